@@ -1,6 +1,8 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/QtPrompts.h"
 #include "platform/ui/ScriptedPrompts.h"
@@ -181,6 +183,7 @@ private Q_SLOTS:
         script.save(QStringLiteral("/data/lots/new.XLS")).save(QString());
         dlg.ShowSave();
         QCOMPARE(dlg.FileName, QStringLiteral("/data/lots/new.XLS"));
+        QCOMPARE(dlg.FileTitle, QStringLiteral("new.XLS"));
         QCOMPARE(dlg.FilterIndex, 2);
         const FileDialogRequest& r = script.asked().at(0).file;
         QVERIFY(r.save);
@@ -193,6 +196,15 @@ private Q_SLOTS:
         // Cancel without CancelError returns quietly and keeps the name.
         dlg.ShowSave();
         QCOMPARE(dlg.FileName, QStringLiteral("/data/lots/new.XLS"));
+
+        // A wildcard name filters the list instead of naming a file.
+        CommonDialog db;
+        db.FileName = QStringLiteral("*.mdb");
+        script.open(QStringLiteral("/data/RQ53377.mdb"));
+        db.ShowOpen();
+        QVERIFY(script.asked().at(2).file.fileName.isEmpty());
+        QCOMPARE(script.asked().at(2).file.filters, QStringList{QStringLiteral("*.mdb (*.mdb *.MDB)")});
+        QCOMPARE(db.FileTitle, QStringLiteral("RQ53377.mdb"));
         QVERIFY2(script.finished(), qPrintable(script.report()));
     }
 
@@ -352,6 +364,34 @@ private Q_SLOTS:
         setGeometryTwips(&w, 120, 2400, 2760, 555);
         QCOMPARE(w.geometry(), QRect(8, 160, 184, 37));
         QCOMPARE(pixelsToTwipsX(184), 2760.0);
+    }
+
+    void hourglassRestoresTheRememberedPointer()
+    {
+        auto shape = [] {
+            const QCursor* c = QGuiApplication::overrideCursor();
+            return c ? int(c->shape()) : -1;
+        };
+        QCOMPARE(shape(), -1);
+        {
+            HourglassGuard outer;
+            QCOMPARE(shape(), int(Qt::WaitCursor));
+            {
+                HourglassGuard inner;
+                // An operation sets the default pointer while both are active.
+                setScreenMousePointer(MousePointer::Default);
+                QCOMPARE(shape(), -1);
+            }
+            // The inner guard puts back what it found: the hourglass.
+            QCOMPARE(screenMousePointer(), int(MousePointer::Hourglass));
+            QCOMPARE(shape(), int(Qt::WaitCursor));
+        }
+        QCOMPARE(screenMousePointer(), int(MousePointer::Default));
+        QCOMPARE(shape(), -1);
+        setScreenMousePointer(MousePointer::Arrow);
+        QCOMPARE(shape(), int(Qt::ArrowCursor));
+        setScreenMousePointer(MousePointer::Default);
+        QCOMPARE(shape(), -1);
     }
 
     void dialogFontIsTheDesktopFont()

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
 
 namespace platform::ui {
 
