@@ -303,6 +303,20 @@ private Q_SLOTS:
         QCOMPARE(defaultSeen, defaultAnswer);
     }
 
+    void realMessageBoxShowsTheArrowUnderTheHourglass()
+    {
+        QtPrompts real;
+        HourglassGuard busy;
+        int shapeDuring = -1;
+        onNextModal([&](QWidget* w) {
+            shapeDuring = int(QGuiApplication::overrideCursor()->shape());
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QCOMPARE(real.messageBox(MessageBoxRequest::fromStyle(QStringLiteral("t"), Mb::OKOnly)), int(Mb::OK));
+        QCOMPARE(shapeDuring, int(Qt::ArrowCursor));
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+
     void realModalWindowReturnsWhenHidden()
     {
         QtPrompts real;
