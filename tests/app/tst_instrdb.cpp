@@ -1,4 +1,5 @@
 #include "app/Globals.h"
+#include "app/IniFiles.h"
 #include "app/InstrumentDatabase.h"
 #include "database/FirstRun.h"
 #include "families/photometer/PhotometerModels.h"
@@ -31,22 +32,18 @@ const QStringList PortableModelsNamed = {
     "RQ 53784", "RQ 53704", "RQ 53604", "PH 984", "RQ 53714", "KT 640", "RQ 56246-77",
     "Y 791"};
 
-struct IniWrite {
-    QString section, key, value;
-};
-
 } // namespace
 
 class TestInstrDb : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QVector<IniWrite> m_writes;
 
-    Globals::IniWriteFn recorder()
+    QString ini(const QString& section, const QString& key)
     {
-        return [this](const QString& s, const QString& k, const QString& v) { m_writes.push_back({s, k, v}); };
+        return ArkiFunz::ReadIni(section, key, Globals::IniPath);
     }
+    bool iniWritten() { return QFile::exists(Globals::IniPath); }
 
     void copyShipped(const QString& name)
     {
@@ -63,7 +60,8 @@ private Q_SLOTS:
         Globals::AppFolder = m_dir.path() + QLatin1Char('/');
         Globals::PortableMode = 0;
         Modulo1::PhotometerModelCodes = {};
-        m_writes.clear();
+        Globals::IniPath = Globals::AppFolder + QStringLiteral("8944.ini");
+        QFile::remove(Globals::IniPath);
         copyShipped(QStringLiteral("instr.mdb"));
         copyShipped(QStringLiteral("Y7XX.mdb"));
     }
@@ -205,22 +203,26 @@ private Q_SLOTS:
 
     void firstStartWritesDefaultsOnce()
     {
-        QCOMPARE(Globals::FirstRunCheck(recorder()), int16_t(0));
-        QCOMPARE(m_writes.size(), 17);
-        QCOMPARE(m_writes[0].section, QStringLiteral("50277"));
-        QCOMPARE(m_writes[0].key, QStringLiteral("LastMDBFile"));
-        QCOMPARE(m_writes[0].value, Globals::AppFolder + QStringLiteral("RQ50277.mdb"));
-        QCOMPARE(m_writes[8].value, Globals::AppFolder + QStringLiteral("RQ53377.mdb"));
-        QCOMPARE(m_writes[16].section, QStringLiteral("53377"));
-        QCOMPARE(m_writes[16].key, QStringLiteral("InstrID"));
-        QCOMPARE(m_writes[16].value, QStringLiteral("All"));
+        ArkiFunz::WriteIni(QStringLiteral("53377"), QStringLiteral("InstrID"), QStringLiteral("RQ7"), Globals::IniPath);
+        ArkiFunz::WriteIni(QStringLiteral("53377"), QStringLiteral("LastTempDegree"), QStringLiteral("1"), Globals::IniPath);
+        QCOMPARE(Globals::FirstRunCheck(), int16_t(0));
+        const QVector<Globals::IniDefault> defaults = Globals::LoggerIniDefaults(Globals::AppFolder);
+        QCOMPARE(defaults.size(), 17);
+        for (const Globals::IniDefault& d : defaults)
+            QCOMPARE(ini(d.section, d.key), d.value);
+        QCOMPARE(ini("50277", "LastMDBFile"), Globals::AppFolder + QStringLiteral("RQ50277.mdb"));
+        QCOMPARE(ini("53377", "LastMDBFile"), Globals::AppFolder + QStringLiteral("RQ53377.mdb"));
+        QCOMPARE(ini("53377", "InstrID"), QStringLiteral("All"));       // user value replaced
+        QCOMPARE(ini("53377", "LastTempDegree"), QStringLiteral("1"));  // no default: untouched
+        QCOMPARE(ini("50277", "TagID"), QStringLiteral("00000000000000"));
         {
             Database db = openCopy();
             QCOMPARE(db.openTable(Globals::SecurityTable).value(0).toInt(), 0);
         }
-        m_writes.clear();
-        QCOMPARE(Globals::FirstRunCheck(recorder()), int16_t(0));
-        QVERIFY(m_writes.isEmpty());
+        // The next start writes nothing, whatever the keys hold by then.
+        ArkiFunz::WriteIni(QStringLiteral("53377"), QStringLiteral("InstrID"), QStringLiteral("RQ7"), Globals::IniPath);
+        QCOMPARE(Globals::FirstRunCheck(), int16_t(0));
+        QCOMPARE(ini("53377", "InstrID"), QStringLiteral("RQ7"));
     }
 
     void firstStartFlag_data()
@@ -253,8 +255,8 @@ private Q_SLOTS:
             for (const QString& stmt : setup.split(QLatin1Char(';'), Qt::SkipEmptyParts))
                 db.execute(stmt.trimmed());
         }
-        QCOMPARE(int(Globals::FirstRunCheck(recorder())), result);
-        QCOMPARE(!m_writes.isEmpty(), written);
+        QCOMPARE(int(Globals::FirstRunCheck()), result);
+        QCOMPARE(iniWritten(), written);
     }
 
     void photometerCodes()
