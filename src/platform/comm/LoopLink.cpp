@@ -86,7 +86,8 @@ void LoopLink::close()
 {
     if (!m_open)
         return;
-    if (m_hookClock && &clock() == m_hookClock)
+    // The virtual clock outlives the links opened under it.
+    if (m_hookClock)
         m_hookClock->removeHook(m_hookId);
     m_hookClock = nullptr;
     m_open = false;
