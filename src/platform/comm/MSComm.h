@@ -109,6 +109,7 @@ Q_SIGNALS:
     void OnComm();
 
 private:
+    void closeLink();
     Link& openLink(int errorIfClosed = CommErr::PortNotOpen) const;
     // Moves what the device received into the receive buffer.
     void pull();
