@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/ShellGlobals.h"
 #include "platform/os/CodePage.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 
@@ -67,9 +68,7 @@ form_about::form_about(QWidget* parent) : QDialog(parent)
         return l;
     };
     lab_title = label("lab_title", 120, 3060, 6195, 375);
-    QFont titleFont(QStringLiteral("Times New Roman"));
-    titleFont.setPointSizeF(15.75);
-    titleFont.setBold(true);
+    const QFont titleFont = platform::ui::legacyFont(QStringLiteral("Times New Roman"), 15.75, true);
     lab_title->setFont(titleFont);
     QPalette titlePal = lab_title->palette();
     titlePal.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x40)); // BGR 400000
@@ -94,7 +93,7 @@ void form_about::Form_Load()
     setWindowTitle(title);
     lab_title->setText(title);
     for (QLabel* l : {Label1, Label2, Label3})
-        l->setFont(Globals::AppFont);
+        l->setFont(Globals::AppScreenFont());
     Label2->setText(Globals::AppCompanyName);
     Label1->setText(Globals::DictTexts.value(104));
     Label3->setText(Globals::DictTexts.value(105));

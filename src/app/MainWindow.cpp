@@ -1,11 +1,16 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutBox.h"
+#include "app/ArkiFunzFiles.h"
+#include "app/IniFiles.h"
+#include "app/InstrumentDatabase.h"
+#include "app/RegionalOverride.h"
 #include "app/Globals.h"
 #include "app/InstanceMutex.h"
 #include "app/ProductArt.h"
 #include "app/ShellGlobals.h"
 #include "app/WindowCatalog.h"
+#include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
@@ -141,7 +146,9 @@ void Fprinter::buildControls()
     Label1 = new QLabel(SSPanel2);
     Label1->setObjectName(QStringLiteral("Label1"));
     platform::ui::setGeometryTwips(Label1, 8205, 105, 600, 200);
-    Label1->setFont(QFont(QStringLiteral("Arial"), 8.25));
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(8.25);
+    Label1->setFont(arial);
     Label1->hide();
 
     column->addWidget(SSPanel1);
@@ -263,21 +270,16 @@ void Fprinter::LoadPrinter()
     basic::PassOver([this] { SetUpperButtonsStatus(); });
     putmsg(D(36));
 
-    // The model list: every row of table Printer of instr.mdb.
-    basic::PassOver([this] {
-        InstrDatabase = platform::db::Database::open(Globals::AppPath + QStringLiteral("instr.mdb"));
-        PrinterRecordset = InstrDatabase.openTable(QStringLiteral("Printer"));
+    // The model list: every row of table Printer of instr.mdb, which stays
+    // open until the program ends.
+    basic::PassOver([] {
+        Globals::OpenInstrumentTable(Globals::AppPath, Globals::PrinterTable, Globals::PrinterRecordset);
     });
     basic::PassOver([this] {
-        if (!PrinterRecordset.isOpen())
+        if (!Globals::PrinterRecordset)
             return;
-        while (!PrinterRecordset.eof()) {
-            QString model = PrinterRecordset.value(QStringLiteral("Model")).toString();
-            if (model.trimmed() == QLatin1String("RQ 5624677"))
-                model = QStringLiteral("RQ 56246-77");
+        for (const QString& model : Globals::ReadModelList(*Globals::PrinterRecordset, true))
             addSorted(cmb_model, model);
-            PrinterRecordset.MoveNext();
-        }
     });
     if (cmb_model->count() == 0) {
         while (QGuiApplication::overrideCursor())
@@ -286,10 +288,8 @@ void Fprinter::LoadPrinter()
         app::EndProgram();
         return;
     }
-    basic::PassOver([this] {
-        ArkiFunz::SelectComboText(cmb_model, Globals::CurrentModel);
-        cmb_model_Click();
-    });
+    // Selecting raises the list's click (cmb_model_Click).
+    basic::PassOver([this] { ArkiFunz::SelectComboText(cmb_model, Globals::CurrentModel); });
 
     try {
         if (isPortOpen())
@@ -329,7 +329,7 @@ void Fprinter::init_strings()
                        static_cast<QWidget*>(b_help), static_cast<QWidget*>(b_about),
                        static_cast<QWidget*>(status), static_cast<QWidget*>(b_open),
                        static_cast<QWidget*>(DBMenuCmd)})
-        w->setFont(Globals::AppFont);
+        w->setFont(Globals::AppScreenFont());
 }
 
 void Fprinter::save_ini()

@@ -2,8 +2,6 @@
 // The main window Fprinter: the MDI frame of the program in both modes. In
 // Bench-Top operation it only hosts the bench window; in Portable operation
 // it is the working window with its two toolbars and the portable model list.
-#include "platform/db/Database.h"
-
 #include <QMainWindow>
 #include <QString>
 
@@ -71,11 +69,6 @@ public:
 
     // Set by the portable link while a transfer is to be broken off.
     bool CommuBreak = false;
-
-    // instr.mdb and its Printer table, open from the portable initialisation
-    // to the end of the program.
-    platform::db::Database InstrDatabase;
-    platform::db::Recordset PrinterRecordset;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -22,8 +22,11 @@ inline QString BaudRateText = QStringLiteral("1200");
 // [General] Excel4Format: workbooks are written as Excel 4 files when set.
 inline bool SaveAsExcel4 = false;
 
-// The application font given to the controls of the bench, main and lot windows.
+// The application font given to the controls of the bench, main and lot
+// windows, as named in 8944.ini (name, size, bold).
 inline QFont AppFont = QFont(QStringLiteral("MS Sans Serif"), 8);
+// AppFont as the screen shows it (the named face or its stand-in).
+QFont AppScreenFont();
 
 // Portable link state: a meter is connected to the main window's port.
 inline bool PortableConnected = false;

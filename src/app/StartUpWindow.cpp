@@ -1,12 +1,17 @@
 #include "app/StartUpWindow.h"
 
 #include "app/AppIdentity.h"
+#include "app/IniFiles.h"
+#include "app/RegionalOverride.h"
+#include "database/FirstRun.h"
+#include "families/photometer/PhotometerModels.h"
 #include "app/Globals.h"
 #include "app/InstanceMutex.h"
 #include "app/MainWindow.h"
 #include "app/ProductArt.h"
 #include "app/WindowCatalog.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
@@ -27,7 +32,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int le
     l->setObjectName(QLatin1String(name));
     platform::ui::setGeometryTwips(l, left, top, width, height);
     l->setAlignment(align | Qt::AlignVCenter);
-    l->setFont(QFont(QStringLiteral("MS Sans Serif"), 9.75));
+    l->setFont(platform::ui::legacyFont(QStringLiteral("MS Sans Serif"), 9.75));
     return l;
 }
 
@@ -106,7 +111,11 @@ void frmStartUp::Form_Load()
         basic::PassOver([] { Modulo1::OverrideRegionalSettings(); });
         basic::PassOver([] { Modulo1::LoadPhotometerModelList(); });
         basic::PassOver([] { Util::ReadSeparators(); });
-        basic::PassOver([] { Globals::FirstRunCheck(); });
+        basic::PassOver([] {
+            Globals::FirstRunCheck([](const QString& section, const QString& key, const QString& value) {
+                ArkiFunz::WriteIni(section, key, value, Globals::IniPath);
+            });
+        });
         return;
     }
     QString message = ArkiFunz::ReadIni(QStringLiteral("Index"), QStringLiteral("003"), dictPath);

@@ -2,6 +2,7 @@
 
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/Prompts.h"
+#include "platform/ui/ScriptedPrompts.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -79,6 +80,8 @@ void Guarded(const std::function<void()>& handler)
 {
     try {
         handler();
+    } catch (const platform::ui::ScriptedPrompts::Unexpected&) {
+        throw;   // a test's script stops the code under test
     } catch (const basic::RuntimeError& e) {
         platform::ui::MsgBox(e.description(), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
     } catch (const std::exception& e) {
