@@ -58,6 +58,8 @@ form_about::form_about(QWidget* parent) : QDialog(parent)
     platform::ui::setGeometryTwips(Text1, 120, 60, 6090, 2655);
     Text1->setReadOnly(true);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text1->setFont(platform::ui::legacyFont(QStringLiteral("MS Sans Serif"), 8.25));
 
     auto label = [this](const char* name, int left, int top, int width, int height) {
         auto* l = new QLabel(this);

@@ -62,6 +62,14 @@ void place(QWidget* w, int left, int top, int width, int height)
     platform::ui::setGeometryTwips(w, left, top, width, height);
 }
 
+// Design extents of the lower toolbar's controls (twips).
+constexpr int kComboDesignWidth = 1200;
+constexpr int kHelpWidth = 1100;
+constexpr int kAboutWidth = 1500;
+constexpr int kDelLotWidth = 1100;
+constexpr int kLowerTop = 30;
+constexpr int kLowerHeight = 300;
+
 } // namespace
 
 Fprinter::Fprinter(QWidget* parent) : QMainWindow(parent)
@@ -142,7 +150,7 @@ void Fprinter::buildControls()
     place(b_about, 4920, 30, 1500, 300);
     cmb_model = new QComboBox(SSPanel2);
     cmb_model->setObjectName(QStringLiteral("cmb_model"));
-    platform::ui::setGeometryTwips(cmb_model, 6450, 30, 1200, 300);
+    platform::ui::setGeometryTwips(cmb_model, 6450, kLowerTop, kComboDesignWidth, kLowerHeight);
     Label1 = new QLabel(SSPanel2);
     Label1->setObjectName(QStringLiteral("Label1"));
     platform::ui::setGeometryTwips(Label1, 8205, 105, 600, 200);
@@ -288,6 +296,10 @@ void Fprinter::LoadPrinter()
         app::EndProgram();
         return;
     }
+    // The list is as wide as its design, or as its longest model name needs.
+    cmb_model->resize(std::max(platform::ui::twipsToPixelsX(kComboDesignWidth, this),
+                               cmb_model->sizeHint().width()),
+                      cmb_model->height());
     // Selecting raises the list's click (cmb_model_Click).
     basic::PassOver([this] { ArkiFunz::SelectComboText(cmb_model, Globals::CurrentModel); });
 
@@ -404,10 +416,11 @@ void Fprinter::ResizePrinter()
     if (isMinimized())
         return;
     const int W = int(platform::ui::pixelsToTwipsX(width(), this));
-    int statusW = W - kComboWidth - kHelpWidth - kAboutWidth - 360;
+    const int comboW = int(platform::ui::pixelsToTwipsX(cmb_model->width(), this));
+    int statusW = W - comboW - kHelpWidth - kAboutWidth - 360;
     if (isRQ197X(Globals::CurrentModel))
         statusW -= kDelLotWidth;
-    const int comboLeft = W - kComboWidth - 120;
+    const int comboLeft = W - comboW - 120;
     const int aboutLeft = comboLeft - kAboutWidth - 60;
     const int helpLeft = aboutLeft - kHelpWidth - 60;
     const int delLotLeft = aboutLeft - kHelpWidth - kDelLotWidth - 120;

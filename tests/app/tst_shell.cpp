@@ -76,7 +76,8 @@ private:
             items << Fprinter::instance()->cmb_model->itemText(i);
         return items;
     }
-    int leftTwips(QWidget* w) const { return int(std::lround(platform::ui::pixelsToTwipsX(w->x(), w))); }
+    // The left position in pixels of a design position in twips.
+    static int px(int twips) { return platform::ui::twipsToPixelsX(twips); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -299,7 +300,7 @@ private Q_SLOTS:
             expected << QStringLiteral("save53377:RQ 794");
         expected << QStringLiteral("printercmd:") + model;
         QCOMPARE(calls, expected);
-        QCOMPARE(leftTwips(f->b_exit), exitLeft);
+        QCOMPARE(f->b_exit->x(), px(exitLeft));
         QCOMPARE(f->DBMenuCmd->isVisible(), database);
         QCOMPARE(f->DelLotCmd->isVisible(), deleteLot);
         QCOMPARE(rows, maxRow);
