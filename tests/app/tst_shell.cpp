@@ -377,6 +377,23 @@ private Q_SLOTS:
         QCOMPARE(Fprinter::instance()->b_settings->font().bold(), bold);
     }
 
+    // A setting that is not a number: the error's text, and the settings
+    // after it keep their earlier values; the start goes on.
+    void settingNotANumber()
+    {
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("COM2"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("BaudIndex"), QStringLiteral("2"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("CommType"), QStringLiteral("1"));
+        Globals::BaudListIndex = 5;
+        ScriptedPrompts script;
+        script.answer(OK, QStringLiteral("Type mismatch"));
+        auto w = start(1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::CommKind, 1);
+        QCOMPARE(Globals::BaudListIndex, 5);
+        QVERIFY(Fprinter::instance()->cmb_model->count() > 0);
+    }
+
     // The port opens at start for every model but the RQ197X meters; a port
     // that cannot be opened gives dictionary entry 26 and no status window.
     void portAtStart_data()
