@@ -1,6 +1,7 @@
 #include "app/AboutBox.h"
 
 #include "app/AppIdentity.h"
+#include "app/CenterForm.h"
 #include "app/Globals.h"
 #include "app/ShellGlobals.h"
 #include "platform/os/CodePage.h"

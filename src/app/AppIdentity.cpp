@@ -40,23 +40,4 @@ void InitAppIdentity()
     Globals::AppFolder = platform::os::appFolder();
 }
 
-int CenteredOffset(int screenTwips, int windowTwips)
-{
-    return (screenTwips - windowTwips) / 2;
-}
-
-void CenterForm(QWidget* window)
-{
-    if (!window)
-        return;
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    // Pixel and twip extents are proportional, so the rule applies to pixels.
-    const QRect area = screen->geometry();
-    const QSize size = window->frameGeometry().size();
-    window->move(area.x() + CenteredOffset(area.width(), size.width()),
-                 area.y() + CenteredOffset(area.height(), size.height()));
-}
-
 } // namespace ArkiFunz

@@ -1,6 +1,7 @@
 #include "app/StartUpWindow.h"
 
 #include "app/AppIdentity.h"
+#include "app/CenterForm.h"
 #include "app/IniFiles.h"
 #include "app/RegionalOverride.h"
 #include "database/FirstRun.h"
@@ -111,11 +112,7 @@ void frmStartUp::Form_Load()
         basic::PassOver([] { Modulo1::OverrideRegionalSettings(); });
         basic::PassOver([] { Modulo1::LoadPhotometerModelList(); });
         basic::PassOver([] { Util::ReadSeparators(); });
-        basic::PassOver([] {
-            Globals::FirstRunCheck([](const QString& section, const QString& key, const QString& value) {
-                ArkiFunz::WriteIni(section, key, value, Globals::IniPath);
-            });
-        });
+        basic::PassOver([] { Globals::FirstRunCheck(); });
         return;
     }
     QString message = ArkiFunz::ReadIni(QStringLiteral("Index"), QStringLiteral("003"), dictPath);
