@@ -122,6 +122,8 @@ void Fprinter::buildControls()
     DBMenuCmd = upper("DBMenuCmd", QStringLiteral("Database"), 564);
     b_exit = upper("b_exit", QStringLiteral("Exit"), 570);
     b_getlot->setEnabled(false);
+    MSComm1 = new platform::comm::MSComm(this);
+    MSComm1->setObjectName(QStringLiteral("MSComm1"));
 
     m_mdi = new QMdiArea(central);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
@@ -227,15 +229,15 @@ void Fprinter::init_globals()
         Globals::PortListIndex = readInt("PortIndex", 0);
         Globals::CommKind = readInt("CommType", 0);
         Globals::UsbPortNumber = readInt("USBPort", 1);
-        MSComm1_CommPort = readInt("Port", 1);
+        MSComm1->setCommPort(readInt("Port", 1));
         Globals::BaudListIndex = readInt("BaudIndex", 0);
         v = ArkiFunz::ReadIni(QStringLiteral("Printer"), QStringLiteral("Baud"), ini);
         if (v == QLatin1String("Boh!")) {
             Globals::BaudRateText = QStringLiteral("1200");
-            MSComm1_Settings = QStringLiteral("1200,n,8,1");
+            MSComm1->setSettings(QStringLiteral("1200,n,8,1"));
         } else {
             Globals::BaudRateText = QString::number(basic::CInt(v));
-            MSComm1_Settings = Globals::BaudRateText + QStringLiteral(",n,8,1");
+            MSComm1->setSettings(Globals::BaudRateText + QStringLiteral(",n,8,1"));
         }
 
         v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("FontName"), ini);
@@ -304,12 +306,11 @@ void Fprinter::LoadPrinter()
     basic::PassOver([this] { ArkiFunz::SelectComboText(cmb_model, Globals::CurrentModel); });
 
     try {
-        if (isPortOpen())
-            closePort();
-        if (!isRQ197X(Globals::CurrentModel)) {
-            if (auto& open = app::Services().PortableOpenPort)
-                open(MSComm1_CommPort, MSComm1_Settings);
-        }
+        if (MSComm1->PortOpen())
+            MSComm1->setPortOpen(false);
+        // The RQ197X meters open their port at connect.
+        if (!isRQ197X(Globals::CurrentModel))
+            MSComm1->setPortOpen(true);
         if (QWidget* statusWindow = app::CreateWindow(QStringLiteral("Fstatus"), nullptr)) {
             m_mdi->addSubWindow(statusWindow);
             statusWindow->setWindowTitle(D(36));
@@ -351,7 +352,7 @@ void Fprinter::save_ini()
         ArkiFunz::WriteIni(QLatin1String(section), QLatin1String(key), value, ini);
     };
     write("Printer", "PortIndex", QString::number(Globals::PortListIndex));
-    write("Printer", "Port", QString::number(MSComm1_CommPort));
+    write("Printer", "Port", QString::number(MSComm1->CommPort()));
     write("Printer", "BaudIndex", QString::number(Globals::BaudListIndex));
     write("Printer", "Baud", Globals::BaudRateText);
     write("Printer", "Instrument", cmb_model->currentText());
@@ -484,7 +485,7 @@ void Fprinter::b_settings_Click()
         if (auto* list = dialog->findChild<QComboBox*>(QLatin1String(name)))
             list->setCurrentIndex(index);
     };
-    const bool portOpen = isPortOpen();
+    const bool portOpen = MSComm1->PortOpen();
     if (!isRQ197X(Globals::CurrentModel)) {
         setIndex("cmb_port", Globals::PortListIndex);
         setIndex("cmb_baud", Globals::BaudListIndex);
@@ -535,8 +536,8 @@ void Fprinter::b_exit_Click()
     // keeps the program running with its port and its single-instance guard.
     if (!closeChildWindows())
         return;
-    if (isPortOpen())
-        closePort();
+    if (MSComm1->PortOpen())
+        MSComm1->setPortOpen(false);
     Globals::CloseInstanceMutex();
     close();
 }
@@ -545,18 +546,6 @@ bool Fprinter::closeChildWindows()
 {
     m_mdi->closeAllSubWindows();
     return m_mdi->subWindowList().isEmpty();
-}
-
-bool Fprinter::isPortOpen() const
-{
-    auto& isOpen = app::Services().PortableIsPortOpen;
-    return isOpen && isOpen();
-}
-
-void Fprinter::closePort()
-{
-    if (auto& close = app::Services().PortableClosePort)
-        close();
 }
 
 void Fprinter::closeEvent(QCloseEvent* event)

@@ -2,6 +2,8 @@
 // The main window Fprinter: the MDI frame of the program in both modes. In
 // Bench-Top operation it only hosts the bench window; in Portable operation
 // it is the working window with its two toolbars and the portable model list.
+#include "platform/comm/MSComm.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -63,9 +65,8 @@ public:
     QComboBox* cmb_model = nullptr;
     QLabel* Label1 = nullptr;
 
-    // The portable port's number and settings text (MSComm1.CommPort, .Settings).
-    int MSComm1_CommPort = 1;
-    QString MSComm1_Settings = QStringLiteral("1200,n,8,1");
+    // The portable port (its OnComm event belongs to the portable link).
+    platform::comm::MSComm* MSComm1 = nullptr;
 
     // Set by the portable link while a transfer is to be broken off.
     bool CommuBreak = false;
@@ -77,8 +78,6 @@ protected:
 private:
     void buildControls();
     bool closeChildWindows();
-    bool isPortOpen() const;
-    void closePort();
 
     QMdiArea* m_mdi = nullptr;
     bool m_unloaded = false;
