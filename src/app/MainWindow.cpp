@@ -217,14 +217,14 @@ void Fprinter::init_globals()
         Globals::AppPath = Globals::AppFolder;
 
         QString v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Dictionary"), ini);
-        Globals::DictFileName = v == QLatin1String("Boh!") ? QStringLiteral("rqlog.ing") : v;
+        Globals::DictFileName = v == ArkiFunz::MissingIniValue ? QStringLiteral("rqlog.ing") : v;
         v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("HelpFile"), ini);
-        Globals::HelpFileName = v == QLatin1String("Boh!") ? QStringLiteral("8944en.hlp") : v;
+        Globals::HelpFileName = v == ArkiFunz::MissingIniValue ? QStringLiteral("8944en.hlp") : v;
         v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Excel4Format"), ini);
-        Globals::SaveAsExcel4 = v == QLatin1String("Boh!") ? false : basic::CInt(v) != 0;
+        Globals::SaveAsExcel4 = v == ArkiFunz::MissingIniValue ? false : basic::CInt(v) != 0;
         auto readInt = [&ini](const char* key, int missing) {
             const QString text = ArkiFunz::ReadIni(QStringLiteral("Printer"), QLatin1String(key), ini);
-            return text == QLatin1String("Boh!") ? missing : int(basic::CInt(text));
+            return text == ArkiFunz::MissingIniValue ? missing : int(basic::CInt(text));
         };
         Globals::PortListIndex = readInt("PortIndex", 0);
         Globals::CommKind = readInt("CommType", 0);
@@ -232,7 +232,7 @@ void Fprinter::init_globals()
         MSComm1->setCommPort(readInt("Port", 1));
         Globals::BaudListIndex = readInt("BaudIndex", 0);
         v = ArkiFunz::ReadIni(QStringLiteral("Printer"), QStringLiteral("Baud"), ini);
-        if (v == QLatin1String("Boh!")) {
+        if (v == ArkiFunz::MissingIniValue) {
             Globals::BaudRateText = QStringLiteral("1200");
             MSComm1->setSettings(QStringLiteral("1200,n,8,1"));
         } else {
@@ -241,15 +241,15 @@ void Fprinter::init_globals()
         }
 
         v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("FontName"), ini);
-        Globals::AppFont.setFamily(v == QLatin1String("Boh!") ? QStringLiteral("MS Sans Serif") : v.trimmed());
+        Globals::AppFont.setFamily(v == ArkiFunz::MissingIniValue ? QStringLiteral("MS Sans Serif") : v.trimmed());
         v = ArkiFunz::ReadIni(QStringLiteral("Index"), QStringLiteral("000"), Globals::AppPath + Globals::DictFileName);
-        Globals::LanguageName = v == QLatin1String("Boh!") ? QStringLiteral("8944en.voc") : v;
+        Globals::LanguageName = v == ArkiFunz::MissingIniValue ? QStringLiteral("8944en.voc") : v;
         if (ArkiFunz::IsGreekLanguageName(Globals::LanguageName))
             Globals::AppFont = Label1->font();
         v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("FontSize"), ini);
-        Globals::AppFont.setPointSizeF(v == QLatin1String("Boh!") ? 8 : basic::CInt(v));
+        Globals::AppFont.setPointSizeF(v == ArkiFunz::MissingIniValue ? 8 : basic::CInt(v));
         v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("FontBold"), ini);
-        if (v != QLatin1String("Boh!"))
+        if (v != ArkiFunz::MissingIniValue)
             Globals::AppFont.setBold(basic::CInt(v) != 0);
         Globals::CurrentModel = ArkiFunz::ReadIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), ini);
         Globals::AppFont.setStrikeOut(false);

@@ -21,7 +21,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -612,6 +615,76 @@ private Q_SLOTS:
         // Closing the main window closes the bench window first and ends the run.
         f->close();
         QVERIFY(app::ProgramEnded());
+    }
+
+    // Settings fills the portable settings dialog from the run-wide values
+    // before showing it; with the port open the RQ197X port control of the
+    // port kind in use is disabled.
+    void settingsDialogFilled_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("commKind");
+        QTest::addColumn<bool>("portOpen");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("RS-232 model") << QStringLiteral("RQ 794") << 0 << true
+                                      << QStringLiteral("port 2 baud 3 excel4 1");
+        QTest::newRow("RQ 1977 RS-232, port closed") << QStringLiteral("RQ 1977") << 0 << false
+                                                     << QStringLiteral("rq port 2 on, usb 07 on, rq baud 3 excel4 1");
+        QTest::newRow("RQ 1977 RS-232, port open") << QStringLiteral("RQ 1977") << 0 << true
+                                                   << QStringLiteral("rq port 2 off, usb 07 on, rq baud 3 excel4 1");
+        QTest::newRow("RQ 1979 USB, port open") << QStringLiteral("RQ 1979") << 1 << true
+                                                << QStringLiteral("rq port 2 on, usb 07 off, rq baud 3 excel4 1");
+    }
+    void settingsDialogFilled()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, commKind);
+        QFETCH(bool, portOpen);
+        QFETCH(QString, expected);
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model);
+        writeIni(QStringLiteral("Printer"), QStringLiteral("PortIndex"), QStringLiteral("2"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("BaudIndex"), QStringLiteral("3"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("USBPort"), QStringLiteral("7"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("CommType"), QString::number(commKind));
+        writeIni(QStringLiteral("General"), QStringLiteral("Excel4Format"), QStringLiteral("-1"));
+        app::RegisterWindow(QStringLiteral("Fpsettings"), [](QWidget* parent) {
+            auto* d = new QDialog(parent);
+            d->setObjectName(QStringLiteral("Fpsettings"));
+            for (const char* name : {"cmb_port", "cmb_baud", "RQ197Xcmb_port", "RQ197Xcmb_baud"}) {
+                auto* list = new QComboBox(d);
+                list->setObjectName(QLatin1String(name));
+                list->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+            }
+            (new QLineEdit(d))->setObjectName(QStringLiteral("RQ197XCOMMEdBox"));
+            (new QRadioButton(d))->setObjectName(QStringLiteral("optExcel4"));
+            return d;
+        });
+        ScriptedPrompts script;
+        auto w = start(1);
+        Fprinter* f = Fprinter::instance();
+        if (portOpen && !f->MSComm1->PortOpen())
+            f->MSComm1->setPortOpen(true);
+        QString seen;
+        script.modal([&](QWidget* d) {
+            auto index = [d](const char* name) { return d->findChild<QComboBox*>(QLatin1String(name))->currentIndex(); };
+            auto on = [d](const char* name) {
+                return d->findChild<QWidget*>(QLatin1String(name))->isEnabled() ? QStringLiteral("on") : QStringLiteral("off");
+            };
+            const QString excel4 = d->findChild<QRadioButton*>(QStringLiteral("optExcel4"))->isChecked()
+                ? QStringLiteral("1") : QStringLiteral("0");
+            if (model == QLatin1String("RQ 794"))
+                seen = QStringLiteral("port %1 baud %2 excel4 %3").arg(index("cmb_port")).arg(index("cmb_baud")).arg(excel4);
+            else
+                seen = QStringLiteral("rq port %1 %2, usb %3 %4, rq baud %5 excel4 %6")
+                           .arg(index("RQ197Xcmb_port")).arg(on("RQ197Xcmb_port"))
+                           .arg(d->findChild<QLineEdit*>(QStringLiteral("RQ197XCOMMEdBox"))->text())
+                           .arg(on("RQ197XCOMMEdBox")).arg(index("RQ197Xcmb_baud")).arg(excel4);
+            d->hide();
+        }, QStringLiteral("Fpsettings"));
+        f->b_settings->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(seen, expected);
+        app::UnregisterWindow(QStringLiteral("Fpsettings"));
     }
 
     // Commands whose windows are not built yet say so plainly.
