@@ -326,23 +326,26 @@ void Fprinter::LoadPrinter()
 
 void Fprinter::init_strings()
 {
+    // An entry the dictionary does not fill leaves the design caption.
+    auto caption = [](QPushButton* b, int n) {
+        if (!D(n).isEmpty())
+            b->setText(D(n));
+    };
     setWindowTitle(D(1));
-    b_settings->setText(D(2));
-    b_connect->setText(D(3));
-    b_getlot->setText(D(5));
-    b_exit->setText(D(6));
-    b_help->setText(D(39));
-    b_about->setText(D(40));
-    b_open->setText(D(51));
-    DBMenuCmd->setText(D(261));
+    caption(b_settings, 2);
+    caption(b_connect, 3);
+    caption(b_getlot, 5);
+    caption(b_exit, 6);
+    caption(b_help, 39);
+    caption(b_about, 40);
+    caption(b_open, 51);
+    caption(DBMenuCmd, 261);
     putmsg(D(36));
-    DelLotCmd->setText(D(309));
-    for (QWidget* w : {static_cast<QWidget*>(b_settings), static_cast<QWidget*>(b_connect),
-                       static_cast<QWidget*>(b_getlot), static_cast<QWidget*>(b_exit),
-                       static_cast<QWidget*>(b_help), static_cast<QWidget*>(b_about),
-                       static_cast<QWidget*>(status), static_cast<QWidget*>(b_open),
-                       static_cast<QWidget*>(DBMenuCmd)})
-        w->setFont(Globals::AppScreenFont());
+    caption(DelLotCmd, 309);
+    const QFont font = Globals::AppScreenFont();
+    for (QWidget* w : std::initializer_list<QWidget*>{b_settings, b_connect, b_getlot, b_exit, b_help, b_about,
+                                                      status, b_open, DBMenuCmd})
+        w->setFont(font);
 }
 
 void Fprinter::save_ini()

@@ -3,6 +3,7 @@
 // Bench-Top operation it only hosts the bench window; in Portable operation
 // it is the working window with its two toolbars and the portable model list.
 #include "platform/comm/MSComm.h"
+#include "platform/ui/CommonDialog.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -67,6 +68,9 @@ public:
 
     // The portable port (its OnComm event belongs to the portable link).
     platform::comm::MSComm* MSComm1 = nullptr;
+
+    // Open and save dialogs of the lot windows and lot operations.
+    platform::ui::CommonDialog dlg_lot{this};
 
     // Set by the portable link while a transfer is to be broken off.
     bool CommuBreak = false;
