@@ -11,6 +11,8 @@
 #include "app/ShellGlobals.h"
 #include "app/StartUpWindow.h"
 #include "app/WindowCatalog.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/comm/LoopLink.h"
 #include "platform/db/Database.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/ui/ScriptedPrompts.h"
@@ -19,7 +21,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -35,6 +40,24 @@ using platform::ui::ScriptedPrompts;
 namespace {
 const QString kIni = QStringLiteral("8944.ini");
 const QString kDict = QStringLiteral("8944en.voc");
+const QString kLoopDevice = QStringLiteral("loop:portable");
+
+// A meter that never answers; it records whether the host has the line open.
+class SilentMeter final : public platform::comm::LoopPeer {
+public:
+    bool open = false;
+    int baud = 0;
+    void hostOpened(const platform::comm::LineSettings& settings, qint64) override
+    {
+        open = true;
+        baud = settings.baud;
+    }
+    void hostClosed(qint64) override { open = false; }
+    void receive(char, qint64) override {}
+    QByteArray transmit(qint64) override { return {}; }
+    qint64 nextEvent() const override { return -1; }
+    bool lineCut(qint64) const override { return false; }
+};
 } // namespace
 
 class ShellTest : public QObject {
@@ -44,6 +67,7 @@ private:
     QTemporaryDir* m_dir = nullptr;
     QString m_folder;
     QString m_lockName;
+    SilentMeter m_meter;
 
     QString iniPath() const { return m_folder + kIni; }
     QString dict(const QString& section, const QString& key) const
@@ -83,6 +107,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         app::SetEndProgramHandler([] {});
+        app::RegisterSubsystems();
+        platform::comm::registerLoopDevice(kLoopDevice, &m_meter);
         m_lockName = QStringLiteral("8944-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         qputenv("INSTANCE_LOCK_8944", m_lockName.toUtf8());
     }
@@ -105,17 +131,21 @@ private Q_SLOTS:
         writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), kDict);
         writeIni(QStringLiteral("General"), QStringLiteral("Name"), QStringLiteral("Ada Lee"));
         writeIni(QStringLiteral("General"), QStringLiteral("Company"), QStringLiteral("Water Lab"));
+        writeIni(QStringLiteral("Ports"), QStringLiteral("COM1"), kLoopDevice);
         Globals::CurrentModel.clear();
         Globals::PortableMode = 0;
         Globals::DictTexts.fill(QString());
         Globals::AppFont = QFont(QStringLiteral("MS Sans Serif"), 8);
         Globals::SaveAsExcel4 = false;
+        Globals::PortableConnected = false;
         app::Services() = app::ShellServices{};
         app::ResetProgramEnded();
     }
 
     void cleanup()
     {
+        app::UnregisterWindow(QStringLiteral("Fbench"));
+        app::UnregisterWindow(QStringLiteral("Fstatus"));
         delete Fprinter::instance();
         Globals::CloseInstrWorkspace();
         Globals::CloseInstanceMutex();
@@ -322,23 +352,153 @@ private Q_SLOTS:
         QCOMPARE(f->status->text(), before);
     }
 
+    // The application font: [General] FontName, FontSize, FontBold; the Greek
+    // dictionary makes it Arial whatever FontName says; a missing FontBold
+    // leaves the bold setting as the font had it.
+    void portableFont_data()
+    {
+        QTest::addColumn<bool>("greek");
+        QTest::addColumn<QString>("fontBold");   // "<none>": key missing
+        QTest::addColumn<bool>("boldBefore");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("named font, bold") << false << QStringLiteral("-1") << false << QStringLiteral("Courier New") << true;
+        QTest::newRow("named font, not bold") << false << QStringLiteral("0") << true << QStringLiteral("Courier New") << false;
+        QTest::newRow("bold missing keeps bold") << false << QStringLiteral("<none>") << true << QStringLiteral("Courier New") << true;
+        QTest::newRow("Greek dictionary") << true << QStringLiteral("<none>") << false << QStringLiteral("Arial") << false;
+    }
+    void portableFont()
+    {
+        QFETCH(bool, greek);
+        QFETCH(QString, fontBold);
+        QFETCH(bool, boldBefore);
+        QFETCH(QString, family);
+        QFETCH(bool, bold);
+        writeIni(QStringLiteral("General"), QStringLiteral("FontName"), QStringLiteral(" Courier New "));
+        writeIni(QStringLiteral("General"), QStringLiteral("FontSize"), QStringLiteral("12"));
+        if (fontBold != QLatin1String("<none>"))
+            writeIni(QStringLiteral("General"), QStringLiteral("FontBold"), fontBold);
+        if (greek) {
+            // The Greek dictionary: the English one with the Greek language name.
+            QFile source(m_folder + kDict);
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QByteArray bytes = source.readAll();
+            const qsizetype at = bytes.indexOf("000=");
+            QVERIFY(at >= 0);
+            const qsizetype end = bytes.indexOf('\r', at);
+            bytes.replace(at + 4, end - at - 4, QByteArray("\xC5\xEB\xEB\xE7\xED\xE9\xEA\xDC"));
+            QFile greekFile(m_folder + QStringLiteral("8944gr.voc"));
+            QVERIFY(greekFile.open(QIODevice::WriteOnly));
+            greekFile.write(bytes);
+            greekFile.close();
+            writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944gr.voc"));
+        }
+        Globals::AppFont.setBold(boldBefore);
+        ScriptedPrompts script;
+        auto w = start(1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::AppFont.family(), family);
+        QCOMPARE(Globals::AppFont.pointSizeF(), 12.0);
+        QCOMPARE(Globals::AppFont.bold(), bold);
+        QCOMPARE(Fprinter::instance()->b_settings->font().bold(), bold);
+    }
+
+    // A setting that is not a number: the error's text, and the settings
+    // after it keep their earlier values; the start goes on.
+    void settingNotANumber()
+    {
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("COM2"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("BaudIndex"), QStringLiteral("2"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("CommType"), QStringLiteral("1"));
+        Globals::BaudListIndex = 5;
+        ScriptedPrompts script;
+        script.answer(OK, QStringLiteral("Type mismatch"));
+        auto w = start(1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::CommKind, 1);
+        QCOMPARE(Globals::BaudListIndex, 5);
+        QVERIFY(Fprinter::instance()->cmb_model->count() > 0);
+    }
+
+    // The port opens at start for every model but the RQ197X meters; a port
+    // that cannot be opened gives dictionary entry 26 and no status window.
+    void portAtStart_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<bool>("portOpen");
+        QTest::addColumn<bool>("statusWindow");
+        QTest::newRow("RQ 794") << QStringLiteral("RQ 794") << kLoopDevice << true << true;
+        QTest::newRow("RQ 1977") << QStringLiteral("RQ 1977") << kLoopDevice << false << true;
+        QTest::newRow("RQ 1979") << QStringLiteral("RQ 1979") << kLoopDevice << false << true;
+        QTest::newRow("no such device") << QStringLiteral("RQ 794") << QStringLiteral("/nonexistent/tty8944")
+                                        << false << false;
+    }
+    void portAtStart()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, device);
+        QFETCH(bool, portOpen);
+        QFETCH(bool, statusWindow);
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model);
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("3"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QStringLiteral("2400"));
+        writeIni(QStringLiteral("Ports"), QStringLiteral("COM3"), device);
+        app::RegisterWindow(QStringLiteral("Fstatus"), [](QWidget* parent) {
+            auto* w = new QWidget(parent);
+            w->setObjectName(QStringLiteral("Fstatus"));
+            return w;
+        });
+        ScriptedPrompts script;
+        if (!statusWindow)
+            script.answer(OK, dict(QStringLiteral("Printer"), QStringLiteral("026")));
+        auto w = start(1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        Fprinter* f = Fprinter::instance();
+        QCOMPARE(f->MSComm1->PortOpen(), portOpen);
+        QCOMPARE(m_meter.open, portOpen);
+        if (portOpen)
+            QCOMPARE(m_meter.baud, 2400);
+        const auto children = f->mdiArea()->subWindowList();
+        QCOMPARE(children.size(), statusWindow ? 1 : 0);
+        if (statusWindow)
+            QCOMPARE(children.first()->windowTitle(), Globals::DictTexts[36]);
+    }
+
     // Exit: the settings are written to 8944.ini, the guard released and the
     // program ended.
     void exitWritesSettings()
     {
         writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), QStringLiteral("RQ 794"));
         writeIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("3"));
+        writeIni(QStringLiteral("Ports"), QStringLiteral("COM3"), kLoopDevice);
         writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QStringLiteral("9600"));
         writeIni(QStringLiteral("General"), QStringLiteral("FontSize"), QStringLiteral("10"));
         ScriptedPrompts script;
         auto w = start(1);
         Fprinter* f = Fprinter::instance();
-        QCOMPARE(f->MSComm1_Settings, QStringLiteral("9600,n,8,1"));
+        QCOMPARE(f->MSComm1->Settings(), QStringLiteral("9600,n,8,1"));
+        QVERIFY(f->MSComm1->PortOpen());
         Globals::SaveAsExcel4 = true;
         const int index = f->cmb_model->findText(QStringLiteral("KT 704"));
         f->cmb_model->setCurrentIndex(index);
         Q_EMIT f->cmb_model->activated(index);
+        // A connected meter: Exit closes the port first, so the end command
+        // fails; the shutdown goes on.
+        QStringList calls;
+        Globals::PortableConnected = true;
+        app::Services().SendEndCommand = [&] {
+            calls << QStringLiteral("end");
+            f->MSComm1->Output(QByteArray("END\r"));   // raises on the closed port
+            calls << QStringLiteral("sent");
+        };
+        app::Services().printer_unconnect = [&] { calls << QStringLiteral("unconnect"); };
+        app::Services().SaveLotTags = [&] { calls << QStringLiteral("lot tags"); };
+        app::Services().SaveTempDegree = [&] { calls << QStringLiteral("temp degree"); };
         f->b_exit->click();
+        QVERIFY(!m_meter.open);
+        QCOMPARE(calls, (QStringList{QStringLiteral("end"), QStringLiteral("unconnect"),
+                                     QStringLiteral("lot tags"), QStringLiteral("temp degree")}));
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(app::ProgramEnded());
         QCOMPARE(Globals::InstanceMutexHandle, 0);
@@ -455,6 +615,76 @@ private Q_SLOTS:
         // Closing the main window closes the bench window first and ends the run.
         f->close();
         QVERIFY(app::ProgramEnded());
+    }
+
+    // Settings fills the portable settings dialog from the run-wide values
+    // before showing it; with the port open the RQ197X port control of the
+    // port kind in use is disabled.
+    void settingsDialogFilled_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("commKind");
+        QTest::addColumn<bool>("portOpen");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("RS-232 model") << QStringLiteral("RQ 794") << 0 << true
+                                      << QStringLiteral("port 2 baud 3 excel4 1");
+        QTest::newRow("RQ 1977 RS-232, port closed") << QStringLiteral("RQ 1977") << 0 << false
+                                                     << QStringLiteral("rq port 2 on, usb 07 on, rq baud 3 excel4 1");
+        QTest::newRow("RQ 1977 RS-232, port open") << QStringLiteral("RQ 1977") << 0 << true
+                                                   << QStringLiteral("rq port 2 off, usb 07 on, rq baud 3 excel4 1");
+        QTest::newRow("RQ 1979 USB, port open") << QStringLiteral("RQ 1979") << 1 << true
+                                                << QStringLiteral("rq port 2 on, usb 07 off, rq baud 3 excel4 1");
+    }
+    void settingsDialogFilled()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, commKind);
+        QFETCH(bool, portOpen);
+        QFETCH(QString, expected);
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model);
+        writeIni(QStringLiteral("Printer"), QStringLiteral("PortIndex"), QStringLiteral("2"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("BaudIndex"), QStringLiteral("3"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("USBPort"), QStringLiteral("7"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("CommType"), QString::number(commKind));
+        writeIni(QStringLiteral("General"), QStringLiteral("Excel4Format"), QStringLiteral("-1"));
+        app::RegisterWindow(QStringLiteral("Fpsettings"), [](QWidget* parent) {
+            auto* d = new QDialog(parent);
+            d->setObjectName(QStringLiteral("Fpsettings"));
+            for (const char* name : {"cmb_port", "cmb_baud", "RQ197Xcmb_port", "RQ197Xcmb_baud"}) {
+                auto* list = new QComboBox(d);
+                list->setObjectName(QLatin1String(name));
+                list->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+            }
+            (new QLineEdit(d))->setObjectName(QStringLiteral("RQ197XCOMMEdBox"));
+            (new QRadioButton(d))->setObjectName(QStringLiteral("optExcel4"));
+            return d;
+        });
+        ScriptedPrompts script;
+        auto w = start(1);
+        Fprinter* f = Fprinter::instance();
+        if (portOpen && !f->MSComm1->PortOpen())
+            f->MSComm1->setPortOpen(true);
+        QString seen;
+        script.modal([&](QWidget* d) {
+            auto index = [d](const char* name) { return d->findChild<QComboBox*>(QLatin1String(name))->currentIndex(); };
+            auto on = [d](const char* name) {
+                return d->findChild<QWidget*>(QLatin1String(name))->isEnabled() ? QStringLiteral("on") : QStringLiteral("off");
+            };
+            const QString excel4 = d->findChild<QRadioButton*>(QStringLiteral("optExcel4"))->isChecked()
+                ? QStringLiteral("1") : QStringLiteral("0");
+            if (model == QLatin1String("RQ 794"))
+                seen = QStringLiteral("port %1 baud %2 excel4 %3").arg(index("cmb_port")).arg(index("cmb_baud")).arg(excel4);
+            else
+                seen = QStringLiteral("rq port %1 %2, usb %3 %4, rq baud %5 excel4 %6")
+                           .arg(index("RQ197Xcmb_port")).arg(on("RQ197Xcmb_port"))
+                           .arg(d->findChild<QLineEdit*>(QStringLiteral("RQ197XCOMMEdBox"))->text())
+                           .arg(on("RQ197XCOMMEdBox")).arg(index("RQ197Xcmb_baud")).arg(excel4);
+            d->hide();
+        }, QStringLiteral("Fpsettings"));
+        f->b_settings->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(seen, expected);
+        app::UnregisterWindow(QStringLiteral("Fpsettings"));
     }
 
     // Commands whose windows are not built yet say so plainly.

@@ -5,7 +5,9 @@
 //  - Val: the lenient reading of replies. The number at the start of the
 //    text, "." as the decimal point whatever the regional settings, blanks
 //    ignored, reading stops at the first character that cannot belong to the
-//    number, 0 when there is none. "&H"/"&O" read hexadecimal/octal.
+//    number, 0 when there is none. "&H"/"&O" read hexadecimal/octal (up
+//    to four digits' value as a signed 16-bit number: "&HFFFF" is -1). It
+//    never fails: a number beyond the range reads as the largest one.
 //  - CDbl (and CInt, CLng on texts): the strict reading of the whole text by
 //    the regional settings (decimal and thousands separators of regional());
 //    anything else raises error 13 (type mismatch).
@@ -21,6 +23,7 @@ namespace basic {
 
 namespace Err {
 constexpr int InvalidCall = 5;
+constexpr int SubscriptOutOfRange = 9;
 } // namespace Err
 
 [[noreturn]] void raise(int number);
@@ -53,10 +56,10 @@ double Int(double value);
 // ---- texts of numbers ---------------------------------------------------
 // CStr of a double: up to 15 significant digits, regional decimal separator,
 // "0" before the separator below 1, exponent form ("1.5E+15", "1E-05")
-// outside 1E-5 <= |v| < 1E15. No leading blank.
+// when |v| < 0.0001 or |v| >= 1E15. No leading blank.
 QString CStr(double value);
 // CStr of a single: the same with up to 7 significant digits (exponent form
-// outside 1E-5 <= |v| < 1E7).
+// when |v| < 0.0001 or |v| >= 1E7).
 QString CStrSingle(float value);
 // Str: "." as decimal separator, a leading blank for a value that is not
 // negative, no "0" before the point (" .5", "-.5"), 15 significant digits.

@@ -3,6 +3,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/Prompts.h"
 
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
 
@@ -42,7 +43,12 @@ void CommonDialog::showFile(bool save)
     request.filterIndex = std::max(0, FilterIndex - 1);
     request.defaultSuffix = DefaultExt;
     request.initialDir = InitDir;
-    request.fileName = FileName;
+    if (FileName.contains(QLatin1Char('*')) || FileName.contains(QLatin1Char('?'))) {
+        if (request.filters.isEmpty())
+            request.filters = nameFilters(FileName + QLatin1Char('|') + FileName);
+    } else {
+        request.fileName = FileName;
+    }
     request.confirmOverwrite = save && (Flags & Cdl::OFNOverwritePrompt);
     request.fileMustExist = !save && (Flags & Cdl::OFNFileMustExist);
     request.parent = Owner;
@@ -53,6 +59,7 @@ void CommonDialog::showFile(bool save)
         return;
     }
     FileName = answer->fileName;
+    FileTitle = QFileInfo(FileName).fileName();
     FilterIndex = answer->filterIndex + 1;
 }
 

@@ -41,7 +41,8 @@ public:
     int FilterIndex = 1;     // 1-based
     QString DefaultExt;      // without the dot
     QString InitDir;
-    QString FileName;
+    QString FileName;        // a wildcard name ("*.mdb") only filters the list
+    QString FileTitle;       // read: the chosen file's name without its folder
     QString DialogTitle;
     int Copies = 1;
     int Orientation = Cdl::Portrait;

@@ -1,22 +1,14 @@
 #include "platform/ui/Hourglass.h"
 
-#include <QCursor>
-#include <QGuiApplication>
+#include "platform/ui/MousePointer.h"
 
 namespace platform::ui {
 
-HourglassGuard::HourglassGuard()
+HourglassGuard::HourglassGuard() : m_previous(screenMousePointer())
 {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        m_set = true;
-    }
+    setScreenMousePointer(MousePointer::Hourglass);
 }
 
-HourglassGuard::~HourglassGuard()
-{
-    if (m_set)
-        QGuiApplication::restoreOverrideCursor();
-}
+HourglassGuard::~HourglassGuard() { setScreenMousePointer(m_previous); }
 
 } // namespace platform::ui

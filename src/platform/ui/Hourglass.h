@@ -1,5 +1,6 @@
 #pragma once
-// The hourglass (wait) cursor for the lifetime of the guard; always restored.
+// The hourglass for the lifetime of the guard: remembers the screen's mouse
+// pointer, sets the hourglass and puts the remembered pointer back.
 namespace platform::ui {
 
 class HourglassGuard {
@@ -10,7 +11,7 @@ public:
     HourglassGuard& operator=(const HourglassGuard&) = delete;
 
 private:
-    bool m_set = false;
+    int m_previous;
 };
 
 } // namespace platform::ui

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
 
 namespace platform::ui {
 
@@ -58,6 +57,26 @@ private:
     QEventLoop& m_loop;
 };
 
+// A question shows the arrow even while the program shows the hourglass.
+class ArrowWhileAsking {
+public:
+    ArrowWhileAsking() : m_set(QGuiApplication::overrideCursor() != nullptr)
+    {
+        if (m_set)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ArrowWhileAsking()
+    {
+        if (m_set)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    ArrowWhileAsking(const ArrowWhileAsking&) = delete;
+    ArrowWhileAsking& operator=(const ArrowWhileAsking&) = delete;
+
+private:
+    bool m_set;
+};
+
 } // namespace
 
 int QtPrompts::messageBox(const MessageBoxRequest& request)
@@ -75,7 +94,10 @@ int QtPrompts::messageBox(const MessageBoxRequest& request)
         box.setEscapeButton(standardButton(Mb::Cancel));
     else if (answers.size() == 1)
         box.setEscapeButton(standardButton(answers.first()));
-    box.exec();
+    {
+        ArrowWhileAsking arrow;
+        box.exec();
+    }
     const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
     for (int answer : answers) {
         if (standardButton(answer) == clicked)
@@ -102,6 +124,7 @@ std::optional<FileDialogAnswer> QtPrompts::fileDialog(const FileDialogRequest& r
         dialog.setDirectory(request.initialDir);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    ArrowWhileAsking arrow;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     FileDialogAnswer answer;
@@ -125,6 +148,7 @@ std::optional<PrintDialogAnswer> QtPrompts::printDialog(const PrintDialogRequest
     dialog.setOptions(options);
     if (request.selection && request.allowSelection)
         dialog.setPrintRange(QAbstractPrintDialog::Selection);
+    ArrowWhileAsking arrow;
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     PrintDialogAnswer answer;

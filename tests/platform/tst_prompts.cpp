@@ -1,0 +1,428 @@
+#include "platform/basic/RuntimeError.h"
+#include "platform/ui/CommonDialog.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/QtPrompts.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "platform/ui/Twips.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace platform::ui;
+
+namespace {
+
+// Runs act on the next modal widget the real prompts open.
+void onNextModal(std::function<void(QWidget*)> act)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, poll] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            act(w);
+        else
+            QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+int raisedNumber(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const basic::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestPrompts : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void styleNumbers_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("defaultAnswer");
+        QTest::newRow("plain OK") << 0 << QList<int>{1} << int(MessageIcon::None) << 1;
+        QTest::newRow("Yes/No, exclamation, No default (308)")
+            << 308 << QList<int>{6, 7} << int(MessageIcon::Exclamation) << 7;
+        QTest::newRow("Yes/No/Cancel question") << 35 << QList<int>{6, 7, 2} << int(MessageIcon::Question) << 6;
+        QTest::newRow("third default on Yes/No/Cancel") << 3 + 512 << QList<int>{6, 7, 2} << int(MessageIcon::None) << 2;
+        QTest::newRow("third default on two buttons falls back") << 4 + 512 << QList<int>{6, 7} << int(MessageIcon::None) << 6;
+        QTest::newRow("critical OK") << 16 << QList<int>{1} << int(MessageIcon::Critical) << 1;
+        QTest::newRow("OK/Cancel information") << 65 << QList<int>{1, 2} << int(MessageIcon::Information) << 1;
+        QTest::newRow("Abort/Retry/Ignore, second default") << 2 + 256 << QList<int>{3, 4, 5} << int(MessageIcon::None) << 4;
+        QTest::newRow("Retry/Cancel") << 5 << QList<int>{4, 2} << int(MessageIcon::None) << 4;
+    }
+    void styleNumbers()
+    {
+        QFETCH(int, style);
+        QFETCH(QList<int>, answers);
+        QFETCH(int, icon);
+        QFETCH(int, defaultAnswer);
+        const MessageBoxRequest r = MessageBoxRequest::fromStyle(QStringLiteral("t"), style);
+        QCOMPARE(r.answers(), answers);
+        QCOMPARE(int(r.icon), icon);
+        QCOMPARE(r.defaultAnswer(), defaultAnswer);
+    }
+
+    void scriptAnswersInOrderAndRecordsQuestions()
+    {
+        Prompts* before = &prompts();
+        {
+            ScriptedPrompts script;
+            QCOMPARE(&prompts(), static_cast<Prompts*>(&script));
+            script.answer(Mb::No, QStringLiteral("Save")).answer(Mb::OK);
+            QCOMPARE(MsgBox(QStringLiteral("Save the readings?"), 308, QStringLiteral("T")), Mb::No);
+            QCOMPARE(MsgBox(QStringLiteral("Done")), Mb::OK);
+            QVERIFY2(script.finished(), qPrintable(script.report()));
+            QCOMPARE(script.asked().size(), 2);
+            QCOMPARE(script.asked().at(0).message.title, QStringLiteral("T"));
+            QCOMPARE(script.asked().at(0).message.icon, MessageIcon::Exclamation);
+        }
+        QCOMPARE(&prompts(), before);
+    }
+
+    void scriptRefusesUnexpectedQuestions_data()
+    {
+        QTest::addColumn<int>("case_");
+        QTest::newRow("no step left") << 0;
+        QTest::newRow("another kind") << 1;
+        QTest::newRow("another text") << 2;
+        QTest::newRow("answer the box does not offer") << 3;
+    }
+    void scriptRefusesUnexpectedQuestions()
+    {
+        QFETCH(int, case_);
+        ScriptedPrompts script;
+        if (case_ == 1)
+            script.open(QStringLiteral("/tmp/x.xls"));
+        if (case_ == 2)
+            script.answer(Mb::OK, QStringLiteral("Overwrite"));
+        if (case_ == 3)
+            script.answer(Mb::Cancel);
+        QVERIFY_THROWS_EXCEPTION(ScriptedPrompts::Unexpected,
+                                 MsgBox(QStringLiteral("Application already running"), Mb::YesNo));
+        QVERIFY(!script.finished());
+        QCOMPARE(script.failures().size(), 1);
+    }
+
+    void unusedStepsAreReported()
+    {
+        ScriptedPrompts script;
+        script.answer(Mb::Yes).save(QString());
+        QCOMPARE(MsgBox(QStringLiteral("q"), Mb::YesNo), Mb::Yes);
+        QVERIFY(!script.finished());
+        QCOMPARE(script.remaining(), 1);
+        QVERIFY(script.report().contains(QStringLiteral("save dialog")));
+    }
+
+    void scriptedModalWindow()
+    {
+        ScriptedPrompts script;
+        QDialog dialog;
+        dialog.setObjectName(QStringLiteral("FrmLim"));
+        bool sawVisible = false;
+        script.modal([&](QWidget* w) { sawVisible = w->isVisible(); static_cast<QDialog*>(w)->accept(); },
+                     QStringLiteral("FrmLim"));
+        QCOMPARE(prompts().showModal(&dialog), int(QDialog::Accepted));
+        QVERIFY(sawVisible);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+
+        // A window the step leaves open is a failure (the real one would hang).
+        QWidget plain;
+        script.modal([](QWidget*) {});
+        QVERIFY_THROWS_EXCEPTION(ScriptedPrompts::Unexpected, prompts().showModal(&plain));
+        QVERIFY(!plain.isVisible());
+    }
+
+    void filterText_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("save") << QStringLiteral("Excel (*.XLS)|*.XLS")
+                              << QStringList{QStringLiteral("Excel (*.XLS) (*.XLS *.xls)")};
+        QTest::newRow("two entries") << QStringLiteral("Text [*.CSV]|*.CSV|All|*.*")
+                                     << QStringList{QStringLiteral("Text [*.CSV] (*.CSV *.csv)"),
+                                                    QStringLiteral("All (*.*)")};
+        QTest::newRow("several patterns") << QStringLiteral("Books|*.xls;*.Xlw")
+                                          << QStringList{QStringLiteral("Books (*.xls *.XLS *.Xlw *.xlw *.XLW)")};
+        QTest::newRow("empty") << QString() << QStringList{};
+    }
+    void filterText()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        QCOMPARE(CommonDialog::nameFilters(filter), expected);
+    }
+
+    void fileDialogProperties()
+    {
+        ScriptedPrompts script;
+        CommonDialog dlg;
+        dlg.Filter = QStringLiteral("Excel (*.XLS)|*.XLS|Text (*.CSV)|*.CSV");
+        dlg.FilterIndex = 2;
+        dlg.DefaultExt = QStringLiteral("XLS");
+        dlg.InitDir = QStringLiteral("/data/lots");
+        dlg.FileName = QStringLiteral("old.xls");
+        dlg.Flags = Cdl::OFNOverwritePrompt;
+        script.save(QStringLiteral("/data/lots/new.XLS")).save(QString());
+        dlg.ShowSave();
+        QCOMPARE(dlg.FileName, QStringLiteral("/data/lots/new.XLS"));
+        QCOMPARE(dlg.FileTitle, QStringLiteral("new.XLS"));
+        QCOMPARE(dlg.FilterIndex, 2);
+        const FileDialogRequest& r = script.asked().at(0).file;
+        QVERIFY(r.save);
+        QVERIFY(r.confirmOverwrite);
+        QCOMPARE(r.filterIndex, 1);
+        QCOMPARE(r.defaultSuffix, QStringLiteral("XLS"));
+        QCOMPARE(r.initialDir, QStringLiteral("/data/lots"));
+        QCOMPARE(r.fileName, QStringLiteral("old.xls"));
+
+        // Cancel without CancelError returns quietly and keeps the name.
+        dlg.ShowSave();
+        QCOMPARE(dlg.FileName, QStringLiteral("/data/lots/new.XLS"));
+
+        // A wildcard name filters the list instead of naming a file.
+        CommonDialog db;
+        db.FileName = QStringLiteral("*.mdb");
+        script.open(QStringLiteral("/data/RQ53377.mdb"));
+        db.ShowOpen();
+        QVERIFY(script.asked().at(2).file.fileName.isEmpty());
+        QCOMPARE(script.asked().at(2).file.filters, QStringList{QStringLiteral("*.mdb (*.mdb *.MDB)")});
+        QCOMPARE(db.FileTitle, QStringLiteral("RQ53377.mdb"));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+
+    void cancelRaises32755WhenAsked()
+    {
+        ScriptedPrompts script;
+        CommonDialog dlg;
+        dlg.CancelError = true;
+        script.open(QString()).save(QString()).cancelPrint();
+        QCOMPARE(raisedNumber([&] { dlg.ShowOpen(); }), 32755);
+        QCOMPARE(raisedNumber([&] { dlg.ShowSave(); }), 32755);
+        QCOMPARE(raisedNumber([&] { dlg.ShowPrinter(); }), 32755);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+
+    void printDialogFlagsAndCopies()
+    {
+        ScriptedPrompts script;
+        CommonDialog dlg;
+        dlg.Flags = 1572873;  // no print to file, no page numbers, Selection preselected
+        dlg.Copies = 1;
+        dlg.Orientation = Cdl::Landscape;
+        PrintDialogAnswer whole;
+        whole.copies = 3;
+        whole.landscape = true;
+        whole.selection = false;
+        script.print(whole);
+        dlg.ShowPrinter();
+        const PrintDialogRequest& r = script.asked().at(0).print;
+        QVERIFY(r.selection);
+        QVERIFY(r.allowSelection);
+        QVERIFY(!r.allowPageRange);
+        QVERIFY(!r.allowPrintToFile);
+        QVERIFY(r.landscape);
+        // The user switched to the whole sheet: the Selection bit is gone.
+        QCOMPARE(dlg.Flags & Cdl::PDSelection, 0);
+        QCOMPARE(dlg.Copies, 3);
+
+        dlg.Flags = 1572872;
+        PrintDialogAnswer selection;
+        selection.selection = true;
+        script.print(selection);
+        dlg.ShowPrinter();
+        QVERIFY(!script.asked().at(1).print.selection);
+        QCOMPARE(dlg.Flags & Cdl::PDSelection, Cdl::PDSelection);
+        QCOMPARE(dlg.Orientation, int(Cdl::Portrait));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+
+    void realMessageBoxMapsButtons_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("press");   // answer to click, 0: Escape
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("defaultAnswer");
+        QTest::newRow("Yes/No No default, click Yes") << 308 << int(Mb::Yes) << int(Mb::Yes) << int(Mb::No);
+        QTest::newRow("Yes/No/Cancel, Escape") << 35 << 0 << int(Mb::Cancel) << int(Mb::Yes);
+        QTest::newRow("Abort/Retry/Ignore, Ignore") << 2 << int(Mb::Ignore) << int(Mb::Ignore) << int(Mb::Abort);
+        QTest::newRow("OK only, Escape") << 16 << 0 << int(Mb::OK) << int(Mb::OK);
+        QTest::newRow("Retry/Cancel second default, Retry") << 5 + 256 << int(Mb::Retry) << int(Mb::Retry) << int(Mb::Cancel);
+    }
+    void realMessageBoxMapsButtons()
+    {
+        QFETCH(int, style);
+        QFETCH(int, press);
+        QFETCH(int, expected);
+        QFETCH(int, defaultAnswer);
+        QtPrompts real;
+        QString title;
+        int defaultSeen = 0;
+        const QMap<int, QString> labels{{Mb::OK, QStringLiteral("OK")},         {Mb::Cancel, QStringLiteral("Cancel")},
+                                        {Mb::Abort, QStringLiteral("Abort")},   {Mb::Retry, QStringLiteral("Retry")},
+                                        {Mb::Ignore, QStringLiteral("Ignore")}, {Mb::Yes, QStringLiteral("Yes")},
+                                        {Mb::No, QStringLiteral("No")}};
+        onNextModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            title = box->windowTitle();
+            if (QPushButton* def = box->defaultButton())
+                defaultSeen = labels.key(def->text().remove(QLatin1Char('&')));
+            if (press == 0) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text().remove(QLatin1Char('&')) == labels.value(press)) {
+                    b->click();
+                    return;
+                }
+            }
+            box->done(0);
+        });
+        QCOMPARE(real.messageBox(MessageBoxRequest::fromStyle(QStringLiteral("Text"), style, QStringLiteral("Title"))),
+                 expected);
+        QCOMPARE(title, QStringLiteral("Title"));
+        QCOMPARE(defaultSeen, defaultAnswer);
+    }
+
+    void realMessageBoxShowsTheArrowUnderTheHourglass()
+    {
+        QtPrompts real;
+        HourglassGuard busy;
+        int shapeDuring = -1;
+        onNextModal([&](QWidget* w) {
+            shapeDuring = int(QGuiApplication::overrideCursor()->shape());
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QCOMPARE(real.messageBox(MessageBoxRequest::fromStyle(QStringLiteral("t"), Mb::OKOnly)), int(Mb::OK));
+        QCOMPARE(shapeDuring, int(Qt::ArrowCursor));
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+
+    void realModalWindowReturnsWhenHidden()
+    {
+        QtPrompts real;
+        QWidget window;
+        QTimer::singleShot(20, &window, [&window] { window.hide(); });
+        QCOMPARE(real.showModal(&window), 0);
+        QVERIFY(!window.isVisible());
+
+        QDialog dialog;
+        onNextModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+        QCOMPARE(real.showModal(&dialog), int(QDialog::Accepted));
+    }
+
+    void realOpenDialogFindsLowerCaseFiles()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile f(dir.filePath(QStringLiteral("lot1.xls")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        CommonDialog dlg;
+        dlg.Filter = QStringLiteral("Excel 4.0, 5.0 (*.XLS)|*.XLS");
+        dlg.InitDir = dir.path();
+        dlg.CancelError = true;
+        QStringList filtersSeen;
+        onNextModal([&](QWidget* w) {
+            auto* fd = qobject_cast<QFileDialog*>(w);
+            QVERIFY(fd);
+            filtersSeen = fd->nameFilters();
+            fd->selectFile(dir.filePath(QStringLiteral("lot1.xls")));
+            static_cast<QDialog*>(fd)->accept();
+        });
+        dlg.ShowOpen();
+        QCOMPARE(QFileInfo(dlg.FileName).fileName(), QStringLiteral("lot1.xls"));
+        QCOMPARE(filtersSeen.size(), 1);
+        QVERIFY(filtersSeen.first().contains(QStringLiteral("*.xls")));
+    }
+
+    void twipsAt96Dpi_data()
+    {
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("one pixel") << 15 << 1;
+        QTest::newRow("start-up window width") << 6045 << 403;
+        QTest::newRow("start-up window height") << 3120 << 208;
+        QTest::newRow("under half a pixel") << 7 << 0;
+        QTest::newRow("over half a pixel") << 8 << 1;
+        QTest::newRow("an inch") << 1440 << 96;
+    }
+    void twipsAt96Dpi()
+    {
+        QFETCH(int, twips);
+        QFETCH(int, pixels);
+        if (!qFuzzyCompare(logicalDpiX(), 96.0))
+            QSKIP("screen is not at 96 dpi");
+        QCOMPARE(twipsToPixelsX(twips), pixels);
+        QCOMPARE(twipsToPixelsY(twips), pixels);
+        QWidget w;
+        setGeometryTwips(&w, 120, 2400, 2760, 555);
+        QCOMPARE(w.geometry(), QRect(8, 160, 184, 37));
+        QCOMPARE(pixelsToTwipsX(184), 2760.0);
+    }
+
+    void hourglassRestoresTheRememberedPointer()
+    {
+        auto shape = [] {
+            const QCursor* c = QGuiApplication::overrideCursor();
+            return c ? int(c->shape()) : -1;
+        };
+        QCOMPARE(shape(), -1);
+        {
+            HourglassGuard outer;
+            QCOMPARE(shape(), int(Qt::WaitCursor));
+            {
+                HourglassGuard inner;
+                // An operation sets the default pointer while both are active.
+                setScreenMousePointer(MousePointer::Default);
+                QCOMPARE(shape(), -1);
+            }
+            // The inner guard puts back what it found: the hourglass.
+            QCOMPARE(screenMousePointer(), int(MousePointer::Hourglass));
+            QCOMPARE(shape(), int(Qt::WaitCursor));
+        }
+        QCOMPARE(screenMousePointer(), int(MousePointer::Default));
+        QCOMPARE(shape(), -1);
+        setScreenMousePointer(MousePointer::Arrow);
+        QCOMPARE(shape(), int(Qt::ArrowCursor));
+        setScreenMousePointer(MousePointer::Default);
+        QCOMPARE(shape(), -1);
+    }
+
+    void dialogFontIsTheDesktopFont()
+    {
+        const QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        const QFont small = legacyFont(QStringLiteral("MS Sans Serif"), 8.25);
+        QCOMPARE(small.family(), general.family());
+        QCOMPARE(small.pointSizeF(), general.pointSizeF());
+        const QFont larger = legacyFont(QStringLiteral("MS Sans Serif"), 9.75, true);
+        QVERIFY(larger.pointSizeF() > small.pointSizeF());
+        QVERIFY(larger.bold());
+        const QFont mono = legacyFont(QStringLiteral("Courier New"), 8.25, false, true);
+        QCOMPARE(mono.styleHint(), QFont::TypeWriter);
+        QCOMPARE(mono.pointSizeF(), 8.25);
+        QVERIFY(mono.italic());
+    }
+};
+
+QTEST_MAIN(TestPrompts)
+#include "tst_prompts.moc"
