@@ -4,9 +4,6 @@
 #include "app/ShellGlobals.h"
 #include "platform/os/AppFolder.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
 
 namespace ArkiFunz {
 

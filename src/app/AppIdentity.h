@@ -1,9 +1,6 @@
 #pragma once
-// Application identity (product, version text, company, folder) and window
-// centring.
+// Application identity: product, version text, company, folder.
 #include <QString>
-
-class QWidget;
 
 namespace ArkiFunz {
 

@@ -9,11 +9,13 @@
 #include "app/Globals.h"
 #include "app/InstanceMutex.h"
 #include "app/MainWindow.h"
+#include "app/ShellGlobals.h"
 #include "app/ProductArt.h"
 #include "app/WindowCatalog.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Hourglass.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 
@@ -75,6 +77,7 @@ frmStartUp::~frmStartUp() = default;
 void frmStartUp::Form_Load()
 {
     ModeChosen = false;
+    Globals::DefaultMousePointer = platform::ui::screenMousePointer();
     ArkiFunz::InitAppIdentity();
     Globals::IniPath = Globals::AppFolder + QStringLiteral("8944.ini");
 
