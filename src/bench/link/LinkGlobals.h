@@ -53,6 +53,10 @@ inline QString RQ99XMeterModel;
 inline bool SbtRequestPending = false;
 inline QString RQ56XYZRxBuffer;
 
+// Current measuring mode of each RQ197X channel (1, 2): 0 pH, 1 mV,
+// 2 Rel mV, 3 Ion.
+inline std::array<int16_t, 3> ChannelMode{};
+
 // Windows that belong to a connection are loaded.
 inline bool GlpFormOpen = false;
 inline bool ChangeRngFormOpen = false;

@@ -76,6 +76,7 @@ LoopBench::~LoopBench()
     });
     platform::comm::setPortLookup({});
     platform::comm::unregisterLoopDevice(Device);
+    Globals::CloseInstrWorkspace();
 }
 
 void LoopBench::open()
