@@ -125,8 +125,10 @@ void BuildSheetHeader(Book& data, Book& buffer)
 {
     const HeaderInput in = headerInput(data, false);
     buffer.ClearRange(-1, -1, -1, -1, 1);
-    buffer.SetSelection(1, 1, 1, 1);
+    // The font is the whole sheet's.
+    buffer.SetSelection(-1, -1, -1, -1);
     applyFont(buffer);
+    buffer.SetSelection(1, 1, 1, 1);
     for (const HeaderCell& cell : HeaderBlockCells(in))
         writeCell(buffer, cell);
     buffer.SetEnableProtection(true);
@@ -178,8 +180,9 @@ void BuildSheetHeader(Book& data, Book& buffer, int16_t n)
         in.columnTitles << t;
     }
     PassOver([&] { buffer.ClearRange(-1, -1, -1, -1, 1); });
-    PassOver([&] { buffer.SetSelection(1, 1, 1, 1); });
+    PassOver([&] { buffer.SetSelection(-1, -1, -1, -1); });
     PassOver([&] { applyFont(buffer); });
+    PassOver([&] { buffer.SetSelection(1, 1, 1, 1); });
     for (const HeaderCell& cell : HeaderBlockCells(in))
         PassOver([&] { writeCell(buffer, cell); });
     PassOver([&] { buffer.SetEnableProtection(true); });
