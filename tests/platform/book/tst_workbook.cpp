@@ -145,6 +145,19 @@ private Q_SLOTS:
         b.InsertRange(1, 1, 14, 1, ShiftRows);
         QVERIFY(!b.CellLocked(24, 5));
         QVERIFY(b.CellLocked(24, 4));
+        // clearing contents and formats locks the cells again
+        b.ClearRange(-1, -1, -1, -1, ClearAll);
+        QVERIFY(b.CellLocked(24, 5));
+        QVERIFY(b.EnableProtection());
+        // whole-row formats
+        b.SetSelection(3, -1, 4, -1);
+        b.SetProtection(false, false);
+        QVERIFY(!b.CellLocked(3, 200));
+        b.SetTextRC(3, 7, "new cell in an unlocked row");
+        QVERIFY(!b.CellLocked(3, 7));
+        b.ClearRange(3, -1, 3, -1, ClearFormats);
+        QVERIFY(b.CellLocked(3, 7));
+        QVERIFY(!b.CellLocked(4, 7));
     }
 
     void sheetsAreCountedFromOneAndMissingOnesFail()
