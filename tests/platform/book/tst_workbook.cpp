@@ -246,6 +246,7 @@ private Q_SLOTS:
         QTest::newRow("text") << "." << 0 << " pH 7 " << 2 << " pH 7 " << 0.0;
         QTest::newRow("bad date is text") << "." << 0 << "2024/13/01" << 2 << "2024/13/01" << 0.0;
         QTest::newRow("thousands are text") << "." << 0 << "1,234" << 2 << "1,234" << 0.0;
+        QTest::newRow("version is text") << "." << 0 << "12.5.3" << 2 << "12.5.3" << 0.0;
         QTest::newRow("logical") << "." << 0 << "true" << 3 << "TRUE" << 1.0;
         QTest::newRow("error") << "." << 0 << "#N/A" << 4 << "#N/A" << 42.0;
         QTest::newRow("empty") << "." << 0 << "" << 0 << "" << 0.0;
@@ -263,6 +264,7 @@ private Q_SLOTS:
         basic::regional().sDecimal = decimal;
         basic::regional().sThousand = decimal == "," ? "." : ",";
         basic::regional().iDate = dateOrder;
+        basic::regional().sDate = decimal == "," ? "." : "/";
         Workbook b;
         b.SetEntryRC(2, 2, typed);
         QCOMPARE(b.TypeRC(2, 2), type);
