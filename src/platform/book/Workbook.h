@@ -37,6 +37,15 @@
 //   4 error. There are no formulas, so the value is never negative.
 // - LastRow/LastCol count cells with contents: they grow with every written
 //   cell and shrink when rows or cells are deleted or cleared.
+//
+// Clipboard
+// - EditCopy/EditCut/EditPaste use a clipboard private to the program (not
+//   the desktop's), shared by every workbook, so header blocks move between
+//   books the same way offscreen and on a desktop, and the user's clipboard
+//   is left alone. It keeps the last block until ClearClipboard.
+//
+// Naming: in a class derived from Workbook (F1Book), Sheet is the member
+// function; the sheet data type is platform::book::Sheet.
 #include "platform/book/BookData.h"
 
 #include <QString>
