@@ -494,11 +494,11 @@ private Q_SLOTS:
         };
         app::Services().printer_unconnect = [&] { calls << QStringLiteral("unconnect"); };
         app::Services().SaveLotTags = [&] { calls << QStringLiteral("lot tags"); };
-        app::Services().SaveTempDegree = [&] { calls << QStringLiteral("temp degree"); };
+        Globals::TemperatureUnit = 2;
         f->b_exit->click();
         QVERIFY(!m_meter.open);
-        QCOMPARE(calls, (QStringList{QStringLiteral("end"), QStringLiteral("unconnect"),
-                                     QStringLiteral("lot tags"), QStringLiteral("temp degree")}));
+        QCOMPARE(calls, (QStringList{QStringLiteral("end"), QStringLiteral("unconnect"), QStringLiteral("lot tags")}));
+        QCOMPARE(ini(QStringLiteral("General"), QStringLiteral("UserTempDegree")), QStringLiteral("2"));
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(app::ProgramEnded());
         QCOMPARE(Globals::InstanceMutexHandle, 0);
