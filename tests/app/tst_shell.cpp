@@ -8,6 +8,7 @@
 #include "app/InstanceMutex.h"
 #include "app/InstrumentDatabase.h"
 #include "app/MainWindow.h"
+#include "app/RegionalOverride.h"
 #include "app/ShellGlobals.h"
 #include "app/StartUpWindow.h"
 #include "app/WindowCatalog.h"
@@ -474,8 +475,13 @@ private Q_SLOTS:
         writeIni(QStringLiteral("Ports"), QStringLiteral("COM3"), kLoopDevice);
         writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QStringLiteral("9600"));
         writeIni(QStringLiteral("General"), QStringLiteral("FontSize"), QStringLiteral("10"));
+        // A country whose regional settings the run switches and the exit restores.
+        const QString winIni = ArkiFunz::GetWindowsFolder() + QStringLiteral("win.ini");
+        ArkiFunz::WriteIni(QStringLiteral("intl"), QStringLiteral("iCountry"), QStringLiteral("7"), winIni);
+        ArkiFunz::WriteIni(QStringLiteral("intl"), QStringLiteral("sList"), QStringLiteral(";"), winIni);
         ScriptedPrompts script;
         auto w = start(1);
+        QCOMPARE(ArkiFunz::ReadIni(QStringLiteral("intl"), QStringLiteral("sList"), winIni), QStringLiteral(","));
         Fprinter* f = Fprinter::instance();
         QCOMPARE(f->MSComm1->Settings(), QStringLiteral("9600,n,8,1"));
         QVERIFY(f->MSComm1->PortOpen());
@@ -499,6 +505,8 @@ private Q_SLOTS:
         QVERIFY(!m_meter.open);
         QCOMPARE(calls, (QStringList{QStringLiteral("end"), QStringLiteral("unconnect"), QStringLiteral("lot tags")}));
         QCOMPARE(ini(QStringLiteral("General"), QStringLiteral("UserTempDegree")), QStringLiteral("2"));
+        QCOMPARE(ArkiFunz::ReadIni(QStringLiteral("intl"), QStringLiteral("sList"), winIni), QStringLiteral(";"));
+        QCOMPARE(ArkiFunz::ReadIni(QStringLiteral("intl"), QStringLiteral("iCountry"), winIni), QStringLiteral("7"));
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(app::ProgramEnded());
         QCOMPARE(Globals::InstanceMutexHandle, 0);
