@@ -706,6 +706,17 @@ private Q_SLOTS:
         f->b_settings->click();
         f->DBMenuCmd->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
+        // Delete Lot does nothing while no RQ197X meter is connected.
+        Globals::SheetOperation = 0;
+        Globals::RQ197XPortableConnected = false;
+        f->DelLotCmd_Click();
+        QCOMPARE(Globals::SheetOperation, 0);
+        Globals::RQ197XPortableConnected = true;
+        script.answer(OK, QStringLiteral("not available"));
+        f->DelLotCmd_Click();
+        Globals::RQ197XPortableConnected = false;
+        QCOMPARE(Globals::SheetOperation, 4);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
     }
 
     void aboutText_data()
