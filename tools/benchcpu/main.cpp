@@ -178,11 +178,13 @@ int main(int argc, char** argv)
     const double wall = wallMs() - w0;
     const double cpu = threadCpuMs() - c0;
 
+    const QString lastLcd = view.lcds[0] + QLatin1Char(' ') + view.ums[0];
     link.b_connect_Click();
+    Globals::CloseInstrWorkspace();
     host.stop();
     std::printf("model %s, a reading every %d ms, %d readings (%d failed), %d rows\n", qPrintable(model), period,
                 readings, failures, int(Globals::SheetRow));
-    std::printf("last LCD: %s %s\n", qPrintable(view.lcds[0]), qPrintable(view.ums[0]));
+    std::printf("last LCD: %s\n", qPrintable(lastLcd));
     std::printf("wall %.1f ms, CPU %.3f ms, %.4f%% of the wall time\n", wall, cpu, wall > 0 ? 100.0 * cpu / wall : 0.0);
     return failures == 0 && readings > 0 ? 0 : 1;
 }
