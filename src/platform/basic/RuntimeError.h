@@ -27,6 +27,7 @@ private:
 namespace Err {
 constexpr int Overflow = 6;
 constexpr int TypeMismatch = 13;
+constexpr int InvalidUseOfNull = 94;
 constexpr int BadFileName = 52;
 constexpr int FileNotFound = 53;
 constexpr int PermissionDenied = 70;

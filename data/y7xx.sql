@@ -1,0 +1,51 @@
+-- Photometer model codes (Y7XX.mdb), SQLite 3. Every code listed here is a
+-- photometer for the program and also has a row in table Bench of instr.mdb.
+PRAGMA encoding = 'UTF-8';
+BEGIN TRANSACTION;
+CREATE TABLE Y7XX_Params (
+  codicemodello TEXT NOT NULL
+);
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('YABS');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y944');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y946');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y941');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y948');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y940');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y942');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y943');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y945');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y974');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y977');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y979');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y976');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y971');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y978');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y970');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y973');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y975');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y994');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y990');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y55');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y997');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y644');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y646');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y641');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y648');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y640');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y642');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y643');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y645');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y674');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y677');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y679');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y676');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y671');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y678');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y670');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y673');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y675');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y694');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y690');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('Y697');
+INSERT INTO Y7XX_Params (codicemodello) VALUES ('RQ 50277');
+COMMIT;

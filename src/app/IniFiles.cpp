@@ -1,0 +1,66 @@
+#include "app/IniFiles.h"
+
+#include "platform/os/CodePage.h"
+#include "platform/profile/Profile.h"
+
+namespace ArkiFunz {
+
+namespace {
+
+// The buffer the values are read into: 274 characters and the final NUL.
+constexpr int IniBufferSize = 275;
+
+QByteArray ansi(const QString& text)
+{
+    return platform::os::encodeAnsi(text);
+}
+
+} // namespace
+
+bool IsMissingIniValue(const QString& value)
+{
+    return value.toUpper() == QLatin1String("BOH!");
+}
+
+QString ReadIni(const QString& section, const QString& key, const QString& file)
+{
+    return platform::os::decodeAnsi(platform::profile::getString(
+        file, ansi(section), ansi(key), ansi(MissingIniValue), IniBufferSize));
+}
+
+void WriteIni(const QString& section, const QString& key, const QString& value,
+              const QString& file)
+{
+    platform::profile::writeString(file, ansi(section), ansi(key), ansi(value));
+}
+
+bool IsGreekLanguageName(const QString& languageName)
+{
+    static const QString greek = platform::os::decodeAnsi(
+        QByteArray("\xC5\xEB\xEB\xE7\xED\xE9\xEA\xDC"), 1252);
+    return languageName == greek;
+}
+
+int DictionaryCodePage(const QString& file)
+{
+    return IsGreekLanguageName(ReadIni(QStringLiteral("Index"), QStringLiteral("000"), file))
+               ? 1253
+               : 1252;
+}
+
+void LoadDictionarySection(const QString& section, const QString& file, QVector<QString>& texts)
+{
+    const int codePage = DictionaryCodePage(file);
+    const QByteArray sectionName = ansi(section);
+    QString value;
+    for (int n = 1; n < texts.size() && !IsMissingIniValue(value); ++n) {
+        const QByteArray key = QByteArray::number(n).rightJustified(3, '0');
+        value = platform::os::decodeAnsi(
+            platform::profile::getString(file, sectionName, key, ansi(MissingIniValue),
+                                         IniBufferSize),
+            codePage);
+        texts[n] = value;
+    }
+}
+
+} // namespace ArkiFunz

@@ -1,0 +1,194 @@
+#include "app/RegionalOverride.h"
+
+#include "app/Globals.h"
+#include "app/IniFiles.h"
+#include "app/IniSchema.h"
+#include "platform/basic/Regional.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/os/AppFolder.h"
+#include "platform/os/CodePage.h"
+#include "platform/os/WinIni.h"
+#include "platform/profile/Profile.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Modulo1 {
+
+const std::array<RegionalKey, 22> RegionalKeys = {{
+    {"sLanguage", "enu"},
+    {"sCountry", "United States"},
+    {"iCountry", "1"},
+    {"s1159", "AM"},
+    {"s2359", "PM"},
+    {"sTime", ":"},
+    {"iTime", "0"},
+    {"iTLZero", "0"},
+    {"sShortDate", "M/d/yy"},
+    {"iDate", "0"},
+    {"sLongDate", "dddd, MMMM dd, yyyy"},
+    {"sDate", "/"},
+    {"sCurrency", "$"},
+    {"iCurrency", "0"},
+    {"iNegCurr", "0"},
+    {"iCurrDigits", "2"},
+    {"sDecimal", nullptr},
+    {"sList", ","},
+    {"sThousand", ","},
+    {"iDigits", "2"},
+    {"iLzero", "1"},
+    {"iMeasure", "1"},
+}};
+
+const std::array<int, 46> KeptCountries = {
+    1,   2,   27,  30,  31,  32,  33,  34,  39,  41,  43,  44,  45,  46,  47,  49,
+    51,  52,  54,  55,  56,  60,  61,  62,  63,  64,  65,  81,  82,  86,  90,  350,
+    351, 352, 353, 358, 376, 377, 378, 590, 594, 599, 689, 852, 886, 972};
+
+namespace {
+
+const QString Intl = QStringLiteral("intl");
+const QString ICountry = QStringLiteral("iCountry");
+
+QString winIniPath()
+{
+    return ArkiFunz::GetWindowsFolder() + QStringLiteral("win.ini");
+}
+
+QString iniPath()
+{
+    return Globals::IniPath.isEmpty() ? platform::os::appFolder() + IniSchema::IniFileName
+                                      : Globals::IniPath;
+}
+
+// The leading-number reading of a text: its leading number with the point as
+// decimal separator, leading blanks skipped; 0 when there is none.
+double leadingNumber(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    QString number;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        number += text[i++];
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            number += c;
+            digits = true;
+        } else if (c == QLatin1Char('.') && !point) {
+            number += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return 0;
+    if (i + 1 < text.size() && (text[i] == QLatin1Char('E') || text[i] == QLatin1Char('e'))) {
+        qsizetype j = i + 1;
+        QString exponent = QStringLiteral("e");
+        if (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+'))
+            exponent += text[j++];
+        const qsizetype first = j;
+        while (j < text.size() && text[j].isDigit() && text[j].unicode() < 128)
+            exponent += text[j++];
+        if (j > first)
+            number += exponent;
+    }
+    return number.toDouble();
+}
+
+} // namespace
+
+bool NeedsRegionalOverride()
+{
+    const QString country = ArkiFunz::ReadIni(Intl, ICountry, winIniPath());
+    if (ArkiFunz::IsMissingIniValue(country))
+        return true;
+    // Rounded to a whole number, halves to the even neighbour.
+    const double code = std::nearbyint(leadingNumber(country));
+    return std::find(KeptCountries.begin(), KeptCountries.end(), code) == KeptCountries.end();
+}
+
+void OverrideRegionalSettings()
+{
+    const QString winIni = winIniPath();
+    if (NeedsRegionalOverride()) {
+        const QString ini = iniPath();
+        for (const RegionalKey& k : RegionalKeys) {
+            const QString key = QLatin1String(k.key);
+            ArkiFunz::WriteIni(Intl, key, ArkiFunz::ReadIni(Intl, key, winIni), ini);
+        }
+        for (const RegionalKey& k : RegionalKeys)
+            if (k.usValue)
+                ArkiFunz::WriteIni(Intl, QLatin1String(k.key), QLatin1String(k.usValue), winIni);
+    }
+    ApplyRegionalSettings();
+}
+
+void RestoreRegionalSettings()
+{
+    const QString ini = iniPath();
+    if (ArkiFunz::IsMissingIniValue(ArkiFunz::ReadIni(Intl, ICountry, ini)))
+        return;
+    const QString winIni = winIniPath();
+    for (const RegionalKey& k : RegionalKeys) {
+        const QString key = QLatin1String(k.key);
+        const QString saved = ArkiFunz::ReadIni(Intl, key, ini);
+        // A key that win.ini lacked at the backup was saved as "Boh!", which
+        // is no regional value.
+        if (!ArkiFunz::IsMissingIniValue(saved))
+            ArkiFunz::WriteIni(Intl, key, saved, winIni);
+    }
+}
+
+void ApplyRegionalSettings()
+{
+    basic::regional() = platform::os::readRegionalSettings(winIniPath());
+}
+
+} // namespace Modulo1
+
+namespace Util {
+
+QString CutAtNul(const QString& text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? text : text.left(nul);
+}
+
+QString ReadProfileText(const QString& file, const QString& section, const QString& key)
+{
+    constexpr int bufferSize = 255;
+    const QByteArray value = platform::profile::getString(
+        file, platform::os::encodeAnsi(section), platform::os::encodeAnsi(key), QByteArray(),
+        bufferSize);
+    if (value.isEmpty())
+        return {};
+    QString text = CutAtNul(platform::os::decodeAnsi(value));
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+void ReadSeparators()
+{
+    const QString winIni = ArkiFunz::GetWindowsFolder() + QStringLiteral("win.ini");
+    const QString intl = QStringLiteral("intl");
+    basic::PassOver([&] { Globals::DecimalSep = ReadProfileText(winIni, intl, QStringLiteral("sDecimal")); });
+    basic::PassOver([&] { Globals::DateSep = ReadProfileText(winIni, intl, QStringLiteral("sDate")); });
+    basic::PassOver([&] { Globals::TimeSep = ReadProfileText(winIni, intl, QStringLiteral("sTime")); });
+}
+
+} // namespace Util
+
+namespace ArkiFunz {
+
+QString GetWindowsFolder()
+{
+    return platform::os::windowsFolder();
+}
+
+} // namespace ArkiFunz

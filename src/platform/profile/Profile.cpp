@@ -1,0 +1,261 @@
+#include "platform/profile/Profile.h"
+
+#include "platform/os/CodePage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <vector>
+
+namespace platform::profile {
+
+namespace {
+
+enum class Kind { Other, Section, Key };
+
+// One line of the file: [start, end) is its text, next the start of the
+// following line (after the CR LF, LF or CR that ends it).
+struct Line {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    qsizetype next = 0;
+    Kind kind = Kind::Other;
+    QByteArray name;    // section or key name, blanks removed
+    QByteArray value;   // key value, blanks removed (quotes kept)
+};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+QByteArray trimmed(const char* begin, const char* end)
+{
+    while (begin < end && isBlank(*begin))
+        ++begin;
+    while (end > begin && isBlank(end[-1]))
+        --end;
+    return QByteArray(begin, end - begin);
+}
+
+QByteArray trimmed(const QByteArray& text)
+{
+    return trimmed(text.constData(), text.constData() + text.size());
+}
+
+std::vector<Line> parse(const QByteArray& content)
+{
+    std::vector<Line> lines;
+    const char* data = content.constData();
+    const qsizetype size = content.size();
+    qsizetype pos = 0;
+    while (pos < size) {
+        Line line;
+        line.start = pos;
+        qsizetype end = pos;
+        while (end < size && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        line.end = end;
+        if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n')
+            line.next = end + 2;
+        else
+            line.next = end < size ? end + 1 : end;
+
+        const char* b = data + line.start;
+        const char* e = data + line.end;
+        while (b < e && isBlank(*b))
+            ++b;
+        if (b < e && *b != ';') {
+            const char* close = nullptr;
+            if (*b == '[') {
+                for (const char* p = e; p > b; --p) {
+                    if (p[-1] == ']') {
+                        close = p - 1;
+                        break;
+                    }
+                }
+            }
+            if (close) {
+                line.kind = Kind::Section;
+                line.name = trimmed(b + 1, close);
+            } else {
+                line.kind = Kind::Key;
+                const char* eq = b;
+                while (eq < e && *eq != '=')
+                    ++eq;
+                line.name = trimmed(b, eq);
+                if (eq < e)
+                    line.value = trimmed(eq + 1, e);
+            }
+        }
+        pos = line.next;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+bool sameName(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.compare(b, Qt::CaseInsensitive) == 0)
+        return true;
+    const auto hasHighBytes = [](const QByteArray& t) {
+        for (const char c : t)
+            if (uchar(c) > 127)
+                return true;
+        return false;
+    };
+    if (!hasHighBytes(a) && !hasHighBytes(b))
+        return false;
+    // Letters above 127 compare without case too, as in the ANSI code page.
+    return os::decodeAnsi(a).compare(os::decodeAnsi(b), Qt::CaseInsensitive) == 0;
+}
+
+// Index of the first section line with that name, or -1.
+qsizetype findSection(const std::vector<Line>& lines, const QByteArray& section)
+{
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].kind == Kind::Section && sameName(lines[i].name, section))
+            return qsizetype(i);
+    return -1;
+}
+
+// Index of the first line of the key in the section starting at sectionLine,
+// or -1.
+qsizetype findKey(const std::vector<Line>& lines, qsizetype sectionLine, const QByteArray& key)
+{
+    for (size_t i = size_t(sectionLine) + 1; i < lines.size(); ++i) {
+        if (lines[i].kind == Kind::Section)
+            break;
+        if (lines[i].kind == Kind::Key && sameName(lines[i].name, key))
+            return qsizetype(i);
+    }
+    return -1;
+}
+
+QByteArray stripQuotes(const QByteArray& value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+std::optional<QByteArray> readFile(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return f.readAll();
+}
+
+// The line end the file already uses; CR LF for a new file.
+QByteArray lineEnd(const QByteArray& content)
+{
+    const qsizetype at = content.indexOf('\n');
+    const qsizetype cr = content.indexOf('\r');
+    if (cr >= 0 && (at < 0 || cr < at))
+        return (cr + 1 < content.size() && content[cr + 1] == '\n') ? QByteArrayLiteral("\r\n")
+                                                                   : QByteArrayLiteral("\r");
+    if (at >= 0)
+        return QByteArrayLiteral("\n");
+    return QByteArrayLiteral("\r\n");
+}
+
+bool endsWithLineEnd(const QByteArray& content)
+{
+    return content.isEmpty() || content.endsWith('\n') || content.endsWith('\r');
+}
+
+} // namespace
+
+std::optional<QByteArray> readValue(const QString& file, const QByteArray& section,
+                                    const QByteArray& key)
+{
+    const std::optional<QByteArray> content = readFile(file);
+    if (!content)
+        return std::nullopt;
+    const std::vector<Line> lines = parse(*content);
+    const qsizetype s = findSection(lines, trimmed(section));
+    if (s < 0)
+        return std::nullopt;
+    const qsizetype k = findKey(lines, s, trimmed(key));
+    if (k < 0)
+        return std::nullopt;
+    return stripQuotes(lines[size_t(k)].value);
+}
+
+QByteArray getString(const QString& file, const QByteArray& section, const QByteArray& key,
+                     const QByteArray& defaultValue, int bufferSize)
+{
+    if (bufferSize <= 0)
+        return {};
+    QByteArray text;
+    if (const std::optional<QByteArray> value = readValue(file, section, key)) {
+        text = *value;
+    } else {
+        text = defaultValue;
+        while (!text.isEmpty() && isBlank(text.back()))
+            text.chop(1);
+    }
+    return text.left(bufferSize - 1);
+}
+
+bool writeString(const QString& file, const QByteArray& section, const QByteArray& key,
+                 const QByteArray& value)
+{
+    const QByteArray sectionName = trimmed(section);
+    const QByteArray keyName = trimmed(key);
+    QByteArray text = value;
+    if (const qsizetype nul = text.indexOf('\0'); nul >= 0)
+        text.truncate(nul);
+
+    const QFileInfo info(file);
+    QByteArray content;
+    if (info.exists()) {
+        if (!info.isWritable())
+            return false;
+        const std::optional<QByteArray> read = readFile(file);
+        if (!read)
+            return false;
+        content = *read;
+    }
+
+    const QByteArray eol = lineEnd(content);
+    const std::vector<Line> lines = parse(content);
+    QByteArray updated = content;
+    const qsizetype s = findSection(lines, sectionName);
+    if (s < 0) {
+        if (!endsWithLineEnd(updated))
+            updated += eol;
+        updated += '[' + sectionName + ']' + eol + keyName + '=' + text + eol;
+    } else if (const qsizetype k = findKey(lines, s, keyName); k >= 0) {
+        const Line& line = lines[size_t(k)];
+        updated.replace(line.start, line.end - line.start, line.name + '=' + text);
+    } else {
+        // After the section's last non-blank line (its header when it has none).
+        qsizetype last = s;
+        for (size_t i = size_t(s) + 1; i < lines.size() && lines[i].kind != Kind::Section; ++i)
+            if (!trimmed(content.mid(lines[i].start, lines[i].end - lines[i].start)).isEmpty())
+                last = qsizetype(i);
+        const Line& line = lines[size_t(last)];
+        QByteArray insert = keyName + '=' + text + eol;
+        if (line.next == line.end)   // the file's last line, without a line end
+            insert.prepend(eol);
+        updated.insert(line.next, insert);
+    }
+    if (info.exists() && updated == content)
+        return true;
+
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (out.write(updated) != updated.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+} // namespace platform::profile

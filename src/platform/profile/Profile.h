@@ -1,0 +1,43 @@
+#pragma once
+// Profile (INI) files with the semantics of the Windows profile functions:
+//  - "[Section]" lines open a section; "key=value" lines belong to the last
+//    section opened; lines before the first section and lines starting with
+//    ';' are never found;
+//  - section and key names match case-insensitively, surrounding blanks
+//    ignored; the first matching section is the one used, and in it the first
+//    matching key;
+//  - a value is the text after the first '=', blanks at both ends removed,
+//    and one pair of matching quotes ('...' or "...") around it removed;
+//  - lines end at CR LF, LF or CR; the last line needs no line end;
+//  - the file is read afresh on every call (nothing is cached), so several
+//    writers of one file stay consistent;
+//  - texts are bytes in the file's code page, passed through unchanged.
+// A write changes only the line of the key (or adds a line, or a section at
+// the end), keeping every other byte of the file. It writes a temporary file
+// beside the target and renames it over the target, so a failed or
+// interrupted write leaves the previous file whole.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace platform::profile {
+
+// The value of the key, or nothing when the file, the section or the key is
+// missing. A key present with an empty value gives an empty array.
+std::optional<QByteArray> readValue(const QString& file, const QByteArray& section,
+                                    const QByteArray& key);
+
+// GetPrivateProfileString: the value, or the default (without its trailing
+// blanks) when missing, cut to bufferSize - 1 bytes as a buffer of that size
+// holds it. Returns the bytes the buffer receives.
+QByteArray getString(const QString& file, const QByteArray& section, const QByteArray& key,
+                     const QByteArray& defaultValue, int bufferSize);
+
+// WritePrivateProfileString: sets the key to the value (cut at a NUL byte),
+// creating the file, the section and the key as needed. Returns false when the
+// file could not be written (read-only file or folder, missing folder); the
+// file is then unchanged.
+bool writeString(const QString& file, const QByteArray& section, const QByteArray& key,
+                 const QByteArray& value);
+
+} // namespace platform::profile

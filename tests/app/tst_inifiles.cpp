@@ -1,0 +1,175 @@
+#include "app/Globals.h"
+#include "app/IniFiles.h"
+#include "platform/os/CodePage.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void putFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(content), content.size());
+}
+
+// A dictionary section with the given keys, key n holding "Text n".
+QByteArray section(const char* name, const QList<int>& keys)
+{
+    QByteArray s = QByteArray("[") + name + "]\r\n";
+    for (int n : keys)
+        s += QByteArray::number(n).rightJustified(3, '0') + "=Text " + QByteArray::number(n) + "\r\n";
+    return s;
+}
+
+QList<int> range(int from, int to)
+{
+    QList<int> r;
+    for (int n = from; n <= to; ++n)
+        r << n;
+    return r;
+}
+
+const QByteArray GreekName("\xC5\xEB\xEB\xE7\xED\xE9\xEA\xDC");
+
+} // namespace
+
+class TestIniFiles : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_file;
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_file = m_dir.filePath(QStringLiteral("8944.ini"));
+        QFile::remove(m_file);
+    }
+
+    void readIni_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        const QByteArray base("[General]\r\nName=Ann\r\nEmpty=\r\nLong=" + QByteArray(300, 'z') +
+                              "\r\nAnsi=\x80 caf\xe9\r\nLiteral=Boh!\r\n");
+        QTest::newRow("value") << base << "Name" << "Ann";
+        QTest::newRow("missing key reads Boh!") << base << "Company" << "Boh!";
+        QTest::newRow("empty value reads empty") << base << "Empty" << "";
+        QTest::newRow("long value cut to 274") << base << "Long" << QString(274, QLatin1Char('z'));
+        QTest::newRow("ANSI text") << base << "Ansi" << QString::fromUtf8("€ café");
+        QTest::newRow("literal Boh! is indistinguishable") << base << "Literal" << "Boh!";
+        QTest::newRow("missing section reads Boh!") << QByteArray("[Bench]\r\nName=x\r\n") << "Name" << "Boh!";
+    }
+    void readIni()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        putFile(m_file, content);
+        QCOMPARE(ArkiFunz::ReadIni(QStringLiteral("general"), key, m_file), expected);
+    }
+
+    void readIniMissingFile()
+    {
+        QCOMPARE(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Name"), m_file),
+                 QStringLiteral("Boh!"));
+    }
+
+    void writeIniRoundTrip()
+    {
+        const QString name = QString::fromUtf8("José Müller");
+        ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("Name"), name, m_file);
+        ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("FontBold"), QStringLiteral("-1"), m_file);
+        ArkiFunz::WriteIni(QStringLiteral("general"), QStringLiteral("NAME"), name + QStringLiteral("!"), m_file);
+        QFile f(m_file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("[General]\r\nName=Jos\xe9 M\xfcller!\r\nFontBold=-1\r\n"));
+        QCOMPARE(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Name"), m_file),
+                 name + QStringLiteral("!"));
+        // A folder that does not exist: nothing happens, nothing is reported.
+        ArkiFunz::WriteIni(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"),
+                           m_dir.filePath(QStringLiteral("missing/8944.ini")));
+    }
+
+    void loadDictionary_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("lastLoaded");   // entries 1..lastLoaded hold "Text n"
+        QTest::addColumn<QString>("stopText"); // entry lastLoaded + 1, or nothing past 600
+
+        QTest::newRow("gap after 10") << section("Bench", range(1, 10) << 12) << 10 << "Boh!";
+        QTest::newRow("empty section") << section("Bench", {}) << 0 << "Boh!";
+        QTest::newRow("other section only") << section("Printer", range(1, 20)) << 0 << "Boh!";
+        QTest::newRow("lower-case keys of a section in other case")
+            << QByteArray("[BENCH]\n001=Text 1\n002=Text 2\n") << 2 << "Boh!";
+        QTest::newRow("a value reading bOh! stops the load")
+            << (section("Bench", range(1, 4)) + "005=bOh!\r\n006=Text 6\r\n") << 4 << "bOh!";
+        QTest::newRow("full table") << section("Bench", range(1, 600)) << 600 << "";
+        QTest::newRow("keys past 600 are not loaded") << section("Bench", range(1, 650)) << 600 << "";
+    }
+    void loadDictionary()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, lastLoaded);
+        QFETCH(QString, stopText);
+        putFile(m_file, content);
+        QVector<QString> texts(Globals::DictTextCount + 1, QStringLiteral("old"));
+        ArkiFunz::LoadDictionarySection(QStringLiteral("Bench"), m_file, texts);
+        QCOMPARE(texts.size(), Globals::DictTextCount + 1);
+        QCOMPARE(texts[0], QStringLiteral("old"));
+        for (int n = 1; n <= lastLoaded; ++n)
+            QCOMPARE(texts[n], QStringLiteral("Text %1").arg(n));
+        if (lastLoaded < Globals::DictTextCount) {
+            QCOMPARE(texts[lastLoaded + 1], stopText);
+            // Later entries keep what they held.
+            for (int n = lastLoaded + 2; n <= Globals::DictTextCount; ++n)
+                QCOMPARE(texts[n], QStringLiteral("old"));
+        }
+    }
+
+    void missingDictionaryFile()
+    {
+        QVector<QString> texts(Globals::DictTextCount + 1);
+        ArkiFunz::LoadDictionarySection(QStringLiteral("Printer"), m_file, texts);
+        QCOMPARE(texts[1], QStringLiteral("Boh!"));
+        QCOMPARE(texts[2], QString());
+    }
+
+    // The Greek dictionary is cp1253; its [Index] "000" is recognised by the
+    // Western reading of its bytes, and its texts are decoded as Greek.
+    void greekDictionary_data()
+    {
+        QTest::addColumn<QByteArray>("languageName");
+        QTest::addColumn<bool>("greek");
+        QTest::addColumn<QString>("entry1");
+        const QByteArray connect("\xD3\xFD\xED\xE4\xE5\xF3\xE7");   // cp1253 bytes of the word below
+        QTest::newRow("Greek") << GreekName << true << QString::fromUtf8("Σύνδεση");
+        QTest::newRow("quoted Greek name") << ('"' + GreekName + '"') << true << QString::fromUtf8("Σύνδεση");
+        QTest::newRow("English") << QByteArray("English") << false
+                                 << platform::os::decodeAnsi(connect, 1252);
+        QTest::newRow("Greek name misspelt") << GreekName.left(7) << false
+                                             << platform::os::decodeAnsi(connect, 1252);
+    }
+    void greekDictionary()
+    {
+        QFETCH(QByteArray, languageName);
+        QFETCH(bool, greek);
+        QFETCH(QString, entry1);
+        putFile(m_file, "[Index]\r\n000=" + languageName + "\r\n[Bench]\r\n001=\xD3\xFD\xED\xE4\xE5\xF3\xE7\r\n");
+        const QString name = ArkiFunz::ReadIni(QStringLiteral("Index"), QStringLiteral("000"), m_file);
+        QCOMPARE(ArkiFunz::IsGreekLanguageName(name), greek);
+        QCOMPARE(name == QString::fromUtf8("ÅëëçíéêÜ"), greek);
+        QCOMPARE(ArkiFunz::DictionaryCodePage(m_file), greek ? 1253 : 1252);
+        QVector<QString> texts(Globals::DictTextCount + 1);
+        ArkiFunz::LoadDictionarySection(QStringLiteral("Bench"), m_file, texts);
+        QCOMPARE(texts[1], entry1);
+        QCOMPARE(texts[2], QStringLiteral("Boh!"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIniFiles)
+#include "tst_inifiles.moc"
