@@ -101,6 +101,8 @@ private Q_SLOTS:
         QTest::newRow("accented names ignore case") << QByteArray("[Caf\xe9]\nn\xe9=1\n") << QByteArray("CAF\xc9") << QByteArray("N\xc9") << QByteArray("1");
         QTest::newRow("very long line") << (QByteArray("[A]\nk=") + QByteArray(100000, 'x') + "\n") << QByteArray("A")
                                         << QByteArray("k") << QByteArray(100000, 'x');
+        QTest::newRow("byte order mark before the first section")
+            << QByteArray("\xEF\xBB\xBF[A]\r\nk=v\r\n") << QByteArray("A") << QByteArray("k") << QByteArray("v");
         QTest::newRow("NUL bytes in other lines") << QByteArray("[A]\nj=\0\nk=v\n", 13) << QByteArray("A") << QByteArray("k") << QByteArray("v");
     }
     void read()
@@ -190,6 +192,9 @@ private Q_SLOTS:
         QTest::newRow("bytes above 127 kept")
             << QByteArray("[A]\r\nn=caf\xe9\r\n") << QByteArray("A") << QByteArray("k") << QByteArray("\xb0\x43")
             << QByteArray("[A]\r\nn=caf\xe9\r\nk=\xb0\x43\r\n");
+        QTest::newRow("byte order mark kept")
+            << QByteArray("\xEF\xBB\xBF[A]\r\nk=1\r\n") << QByteArray("A") << QByteArray("k") << QByteArray("2")
+            << QByteArray("\xEF\xBB\xBF[A]\r\nk=2\r\n");
         QTest::newRow("very long line kept")
             << (QByteArray("[A]\nj=") + QByteArray(70000, 'y') + "\n") << QByteArray("A") << QByteArray("k") << QByteArray("v")
             << (QByteArray("[A]\nj=") + QByteArray(70000, 'y') + "\nk=v\n");

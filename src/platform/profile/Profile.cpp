@@ -48,7 +48,9 @@ std::vector<Line> parse(const QByteArray& content)
     std::vector<Line> lines;
     const char* data = content.constData();
     const qsizetype size = content.size();
-    qsizetype pos = 0;
+    // A UTF-8 byte order mark that an editor put in front is no part of the
+    // first line.
+    qsizetype pos = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (pos < size) {
         Line line;
         line.start = pos;

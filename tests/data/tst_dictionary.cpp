@@ -1,0 +1,129 @@
+#include "app/Globals.h"
+#include "app/IniFiles.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString English = QStringLiteral(APP_BIN_DIR "/8944en.voc");
+const QString VocGen = QStringLiteral(TOOLS_BIN_DIR "/vocgen");
+
+QVector<QString> load(const QString& section, const QString& file)
+{
+    QVector<QString> texts(Globals::DictTextCount + 1);
+    ArkiFunz::LoadDictionarySection(section, file, texts);
+    return texts;
+}
+
+} // namespace
+
+class TestDictionary : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    // Runs the converter on a source text; returns its exit code.
+    int convert(const QByteArray& source, const QString& output, const QString& codePage)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("source.txt"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(source) != source.size())
+            return -1;
+        f.close();
+        QProcess p;
+        p.start(VocGen, {path, output, codePage});
+        if (!p.waitForFinished())
+            return -1;
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+private Q_SLOTS:
+    // Both sections load whole: every entry from 1 to 600, none empty and
+    // none the missing-key marker.
+    void sectionsAreComplete_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::newRow("Bench") << "Bench";
+        QTest::newRow("Printer") << "Printer";
+    }
+    void sectionsAreComplete()
+    {
+        QFETCH(QString, section);
+        const QVector<QString> texts = load(section, English);
+        for (int n = 1; n <= Globals::DictTextCount; ++n) {
+            QVERIFY2(!texts[n].isEmpty(), qPrintable(QString::number(n)));
+            QVERIFY2(!ArkiFunz::IsMissingIniValue(texts[n]), qPrintable(QString::number(n)));
+        }
+    }
+
+    void fixedTexts()
+    {
+        const QVector<QString> bench = load(QStringLiteral("Bench"), English);
+        const QVector<QString> printer = load(QStringLiteral("Printer"), English);
+        QCOMPARE(bench[118], QStringLiteral("Checksum"));
+        QCOMPARE(printer[139], QStringLiteral("Checksum"));
+        // Markers that files carry read the same in both sections.
+        for (int n : {20, 134, 150, 286, 544})
+            QVERIFY2(bench[n] == printer[n], qPrintable(QString::number(n)));
+        // Texts outside ASCII arrive in the code page.
+        QCOMPARE(bench[181], QString::fromUtf8("°C"));
+        QCOMPARE(bench[304], QString::fromUtf8("µS"));
+        QVERIFY(bench[436].contains(QLatin1String("\\n")));
+
+        const auto read = [](const char* s, const char* k) {
+            return ArkiFunz::ReadIni(QLatin1String(s), QLatin1String(k), English);
+        };
+        QCOMPARE(read("Index", "000"), QStringLiteral("English"));
+        QVERIFY(!ArkiFunz::IsMissingIniValue(read("Index", "003")));
+        bool ok = false;
+        read("General", "Bench").toShort(&ok);
+        QVERIFY(ok);
+        read("General", "Printer").toShort(&ok);
+        QVERIFY(ok);
+        QCOMPARE(ArkiFunz::DictionaryCodePage(English), 1252);
+    }
+
+    // A Greek source becomes a cp1253 file that the loader recognises.
+    void greekConversion()
+    {
+        const QString out = m_dir.filePath(QStringLiteral("8944gr.voc"));
+        QCOMPARE(convert("[Index]\n000 | Ελληνικά | name\n[Bench]\n001 | Σύνδεση\n118 | Checksum\n",
+                         out, QStringLiteral("1253")),
+                 0);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith("[Index]\r\n000=\xC5\xEB\xEB\xE7\xED\xE9\xEA\xDC\r\n[Bench]\r\n001=\xD3\xFD\xED\xE4\xE5\xF3\xE7\r\n002=Text 002\r\n"));
+        QVERIFY(ArkiFunz::IsGreekLanguageName(ArkiFunz::ReadIni(QStringLiteral("Index"), QStringLiteral("000"), out)));
+        const QVector<QString> texts = load(QStringLiteral("Bench"), out);
+        QCOMPARE(texts[1], QString::fromUtf8("Σύνδεση"));
+        QCOMPARE(texts[118], QStringLiteral("Checksum"));
+        QCOMPARE(texts[600], QStringLiteral("Text 600"));
+    }
+
+    // Sources the converter refuses, so that no broken dictionary is shipped.
+    void refusedSources_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::newRow("missing-key marker") << QByteArray("[Bench]\n001 | bOh!\n");
+        QTest::newRow("empty text") << QByteArray("[Bench]\n001 |  | meaning\n");
+        QTest::newRow("duplicate key") << QByteArray("[Bench]\n001 | a\n001 | b\n");
+        QTest::newRow("key past 600") << QByteArray("[Bench]\n601 | a\n");
+        QTest::newRow("two-digit key") << QByteArray("[Printer]\n01 | a\n");
+        QTest::newRow("entry outside a section") << QByteArray("001 | a\n");
+        QTest::newRow("no text field") << QByteArray("[Bench]\n001\n");
+        QTest::newRow("character outside the code page") << QByteArray("[Bench]\n001 | Σ\n");
+    }
+    void refusedSources()
+    {
+        QFETCH(QByteArray, source);
+        const QString out = m_dir.filePath(QStringLiteral("refused.voc"));
+        QFile::remove(out);
+        QCOMPARE(convert(source, out, QStringLiteral("1252")), 1);
+        QVERIFY(!QFile::exists(out));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDictionary)
+#include "tst_dictionary.moc"
