@@ -1,6 +1,8 @@
 #include "database/FirstRun.h"
 
 #include "app/Globals.h"
+#include "app/IniFiles.h"
+#include "app/IniSchema.h"
 #include "app/InstrumentDatabase.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/db/Database.h"
@@ -9,37 +11,32 @@ namespace Globals {
 
 QVector<IniDefault> LoggerIniDefaults(const QString& folder)
 {
-    const QString s50277 = QStringLiteral("50277");
-    const QString s53377 = QStringLiteral("53377");
-    const QString startDate = QStringLiteral("2005/01/01");
-    const QString endDate = QStringLiteral("2006/01/01");
-    const QString midnight = QStringLiteral("00:00");
-    const QString noTag = QStringLiteral("00000000000000");
+    using namespace IniSchema::Logger;
     return {
-        {s50277, QStringLiteral("LastMDBFile"), folder + QStringLiteral("RQ50277.mdb")},
-        {s50277, QStringLiteral("StartDate"), startDate},
-        {s50277, QStringLiteral("StartTime"), midnight},
-        {s50277, QStringLiteral("EndDate"), endDate},
-        {s50277, QStringLiteral("EndTime"), midnight},
-        {s50277, QStringLiteral("Parameter"), QStringLiteral("0")},
-        {s50277, QStringLiteral("TagID"), noTag},
-        {s50277, QStringLiteral("TimeSelect"), QStringLiteral("0")},
-        {s53377, QStringLiteral("LastMDBFile"), folder + QStringLiteral("RQ53377.mdb")},
-        {s53377, QStringLiteral("StartDate"), startDate},
-        {s53377, QStringLiteral("StartTime"), midnight},
-        {s53377, QStringLiteral("EndDate"), endDate},
-        {s53377, QStringLiteral("EndTime"), midnight},
-        {s53377, QStringLiteral("TagID"), noTag},
-        {s53377, QStringLiteral("TimeSelect"), QStringLiteral("0")},
-        {s53377, QStringLiteral("LogRecType"), QStringLiteral("2")},
-        {s53377, QStringLiteral("InstrID"), QStringLiteral("All")},
+        {Section50277, LastMDBFile, folder + QStringLiteral("RQ50277.mdb")},
+        {Section50277, StartDate, FirstStartDate},
+        {Section50277, StartTime, FirstTime},
+        {Section50277, EndDate, FirstEndDate},
+        {Section50277, EndTime, FirstTime},
+        {Section50277, Parameter, FirstParameter},
+        {Section50277, TagID, FirstTagID},
+        {Section50277, TimeSelect, FirstTimeSelect},
+        {Section53377, LastMDBFile, folder + QStringLiteral("RQ53377.mdb")},
+        {Section53377, StartDate, FirstStartDate},
+        {Section53377, StartTime, FirstTime},
+        {Section53377, EndDate, FirstEndDate},
+        {Section53377, EndTime, FirstTime},
+        {Section53377, TagID, FirstTagID},
+        {Section53377, TimeSelect, FirstTimeSelect},
+        {Section53377, LogRecType, FirstLogRecType},
+        {Section53377, InstrID, FirstInstrID},
     };
 }
 
-void WriteLoggerIniDefaults(const IniWriteFn& writeIni)
+void WriteLoggerIniDefaults()
 {
     for (const IniDefault& d : LoggerIniDefaults(AppFolder))
-        writeIni(d.section, d.key, d.value);
+        ArkiFunz::WriteIni(d.section, d.key, d.value, IniPath);
 }
 
 bool FlagTextToBool(const QString& text)
@@ -56,7 +53,7 @@ bool FlagTextToBool(const QString& text)
     return v != 0.0;
 }
 
-int16_t FirstRunCheck(const IniWriteFn& writeIni)
+int16_t FirstRunCheck()
 {
     try {
         platform::db::Database db = platform::db::Database::open(InstrumentDatabasePath(AppFolder));
@@ -71,7 +68,7 @@ int16_t FirstRunCheck(const IniWriteFn& writeIni)
             rs.Update();
             rs.close();
             db.close();
-            WriteLoggerIniDefaults(writeIni);
+            WriteLoggerIniDefaults();
         }
         return 0;
     } catch (const basic::RuntimeError&) {

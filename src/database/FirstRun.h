@@ -7,7 +7,6 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
-#include <functional>
 
 namespace Globals {
 
@@ -17,22 +16,20 @@ struct IniDefault {
     QString value;
 };
 
-// Writes one key of 8944.ini (the profile writer's signature).
-using IniWriteFn = std::function<void(const QString& section, const QString& key, const QString& value)>;
-
 // The 17 defaults in the order they are written; folder is the program's
 // folder with its trailing separator.
 QVector<IniDefault> LoggerIniDefaults(const QString& folder);
 
-// Writes the 17 defaults for the program's folder (AppFolder) one key at a
-// time; failures of single writes are the writer's business.
-void WriteLoggerIniDefaults(const IniWriteFn& writeIni);
+// Writes the 17 defaults for the program's folder (AppFolder) into IniPath,
+// one key at a time; existing values of these keys are replaced, other keys
+// are left alone, and a write that fails leaves its key as it was.
+void WriteLoggerIniDefaults();
 
 // Reads the first-start flag of AppFolder + "instr.mdb"; when it is set,
 // clears it and writes the defaults. Result 0 when the flag was read (and
 // handled), -1 when the database, the table, its first row or a readable flag
 // is missing or the flag cannot be cleared: nothing is written then.
-int16_t FirstRunCheck(const IniWriteFn& writeIni);
+int16_t FirstRunCheck();
 
 // The truth value of a flag as text: "True" / "False" (any letter case) or a
 // number, any non-zero number true. Raises the type-mismatch error (13) for

@@ -228,6 +228,23 @@ private Q_SLOTS:
         QCOMPARE(db.tableNames(), QStringList({"53377", "Models"}));
     }
 
+    void keptRecordsetDoesNotBlockOtherWriters()
+    {
+        Database db = makeDb({"A", "B"});
+        Recordset kept = db.openTable(QStringLiteral("Models"));
+        kept.MoveNext();
+        Database other = Database::open(m_path);
+        Recordset rs = other.openTable(QStringLiteral("Models"));
+        rs.Edit();
+        rs.setValue(0, QStringLiteral("A2"));
+        rs.Update();
+        kept.Edit();
+        kept.setValue(0, QStringLiteral("B2"));
+        kept.Update();
+        Recordset check = other.openTable(QStringLiteral("Models"));
+        QCOMPARE(walk(check, QStringLiteral("Model")), QStringList({"A2", "B2"}));
+    }
+
     void closingTheDatabaseClosesItsRecordsets()
     {
         const int connections = QSqlDatabase::connectionNames().size();

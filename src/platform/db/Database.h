@@ -6,6 +6,10 @@
 // case) or by position, BOF/EOF with the Move operations, and AddNew / Edit /
 // Update / Delete on the current record. SQL runs only with bound parameters.
 //
+// A recordset reads its rows when it is opened and holds no lock afterwards,
+// so a recordset kept open for the whole run never blocks writers; changes
+// made elsewhere show in recordsets opened after them.
+//
 // Every failure raises basic::RuntimeError with the number the original
 // database engine gave for the same condition (see DbErr).
 #include "platform/basic/RuntimeError.h"
