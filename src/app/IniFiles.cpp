@@ -15,6 +15,14 @@ QByteArray ansi(const QString& text)
     return platform::os::encodeAnsi(text);
 }
 
+QString readIni(const QByteArray& section, const QByteArray& key, const QString& file,
+                int codePage)
+{
+    return platform::os::decodeAnsi(
+        platform::profile::getString(file, section, key, ansi(MissingIniValue), IniBufferSize),
+        codePage);
+}
+
 } // namespace
 
 bool IsMissingIniValue(const QString& value)
@@ -24,8 +32,12 @@ bool IsMissingIniValue(const QString& value)
 
 QString ReadIni(const QString& section, const QString& key, const QString& file)
 {
-    return platform::os::decodeAnsi(platform::profile::getString(
-        file, ansi(section), ansi(key), ansi(MissingIniValue), IniBufferSize));
+    return readIni(ansi(section), ansi(key), file, 1252);
+}
+
+QString ReadDictionaryIni(const QString& section, const QString& key, const QString& file)
+{
+    return readIni(ansi(section), ansi(key), file, DictionaryCodePage(file));
 }
 
 void WriteIni(const QString& section, const QString& key, const QString& value,
@@ -55,10 +67,7 @@ void LoadDictionarySection(const QString& section, const QString& file, QVector<
     QString value;
     for (int n = 1; n < texts.size() && !IsMissingIniValue(value); ++n) {
         const QByteArray key = QByteArray::number(n).rightJustified(3, '0');
-        value = platform::os::decodeAnsi(
-            platform::profile::getString(file, sectionName, key, ansi(MissingIniValue),
-                                         IniBufferSize),
-            codePage);
+        value = readIni(sectionName, key, file, codePage);
         texts[n] = value;
     }
 }

@@ -36,4 +36,8 @@ bool IsGreekLanguageName(const QString& languageName);
 // 1253 for a dictionary whose [Index] "000" is the Greek name, else 1252.
 int DictionaryCodePage(const QString& file);
 
+// ReadIni for the texts of a dictionary: the value decoded in the
+// dictionary's code page (so Greek texts read as Greek letters).
+QString ReadDictionaryIni(const QString& section, const QString& key, const QString& file);
+
 } // namespace ArkiFunz

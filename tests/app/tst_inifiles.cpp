@@ -168,6 +168,7 @@ private Q_SLOTS:
         ArkiFunz::LoadDictionarySection(QStringLiteral("Bench"), m_file, texts);
         QCOMPARE(texts[1], entry1);
         QCOMPARE(texts[2], QStringLiteral("Boh!"));
+        QCOMPARE(ArkiFunz::ReadDictionaryIni(QStringLiteral("Bench"), QStringLiteral("001"), m_file), entry1);
     }
 };
 
