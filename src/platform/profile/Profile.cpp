@@ -20,8 +20,8 @@ struct Line {
     qsizetype end = 0;
     qsizetype next = 0;
     Kind kind = Kind::Other;
-    QByteArray name;    // section or key name, blanks removed
-    QByteArray value;   // key value, blanks removed (quotes kept)
+    QByteArrayView name;    // section or key name, blanks removed
+    QByteArrayView value;   // key value, blanks removed (quotes kept)
 };
 
 bool isBlank(char c)
@@ -29,18 +29,18 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
-QByteArray trimmed(const char* begin, const char* end)
+QByteArrayView trimmed(const char* begin, const char* end)
 {
     while (begin < end && isBlank(*begin))
         ++begin;
     while (end > begin && isBlank(end[-1]))
         --end;
-    return QByteArray(begin, end - begin);
+    return QByteArrayView(begin, end - begin);
 }
 
 QByteArray trimmed(const QByteArray& text)
 {
-    return trimmed(text.constData(), text.constData() + text.size());
+    return trimmed(text.constData(), text.constData() + text.size()).toByteArray();
 }
 
 std::vector<Line> parse(const QByteArray& content)
@@ -96,22 +96,26 @@ std::vector<Line> parse(const QByteArray& content)
     return lines;
 }
 
-bool sameName(const QByteArray& a, const QByteArray& b)
+char lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool sameName(QByteArrayView a, QByteArrayView b)
 {
     if (a.size() != b.size())
         return false;
-    if (a.compare(b, Qt::CaseInsensitive) == 0)
-        return true;
-    const auto hasHighBytes = [](const QByteArray& t) {
-        for (const char c : t)
-            if (uchar(c) > 127)
-                return true;
-        return false;
-    };
-    if (!hasHighBytes(a) && !hasHighBytes(b))
-        return false;
+    bool high = false;
+    bool same = true;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        high = high || uchar(a[i]) > 127 || uchar(b[i]) > 127;
+        same = same && lower(a[i]) == lower(b[i]);
+    }
+    if (same || !high)
+        return same;
     // Letters above 127 compare without case too, as in the ANSI code page.
-    return os::decodeAnsi(a).compare(os::decodeAnsi(b), Qt::CaseInsensitive) == 0;
+    return os::decodeAnsi(a.toByteArray())
+               .compare(os::decodeAnsi(b.toByteArray()), Qt::CaseInsensitive) == 0;
 }
 
 // Index of the first section line with that name, or -1.
@@ -136,12 +140,12 @@ qsizetype findKey(const std::vector<Line>& lines, qsizetype sectionLine, const Q
     return -1;
 }
 
-QByteArray stripQuotes(const QByteArray& value)
+QByteArray stripQuotes(QByteArrayView value)
 {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front())
-        return value.mid(1, value.size() - 2);
-    return value;
+        return value.sliced(1, value.size() - 2).toByteArray();
+    return value.toByteArray();
 }
 
 std::optional<QByteArray> readFile(const QString& file)
@@ -234,12 +238,12 @@ bool writeString(const QString& file, const QByteArray& section, const QByteArra
         updated += '[' + sectionName + ']' + eol + keyName + '=' + text + eol;
     } else if (const qsizetype k = findKey(lines, s, keyName); k >= 0) {
         const Line& line = lines[size_t(k)];
-        updated.replace(line.start, line.end - line.start, line.name + '=' + text);
+        updated.replace(line.start, line.end - line.start, line.name.toByteArray() + '=' + text);
     } else {
         // After the section's last non-blank line (its header when it has none).
         qsizetype last = s;
         for (size_t i = size_t(s) + 1; i < lines.size() && lines[i].kind != Kind::Section; ++i)
-            if (!trimmed(content.mid(lines[i].start, lines[i].end - lines[i].start)).isEmpty())
+            if (!trimmed(content.constData() + lines[i].start, content.constData() + lines[i].end).isEmpty())
                 last = qsizetype(i);
         const Line& line = lines[size_t(last)];
         QByteArray insert = keyName + '=' + text + eol;
