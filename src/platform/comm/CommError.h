@@ -1,6 +1,6 @@
 #pragma once
-// Run-time errors of the serial control, with the original control's numbers
-// and texts.
+// Run-time errors of the serial control: the numbers and texts that the
+// error handlers of the links test and show.
 #include "platform/basic/RuntimeError.h"
 
 namespace platform::comm {

@@ -50,8 +50,22 @@ MSComm::MSComm(QObject* parent) : QObject(parent)
 
 MSComm::~MSComm()
 {
-    if (m_link)
-        m_link->close();
+    closeLink();
+}
+
+void MSComm::closeLink()
+{
+    // The notifiers go before the descriptor they watch.
+    delete m_readNotifier;
+    m_readNotifier = nullptr;
+    delete m_writeNotifier;
+    m_writeNotifier = nullptr;
+    if (!m_link)
+        return;
+    m_link->setArrivalCallback({});
+    m_link->close();
+    m_link.reset();
+    m_in.clear();
 }
 
 void MSComm::setCommPort(int port)
@@ -108,14 +122,7 @@ void MSComm::setPortOpen(bool open)
     }
     if (!m_link)
         raiseCommError(CommErr::DeviceNotOpen);
-    delete m_readNotifier;
-    m_readNotifier = nullptr;
-    delete m_writeNotifier;
-    m_writeNotifier = nullptr;
-    m_link->setArrivalCallback({});
-    m_link->close();
-    m_link.reset();
-    m_in.clear();
+    closeLink();
 }
 
 void MSComm::setInputMode(int mode)

@@ -106,9 +106,15 @@ public:
     bool WaitForOutput(int ms);
 
 Q_SIGNALS:
+    // Raised from the event loop while RThreshold is above 0, with CommEvent:
+    // comEvReceive when new characters arrived and at least RThreshold wait;
+    // comEventRxOver once when the receive buffer is full (the device keeps
+    // the rest until it is read); comEvCD once when the device went away.
+    // A loop link raises them as the virtual clock moves on.
     void OnComm();
 
 private:
+    void closeLink();
     Link& openLink(int errorIfClosed = CommErr::PortNotOpen) const;
     // Moves what the device received into the receive buffer.
     void pull();

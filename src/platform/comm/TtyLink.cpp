@@ -350,8 +350,7 @@ bool TtyLink::waitWritten(qint64 ms)
 
 bool TtyLink::lost()
 {
-    if (m_fd >= 0 && !m_lost && m_queue.isEmpty())
-        checkHangUp();
+    checkHangUp();
     return m_lost;
 }
 

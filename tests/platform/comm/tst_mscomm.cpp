@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
+#include <thread>
 
 using namespace platform::comm;
 
@@ -275,6 +276,41 @@ private Q_SLOTS:
         port->setRThreshold(0);
         m_peer->write("more");
         QVERIFY(!spy.wait(200));
+    }
+
+    void floodFillsTheBufferThenWaits()
+    {
+        auto port = openPort();
+        QSignalSpy spy(port.get(), &MSComm::OnComm);
+        port->setRThreshold(1);
+        QByteArray flood(3 << 20, '\0');
+        for (qsizetype i = 0; i < flood.size(); ++i)
+            flood[i] = char(i * 7);
+        std::thread writer([&] { m_peer->write(flood); });
+
+        // The event loop takes bytes until the receive buffer is full, says
+        // so once, and leaves the rest with the device.
+        bool overflow = false;
+        for (int i = 0; i < 2000 && !overflow; ++i) {
+            if (!spy.wait(5000))
+                break;
+            overflow = port->CommEvent() == comEventRxOver;
+        }
+        QVERIFY(overflow);
+        QCOMPARE(port->InBufferCount(), 1 << 20);
+        const int events = spy.count();
+        QTest::qWait(50);
+        QCOMPARE(spy.count(), events);
+
+        // A reader gets every byte, in order.
+        QByteArray got = port->InputBytes();
+        for (int i = 0; i < 1000 && got.size() < flood.size(); ++i) {
+            port->WaitForInput(1000);
+            got += port->InputBytes();
+        }
+        writer.join();
+        QCOMPARE(got.size(), flood.size());
+        QVERIFY(got == flood);
     }
 
     void closedPeer()
