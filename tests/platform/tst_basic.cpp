@@ -3,6 +3,7 @@
 #include "platform/basic/Basic.h"
 
 #include <QtTest>
+#include <cfloat>
 #include <cmath>
 
 using namespace basic;
@@ -85,6 +86,8 @@ void TestBasic::val_data()
     QTest::newRow("hex 32-bit") << "&H10000" << 65536.0;
     QTest::newRow("octal") << "&O17" << 15.0;
     QTest::newRow("CR stops") << "7\r8" << 7.0;
+    QTest::newRow("never fails beyond range") << "-1e999" << -DBL_MAX;
+    QTest::newRow("hex digits that fit") << "&H1234567890" << double(0x12345678);
 }
 
 void TestBasic::val()

@@ -32,6 +32,8 @@ QString Format(double value, const QString& mask);
 // A text: formatted as a number when it is numeric by the regional rules,
 // otherwise returned unchanged.
 QString Format(const QString& value, const QString& mask);
+// A date serial by mask; an empty mask gives the General Date form, the
+// default text of a date value.
 QString FormatDate(double serial, const QString& mask);
 QString FormatDate(const QDateTime& dateTime, const QString& mask);
 bool IsDateMask(const QString& mask);
