@@ -1,5 +1,7 @@
 #include "app/WindowCatalog.h"
 
+#include "bench/Fbench.h"
+
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/ScriptedPrompts.h"
@@ -79,6 +81,7 @@ void RegisterSubsystems()
 {
     // Each subsystem adds its windows (RegisterWindow) and fills its slots of
     // Services() here.
+    bench::RegisterBenchWindow();
 }
 
 void Guarded(const std::function<void()>& handler)
