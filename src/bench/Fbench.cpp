@@ -204,7 +204,7 @@ void Fbench::buildControls()
         um[size_t(i)]->setObjectName(QStringLiteral("um_%1").arg(i));
         um[size_t(i)]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         QFont uf = f;
-        uf.setPointSizeF(10);
+        uf.setPointSizeF(i == 0 ? 13 : 10);
         uf.setBold(false);
         um[size_t(i)]->setFont(uf);
     }

@@ -25,6 +25,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
+#include "platform/ui/Twips.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -310,6 +311,12 @@ void Fbench::Form_Load()
     } else {
         SetModeFromSelectedSheet();
         lcd_clear();
+    }
+    // The extra workbook width follows the screen (1600, 4200 or 6000 twips);
+    // the multi-sheet families set it again with their layouts.
+    if (BookWidth == 0) {
+        const double screen = platform::ui::screenSizeTwips(this).width();
+        BookWidth = screen < 10000 ? 1600 : screen < 13000 ? 4200 : 6000;
     }
     SetF1BookWidth();
     if (IsTagLogger(model))
