@@ -10,6 +10,8 @@
 #include "bench/TwipsBox.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/ScriptedPrompts.h"
+#include "platform/ui/Twips.h"
+#include "workbook/WorkbookGlobals.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +28,85 @@ namespace tw = bench::tw;
 class BenchLayoutTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The bottom strip with the model list at 10000 twips: family buttons
+    // laid out leftwards from the list, the status panel up to them.
+    void statusBar_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<double>("function");  // -1: hidden
+        QTest::addColumn<double>("log");
+        QTest::addColumn<double>("glp");
+        QTest::addColumn<double>("status");
+        QTest::newRow("RQ 984") << "RQ 984" << 8640.0 << 7280.0 << 6020.0 << 5920.0;
+        QTest::newRow("RQ 779") << "RQ 779" << 8640.0 << -1.0 << 7280.0 << 7180.0;
+        QTest::newRow("RQ 1977") << "RQ 1977" << -1.0 << -1.0 << 8440.0 << 8340.0;
+        QTest::newRow("RQ 50277") << "RQ 50277" << 8140.0 << 6280.0 << -1.0 << 6180.0;
+        QTest::newRow("table-driven") << "RQ 5469" << -1.0 << -1.0 << -1.0 << 9700.0;
+        QTest::newRow("thermometer") << "RQ 56869R" << -1.0 << -1.0 << -1.0 << 9700.0;
+    }
+    void statusBar()
+    {
+        QFETCH(QString, model);
+        QFETCH(double, function);
+        QFETCH(double, log);
+        QFETCH(double, glp);
+        QFETCH(double, status);
+        ResetBenchGlobals();
+        bench::Fbench w;
+        w.resize(900, 600);
+        w.show();
+        tw::setLeft(w.cmb_model, 10000);
+        // A thermometer before: every call starts from the standard panel.
+        w.SetStatusBarPosition(QStringLiteral("RQ 56867R"));
+        QVERIFY(w.ThermoSSPanel->isVisible());
+        w.SetStatusBarPosition(model);
+        auto check = [](QPushButton* b, double left) {
+            QCOMPARE(b->isVisible(), left >= 0);
+            if (left >= 0)
+                QCOMPARE(tw::left(b), left);
+        };
+        check(w.FunctionCmd, function);
+        check(w.LogCmd, log);
+        check(w.GLPCmd, glp);
+        QCOMPARE(tw::left(w.status), 0.0);
+        QCOMPARE(tw::width(w.status), status);
+        const bool thermo = model == QLatin1String("RQ 56869R");
+        QCOMPARE(w.ThermoSSPanel->isVisible(), thermo);
+        QCOMPARE(w.SSPanel1->isVisible(), !thermo && model != QLatin1String("RQ 1977"));
+        QCOMPARE(w.RQ197XLCDPanel[1]->isVisible(), model == QLatin1String("RQ 1977"));
+    }
+
+    // A resize places the file row and the workbook frame from the window's
+    // height, and the model list at the right edge.
+    void resizeRules()
+    {
+        ResetBenchGlobals();
+        Globals::CurrentModel = QStringLiteral("RQ 5469");
+        Globals::BookWidth = 4200;
+        bench::Fbench w;
+        w.resize(800, 560);
+        w.show();
+        w.Form_Resize();
+        const double h = platform::ui::pixelsToTwipsY(w.height(), &w);
+        const double width = platform::ui::pixelsToTwipsX(w.width(), &w);
+        QCOMPARE(tw::top(w.b_print), h - 2.6 * tw::height(w.b_print));
+        QCOMPARE(tw::top(w.b_open), tw::top(w.b_print));
+        QCOMPARE(tw::left(w.SSPanel2), 0.0);
+        QCOMPARE(tw::width(w.SSPanel1), 5535.0);
+        QCOMPARE(tw::width(w.SSPanel2), 5535.0 + 4200.0);
+        QCOMPARE(tw::height(w.SSPanel2), tw::top(w.b_print) - tw::top(w.SSPanel2) - 60);
+        QCOMPARE(tw::left(w.cmb_model), width - tw::width(w.cmb_model) - 100);
+        Globals::CurrentModel = QStringLiteral("RQ 984");
+        w.Form_Resize();
+        QCOMPARE(tw::width(w.SSPanel1), 6088.5);
+        QCOMPARE(tw::width(w.SSPanel2), 6088.5 + 4200.0);
+        // A maximized window is left as it is.
+        w.showMaximized();
+        Globals::CurrentModel = QStringLiteral("RQ 5469");
+        w.Form_Resize();
+        QCOMPARE(tw::width(w.SSPanel1), 6088.5);
+    }
+
     // Bench-Top operation: the main window hosts the bench window, stretched
     // over it; the screenshot is written for a look.
     void benchTopScreenshot()
