@@ -237,6 +237,8 @@ void TestBasic::numberMasks_data()
     QTest::newRow("dashes negative") << -5.0 << "----" << "-----";
     QTest::newRow("literal suffix") << 7.5 << "0.0 \"mV\"" << "7.5 mV";
     QTest::newRow("escaped literal") << 7.0 << "0\\%" << "7%";
+    QTest::newRow("literal between places") << 1234.0 << "##:##" << "12:34";
+    QTest::newRow("extra digits in front") << 123456.0 << "#:##" << "1234:56";
     QTest::newRow("sci E+") << 240.0 << "0E+0" << "2E+2";
     QTest::newRow("sci E- one") << 240.0 << "0.0E-0" << "2.4E2";
     QTest::newRow("sci E- two") << 240.0 << "0.00E-0" << "2.40E2";
