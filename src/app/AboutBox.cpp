@@ -82,6 +82,13 @@ void form_about::Form_Load()
     Label2->setText(Globals::AppCompanyName);
     Label1->setText(Globals::DictTexts.value(104));
     Label3->setText(Globals::DictTexts.value(105));
+    // The notice at the bottom takes as many lines as its text needs.
+    const int needed = Label1->heightForWidth(Label1->width());
+    if (needed > Label1->height()) {
+        const int grow = needed - Label1->height();
+        Label1->resize(Label1->width(), needed);
+        setFixedHeight(height() + grow);
+    }
 
     QFile file(Globals::AppPath + QStringLiteral("ABOUT.TXT"));
     std::optional<QString> text;
