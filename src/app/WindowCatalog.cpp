@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/IniFiles.h"
+#include "bench/Fbench.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/comm/PortMap.h"
 #include "platform/ui/Prompts.h"
@@ -87,6 +88,7 @@ void RegisterSubsystems()
     });
     // Each subsystem adds its windows (RegisterWindow) and fills its slots of
     // Services() here.
+    bench::RegisterBenchWindow();
 }
 
 void Guarded(const std::function<void()>& handler)
