@@ -118,7 +118,7 @@ private:
 
 } // namespace
 
-Link::Link(BenchView& view) : m_view(view) {}
+Link::Link(BenchView& view) : Readings(view.readings()), m_view(view) {}
 
 // ---- command rows -----------------------------------------------------------
 
@@ -876,11 +876,16 @@ void Link::bench_connect()
 
 void Link::bench_unconnect()
 {
+    m_view.bench_unconnect();
+}
+
+void Link::unconnect_window()
+{
     using basic::PassOver;
     auto& v = m_view;
     PassOver([&v] { v.MSComm1().setPortOpen(false); });
     Globals::YxxPortOpened = false;
-    for (Control c : {Control::b_LOG_Download, Control::fraInstInfo, Control::lblInstInfo, Control::txtInstInfo})
+    for (Control c : {Control::b_LOG_Download, Control::fraInstInfo})
         PassOver([&v, c] { v.setVisible(c, false); });
     PassOver([&v] { v.setEnabled(Control::b_logsample, false); });
     PassOver([&v] { v.setEnabled(Control::b_autolog, false); });
@@ -893,12 +898,23 @@ void Link::bench_unconnect()
         PassOver([&v, c] { v.setEnabled(c, true); });
     PassOver([&v] { v.putmsg(dict(32)); });
     PassOver([this] { lcd_clear(); });
+    for (int n = 1; n <= 10; ++n)
+        PassOver([&v, n] { v.setText(n, QString()); });
+}
+
+void Link::unconnect_family()
+{
+    using basic::PassOver;
+    auto& v = m_view;
+    Globals::YxxPortOpened = false;
+    for (Control c : {Control::lblInstInfo, Control::txtInstInfo})
+        PassOver([&v, c] { v.setVisible(c, false); });
     PassOver([&v] {
         const QString e47 = dict(47);
         if (!e47.isEmpty() && v.frameCaption().contains(e47))
             v.setFrameCaption(dict(82));
     });
-    for (int n = 1; n <= 17; ++n)
+    for (int n = 11; n <= 17; ++n)
         PassOver([&v, n] { v.setText(n, QString()); });
     const QString m = model();
     const bool family = isKtxyz(m) || m == QLatin1String("RQ 988") || isRQ197X(m);

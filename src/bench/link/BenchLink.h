@@ -53,7 +53,7 @@ public:
 
     // The bench window's sample texts: 0 date, 1 time, k + 1 reading k; slot 2
     // also takes the answer of GetCalStatus and GetQSBParam.
-    ReadingTexts Readings;
+    ReadingTexts& Readings;
     // TDS factor of the RQ 5469 ("TF?").
     double TdsFactor = 0;
     // The Space key on the Connect button: the next click only clears it.
@@ -96,7 +96,14 @@ public:
     void b_connect_Click();
     void b_connect_KeyDown(int16_t& keyCode);
     void bench_connect();
+    // Fbench.bench_unconnect (the window's, through the view).
     void bench_unconnect();
+    // Its two parts: the window's resets, and the steps of the model's
+    // family (connected flag, family buttons, dependent windows) with the
+    // Instrument Settings frame; a window without a disconnect of its own
+    // runs both.
+    void unconnect_window();
+    void unconnect_family();
     void CloseAllOpenedForms();
     void MSComm1_OnComm();
 
