@@ -9,6 +9,10 @@
 // out (it stands for the meter).
 //
 //   benchcpu [--db build/bin/instr.mdb] [--model "PH 647"] [--period 10000] [--seconds 60]
+//
+// On the development machine: PH 647 with a reading every 10 s for 60 s took
+// 5.7 ms of CPU in 60.2 s (0.0095 %); RQ 50984 with a reading every second
+// (set and query commands, closing command) 10.1 ms in 10.3 s (0.097 %).
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
 #include "bench/link/BenchCommands.h"

@@ -230,7 +230,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QProcess tool;
         tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"),
-                   {"--db", QStringLiteral(APP_BIN_DIR "/instr.mdb"), "--model", "PH 647", "--asleep"});
+                   {"--db", QStringLiteral(APP_BIN_DIR "/instr.mdb"), "--model", "PH 647", "--asleep",
+                    "--script", "PH?=ERR 6", "--script", "TE?=\\x18"});
         QVERIFY(tool.waitForStarted());
         QVERIFY(tool.waitForReadyRead(10000));
         const QString device = QString::fromLocal8Bit(tool.readLine()).trimmed();
