@@ -390,7 +390,7 @@ void Fbench::connectEvents()
     connect(b_LOG_Download, &QPushButton::clicked, this,
             [] { workbook::CallProcedure(QStringLiteral("Fbench.b_LOG_Download_Click")); });
     connect(cmb_model, &QComboBox::activated, this, [this] { app::Guarded([this] { cmb_model_Click(); }); });
-    connect(tmr_lcd, &QTimer::timeout, this, [this] { tmr_lcd_Timer(); });
+    connect(tmr_lcd, &QTimer::timeout, this, [this] { app::Guarded([this] { tmr_lcd_Timer(); }); });
     connect(tmrSBTWatchdog, &QTimer::timeout, this, [this] { app::Guarded([this] { tmrSBTWatchdog_Timer(); }); });
     connect(ViewSelectedMeas, &QAction::triggered, this, [this] { app::Guarded([this] { LotsReview(false); }); });
     connect(ViewAllReadings, &QAction::triggered, this, [this] { app::Guarded([this] { LotsReview(true); }); });

@@ -218,8 +218,19 @@ void Fbench::get_benchcmd()
 {
     using Globals::BenchCommands;
     auto& rs = Globals::BenchRecordset;
-    if (!rs || !rs->isOpen())
+    // At load the list's recordset is open; later choices open the table for
+    // the lookup and close it again.
+    const bool opened = !rs || !rs->isOpen();
+    if (opened)
         Globals::OpenInstrumentTable(Globals::AppPath, Globals::BenchTable, rs);
+    struct Close {
+        bool on;
+        ~Close()
+        {
+            if (on)
+                Globals::CloseInstrWorkspace();
+        }
+    } close{opened};
     const QString model = Globals::CurrentModel;
     if (rs->RecordCount() == 0)
         return;
@@ -257,7 +268,7 @@ void Fbench::Form_Load()
         load();
     init_globals();
     try {
-        SetTempDegreeFromText(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("UserTempDegree"), IniPath));
+        LoadTempDegree();
     } catch (const basic::RuntimeError&) {
         // TemperatureUnit keeps its value.
     }
@@ -379,7 +390,7 @@ bool Fbench::bench_exit()
             bench_unconnect();
     });
     step([&] { save_ini(); });
-    step([&] { iniWrite("General", "UserTempDegree", TempDegreeText()); });
+    step([&] { SaveTempDegree(); });
     step([&] {
         if (auto& save = app::Services().SaveLotTags)
             save();
@@ -400,8 +411,10 @@ void Fbench::endProgram()
 
 bool Fbench::Form_Unload()
 {
-    if (Globals::AutologOn)
+    if (Globals::AutologOn) {
+        CallIfProvided(QStringLiteral("RQ50277.SaveIni"));
         return false;
+    }
     const bool go = bench_exit();
     if (!app::ProgramEnded())
         CallIfProvided(QStringLiteral("RQ50277.SaveIni"));

@@ -14,6 +14,7 @@
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
+#include "platform/db/Database.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -152,6 +153,43 @@ private Q_SLOTS:
         QCOMPARE(w->putmsg(QStringLiteral("second")), QStringLiteral("first"));
         QVERIFY(!w->tmr_lcd->isActive());
         QVERIFY(!Globals::DataModified);
+    }
+
+    // A Bench table without rows: the message, and the program ends.
+    void noBenchModels()
+    {
+        BenchFixture fx;
+        {
+            auto db = platform::db::Database::open(fx.folder() + QStringLiteral("instr.mdb"));
+            db.execute(QStringLiteral("DELETE FROM Bench"));
+        }
+        ScriptedPrompts script;
+        script.answer(Mb::OK, D(39));
+        auto w = fx.load();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(app::ProgramEnded());
+    }
+
+    // Save stops the clock for its run and gives it back; a cancelled save
+    // marks the workbook as holding unsaved data, a save clears the mark.
+    void saveMarksUnsaved()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        w->F1Book1->SetNumberRC(1, 3, 3.5);
+        w->enable_timer(true);
+        script.save(QString());
+        w->b_save_Click();
+        QVERIFY(Globals::DataModified);
+        QVERIFY(w->tmr_lcd->isActive());
+        script.save(fx.folder() + QStringLiteral("saved.XLS"));
+        w->b_save_Click();
+        QVERIFY(!Globals::DataModified);
+        QVERIFY(QFile::exists(fx.folder() + QStringLiteral("saved.XLS")));
+        QVERIFY(w->dlg_lot.FileName.isEmpty());
+        QVERIFY2(script.finished(), qPrintable(script.report()));
     }
 
     // The exit writes the settings back, releases the guard and ends the run.
