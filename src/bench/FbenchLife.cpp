@@ -26,6 +26,7 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
+#include "workbook/Family.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -303,8 +304,8 @@ void Fbench::Form_Load()
     const QString model = CurrentModel.trimmed();
     b_autolog->setVisible(!IsPhotometer(model));
     if (IsPhotometer(model)) {
-        workbook::CallProcedure(QStringLiteral("Modulo1.LoadMethodTable"), model);
-        workbook::CallProcedure<platform::book::F1Book&, int>(QStringLiteral("Modulo1.SetupFamilySheet"), *F1Book1, 1);
+        workbook::CallProcedure<const QString&>(QStringLiteral("Modulo1.LoadMethodTable"), model);
+        workbook::CallProcedure<workbook::Book&, int>(QStringLiteral("Modulo1.SetupFamilySheet"), *F1Book1, 1);
         YxxWarnNoAnswer = true;
     } else if (IsTurbidity(model)) {
         intesta_foglio();
@@ -312,13 +313,13 @@ void Fbench::Form_Load()
         tw::setWidth(SSPanel1, 5535);
         fraInstInfo->hide();
     } else if (IsRQ556XX(model)) {
-        workbook::CallProcedure(QStringLiteral("RQ556XX.ResetLcdForMeasure"));
-        workbook::CallProcedure<platform::book::F1Book&>(QStringLiteral("RQ556XX.SetupColumns"), *F1Book1);
+        workbook::CallProcedure<Fbench&>(QStringLiteral("RQ556XX.ResetLcdForMeasure"), *this);
+        workbook::family::RQ556XXSetupColumns(*F1Book1);
     } else {
         intesta_foglio();
     }
     if (IsRQ556XX(model)) {
-        workbook::CallProcedure(QStringLiteral("RQ556XX.ApplyMeasureSelection"));
+        workbook::CallProcedure<Fbench&>(QStringLiteral("RQ556XX.ApplyMeasureSelection"), *this);
     } else {
         SetModeFromSelectedSheet();
         lcd_clear();
