@@ -16,6 +16,8 @@
 #include "platform/comm/MSComm.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ScriptedPrompts.h"
+#include "app/IniFiles.h"
+#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QComboBox>
@@ -116,6 +118,27 @@ private Q_SLOTS:
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(Globals::LcdPeriod, 0);
         QCOMPARE(w.b_open->text(), QStringLiteral("Open"));
+    }
+
+    // A Greek dictionary: the controls use the Arial font of the hidden
+    // label, at the size of the settings.
+    void greekDictionaryFont()
+    {
+        BenchFixture fx;
+        QVERIFY(QFile::copy(fx.folder() + QStringLiteral("8944en.voc"), fx.folder() + QStringLiteral("8944gr.voc")));
+        ArkiFunz::WriteIni(QStringLiteral("Index"), QStringLiteral("000"),
+                           QStringLiteral("\u00C5\u00EB\u00EB\u00E7\u00ED\u00E9\u00EA\u00DC"),
+                           fx.folder() + QStringLiteral("8944gr.voc"));
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944gr.voc"));
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("FontName"), QStringLiteral("Courier"));
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("FontSize"), QStringLiteral("12"));
+        ScriptedPrompts script;
+        bench::Fbench w;
+        w.init_globals();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::AppFont.family(), QStringLiteral("Arial"));
+        QCOMPARE(Globals::AppFont.pointSizeF(), 12.0);
+        QVERIFY(!Globals::AppFont.bold());
     }
 
     // Without the dictionary the load says so and the design captions stay.
@@ -290,6 +313,59 @@ private Q_SLOTS:
         QCOMPARE(Globals::InstanceMutexHandle, 0);
         QCOMPARE(fx.ini(QStringLiteral("Bench"), QStringLiteral("SmplMax")), QStringLiteral("77"));
         QCOMPARE(fx.ini(QStringLiteral("Bench"), QStringLiteral("Port")), QStringLiteral("200"));
+    }
+
+    // The turbidity meter gets its end command at exit: the closed port is
+    // opened, "END" sent, the meter's pause waited, and the port closed.
+    void turbidityExitSendsEnd()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("TZ 9444-77"));
+        platform::ScopedVirtualClock clock;
+        SilentMeter meter;
+        ScriptedPrompts script;
+        bench::Fbench w;
+        w.init_globals();
+        w.get_benchcmd();
+        QString sent;
+        bool openWhenSent = false;
+        workbook::services().provide<void(const QString&)>(QStringLiteral("TZ944477.SendBenchCommand"),
+                                                           [&](const QString& c) {
+                                                               sent = c;
+                                                               openWhenSent = w.MSComm1->PortOpen();
+                                                           });
+        const qint64 start = clock->now();
+        w.bench_exit();
+        workbook::services().withdraw(QStringLiteral("TZ944477.SendBenchCommand"));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(sent, QStringLiteral("END"));
+        QVERIFY(openWhenSent);
+        QCOMPARE(clock->now() - start, qint64(Globals::BenchCommands.dlycmd2set));
+        QVERIFY(Globals::BenchCommands.dlycmd2set > 0);
+        QVERIFY(!w.MSComm1->PortOpen());
+        QVERIFY(app::ProgramEnded());
+    }
+
+    // Log Sample of an RQ 779 whose workbook holds a downloaded log: the
+    // save question comes first; Cancel writes nothing and gives Get Log
+    // back.
+    void logSampleOverDownloadedLog()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        Globals::CurrentModel = QStringLiteral("RQ 779");
+        Globals::LayoutMode = 2;
+        Globals::DataModified = true;
+        w->LogCmd->setEnabled(false);
+        int rows = 0;
+        bench::link().sheet_refresh = [&](bench::Fbench&) { ++rows; };
+        script.answer(Mb::Cancel);
+        w->b_logsample_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(rows, 0);
+        QVERIFY(w->LogCmd->isEnabled());
     }
 
     // The window's clock on virtual time: a connect arms it, a reading is
