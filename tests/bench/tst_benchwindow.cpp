@@ -346,11 +346,18 @@ private Q_SLOTS:
         QVERIFY(app::ProgramEnded());
     }
 
-    // Log Sample of an RQ 779 whose workbook holds a downloaded log: the
-    // save question comes first; Cancel writes nothing and gives Get Log
-    // back.
-    void logSampleOverDownloadedLog()
+    // Log Sample or Autolog of an RQ 779 whose workbook holds a downloaded
+    // log: the save question comes first; Cancel writes nothing, autolog
+    // does not start and Get Log is enabled again.
+    void logOverDownloadedLog_data()
     {
+        QTest::addColumn<bool>("autolog");
+        QTest::newRow("Log Sample") << false;
+        QTest::newRow("Autolog") << true;
+    }
+    void logOverDownloadedLog()
+    {
+        QFETCH(bool, autolog);
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
         ScriptedPrompts script;
@@ -358,13 +365,18 @@ private Q_SLOTS:
         Globals::CurrentModel = QStringLiteral("RQ 779");
         Globals::LayoutMode = 2;
         Globals::DataModified = true;
-        w->LogCmd->setEnabled(false);
+        w->LogCmd->setEnabled(!autolog);
         int rows = 0;
         bench::link().sheet_refresh = [&](bench::Fbench&) { ++rows; };
         script.answer(Mb::Cancel);
-        w->b_logsample_Click();
+        if (autolog)
+            w->b_autolog_Click();
+        else
+            w->b_logsample_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(rows, 0);
+        QVERIFY(!Globals::AutologOn);
+        QCOMPARE(w->b_autolog->text(), D(5));
         QVERIFY(w->LogCmd->isEnabled());
     }
 
