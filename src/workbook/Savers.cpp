@@ -14,7 +14,7 @@
 #include "workbook/BenchWindow.h"
 #include "workbook/Family.h"
 #include "workbook/HeaderContent.h"
-#include "workbook/SaveDialog.h"
+#include "workbook/SaveSettings.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QVector>
