@@ -1,10 +1,17 @@
+#include "app/StartUpWindow.h"
+#include "app/WindowCatalog.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("8944"));
-    label.show();
+    app::RegisterSubsystems();
+
+    frmStartUp startUp;
+    startUp.Form_Load();
+    if (startUp.Unloaded())
+        return 0;   // another instance is running
+    startUp.show();
     return app.exec();
 }

@@ -1,0 +1,85 @@
+#pragma once
+// The main window Fprinter: the MDI frame of the program in both modes. In
+// Bench-Top operation it only hosts the bench window; in Portable operation
+// it is the working window with its two toolbars and the portable model list.
+#include <QMainWindow>
+#include <QString>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMdiArea;
+class QPushButton;
+
+class Fprinter : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Fprinter(QWidget* parent = nullptr);
+    ~Fprinter() override;
+
+    // The loaded main window, nullptr when none.
+    static Fprinter* instance();
+
+    // Window events.
+    void MDIForm_Load();
+    void MDIForm_Resize();
+    void MDIForm_Unload();
+
+    // Portable initialisation, settings, captions, shutdown.
+    void init_globals();
+    void LoadPrinter();
+    void init_strings();
+    void save_ini();
+    void UnloadPrinter();
+    // Sets the status panel's caption; returns the caption it replaced.
+    QString putmsg(const QString& text);
+    void ResizePrinter();
+    void SetUpperButtonsStatus();
+
+    // Commands.
+    void cmb_model_Click();
+    void b_settings_Click();
+    void DBMenuCmd_Click();
+    void DelLotCmd_Click();
+    void b_about_Click();
+    void b_exit_Click();
+
+    QMdiArea* mdiArea() const { return m_mdi; }
+
+    // Controls.
+    QFrame* SSPanel1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QPushButton* b_settings = nullptr;
+    QPushButton* b_connect = nullptr;
+    QPushButton* b_getlot = nullptr;
+    QPushButton* b_open = nullptr;
+    QPushButton* DBMenuCmd = nullptr;
+    QPushButton* b_exit = nullptr;
+    QFrame* SSPanel2 = nullptr;
+    QLabel* status = nullptr;
+    QPushButton* b_help = nullptr;
+    QPushButton* DelLotCmd = nullptr;
+    QPushButton* b_about = nullptr;
+    QComboBox* cmb_model = nullptr;
+    QLabel* Label1 = nullptr;
+
+    // The portable port's number and settings text (MSComm1.CommPort, .Settings).
+    int MSComm1_CommPort = 1;
+    QString MSComm1_Settings = QStringLiteral("1200,n,8,1");
+
+    // Set by the portable link while a transfer is to be broken off.
+    bool CommuBreak = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildControls();
+    bool closeChildWindows();
+    bool isPortOpen() const;
+    void closePort();
+
+    QMdiArea* m_mdi = nullptr;
+    bool m_unloaded = false;
+};

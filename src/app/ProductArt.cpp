@@ -1,0 +1,69 @@
+#include "app/ProductArt.h"
+
+#include "app/Globals.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace app {
+
+namespace {
+
+QPixmap draw(const QSize& size, const QString& subtitle)
+{
+    QPixmap pixmap(size.isValid() && !size.isEmpty() ? size : QSize(1, 1));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = pixmap.rect();
+    QLinearGradient sky(r.topLeft(), r.bottomRight());
+    sky.setColorAt(0.0, QColor(0x10, 0x3a, 0x7a));
+    sky.setColorAt(1.0, QColor(0x3f, 0x8f, 0xc8));
+    p.fillRect(r, sky);
+
+    // A trace of readings across the picture.
+    QPen trace(QColor(255, 255, 255, 90), std::max(1.0, r.height() / 30.0));
+    p.setPen(trace);
+    QPainterPath path;
+    const int steps = 24;
+    for (int i = 0; i <= steps; ++i) {
+        const double x = r.width() * i / steps;
+        const double y = r.height() * (0.75 - 0.18 * ((i * 7) % 5) / 4.0 - 0.25 * i / steps);
+        if (i == 0)
+            path.moveTo(x, y);
+        else
+            path.lineTo(x, y);
+    }
+    p.drawPath(path);
+
+    p.setPen(Qt::white);
+    QFont title(QStringLiteral("Times New Roman"));
+    title.setBold(true);
+    title.setPixelSize(std::max(8, int(r.height() * (subtitle.isEmpty() ? 0.6 : 0.45))));
+    p.setFont(title);
+    const QRectF titleBox = subtitle.isEmpty() ? r : QRectF(r.x(), r.y(), r.width(), r.height() * 0.62);
+    p.drawText(titleBox, Qt::AlignCenter, Globals::AppProductName);
+    if (!subtitle.isEmpty()) {
+        QFont small(QStringLiteral("Arial"));
+        small.setPixelSize(std::max(7, int(r.height() * 0.16)));
+        p.setFont(small);
+        p.drawText(QRectF(r.x(), r.height() * 0.62, r.width(), r.height() * 0.3), Qt::AlignCenter, subtitle);
+    }
+    p.setPen(QPen(QColor(255, 255, 255, 120), 1));
+    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    return pixmap;
+}
+
+} // namespace
+
+QPixmap ProductPicture(const QSize& size)
+{
+    return draw(size, QStringLiteral("Laboratory meters: live readings, logs and lots"));
+}
+
+QPixmap ProductLogo(const QSize& size)
+{
+    return draw(size, QString());
+}
+
+} // namespace app

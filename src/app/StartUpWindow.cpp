@@ -1,0 +1,182 @@
+#include "app/StartUpWindow.h"
+
+#include "app/AppIdentity.h"
+#include "app/IniFiles.h"
+#include "app/RegionalOverride.h"
+#include "database/FirstRun.h"
+#include "families/photometer/PhotometerModels.h"
+#include "app/Globals.h"
+#include "app/InstanceMutex.h"
+#include "app/MainWindow.h"
+#include "app/ProductArt.h"
+#include "app/WindowCatalog.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/Twips.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString kMissing = QStringLiteral("Boh!");
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
+                  int width, int height, Qt::Alignment align)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    platform::ui::setGeometryTwips(l, left, top, width, height);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setFont(platform::ui::legacyFont(QStringLiteral("MS Sans Serif"), 9.75));
+    return l;
+}
+
+} // namespace
+
+frmStartUp::frmStartUp(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmStartUp"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(platform::ui::twipsToRect(0, 0, 6045, 3120).size());
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    platform::ui::setGeometryTwips(Image1, 120, 120, 5835, 1335);
+    Image1->setScaledContents(true);
+    Image1->setPixmap(app::ProductPicture(Image1->size()));
+
+    label1 = makeLabel(this, "label1", QStringLiteral("Name:"), 240, 1635, 1650, 255, Qt::AlignRight);
+    lab_name = makeLabel(this, "lab_name", QString(), 2340, 1635, 3315, 255, Qt::AlignLeft);
+    label3 = makeLabel(this, "label3", QStringLiteral("Company:"), 195, 1950, 1695, 255, Qt::AlignRight);
+    lab_company = makeLabel(this, "lab_company", QString(), 2340, 1950, 3315, 375, Qt::AlignLeft);
+
+    Command1 = new QPushButton(QStringLiteral("&Portable"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    platform::ui::setGeometryTwips(Command1, 120, 2400, 2760, 555);
+    Command1->setAutoDefault(false);
+    Command2 = new QPushButton(QStringLiteral("&Bench-Top"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    platform::ui::setGeometryTwips(Command2, 3150, 2400, 2775, 555);
+    Command2->setDefault(true);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command2_Click(); }); });
+}
+
+frmStartUp::~frmStartUp() = default;
+
+void frmStartUp::Form_Load()
+{
+    ModeChosen = false;
+    ArkiFunz::InitAppIdentity();
+    Globals::IniPath = Globals::AppFolder + QStringLiteral("8944.ini");
+
+    lab_name->setText(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Name"), Globals::IniPath));
+    lab_company->setText(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Company"), Globals::IniPath));
+
+    QString dictName = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Dictionary"), Globals::IniPath);
+    if (dictName == kMissing)
+        dictName = QStringLiteral("8944en.voc");
+    const QString dictPath = Globals::AppFolder + dictName;
+    // The start-up window always reads section [Printer], whatever mode follows.
+    const struct {
+        const char* key;
+        QPushButton* button;
+        QLabel* label;
+    } captions[] = {
+        {"163", Command1, nullptr},
+        {"164", Command2, nullptr},
+        {"068", nullptr, label1},
+        {"069", nullptr, label3},
+    };
+    for (const auto& c : captions) {
+        const QString text = ArkiFunz::ReadIni(QStringLiteral("Printer"), QLatin1String(c.key), dictPath);
+        if (text == kMissing)
+            continue;
+        if (c.button)
+            c.button->setText(text);
+        else
+            c.label->setText(text);
+    }
+    setWindowTitle(Globals::AppProductName + QStringLiteral(" - ") + Globals::AppVersionText);
+
+    if (Globals::CreateInstanceMutex()) {
+        ArkiFunz::CenterForm(this);
+        basic::PassOver([] { Modulo1::OverrideRegionalSettings(); });
+        basic::PassOver([] { Modulo1::LoadPhotometerModelList(); });
+        basic::PassOver([] { Util::ReadSeparators(); });
+        basic::PassOver([] {
+            Globals::FirstRunCheck([](const QString& section, const QString& key, const QString& value) {
+                ArkiFunz::WriteIni(section, key, value, Globals::IniPath);
+            });
+        });
+        return;
+    }
+    QString message = ArkiFunz::ReadIni(QStringLiteral("Index"), QStringLiteral("003"), dictPath);
+    if (message == kMissing)
+        message = QStringLiteral("Application already running");
+    platform::ui::MsgBox(message, platform::ui::Mb::OKOnly);
+    unload();
+}
+
+void frmStartUp::Command1_Click()
+{
+    ChooseMode(1);
+}
+
+void frmStartUp::Command2_Click()
+{
+    ChooseMode(0);
+}
+
+void frmStartUp::ChooseMode(int portableMode)
+{
+    Globals::PortableMode = portableMode;
+    platform::ui::HourglassGuard hourglass;
+    auto* main = new Fprinter();
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    main->MDIForm_Load();
+    if (app::ProgramEnded())
+        return;
+    main->showMaximized();
+    ModeChosen = true;
+    unload();
+}
+
+void frmStartUp::Form_Unload()
+{
+    if (!ModeChosen)
+        Globals::CloseInstanceMutex();
+}
+
+void frmStartUp::unload()
+{
+    if (m_unloaded)
+        return;
+    close();
+}
+
+void frmStartUp::closeEvent(QCloseEvent* event)
+{
+    if (!m_unloaded) {
+        m_unloaded = true;
+        Form_Unload();
+    }
+    QDialog::closeEvent(event);
+}
+
+void frmStartUp::keyPressEvent(QKeyEvent* event)
+{
+    // The window has no Cancel button: Escape does not close it.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

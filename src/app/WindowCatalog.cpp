@@ -1,0 +1,116 @@
+#include "app/WindowCatalog.h"
+
+#include "platform/basic/RuntimeError.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/ScriptedPrompts.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QWidget>
+
+namespace app {
+
+namespace {
+
+QHash<QString, WindowFactory>& windows()
+{
+    static QHash<QString, WindowFactory> table;
+    return table;
+}
+
+std::function<void()>& endHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+bool g_programEnded = false;
+
+} // namespace
+
+void RegisterWindow(const QString& name, WindowFactory factory)
+{
+    windows().insert(name, std::move(factory));
+}
+
+bool IsWindowAvailable(const QString& name)
+{
+    return windows().contains(name);
+}
+
+QWidget* CreateWindow(const QString& name, QWidget* parent)
+{
+    const auto it = windows().constFind(name);
+    if (it == windows().constEnd() || !*it)
+        return nullptr;
+    return (*it)(parent);
+}
+
+void ShowNotAvailable(const QString& name)
+{
+    platform::ui::MsgBox(QStringLiteral("This function (%1) is not available yet in this version.").arg(name),
+                         platform::ui::Mb::OKOnly | platform::ui::Mb::Information);
+}
+
+bool ShowModalByName(const QString& name, QWidget* parent)
+{
+    QWidget* window = CreateWindow(name, parent);
+    if (!window) {
+        ShowNotAvailable(name);
+        return false;
+    }
+    platform::ui::prompts().showModal(window);
+    delete window;
+    return true;
+}
+
+ShellServices& Services()
+{
+    static ShellServices services;
+    return services;
+}
+
+void RegisterSubsystems()
+{
+    // Each subsystem adds its windows (RegisterWindow) and fills its slots of
+    // Services() here.
+}
+
+void Guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const platform::ui::ScriptedPrompts::Unexpected&) {
+        throw;   // a test's script stops the code under test
+    } catch (const basic::RuntimeError& e) {
+        platform::ui::MsgBox(e.description(), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
+    } catch (const std::exception& e) {
+        platform::ui::MsgBox(QString::fromLocal8Bit(e.what()), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
+    }
+}
+
+void EndProgram()
+{
+    g_programEnded = true;
+    if (endHandler())
+        endHandler()();
+    else
+        QCoreApplication::exit(0);
+}
+
+void SetEndProgramHandler(std::function<void()> handler)
+{
+    endHandler() = std::move(handler);
+}
+
+bool ProgramEnded()
+{
+    return g_programEnded;
+}
+
+void ResetProgramEnded()
+{
+    g_programEnded = false;
+}
+
+} // namespace app

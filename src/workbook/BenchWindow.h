@@ -1,0 +1,54 @@
+#pragma once
+// What the workbook layer needs of the bench window: its two workbook
+// controls, its common dialog and the few controls and members that the
+// clearing, layout and sheet procedures touch. The bench window implements it
+// and registers itself; the procedures of this layer that the original kept
+// in the bench window take it as their first argument.
+#include <QString>
+
+namespace platform::book { class Workbook; }
+namespace platform::ui { class CommonDialog; }
+
+namespace workbook {
+
+class BenchWindow {
+public:
+    virtual ~BenchWindow() = default;
+
+    virtual platform::book::Workbook& F1Book1() = 0;      // the bench workbook
+    virtual platform::book::Workbook& F1Book2() = 0;      // hidden header workbook
+    virtual platform::ui::CommonDialog& dlg_lot() = 0;  // the common dialog
+
+    // The acquisition clock (tmr_lcd): its state, and Fbench.enable_timer.
+    virtual bool timerEnabled() const = 0;
+    virtual void enable_timer(bool on) = 0;
+
+    // cmb_model.Enabled
+    virtual bool modelListEnabled() const = 0;
+    virtual void setModelListEnabled(bool on) = 0;
+    // fraInstInfo.Visible := False
+    virtual void hideInstInfo() = 0;
+    // LogCmd.Enabled := True
+    virtual void enableLogCmd() = 0;
+    // Shows RQ988Operations without waiting, creating it when needed.
+    virtual void showOperations() = 0;
+    // Fbench.SetModeFromSelectedSheet
+    virtual void SetModeFromSelectedSheet() = 0;
+
+    // BenchCommands of the selected model: nmisure and um(1..4).
+    virtual int nmisure() const = 0;
+    virtual QString um(int i) const = 0;
+
+    // Screen width in twips, and the width of F1Book1 and SSPanel2.
+    virtual int screenWidthTwips() const = 0;
+    virtual void setBookWidth(int twips) = 0;
+    // Repaints the graph window Frmgraph.
+    virtual void repaintGraph() = 0;
+};
+
+// The bench window now loaded (nullptr when none); the procedures that the
+// original reached through the bench window's name use it.
+BenchWindow* benchWindow();
+void setBenchWindow(BenchWindow* w);
+
+} // namespace workbook

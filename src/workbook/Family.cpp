@@ -1,0 +1,59 @@
+#include "workbook/Family.h"
+
+#include "workbook/Services.h"
+
+namespace workbook::family {
+
+namespace {
+void proc(const QString& name)
+{
+    CallProcedure(name);
+}
+int16_t saver(const QString& name, CommonDialog& d, Book& a, Book& b)
+{
+    return CallFunction<int16_t, CommonDialog&, Book&, Book&>(name, int16_t(99), d, a, b);
+}
+} // namespace
+
+void SetLiveSheetLayout() { proc(SetLiveSheetLayoutName); }
+void SetLogSheetLayout() { proc(SetLogSheetLayoutName); }
+void KtxyzLoadModeMenuCaptions() { proc(KtxyzModeMenuName); }
+
+bool IsNewFirmware(const QString& firmware)
+{
+    return CallFunction<bool, const QString&>(IsNewFirmwareName, false, firmware);
+}
+
+int16_t RQ988SaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return saver(RQ988SaveName, d, a, b); }
+int16_t RQ197XSaveWorkbook(CommonDialog& d, Book& a, Book& b) { return saver(RQ197XSaveName, d, a, b); }
+int16_t ThermometerSaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return saver(ThermometerSaveName, d, a, b); }
+
+void SetupTurbiditySheet() { proc(TurbiditySheetName); }
+void RQ556XXSetupColumns(Book& book) { CallProcedure<Book&>(RQ556XXColumnsName, book); }
+void RQ197XLayoutLcdPanel() { proc(RQ197XLcdPanelName); }
+void RQ988LoadModeMenuCaptions() { proc(RQ988ModeMenuName); }
+void RQ988SetConnectedSheets() { proc(RQ988ConnectedSheetsName); }
+void RQ988SetLcdUnits() { proc(RQ988LcdUnitsName); }
+void RQ988CheckSheetColumn(int32_t row, int32_t col) { CallProcedure<int32_t, int32_t>(RQ988CheckColumnName, std::move(row), std::move(col)); }
+
+bool IsListedModel(const QString& model)
+{
+    // The photometer code list is the photometer family's; without it no
+    // model is a photometer code, which is the answer, not a skipped step.
+    if (auto f = services().find<bool(const QString&)>(IsListedModelName))
+        return (*f)(model);
+    return false;
+}
+
+void ThermometerPlotFillRow(Book& book, int32_t row) { CallProcedure<Book&, int32_t>(ThermometerPlotRowName, book, std::move(row)); }
+void AddTimeSeriesRow(Book& book, int32_t row) { CallProcedure<Book&, int32_t>(TimeSeriesRowName, book, std::move(row)); }
+void ShowLotsPopupMenu(int button) { CallProcedure<int>(LotsPopupName, std::move(button)); }
+
+void ThermometerSetSheetHeadings(const QString& trimmedModel)
+{
+    QString suffix = trimmedModel;
+    suffix.remove(QLatin1Char(' '));
+    proc(QStringLiteral("RQ56XYZ.SetSheetHeadings_") + suffix);
+}
+
+} // namespace workbook::family

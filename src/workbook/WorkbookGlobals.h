@@ -1,0 +1,91 @@
+#pragma once
+// Run-wide values of the workbook layer: the state of the bench workbook, the
+// checksum state of the workbook now shown and the values the header block
+// reads. One GUI thread reads and writes them. SaveAsExcel4 and AppFont are
+// shell values (ShellGlobals.h).
+#include "app/ShellGlobals.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace Globals {
+
+// MaxRows and CurRow of one sheet of a bench workbook.
+struct SheetInfo {
+    int32_t MaxRows = 0;
+    int32_t CurRow = 0;
+};
+
+// One entry of the portable meter's lot directory (filled by the status
+// requests of the portable link).
+struct PortableLot {
+    QString TagId;    // the lot's tag identifier (RQ 53377)
+    QString LotName;  // the lot name found for that tag
+};
+
+// What the bench workbook shows: 1 live readings, 2 downloaded log, 3 opened
+// file of live readings, 4 opened file of log data, 5/6 RQ197X lots.
+inline int16_t SheetMode = 0;
+// The SheetMode value for which the current layout was built.
+inline int16_t LayoutMode = 0;
+// One unsaved-data flag for the bench workbook and the Flot/Flot79X/Flot197X.
+inline bool DataModified = false;
+// Last written row of the single-sheet bench workbook.
+inline int32_t SheetRow = 0;
+// [Bench] SmplMax: the most rows a sheet takes.
+inline int32_t MaxSamples = 100;
+// Per-sheet rows of the multi-sheet bench workbook; entries 1 to 8 are used.
+inline std::array<SheetInfo, 9> SheetTable{};
+// Per-sheet rows of the RQ 988 workbook; entries 1 to 8 are used.
+inline std::array<SheetInfo, 9> RQ988SheetTable{};
+
+// Checksum state of the workbook now shown: 1 verified or written by the
+// program, 2 changed since it was saved, 3 no checksum; 0 until the first
+// save, print or open of the run.
+inline int16_t ChecksumState = 0;
+// Mode number the header shows for portable KTXYZ and RQ197X lots; written by
+// the Save buttons of those lot windows.
+inline int16_t HeaderLotMode = 0;
+
+// Photometer sheet layout in place (1 or 2).
+inline int16_t YxxLayoutKind = 0;
+// RQ 988 sheet mode (2: downloaded log).
+inline int16_t RQ988SheetMode = 0;
+
+// Instrument identifier and lot directory of the connected portable meter.
+inline QString PortableInstrumentId;
+inline std::array<PortableLot, 17> PortableLots{};
+
+// Log-record count of the TZ 9444-77.
+inline int16_t MeterLogCount = 0;
+// Set by the multi-sheet print when the print was abandoned.
+inline bool PrintDone = false;
+// True while the clear/print dialog RQ988Operations is loaded.
+inline bool OperationsFormOpen = false;
+// 1 = clear, set before the Clear button opens RQ988Operations for the
+// RQ 988 (SheetOperation for the other models is a shell value).
+inline int16_t RQ988SheetOperation = 0;
+// An opened file carried the new KTXYZ layout.
+inline bool FileHasNewLayout = false;
+// Connected flags of the bench families.
+inline bool KtxyzConnected = false;
+inline bool RQ988Connected = false;
+// Extra width of the bench workbook over 7035 twips.
+inline int32_t BookWidth = 0;
+// KTXYZ and RQ 988 mode state reset by a model choice.
+inline int16_t ReadingMode = 0;
+inline int16_t PrevReadingMode = 0;
+inline int16_t ModeSubtype = 0;
+inline int16_t PhResolution = 0;
+inline int16_t RQ988Mode = 0;
+inline int16_t RQ988PrevMode = 0;
+inline int16_t RQ988Range = 0;
+inline int16_t RQ988Resolution = 0;
+inline int16_t RQ988PrevSheetMode = 0;
+// RQ197X: temperature-compensation status of the last reading per channel.
+inline std::array<int16_t, 3> ChannelReading{};
+// The graph window is open (1).
+inline int16_t GraphShown = 0;
+
+} // namespace Globals

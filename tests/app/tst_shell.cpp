@@ -1,0 +1,587 @@
+// The application shell: start-up window, mode choice, main window in both
+// modes, its commands, its exit, and the about box. Each test runs on a
+// temporary copy of the application folder.
+#include "app/AboutBox.h"
+#include "app/AppIdentity.h"
+#include "app/Globals.h"
+#include "app/IniFiles.h"
+#include "app/InstanceMutex.h"
+#include "app/InstrumentDatabase.h"
+#include "app/MainWindow.h"
+#include "app/ShellGlobals.h"
+#include "app/StartUpWindow.h"
+#include "app/WindowCatalog.h"
+#include "platform/db/Database.h"
+#include "platform/os/InstanceLock.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "platform/ui/Twips.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+using platform::ui::Mb::OK;
+using platform::ui::ScriptedPrompts;
+
+namespace {
+const QString kIni = QStringLiteral("8944.ini");
+const QString kDict = QStringLiteral("8944en.voc");
+} // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir* m_dir = nullptr;
+    QString m_folder;
+    QString m_lockName;
+
+    QString iniPath() const { return m_folder + kIni; }
+    QString dict(const QString& section, const QString& key) const
+    {
+        return ArkiFunz::ReadIni(section, key, m_folder + kDict);
+    }
+    QString ini(const QString& section, const QString& key) const
+    {
+        return ArkiFunz::ReadIni(section, key, iniPath());
+    }
+    void writeIni(const QString& section, const QString& key, const QString& value)
+    {
+        ArkiFunz::WriteIni(section, key, value, iniPath());
+    }
+    // A start-up window loaded and, when mode >= 0, the mode chosen.
+    std::unique_ptr<frmStartUp> start(int mode)
+    {
+        auto w = std::make_unique<frmStartUp>();
+        w->Form_Load();
+        if (mode == 1)
+            w->Command1_Click();
+        else if (mode == 0)
+            w->Command2_Click();
+        return w;
+    }
+    QStringList listed() const
+    {
+        QStringList items;
+        for (int i = 0; i < Fprinter::instance()->cmb_model->count(); ++i)
+            items << Fprinter::instance()->cmb_model->itemText(i);
+        return items;
+    }
+    // The left position in pixels of a design position in twips.
+    static int px(int twips) { return platform::ui::twipsToPixelsX(twips); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        app::SetEndProgramHandler([] {});
+        m_lockName = QStringLiteral("8944-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        qputenv("INSTANCE_LOCK_8944", m_lockName.toUtf8());
+    }
+
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+        m_folder = m_dir->path() + QLatin1Char('/');
+        const QDir bin(QStringLiteral(APP_BIN_DIR));
+        for (const QFileInfo& f : bin.entryInfoList(QDir::Files)) {
+            if (!f.isExecutable())
+                QVERIFY(QFile::copy(f.absoluteFilePath(), m_folder + f.fileName()));
+        }
+        QVERIFY(QFile::exists(m_folder + QStringLiteral("instr.mdb")));
+        QVERIFY(QFile::exists(m_folder + kDict));
+        qputenv("APP_FOLDER_8944", m_dir->path().toUtf8());
+        QVERIFY(QDir(m_folder).mkdir(QStringLiteral("windows")));
+        qputenv("WINDOWS_FOLDER_8944", (m_folder + QStringLiteral("windows")).toUtf8());
+        writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), kDict);
+        writeIni(QStringLiteral("General"), QStringLiteral("Name"), QStringLiteral("Ada Lee"));
+        writeIni(QStringLiteral("General"), QStringLiteral("Company"), QStringLiteral("Water Lab"));
+        Globals::CurrentModel.clear();
+        Globals::PortableMode = 0;
+        Globals::DictTexts.fill(QString());
+        Globals::AppFont = QFont(QStringLiteral("MS Sans Serif"), 8);
+        Globals::SaveAsExcel4 = false;
+        app::Services() = app::ShellServices{};
+        app::ResetProgramEnded();
+    }
+
+    void cleanup()
+    {
+        delete Fprinter::instance();
+        Globals::CloseInstrWorkspace();
+        Globals::CloseInstanceMutex();
+        delete m_dir;
+        m_dir = nullptr;
+    }
+
+    void versionText_data()
+    {
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<QString>("comments");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << 3 << 4 << QString() << QStringLiteral("3.4");
+        QTest::newRow("two-digit minor") << 3 << 12 << QString() << QStringLiteral("3.12");
+        QTest::newRow("beta") << 3 << 4 << QStringLiteral("Beta 2 ") << QStringLiteral("3.4 - Beta 2");
+        QTest::newRow("lower-case beta") << 3 << 4 << QStringLiteral("beta") << QStringLiteral("3.4 - beta");
+        QTest::newRow("blanks before BETA") << 3 << 4 << QStringLiteral("  BETA 1") << QStringLiteral("3.4");
+        QTest::newRow("other comment") << 1 << 0 << QStringLiteral("Release") << QStringLiteral("1.0");
+        QTest::newRow("only blanks") << 1 << 0 << QStringLiteral("    ") << QStringLiteral("1.0");
+    }
+    void versionText()
+    {
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(QString, comments);
+        QFETCH(QString, expected);
+        QCOMPARE(ArkiFunz::ComposeVersionText(major, minor, comments), expected);
+    }
+
+    // The start-up window takes its captions from section [Printer] of the
+    // dictionary named in 8944.ini; without a usable dictionary the design
+    // captions stay.
+    void startUpCaptions_data()
+    {
+        QTest::addColumn<QString>("dictionary");   // "<none>": key missing
+        QTest::addColumn<bool>("fromDictionary");
+        QTest::newRow("named dictionary") << kDict << true;
+        QTest::newRow("key missing: default name") << QStringLiteral("<none>") << true;
+        QTest::newRow("empty value: folder alone") << QString() << false;
+        QTest::newRow("file missing") << QStringLiteral("8944xx.voc") << false;
+    }
+    void startUpCaptions()
+    {
+        QFETCH(QString, dictionary);
+        QFETCH(bool, fromDictionary);
+        if (dictionary == QLatin1String("<none>")) {
+            QFile::remove(iniPath());
+            writeIni(QStringLiteral("General"), QStringLiteral("Company"), QStringLiteral("Water Lab"));
+        } else {
+            writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), dictionary);
+        }
+        ScriptedPrompts script;
+        auto w = start(-1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(!w->Unloaded());
+        QCOMPARE(w->windowTitle(), Globals::AppProductName + QStringLiteral(" - ") + Globals::AppVersionText);
+        QCOMPARE(w->lab_company->text(), QStringLiteral("Water Lab"));
+        QCOMPARE(w->lab_name->text(), dictionary == QLatin1String("<none>") ? QStringLiteral("Boh!")
+                                                                              : QStringLiteral("Ada Lee"));
+        if (fromDictionary) {
+            QVERIFY(dict(QStringLiteral("Printer"), QStringLiteral("163")) != QLatin1String("Boh!"));
+            QCOMPARE(w->Command1->text(), dict(QStringLiteral("Printer"), QStringLiteral("163")));
+            QCOMPARE(w->Command2->text(), dict(QStringLiteral("Printer"), QStringLiteral("164")));
+            QCOMPARE(w->label1->text(), dict(QStringLiteral("Printer"), QStringLiteral("068")));
+            QCOMPARE(w->label3->text(), dict(QStringLiteral("Printer"), QStringLiteral("069")));
+        } else {
+            QCOMPARE(w->Command1->text(), QStringLiteral("&Portable"));
+            QCOMPARE(w->Command2->text(), QStringLiteral("&Bench-Top"));
+            QCOMPARE(w->label1->text(), QStringLiteral("Name:"));
+            QCOMPARE(w->label3->text(), QStringLiteral("Company:"));
+        }
+        QVERIFY(platform::os::InstanceLock::isHeld(m_lockName));
+    }
+
+    // Closing the start-up window without a choice releases the guard.
+    void closingStartUpReleasesGuard()
+    {
+        ScriptedPrompts script;
+        auto w = start(-1);
+        QVERIFY(Globals::InstanceMutexHandle != 0);
+        w->close();
+        QVERIFY(w->Unloaded());
+        QCOMPARE(Globals::InstanceMutexHandle, 0);
+        QVERIFY(!platform::os::InstanceLock::isHeld(m_lockName));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+
+    void portableStart()
+    {
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), QStringLiteral("RQ 53377"));
+        ScriptedPrompts script;
+        auto w = start(1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(w->Unloaded());
+        QVERIFY(w->ModeChosen);
+        QCOMPARE(Globals::PortableMode, 1);
+        Fprinter* f = Fprinter::instance();
+        QVERIFY(f && f->isVisible());
+        // The guard stays held for the rest of the run.
+        QVERIFY(Globals::InstanceMutexHandle != 0);
+
+        // Every Printer row listed, sorted, with the stored "RQ 5624677" shown
+        // under its list name.
+        const QStringList items = listed();
+        QVERIFY(items.size() > 10);
+        QStringList sorted = items;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+        QCOMPARE(items, sorted);
+        QVERIFY(items.contains(QStringLiteral("RQ 56246-77")));
+        QVERIFY(!items.contains(QStringLiteral("RQ 5624677")));
+        QCOMPARE(f->cmb_model->currentText(), QStringLiteral("RQ 53377"));
+        QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 53377"));
+
+        // Captions from section [Printer] of the dictionary.
+        QCOMPARE(Globals::DictTexts[2], dict(QStringLiteral("Printer"), QStringLiteral("002")));
+        QVERIFY(!Globals::DictTexts[2].isEmpty());
+        QCOMPARE(f->b_settings->text(), Globals::DictTexts[2]);
+        QCOMPARE(f->b_connect->text(), Globals::DictTexts[3]);
+        QCOMPARE(f->b_exit->text(), Globals::DictTexts[6]);
+        QCOMPARE(f->b_about->text(), Globals::DictTexts[40]);
+        QCOMPARE(f->DBMenuCmd->text(), Globals::DictTexts[261]);
+        QCOMPARE(f->status->text(), Globals::DictTexts[36]);
+        QCOMPARE(f->windowTitle(), Globals::AppProductName + QStringLiteral(" - ") + Globals::AppVersionText);
+        QVERIFY(f->SSPanel1->isVisible() && f->SSPanel2->isVisible());
+        QVERIFY(!f->b_help->isVisible());
+        QVERIFY(!f->b_getlot->isEnabled());
+    }
+
+    // A stored model that is not listed leaves the first model selected and
+    // makes it the current model.
+    void portableUnknownStoredModel()
+    {
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), QStringLiteral("XY 1"));
+        ScriptedPrompts script;
+        auto w = start(1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Fprinter::instance()->cmb_model->currentIndex(), 0);
+        QCOMPARE(Globals::CurrentModel, listed().first());
+    }
+
+    // The upper toolbar and Delete Lot follow the chosen model; choosing
+    // "RQ 53377" saves its database selection before the model changes.
+    void modelChange_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("exitLeft");
+        QTest::addColumn<bool>("database");
+        QTest::addColumn<bool>("deleteLot");
+        QTest::addColumn<int>("maxRow");
+        QTest::newRow("RQ 53377") << QStringLiteral("RQ 53377") << 9520 << true << false << 16384;
+        QTest::newRow("RQ 1977") << QStringLiteral("RQ 1977") << 8140 << false << true << 16384;
+        QTest::newRow("RQ 56246-77") << QStringLiteral("RQ 56246-77") << 8140 << false << false << 1;
+        QTest::newRow("KT 704") << QStringLiteral("KT 704") << 8140 << false << false << 16384;
+    }
+    void modelChange()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, exitLeft);
+        QFETCH(bool, database);
+        QFETCH(bool, deleteLot);
+        QFETCH(int, maxRow);
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), QStringLiteral("RQ 794"));
+        QStringList calls;
+        app::Services().RQ53377SaveIni = [&] { calls << QStringLiteral("save53377:") + Globals::CurrentModel; };
+        app::Services().get_printercmd = [&] { calls << QStringLiteral("printercmd:") + Globals::CurrentModel; };
+        int rows = 0;
+        app::Services().SetStatusSheetMaxRow = [&](int n) { rows = n; };
+        ScriptedPrompts script;
+        auto w = start(1);
+        Fprinter* f = Fprinter::instance();
+        QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 794"));
+        calls.clear();
+        const int index = f->cmb_model->findText(model);
+        QVERIFY(index >= 0);
+        f->cmb_model->setCurrentIndex(index);
+        Q_EMIT f->cmb_model->activated(index);
+        QCOMPARE(Globals::CurrentModel, model);
+        QStringList expected;
+        if (model == QLatin1String("RQ 53377"))
+            expected << QStringLiteral("save53377:RQ 794");
+        expected << QStringLiteral("printercmd:") + model;
+        QCOMPARE(calls, expected);
+        QCOMPARE(f->b_exit->x(), px(exitLeft));
+        QCOMPARE(f->DBMenuCmd->isVisible(), database);
+        QCOMPARE(f->DelLotCmd->isVisible(), deleteLot);
+        QCOMPARE(rows, maxRow);
+        // Choosing the current model again changes nothing but the row count.
+        calls.clear();
+        Q_EMIT f->cmb_model->activated(index);
+        QVERIFY(calls.isEmpty());
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+
+    void putmsgReturnsPreviousCaption()
+    {
+        ScriptedPrompts script;
+        auto w = start(1);
+        Fprinter* f = Fprinter::instance();
+        const QString before = f->status->text();
+        QCOMPARE(f->putmsg(QStringLiteral("Connecting...")), before);
+        QCOMPARE(f->putmsg(before), QStringLiteral("Connecting..."));
+        QCOMPARE(f->status->text(), before);
+    }
+
+    // Exit: the settings are written to 8944.ini, the guard released and the
+    // program ended.
+    void exitWritesSettings()
+    {
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), QStringLiteral("RQ 794"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("3"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QStringLiteral("9600"));
+        writeIni(QStringLiteral("General"), QStringLiteral("FontSize"), QStringLiteral("10"));
+        ScriptedPrompts script;
+        auto w = start(1);
+        Fprinter* f = Fprinter::instance();
+        QCOMPARE(f->MSComm1_Settings, QStringLiteral("9600,n,8,1"));
+        Globals::SaveAsExcel4 = true;
+        const int index = f->cmb_model->findText(QStringLiteral("KT 704"));
+        f->cmb_model->setCurrentIndex(index);
+        Q_EMIT f->cmb_model->activated(index);
+        f->b_exit->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(app::ProgramEnded());
+        QCOMPARE(Globals::InstanceMutexHandle, 0);
+        QVERIFY(!platform::os::InstanceLock::isHeld(m_lockName));
+        QCOMPARE(ini(QStringLiteral("Printer"), QStringLiteral("Instrument")), QStringLiteral("KT 704"));
+        QCOMPARE(ini(QStringLiteral("Printer"), QStringLiteral("Port")), QStringLiteral("3"));
+        QCOMPARE(ini(QStringLiteral("Printer"), QStringLiteral("Baud")), QStringLiteral("9600"));
+        QCOMPARE(ini(QStringLiteral("Printer"), QStringLiteral("PortIndex")), QStringLiteral("0"));
+        QCOMPARE(ini(QStringLiteral("Printer"), QStringLiteral("USBPort")), QStringLiteral("1"));
+        QCOMPARE(ini(QStringLiteral("General"), QStringLiteral("Dictionary")), kDict);
+        QCOMPARE(ini(QStringLiteral("General"), QStringLiteral("FontName")), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(ini(QStringLiteral("General"), QStringLiteral("FontSize")), QStringLiteral("10"));
+        QCOMPARE(ini(QStringLiteral("General"), QStringLiteral("FontBold")), QStringLiteral("0"));
+        QCOMPARE(ini(QStringLiteral("General"), QStringLiteral("HelpFile")), QStringLiteral("8944en.hlp"));
+        QCOMPARE(ini(QStringLiteral("General"), QStringLiteral("Excel4Format")), QStringLiteral("-1"));
+    }
+
+    // A lot window that refuses to close keeps the program running with its
+    // guard; nothing is written.
+    void exitRefusedByChildWindow()
+    {
+        ScriptedPrompts script;
+        auto w = start(1);
+        Fprinter* f = Fprinter::instance();
+        class Refusing : public QWidget {
+        protected:
+            void closeEvent(QCloseEvent* e) override { e->ignore(); }
+        };
+        auto* lot = new Refusing;
+        f->mdiArea()->addSubWindow(lot);
+        lot->show();
+        QFile::remove(iniPath());
+        f->b_exit->click();
+        QVERIFY(!app::ProgramEnded());
+        QVERIFY(f->isVisible());
+        QVERIFY(Globals::InstanceMutexHandle != 0);
+        QVERIFY(!QFile::exists(iniPath()));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+
+    // Without a usable Printer table no model is listed: dictionary entry 38
+    // with the warning icon, and the program ends.
+    void noPortableModel_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("file missing") << QStringLiteral("missing");
+        QTest::newRow("not a database") << QStringLiteral("garbage");
+        QTest::newRow("table missing") << QStringLiteral("drop");
+        QTest::newRow("table empty") << QStringLiteral("empty");
+    }
+    void noPortableModel()
+    {
+        QFETCH(QString, damage);
+        const QString db = m_folder + QStringLiteral("instr.mdb");
+        if (damage == QLatin1String("missing")) {
+            QVERIFY(QFile::remove(db));
+        } else if (damage == QLatin1String("garbage")) {
+            QFile file(db);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(4096, 'x'));
+        } else {
+            auto d = platform::db::Database::open(db);
+            d.execute(damage == QLatin1String("drop") ? QStringLiteral("DROP TABLE Printer")
+                                                      : QStringLiteral("DELETE FROM Printer"));
+        }
+        const QString noModel = dict(QStringLiteral("Printer"), QStringLiteral("038"));
+        QVERIFY(noModel != QLatin1String("Boh!"));
+        ScriptedPrompts script;
+        script.answer(OK, noModel);
+        auto w = start(1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(script.asked().first().message.icon, platform::ui::MessageIcon::Exclamation);
+        QVERIFY(app::ProgramEnded());
+        QVERIFY(Fprinter::instance() && !Fprinter::instance()->isVisible());
+    }
+
+    // Portable operation without the dictionary file: a message, the design
+    // captions, no model list.
+    void portableWithoutDictionary()
+    {
+        QVERIFY(QFile::remove(m_folder + kDict));
+        ScriptedPrompts script;
+        script.answer(OK, kDict);
+        auto w = start(1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(!app::ProgramEnded());
+        QCOMPARE(Fprinter::instance()->cmb_model->count(), 0);
+        QCOMPARE(Fprinter::instance()->b_about->text(), QStringLiteral("About"));
+    }
+
+    // Bench-Top operation: Enter chooses it; the main window hides its
+    // toolbars and hosts the bench window.
+    void benchTopStartByEnter()
+    {
+        app::RegisterWindow(QStringLiteral("Fbench"), [](QWidget* parent) {
+            auto* w = new QWidget(parent);
+            w->setObjectName(QStringLiteral("Fbench"));
+            return w;
+        });
+        ScriptedPrompts script;
+        auto w = start(-1);
+        w->show();
+        QTest::keyClick(w.get(), Qt::Key_Return);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::PortableMode, 0);
+        QVERIFY(w->Unloaded());
+        Fprinter* f = Fprinter::instance();
+        QVERIFY(f && f->isVisible());
+        QVERIFY(!f->SSPanel1->isVisible() && !f->SSPanel2->isVisible());
+        const auto children = f->mdiArea()->subWindowList();
+        QCOMPARE(children.size(), 1);
+        QCOMPARE(children.first()->widget()->objectName(), QStringLiteral("Fbench"));
+        QVERIFY(Globals::InstanceMutexHandle != 0);
+        // Closing the main window closes the bench window first and ends the run.
+        f->close();
+        QVERIFY(app::ProgramEnded());
+    }
+
+    // Commands whose windows are not built yet say so plainly.
+    void commandsNotAvailableYet()
+    {
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), QStringLiteral("RQ 53377"));
+        ScriptedPrompts script;
+        auto w = start(1);
+        Fprinter* f = Fprinter::instance();
+        script.answer(OK, QStringLiteral("not available")).answer(OK, QStringLiteral("not available"));
+        f->b_settings->click();
+        f->DBMenuCmd->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+
+    void aboutText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one line") << QByteArray("8944") << true << QStringLiteral("8944");
+        QTest::newRow("one line with end") << QByteArray("8944\r\n") << true << QStringLiteral("8944");
+        QTest::newRow("blank line kept") << QByteArray("a\r\n\r\nb\r\n") << true << QStringLiteral("a\r\n\r\nb");
+        QTest::newRow("CR alone ends a line") << QByteArray("a\rb") << true << QStringLiteral("a\r\nb");
+        QTest::newRow("LF alone does not") << QByteArray("a\nb") << true << QStringLiteral("a\nb");
+        QTest::newRow("ANSI text") << QByteArray("\xB0" "C") << true << QStringLiteral("\u00B0C");
+        QTest::newRow("empty file") << QByteArray() << false << QString();
+    }
+    void aboutText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, readable);
+        QFETCH(QString, expected);
+        const auto text = ArkiFunz::JoinTextLines(bytes);
+        QCOMPARE(text.has_value(), readable);
+        if (readable)
+            QCOMPARE(*text, expected);
+    }
+
+    // The About button shows the box modally with the shipped ABOUT.TXT; a
+    // missing file gives dictionary entry 103 and an empty text.
+    void aboutBox()
+    {
+        ScriptedPrompts script;
+        auto w = start(1);
+        QString shown;
+        QString title;
+        script.modal([&](QWidget* box) {
+            auto* about = static_cast<form_about*>(box);
+            shown = about->Text1->toPlainText();
+            title = about->lab_title->text();
+            QCOMPARE(about->Label1->text(), Globals::DictTexts[104]);
+            QCOMPARE(about->Label2->text(), Globals::AppCompanyName);
+            about->b_ok->click();
+        }, QStringLiteral("form_about"));
+        Fprinter::instance()->b_about->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(shown.startsWith(QStringLiteral("8944 connects")));
+        QCOMPARE(title, Globals::AppProductName + QStringLiteral(" - ") + Globals::AppVersionText);
+
+        QVERIFY(QFile::remove(m_folder + QStringLiteral("ABOUT.TXT")));
+        script.answer(OK, Globals::DictTexts[103]);
+        form_about box;
+        box.Form_Load();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(box.Text1->toPlainText().isEmpty());
+    }
+
+    // A second instance, started while the program runs in another process,
+    // shows the already-running text and unloads; the first keeps its guard.
+    void secondInstanceRefused()
+    {
+        QProcess first;
+        first.setProgram(QStringLiteral(APP_BIN_DIR) + QStringLiteral("/8944"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        first.setProcessEnvironment(env);
+        first.start();
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(platform::os::InstanceLock::isHeld(m_lockName), 30000);
+
+        QString running = ArkiFunz::ReadIni(QStringLiteral("Index"), QStringLiteral("003"), m_folder + kDict);
+        if (running == QLatin1String("Boh!"))
+            running = QStringLiteral("Application already running");
+        {
+            ScriptedPrompts script;
+            script.answer(OK, running);
+            auto w = start(-1);
+            QVERIFY2(script.finished(), qPrintable(script.report()));
+            QVERIFY(w->Unloaded());
+            QCOMPARE(Globals::InstanceMutexHandle, 0);
+        }
+        QCOMPARE(first.state(), QProcess::Running);
+        QVERIFY(platform::os::InstanceLock::isHeld(m_lockName));
+
+        // The guard ends with its process: a new start then succeeds.
+        first.kill();
+        QVERIFY(first.waitForFinished());
+        ScriptedPrompts script;
+        auto w = start(-1);
+        QVERIFY(!w->Unloaded());
+        QVERIFY(Globals::InstanceMutexHandle != 0);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+
+    // Pictures of both windows for a look at their layout.
+    void screenshots()
+    {
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), QStringLiteral("RQ 53377"));
+        ScriptedPrompts script;
+        const QString out = QStringLiteral(APP_BIN_DIR) + QStringLiteral("/../screenshots/");
+        QDir().mkpath(out);
+        auto w = start(-1);
+        w->show();
+        QVERIFY(w->grab().save(out + QStringLiteral("startup.png")));
+        w->Command1_Click();
+        Fprinter* f = Fprinter::instance();
+        f->resize(platform::ui::twipsToRect(0, 0, 10740, 6750).size());
+        QCoreApplication::processEvents();
+        QVERIFY(f->grab().save(out + QStringLiteral("main-portable.png")));
+        form_about box;
+        box.Form_Load();
+        box.show();
+        QVERIFY(box.grab().save(out + QStringLiteral("about.png")));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+};
+
+QTEST_MAIN(ShellTest)
+#include "tst_shell.moc"
