@@ -37,6 +37,15 @@ inline bool DebugTraceOn = false;
 // The photometer link's attempt counter, shown in every trace line.
 inline int YxxRetryCount = 0;
 
+// Number, description and source of the last run-time error that a row
+// writer or another shared procedure caught and recorded.
+struct ErrorInfo {
+    int Number = 0;
+    QString Description;
+    QString Source;
+};
+inline ErrorInfo LastError;
+
 // Firmware version text of the connected bench meter.
 inline QString FirmwareVersion;
 // [General] UserTempDegree: 0 Fahrenheit, 1 Celsius, 2 Kelvin.

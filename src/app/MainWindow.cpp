@@ -12,6 +12,7 @@
 #include "app/WindowCatalog.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 
@@ -241,7 +242,7 @@ void Fprinter::init_globals()
         Globals::AppFont.setFamily(v == QLatin1String("Boh!") ? QStringLiteral("MS Sans Serif") : v.trimmed());
         v = ArkiFunz::ReadIni(QStringLiteral("Index"), QStringLiteral("000"), Globals::AppPath + Globals::DictFileName);
         Globals::LanguageName = v == QLatin1String("Boh!") ? QStringLiteral("8944en.voc") : v;
-        if (Globals::LanguageName == QStringLiteral("\u00C5\u00EB\u00EB\u00E7\u00ED\u00E9\u00EA\u00DC"))
+        if (ArkiFunz::IsGreekLanguageName(Globals::LanguageName))
             Globals::AppFont = Label1->font();
         v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("FontSize"), ini);
         Globals::AppFont.setPointSizeF(v == QLatin1String("Boh!") ? 8 : basic::CInt(v));
@@ -290,8 +291,7 @@ void Fprinter::LoadPrinter()
             addSorted(cmb_model, model);
     });
     if (cmb_model->count() == 0) {
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
+        platform::ui::setScreenMousePointer(Globals::DefaultMousePointer);
         platform::ui::MsgBox(D(38), OKOnly | Exclamation);
         app::EndProgram();
         return;

@@ -33,6 +33,11 @@ void RegisterWindow(const QString& name, WindowFactory factory)
     windows().insert(name, std::move(factory));
 }
 
+void UnregisterWindow(const QString& name)
+{
+    windows().remove(name);
+}
+
 bool IsWindowAvailable(const QString& name)
 {
     return windows().contains(name);

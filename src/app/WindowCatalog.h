@@ -14,6 +14,7 @@ namespace app {
 using WindowFactory = std::function<QWidget*(QWidget* parent)>;
 
 void RegisterWindow(const QString& name, WindowFactory factory);
+void UnregisterWindow(const QString& name);
 bool IsWindowAvailable(const QString& name);
 // A new instance of the named window, or nullptr when it is not registered.
 QWidget* CreateWindow(const QString& name, QWidget* parent);

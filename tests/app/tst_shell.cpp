@@ -11,6 +11,7 @@
 #include "app/ShellGlobals.h"
 #include "app/StartUpWindow.h"
 #include "app/WindowCatalog.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/db/Database.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/ui/ScriptedPrompts.h"
@@ -110,12 +111,15 @@ private Q_SLOTS:
         Globals::DictTexts.fill(QString());
         Globals::AppFont = QFont(QStringLiteral("MS Sans Serif"), 8);
         Globals::SaveAsExcel4 = false;
+        Globals::PortableConnected = false;
         app::Services() = app::ShellServices{};
         app::ResetProgramEnded();
     }
 
     void cleanup()
     {
+        app::UnregisterWindow(QStringLiteral("Fbench"));
+        app::UnregisterWindow(QStringLiteral("Fstatus"));
         delete Fprinter::instance();
         Globals::CloseInstrWorkspace();
         Globals::CloseInstanceMutex();
@@ -322,6 +326,120 @@ private Q_SLOTS:
         QCOMPARE(f->status->text(), before);
     }
 
+    // The application font: [General] FontName, FontSize, FontBold; the Greek
+    // dictionary makes it Arial whatever FontName says; a missing FontBold
+    // leaves the bold setting as the font had it.
+    void portableFont_data()
+    {
+        QTest::addColumn<bool>("greek");
+        QTest::addColumn<QString>("fontBold");   // "<none>": key missing
+        QTest::addColumn<bool>("boldBefore");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("named font, bold") << false << QStringLiteral("-1") << false << QStringLiteral("Courier New") << true;
+        QTest::newRow("named font, not bold") << false << QStringLiteral("0") << true << QStringLiteral("Courier New") << false;
+        QTest::newRow("bold missing keeps bold") << false << QStringLiteral("<none>") << true << QStringLiteral("Courier New") << true;
+        QTest::newRow("Greek dictionary") << true << QStringLiteral("<none>") << false << QStringLiteral("Arial") << false;
+    }
+    void portableFont()
+    {
+        QFETCH(bool, greek);
+        QFETCH(QString, fontBold);
+        QFETCH(bool, boldBefore);
+        QFETCH(QString, family);
+        QFETCH(bool, bold);
+        writeIni(QStringLiteral("General"), QStringLiteral("FontName"), QStringLiteral(" Courier New "));
+        writeIni(QStringLiteral("General"), QStringLiteral("FontSize"), QStringLiteral("12"));
+        if (fontBold != QLatin1String("<none>"))
+            writeIni(QStringLiteral("General"), QStringLiteral("FontBold"), fontBold);
+        if (greek) {
+            // The Greek dictionary: the English one with the Greek language name.
+            QFile source(m_folder + kDict);
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QByteArray bytes = source.readAll();
+            const qsizetype at = bytes.indexOf("000=");
+            QVERIFY(at >= 0);
+            const qsizetype end = bytes.indexOf('\r', at);
+            bytes.replace(at + 4, end - at - 4, QByteArray("\xC5\xEB\xEB\xE7\xED\xE9\xEA\xDC"));
+            QFile greekFile(m_folder + QStringLiteral("8944gr.voc"));
+            QVERIFY(greekFile.open(QIODevice::WriteOnly));
+            greekFile.write(bytes);
+            greekFile.close();
+            writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944gr.voc"));
+        }
+        Globals::AppFont.setBold(boldBefore);
+        ScriptedPrompts script;
+        auto w = start(1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::AppFont.family(), family);
+        QCOMPARE(Globals::AppFont.pointSizeF(), 12.0);
+        QCOMPARE(Globals::AppFont.bold(), bold);
+        QCOMPARE(Fprinter::instance()->b_settings->font().bold(), bold);
+    }
+
+    // A setting that is not a number: the error's text, and the settings
+    // after it keep their earlier values; the start goes on.
+    void settingNotANumber()
+    {
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("COM2"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("BaudIndex"), QStringLiteral("2"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("CommType"), QStringLiteral("1"));
+        Globals::BaudListIndex = 5;
+        ScriptedPrompts script;
+        script.answer(OK, QStringLiteral("Type mismatch"));
+        auto w = start(1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::CommKind, 1);
+        QCOMPARE(Globals::BaudListIndex, 5);
+        QVERIFY(Fprinter::instance()->cmb_model->count() > 0);
+    }
+
+    // The port opens at start for every model but the RQ197X meters; a port
+    // that cannot be opened gives dictionary entry 26 and no status window.
+    void portAtStart_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("portFails");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("RQ 794") << QStringLiteral("RQ 794") << false
+                                << QStringList{QStringLiteral("open 3 2400,n,8,1"), QStringLiteral("Fstatus")};
+        QTest::newRow("RQ 1977") << QStringLiteral("RQ 1977") << false << QStringList{QStringLiteral("Fstatus")};
+        QTest::newRow("RQ 1979") << QStringLiteral("RQ 1979") << false << QStringList{QStringLiteral("Fstatus")};
+        QTest::newRow("port fails") << QStringLiteral("RQ 794") << true
+                                    << QStringList{QStringLiteral("open 3 2400,n,8,1")};
+    }
+    void portAtStart()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, portFails);
+        QFETCH(QStringList, calls);
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model);
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("3"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QStringLiteral("2400"));
+        QStringList made;
+        app::Services().PortableOpenPort = [&](int port, const QString& settings) {
+            made << QStringLiteral("open %1 %2").arg(port).arg(settings);
+            if (portFails)
+                throw basic::RuntimeError(8002, QStringLiteral("Invalid port number"));
+        };
+        app::RegisterWindow(QStringLiteral("Fstatus"), [&](QWidget* parent) {
+            made << QStringLiteral("Fstatus");
+            auto* w = new QWidget(parent);
+            w->setObjectName(QStringLiteral("Fstatus"));
+            return w;
+        });
+        ScriptedPrompts script;
+        if (portFails)
+            script.answer(OK, dict(QStringLiteral("Printer"), QStringLiteral("026")));
+        auto w = start(1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(made, calls);
+        const auto children = Fprinter::instance()->mdiArea()->subWindowList();
+        QCOMPARE(children.size(), portFails ? 0 : 1);
+        if (!portFails)
+            QCOMPARE(children.first()->windowTitle(), Globals::DictTexts[36]);
+    }
+
     // Exit: the settings are written to 8944.ini, the guard released and the
     // program ended.
     void exitWritesSettings()
@@ -338,7 +456,24 @@ private Q_SLOTS:
         const int index = f->cmb_model->findText(QStringLiteral("KT 704"));
         f->cmb_model->setCurrentIndex(index);
         Q_EMIT f->cmb_model->activated(index);
+        // A connected meter: Exit closes the port first, so the end command
+        // fails; the shutdown goes on.
+        QStringList calls;
+        bool portOpen = true;
+        Globals::PortableConnected = true;
+        app::Services().PortableIsPortOpen = [&] { return portOpen; };
+        app::Services().PortableClosePort = [&] { calls << QStringLiteral("close"); portOpen = false; };
+        app::Services().SendEndCommand = [&] {
+            calls << QStringLiteral("end");
+            if (!portOpen)
+                throw basic::RuntimeError(8013, QStringLiteral("Port not open"));
+        };
+        app::Services().printer_unconnect = [&] { calls << QStringLiteral("unconnect"); };
+        app::Services().SaveLotTags = [&] { calls << QStringLiteral("lot tags"); };
+        app::Services().SaveTempDegree = [&] { calls << QStringLiteral("temp degree"); };
         f->b_exit->click();
+        QCOMPARE(calls, (QStringList{QStringLiteral("close"), QStringLiteral("end"), QStringLiteral("unconnect"),
+                                     QStringLiteral("lot tags"), QStringLiteral("temp degree")}));
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(app::ProgramEnded());
         QCOMPARE(Globals::InstanceMutexHandle, 0);

@@ -49,6 +49,9 @@ private Q_SLOTS:
     void dateSerials();
     void dateSerialOutOfRange();
     void dateSerialRoundTrip();
+    void dateTexts_data();
+    void dateTexts();
+    void dateTextsFollowRegionalOrder();
     void dateMasks_data();
     void dateMasks();
     void ampmUsesRegionalDesignators();
@@ -56,6 +59,7 @@ private Q_SLOTS:
     void texts();
     void textErrors();
     void characterCodes();
+    void lineInput();
 };
 
 void TestBasic::val_data()
@@ -371,6 +375,61 @@ void TestBasic::dateSerialRoundTrip()
     QCOMPARE(Today(), DateSerial(2026, 5, 4));
 }
 
+void TestBasic::dateTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");   // -1: not a date
+    QTest::newRow("year first") << "2002/03/15" << at(2002, 3, 15);
+    QTest::newRow("US order") << "3/15/2002" << at(2002, 3, 15);
+    QTest::newRow("swapped when invalid") << "15/3/2002" << at(2002, 3, 15);
+    QTest::newRow("two-digit year") << "3/15/29" << at(2029, 3, 15);
+    QTest::newRow("two-digit year 30") << "3/15/30" << at(1930, 3, 15);
+    QTest::newRow("month name") << "Mar 15, 2002" << at(2002, 3, 15);
+    QTest::newRow("day month name") << "15 March 2002" << at(2002, 3, 15);
+    QTest::newRow("time") << "14:30:05" << TimeSerial(14, 30, 5);
+    QTest::newRow("time no seconds") << "9:07" << TimeSerial(9, 7, 0);
+    QTest::newRow("time PM") << "01:05:09 PM" << TimeSerial(13, 5, 9);
+    QTest::newRow("time 12 AM") << "12:05:00 AM" << TimeSerial(0, 5, 0);
+    QTest::newRow("date and time") << "2002/03/15 14:30:05" << at(2002, 3, 15, 14, 30, 5);
+    QTest::newRow("empty") << "" << -1.0;
+    QTest::newRow("no date") << "Boh!" << -1.0;
+    QTest::newRow("bad day") << "2002/02/30" << -1.0;
+    QTest::newRow("bad hour") << "25:00" << -1.0;
+    QTest::newRow("number") << "7.01" << -1.0;
+}
+
+void TestBasic::dateTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QCOMPARE(IsDate(text), expected >= 0);
+    if (expected >= 0) {
+        QCOMPARE(CDate(text), expected);
+    } else {
+        try {
+            CDate(text);
+            QFAIL("no error");
+        } catch (const RuntimeError& e) {
+            QCOMPARE(e.number(), Err::TypeMismatch);
+        }
+    }
+}
+
+void TestBasic::dateTextsFollowRegionalOrder()
+{
+    regional().iDate = 1;
+    regional().sDate = QStringLiteral(".");
+    regional().sTime = QStringLiteral(":");
+    QCOMPARE(CDate(QStringLiteral("05.03.2002")), at(2002, 3, 5));
+    QCOMPARE(CDate(QStringLiteral("05/03/2002 10:00")), at(2002, 3, 5, 10, 0, 0));
+    // What a short date wrote reads back as the same day.
+    regional().sShortDate = QStringLiteral("dd.MM.yyyy");
+    const double day = at(2026, 12, 1);
+    QCOMPARE(CDate(Format(day, QStringLiteral("Short Date"))), day);
+    SetWallClock([] { return QDateTime(QDate(2026, 5, 4), QTime(10, 0)); });
+    QCOMPARE(CDate(QStringLiteral("5.3")), at(2026, 3, 5));
+}
+
 void TestBasic::dateMasks_data()
 {
     QTest::addColumn<double>("serial");
@@ -477,6 +536,14 @@ void TestBasic::characterCodes()
     QCOMPARE(Asc(QString(QChar(0x20AC))), 0x80);  // the euro sign of cp1252
     QCOMPARE(Asc(QString(QChar(0x4E00))), 63);
     QCOMPARE(Chr(13), QStringLiteral("\r"));
+}
+
+void TestBasic::lineInput()
+{
+    QCOMPARE(SplitLines(QStringLiteral("a\r\nb\rc")), (QStringList{"a", "b", "c"}));
+    QCOMPARE(SplitLines(QStringLiteral("a\nb\r\n")), (QStringList{"a\nb"}));
+    QCOMPARE(SplitLines(QStringLiteral("\r\n\r\nx")), (QStringList{"", "", "x"}));
+    QVERIFY(SplitLines(QString()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestBasic)

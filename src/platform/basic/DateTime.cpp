@@ -1,6 +1,9 @@
 #include "platform/basic/DateTime.h"
 
 #include "platform/basic/Number.h"
+#include "platform/basic/Regional.h"
+
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -101,6 +104,164 @@ int Hour(double serial) { return SerialToTime(serial).hour(); }
 int Minute(double serial) { return SerialToTime(serial).minute(); }
 int Second(double serial) { return SerialToTime(serial).second(); }
 int Weekday(double serial) { return SerialToDate(serial).dayOfWeek() % 7 + 1; }
+
+namespace {
+
+int monthFromName(const QString& word)
+{
+    static const char* const names[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                        "jul", "aug", "sep", "oct", "nov", "dec"};
+    if (word.size() < 3)
+        return 0;
+    const QString w = word.left(3).toLower();
+    for (int m = 0; m < 12; ++m)
+        if (w == QLatin1String(names[m]))
+            return m + 1;
+    return 0;
+}
+
+// Reads the time part out of `s` (removing it); false when there is none.
+bool takeTime(QString& s, double& fraction)
+{
+    const RegionalSettings& r = regional();
+    QString sep = QStringLiteral(":");
+    if (!r.sTime.isEmpty() && r.sTime != sep && r.sTime != r.sDate)
+        sep = QStringLiteral("(?::|%1)").arg(QRegularExpression::escape(r.sTime));
+    QStringList designators;
+    for (const QString& d : {r.s1159, r.s2359})
+        if (!d.isEmpty())
+            designators << QRegularExpression::escape(d);
+    designators << QStringLiteral("AM") << QStringLiteral("PM") << QStringLiteral("A") << QStringLiteral("P");
+    const QRegularExpression re(
+        QStringLiteral("(?:^|\\s)(\\d{1,2})%1(\\d{1,2})(?:%1(\\d{1,2}))?\\s*(%2)?\\s*$")
+            .arg(sep, designators.join(u'|')),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(s);
+    if (!m.hasMatch())
+        return false;
+    int h = m.captured(1).toInt();
+    const int mi = m.captured(2).toInt();
+    const int sec = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    const QString designator = m.captured(4);
+    if (!designator.isEmpty()) {
+        const bool pm = designator.compare(r.s2359, Qt::CaseInsensitive) == 0
+                        || designator.compare(QStringLiteral("PM"), Qt::CaseInsensitive) == 0
+                        || designator.compare(QStringLiteral("P"), Qt::CaseInsensitive) == 0;
+        if (h < 1 || h > 12)
+            raise(Err::TypeMismatch);
+        h = (h % 12) + (pm ? 12 : 0);
+    }
+    if (h > 23 || mi > 59 || sec > 59)
+        raise(Err::TypeMismatch);
+    fraction = TimeSerial(h, mi, sec);
+    s = s.left(m.capturedStart()).trimmed();
+    return true;
+}
+
+double dateOf(int y, int m, int d)
+{
+    if (y >= 0 && y < 100)
+        y = WindowYear(y);
+    const QDate date(y, m, d);
+    if (!date.isValid() || y < 100 || y > 9999)
+        raise(Err::TypeMismatch);
+    return ToSerial(date);
+}
+
+bool validDay(int y, int m, int d)
+{
+    if (y >= 0 && y < 100)
+        y = WindowYear(y);
+    return QDate(y, m, d).isValid();
+}
+
+double takeDate(const QString& s)
+{
+    const RegionalSettings& r = regional();
+    QStringList numbers;
+    int month = 0;
+    bool foreignDot = false;   // a "." that is not the date separator
+    qsizetype i = 0;
+    while (i < s.size()) {
+        const QChar c = s.at(i);
+        if (c.isDigit()) {
+            qsizetype j = i;
+            while (j < s.size() && s.at(j).isDigit())
+                ++j;
+            numbers << s.mid(i, j - i);
+            i = j;
+        } else if (c.isLetter()) {
+            qsizetype j = i;
+            while (j < s.size() && s.at(j).isLetter())
+                ++j;
+            if (month != 0 || (month = monthFromName(s.mid(i, j - i))) == 0)
+                raise(Err::TypeMismatch);
+            i = j;
+        } else if (!r.sDate.isEmpty() && QStringView(s).mid(i).startsWith(r.sDate)) {
+            i += r.sDate.size();
+        } else if (c == u'/' || c == u'-' || c == u'.' || c == u',' || c == u' ') {
+            foreignDot = foreignDot || c == u'.';
+            ++i;
+        } else {
+            raise(Err::TypeMismatch);
+        }
+    }
+    for (const QString& n : numbers)
+        if (n.size() > 4)
+            raise(Err::TypeMismatch);
+    const int thisYear = Year(Now());
+    if (month != 0) {
+        if (numbers.size() == 1)
+            return dateOf(thisYear, month, numbers[0].toInt());
+        if (numbers.size() != 2)
+            raise(Err::TypeMismatch);
+        const bool yearFirst = numbers[0].size() > 2 || numbers[0].toInt() > 31;
+        return yearFirst ? dateOf(numbers[0].toInt(), month, numbers[1].toInt())
+                         : dateOf(numbers[1].toInt(), month, numbers[0].toInt());
+    }
+    if (numbers.size() == 3) {
+        const int a = numbers[0].toInt(), b = numbers[1].toInt(), c = numbers[2].toInt();
+        if (numbers[0].size() > 2 || r.iDate == 2)
+            return validDay(a, b, c) || numbers[0].size() <= 2 ? dateOf(a, b, c) : dateOf(a, c, b);
+        // Month-day order by the settings; the other order when it gives no date.
+        int m = r.iDate == 1 ? b : a;
+        int d = r.iDate == 1 ? a : b;
+        if (!validDay(c, m, d))
+            std::swap(m, d);
+        return dateOf(c, m, d);
+    }
+    if (numbers.size() == 2 && !foreignDot) {
+        int m = r.iDate == 1 ? numbers[1].toInt() : numbers[0].toInt();
+        int d = r.iDate == 1 ? numbers[0].toInt() : numbers[1].toInt();
+        if (!validDay(thisYear, m, d))
+            std::swap(m, d);
+        return dateOf(thisYear, m, d);
+    }
+    raise(Err::TypeMismatch);
+}
+
+} // namespace
+
+double CDate(const QString& text)
+{
+    QString s = text.trimmed();
+    if (s.isEmpty())
+        raise(Err::TypeMismatch);
+    double fraction = 0;
+    const bool hasTime = takeTime(s, fraction);
+    if (s.isEmpty()) {
+        if (!hasTime)
+            raise(Err::TypeMismatch);
+        return fraction;
+    }
+    const double day = takeDate(s);
+    return day >= 0 ? day + fraction : day - fraction;
+}
+
+bool IsDate(const QString& text)
+{
+    return PassOver([&] { CDate(text); });
+}
 
 double Now()
 {

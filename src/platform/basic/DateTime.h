@@ -39,6 +39,18 @@ int Second(double serial);
 // 1 Sunday ... 7 Saturday.
 int Weekday(double serial);
 
+// A date and/or time text read by the regional settings: the date as three
+// numbers (or two, in the current year, not joined by a "." that is not the
+// date separator, so "7.01" is no date) separated by the regional date
+// separator, "/", "-", "." or blanks, ordered by iDate unless the first has
+// three or four digits (year first) or the order gives no valid date; an
+// English month name may stand for the month ("Mar 15, 2002"). The time as
+// h:m[:s] with ":" or the regional time separator and an optional AM/PM
+// designator (regional s1159/s2359 or "AM"/"PM"/"A"/"P"). Two-digit years
+// follow WindowYear. A text that is no date or time raises error 13.
+double CDate(const QString& text);
+bool IsDate(const QString& text);
+
 // The wall time of the run (local time). Tests may replace its source.
 double Now();
 double Today();

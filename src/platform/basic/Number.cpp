@@ -107,6 +107,7 @@ void raise(int number)
     switch (number) {
     case Err::InvalidCall: text = QStringLiteral("Invalid procedure call or argument"); break;
     case Err::Overflow: text = QStringLiteral("Overflow"); break;
+    case Err::SubscriptOutOfRange: text = QStringLiteral("Subscript out of range"); break;
     case Err::TypeMismatch: text = QStringLiteral("Type mismatch"); break;
     default: text = QStringLiteral("Application-defined or object-defined error"); break;
     }

@@ -21,6 +21,7 @@ namespace basic {
 
 namespace Err {
 constexpr int InvalidCall = 5;
+constexpr int SubscriptOutOfRange = 9;
 } // namespace Err
 
 [[noreturn]] void raise(int number);
@@ -53,10 +54,10 @@ double Int(double value);
 // ---- texts of numbers ---------------------------------------------------
 // CStr of a double: up to 15 significant digits, regional decimal separator,
 // "0" before the separator below 1, exponent form ("1.5E+15", "1E-05")
-// outside 1E-5 <= |v| < 1E15. No leading blank.
+// when |v| < 0.0001 or |v| >= 1E15. No leading blank.
 QString CStr(double value);
 // CStr of a single: the same with up to 7 significant digits (exponent form
-// outside 1E-5 <= |v| < 1E7).
+// when |v| < 0.0001 or |v| >= 1E7).
 QString CStrSingle(float value);
 // Str: "." as decimal separator, a leading blank for a value that is not
 // negative, no "0" before the point (" .5", "-.5"), 15 significant digits.

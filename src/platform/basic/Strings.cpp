@@ -109,6 +109,26 @@ int Asc(const QString& s)
     return (b.size() == 1 && b.at(0) != 26) ? static_cast<unsigned char>(b.at(0)) : 63;
 }
 
+QStringList SplitLines(const QString& text)
+{
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r') {
+            lines.append(line);
+            line.clear();
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+        } else {
+            line.append(c);
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
 QString WriteQuoted(const QString& s)
 {
     return u'"' + s + u'"';

@@ -4,6 +4,7 @@
 // removes blanks only (not tabs or line ends), UCase/LCase keep the length.
 // A start position below 1 or a negative length raises error 5, as it did.
 #include <QString>
+#include <QStringList>
 
 namespace basic {
 
@@ -28,6 +29,9 @@ QString Chr(int code);
 // 0..255 (so a serial text gives the bytes received), otherwise its cp1252
 // byte ("€" 128); "?" (63) outside the code page; error 5 for an empty text.
 int Asc(const QString& s);
+// The lines of a text as Line Input reads them: a line ends at CR or CR LF
+// (a lone LF stays in its line); a final line without an end counts.
+QStringList SplitLines(const QString& text);
 // The text enclosed in double quotes, as the quoted-record writer (Write #)
 // writes a text; inner quotes are not doubled.
 QString WriteQuoted(const QString& s);

@@ -1,0 +1,136 @@
+#include "sim/Meter.h"
+
+#include <algorithm>
+
+namespace sim {
+
+namespace {
+// Bytes a disturbed line delivers instead of an answer.
+const QByteArray GarbageBytes("\xFF\x00\x13#%\x80\xFE", 7);
+
+qint64 ceilMs(qint64 us)
+{
+    return (us + 999) / 1000;
+}
+} // namespace
+
+void Meter::hostOpened(const platform::comm::LineSettings& settings, qint64 now)
+{
+    // A line opened again is a device plugged in again: nothing in flight.
+    setBaud(settings.baud);
+    m_out.clear();
+    m_cutAtMs = -1;
+    m_endless.clear();
+    m_endlessNextUs = -1;
+    m_lineFreeUs = now * 1000;
+}
+
+void Meter::hostSettings(const platform::comm::LineSettings& settings)
+{
+    setBaud(settings.baud);
+}
+
+void Meter::receive(char byte, qint64 at)
+{
+    m_received.append(byte);
+    onByte(byte, at);
+}
+
+void Meter::queue(const QByteArray& bytes, qint64 startUs)
+{
+    qint64 t = std::max(startUs, m_lineFreeUs);
+    for (const char b : bytes) {
+        t += byteMicros();
+        m_out.emplace_back(t, b);
+    }
+    m_lineFreeUs = t;
+}
+
+void Meter::reply(const QByteArray& bytes, qint64 at)
+{
+    if (m_cutAtMs >= 0)
+        return;
+    if (faults.silence.active()) {
+        faults.silence.use();
+        return;
+    }
+    QByteArray out = bytes;
+    if (faults.errorReply.active()) {
+        faults.errorReply.use();
+        out = errorReply();
+    }
+    if (faults.garbage.active()) {
+        faults.garbage.use();
+        out = GarbageBytes;
+    }
+    if (faults.cutShort.active()) {
+        faults.cutShort.use();
+        out.chop(std::min<qsizetype>(faults.cutBytes, out.size()));
+    }
+    qint64 startUs = (at + latencyMs) * 1000;
+    if (faults.delay.active()) {
+        faults.delay.use();
+        startUs += qint64(faults.delayMs) * 1000;
+    }
+    if (faults.endless.active()) {
+        faults.endless.use();
+        // The text without its end, over and over.
+        QByteArray body = out;
+        if (!body.isEmpty())
+            body.chop(1);
+        if (body.isEmpty())
+            body = GarbageBytes;
+        m_endless = body;
+        m_endlessPos = 0;
+        m_endlessNextUs = std::max(startUs, m_lineFreeUs) + byteMicros();
+        return;
+    }
+    if (faults.lineCut.active()) {
+        faults.lineCut.use();
+        out = out.left(faults.lineCutAfter);
+        queue(out, startUs);
+        m_cutAtMs = ceilMs(m_lineFreeUs) + 1;
+        return;
+    }
+    queue(out, startUs);
+}
+
+QByteArray Meter::transmit(qint64 now)
+{
+    QByteArray out;
+    const qint64 nowUs = now * 1000;
+    while (!m_out.empty() && m_out.front().first <= nowUs) {
+        out.append(m_out.front().second);
+        m_out.pop_front();
+    }
+    if (m_endlessNextUs >= 0) {
+        while (m_endlessNextUs <= nowUs) {
+            out.append(m_endless.at(m_endlessPos));
+            m_endlessPos = (m_endlessPos + 1) % m_endless.size();
+            m_endlessNextUs += byteMicros();
+        }
+    }
+    return out;
+}
+
+qint64 Meter::nextEvent() const
+{
+    qint64 next = -1;
+    auto consider = [&next](qint64 t) {
+        if (t >= 0 && (next < 0 || t < next))
+            next = t;
+    };
+    if (!m_out.empty())
+        consider(ceilMs(m_out.front().first));
+    if (m_endlessNextUs >= 0)
+        consider(ceilMs(m_endlessNextUs));
+    consider(m_cutAtMs);
+    return next;
+}
+
+bool Meter::lineCut(qint64 now) const
+{
+    return m_cutAtMs >= 0 && now >= m_cutAtMs;
+}
+
+} // namespace sim

@@ -1,0 +1,82 @@
+#pragma once
+// A simulated meter: it takes the bytes the program sends and schedules its
+// reply bytes with their timing (a response latency, then one byte after the
+// other at the line's rate). Fault switches turn replies into the failures a
+// real line shows. A meter is hosted behind a LoopLink (tests, on the
+// installed clock) or on a pseudo-terminal by PtyHost (real time).
+#include "platform/comm/LoopLink.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+namespace sim {
+
+// A fault that applies to the next `times` replies; -1 to every reply, 0 off.
+struct FaultSwitch {
+    int times = 0;
+    bool active() const { return times != 0; }
+    void use()
+    {
+        if (times > 0)
+            --times;
+    }
+};
+
+struct Faults {
+    FaultSwitch silence;      // no reply at all
+    FaultSwitch delay;        // the reply comes delayMs later than usual
+    int delayMs = 3000;
+    FaultSwitch garbage;      // the reply is replaced by garbage bytes
+    FaultSwitch cutShort;     // the reply loses its last cutBytes bytes
+    int cutBytes = 1;
+    FaultSwitch errorReply;   // the meter's error reply instead of the answer
+    FaultSwitch lineCut;      // the line is cut after lineCutAfter bytes of the reply
+    int lineCutAfter = 2;
+    FaultSwitch endless;      // the reply never ends: its text repeats without end
+};
+
+class Meter : public platform::comm::LoopPeer {
+public:
+    Faults faults;
+    int latencyMs = 20;       // from the end of a command to the first reply byte
+
+    // Line rate used to pace the reply bytes (the host sets it).
+    void setBaud(int baud) { m_baud = baud > 0 ? baud : 9600; }
+    int baud() const { return m_baud; }
+
+    // Every byte the meter received, in order.
+    const QByteArray& received() const { return m_received; }
+
+    // LoopPeer
+    void hostOpened(const platform::comm::LineSettings& settings, qint64 now) override;
+    void hostSettings(const platform::comm::LineSettings& settings) override;
+    void receive(char byte, qint64 at) override;
+    QByteArray transmit(qint64 now) override;
+    qint64 nextEvent() const override;
+    bool lineCut(qint64 now) const override;
+
+protected:
+    // One byte from the host at time `at` (ms).
+    virtual void onByte(char byte, qint64 at) = 0;
+    // The meter's own error reply, complete with its framing.
+    virtual QByteArray errorReply() const = 0;
+    // Schedules a reply to a command that ended at `at`, with the faults.
+    void reply(const QByteArray& bytes, qint64 at);
+
+private:
+    qint64 byteMicros() const { return 10000000 / m_baud; }
+    void queue(const QByteArray& bytes, qint64 startUs);
+
+    int m_baud = 9600;
+    QByteArray m_received;
+    std::deque<std::pair<qint64, char>> m_out;   // (arrival in us, byte)
+    qint64 m_lineFreeUs = 0;
+    qint64 m_cutAtMs = -1;
+    QByteArray m_endless;         // repeated without end from m_endlessNextUs
+    qint64 m_endlessNextUs = -1;
+    qsizetype m_endlessPos = 0;
+};
+
+} // namespace sim

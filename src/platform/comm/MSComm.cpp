@@ -1,0 +1,323 @@
+#include "platform/comm/MSComm.h"
+
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QStringList>
+
+namespace platform::comm {
+
+namespace {
+
+// The receive buffer takes at most this much from the device between two
+// reads; beyond it the device keeps the rest (a flood cannot eat memory).
+constexpr qsizetype InBufferLimit = 1 << 20;
+
+} // namespace
+
+std::optional<LineSettings> parseSettings(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return std::nullopt;
+    LineSettings s;
+    bool ok = false;
+    s.baud = parts[0].trimmed().toInt(&ok);
+    if (!ok || s.baud <= 0)
+        return std::nullopt;
+    const QString parity = parts[1].trimmed().toUpper();
+    if (parity.size() != 1 || !QStringLiteral("NEOMS").contains(parity))
+        return std::nullopt;
+    s.parity = char(parity.at(0).unicode());
+    s.dataBits = parts[2].trimmed().toInt(&ok);
+    if (!ok || s.dataBits < 4 || s.dataBits > 8)
+        return std::nullopt;
+    const QString stop = parts[3].trimmed();
+    if (stop == QLatin1String("1"))
+        s.stopBits10 = 10;
+    else if (stop == QLatin1String("1.5"))
+        s.stopBits10 = 15;
+    else if (stop == QLatin1String("2"))
+        s.stopBits10 = 20;
+    else
+        return std::nullopt;
+    return s;
+}
+
+MSComm::MSComm(QObject* parent) : QObject(parent)
+{
+    m_line = *parseSettings(m_settings);
+}
+
+MSComm::~MSComm()
+{
+    closeLink();
+}
+
+void MSComm::closeLink()
+{
+    // The notifiers go before the descriptor they watch.
+    delete m_readNotifier;
+    m_readNotifier = nullptr;
+    delete m_writeNotifier;
+    m_writeNotifier = nullptr;
+    if (!m_link)
+        return;
+    m_link->setArrivalCallback({});
+    m_link->close();
+    m_link.reset();
+    m_in.clear();
+}
+
+void MSComm::setCommPort(int port)
+{
+    if (m_link)
+        raiseCommError(CommErr::PortOpened);
+    if (port < 1 || port > 255)
+        raiseCommError(CommErr::InvalidPort, QString::number(port));
+    m_commPort = port;
+}
+
+void MSComm::setPortKind(PortKind kind)
+{
+    if (m_link)
+        raiseCommError(CommErr::PortOpened);
+    m_kind = kind;
+}
+
+QString MSComm::device() const
+{
+    return devicePath(m_commPort, m_kind);
+}
+
+void MSComm::setSettings(const QString& text)
+{
+    const std::optional<LineSettings> parsed = parseSettings(text);
+    if (!parsed)
+        raiseCommError(CommErr::InvalidPropertyValue, text);
+    if (m_link)
+        m_link->apply(*parsed);
+    m_line = *parsed;
+    m_settings = text;
+}
+
+void MSComm::setPortOpen(bool open)
+{
+    if (open) {
+        if (m_link)
+            raiseCommError(CommErr::PortAlreadyOpen);
+        std::unique_ptr<Link> link = makeLink(device());
+        link->open(m_line);
+        m_in.clear();
+        m_lostReported = false;
+        m_overflowReported = false;
+        m_arrivalPosted = false;
+        m_link = std::move(link);
+        QPointer<MSComm> self(this);
+        m_link->setArrivalCallback([self] {
+            if (self)
+                self->scheduleArrival();
+        });
+        updateNotifiers();
+        return;
+    }
+    if (!m_link)
+        raiseCommError(CommErr::DeviceNotOpen);
+    closeLink();
+}
+
+void MSComm::setInputMode(int mode)
+{
+    if (mode != comInputModeText && mode != comInputModeBinary)
+        raiseCommError(CommErr::InvalidPropertyValue, QString::number(mode));
+    m_inputMode = mode;
+}
+
+void MSComm::setRThreshold(int count)
+{
+    if (count < 0)
+        raiseCommError(CommErr::InvalidPropertyValue, QString::number(count));
+    m_rThreshold = count;
+    updateNotifiers();
+}
+
+void MSComm::setInputLen(int count)
+{
+    if (count < 0)
+        raiseCommError(CommErr::InvalidPropertyValue, QString::number(count));
+    m_inputLen = count;
+}
+
+Link& MSComm::openLink(int errorIfClosed) const
+{
+    if (!m_link)
+        raiseCommError(errorIfClosed);
+    return *m_link;
+}
+
+void MSComm::pull()
+{
+    Link& link = openLink();
+    qint64 n = link.available();
+    if (n <= 0 || m_in.size() >= InBufferLimit)
+        return;
+    QByteArray bytes = link.read(std::min<qint64>(n, InBufferLimit - m_in.size()));
+    if (m_nullDiscard)
+        bytes.replace('\0', QByteArray());
+    m_in.append(bytes);
+}
+
+void MSComm::failIfLost()
+{
+    if (m_in.isEmpty() && openLink().lost())
+        raiseCommError(CommErr::ReadError, device() + QStringLiteral(": the device is gone"));
+}
+
+int MSComm::InBufferCount()
+{
+    pull();
+    failIfLost();
+    return int(m_in.size());
+}
+
+void MSComm::setInBufferCount(int count)
+{
+    if (count != 0)
+        raiseCommError(CommErr::InvalidPropertyValue, QString::number(count));
+    openLink().discardInput();
+    m_in.clear();
+    updateNotifiers();
+}
+
+QByteArray MSComm::InputBytes()
+{
+    pull();
+    failIfLost();
+    const qsizetype take = m_inputLen > 0 ? std::min<qsizetype>(m_inputLen, m_in.size()) : m_in.size();
+    QByteArray out = m_in.left(take);
+    m_in.remove(0, take);
+    updateNotifiers();
+    return out;
+}
+
+QString MSComm::Input()
+{
+    return QString::fromLatin1(InputBytes());
+}
+
+void MSComm::Output(const QString& text)
+{
+    Output(text.toLatin1());
+}
+
+void MSComm::Output(const QByteArray& bytes)
+{
+    Link& link = openLink();
+    if (link.lost())
+        raiseCommError(CommErr::ReadError, device() + QStringLiteral(": the device is gone"));
+    link.write(bytes);
+    updateNotifiers();
+}
+
+int MSComm::OutBufferCount()
+{
+    Link& link = openLink();
+    if (link.lost())
+        raiseCommError(CommErr::ReadError, device() + QStringLiteral(": the device is gone"));
+    return int(std::min<qint64>(link.pending(), INT_MAX));
+}
+
+void MSComm::setOutBufferCount(int count)
+{
+    if (count != 0)
+        raiseCommError(CommErr::InvalidPropertyValue, QString::number(count));
+    openLink().discardOutput();
+    updateNotifiers();
+}
+
+bool MSComm::WaitForInput(int ms)
+{
+    Link& link = openLink();
+    pull();
+    if (!m_in.isEmpty())
+        return true;
+    const bool ready = link.waitReadable(ms);
+    pull();
+    return ready || !m_in.isEmpty();
+}
+
+bool MSComm::WaitForOutput(int ms)
+{
+    return openLink().waitWritten(ms);
+}
+
+void MSComm::raiseEvent(int event)
+{
+    m_commEvent = event;
+    Q_EMIT OnComm();
+}
+
+void MSComm::scheduleArrival()
+{
+    if (m_arrivalPosted || m_rThreshold <= 0)
+        return;
+    m_arrivalPosted = true;
+    QMetaObject::invokeMethod(this, &MSComm::onArrival, Qt::QueuedConnection);
+}
+
+// Runs from the event loop only: the read notifier of the device, or a
+// queued call after a loop link saw bytes arrive.
+void MSComm::onArrival()
+{
+    m_arrivalPosted = false;
+    if (!m_link || m_rThreshold <= 0)
+        return;
+    const qsizetype before = m_in.size();
+    pull();
+    if (m_link->lost() && !m_lostReported) {
+        m_lostReported = true;
+        updateNotifiers();
+        raiseEvent(comEvCD);
+        return;
+    }
+    if (m_in.size() >= InBufferLimit && !m_overflowReported) {
+        m_overflowReported = true;
+        updateNotifiers();
+        raiseEvent(comEventRxOver);
+        return;
+    }
+    if (m_link && m_in.size() > before && m_in.size() >= m_rThreshold)
+        raiseEvent(comEvReceive);
+}
+
+void MSComm::updateNotifiers()
+{
+    const int fd = m_link ? m_link->descriptor() : -1;
+    if (fd < 0)
+        return;
+    // Reads from the event loop only while receive events are wanted, and
+    // never on a device that is gone (its descriptor would stay readable).
+    const bool wantRead = m_rThreshold > 0 && !m_lostReported && m_in.size() < InBufferLimit;
+    if (wantRead && !m_readNotifier) {
+        m_readNotifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+        connect(m_readNotifier, &QSocketNotifier::activated, this, &MSComm::onArrival);
+    }
+    if (m_readNotifier)
+        m_readNotifier->setEnabled(wantRead);
+    if (m_in.size() < InBufferLimit)
+        m_overflowReported = false;
+
+    // Output the device did not take yet moves on from the event loop.
+    const bool wantWrite = m_link->outputBlocked();
+    if (wantWrite && !m_writeNotifier) {
+        m_writeNotifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Write, this);
+        connect(m_writeNotifier, &QSocketNotifier::activated, this, [this] {
+            if (m_link)
+                m_link->pushOutput();
+            updateNotifiers();
+        });
+    }
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(wantWrite);
+}
+
+} // namespace platform::comm

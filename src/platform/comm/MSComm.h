@@ -1,0 +1,146 @@
+#pragma once
+// The serial port control: the properties and the OnComm event that the
+// program's links use, over a TtyLink (a real or pseudo terminal) or a
+// LoopLink (an in-process peer).
+//
+// The receive buffer is the device's queue (InBufferCount is FIONREAD plus
+// what the control already took from the device); the output count is the
+// device's send queue (TIOCOUTQ plus what the device did not take yet).
+// Nothing here runs the event loop: readers that wait for a reply sleep on
+// the device with WaitForInput. OnComm is raised from the event loop only,
+// while RThreshold is above 0.
+#include "platform/comm/CommError.h"
+#include "platform/comm/Link.h"
+#include "platform/comm/PortMap.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QSocketNotifier;
+
+namespace platform::comm {
+
+// Settings text "9600,n,8,1": baud, parity letter (n, e, o, m, s in either
+// case), data bits, stop bits (1, 1.5, 2). Empty when the text is malformed.
+std::optional<LineSettings> parseSettings(const QString& text);
+
+constexpr int comInputModeText = 0;
+constexpr int comInputModeBinary = 1;
+
+// CommEvent values.
+constexpr int comEvSend = 1;
+constexpr int comEvReceive = 2;
+constexpr int comEvCTS = 3;
+constexpr int comEvDSR = 4;
+constexpr int comEvCD = 5;         // carrier lost: here, the device went away
+constexpr int comEvRing = 6;
+constexpr int comEvEOF = 7;
+constexpr int comEventBreak = 1001;
+constexpr int comEventFrame = 1004;
+constexpr int comEventOverrun = 1006;
+constexpr int comEventRxOver = 1008;
+constexpr int comEventRxParity = 1009;
+constexpr int comEventTxFull = 1010;
+
+class MSComm : public QObject {
+    Q_OBJECT
+public:
+    explicit MSComm(QObject* parent = nullptr);
+    ~MSComm() override;
+
+    // Port number, 1 to 255 (8002 otherwise); not while open (8000).
+    int CommPort() const { return m_commPort; }
+    void setCommPort(int port);
+    // Whether the number names a serial port or a serial USB adapter.
+    PortKind portKind() const { return m_kind; }
+    void setPortKind(PortKind kind);
+    // The device the port number maps to now.
+    QString device() const;
+
+    // The settings text as given; a malformed text raises 380, a rate or
+    // size the device cannot take raises 8007 / 8008 when applied.
+    QString Settings() const { return m_settings; }
+    void setSettings(const QString& text);
+
+    // Opening an open port raises 8005, a missing device 8002, a device held
+    // by another program 8010; closing a closed port raises 8012.
+    bool PortOpen() const { return m_link != nullptr; }
+    void setPortOpen(bool open);
+
+    int InputMode() const { return m_inputMode; }
+    void setInputMode(int mode);
+    bool NullDiscard() const { return m_nullDiscard; }
+    void setNullDiscard(bool discard) { m_nullDiscard = discard; }
+    int RThreshold() const { return m_rThreshold; }
+    void setRThreshold(int count);
+    // Characters one Input takes; 0 takes everything.
+    int InputLen() const { return m_inputLen; }
+    void setInputLen(int count);
+
+    // Characters waiting; setting 0 discards them.
+    int InBufferCount();
+    void setInBufferCount(int count);
+    // Takes the waiting characters: as text, one character per byte, or as
+    // the bytes themselves. Both read the same queue whatever InputMode says.
+    QString Input();
+    QByteArray InputBytes();
+
+    // Sends a text (one byte per character; characters beyond 255 become
+    // "?") or bytes. Never waits.
+    void Output(const QString& text);
+    void Output(const QByteArray& bytes);
+    void Output(const char* text) { Output(QByteArray(text)); }
+    // Characters not sent yet; setting 0 discards them.
+    int OutBufferCount();
+    void setOutBufferCount(int count);
+
+    int CommEvent() const { return m_commEvent; }
+
+    // Sleeps on the device until input waits, the device goes away or ms
+    // have passed; true when there is input (or the device is gone, which
+    // the next read reports). Never runs the event loop, never spins.
+    bool WaitForInput(int ms);
+    // Sleeps until the output queue is empty or ms have passed.
+    bool WaitForOutput(int ms);
+
+Q_SIGNALS:
+    // Raised from the event loop while RThreshold is above 0, with CommEvent:
+    // comEvReceive when new characters arrived and at least RThreshold wait;
+    // comEventRxOver once when the receive buffer is full (the device keeps
+    // the rest until it is read); comEvCD once when the device went away.
+    // A loop link raises them as the virtual clock moves on.
+    void OnComm();
+
+private:
+    void closeLink();
+    Link& openLink(int errorIfClosed = CommErr::PortNotOpen) const;
+    // Moves what the device received into the receive buffer.
+    void pull();
+    void failIfLost();
+    void onArrival();
+    void scheduleArrival();
+    void updateNotifiers();
+    void raiseEvent(int event);
+
+    int m_commPort = 1;
+    PortKind m_kind = PortKind::Serial;
+    QString m_settings = QStringLiteral("9600,n,8,1");
+    LineSettings m_line;
+    int m_inputMode = comInputModeText;
+    bool m_nullDiscard = false;
+    int m_rThreshold = 0;
+    int m_inputLen = 0;
+    int m_commEvent = 0;
+
+    std::unique_ptr<Link> m_link;
+    QByteArray m_in;
+    QSocketNotifier* m_readNotifier = nullptr;
+    QSocketNotifier* m_writeNotifier = nullptr;
+    bool m_arrivalPosted = false;
+    bool m_lostReported = false;
+    bool m_overflowReported = false;
+};
+
+} // namespace platform::comm

@@ -1,0 +1,357 @@
+#include "platform/comm/TtyLink.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/comm/CommError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform::comm {
+
+namespace {
+
+qint64 monotonicMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Charges a real wait to the installed clock when that clock is virtual, so
+// that stopwatches of callers move on while they wait on a real device.
+void chargeVirtual(qint64 realStart)
+{
+    Clock& c = clock();
+    if (c.isVirtual())
+        c.sleep(std::max<qint64>(monotonicMs() - realStart, 0));
+}
+
+// poll() on one descriptor for up to ms; returns revents (0 on time-out).
+short pollFor(int fd, short events, qint64 ms)
+{
+    pollfd p{fd, events, 0};
+    const qint64 end = monotonicMs() + std::max<qint64>(ms, 0);
+    for (;;) {
+        const qint64 left = std::max<qint64>(end - monotonicMs(), 0);
+        const int r = ::poll(&p, 1, int(std::min<qint64>(left, 1 << 30)));
+        if (r > 0)
+            return p.revents;
+        if (r == 0)
+            return 0;
+        if (errno != EINTR)
+            return POLLERR;
+    }
+}
+
+void sleepReal(qint64 ms)
+{
+    if (ms <= 0)
+        return;
+    timespec req{time_t(ms / 1000), long(ms % 1000) * 1000000L};
+    timespec rem{};
+    while (nanosleep(&req, &rem) == -1 && errno == EINTR)
+        req = rem;
+}
+
+bool isGoneErrno(int e)
+{
+    return e == EIO || e == ENXIO || e == ENODEV || e == EBADF || e == EPIPE;
+}
+
+speed_t speedFor(int baud)
+{
+    switch (baud) {
+    case 50: return B50;
+    case 75: return B75;
+    case 110: return B110;
+    case 134: return B134;
+    case 150: return B150;
+    case 200: return B200;
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 1800: return B1800;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    default: return B0;
+    }
+}
+
+int bitsPerByte(const LineSettings& s)
+{
+    return 1 + s.dataBits + (s.parity == 'N' ? 0 : 1) + (s.stopBits10 > 10 ? 2 : 1);
+}
+
+} // namespace
+
+bool isSupportedBaud(int baud)
+{
+    return speedFor(baud) != B0;
+}
+
+TtyLink::TtyLink(QString device) : m_device(std::move(device)) {}
+
+TtyLink::~TtyLink()
+{
+    close();
+}
+
+void TtyLink::open(const LineSettings& settings)
+{
+    const QByteArray path = m_device.toLocal8Bit();
+    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        const QString why = m_device + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(e));
+        if (e == ENOENT || e == ENODEV || e == ENXIO || e == EIO || e == ENOTDIR)
+            raiseCommError(CommErr::InvalidPort, why);
+        raiseCommError(CommErr::HardwareUnavailable, why);
+    }
+    termios t{};
+    if (tcgetattr(fd, &t) != 0) {
+        const int e = errno;
+        ::close(fd);
+        raiseCommError(CommErr::InvalidPort,
+                       m_device + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(e)));
+    }
+    // Another program (or another control of this one) holds the device.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        raiseCommError(CommErr::HardwareUnavailable, m_device + QStringLiteral(": in use"));
+    }
+    ioctl(fd, TIOCEXCL);
+    m_fd = fd;
+    m_lost = false;
+    m_queue.clear();
+    try {
+        apply(settings);
+    } catch (...) {
+        close();
+        throw;
+    }
+    tcflush(m_fd, TCIOFLUSH);
+}
+
+void TtyLink::close()
+{
+    if (m_fd < 0)
+        return;
+    ioctl(m_fd, TIOCNXCL);
+    flock(m_fd, LOCK_UN);
+    ::close(m_fd);
+    m_fd = -1;
+    m_queue.clear();
+}
+
+void TtyLink::apply(const LineSettings& s)
+{
+    if (m_fd < 0)
+        return;
+    const speed_t speed = speedFor(s.baud);
+    if (speed == B0)
+        raiseCommError(CommErr::BaudUnsupported, QString::number(s.baud));
+    if (s.dataBits < 5 || s.dataBits > 8)
+        raiseCommError(CommErr::ByteSizeInvalid, QString::number(s.dataBits));
+    termios t{};
+    if (tcgetattr(m_fd, &t) != 0) {
+        markLost();
+        return;
+    }
+    cfmakeraw(&t);
+    cfsetispeed(&t, speed);
+    cfsetospeed(&t, speed);
+    t.c_cflag &= ~tcflag_t(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | CMSPAR);
+    t.c_cflag |= CLOCAL | CREAD;
+    switch (s.dataBits) {
+    case 5: t.c_cflag |= CS5; break;
+    case 6: t.c_cflag |= CS6; break;
+    case 7: t.c_cflag |= CS7; break;
+    default: t.c_cflag |= CS8; break;
+    }
+    switch (s.parity) {
+    case 'E': t.c_cflag |= PARENB; break;
+    case 'O': t.c_cflag |= PARENB | PARODD; break;
+    case 'M': t.c_cflag |= PARENB | PARODD | CMSPAR; break;
+    case 'S': t.c_cflag |= PARENB | CMSPAR; break;
+    default: break;
+    }
+    if (s.stopBits10 > 10)
+        t.c_cflag |= CSTOPB;
+    t.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY);
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    if (tcsetattr(m_fd, TCSANOW, &t) != 0 && isGoneErrno(errno))
+        markLost();
+    m_baud = s.baud;
+    m_bitsPerByte = bitsPerByte(s);
+}
+
+void TtyLink::markLost()
+{
+    m_lost = true;
+    m_queue.clear();
+}
+
+void TtyLink::checkHangUp()
+{
+    if (m_fd < 0 || m_lost)
+        return;
+    const short r = pollFor(m_fd, POLLIN, 0);
+    if (r & (POLLHUP | POLLERR | POLLNVAL)) {
+        int n = 0;
+        if (ioctl(m_fd, FIONREAD, &n) != 0 || n == 0)
+            markLost();
+    }
+}
+
+qint64 TtyLink::available()
+{
+    if (m_fd < 0 || m_lost)
+        return 0;
+    int n = 0;
+    if (ioctl(m_fd, FIONREAD, &n) != 0) {
+        markLost();
+        return 0;
+    }
+    if (n == 0)
+        checkHangUp();
+    return n;
+}
+
+QByteArray TtyLink::read(qint64 max)
+{
+    QByteArray out;
+    if (m_fd < 0 || m_lost || max <= 0)
+        return out;
+    out.resize(qsizetype(max));
+    const ssize_t n = ::read(m_fd, out.data(), size_t(max));
+    if (n > 0) {
+        out.resize(qsizetype(n));
+        return out;
+    }
+    out.clear();
+    if (n == 0 || isGoneErrno(errno))
+        markLost();
+    return out;
+}
+
+void TtyLink::write(const QByteArray& bytes)
+{
+    if (m_fd < 0 || m_lost)
+        return;
+    m_queue.append(bytes);
+    pushOutput();
+}
+
+void TtyLink::pushOutput()
+{
+    while (m_fd >= 0 && !m_lost && !m_queue.isEmpty()) {
+        const ssize_t n = ::write(m_fd, m_queue.constData(), size_t(m_queue.size()));
+        if (n > 0) {
+            m_queue.remove(0, qsizetype(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && isGoneErrno(errno))
+            markLost();
+        break;   // EAGAIN: the device takes no more for now
+    }
+}
+
+qint64 TtyLink::kernelOutQueue() const
+{
+    int n = 0;
+    if (m_fd < 0 || ioctl(m_fd, TIOCOUTQ, &n) != 0)
+        return 0;
+    return n;
+}
+
+qint64 TtyLink::pending()
+{
+    if (m_fd < 0 || m_lost)
+        return 0;
+    pushOutput();
+    return m_queue.size() + kernelOutQueue();
+}
+
+void TtyLink::discardOutput()
+{
+    m_queue.clear();
+    if (m_fd >= 0)
+        tcflush(m_fd, TCOFLUSH);
+}
+
+void TtyLink::discardInput()
+{
+    if (m_fd >= 0)
+        tcflush(m_fd, TCIFLUSH);
+}
+
+bool TtyLink::waitReadable(qint64 ms)
+{
+    if (m_fd < 0 || m_lost)
+        return true;
+    if (available() > 0 || m_lost)
+        return true;
+    const qint64 start = monotonicMs();
+    const short r = pollFor(m_fd, POLLIN, ms);
+    chargeVirtual(start);
+    if (r & (POLLHUP | POLLERR | POLLNVAL))
+        checkHangUp();
+    return m_lost || available() > 0;
+}
+
+bool TtyLink::waitWritten(qint64 ms)
+{
+    const qint64 start = monotonicMs();
+    const qint64 end = start + std::max<qint64>(ms, 0);
+    for (;;) {
+        if (m_fd < 0 || m_lost) {
+            chargeVirtual(start);
+            return true;
+        }
+        const qint64 left = end - monotonicMs();
+        if (!m_queue.isEmpty()) {
+            if (left <= 0)
+                break;
+            const short r = pollFor(m_fd, POLLOUT, left);
+            if (r & (POLLHUP | POLLERR | POLLNVAL))
+                checkHangUp();
+            pushOutput();
+            continue;
+        }
+        const qint64 inDriver = kernelOutQueue();
+        if (inDriver <= 0)
+            break;
+        if (left <= 0)
+            break;
+        // The driver sends at the line's rate: sleep for about the time the
+        // queued bytes take, then look again.
+        const qint64 need = inDriver * m_bitsPerByte * 1000 / std::max(m_baud, 1) + 1;
+        sleepReal(std::min(left, need));
+    }
+    chargeVirtual(start);
+    return m_fd < 0 || m_lost || (m_queue.isEmpty() && kernelOutQueue() == 0);
+}
+
+bool TtyLink::lost()
+{
+    checkHangUp();
+    return m_lost;
+}
+
+} // namespace platform::comm

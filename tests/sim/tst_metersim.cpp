@@ -1,0 +1,120 @@
+// End to end in real time: the control on a pseudo-terminal served by the
+// simulator (in-process host and the metersim tool).
+#include "app/Globals.h"
+#include "app/SerialSend.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/MSComm.h"
+#include "sim/BenchTableMeter.h"
+#include "sim/PtyHost.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace platform::comm;
+
+namespace {
+
+QString g_com1;
+
+// Prefix, pause, command and CR through the model-paced send; then the
+// reply up to its CR, or what came within the time-out.
+QByteArray exchange(MSComm& port, const QString& command, int timeout = 3000)
+{
+    port.setInBufferCount(0);
+    ArkiFunz::SendCommand(port, QString(QChar(35)), int16_t(timeout));
+    ArkiFunz::Delay(30);
+    ArkiFunz::SendCommand(port, command + QLatin1Char('\r'), int16_t(timeout));
+    QByteArray reply;
+    const qint64 start = platform::GetTickCount();
+    while (!reply.endsWith('\r')) {
+        const qint64 left = timeout - (platform::GetTickCount() - start);
+        if (left <= 0)
+            break;
+        port.WaitForInput(int(left));
+        if (port.InBufferCount() > 0)
+            reply += port.InputBytes();
+    }
+    return reply;
+}
+
+} // namespace
+
+class TestMeterSim : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Globals::CurrentModel = QStringLiteral("RQ 5469");
+        setPortLookup([](const QString& key) {
+            return key == QLatin1String("COM1") ? g_com1 : QString();
+        });
+    }
+    void cleanupTestCase() { setPortLookup({}); }
+
+    void inProcessHost()
+    {
+        sim::BenchRow row;
+        row.cmdprefix = 35;
+        row.cmd[0] = QStringLiteral("PH?");
+        sim::BenchTableMeter meter(row);
+        sim::PtyHost host(meter, 2400);
+        QVERIFY2(host.open(), qPrintable(host.errorText()));
+        g_com1 = host.slavePath();
+        host.start();
+
+        MSComm port;
+        port.setSettings(QStringLiteral("2400,n,8,1"));
+        port.setPortOpen(true);
+        QCOMPARE(exchange(port, QStringLiteral("PH?")), QByteArray("7.00\r"));
+        QCOMPARE(exchange(port, QStringLiteral("ZZ?")), QByteArray("ERR 3\r"));
+        port.setPortOpen(false);
+        host.stop();
+        QCOMPARE(meter.commands, QStringList({"PH?", "ZZ?"}));
+    }
+
+    void metersimTool()
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"),
+                   {"--prefix", "35", "--cmd", "1=PH?", "--reading", "1=6.86", "--line-cut", "0"});
+        QVERIFY(tool.waitForStarted());
+        QVERIFY(tool.waitForReadyRead(10000));
+        g_com1 = QString::fromLocal8Bit(tool.readLine()).trimmed();
+        QVERIFY(g_com1.startsWith(QLatin1String("/dev/")));
+
+        MSComm port;
+        port.setSettings(QStringLiteral("9600,n,8,1"));
+        port.setPortOpen(true);
+        QCOMPARE(exchange(port, QStringLiteral("PH?")), QByteArray("6.86\r"));
+        port.setPortOpen(false);
+        tool.terminate();
+        QVERIFY(tool.waitForFinished(10000));
+        QCOMPARE(tool.exitCode(), 0);
+    }
+
+    void metersimLineCut()
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"),
+                   {"--prefix", "35", "--cmd", "1=PH?", "--line-cut", "1"});
+        QVERIFY(tool.waitForStarted());
+        QVERIFY(tool.waitForReadyRead(10000));
+        g_com1 = QString::fromLocal8Bit(tool.readLine()).trimmed();
+
+        MSComm port;
+        port.setPortOpen(true);
+        int error = 0;
+        try {
+            exchange(port, QStringLiteral("PH?"));
+        } catch (const basic::RuntimeError& e) {
+            error = e.number();
+        }
+        QCOMPARE(error, int(CommErr::ReadError));
+        QVERIFY(tool.waitForFinished(10000));   // the tool ends with its pty
+        port.setPortOpen(false);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMeterSim)
+#include "tst_metersim.moc"
