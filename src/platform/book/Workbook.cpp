@@ -21,6 +21,12 @@ namespace {
     throw RuntimeError(number, text);
 }
 
+std::function<QImage(const QByteArray&)>& pictureRenderer()
+{
+    static std::function<QImage(const QByteArray&)> renderer;
+    return renderer;
+}
+
 struct ClipCell {
     Cell cell;
     CellFont font;
@@ -762,12 +768,8 @@ void Workbook::ClearRange(int r1, int c1, int r2, int c2, int clearType)
                 c.text.clear();
                 c.number = 0;
             }
-            if (clearType == ClearAll || clearType == ClearFormats) {
-                const bool locked = c.style.locked, hidden = c.style.hidden;
-                c.style = CellStyle{};
-                c.style.locked = locked;
-                c.style.hidden = hidden;
-            }
+            if (clearType == ClearAll || clearType == ClearFormats)
+                c.style = CellStyle{}; // default format and font, locked again
             if (!c.hasContent() && c.style == BookData::styleFor(s, rit->first, cit->first))
                 cit = cols.erase(cit);
             else
@@ -778,15 +780,33 @@ void Workbook::ClearRange(int r1, int c1, int r2, int c2, int clearType)
         else
             ++rit;
     }
-    if (wholeSheet && clearType != ClearValues) {
-        // formats of whole rows and columns go too (protection flags stay)
-        for (auto* styles : {&s.rowStyles, &s.colStyles})
-            for (auto& [k, st] : *styles) {
-                st.format.clear();
-                st.font = 0;
+    if (clearType != ClearValues) {
+        // formats of whole rows and columns in the range go too
+        if (c1 == 1 && c2 == kMaxCols)
+            s.rowStyles.erase(s.rowStyles.lower_bound(r1), s.rowStyles.upper_bound(r2));
+        if (r1 == 1 && r2 == kMaxRows)
+            s.colStyles.erase(s.colStyles.lower_bound(c1), s.colStyles.upper_bound(c2));
+        if (wholeSheet)
+            s.defaultStyle = CellStyle{};
+        // cells whose style now equals their row/column style need no entry
+        for (auto rit = s.rows.lower_bound(r1); rit != s.rows.end() && rit->first <= r2;) {
+            auto& cols = rit->second;
+            for (auto cit = cols.lower_bound(c1); cit != cols.end() && cit->first <= c2;) {
+                if (!cit->second.hasContent()) {
+                    if (cit->second.style == BookData::styleFor(s, rit->first, cit->first)) {
+                        cit = cols.erase(cit);
+                        continue;
+                    }
+                    cit->second.style = BookData::styleFor(s, rit->first, cit->first);
+                    if (cit->second.style == CellStyle{}) {
+                        cit = cols.erase(cit);
+                        continue;
+                    }
+                }
+                ++cit;
             }
-        s.defaultStyle.format.clear();
-        s.defaultStyle.font = 0;
+            rit = cols.empty() ? s.rows.erase(rit) : std::next(rit);
+        }
     }
     changed(ChangeCells);
 }
@@ -1112,6 +1132,13 @@ int Workbook::Read(const QString& path)
     return type;
 }
 
+void Workbook::SetCodePage(int codePage)
+{
+    if (codePage != 1252 && codePage != 1253)
+        fail(BookErr::InvalidArgument, QStringLiteral("Unsupported code page %1").arg(codePage));
+    m_data.codePage = codePage;
+}
+
 void Workbook::setBookData(BookData data)
 {
     if (data.sheets.empty())
@@ -1121,9 +1148,17 @@ void Workbook::setBookData(BookData data)
     m_data = std::move(data);
     m_current = 0;
     m_nextPictureId = 1;
-    for (const auto& s : m_data.sheets)
-        for (const auto& p : s.pictures)
+    for (auto& s : m_data.sheets)
+        for (auto& p : s.pictures) {
+            if (p.image.isNull() && !p.metafile.isEmpty() && pictureRenderer())
+                p.image = pictureRenderer()(p.metafile);
             m_nextPictureId = std::max(m_nextPictureId, p.id + 1);
+        }
+    // picture ids are unique in the book
+    for (auto& s : m_data.sheets)
+        for (auto& p : s.pictures)
+            if (p.id <= 0)
+                p.id = m_nextPictureId++;
     changed(ChangeCells | ChangeLayout | ChangeSheets | ChangeCurrent | ChangeSelection);
 }
 
@@ -1207,6 +1242,11 @@ void Workbook::ObjNewPicture(float x1, float y1, float x2, float y2, int& id, co
     cur().pictures.push_back(p);
     id = p.id;
     changed(ChangeCells);
+}
+
+void Workbook::SetPictureRenderer(std::function<QImage(const QByteArray& metafile)> renderer)
+{
+    pictureRenderer() = std::move(renderer);
 }
 
 int Workbook::ObjFirstID() const

@@ -37,6 +37,15 @@
 //   4 error. There are no formulas, so the value is never negative.
 // - LastRow/LastCol count cells with contents: they grow with every written
 //   cell and shrink when rows or cells are deleted or cleared.
+//
+// Clipboard
+// - EditCopy/EditCut/EditPaste use a clipboard private to the program (not
+//   the desktop's), shared by every workbook, so header blocks move between
+//   books the same way offscreen and on a desktop, and the user's clipboard
+//   is left alone. It keeps the last block until ClearClipboard.
+//
+// Naming: in a class derived from Workbook (F1Book), Sheet is the member
+// function; the sheet data type is platform::book::Sheet.
 #include "platform/book/BookData.h"
 
 #include <QString>
@@ -243,6 +252,11 @@ public:
     // image is what the grid and the printout show.
     void ObjNewPicture(float x1, float y1, float x2, float y2, int& id, const QByteArray& metafile,
                        int mapMode, float extX, float extY, const QImage& image = QImage());
+    // Pictures are kept in Excel 5 files (their metafile and position, not
+    // the image); Excel 4 files do not keep them. A picture read from a file
+    // gets its image from the renderer set here (the drawing layer's
+    // metafile player), else it has none and is not shown.
+    static void SetPictureRenderer(std::function<QImage(const QByteArray& metafile)> renderer);
     int ObjFirstID() const;              // 0 when there is none
     int ObjNextID(int id) const;         // 0 after the last
     void ObjDelete(int id);
@@ -250,6 +264,10 @@ public:
     const Picture* ObjPicture(int id) const;
 
     // ---- whole book ------------------------------------------------------
+    // ANSI code page of the texts in files: 1252 (Western, default) or 1253
+    // (Greek, for the Greek dictionary).
+    int CodePage() const { return m_data.codePage; }
+    void SetCodePage(int codePage);
     const BookData& bookData() const { return m_data; }
     // Replaces the whole contents (used by Read); sheet 1 becomes current.
     void setBookData(BookData data);
