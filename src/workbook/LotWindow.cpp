@@ -338,6 +338,8 @@ void LotWindow::closeEvent(QCloseEvent* event)
     }
     m_unloaded = true;
     event->accept();
+    if (QMdiSubWindow* sub = subWindow())
+        sub->deleteLater();
     app::Guarded([this] { unload(); });
 }
 

@@ -132,6 +132,8 @@ class LotWindow : public QWidget {
     Q_PROPERTY(QVariant ToBeSaved READ ToBeSavedValue WRITE setToBeSavedValue)
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
     Q_PROPERTY(QString Tag MEMBER Tag)
+    Q_PROPERTY(double Width READ WidthTwips WRITE setWidthTwips)
+    Q_PROPERTY(double Height READ HeightTwips WRITE setHeightTwips)
 
 public:
     ~LotWindow() override;
@@ -173,7 +175,8 @@ public:
     // is none) and shows it; loads it first.
     void Show();
     // Asks the window to close (close box, Discard, the main window's exit and
-    // code all come here); false when the close was refused.
+    // code all come here); false when the close was refused. A window closed
+    // through QWidget::close() takes its MDI frame with it.
     bool Close();
 
     // The window's outer size in twips, as the filling code reads and sets it.

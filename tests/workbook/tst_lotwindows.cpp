@@ -490,6 +490,8 @@ void TestLotWindows::membersByName()
     auto* logger = new Flot53377;
     QVERIFY(logger->setProperty("LotType", 2));
     QCOMPARE(logger->LotType, int16_t(2));
+    QVERIFY(logger->setProperty("Width", 6000.0));
+    QVERIFY(qAbs(logger->WidthTwips() - 6000) < 16);
     QVERIFY(logger->setProperty("Tag", QStringLiteral("REVIEW")));
     QCOMPARE(logger->Tag, QStringLiteral("REVIEW"));
     logger->Show();
@@ -501,6 +503,13 @@ void TestLotWindows::membersByName()
     bool result = false;
     QVERIFY(QMetaObject::invokeMethod(logger, "can_discard", Q_RETURN_ARG(bool, result)));
     QVERIFY(result);
+
+    // Closed as a plain widget, the window takes its MDI frame along.
+    auto* plain = new Flot;
+    plain->Show();
+    QVERIFY(plain->close());
+    Fixture::flushDeletes();
+    QCOMPARE(fx.area.subWindowList().size(), 1);
 
     // The windows looked up by name at run time.
     w79->Show();
