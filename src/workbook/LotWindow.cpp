@@ -9,7 +9,7 @@
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
-#include "workbook/SaveDialog.h"
+#include "workbook/SaveSettings.h"
 #include "workbook/Services.h"
 #include "workbook/Workbook.h"
 
