@@ -15,7 +15,8 @@ class Flot79X : public workbook::LotWindow {
 public:
     explicit Flot79X(QWidget* parent = nullptr);
 
-    // The lot number shown is CurrentLotNumber (StoredLotNumber()).
+    // CurrentLotNum is the lot number shown: the storage of CurrentLotNumber,
+    // read as stored whatever the model.
     // Number of the lot as the meter stores it (set by the file opener).
     int16_t StoredLotNo = 0;
     // Channel of the lot ("Ch.1 - pH ", "Ch.2 - ISE "), used in the caption.
