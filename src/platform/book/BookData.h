@@ -1,0 +1,122 @@
+#pragma once
+// The plain data of a workbook: sheets of cells with their formats, the font
+// table, column widths and the print settings. The Workbook class edits it;
+// the file codecs (xls/) read and write it.
+#include <QByteArray>
+#include <QImage>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <map>
+#include <vector>
+
+namespace platform::book {
+
+// Limits of a sheet. Rows up to 65,536 are kept in memory, so no reading is
+// lost when a sheet grows past the 16,384 rows an Excel 4 / Excel 5 file
+// holds; such a sheet cannot be written (see xls/Xls.h).
+constexpr int kMaxRows = 65536;
+constexpr int kMaxCols = 256;
+constexpr int kDefaultMaxRow = 16384;
+constexpr int kDefaultColWidth = 2304; // 1/256 of a character (9 characters)
+constexpr int kDefaultRowHeight = 255; // twips
+
+// Cell types as TypeRC gives them.
+enum CellType { TypeEmpty = 0, TypeNumber = 1, TypeText = 2, TypeLogical = 3, TypeError = 4 };
+
+struct CellFont {
+    QString name = QStringLiteral("Arial");
+    double size = 10;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeout = false;
+    quint32 color = 0; // 0xRRGGBB
+    bool outline = false;
+    bool shadow = false;
+    bool operator==(const CellFont&) const = default;
+};
+
+// How a cell looks and whether it may be typed into: number format (invariant
+// mask, empty = General), font (index into BookData::fonts, 0 = default),
+// protection flags.
+struct CellStyle {
+    QString format;
+    int font = 0;
+    bool locked = true;
+    bool hidden = false;
+    bool operator==(const CellStyle&) const = default;
+};
+
+struct Cell {
+    CellType type = TypeEmpty;
+    double number = 0; // number, date serial, 0/1 logical, error code
+    QString text;      // text cells
+    CellStyle style;
+    bool hasContent() const { return type != TypeEmpty; }
+};
+
+// A picture object anchored on the grid: corners as column/row positions
+// (1.5 = half way into column 1), the metafile bytes as given, and an image
+// used to show and print it.
+struct Picture {
+    int id = 0;
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    QByteArray metafile;
+    int mapMode = 0;
+    float extX = 0, extY = 0;
+    QImage image;
+};
+
+// One rectangular block of a selection (1-based, inclusive).
+struct Range {
+    int r1 = 1, c1 = 1, r2 = 1, c2 = 1;
+    bool operator==(const Range&) const = default;
+};
+
+struct Sheet {
+    QString name;
+    std::map<int, std::map<int, Cell>> rows; // row -> column -> cell
+    std::map<int, int> colWidths;            // column -> width (1/256 char); absent = default
+    std::map<int, QString> colTexts;         // custom column headings
+    std::map<int, int> rowHeights;           // row -> twips
+    std::map<int, CellStyle> rowStyles;      // style of whole formatted rows
+    std::map<int, CellStyle> colStyles;      // style of whole formatted columns
+    CellStyle defaultStyle;
+    int defaultColWidth = kDefaultColWidth;
+    int maxRow = kDefaultMaxRow;
+    int maxCol = kMaxCols;
+    bool protection = false;
+    bool selected = false;
+    int zoom = 100;
+    bool showVScrollBar = true;
+    bool showHScrollBar = true;
+    int topRow = 1;
+    int leftCol = 1;
+    std::vector<Range> selection{Range{}};
+    int activeRow = 1;
+    int activeCol = 1;
+    QMap<int, QVariant> settings; // display settings set by number, kept as given
+    // print settings
+    QString printHeader;
+    QString printFooter;
+    QString printArea; // A1 reference text, empty = the used area
+    bool printLandscape = false;
+    bool printGridLines = false;
+    bool printRowHeading = false;
+    bool printColHeading = false;
+    std::vector<Picture> pictures;
+};
+
+struct BookData {
+    std::vector<Sheet> sheets{Sheet{}};
+    std::vector<CellFont> fonts{CellFont{}}; // index 0 = the default font
+    int codePage = 1252;
+
+    // The style a new cell at (row, col) of a sheet gets.
+    static CellStyle styleFor(const Sheet& sheet, int row, int col);
+    // Index of the font in the table, appended when new.
+    int fontIndex(const CellFont& font);
+};
+
+} // namespace platform::book

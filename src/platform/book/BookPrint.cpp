@@ -1,0 +1,293 @@
+// Printing of a workbook sheet and the drawing helpers shared with the grid.
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/BookRender.h"
+#include "platform/book/Workbook.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <cmath>
+
+namespace platform::book {
+
+namespace {
+QString& printToFile()
+{
+    static QString path;
+    return path;
+}
+std::function<bool(QPrinter&)>& printDialogHook()
+{
+    static std::function<bool(QPrinter&)> hook;
+    return hook;
+}
+} // namespace
+
+QFont toQFont(const CellFont& f)
+{
+    QFont font(f.name);
+    font.setPointSizeF(f.size > 0 ? f.size : 10);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setStrikeOut(f.strikeout);
+    return font;
+}
+
+double colWidthPixels(int width256)
+{
+    return width256 * 7.0 / 256.0 + (width256 > 0 ? 5 : 0);
+}
+
+double rowHeightPixels(int twips)
+{
+    return twips / 15.0;
+}
+
+void paintCell(QPainter& painter, const QRectF& rect, const Workbook& book, int row, int col)
+{
+    const int type = book.TypeRC(row, col);
+    if (type == TypeEmpty)
+        return;
+    const CellStyle style = book.CellStyleRC(row, col);
+    if (style.hidden && book.EnableProtection())
+        return;
+    const CellFont f = book.FontRC(row, col);
+    painter.save();
+    painter.setFont(toQFont(f));
+    painter.setPen(QColor(QRgb(0xFF000000u | f.color)));
+    Qt::Alignment align = Qt::AlignVCenter;
+    align |= type == TypeNumber ? Qt::AlignRight : type == TypeText ? Qt::AlignLeft : Qt::AlignHCenter;
+    const QRectF inner = rect.adjusted(2, 0, -2, 0);
+    QString text = book.TextRC(row, col);
+    if (type == TypeNumber) {
+        const QFontMetricsF fm(painter.font());
+        if (fm.horizontalAdvance(text) > inner.width())
+            text = QString(qMax(1, int(inner.width() / qMax(1.0, fm.horizontalAdvance(QLatin1Char('#'))))), QLatin1Char('#'));
+    }
+    painter.drawText(inner, int(align), text);
+    painter.restore();
+}
+
+// ---------------------------------------------------------------- printing
+
+namespace {
+
+struct Area {
+    int r1, c1, r2, c2;
+};
+
+QString headerSection(QString text, int page, int pages, const QString& sheetName)
+{
+    text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    text.replace(QLatin1String("&P"), QString::number(page), Qt::CaseInsensitive);
+    text.replace(QLatin1String("&N"), QString::number(pages), Qt::CaseInsensitive);
+    text.replace(QLatin1String("&D"), QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")), Qt::CaseInsensitive);
+    text.replace(QLatin1String("&T"), QTime::currentTime().toString(QStringLiteral("HH:mm")), Qt::CaseInsensitive);
+    text.replace(QLatin1String("&A"), sheetName, Qt::CaseInsensitive);
+    text.replace(QLatin1String("&F"), sheetName, Qt::CaseInsensitive);
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text;
+}
+
+// Splits a header text into left, centre and right parts ("&L..&C..&R..");
+// text without codes is centred.
+void drawHeader(QPainter& p, const QRectF& band, const QString& header, int page, int pages,
+                const QString& sheetName)
+{
+    if (header.isEmpty())
+        return;
+    QString parts[3];
+    int cur = 1;
+    for (int i = 0; i < header.size(); ++i) {
+        if (header[i] == QLatin1Char('&') && i + 1 < header.size()) {
+            const QChar c = header[i + 1].toUpper();
+            if (c == QLatin1Char('L') || c == QLatin1Char('C') || c == QLatin1Char('R')) {
+                cur = c == QLatin1Char('L') ? 0 : c == QLatin1Char('C') ? 1 : 2;
+                ++i;
+                continue;
+            }
+        }
+        parts[cur] += header[i];
+    }
+    const Qt::Alignment al[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    for (int k = 0; k < 3; ++k)
+        if (!parts[k].isEmpty())
+            p.drawText(band, int(al[k] | Qt::AlignVCenter) | Qt::TextWordWrap,
+                       headerSection(parts[k], page, pages, sheetName));
+}
+
+} // namespace
+
+void Workbook::PrintTo(QPrinter& printer) const
+{
+    Area a{1, 1, std::max(1, LastRow()), std::max(1, LastCol())};
+    if (!cur().printArea.isEmpty()) {
+        Range r = ParseRef(cur().printArea).front();
+        a = {r.r1 == -1 ? 1 : r.r1, r.c1 == -1 ? 1 : r.c1, r.r2 == -1 ? std::max(1, LastRow()) : r.r2,
+             r.c2 == -1 ? std::max(1, LastCol()) : r.c2};
+    }
+    printer.setPageOrientation(cur().printLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setCopyCount(m_printCopies);
+
+    QPainter p;
+    if (!p.begin(&printer))
+        throw basic::RuntimeError(BookErr::FileAccess, QStringLiteral("The printer cannot be used"));
+    // draw in 96-dpi pixels
+    const double scale = printer.resolution() / 96.0;
+    p.scale(scale, scale);
+    const QRectF page(0, 0, printer.width() / scale, printer.height() / scale);
+    QFont headerFont = toQFont(m_data.fonts[0]);
+    const double headerH = cur().printHeader.isEmpty() ? 0 : QFontMetricsF(headerFont).height() * 2.5;
+    const double footerH = cur().printFooter.isEmpty() ? 0 : QFontMetricsF(headerFont).height() * 2.5;
+    const double headW = cur().printRowHeading ? 40 : 0;
+    const double headH = cur().printColHeading ? rowHeightPixels(kDefaultRowHeight) : 0;
+    const QRectF body = page.adjusted(headW, headerH + headH, 0, -footerH);
+
+    // page breaks
+    std::vector<std::pair<int, int>> colPages, rowPages;
+    for (int c = a.c1; c <= a.c2;) {
+        int start = c;
+        double w = 0;
+        while (c <= a.c2) {
+            const double cw = colWidthPixels(ColWidth(c) * (m_colWidthTwips ? 256.0 / 105.0 : 1.0));
+            if (w + cw > body.width() && c > start)
+                break;
+            w += cw;
+            ++c;
+        }
+        colPages.emplace_back(start, c - 1);
+    }
+    for (int r = a.r1; r <= a.r2;) {
+        int start = r;
+        double h = 0;
+        while (r <= a.r2) {
+            const double rh = rowHeightPixels(RowHeight(r));
+            if (h + rh > body.height() && r > start)
+                break;
+            h += rh;
+            ++r;
+        }
+        rowPages.emplace_back(start, r - 1);
+    }
+    const int pages = int(colPages.size() * rowPages.size());
+    int pageNo = 0;
+    for (const auto& rp : rowPages) {
+        for (const auto& cp : colPages) {
+            if (pageNo > 0)
+                printer.newPage();
+            ++pageNo;
+            p.setFont(headerFont);
+            p.setPen(Qt::black);
+            drawHeader(p, QRectF(page.left(), page.top(), page.width(), headerH), cur().printHeader, pageNo,
+                       pages, cur().name);
+            drawHeader(p, QRectF(page.left(), page.bottom() - footerH, page.width(), footerH), cur().printFooter,
+                       pageNo, pages, cur().name);
+            double y = body.top();
+            std::vector<double> xs;
+            double x = body.left();
+            for (int c = cp.first; c <= cp.second; ++c) {
+                xs.push_back(x);
+                x += colWidthPixels(ColWidth(c) * (m_colWidthTwips ? 256.0 / 105.0 : 1.0));
+            }
+            xs.push_back(x);
+            if (headH > 0) {
+                p.setFont(headerFont);
+                for (int c = cp.first; c <= cp.second; ++c) {
+                    const QRectF cell(xs[size_t(c - cp.first)], body.top() - headH,
+                                      xs[size_t(c - cp.first + 1)] - xs[size_t(c - cp.first)], headH);
+                    p.drawRect(cell);
+                    p.drawText(cell, Qt::AlignCenter, ColText(c));
+                }
+            }
+            for (int r = rp.first; r <= rp.second; ++r) {
+                const double rh = rowHeightPixels(RowHeight(r));
+                if (headW > 0) {
+                    const QRectF cell(body.left() - headW, y, headW, rh);
+                    p.setFont(headerFont);
+                    p.drawRect(cell);
+                    p.drawText(cell, Qt::AlignCenter, QString::number(r));
+                }
+                for (int c = cp.first; c <= cp.second; ++c) {
+                    const QRectF cell(xs[size_t(c - cp.first)], y, xs[size_t(c - cp.first + 1)] - xs[size_t(c - cp.first)], rh);
+                    if (cell.width() <= 0)
+                        continue;
+                    if (cur().printGridLines) {
+                        p.setPen(QColor(160, 160, 160));
+                        p.drawRect(cell);
+                    }
+                    paintCell(p, cell, *this, r, c);
+                }
+                y += rh;
+            }
+            // pictures anchored in this page's block
+            for (const Picture& pic : cur().pictures) {
+                if (pic.image.isNull())
+                    continue;
+                auto colX = [&](float pos) {
+                    const int c = int(std::floor(pos));
+                    double px = body.left();
+                    for (int k = cp.first; k < c && k <= cp.second + 1; ++k)
+                        px += colWidthPixels(ColWidth(k) * (m_colWidthTwips ? 256.0 / 105.0 : 1.0));
+                    return px + (pos - c) * colWidthPixels(ColWidth(std::clamp(c, 1, kMaxCols)));
+                };
+                auto rowY = [&](float pos) {
+                    const int r = int(std::floor(pos));
+                    double py = body.top();
+                    for (int k = rp.first; k < r && k <= rp.second + 1; ++k)
+                        py += rowHeightPixels(RowHeight(k));
+                    return py + (pos - r) * rowHeightPixels(RowHeight(std::clamp(r, 1, kMaxRows)));
+                };
+                if (pic.x2 < cp.first || pic.x1 > cp.second + 1 || pic.y2 < rp.first || pic.y1 > rp.second + 1)
+                    continue;
+                p.drawImage(QRectF(QPointF(colX(pic.x1), rowY(pic.y1)), QPointF(colX(pic.x2), rowY(pic.y2))),
+                            pic.image);
+            }
+        }
+    }
+    p.end();
+}
+
+bool Workbook::FilePrint(bool showDialog)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printToFile().isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printToFile());
+    }
+    printer.setPageOrientation(cur().printLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setCopyCount(m_printCopies);
+    if (showDialog) {
+        bool accepted;
+        if (printDialogHook()) {
+            accepted = printDialogHook()(printer);
+        } else {
+            QPrintDialog dialog(&printer);
+            accepted = dialog.exec() == QDialog::Accepted;
+        }
+        if (!accepted)
+            return false;
+        m_printCopies = std::max(1, printer.copyCount());
+        cur().printLandscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    }
+    PrintTo(printer);
+    return true;
+}
+
+void Workbook::SetPrintToFile(const QString& pdfPath)
+{
+    printToFile() = pdfPath;
+}
+
+QString Workbook::PrintToFile()
+{
+    return printToFile();
+}
+
+void Workbook::SetPrintDialogHook(std::function<bool(QPrinter&)> hook)
+{
+    printDialogHook() = std::move(hook);
+}
+
+} // namespace platform::book

@@ -1,0 +1,1348 @@
+#include "platform/book/Workbook.h"
+
+#include "platform/basic/Regional.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/CellFormat.h"
+#include "platform/book/xls/Xls.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace platform::book {
+
+using basic::RuntimeError;
+
+namespace {
+
+[[noreturn]] void fail(int number, const QString& text)
+{
+    throw RuntimeError(number, text);
+}
+
+std::function<QImage(const QByteArray&)>& pictureRenderer()
+{
+    static std::function<QImage(const QByteArray&)> renderer;
+    return renderer;
+}
+
+struct ClipCell {
+    Cell cell;
+    CellFont font;
+};
+
+struct Clipboard {
+    bool valid = false;
+    int rows = 0, cols = 0;
+    std::map<std::pair<int, int>, ClipCell> cells; // (dr, dc) from 0
+    std::map<int, int> colWidths;                  // dc -> width
+};
+
+Clipboard& clipboard()
+{
+    static Clipboard clip;
+    return clip;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- BookData
+
+CellStyle BookData::styleFor(const ::platform::book::Sheet& sheet, int row, int col)
+{
+    if (auto it = sheet.rowStyles.find(row); it != sheet.rowStyles.end())
+        return it->second;
+    if (auto it = sheet.colStyles.find(col); it != sheet.colStyles.end())
+        return it->second;
+    return sheet.defaultStyle;
+}
+
+int BookData::fontIndex(const CellFont& font)
+{
+    for (size_t i = 0; i < fonts.size(); ++i)
+        if (fonts[i] == font)
+            return int(i);
+    fonts.push_back(font);
+    return int(fonts.size() - 1);
+}
+
+// ---------------------------------------------------------------- basics
+
+Workbook::Workbook() = default;
+Workbook::~Workbook() = default;
+
+::platform::book::Sheet& Workbook::cur()
+{
+    return m_data.sheets[size_t(m_current)];
+}
+
+const ::platform::book::Sheet& Workbook::cur() const
+{
+    return m_data.sheets[size_t(m_current)];
+}
+
+::platform::book::Sheet& Workbook::sheetAt(int n)
+{
+    if (n < 1 || n > int(m_data.sheets.size()))
+        fail(BookErr::NoSuchSheet, QStringLiteral("Sheet %1 does not exist").arg(n));
+    return m_data.sheets[size_t(n - 1)];
+}
+
+const ::platform::book::Sheet& Workbook::sheetAt(int n) const
+{
+    return const_cast<Workbook*>(this)->sheetAt(n);
+}
+
+void Workbook::checkCell(int row, int col) const
+{
+    if (row < 1 || row > kMaxRows || col < 1 || col > kMaxCols)
+        fail(BookErr::InvalidArgument, QStringLiteral("Cell (%1, %2) is outside the sheet").arg(row).arg(col));
+}
+
+Cell& Workbook::cellForWrite(int row, int col)
+{
+    checkCell(row, col);
+    auto& sheet = cur();
+    auto& r = sheet.rows[row];
+    auto it = r.find(col);
+    if (it == r.end()) {
+        Cell c;
+        c.style = BookData::styleFor(sheet, row, col);
+        it = r.emplace(col, c).first;
+    }
+    if (row > sheet.maxRow)
+        sheet.maxRow = row;
+    return it->second;
+}
+
+void Workbook::removeIfBlank(int row, int col)
+{
+    auto& sheet = cur();
+    auto rit = sheet.rows.find(row);
+    if (rit == sheet.rows.end())
+        return;
+    auto cit = rit->second.find(col);
+    if (cit == rit->second.end())
+        return;
+    if (!cit->second.hasContent() && cit->second.style == BookData::styleFor(sheet, row, col))
+        rit->second.erase(cit);
+    if (rit->second.empty())
+        sheet.rows.erase(rit);
+}
+
+// ---------------------------------------------------------------- sheets
+
+int Workbook::NumSheets() const
+{
+    return int(m_data.sheets.size());
+}
+
+void Workbook::SetNumSheets(int n)
+{
+    if (n < 1 || n > 256)
+        fail(BookErr::InvalidArgument, QStringLiteral("Invalid sheet count %1").arg(n));
+    m_data.sheets.resize(size_t(n));
+    if (m_current >= n)
+        m_current = n - 1;
+    changed(ChangeSheets | ChangeCurrent | ChangeCells | ChangeLayout);
+}
+
+int Workbook::Sheet() const
+{
+    return m_current + 1;
+}
+
+void Workbook::SetSheet(int n)
+{
+    sheetAt(n);
+    if (m_current == n - 1)
+        return;
+    m_current = n - 1;
+    changed(ChangeCurrent | ChangeCells | ChangeLayout | ChangeSelection);
+}
+
+QString Workbook::SheetName(int n) const
+{
+    return sheetAt(n).name;
+}
+
+void Workbook::SetSheetName(int n, const QString& name)
+{
+    sheetAt(n).name = name;
+    changed(ChangeSheets);
+}
+
+bool Workbook::SheetSelected(int n) const
+{
+    return sheetAt(n).selected || n == Sheet();
+}
+
+void Workbook::SetSheetSelected(int n, bool selected)
+{
+    sheetAt(n).selected = selected;
+    changed(ChangeSheets);
+}
+
+// ---------------------------------------------------------------- cells
+
+QString Workbook::TextRC(int row, int col) const
+{
+    checkCell(row, col);
+    const auto& sheet = cur();
+    auto rit = sheet.rows.find(row);
+    if (rit == sheet.rows.end())
+        return {};
+    auto cit = rit->second.find(col);
+    if (cit == rit->second.end())
+        return {};
+    const Cell& c = cit->second;
+    switch (c.type) {
+    case TypeEmpty:
+        return {};
+    case TypeText:
+        return c.text;
+    case TypeNumber:
+        return formatNumber(c.number, c.style.format, basic::regional());
+    case TypeLogical:
+        return c.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case TypeError:
+        return errorText(int(c.number));
+    }
+    return {};
+}
+
+void Workbook::SetTextRC(int row, int col, const QString& text)
+{
+    Cell& c = cellForWrite(row, col);
+    if (text.isEmpty()) {
+        c.type = TypeEmpty;
+        c.text.clear();
+        removeIfBlank(row, col);
+    } else {
+        c.type = TypeText;
+        c.text = text;
+        c.number = 0;
+    }
+    changed(ChangeCells);
+}
+
+QString Workbook::EntryRC(int row, int col) const
+{
+    checkCell(row, col);
+    const auto& sheet = cur();
+    auto rit = sheet.rows.find(row);
+    if (rit == sheet.rows.end())
+        return {};
+    auto cit = rit->second.find(col);
+    if (cit == rit->second.end())
+        return {};
+    const Cell& c = cit->second;
+    switch (c.type) {
+    case TypeEmpty:
+        return {};
+    case TypeText:
+        return c.text;
+    case TypeNumber:
+        return isDateFormat(c.style.format) ? serialEntry(c.number) : numberEntry(c.number);
+    case TypeLogical:
+        return c.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case TypeError:
+        return errorText(int(c.number));
+    }
+    return {};
+}
+
+void Workbook::SetEntryRC(int row, int col, const QString& entry)
+{
+    const ParsedEntry p = parseEntry(entry, basic::regional());
+    Cell& c = cellForWrite(row, col);
+    c.text.clear();
+    c.number = p.value;
+    switch (p.kind) {
+    case ParsedEntry::Empty:
+        c.type = TypeEmpty;
+        removeIfBlank(row, col);
+        changed(ChangeCells);
+        return;
+    case ParsedEntry::Text:
+        c.type = TypeText;
+        c.text = p.text;
+        break;
+    case ParsedEntry::Number:
+        c.type = TypeNumber;
+        break;
+    case ParsedEntry::Date:
+    case ParsedEntry::Time:
+    case ParsedEntry::DateTime:
+        c.type = TypeNumber;
+        if (!isDateFormat(c.style.format)) {
+            c.style.format = p.kind == ParsedEntry::Date ? QStringLiteral("yyyy/mm/dd")
+                : p.kind == ParsedEntry::Time            ? QStringLiteral("hh:mm:ss")
+                                                         : QStringLiteral("yyyy/mm/dd hh:mm:ss");
+        }
+        break;
+    case ParsedEntry::Logical:
+        c.type = TypeLogical;
+        break;
+    case ParsedEntry::Error:
+        c.type = TypeError;
+        break;
+    }
+    changed(ChangeCells);
+}
+
+double Workbook::NumberRC(int row, int col) const
+{
+    checkCell(row, col);
+    const auto& sheet = cur();
+    auto rit = sheet.rows.find(row);
+    if (rit == sheet.rows.end())
+        return 0;
+    auto cit = rit->second.find(col);
+    if (cit == rit->second.end())
+        return 0;
+    const Cell& c = cit->second;
+    if (c.type == TypeText) {
+        const ParsedEntry p = parseEntry(c.text, basic::regional());
+        return p.kind == ParsedEntry::Text ? 0 : p.value;
+    }
+    return c.number;
+}
+
+void Workbook::SetNumberRC(int row, int col, double value)
+{
+    if (std::isnan(value) || std::isinf(value))
+        fail(BookErr::InvalidArgument, QStringLiteral("Invalid number"));
+    Cell& c = cellForWrite(row, col);
+    c.type = TypeNumber;
+    c.number = value;
+    c.text.clear();
+    changed(ChangeCells);
+}
+
+int Workbook::TypeRC(int row, int col) const
+{
+    checkCell(row, col);
+    const auto& sheet = cur();
+    auto rit = sheet.rows.find(row);
+    if (rit == sheet.rows.end())
+        return TypeEmpty;
+    auto cit = rit->second.find(col);
+    return cit == rit->second.end() ? int(TypeEmpty) : int(cit->second.type);
+}
+
+void Workbook::SetLogicalRC(int row, int col, bool value)
+{
+    Cell& c = cellForWrite(row, col);
+    c.type = TypeLogical;
+    c.number = value ? 1 : 0;
+    c.text.clear();
+    changed(ChangeCells);
+}
+
+QString Workbook::Text() const { return TextRC(Row(), Col()); }
+void Workbook::SetText(const QString& text) { SetTextRC(Row(), Col(), text); }
+QString Workbook::Entry() const { return EntryRC(Row(), Col()); }
+void Workbook::SetEntry(const QString& entry) { SetEntryRC(Row(), Col(), entry); }
+double Workbook::Number() const { return NumberRC(Row(), Col()); }
+void Workbook::SetNumber(double value) { SetNumberRC(Row(), Col(), value); }
+
+CellStyle Workbook::CellStyleRC(int row, int col) const
+{
+    checkCell(row, col);
+    const auto& sheet = cur();
+    if (auto rit = sheet.rows.find(row); rit != sheet.rows.end())
+        if (auto cit = rit->second.find(col); cit != rit->second.end())
+            return cit->second.style;
+    return BookData::styleFor(sheet, row, col);
+}
+
+CellFont Workbook::FontRC(int row, int col) const
+{
+    const int f = CellStyleRC(row, col).font;
+    return m_data.fonts.at(size_t(f >= 0 && f < int(m_data.fonts.size()) ? f : 0));
+}
+
+// ---------------------------------------------------------------- extents
+
+int Workbook::LastRow() const
+{
+    const auto& rows = cur().rows;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        for (const auto& [col, cell] : it->second)
+            if (cell.hasContent())
+                return it->first;
+    return 0;
+}
+
+int Workbook::LastCol() const
+{
+    int last = 0;
+    for (const auto& [row, cols] : cur().rows)
+        for (auto it = cols.rbegin(); it != cols.rend(); ++it)
+            if (it->second.hasContent()) {
+                last = std::max(last, it->first);
+                break;
+            }
+    return last;
+}
+
+int Workbook::LastColForRow(int row) const
+{
+    checkCell(row, 1);
+    const auto& rows = cur().rows;
+    auto rit = rows.find(row);
+    if (rit == rows.end())
+        return 0;
+    for (auto it = rit->second.rbegin(); it != rit->second.rend(); ++it)
+        if (it->second.hasContent())
+            return it->first;
+    return 0;
+}
+
+int Workbook::MaxRow() const
+{
+    return cur().maxRow;
+}
+
+void Workbook::SetMaxRow(int n)
+{
+    if (n < 1 || n > kMaxRows)
+        fail(BookErr::InvalidArgument, QStringLiteral("Invalid row count %1").arg(n));
+    cur().maxRow = n;
+    changed(ChangeLayout);
+}
+
+int Workbook::MaxCol() const
+{
+    return cur().maxCol;
+}
+
+void Workbook::SetMaxCol(int n)
+{
+    if (n < 1 || n > kMaxCols)
+        fail(BookErr::InvalidArgument, QStringLiteral("Invalid column count %1").arg(n));
+    cur().maxCol = n;
+    changed(ChangeLayout);
+}
+
+// ---------------------------------------------------------------- shape
+
+QString Workbook::ColText(int col) const
+{
+    checkCell(1, col);
+    const auto& t = cur().colTexts;
+    auto it = t.find(col);
+    return it == t.end() ? ColumnLetters(col) : it->second;
+}
+
+void Workbook::SetColText(int col, const QString& text)
+{
+    checkCell(1, col);
+    if (text.isEmpty())
+        cur().colTexts.erase(col);
+    else
+        cur().colTexts[col] = text;
+    changed(ChangeLayout);
+}
+
+namespace {
+// 1/256 character <-> twips (a character of the default font is 7 pixels,
+// 105 twips, wide).
+int charsToTwips(int w) { return int(std::lround(w * 105.0 / 256.0)); }
+int twipsToChars(int t) { return int(std::lround(t * 256.0 / 105.0)); }
+} // namespace
+
+int Workbook::ColWidth(int col) const
+{
+    checkCell(1, col);
+    const auto& s = cur();
+    auto it = s.colWidths.find(col);
+    const int w = it == s.colWidths.end() ? s.defaultColWidth : it->second;
+    return m_colWidthTwips ? charsToTwips(w) : w;
+}
+
+void Workbook::SetColWidth(int col, int width)
+{
+    SetColWidth(col, col, width, false);
+}
+
+void Workbook::SetColWidth(int firstCol, int lastCol, int width, bool defaultWidth)
+{
+    if (firstCol == -1 && lastCol == -1) {
+        firstCol = 1;
+        lastCol = kMaxCols;
+    }
+    checkCell(1, firstCol);
+    checkCell(1, lastCol);
+    if (width < 0 || (m_colWidthTwips ? twipsToChars(width) : width) > 65535)
+        fail(BookErr::InvalidArgument, QStringLiteral("Invalid column width %1").arg(width));
+    const int w = m_colWidthTwips ? twipsToChars(width) : width;
+    auto& s = cur();
+    if (defaultWidth) {
+        s.defaultColWidth = w;
+        for (int c = std::min(firstCol, lastCol); c <= std::max(firstCol, lastCol); ++c)
+            s.colWidths.erase(c);
+    } else {
+        for (int c = std::min(firstCol, lastCol); c <= std::max(firstCol, lastCol); ++c)
+            s.colWidths[c] = w;
+    }
+    changed(ChangeLayout);
+}
+
+bool Workbook::ColWidthTwips() const { return m_colWidthTwips; }
+void Workbook::SetColWidthTwips(bool twips) { m_colWidthTwips = twips; }
+
+int Workbook::RowHeight(int row) const
+{
+    checkCell(row, 1);
+    const auto& h = cur().rowHeights;
+    auto it = h.find(row);
+    return it == h.end() ? kDefaultRowHeight : it->second;
+}
+
+void Workbook::SetRowHeight(int row, int twips)
+{
+    checkCell(row, 1);
+    if (twips < 0 || twips > 8192)
+        fail(BookErr::InvalidArgument, QStringLiteral("Invalid row height %1").arg(twips));
+    cur().rowHeights[row] = twips;
+    changed(ChangeLayout);
+}
+
+void Workbook::normalize(int& r1, int& c1, int& r2, int& c2) const
+{
+    // -1 as a first bound means from the first row/column, as a last bound
+    // up to the last one
+    if (r1 == -1)
+        r1 = 1;
+    if (r2 == -1)
+        r2 = kMaxRows;
+    if (c1 == -1)
+        c1 = 1;
+    if (c2 == -1)
+        c2 = kMaxCols;
+    if (r1 > r2)
+        std::swap(r1, r2);
+    if (c1 > c2)
+        std::swap(c1, c2);
+    checkCell(r1, c1);
+    checkCell(r2, c2);
+}
+
+void Workbook::applyStyle(const std::function<void(CellStyle&)>& edit)
+{
+    auto& s = cur();
+    for (Range r : s.selection) {
+        normalize(r.r1, r.c1, r.r2, r.c2);
+        const bool wholeRows = r.c1 == 1 && r.c2 == kMaxCols;
+        const bool wholeCols = r.r1 == 1 && r.r2 == kMaxRows;
+        if (wholeRows && wholeCols) {
+            edit(s.defaultStyle);
+            for (auto& [k, st] : s.rowStyles)
+                edit(st);
+            for (auto& [k, st] : s.colStyles)
+                edit(st);
+        } else if (wholeRows) {
+            for (int row = r.r1; row <= r.r2; ++row) {
+                auto it = s.rowStyles.find(row);
+                if (it == s.rowStyles.end())
+                    it = s.rowStyles.emplace(row, BookData::styleFor(s, row, 0)).first;
+                edit(it->second);
+            }
+        } else if (wholeCols) {
+            for (int col = r.c1; col <= r.c2; ++col) {
+                auto it = s.colStyles.find(col);
+                if (it == s.colStyles.end())
+                    it = s.colStyles.emplace(col, s.defaultStyle).first;
+                edit(it->second);
+            }
+        }
+        if (wholeRows || wholeCols) {
+            // existing cells of the block
+            for (auto rit = s.rows.lower_bound(r.r1); rit != s.rows.end() && rit->first <= r.r2; ++rit)
+                for (auto cit = rit->second.lower_bound(r.c1); cit != rit->second.end() && cit->first <= r.c2; ++cit)
+                    edit(cit->second.style);
+        } else {
+            for (int row = r.r1; row <= r.r2; ++row)
+                for (int col = r.c1; col <= r.c2; ++col) {
+                    Cell& c = cellForWrite(row, col);
+                    edit(c.style);
+                    removeIfBlank(row, col);
+                }
+        }
+    }
+    changed(ChangeCells);
+}
+
+void Workbook::SetFont(const QString& name, double size, bool bold, bool italic, bool underline,
+                       bool strikeout, quint32 color, bool outline, bool shadow)
+{
+    if (size <= 0 || size > 409)
+        fail(BookErr::InvalidArgument, QStringLiteral("Invalid font size"));
+    CellFont f;
+    f.name = name;
+    f.size = size;
+    f.bold = bold;
+    f.italic = italic;
+    f.underline = underline;
+    f.strikeout = strikeout;
+    f.color = color & 0xFFFFFF;
+    f.outline = outline;
+    f.shadow = shadow;
+    const int idx = m_data.fontIndex(f);
+    applyStyle([idx](CellStyle& s) { s.font = idx; });
+}
+
+QString Workbook::NumberFormat() const
+{
+    const QString f = CellStyleRC(Row(), Col()).format;
+    return maskToRegional(f.isEmpty() ? QStringLiteral("General") : f, basic::regional());
+}
+
+void Workbook::SetNumberFormat(const QString& mask)
+{
+    QString m = maskFromRegional(mask, basic::regional());
+    if (m.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+        m.clear();
+    applyStyle([&m](CellStyle& s) { s.format = m; });
+}
+
+// ---------------------------------------------------------------- selection
+
+int Workbook::SelectionCount() const
+{
+    return int(cur().selection.size());
+}
+
+void Workbook::GetSelection(int index, int& r1, int& c1, int& r2, int& c2) const
+{
+    const auto& sel = cur().selection;
+    if (index < 0 || index >= int(sel.size()))
+        fail(BookErr::InvalidArgument, QStringLiteral("No selection %1").arg(index));
+    r1 = sel[size_t(index)].r1;
+    c1 = sel[size_t(index)].c1;
+    r2 = sel[size_t(index)].r2;
+    c2 = sel[size_t(index)].c2;
+}
+
+void Workbook::SetSelection(int r1, int c1, int r2, int c2)
+{
+    int a = r1, b = c1, c = r2, d = c2;
+    normalize(a, b, c, d);
+    auto& s = cur();
+    s.selection = {Range{r1, c1, r2, c2}}; // -1 bounds kept as given
+    s.activeRow = a;
+    s.activeCol = b;
+    changed(ChangeSelection);
+}
+
+QString Workbook::Selection() const
+{
+    QStringList parts;
+    for (Range r : cur().selection) {
+        normalize(r.r1, r.c1, r.r2, r.c2);
+        if (r.r1 == 1 && r.r2 == kMaxRows)
+            parts << ColumnLetters(r.c1) + QLatin1Char(':') + ColumnLetters(r.c2);
+        else if (r.c1 == 1 && r.c2 == kMaxCols)
+            parts << QStringLiteral("%1:%2").arg(r.r1).arg(r.r2);
+        else if (r.r1 == r.r2 && r.c1 == r.c2)
+            parts << CellRef(r.r1, r.c1);
+        else
+            parts << CellRef(r.r1, r.c1) + QLatin1Char(':') + CellRef(r.r2, r.c2);
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+void Workbook::SetSelection(const QString& a1)
+{
+    std::vector<Range> ranges = ParseRef(a1);
+    auto& s = cur();
+    s.selection = ranges;
+    int r1 = ranges[0].r1, c1 = ranges[0].c1, r2 = ranges[0].r2, c2 = ranges[0].c2;
+    normalize(r1, c1, r2, c2);
+    s.activeRow = r1;
+    s.activeCol = c1;
+    changed(ChangeSelection);
+}
+
+int Workbook::SelStartRow() const { return cur().selection[0].r1; }
+int Workbook::SelStartCol() const { return cur().selection[0].c1; }
+int Workbook::SelEndRow() const { return cur().selection[0].r2; }
+int Workbook::SelEndCol() const { return cur().selection[0].c2; }
+
+void Workbook::SetSelStartRow(int r)
+{
+    Range x = cur().selection[0];
+    SetSelection(r, x.c1, x.r2 == -1 ? r : std::max(r, x.r2), x.c2);
+}
+
+void Workbook::SetSelStartCol(int c)
+{
+    Range x = cur().selection[0];
+    SetSelection(x.r1, c, x.r2, x.c2 == -1 ? c : std::max(c, x.c2));
+}
+
+void Workbook::SetSelEndRow(int r)
+{
+    Range x = cur().selection[0];
+    SetSelection(x.r1 == -1 ? r : std::min(x.r1, r), x.c1, r, x.c2);
+}
+
+void Workbook::SetSelEndCol(int c)
+{
+    Range x = cur().selection[0];
+    SetSelection(x.r1, x.c1 == -1 ? c : std::min(x.c1, c), x.r2, c);
+}
+
+void Workbook::SetActiveCell(int row, int col)
+{
+    checkCell(row, col);
+    auto& s = cur();
+    s.activeRow = row;
+    s.activeCol = col;
+    s.selection = {Range{row, col, row, col}};
+    changed(ChangeSelection);
+}
+
+int Workbook::Row() const { return cur().activeRow; }
+int Workbook::Col() const { return cur().activeCol; }
+
+void Workbook::ShowActiveCell()
+{
+    changed(ChangeScroll);
+}
+
+int Workbook::TopRow() const { return cur().topRow; }
+
+void Workbook::SetTopRow(int row)
+{
+    checkCell(row, 1);
+    cur().topRow = row;
+    changed(ChangeScroll);
+}
+
+int Workbook::LeftCol() const { return cur().leftCol; }
+
+void Workbook::SetLeftCol(int col)
+{
+    checkCell(1, col);
+    cur().leftCol = col;
+    changed(ChangeScroll);
+}
+
+// ---------------------------------------------------------------- protection
+
+bool Workbook::EnableProtection() const { return cur().protection; }
+
+void Workbook::SetEnableProtection(bool on)
+{
+    cur().protection = on;
+    changed(ChangeCells);
+}
+
+void Workbook::SetProtection(bool locked, bool hidden)
+{
+    applyStyle([=](CellStyle& s) {
+        s.locked = locked;
+        s.hidden = hidden;
+    });
+}
+
+// ---------------------------------------------------------------- blocks
+
+void Workbook::ClearRange(int r1, int c1, int r2, int c2, int clearType)
+{
+    if (clearType < ClearAll || clearType > ClearValues)
+        fail(BookErr::InvalidArgument, QStringLiteral("Invalid clear type %1").arg(clearType));
+    normalize(r1, c1, r2, c2);
+    const bool wholeSheet = r1 == 1 && c1 == 1 && r2 == kMaxRows && c2 == kMaxCols;
+    auto& s = cur();
+    for (auto rit = s.rows.lower_bound(r1); rit != s.rows.end() && rit->first <= r2;) {
+        auto& cols = rit->second;
+        for (auto cit = cols.lower_bound(c1); cit != cols.end() && cit->first <= c2;) {
+            Cell& c = cit->second;
+            if (clearType == ClearAll || clearType == ClearValues) {
+                c.type = TypeEmpty;
+                c.text.clear();
+                c.number = 0;
+            }
+            if (clearType == ClearAll || clearType == ClearFormats)
+                c.style = CellStyle{}; // default format and font, locked again
+            if (!c.hasContent() && c.style == BookData::styleFor(s, rit->first, cit->first))
+                cit = cols.erase(cit);
+            else
+                ++cit;
+        }
+        if (cols.empty())
+            rit = s.rows.erase(rit);
+        else
+            ++rit;
+    }
+    if (clearType != ClearValues) {
+        // formats of whole rows and columns in the range go too
+        if (c1 == 1 && c2 == kMaxCols)
+            s.rowStyles.erase(s.rowStyles.lower_bound(r1), s.rowStyles.upper_bound(r2));
+        if (r1 == 1 && r2 == kMaxRows)
+            s.colStyles.erase(s.colStyles.lower_bound(c1), s.colStyles.upper_bound(c2));
+        if (wholeSheet)
+            s.defaultStyle = CellStyle{};
+        // cells whose style now equals their row/column style need no entry
+        for (auto rit = s.rows.lower_bound(r1); rit != s.rows.end() && rit->first <= r2;) {
+            auto& cols = rit->second;
+            for (auto cit = cols.lower_bound(c1); cit != cols.end() && cit->first <= c2;) {
+                if (!cit->second.hasContent()) {
+                    if (cit->second.style == BookData::styleFor(s, rit->first, cit->first)) {
+                        cit = cols.erase(cit);
+                        continue;
+                    }
+                    cit->second.style = BookData::styleFor(s, rit->first, cit->first);
+                    if (cit->second.style == CellStyle{}) {
+                        cit = cols.erase(cit);
+                        continue;
+                    }
+                }
+                ++cit;
+            }
+            rit = cols.empty() ? s.rows.erase(rit) : std::next(rit);
+        }
+    }
+    changed(ChangeCells);
+}
+
+namespace {
+// Moves map keys >= from by delta (delta may be negative; keys in the
+// deleted band [from, from - delta) must be removed before).
+template <class Map>
+void shiftKeys(Map& m, int from, int delta, int maxKey = kMaxRows)
+{
+    Map out;
+    for (auto& [k, v] : m) {
+        if (k >= from) {
+            const int nk = k + delta;
+            if (nk >= 1 && nk <= maxKey)
+                out.emplace(nk, std::move(v));
+        } else {
+            out.emplace(k, std::move(v));
+        }
+    }
+    m.swap(out);
+}
+} // namespace
+
+void Workbook::InsertRange(int r1, int c1, int r2, int c2, int shiftType)
+{
+    auto& s = cur();
+    if (shiftType == ShiftRows || ((c1 == -1 || c2 == -1) && shiftType == ShiftVertical)) {
+        int a = r1, b = 1, c = r2, d = 1;
+        normalize(a, b, c, d);
+        const int n = c - a + 1;
+        // rows pushed past the last row of the grid would be lost
+        if (!s.rows.empty() && s.rows.rbegin()->first + n > kMaxRows)
+            fail(BookErr::InvalidArgument, QStringLiteral("No room to insert %1 rows").arg(n));
+        shiftKeys(s.rows, a, n);
+        shiftKeys(s.rowHeights, a, n);
+        shiftKeys(s.rowStyles, a, n);
+        if (s.maxRow < kMaxRows && !s.rows.empty() && s.rows.rbegin()->first > s.maxRow)
+            s.maxRow = std::min(kMaxRows, s.rows.rbegin()->first);
+        changed(ChangeCells | ChangeLayout);
+        return;
+    }
+    if (shiftType == ShiftCols || ((r1 == -1 || r2 == -1) && shiftType == ShiftHorizontal)) {
+        int a = 1, b = c1, c = 1, d = c2;
+        normalize(a, b, c, d);
+        const int n = d - b + 1;
+        for (auto& [row, cols] : s.rows)
+            if (!cols.empty() && cols.rbegin()->first + n > kMaxCols)
+                fail(BookErr::InvalidArgument, QStringLiteral("No room to insert %1 columns").arg(n));
+        for (auto& [row, cols] : s.rows)
+            shiftKeys(cols, b, n, kMaxCols);
+        shiftKeys(s.colWidths, b, n, kMaxCols);
+        shiftKeys(s.colTexts, b, n, kMaxCols);
+        shiftKeys(s.colStyles, b, n, kMaxCols);
+        changed(ChangeCells | ChangeLayout);
+        return;
+    }
+    if (shiftType != ShiftVertical && shiftType != ShiftHorizontal)
+        fail(BookErr::InvalidArgument, QStringLiteral("Invalid shift type %1").arg(shiftType));
+    int a = r1, b = c1, c = r2, d = c2;
+    normalize(a, b, c, d);
+    if (shiftType == ShiftVertical) {
+        const int n = c - a + 1;
+        // cells of columns b..d from row a move down by n
+        for (int col = b; col <= d; ++col) {
+            std::vector<std::pair<int, Cell>> moved;
+            for (auto rit = s.rows.lower_bound(a); rit != s.rows.end(); ++rit) {
+                auto cit = rit->second.find(col);
+                if (cit != rit->second.end()) {
+                    if (rit->first + n > kMaxRows)
+                        fail(BookErr::InvalidArgument, QStringLiteral("No room to insert cells"));
+                    moved.emplace_back(rit->first, cit->second);
+                }
+            }
+            for (auto& [row, cell] : moved)
+                s.rows[row].erase(col);
+            for (auto& [row, cell] : moved)
+                s.rows[row + n][col] = cell;
+        }
+    } else {
+        const int n = d - b + 1;
+        for (auto rit = s.rows.lower_bound(a); rit != s.rows.end() && rit->first <= c; ++rit) {
+            auto& cols = rit->second;
+            if (!cols.empty() && cols.rbegin()->first >= b && cols.rbegin()->first + n > kMaxCols)
+                fail(BookErr::InvalidArgument, QStringLiteral("No room to insert cells"));
+            shiftKeys(cols, b, n, kMaxCols);
+        }
+    }
+    for (auto it = s.rows.begin(); it != s.rows.end();)
+        it = it->second.empty() ? s.rows.erase(it) : std::next(it);
+    changed(ChangeCells);
+}
+
+void Workbook::DeleteRange(int r1, int c1, int r2, int c2, int shiftType)
+{
+    auto& s = cur();
+    auto eraseBand = [](auto& m, int from, int to) {
+        m.erase(m.lower_bound(from), m.upper_bound(to));
+    };
+    if (shiftType == ShiftRows || ((c1 == -1 || c2 == -1) && shiftType == ShiftVertical)) {
+        int a = r1, b = 1, c = r2, d = 1;
+        normalize(a, b, c, d);
+        const int n = c - a + 1;
+        eraseBand(s.rows, a, c);
+        eraseBand(s.rowHeights, a, c);
+        eraseBand(s.rowStyles, a, c);
+        shiftKeys(s.rows, c + 1, -n);
+        shiftKeys(s.rowHeights, c + 1, -n);
+        shiftKeys(s.rowStyles, c + 1, -n);
+        changed(ChangeCells | ChangeLayout);
+        return;
+    }
+    if (shiftType == ShiftCols || ((r1 == -1 || r2 == -1) && shiftType == ShiftHorizontal)) {
+        int a = 1, b = c1, c = 1, d = c2;
+        normalize(a, b, c, d);
+        const int n = d - b + 1;
+        for (auto& [row, cols] : s.rows) {
+            eraseBand(cols, b, d);
+            shiftKeys(cols, d + 1, -n, kMaxCols);
+        }
+        eraseBand(s.colWidths, b, d);
+        eraseBand(s.colTexts, b, d);
+        eraseBand(s.colStyles, b, d);
+        shiftKeys(s.colWidths, d + 1, -n, kMaxCols);
+        shiftKeys(s.colTexts, d + 1, -n, kMaxCols);
+        shiftKeys(s.colStyles, d + 1, -n, kMaxCols);
+        for (auto it = s.rows.begin(); it != s.rows.end();)
+            it = it->second.empty() ? s.rows.erase(it) : std::next(it);
+        changed(ChangeCells | ChangeLayout);
+        return;
+    }
+    if (shiftType != ShiftVertical && shiftType != ShiftHorizontal)
+        fail(BookErr::InvalidArgument, QStringLiteral("Invalid shift type %1").arg(shiftType));
+    int a = r1, b = c1, c = r2, d = c2;
+    normalize(a, b, c, d);
+    if (shiftType == ShiftVertical) {
+        const int n = c - a + 1;
+        for (int col = b; col <= d; ++col) {
+            std::vector<std::pair<int, Cell>> moved;
+            for (auto rit = s.rows.lower_bound(a); rit != s.rows.end(); ++rit) {
+                auto cit = rit->second.find(col);
+                if (cit == rit->second.end())
+                    continue;
+                if (rit->first > c)
+                    moved.emplace_back(rit->first, cit->second);
+                rit->second.erase(cit);
+            }
+            for (auto& [row, cell] : moved)
+                s.rows[row - n][col] = cell;
+        }
+    } else {
+        const int n = d - b + 1;
+        for (auto rit = s.rows.lower_bound(a); rit != s.rows.end() && rit->first <= c; ++rit) {
+            eraseBand(rit->second, b, d);
+            shiftKeys(rit->second, d + 1, -n, kMaxCols);
+        }
+    }
+    for (auto it = s.rows.begin(); it != s.rows.end();)
+        it = it->second.empty() ? s.rows.erase(it) : std::next(it);
+    changed(ChangeCells);
+}
+
+void Workbook::Sort(int r1, int c1, int r2, int c2, bool byRows, int key1, int key2, int key3)
+{
+    normalize(r1, c1, r2, c2);
+    std::vector<int> keys;
+    for (int k : {key1, key2, key3})
+        if (k != 0)
+            keys.push_back(k);
+    if (keys.empty())
+        fail(BookErr::InvalidArgument, QStringLiteral("No sort key"));
+    auto& s = cur();
+    r2 = std::min(r2, std::max(r1, LastRow()));
+    c2 = std::min(c2, std::max(c1, LastCol()));
+    auto cellAt = [&](int row, int col) -> std::optional<Cell> {
+        auto rit = s.rows.find(row);
+        if (rit == s.rows.end())
+            return std::nullopt;
+        auto cit = rit->second.find(col);
+        if (cit == rit->second.end())
+            return std::nullopt;
+        return cit->second;
+    };
+    // Order: numbers before texts before logicals before errors, empty last.
+    auto compare = [](const std::optional<Cell>& x, const std::optional<Cell>& y) -> int {
+        const bool xe = !x || !x->hasContent(), ye = !y || !y->hasContent();
+        if (xe || ye)
+            return xe == ye ? 0 : (xe ? 2 : -2); // empty always last
+        auto rank = [](CellType t) { return t == TypeNumber ? 0 : t == TypeText ? 1 : t == TypeLogical ? 2 : 3; };
+        if (rank(x->type) != rank(y->type))
+            return rank(x->type) < rank(y->type) ? -1 : 1;
+        if (x->type == TypeText) {
+            const int c = QString::compare(x->text, y->text, Qt::CaseInsensitive);
+            return c < 0 ? -1 : c > 0 ? 1 : 0;
+        }
+        return x->number < y->number ? -1 : x->number > y->number ? 1 : 0;
+    };
+    const int lines = byRows ? r2 - r1 + 1 : c2 - c1 + 1;
+    std::vector<int> order(size_t(std::max(0, lines)));
+    for (int i = 0; i < lines; ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int i, int j) {
+        for (int k : keys) {
+            const int at = std::abs(k);
+            const auto x = byRows ? cellAt(r1 + i, at) : cellAt(at, c1 + i);
+            const auto y = byRows ? cellAt(r1 + j, at) : cellAt(at, c1 + j);
+            int c = compare(x, y);
+            if (std::abs(c) == 2)
+                return c < 0;
+            if (k < 0)
+                c = -c;
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    // Collect and put back.
+    std::vector<std::vector<std::optional<Cell>>> lineCells{size_t(lines)};
+    const int width = byRows ? c2 - c1 + 1 : r2 - r1 + 1;
+    for (int i = 0; i < lines; ++i)
+        for (int k = 0; k < width; ++k)
+            lineCells[size_t(i)].push_back(byRows ? cellAt(r1 + i, c1 + k) : cellAt(r1 + k, c1 + i));
+    for (int i = 0; i < lines; ++i)
+        for (int k = 0; k < width; ++k) {
+            const int row = byRows ? r1 + i : r1 + k;
+            const int col = byRows ? c1 + k : c1 + i;
+            const auto& src = lineCells[size_t(order[size_t(i)])][size_t(k)];
+            if (src)
+                s.rows[row][col] = *src;
+            else if (auto rit = s.rows.find(row); rit != s.rows.end())
+                rit->second.erase(col);
+        }
+    for (auto it = s.rows.begin(); it != s.rows.end();)
+        it = it->second.empty() ? s.rows.erase(it) : std::next(it);
+    changed(ChangeCells);
+}
+
+void Workbook::EditCopy()
+{
+    Range r = cur().selection.at(0);
+    int r1 = r.r1, c1 = r.c1, r2 = r.r2, c2 = r.c2;
+    normalize(r1, c1, r2, c2);
+    // whole rows/columns copy up to the used area
+    r2 = std::min(r2, std::max(r1, LastRow()));
+    c2 = std::min(c2, std::max(c1, LastCol()));
+    Clipboard clip;
+    clip.valid = true;
+    clip.rows = r2 - r1 + 1;
+    clip.cols = c2 - c1 + 1;
+    const auto& s = cur();
+    for (auto rit = s.rows.lower_bound(r1); rit != s.rows.end() && rit->first <= r2; ++rit)
+        for (auto cit = rit->second.lower_bound(c1); cit != rit->second.end() && cit->first <= c2; ++cit) {
+            const int f = cit->second.style.font;
+            clip.cells[{rit->first - r1, cit->first - c1}] =
+                ClipCell{cit->second, m_data.fonts.at(size_t(f >= 0 && f < int(m_data.fonts.size()) ? f : 0))};
+        }
+    clipboard() = std::move(clip);
+}
+
+void Workbook::EditCut()
+{
+    EditCopy();
+    Range r = cur().selection.at(0);
+    ClearRange(r.r1, r.c1, r.r2, r.c2, ClearAll);
+}
+
+void Workbook::EditPaste()
+{
+    const Clipboard& clip = clipboard();
+    if (!clip.valid)
+        fail(BookErr::EmptyClipboard, QStringLiteral("The clipboard is empty"));
+    Range r = cur().selection.at(0);
+    int r1 = r.r1 == -1 ? 1 : r.r1;
+    int c1 = r.c1 == -1 ? 1 : r.c1;
+    checkCell(r1, c1);
+    if (r1 + clip.rows - 1 > kMaxRows || c1 + clip.cols - 1 > kMaxCols)
+        fail(BookErr::InvalidArgument, QStringLiteral("The copied block does not fit"));
+    auto& s = cur();
+    // the block replaces what was there, cell by cell
+    for (int dr = 0; dr < clip.rows; ++dr) {
+        auto rit = s.rows.find(r1 + dr);
+        if (rit == s.rows.end())
+            continue;
+        for (int dc = 0; dc < clip.cols; ++dc)
+            rit->second.erase(c1 + dc);
+        if (rit->second.empty())
+            s.rows.erase(rit);
+    }
+    for (const auto& [pos, cc] : clip.cells) {
+        Cell c = cc.cell;
+        c.style.font = m_data.fontIndex(cc.font);
+        s.rows[r1 + pos.first][c1 + pos.second] = c;
+    }
+    if (r1 + clip.rows - 1 > s.maxRow)
+        s.maxRow = r1 + clip.rows - 1;
+    if (c1 + clip.cols - 1 > s.maxCol)
+        s.maxCol = c1 + clip.cols - 1;
+    changed(ChangeCells | ChangeLayout);
+}
+
+void Workbook::ClearClipboard()
+{
+    clipboard() = Clipboard{};
+}
+
+bool Workbook::ClipboardHasData()
+{
+    return clipboard().valid;
+}
+
+// ---------------------------------------------------------------- files
+
+void Workbook::Write(const QString& path, int fileType) const
+{
+    xls::writeFile(m_data, path, fileType);
+}
+
+int Workbook::Read(const QString& path)
+{
+    int type = 0;
+    BookData data = xls::readFile(path, type);
+    setBookData(std::move(data));
+    return type;
+}
+
+void Workbook::SetCodePage(int codePage)
+{
+    if (codePage != 1252 && codePage != 1253)
+        fail(BookErr::InvalidArgument, QStringLiteral("Unsupported code page %1").arg(codePage));
+    m_data.codePage = codePage;
+}
+
+void Workbook::setBookData(BookData data)
+{
+    if (data.sheets.empty())
+        data.sheets.emplace_back();
+    if (data.fonts.empty())
+        data.fonts.emplace_back();
+    m_data = std::move(data);
+    m_current = 0;
+    m_nextPictureId = 1;
+    for (auto& s : m_data.sheets)
+        for (auto& p : s.pictures) {
+            if (p.image.isNull() && !p.metafile.isEmpty() && pictureRenderer())
+                p.image = pictureRenderer()(p.metafile);
+            m_nextPictureId = std::max(m_nextPictureId, p.id + 1);
+        }
+    // picture ids are unique in the book
+    for (auto& s : m_data.sheets)
+        for (auto& p : s.pictures)
+            if (p.id <= 0)
+                p.id = m_nextPictureId++;
+    changed(ChangeCells | ChangeLayout | ChangeSheets | ChangeCurrent | ChangeSelection);
+}
+
+// ---------------------------------------------------------------- printing settings
+
+QString Workbook::PrintHeader() const { return cur().printHeader; }
+void Workbook::SetPrintHeader(const QString& text) { cur().printHeader = text; }
+QString Workbook::PrintFooter() const { return cur().printFooter; }
+void Workbook::SetPrintFooter(const QString& text) { cur().printFooter = text; }
+QString Workbook::PrintArea() const { return cur().printArea; }
+
+void Workbook::SetPrintArea(const QString& a1)
+{
+    if (!a1.trimmed().isEmpty())
+        ParseRef(a1);
+    cur().printArea = a1.trimmed();
+}
+
+bool Workbook::PrintLandscape() const { return cur().printLandscape; }
+void Workbook::SetPrintLandscape(bool landscape) { cur().printLandscape = landscape; }
+bool Workbook::PrintGridLines() const { return cur().printGridLines; }
+void Workbook::SetPrintGridLines(bool on) { cur().printGridLines = on; }
+bool Workbook::PrintRowHeading() const { return cur().printRowHeading; }
+void Workbook::SetPrintRowHeading(bool on) { cur().printRowHeading = on; }
+bool Workbook::PrintColHeading() const { return cur().printColHeading; }
+void Workbook::SetPrintColHeading(bool on) { cur().printColHeading = on; }
+int Workbook::PrintCopies() const { return m_printCopies; }
+
+void Workbook::SetPrintCopies(int copies)
+{
+    if (copies < 1 || copies > 999)
+        fail(BookErr::InvalidArgument, QStringLiteral("Invalid number of copies"));
+    m_printCopies = copies;
+}
+
+// ---------------------------------------------------------------- view settings
+
+int Workbook::ViewScale() const { return cur().zoom; }
+
+void Workbook::SetViewScale(int percent)
+{
+    if (percent < 10 || percent > 400)
+        fail(BookErr::InvalidArgument, QStringLiteral("Invalid scale %1").arg(percent));
+    cur().zoom = percent;
+    changed(ChangeLayout);
+}
+
+bool Workbook::ShowVScrollBar() const { return cur().showVScrollBar; }
+void Workbook::SetShowVScrollBar(bool on) { cur().showVScrollBar = on; changed(ChangeLayout); }
+bool Workbook::ShowHScrollBar() const { return cur().showHScrollBar; }
+void Workbook::SetShowHScrollBar(bool on) { cur().showHScrollBar = on; changed(ChangeLayout); }
+bool Workbook::ShowTabs() const { return m_showTabs; }
+void Workbook::SetShowTabs(bool on) { m_showTabs = on; changed(ChangeSheets); }
+QVariant Workbook::SheetSetting(int id) const { return cur().settings.value(id); }
+void Workbook::SetSheetSetting(int id, const QVariant& value) { cur().settings[id] = value; }
+QVariant Workbook::BookSetting(int id) const { return m_bookSettings.value(id); }
+void Workbook::SetBookSetting(int id, const QVariant& value) { m_bookSettings[id] = value; }
+QString Workbook::Title() const { return m_title; }
+void Workbook::SetTitle(const QString& title) { m_title = title; }
+int Workbook::MousePointer() const { return m_mousePointer; }
+void Workbook::SetMousePointer(int pointer) { m_mousePointer = pointer; }
+
+// ---------------------------------------------------------------- pictures
+
+void Workbook::ObjNewPicture(float x1, float y1, float x2, float y2, int& id, const QByteArray& metafile,
+                             int mapMode, float extX, float extY, const QImage& image)
+{
+    if (!(x1 >= 0 && y1 >= 0 && x2 >= x1 && y2 >= y1 && x2 <= kMaxCols + 1 && y2 <= kMaxRows + 1))
+        fail(BookErr::InvalidArgument, QStringLiteral("Invalid picture position"));
+    Picture p;
+    p.id = m_nextPictureId++;
+    p.x1 = x1;
+    p.y1 = y1;
+    p.x2 = x2;
+    p.y2 = y2;
+    p.metafile = metafile;
+    p.mapMode = mapMode;
+    p.extX = extX;
+    p.extY = extY;
+    p.image = image;
+    cur().pictures.push_back(p);
+    id = p.id;
+    changed(ChangeCells);
+}
+
+void Workbook::SetPictureRenderer(std::function<QImage(const QByteArray& metafile)> renderer)
+{
+    pictureRenderer() = std::move(renderer);
+}
+
+int Workbook::ObjFirstID() const
+{
+    const auto& p = cur().pictures;
+    return p.empty() ? 0 : p.front().id;
+}
+
+int Workbook::ObjNextID(int id) const
+{
+    const auto& p = cur().pictures;
+    for (size_t i = 0; i < p.size(); ++i)
+        if (p[i].id == id)
+            return i + 1 < p.size() ? p[i + 1].id : 0;
+    fail(BookErr::InvalidArgument, QStringLiteral("No object %1").arg(id));
+}
+
+void Workbook::ObjDelete(int id)
+{
+    auto& p = cur().pictures;
+    auto it = std::find_if(p.begin(), p.end(), [id](const Picture& x) { return x.id == id; });
+    if (it == p.end())
+        fail(BookErr::InvalidArgument, QStringLiteral("No object %1").arg(id));
+    p.erase(it);
+    changed(ChangeCells);
+}
+
+int Workbook::ObjCount() const
+{
+    return int(cur().pictures.size());
+}
+
+const Picture* Workbook::ObjPicture(int id) const
+{
+    for (const auto& p : cur().pictures)
+        if (p.id == id)
+            return &p;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- A1 references
+
+QString Workbook::ColumnLetters(int col)
+{
+    QString s;
+    while (col > 0) {
+        const int m = (col - 1) % 26;
+        s.prepend(QChar(char16_t(u'A' + m)));
+        col = (col - 1) / 26;
+    }
+    return s;
+}
+
+QString Workbook::CellRef(int row, int col)
+{
+    return ColumnLetters(col) + QString::number(row);
+}
+
+std::vector<Range> Workbook::ParseRef(const QString& a1)
+{
+    static const QRegularExpression cellRe(QStringLiteral("^\\$?([A-Za-z]{0,3})\\$?(\\d{0,6})$"));
+    std::vector<Range> out;
+    const QStringList blocks = a1.split(QLatin1Char(','));
+    for (const QString& blockRaw : blocks) {
+        const QString block = blockRaw.trimmed();
+        const QStringList ends = block.split(QLatin1Char(':'));
+        if (block.isEmpty() || ends.size() > 2)
+            fail(BookErr::InvalidArgument, QStringLiteral("Invalid reference \"%1\"").arg(a1));
+        int rows[2] = {0, 0}, cols[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            const auto m = cellRe.match(ends.value(i < ends.size() ? i : 0).trimmed());
+            if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty()))
+                fail(BookErr::InvalidArgument, QStringLiteral("Invalid reference \"%1\"").arg(a1));
+            int col = 0;
+            for (QChar ch : m.captured(1).toUpper())
+                col = col * 26 + (ch.unicode() - u'A' + 1);
+            cols[i] = m.captured(1).isEmpty() ? -1 : col;
+            rows[i] = m.captured(2).isEmpty() ? -1 : m.captured(2).toInt();
+        }
+        if ((rows[0] == -1) != (rows[1] == -1) || (cols[0] == -1) != (cols[1] == -1))
+            fail(BookErr::InvalidArgument, QStringLiteral("Invalid reference \"%1\"").arg(a1));
+        if ((rows[0] == -1 && ends.size() == 1) || (cols[0] == -1 && ends.size() == 1))
+            fail(BookErr::InvalidArgument, QStringLiteral("Invalid reference \"%1\"").arg(a1));
+        for (int i = 0; i < 2; ++i) {
+            if ((rows[i] != -1 && (rows[i] < 1 || rows[i] > kMaxRows))
+                || (cols[i] != -1 && (cols[i] < 1 || cols[i] > kMaxCols)))
+                fail(BookErr::InvalidArgument, QStringLiteral("Invalid reference \"%1\"").arg(a1));
+        }
+        Range r{rows[0], cols[0], rows[1], cols[1]};
+        if (r.r1 > r.r2)
+            std::swap(r.r1, r.r2);
+        if (r.c1 > r.c2)
+            std::swap(r.c1, r.c2);
+        out.push_back(r);
+    }
+    return out;
+}
+
+} // namespace platform::book

@@ -1,0 +1,712 @@
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/Workbook.h"
+#include "platform/book/xls/Biff.h"
+#include "platform/book/xls/Xls.h"
+#include "platform/os/CodePage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-input.h>
+
+namespace platform::book::xls {
+
+using basic::RuntimeError;
+
+namespace {
+
+[[noreturn]] void bad(const QString& text)
+{
+    throw RuntimeError(BookErr::BadFileFormat, text);
+}
+
+// Bounds-checked view of a record body.
+class View {
+public:
+    View(const char* p, int n) : m_p(p), m_n(n) {}
+    int size() const { return m_n; }
+    unsigned u8(int at) const { need(at, 1); return uint8_t(m_p[at]); }
+    unsigned u16(int at) const { need(at, 2); return uint8_t(m_p[at]) | (unsigned(uint8_t(m_p[at + 1])) << 8); }
+    uint32_t u32(int at) const { return u16(at) | (uint32_t(u16(at + 2)) << 16); }
+    double f64(int at) const
+    {
+        need(at, 8);
+        uint64_t bits = 0;
+        for (int i = 7; i >= 0; --i)
+            bits = (bits << 8) | uint8_t(m_p[at + i]);
+        double d;
+        std::memcpy(&d, &bits, 8);
+        return d;
+    }
+    QByteArray bytes(int at, int n) const { need(at, n); return QByteArray(m_p + at, n); }
+    // string with an 8-bit (lenBytes 1) or 16-bit (2) length
+    QByteArray str(int at, int lenBytes) const
+    {
+        const int n = int(lenBytes == 1 ? u8(at) : u16(at));
+        return bytes(at + lenBytes, n);
+    }
+
+private:
+    void need(int at, int n) const
+    {
+        if (at < 0 || n < 0 || at + n > m_n)
+            bad(QStringLiteral("The file is corrupt (a record is shorter than its contents)"));
+    }
+    const char* m_p;
+    int m_n;
+};
+
+struct Record {
+    uint16_t id = 0;
+    int pos = 0; // position of the record header
+    View body{nullptr, 0};
+};
+
+class Stream {
+public:
+    explicit Stream(const QByteArray& data) : m_d(data) {}
+    bool atEnd() const { return m_pos >= m_d.size(); }
+    int pos() const { return m_pos; }
+    void seek(int pos)
+    {
+        if (pos < 0 || pos > m_d.size())
+            bad(QStringLiteral("The file is corrupt (a sheet lies outside the file)"));
+        m_pos = pos;
+    }
+    Record next()
+    {
+        if (m_pos + 4 > m_d.size())
+            bad(QStringLiteral("The file is truncated"));
+        Record r;
+        r.pos = m_pos;
+        r.id = uint16_t(uint8_t(m_d[m_pos]) | (uint8_t(m_d[m_pos + 1]) << 8));
+        const int len = uint8_t(m_d[m_pos + 2]) | (uint8_t(m_d[m_pos + 3]) << 8);
+        if (m_pos + 4 + len > m_d.size())
+            bad(QStringLiteral("The file is truncated"));
+        r.body = View(m_d.constData() + m_pos + 4, len);
+        m_pos += 4 + len;
+        return r;
+    }
+    const QByteArray& data() const { return m_d; }
+
+private:
+    const QByteArray& m_d;
+    int m_pos = 0;
+};
+
+// Formatting tables of the book (BIFF5) or of one sheet (BIFF4).
+struct Formats {
+    bool biff5 = false;
+    std::vector<CellFont> fonts;        // in record order
+    std::map<int, QString> formats;     // index -> mask
+    int formatCount = 0;                // BIFF4 formats are numbered in order
+    struct Xf {
+        int font = 0, format = 0;
+        bool locked = true, hidden = false;
+    };
+    std::vector<Xf> xfs;
+};
+
+QString decode(const QByteArray& b, int codePage)
+{
+    return platform::os::decodeAnsi(b, codePage);
+}
+
+void readFont(const View& v, bool biff5, int codePage, Formats& f)
+{
+    CellFont font;
+    const unsigned height = v.u16(0);
+    const unsigned opt = v.u16(2);
+    const unsigned color = v.u16(4);
+    font.size = height / 20.0;
+    font.italic = opt & 0x02;
+    font.strikeout = opt & 0x08;
+    font.outline = opt & 0x10;
+    font.shadow = opt & 0x20;
+    if (biff5) {
+        font.bold = v.u16(6) >= 600;
+        font.underline = v.u8(10) != 0;
+        font.name = decode(v.str(14, 1), codePage);
+    } else {
+        font.bold = opt & 0x01;
+        font.underline = opt & 0x04;
+        font.name = decode(v.str(6, 1), codePage);
+    }
+    font.color = color == 0x7FFF ? 0 : paletteColor(int(color));
+    if (font.size <= 0)
+        font.size = 10;
+    f.fonts.push_back(font);
+}
+
+void readFormat(const View& v, bool biff5, int codePage, Formats& f)
+{
+    const QString mask = decode(v.str(2, 1), codePage);
+    if (biff5) {
+        f.formats[int(v.u16(0))] = mask;
+    } else {
+        f.formats[f.formatCount++] = mask;
+    }
+}
+
+void readXf(const View& v, bool biff5, Formats& f)
+{
+    Formats::Xf xf;
+    unsigned prot;
+    if (biff5) {
+        xf.font = int(v.u16(0));
+        xf.format = int(v.u16(2));
+        prot = v.u16(4);
+    } else {
+        xf.font = int(v.u8(0));
+        xf.format = int(v.u8(1));
+        prot = v.u16(2);
+    }
+    xf.locked = prot & 0x01;
+    xf.hidden = prot & 0x02;
+    f.xfs.push_back(xf);
+}
+
+// Turns an XF index into a model style; fonts are merged into the book table.
+CellStyle styleOf(unsigned xfIndex, const Formats& f, BookData& book)
+{
+    CellStyle s;
+    if (xfIndex >= f.xfs.size())
+        return s;
+    const Formats::Xf& xf = f.xfs[xfIndex];
+    s.locked = xf.locked;
+    s.hidden = xf.hidden;
+    auto it = f.formats.find(xf.format);
+    if (it != f.formats.end())
+        s.format = it->second;
+    else if (f.biff5)
+        s.format = builtinFormat(xf.format);
+    if (s.format.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+        s.format.clear();
+    // font index 4 is never used: record k >= 4 is index k + 1
+    int rec = xf.font >= 5 ? xf.font - 1 : xf.font == 4 ? 0 : xf.font;
+    if (rec >= 0 && rec < int(f.fonts.size()) && rec != 0)
+        s.font = book.fontIndex(f.fonts[size_t(rec)]);
+    else
+        s.font = 0;
+    return s;
+}
+
+double rkValue(uint32_t rk)
+{
+    double d;
+    if (rk & 0x02) {
+        d = double(int32_t(rk) >> 2);
+    } else {
+        const uint64_t bits = uint64_t(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&d, &bits, 8);
+    }
+    if (rk & 0x01)
+        d /= 100;
+    return d;
+}
+
+// Reads one worksheet substream (after its BOF) up to its EOF.
+void readSheet(Stream& st, Sheet& sheet, Formats& f, BookData& book, bool biff5)
+{
+    Cell* lastFormula = nullptr;
+    std::optional<Picture> pendingPicture; // an OBJ waiting for its IMDATA
+    QByteArray imData;
+    qint64 imWanted = -1;
+    auto finishPicture = [&]() {
+        if (pendingPicture && imWanted >= 0 && imData.size() >= 8) {
+            pendingPicture->metafile = imData.mid(8, int(std::min<qint64>(imWanted, imData.size() - 8)));
+            pendingPicture->id = 0; // numbered by the workbook
+            sheet.pictures.push_back(*pendingPicture);
+        }
+        pendingPicture.reset();
+        imData.clear();
+        imWanted = -1;
+    };
+    auto put = [&](unsigned row, unsigned col, unsigned xf) -> Cell& {
+        if (row >= unsigned(kMaxRows) || col >= unsigned(kMaxCols))
+            bad(QStringLiteral("The file is corrupt (a cell lies outside the sheet)"));
+        Cell& c = sheet.rows[int(row) + 1][int(col) + 1];
+        c = Cell{};
+        c.style = styleOf(xf, f, book);
+        return c;
+    };
+    for (;;) {
+        const Record r = st.next();
+        const View& v = r.body;
+        if (r.id != rec::String)
+            lastFormula = nullptr;
+        if (imWanted >= 0 && r.id != rec::Continue)
+            finishPicture();
+        switch (r.id) {
+        case rec::Eof:
+            finishPicture();
+            return;
+        case rec::Obj:
+            pendingPicture.reset();
+            if (biff5 && v.size() >= 46 && v.u16(4) == 8) {
+                auto pos = [](unsigned whole, unsigned part, double parts) { return float(whole + 1 + part / parts); };
+                Picture p;
+                p.x1 = pos(v.u16(10), std::min(v.u16(12), 1023u), 1024);
+                p.y1 = pos(v.u16(14), std::min(v.u16(16), 255u), 256);
+                p.x2 = pos(v.u16(18), std::min(v.u16(20), 1023u), 1024);
+                p.y2 = pos(v.u16(22), std::min(v.u16(24), 255u), 256);
+                if (p.x2 >= p.x1 && p.y2 >= p.y1)
+                    pendingPicture = p;
+            }
+            break;
+        case rec::ImData:
+            if (pendingPicture && v.size() >= 8) {
+                imData = v.bytes(0, v.size());
+                imWanted = qint64(v.u32(4));
+                if (imWanted > 64LL * 1024 * 1024)
+                    bad(QStringLiteral("The file is corrupt (a picture is too large)"));
+            }
+            break;
+        case rec::Continue:
+            if (imWanted >= 0)
+                imData.append(v.bytes(0, v.size()));
+            break;
+        case rec::Bof2:
+        case rec::Bof3:
+        case rec::Bof4:
+        case rec::Bof5:
+            bad(QStringLiteral("The file is corrupt (a sheet has no end)"));
+        case rec::Font5:
+        case rec::Font4:
+            if (!biff5)
+                readFont(v, false, book.codePage, f);
+            break;
+        case rec::Format:
+            if (!biff5)
+                readFormat(v, false, book.codePage, f);
+            break;
+        case rec::Xf4:
+            if (!biff5)
+                readXf(v, false, f);
+            break;
+        case rec::CodePage:
+            if (!biff5) {
+                const unsigned cp = v.u16(0);
+                book.codePage = cp == 1253 ? 1253 : 1252;
+            }
+            break;
+        case rec::Number: {
+            Cell& c = put(v.u16(0), v.u16(2), v.u16(4));
+            c.type = TypeNumber;
+            c.number = v.f64(6);
+            break;
+        }
+        case rec::Label:
+        case rec::RString: {
+            const QByteArray b = v.str(6, 2);
+            Cell& c = put(v.u16(0), v.u16(2), v.u16(4));
+            c.text = decode(b, book.codePage);
+            c.type = c.text.isEmpty() ? TypeEmpty : TypeText;
+            break;
+        }
+        case rec::Rk: {
+            Cell& c = put(v.u16(0), v.u16(2), v.u16(4));
+            c.type = TypeNumber;
+            c.number = rkValue(v.u32(6));
+            break;
+        }
+        case rec::MulRk: {
+            const unsigned row = v.u16(0);
+            const unsigned first = v.u16(2);
+            const int n = (v.size() - 6) / 6;
+            for (int i = 0; i < n; ++i) {
+                Cell& c = put(row, first + unsigned(i), v.u16(4 + 6 * i));
+                c.type = TypeNumber;
+                c.number = rkValue(v.u32(6 + 6 * i));
+            }
+            break;
+        }
+        case rec::Blank:
+            put(v.u16(0), v.u16(2), v.u16(4));
+            break;
+        case rec::MulBlank: {
+            const unsigned row = v.u16(0);
+            const unsigned first = v.u16(2);
+            const int n = (v.size() - 6) / 2;
+            for (int i = 0; i < n; ++i)
+                put(row, first + unsigned(i), v.u16(4 + 2 * i));
+            break;
+        }
+        case rec::BoolErr: {
+            Cell& c = put(v.u16(0), v.u16(2), v.u16(4));
+            const unsigned value = v.u8(6);
+            const bool isError = v.u8(7) != 0;
+            c.type = isError ? TypeError : TypeLogical;
+            c.number = isError ? double(value) : (value ? 1 : 0);
+            break;
+        }
+        case rec::Formula5:
+        case rec::Formula4: {
+            // the cached result is kept as a value
+            Cell& c = put(v.u16(0), v.u16(2), v.u16(4));
+            if (v.u16(12) == 0xFFFF) {
+                const unsigned kind = v.u8(6);
+                if (kind == 0) {
+                    lastFormula = &c;
+                } else if (kind == 1) {
+                    c.type = TypeLogical;
+                    c.number = v.u8(8) ? 1 : 0;
+                } else if (kind == 2) {
+                    c.type = TypeError;
+                    c.number = v.u8(8);
+                }
+            } else {
+                c.type = TypeNumber;
+                c.number = v.f64(6);
+            }
+            if (lastFormula)
+                continue; // keep it for the STRING record
+            break;
+        }
+        case rec::String:
+            if (lastFormula) {
+                lastFormula->text = decode(v.str(0, 2), book.codePage);
+                lastFormula->type = lastFormula->text.isEmpty() ? TypeEmpty : TypeText;
+                lastFormula = nullptr;
+            }
+            break;
+        case rec::ColInfo: {
+            const unsigned first = v.u16(0), last = v.u16(2), width = v.u16(4);
+            const unsigned opt = v.size() >= 10 ? v.u16(8) : 0;
+            for (unsigned c = first; c <= std::min(last, 255u); ++c)
+                sheet.colWidths[int(c) + 1] = (opt & 1) ? 0 : int(width);
+            break;
+        }
+        case rec::DefColWidth:
+            sheet.defaultColWidth = int(std::min(255u, v.u16(0))) * 256;
+            break;
+        case rec::Row: {
+            const unsigned row = v.u16(0);
+            const unsigned h = v.u16(6);
+            if (row < unsigned(kMaxRows) && !(h & 0x8000) && (h & 0x7FFF) != unsigned(kDefaultRowHeight))
+                sheet.rowHeights[int(row) + 1] = int(h & 0x7FFF);
+            break;
+        }
+        case rec::Protect:
+            sheet.protection = v.u16(0) != 0;
+            break;
+        case rec::Header:
+            if (v.size() > 0)
+                sheet.printHeader = decode(v.str(0, 1), book.codePage);
+            break;
+        case rec::Footer:
+            if (v.size() > 0)
+                sheet.printFooter = decode(v.str(0, 1), book.codePage);
+            break;
+        case rec::Window2:
+            if (v.size() >= 6) {
+                sheet.topRow = int(v.u16(2)) + 1;
+                sheet.leftCol = std::min(int(v.u16(4)) + 1, kMaxCols);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void finishSheet(Sheet& s)
+{
+    for (auto it = s.rows.begin(); it != s.rows.end();)
+        it = it->second.empty() ? s.rows.erase(it) : std::next(it);
+    if (!s.rows.empty() && s.rows.rbegin()->first > s.maxRow)
+        s.maxRow = s.rows.rbegin()->first;
+}
+
+struct BofInfo {
+    int version = 0; // 4 or 5 (5 also for 7), 8 for BIFF8, 2/3 older
+    unsigned type = 0;
+};
+
+BofInfo readBof(const Record& r)
+{
+    BofInfo b;
+    switch (r.id) {
+    case rec::Bof5: {
+        const unsigned vers = r.body.u16(0);
+        b.type = r.body.u16(2);
+        b.version = vers == 0x0600 ? 8 : vers == 0x0500 ? 5 : 0;
+        break;
+    }
+    case rec::Bof4:
+        b.version = 4;
+        b.type = r.body.u16(2);
+        break;
+    case rec::Bof3:
+        b.version = 3;
+        break;
+    case rec::Bof2:
+        b.version = 2;
+        break;
+    default:
+        bad(QStringLiteral("The file is not an Excel 4 or Excel 5 workbook"));
+    }
+    return b;
+}
+
+BookData decodeBiff5(const QByteArray& stream)
+{
+    Stream st(stream);
+    const BofInfo bof = readBof(st.next());
+    if (bof.version == 8)
+        bad(QStringLiteral("The file is a newer Excel workbook (Excel 97 or later), which cannot be read"));
+    if (bof.version != 5 || bof.type != 0x0005)
+        bad(QStringLiteral("The file is not an Excel 5 workbook"));
+    BookData book;
+    book.sheets.clear();
+    Formats f;
+    f.biff5 = true;
+    struct Bound {
+        uint32_t pos;
+        QByteArray name;
+    };
+    std::vector<Bound> bounds;
+    for (;;) {
+        const Record r = st.next();
+        if (r.id == rec::Eof)
+            break;
+        switch (r.id) {
+        case rec::CodePage:
+            book.codePage = r.body.u16(0) == 1253 ? 1253 : 1252;
+            break;
+        case rec::Font5:
+            readFont(r.body, true, book.codePage, f);
+            break;
+        case rec::Format:
+            readFormat(r.body, true, book.codePage, f);
+            break;
+        case rec::Xf5:
+            readXf(r.body, true, f);
+            break;
+        case rec::BoundSheet:
+            if (r.body.u8(5) == 0) // worksheets only
+                bounds.push_back({r.body.u32(0), r.body.str(6, 1)});
+            break;
+        default:
+            break;
+        }
+    }
+    if (bounds.empty())
+        bad(QStringLiteral("The workbook holds no worksheet"));
+    if (bounds.size() > 256)
+        bad(QStringLiteral("The file is corrupt (too many sheets)"));
+    if (!f.fonts.empty())
+        book.fonts[0] = f.fonts[0];
+    for (const Bound& b : bounds) {
+        if (b.pos >= uint32_t(stream.size()))
+            bad(QStringLiteral("The file is corrupt (a sheet lies outside the file)"));
+        st.seek(int(b.pos));
+        const BofInfo sb = readBof(st.next());
+        if (sb.version != 5 || sb.type != 0x0010)
+            bad(QStringLiteral("The file is corrupt (a sheet does not start where it should)"));
+        Sheet sheet;
+        sheet.name = decode(b.name, book.codePage);
+        readSheet(st, sheet, f, book, true);
+        finishSheet(sheet);
+        book.sheets.push_back(std::move(sheet));
+    }
+    return book;
+}
+
+BookData decodeBiff4(const QByteArray& stream)
+{
+    Stream st(stream);
+    const BofInfo bof = readBof(st.next());
+    BookData book;
+    book.sheets.clear();
+    if (bof.version == 4 && bof.type == 0x0010) {
+        // a single Excel 4 worksheet
+        Formats f;
+        Sheet sheet;
+        sheet.name = QStringLiteral("Sheet1");
+        readSheet(st, sheet, f, book, false);
+        finishSheet(sheet);
+        book.sheets.push_back(std::move(sheet));
+        return book;
+    }
+    if (bof.version != 4 || bof.type != 0x0100)
+        bad(QStringLiteral("The file is not an Excel 4 workbook"));
+    std::vector<QString> names;
+    for (;;) {
+        const Record r = st.next();
+        if (r.id == rec::Eof)
+            break;
+        switch (r.id) {
+        case rec::CodePage:
+            book.codePage = r.body.u16(0) == 1253 ? 1253 : 1252;
+            break;
+        case rec::BoundSheet:
+            names.push_back(decode(r.body.str(0, 1), book.codePage));
+            break;
+        case rec::SheetHdr: {
+            const uint32_t len = r.body.u32(0);
+            const int start = st.pos();
+            if (uint64_t(start) + len > uint64_t(stream.size()))
+                bad(QStringLiteral("The file is truncated"));
+            const BofInfo sb = readBof(st.next());
+            if (book.sheets.size() >= 256)
+                bad(QStringLiteral("The file is corrupt (too many sheets)"));
+            Sheet sheet;
+            sheet.name = decode(r.body.str(4, 1), book.codePage);
+            if (sb.version == 4 && sb.type == 0x0010) {
+                Formats f;
+                readSheet(st, sheet, f, book, false);
+                finishSheet(sheet);
+                book.sheets.push_back(std::move(sheet));
+            }
+            // charts and macro sheets are passed over
+            st.seek(start + int(len));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (book.sheets.empty())
+        bad(QStringLiteral("The workbook holds no worksheet"));
+    return book;
+}
+
+// libgsf reports damaged containers on the console (warnings and failed
+// checks) before giving up; the reader reports them itself, as an error.
+void quietContainerLibrary()
+{
+    static const bool once = [] {
+        auto quiet = [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {};
+        const auto levels = GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_MESSAGE);
+        for (const char* domain : {"libgsf:msole", "libgsf"})
+            g_log_set_handler(domain, levels, quiet, nullptr);
+        g_log_set_handler(nullptr, levels, quiet, nullptr);
+        return true;
+    }();
+    (void)once;
+}
+
+QByteArray oleStream(const QByteArray& bytes, QByteArray* headings)
+{
+    quietContainerLibrary();
+    GError* err = nullptr;
+    GsfInput* input = gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE);
+    GsfInfile* ole = gsf_infile_msole_new(input, &err);
+    g_object_unref(input);
+    if (!ole) {
+        if (err)
+            g_error_free(err);
+        bad(QStringLiteral("The file is corrupt (damaged Excel 5 container)"));
+    }
+    if (headings) {
+        if (GsfInput* h = gsf_infile_child_by_name(ole, kHeadingsStream)) {
+            const gsf_off_t size = gsf_input_size(h);
+            if (size > 0 && size <= 1024 * 1024) {
+                headings->resize(qsizetype(size));
+                if (!gsf_input_read(h, size_t(size), reinterpret_cast<guint8*>(headings->data())))
+                    headings->clear();
+            }
+            g_object_unref(h);
+        }
+    }
+    GsfInput* child = gsf_infile_child_by_name(ole, "Book");
+    bool biff8 = false;
+    if (!child) {
+        child = gsf_infile_child_by_name(ole, "Workbook");
+        biff8 = child != nullptr;
+    }
+    QByteArray data;
+    bool readOk = true;
+    if (child) {
+        const gsf_off_t size = gsf_input_size(child);
+        if (size < 0 || size > bytes.size() * 2LL + 65536)
+            readOk = false;
+        else {
+            data.resize(qsizetype(size));
+            if (size > 0 && !gsf_input_read(child, size_t(size), reinterpret_cast<guint8*>(data.data())))
+                readOk = false;
+        }
+        g_object_unref(child);
+    }
+    g_object_unref(ole);
+    if (!readOk)
+        bad(QStringLiteral("The file is truncated or corrupt"));
+    if (data.isEmpty() && !biff8)
+        bad(QStringLiteral("The file is an Office document but not an Excel 4 or Excel 5 workbook"));
+    if (biff8 && data.size() >= 8 && uint8_t(data[4]) == 0x00 && uint8_t(data[5]) == 0x06)
+        bad(QStringLiteral("The file is a newer Excel workbook (Excel 97 or later), which cannot be read"));
+    return data;
+}
+
+} // namespace
+
+BookData decodeFile(const QByteArray& bytes, int& type)
+{
+    if (bytes.isEmpty())
+        bad(QStringLiteral("The file is empty"));
+    static const char oleMagic[8] = {char(0xD0), char(0xCF), char(0x11), char(0xE0),
+                                     char(0xA1), char(0xB1), char(0x1A), char(0xE1)};
+    if (bytes.size() >= 8 && std::memcmp(bytes.constData(), oleMagic, 8) == 0) {
+        QByteArray headings;
+        const QByteArray stream = oleStream(bytes, &headings);
+        type = FileExcel5;
+        BookData book = decodeBiff5(stream);
+        for (const QByteArray& line : headings.split('\n')) {
+            const int t1 = line.indexOf('\t');
+            const int t2 = t1 < 0 ? -1 : line.indexOf('\t', t1 + 1);
+            if (t2 < 0)
+                continue;
+            const QByteArray f[3] = {line.left(t1), line.mid(t1 + 1, t2 - t1 - 1), line.mid(t2 + 1)};
+            bool okSheet = false, okCol = false;
+            const int sheet = f[0].toInt(&okSheet);
+            const int col = f[1].toInt(&okCol);
+            if (okSheet && okCol && sheet >= 1 && sheet <= int(book.sheets.size()) && col >= 1 && col <= kMaxCols
+                && !f[2].isEmpty())
+                book.sheets[size_t(sheet - 1)].colTexts[col] = QString::fromUtf8(f[2]);
+        }
+        return book;
+    }
+    if (bytes.startsWith("PK\x03\x04"))
+        bad(QStringLiteral("The file is a newer Excel workbook (Excel 2007 or later), which cannot be read"));
+    if (bytes.size() >= 4) {
+        const unsigned id = uint8_t(bytes[0]) | (unsigned(uint8_t(bytes[1])) << 8);
+        if (id == rec::Bof4) {
+            type = FileExcel4;
+            return decodeBiff4(bytes);
+        }
+        if (id == rec::Bof5) {
+            type = FileExcel5;
+            return decodeBiff5(bytes);
+        }
+        if (id == rec::Bof2 || id == rec::Bof3)
+            bad(QStringLiteral("The file is an Excel 2 or Excel 3 worksheet, which cannot be read"));
+    }
+    bad(QStringLiteral("The file is not an Excel 4 or Excel 5 workbook"));
+}
+
+BookData readFile(const QString& path, int& type)
+{
+    QFileInfo info(path);
+    if (!info.exists())
+        throw RuntimeError(BookErr::FileNotFound, QStringLiteral("File not found: \"%1\"").arg(path));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw RuntimeError(BookErr::FileAccess, QStringLiteral("Cannot open \"%1\": %2").arg(path, f.errorString()));
+    if (f.size() > 256LL * 1024 * 1024)
+        bad(QStringLiteral("The file is too large to be a workbook"));
+    const QByteArray bytes = f.readAll();
+    try {
+        return decodeFile(bytes, type);
+    } catch (const RuntimeError& e) {
+        throw RuntimeError(e.number(), QStringLiteral("\"%1\": %2").arg(QFileInfo(path).fileName(), e.description()));
+    }
+}
+
+} // namespace platform::book::xls
