@@ -24,6 +24,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -104,11 +105,7 @@ public:
         return i >= 1 && i <= 4 ? Globals::BenchCommands.um[size_t(i)] : QString();
     }
     int screenWidthTwips() const override { return int(platform::ui::screenSizeTwips(&m_w).width()); }
-    void setBookWidth(int twips) override
-    {
-        tw::setWidth(m_w.SSPanel2, twips);
-        m_w.F1Book1->setGeometry(m_w.SSPanel2->contentsRect());
-    }
+    void setBookWidth(int twips) override { tw::setWidth(m_w.SSPanel2, twips); }
     void repaintGraph() override
     {
         if (QWidget* g = m_w.window()->findChild<QWidget*>(QStringLiteral("Frmgraph")))
@@ -279,6 +276,10 @@ void Fbench::buildControls()
     tw::place(SSPanel2, 0, kBookTop, kLcdWidth + 1600, 3000);
     F1Book1 = new platform::book::F1Book(SSPanel2);
     F1Book1->setObjectName(QStringLiteral("F1Book1"));
+    // The workbook fills its frame, whatever size the frame is given.
+    auto* bookLayout = new QHBoxLayout(SSPanel2);
+    bookLayout->setContentsMargins(0, 0, 0, 0);
+    bookLayout->addWidget(F1Book1);
     F1Book2 = new platform::book::F1Book(this);
     F1Book2->setObjectName(QStringLiteral("F1Book2"));
     F1Book2->hide();
@@ -390,7 +391,7 @@ void Fbench::connectEvents()
     connect(b_LOG_Download, &QPushButton::clicked, this,
             [] { workbook::CallProcedure(QStringLiteral("Fbench.b_LOG_Download_Click")); });
     connect(cmb_model, &QComboBox::activated, this, [this] { app::Guarded([this] { cmb_model_Click(); }); });
-    connect(tmr_lcd, &QTimer::timeout, this, [this] { tmr_lcd_Timer(); });
+    connect(tmr_lcd, &QTimer::timeout, this, [this] { app::Guarded([this] { tmr_lcd_Timer(); }); });
     connect(tmrSBTWatchdog, &QTimer::timeout, this, [this] { app::Guarded([this] { tmrSBTWatchdog_Timer(); }); });
     connect(ViewSelectedMeas, &QAction::triggered, this, [this] { app::Guarded([this] { LotsReview(false); }); });
     connect(ViewAllReadings, &QAction::triggered, this, [this] { app::Guarded([this] { LotsReview(true); }); });
@@ -520,8 +521,6 @@ void Fbench::Form_Resize()
     PassOver([&] { tw::setLeft(cmb_model, w - tw::width(cmb_model) - 100); });
     PassOver([&] { SetStatusBarPosition(model); });
     PassOver([&] { F1Book1->SetSheetSelected(1, true); });
-    if (F1Book1)
-        F1Book1->setGeometry(SSPanel2->contentsRect());
 }
 
 void Fbench::SetStatusBarPosition(const QString& model)

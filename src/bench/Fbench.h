@@ -206,7 +206,7 @@ private:
     void restoreLiveLayoutAfterOpenError();
     void applyOpenedLayout(bool photometer);
     void readingUnavailable();
-    void revertModelChoice();
+    void revertModelChoice(const QString& previous);
     void resetToOneSheet();
     void paintReading();
     void refreshForRow();

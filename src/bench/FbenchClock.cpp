@@ -312,7 +312,7 @@ void Fbench::b_logsample_Click()
                 return;
             YxxLayoutKind = 1;
         }
-        workbook::CallProcedure<platform::book::F1Book&, int>(QStringLiteral("Modulo1.SetupFamilySheet"), *F1Book1, 1);
+        workbook::CallProcedure<workbook::Book&, int>(QStringLiteral("Modulo1.SetupFamilySheet"), *F1Book1, 1);
         const int16_t r = workbook::CallFunction<int16_t, Fbench&>(
             IsTagLogger(model) ? QStringLiteral("Modulo1.LogSampleAlt") : QStringLiteral("Modulo1.LogSample"),
             int16_t(1), *this);

@@ -108,7 +108,7 @@ void Fbench::b_open_Click()
     using namespace Globals;
     try {
         const QString inUse = CurrentModel.trimmed();
-        if (F1Book1->TypeRC(1, 1) == 1 && F1Book1->NumberRC(1, 1) != 0) {
+        if (F1Book1->NumberRC(1, 1) != 0) {
             if (MsgBox(D(64), Mb::YesNo) == Mb::No)
                 return;
             int16_t r = 0;

@@ -26,6 +26,7 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
+#include "workbook/Family.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -218,8 +219,19 @@ void Fbench::get_benchcmd()
 {
     using Globals::BenchCommands;
     auto& rs = Globals::BenchRecordset;
-    if (!rs || !rs->isOpen())
+    // At load the list's recordset is open; later choices open the table for
+    // the lookup and close it again.
+    const bool opened = !rs || !rs->isOpen();
+    if (opened)
         Globals::OpenInstrumentTable(Globals::AppPath, Globals::BenchTable, rs);
+    struct Close {
+        bool on;
+        ~Close()
+        {
+            if (on)
+                Globals::CloseInstrWorkspace();
+        }
+    } close{opened};
     const QString model = Globals::CurrentModel;
     if (rs->RecordCount() == 0)
         return;
@@ -257,7 +269,7 @@ void Fbench::Form_Load()
         load();
     init_globals();
     try {
-        SetTempDegreeFromText(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("UserTempDegree"), IniPath));
+        LoadTempDegree();
     } catch (const basic::RuntimeError&) {
         // TemperatureUnit keeps its value.
     }
@@ -292,8 +304,8 @@ void Fbench::Form_Load()
     const QString model = CurrentModel.trimmed();
     b_autolog->setVisible(!IsPhotometer(model));
     if (IsPhotometer(model)) {
-        workbook::CallProcedure(QStringLiteral("Modulo1.LoadMethodTable"), model);
-        workbook::CallProcedure<platform::book::F1Book&, int>(QStringLiteral("Modulo1.SetupFamilySheet"), *F1Book1, 1);
+        workbook::CallProcedure<const QString&>(QStringLiteral("Modulo1.LoadMethodTable"), model);
+        workbook::CallProcedure<workbook::Book&, int>(QStringLiteral("Modulo1.SetupFamilySheet"), *F1Book1, 1);
         YxxWarnNoAnswer = true;
     } else if (IsTurbidity(model)) {
         intesta_foglio();
@@ -301,13 +313,13 @@ void Fbench::Form_Load()
         tw::setWidth(SSPanel1, 5535);
         fraInstInfo->hide();
     } else if (IsRQ556XX(model)) {
-        workbook::CallProcedure(QStringLiteral("RQ556XX.ResetLcdForMeasure"));
-        workbook::CallProcedure<platform::book::F1Book&>(QStringLiteral("RQ556XX.SetupColumns"), *F1Book1);
+        workbook::CallProcedure<Fbench&>(QStringLiteral("RQ556XX.ResetLcdForMeasure"), *this);
+        workbook::family::RQ556XXSetupColumns(*F1Book1);
     } else {
         intesta_foglio();
     }
     if (IsRQ556XX(model)) {
-        workbook::CallProcedure(QStringLiteral("RQ556XX.ApplyMeasureSelection"));
+        workbook::CallProcedure<Fbench&>(QStringLiteral("RQ556XX.ApplyMeasureSelection"), *this);
     } else {
         SetModeFromSelectedSheet();
         lcd_clear();
@@ -379,7 +391,7 @@ bool Fbench::bench_exit()
             bench_unconnect();
     });
     step([&] { save_ini(); });
-    step([&] { iniWrite("General", "UserTempDegree", TempDegreeText()); });
+    step([&] { SaveTempDegree(); });
     step([&] {
         if (auto& save = app::Services().SaveLotTags)
             save();
@@ -400,8 +412,10 @@ void Fbench::endProgram()
 
 bool Fbench::Form_Unload()
 {
-    if (Globals::AutologOn)
+    if (Globals::AutologOn) {
+        CallIfProvided(QStringLiteral("RQ50277.SaveIni"));
         return false;
+    }
     const bool go = bench_exit();
     if (!app::ProgramEnded())
         CallIfProvided(QStringLiteral("RQ50277.SaveIni"));

@@ -129,6 +129,7 @@ void Fbench::cmb_model_Click()
         RQ50277_LoadPopupMenuCaption();
     }
     const QString chosen = text.trimmed();
+    const QString before = CurrentModel;
     SetStatusBarPosition(chosen);
 
     if (chosen != CurrentModel.trimmed()) {
@@ -185,7 +186,7 @@ void Fbench::cmb_model_Click()
         else
             r = ClearSheetBeforeInstrumentChange(true);
         if (cancelled(r)) {
-            revertModelChoice();
+            revertModelChoice(ModelTextOnFocus.isEmpty() ? before : ModelTextOnFocus);
             return;
         }
         if (multi || IsRQ988(model))
@@ -219,12 +220,11 @@ void Fbench::cmb_model_Click()
     placeButtonsForModel(IsTurbidity(model));
 }
 
-void Fbench::revertModelChoice()
+void Fbench::revertModelChoice(const QString& previous)
 {
     // The readings stay; the list goes back to the model it showed when it
     // received the focus, and that model's command row, headings and panels
     // come back with it.
-    const QString previous = Globals::ModelTextOnFocus;
     selectQuietly(cmb_model, previous);
     const bool keep = m_keepReadings;
     m_keepReadings = true;

@@ -14,7 +14,10 @@
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
+#include "platform/db/Database.h"
 #include "platform/ui/ScriptedPrompts.h"
+#include "app/IniFiles.h"
+#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QComboBox>
@@ -117,6 +120,27 @@ private Q_SLOTS:
         QCOMPARE(w.b_open->text(), QStringLiteral("Open"));
     }
 
+    // A Greek dictionary: the controls use the Arial font of the hidden
+    // label, at the size of the settings.
+    void greekDictionaryFont()
+    {
+        BenchFixture fx;
+        QVERIFY(QFile::copy(fx.folder() + QStringLiteral("8944en.voc"), fx.folder() + QStringLiteral("8944gr.voc")));
+        ArkiFunz::WriteIni(QStringLiteral("Index"), QStringLiteral("000"),
+                           QStringLiteral("\u00C5\u00EB\u00EB\u00E7\u00ED\u00E9\u00EA\u00DC"),
+                           fx.folder() + QStringLiteral("8944gr.voc"));
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944gr.voc"));
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("FontName"), QStringLiteral("Courier"));
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("FontSize"), QStringLiteral("12"));
+        ScriptedPrompts script;
+        bench::Fbench w;
+        w.init_globals();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::AppFont.family(), QStringLiteral("Arial"));
+        QCOMPARE(Globals::AppFont.pointSizeF(), 12.0);
+        QVERIFY(!Globals::AppFont.bold());
+    }
+
     // Without the dictionary the load says so and the design captions stay.
     void dictionaryMissing()
     {
@@ -152,6 +176,43 @@ private Q_SLOTS:
         QCOMPARE(w->putmsg(QStringLiteral("second")), QStringLiteral("first"));
         QVERIFY(!w->tmr_lcd->isActive());
         QVERIFY(!Globals::DataModified);
+    }
+
+    // A Bench table without rows: the message, and the program ends.
+    void noBenchModels()
+    {
+        BenchFixture fx;
+        {
+            auto db = platform::db::Database::open(fx.folder() + QStringLiteral("instr.mdb"));
+            db.execute(QStringLiteral("DELETE FROM Bench"));
+        }
+        ScriptedPrompts script;
+        script.answer(Mb::OK, D(39));
+        auto w = fx.load();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(app::ProgramEnded());
+    }
+
+    // Save stops the clock for its run and gives it back; a cancelled save
+    // marks the workbook as holding unsaved data, a save clears the mark.
+    void saveMarksUnsaved()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        w->F1Book1->SetNumberRC(1, 3, 3.5);
+        w->enable_timer(true);
+        script.save(QString());
+        w->b_save_Click();
+        QVERIFY(Globals::DataModified);
+        QVERIFY(w->tmr_lcd->isActive());
+        script.save(fx.folder() + QStringLiteral("saved.XLS"));
+        w->b_save_Click();
+        QVERIFY(!Globals::DataModified);
+        QVERIFY(QFile::exists(fx.folder() + QStringLiteral("saved.XLS")));
+        QVERIFY(w->dlg_lot.FileName.isEmpty());
+        QVERIFY2(script.finished(), qPrintable(script.report()));
     }
 
     // The exit writes the settings back, releases the guard and ends the run.
@@ -252,6 +313,71 @@ private Q_SLOTS:
         QCOMPARE(Globals::InstanceMutexHandle, 0);
         QCOMPARE(fx.ini(QStringLiteral("Bench"), QStringLiteral("SmplMax")), QStringLiteral("77"));
         QCOMPARE(fx.ini(QStringLiteral("Bench"), QStringLiteral("Port")), QStringLiteral("200"));
+    }
+
+    // The turbidity meter gets its end command at exit: the closed port is
+    // opened, "END" sent, the meter's pause waited, and the port closed.
+    void turbidityExitSendsEnd()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("TZ 9444-77"));
+        platform::ScopedVirtualClock clock;
+        SilentMeter meter;
+        ScriptedPrompts script;
+        bench::Fbench w;
+        w.init_globals();
+        w.get_benchcmd();
+        QString sent;
+        bool openWhenSent = false;
+        workbook::services().provide<void(const QString&)>(QStringLiteral("TZ944477.SendBenchCommand"),
+                                                           [&](const QString& c) {
+                                                               sent = c;
+                                                               openWhenSent = w.MSComm1->PortOpen();
+                                                           });
+        const qint64 start = clock->now();
+        w.bench_exit();
+        workbook::services().withdraw(QStringLiteral("TZ944477.SendBenchCommand"));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(sent, QStringLiteral("END"));
+        QVERIFY(openWhenSent);
+        QCOMPARE(clock->now() - start, qint64(Globals::BenchCommands.dlycmd2set));
+        QVERIFY(Globals::BenchCommands.dlycmd2set > 0);
+        QVERIFY(!w.MSComm1->PortOpen());
+        QVERIFY(app::ProgramEnded());
+    }
+
+    // Log Sample or Autolog of an RQ 779 whose workbook holds a downloaded
+    // log: the save question comes first; Cancel writes nothing, autolog
+    // does not start and Get Log is enabled again.
+    void logOverDownloadedLog_data()
+    {
+        QTest::addColumn<bool>("autolog");
+        QTest::newRow("Log Sample") << false;
+        QTest::newRow("Autolog") << true;
+    }
+    void logOverDownloadedLog()
+    {
+        QFETCH(bool, autolog);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        Globals::CurrentModel = QStringLiteral("RQ 779");
+        Globals::LayoutMode = 2;
+        Globals::DataModified = true;
+        w->LogCmd->setEnabled(!autolog);
+        int rows = 0;
+        bench::link().sheet_refresh = [&](bench::Fbench&) { ++rows; };
+        script.answer(Mb::Cancel);
+        if (autolog)
+            w->b_autolog_Click();
+        else
+            w->b_logsample_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(rows, 0);
+        QVERIFY(!Globals::AutologOn);
+        QCOMPARE(w->b_autolog->text(), D(5));
+        QVERIFY(w->LogCmd->isEnabled());
     }
 
     // The window's clock on virtual time: a connect arms it, a reading is

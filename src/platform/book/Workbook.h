@@ -123,7 +123,8 @@ public:
     void SetMaxCol(int n);               // 1..256
 
     // ---- shape ----------------------------------------------------------
-    QString ColText(int col) const;      // column heading (custom text, else the letter)
+    // Column heading (custom text, else the letter); kept by Excel 5 files.
+    QString ColText(int col) const;
     void SetColText(int col, const QString& text); // "" gives back the letter
     // Widths in 1/256 of a character (ColWidthTwips switches the unit to
     // twips); 0 hides the column.
