@@ -49,8 +49,7 @@ QString cellRef(int row)
 // are saved).
 bool saveButtonDisabled(Book& sheet)
 {
-    QWidget* control = ControlOf(sheet);
-    QWidget* win = control ? control->window() : nullptr;
+    QWidget* win = FormOf(sheet);
     QWidget* b = win ? win->findChild<QWidget*>(QStringLiteral("b_save")) : nullptr;
     return b && b->testAttribute(Qt::WA_ForceDisabled);
 }
