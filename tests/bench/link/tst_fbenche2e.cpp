@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 const QString Device = QStringLiteral("loop:fbench");
@@ -136,6 +137,27 @@ private Q_SLOTS:
             QCOMPARE(w.status->text(), D(32));
             QCOMPARE(w.LCD[0]->text(), QStringLiteral("----"));
             QVERIFY(w.Text2->text().isEmpty());
+            QVERIFY2(script.finished(), qPrintable(script.report()));
+
+            // Connected again, the meter falls silent: one message after the
+            // tries of a reading, autolog stopped, the window disconnected.
+            w.b_connect->click();
+            QVERIFY(w.MSComm1->PortOpen());
+            w.b_autolog->click();
+            meter.faults.silence.times = -1;
+            script.answer(platform::ui::Mb::OK, D(25));
+            for (int i = 0; i < 167 * 3 && w.MSComm1->PortOpen(); ++i) {
+                clock->advance(bench::TickMs);
+                w.tmr_lcd_Timer();
+            }
+            QVERIFY(!w.MSComm1->PortOpen());
+            QVERIFY(!Globals::AutologOn);
+            QVERIFY(!w.tmr_lcd->isActive());
+            QCOMPARE(w.b_connect->text(), D(3));
+            for (int i = 0; i < 50; ++i) {
+                clock->advance(bench::TickMs);
+                w.tmr_lcd_Timer();
+            }
             QVERIFY2(script.finished(), qPrintable(script.report()));
             w.hide();
         }
