@@ -86,11 +86,10 @@ bool newFirmware()
 
 // The message of a failed operation by CommErrorState (bench connect and
 // live sampler).
-void showStateMessage(bool defaultTitle)
+void showStateMessage()
 {
     const int16_t s = Globals::CommErrorState;
     const QString cr(QChar(13));
-    Q_UNUSED(defaultTitle);
     if (s == 6)
         MsgBox(dict(215) + cr + dict(211), Mb::OKOnly + Mb::Exclamation);
     else if (s == 7 || s == 8)
@@ -325,7 +324,7 @@ int16_t Link::get_sample_old()
 
 void Link::showFailure()
 {
-    showStateMessage(true);
+    showStateMessage();
 }
 
 bool Link::sampleReading(int k, SampleGroup group, bool& mark)
@@ -848,7 +847,7 @@ void Link::bench_connect()
         // A failed connect is always reported: the stage flags that could
         // silence the message hold values of earlier, abandoned connects.
         if (Globals::CommErrorState != 255)
-            showStateMessage(false);
+            showStateMessage();
         if (port.PortOpen()) {
             port.setPortOpen(false);
             CloseAllOpenedForms();

@@ -164,17 +164,31 @@ private:
 
 // The link of the bench window now shown (one bench window at a time).
 struct Binding {
-    explicit Binding(bench::Fbench& f) : view(f), link(view) {}
+    explicit Binding(bench::Fbench& f) : view(f), link(view)
+    {
+        // The pH / mV option buttons: selecting one (by the user, or by the
+        // window's SelectPhOption) raises the option's click.
+        for (int i = 0; i < 2; ++i) {
+            QRadioButton* b = f.Option1[size_t(i)];
+            QObject::connect(b, &QRadioButton::toggled, b, [this, i](bool on) {
+                if (on)
+                    link.Option1_Click(int16_t(i));
+            });
+        }
+    }
     FbenchView view;
     Link link;
 };
 
+std::unique_ptr<Binding> g_binding;
+
 Link& linkFor(bench::Fbench& f)
 {
-    static std::unique_ptr<Binding> binding;
-    if (!binding || &binding->view.window() != &f)
-        binding = std::make_unique<Binding>(f);
-    return binding->link;
+    if (!g_binding || &g_binding->view.window() != &f) {
+        g_binding = std::make_unique<Binding>(f);
+        QObject::connect(&f, &QObject::destroyed, [] { g_binding.reset(); });
+    }
+    return g_binding->link;
 }
 
 } // namespace
