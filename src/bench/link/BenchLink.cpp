@@ -22,6 +22,8 @@
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace benchlink {
@@ -123,6 +125,15 @@ Link::Link(BenchView& view) : Readings(view.readings()), m_view(view) {}
 
 void Link::get_benchcmd()
 {
+    // The database stays open until the next load replaces it; it must be
+    // closed while the database driver is still there, before the program
+    // object goes.
+    static const bool closeAtExit = [] {
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { Globals::CloseInstrWorkspace(); });
+        return true;
+    }();
+    Q_UNUSED(closeAtExit);
     Globals::OpenInstrumentTable(Globals::AppPath, Globals::BenchTable, Globals::BenchRecordset);
     const auto row = ReadBenchRow(*Globals::BenchRecordset, m_view.modelListText());
     if (!row)

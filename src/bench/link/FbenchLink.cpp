@@ -175,6 +175,8 @@ struct Binding {
                     link.Option1_Click(int16_t(i));
             });
         }
+        // The bench port's receive event.
+        QObject::connect(f.MSComm1, &platform::comm::MSComm::OnComm, f.MSComm1, [this] { link.MSComm1_OnComm(); });
     }
     FbenchView view;
     Link link;

@@ -2,6 +2,7 @@
 // and the disconnect's resets.
 #include "BenchFixture.h"
 #include "app/Globals.h"
+#include "platform/comm/MSComm.h"
 #include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -145,6 +146,41 @@ private Q_SLOTS:
         QVERIFY(b.view.calls.contains(QStringLiteral("unload RQ988GLPFrm")));
         QVERIFY(b.view.calls.contains(QStringLiteral("unload RQ988Operations")));
         Globals::GlpFormOpen = Globals::OperationsFormOpen = false;
+    }
+
+    // The bench port's receive event: the thermometers' text is gathered; a
+    // TZ 9444-77 answer is taken only while a log request waits for it.
+    void receiveEvent()
+    {
+        LoopBench b(QStringLiteral("PH 647"));
+        b.open();
+        QObject::connect(&b.view.port, &platform::comm::MSComm::OnComm, [&b] { b.link.MSComm1_OnComm(); });
+        b.view.port.setRThreshold(1);
+        auto answer = [&b] {
+            b.view.port.Output(QByteArray("\x1bPH?\r"));
+            b.clock->advance(200);
+            QCoreApplication::processEvents();
+        };
+        Globals::CurrentModel = QStringLiteral("RQ 56867R");
+        Globals::RQ56XYZRxBuffer = QStringLiteral(">");
+        answer();
+        QCOMPARE(Globals::RQ56XYZRxBuffer, QStringLiteral(">7.00\r"));
+        QCOMPARE(b.view.port.InBufferCount(), 0);
+
+        int received = 0;
+        workbook::services().provide<void()>(QStringLiteral("TZ944477.ReceiveTurbidityData"),
+                                             std::function<void()>([&] { ++received; }));
+        Globals::CurrentModel = QStringLiteral("TZ 9444-77");
+        Globals::SbtRequestPending = false;
+        answer();
+        QCOMPARE(received, 0);
+        QVERIFY(b.view.port.InBufferCount() > 0);   // left in the port
+        b.view.port.setInBufferCount(0);
+        Globals::SbtRequestPending = true;
+        answer();
+        QCOMPARE(received, 1);
+        Globals::SbtRequestPending = false;
+        workbook::services().withdraw(QStringLiteral("TZ944477.ReceiveTurbidityData"));
     }
 
     void phMvOption()
