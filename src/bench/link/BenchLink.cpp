@@ -292,7 +292,12 @@ int16_t Link::get_sample_old()
         return 1;
     const QString m = model();
     const QString kept = m_view.putmsg(dict(33));
-    Globals::SampleBusy = true;
+    // Cleared on every way out, an error raised by a painter included: a
+    // mark left standing would refuse every later sample.
+    struct Busy {
+        Busy() { Globals::SampleBusy = true; }
+        ~Busy() { Globals::SampleBusy = false; }
+    } busy;
     PointerGuard pointer;
 
     const double now = basic::Now();
@@ -321,7 +326,6 @@ int16_t Link::get_sample_old()
             lcd_refresh();
         pointer.restore();
         m_view.putmsg(kept);
-        Globals::SampleBusy = false;
         return 0;
     }
     pointer.restore();
@@ -329,7 +333,6 @@ int16_t Link::get_sample_old()
     if (Globals::AutologOn)
         m_view.autolog_stop();
     bench_unconnect();
-    Globals::SampleBusy = false;
     return 2;
 }
 
