@@ -3,6 +3,7 @@
 #include "BenchFixture.h"
 #include "app/Globals.h"
 #include "platform/basic/Basic.h"
+#include "workbook/Services.h"
 
 #include <QTest>
 
@@ -263,6 +264,30 @@ private Q_SLOTS:
         QCOMPARE(b.meter->unprefixed.size(), 1);
         QVERIFY(!b.link.Readings[1].isEmpty());
         QCOMPARE(b.view.status, QStringLiteral("before"));
+    }
+
+    // An error raised while the RQ 988's sample is painted reaches the clock,
+    // and the next sample is not refused.
+    void errorInPainterLeavesNoBusyMark()
+    {
+        LoopBench b(QStringLiteral("RQ 988"));
+        b.open();
+        auto& s = workbook::services();
+        QStringList stamped;
+        s.provide<void(const QString&)>(QStringLiteral("RQ988Code.SetSampleDate"),
+                                        std::function<void(const QString&)>([&](const QString& t) { stamped << t; }));
+        s.provide<void(const QString&)>(QStringLiteral("RQ988Code.SetSampleTime"),
+                                        std::function<void(const QString&)>([&](const QString& t) { stamped << t; }));
+        s.provide<void(const QString&)>(QStringLiteral("RQ988Code.LcdRefresh"),
+                                        std::function<void(const QString&)>([](const QString&) {
+                                            throw basic::RuntimeError(13, QStringLiteral("Type mismatch"));
+                                        }));
+        QVERIFY_THROWS_EXCEPTION(basic::RuntimeError, b.link.get_sample_old());
+        QVERIFY(!Globals::SampleBusy);
+        QCOMPARE(stamped.size(), 2);
+        QCOMPARE(b.link.Readings[2], QStringLiteral("7.00"));
+        for (const char* n : {"RQ988Code.SetSampleDate", "RQ988Code.SetSampleTime", "RQ988Code.LcdRefresh"})
+            s.withdraw(QString::fromLatin1(n));
     }
 
     void lineCutEndsTheSample()
