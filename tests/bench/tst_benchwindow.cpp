@@ -215,6 +215,31 @@ private Q_SLOTS:
         QVERIFY2(script.finished(), qPrintable(script.report()));
     }
 
+    // Export of a table-driven workbook: comma text up to SheetRow, the
+    // clock off meanwhile and back afterwards.
+    void exportUpToSheetRow()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        for (int r = 1; r <= 3; ++r)
+            w->F1Book1->SetNumberRC(r, 3, 100 * r + 11);
+        Globals::SheetRow = 2;
+        w->enable_timer(true);
+        const QString path = fx.folder() + QStringLiteral("rows.CSV");
+        script.save(path);
+        w->b_export_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(w->tmr_lcd->isActive());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(text.contains("111") && text.contains("211"));
+        QVERIFY(!text.contains("311"));
+        QVERIFY(w->dlg_lot.FileName.isEmpty());
+    }
+
     // The exit writes the settings back, releases the guard and ends the run.
     void exitWritesSettings()
     {
