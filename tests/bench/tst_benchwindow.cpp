@@ -240,6 +240,37 @@ private Q_SLOTS:
         QVERIFY(w->dlg_lot.FileName.isEmpty());
     }
 
+    // Without a stored model (or with an empty one) the first entry of the
+    // sorted list becomes the model in use.
+    void firstModelWhenNoneStored_data()
+    {
+        QTest::addColumn<bool>("emptyKey");
+        QTest::newRow("no key") << false;
+        QTest::newRow("empty key") << true;
+    }
+    void firstModelWhenNoneStored()
+    {
+        QFETCH(bool, emptyKey);
+        BenchFixture fx;
+        if (emptyKey)
+            fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QString());
+        // The KTXYZ family's layouts and mode state belong to that family.
+        auto& reg = workbook::services();
+        for (const char* name : {"KTXYZCode.SetLiveSheetLayout", "KTXYZCode.LoadModeMenuCaptions"})
+            reg.provide<void()>(QLatin1String(name), [] {});
+        int modeTaken = 0;
+        bench::link().SetModeFromSelectedSheet = [&](bench::Fbench&) { ++modeTaken; };
+        ScriptedPrompts script;
+        auto w = fx.load();
+        for (const char* name : {"KTXYZCode.SetLiveSheetLayout", "KTXYZCode.LoadModeMenuCaptions"})
+            reg.withdraw(QLatin1String(name));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(w->cmb_model->currentIndex(), 0);
+        QCOMPARE(Globals::CurrentModel, w->cmb_model->itemText(0));
+        QCOMPARE(Globals::BenchCommands.Model, w->cmb_model->itemText(0));
+        QVERIFY(modeTaken > 0);
+    }
+
     // The exit writes the settings back, releases the guard and ends the run.
     void exitWritesSettings()
     {
