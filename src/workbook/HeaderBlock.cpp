@@ -10,6 +10,7 @@
 #include "workbook/HeaderContent.h"
 #include "workbook/WorkbookGlobals.h"
 
+#include <QMdiSubWindow>
 #include <QVariant>
 #include <QWidget>
 
@@ -22,14 +23,21 @@ QWidget* ControlOf(Book& book)
     return dynamic_cast<QWidget*>(&book);
 }
 
+QWidget* FormOf(Book& book)
+{
+    QWidget* w = ControlOf(book);
+    while (w && !w->isWindow() && !qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        w = w->parentWidget();
+    return w;
+}
+
 namespace {
 
 // The lot number of the window that holds the data sheet (its public
 // CurrentLotNumber, reached by name).
 int currentLotNumber(Book& data)
 {
-    QWidget* control = ControlOf(data);
-    if (QWidget* win = control ? control->window() : nullptr) {
+    if (QWidget* win = FormOf(data)) {
         const QVariant v = win->property("CurrentLotNumber");
         if (v.isValid())
             return v.toInt();

@@ -262,12 +262,8 @@ void TestLotFiles::twoWindowsSaveTheirOwnData()
     platform::book::Workbook six;
     five.Read(path(QStringLiteral("five.xls")));
     six.Read(path(QStringLiteral("six.xls")));
-    // The header block takes the lot number from the window that holds the
-    // sheet; the workbook layer looks for it through the sheet's top-level
-    // window, which for a child of the MDI area is the main window.
-    QEXPECT_FAIL("", "header lot number of an MDI child: looked up on the top-level window", Continue);
+    // Each header carries the lot number of the MDI child that holds it.
     QCOMPARE(five.TextRC(5, 2), QStringLiteral("5"));
-    QEXPECT_FAIL("", "header lot number of an MDI child: looked up on the top-level window", Continue);
     QCOMPARE(six.TextRC(5, 2), QStringLiteral("6"));
     QCOMPARE(five.EntryRC(15, 3), QStringLiteral("1.11"));
     QCOMPARE(five.LastRow(), 17);
