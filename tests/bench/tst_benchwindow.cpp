@@ -371,6 +371,48 @@ private Q_SLOTS:
         QCOMPARE(fx.ini(QStringLiteral("Bench"), QStringLiteral("Port")), QStringLiteral("200"));
     }
 
+    // Log Sample by family: the turbidity meter is only sent its log
+    // request, the RQ556XX family writes through its own writer, the
+    // thermometers write whatever the meter's record flags say.
+    void logSampleRouting_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("family");   // the family procedure called
+        QTest::addColumn<int>("rows");         // sheet_refresh calls
+        QTest::newRow("turbidity") << "TZ 9444-77" << "TZ944477.RequestTurbidityLog" << 0;
+        QTest::newRow("RQ556XX") << "RQ 5569" << "RQ556XX.LogSample" << 0;
+        QTest::newRow("thermometer") << "RQ 56887R" << "" << 1;
+        QTest::newRow("RQ 99X") << "RQ 996" << "" << 1;
+    }
+    void logSampleRouting()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, family);
+        QFETCH(int, rows);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        Globals::CurrentModel = model;
+        int called = 0;
+        if (!family.isEmpty())
+            workbook::services().provide<void(bench::Fbench&)>(family, [&](bench::Fbench&) { ++called; });
+        int written = 0;
+        bool forced = false;
+        bench::link().sheet_refresh = [&](bench::Fbench&) {
+            ++written;
+            forced = Globals::RQ56XYZSettings[1] != 0;
+        };
+        w->b_logsample_Click();
+        if (!family.isEmpty())
+            workbook::services().withdraw(family);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(called, family.isEmpty() ? 0 : 1);
+        QCOMPARE(written, rows);
+        QCOMPARE(forced, model == QLatin1String("RQ 56887R"));
+        QCOMPARE(int(Globals::RQ56XYZSettings[1]), 0);
+    }
+
     // The turbidity meter gets its end command at exit: the closed port is
     // opened, "END" sent, the meter's pause waited, and the port closed.
     void turbidityExitSendsEnd()
