@@ -10,6 +10,7 @@
 #include "app/WindowCatalog.h"
 #include "bench/BenchGlobals.h"
 #include "bench/ModelGroups.h"
+#include "bench/WorkbookModelCheck.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/MousePointer.h"

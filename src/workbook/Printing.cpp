@@ -35,9 +35,9 @@ Selection selectionOf(Book& sheet)
     return s;
 }
 
-QChar letter(int c)
+QString letter(int c)
 {
-    return QChar(64 + c);
+    return platform::book::Workbook::ColumnLetters(c);
 }
 
 QString cellRef(int row)
@@ -114,7 +114,7 @@ bool printBody(CommonDialog& dialog, Book& sheet, bool showDialog)
             if (s.right - s.left > 0 || s.bottom - s.top > 0) {
                 if (s.right > sheet.MaxCol())
                     s.right = sheet.MaxCol();
-                sheet.SetPrintArea(QString(letter(s.left)) + QString::number(s.top) + QLatin1Char(':')
+                sheet.SetPrintArea(letter(s.left) + QString::number(s.top) + QLatin1Char(':')
                                    + letter(s.right) + QString::number(s.bottom));
                 printCopies(sheet, dialog, copies);
             }

@@ -3,6 +3,7 @@
 // when the port is closed, a sample still runs or a reading fails.
 #include "BenchFixture.h"
 
+#include "app/Firmware.h"
 #include "bench/BenchClock.h"
 #include "bench/BenchGlobals.h"
 
@@ -71,20 +72,21 @@ private Q_SLOTS:
     // early) gives a reading at every step.
     void readingsByLcdPeriod_data()
     {
-        QTest::addColumn<int>("period");
+        QTest::addColumn<int>("index");   // LCD interval index; -1: period 0
         QTest::addColumn<std::vector<int>>("expected");
-        QTest::newRow("10000") << 10000 << list({1, 2, 3, 4, 5, 6, 7});
-        QTest::newRow("15000") << 15000 << list({1, 3, 4, 6, 7});
-        QTest::newRow("20000") << 20000 << list({1, 3, 5, 7});
-        QTest::newRow("30000") << 30000 << list({1, 4, 7});
-        QTest::newRow("0, load ended early") << 0 << list({1, 2, 3, 4, 5, 6, 7});
-        QTest::newRow("30 ms, unknown index") << 30 << list({1, 2, 3, 4, 5, 6, 7});
+        QTest::newRow("index 0, 10 s") << 0 << list({1, 2, 3, 4, 5, 6, 7});
+        QTest::newRow("index 1, 15 s") << 1 << list({1, 3, 4, 6, 7});
+        QTest::newRow("index 2, 20 s") << 2 << list({1, 3, 5, 7});
+        QTest::newRow("index 3, 30 s") << 3 << list({1, 4, 7});
+        QTest::newRow("index 4, 30 s") << 4 << list({1, 4, 7});
+        QTest::newRow("unknown index, 30 ms") << 9 << list({1, 2, 3, 4, 5, 6, 7});
+        QTest::newRow("period 0, load ended early") << -1 << list({1, 2, 3, 4, 5, 6, 7});
     }
     void readingsByLcdPeriod()
     {
-        QFETCH(int, period);
+        QFETCH(int, index);
         QFETCH(std::vector<int>, expected);
-        Globals::LcdPeriod = period;
+        Globals::LcdPeriod = index < 0 ? 0 : Globals::GetLcdPeriod(int16_t(index));
         Recorder rec;
         runSteps(rec, 7);
         QCOMPARE(rec.samples, expected);

@@ -7,6 +7,7 @@
 #include "bench/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "bench/TwipsBox.h"
+#include "bench/WorkbookModelCheck.h"
 #include "platform/book/F1Book.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/CommonDialog.h"
@@ -80,6 +81,57 @@ private:
     }
 
 private Q_SLOTS:
+    // The model test of an opened file by its header cells and the mode.
+    void checkWorkbookModel_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("c33");
+        QTest::addColumn<QString>("c53");
+        QTest::addColumn<QString>("c51");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("result");
+        const QString log = QStringLiteral("Log data");   // entry 286
+        const QString mode = QStringLiteral("Mode");      // entries 134 and 150
+        const QString lot = QStringLiteral("Lot");        // entries 20 and 544
+        QTest::newRow("KT 704 log, mode 1") << "KT 704" << log << mode << "" << 1 << 0;
+        QTest::newRow("KT 704 live, mode 1") << "KT 704" << "" << "" << "" << 1 << 0;
+        QTest::newRow("KT 704 portable lot, mode 1") << "KT 704" << "" << mode << "" << 1 << -1;
+        QTest::newRow("KT 704 portable lot, mode 3") << "KT 704" << "" << mode << "" << 3 << 0;
+        QTest::newRow("KT 640, mode 3") << "KT 640" << "" << mode << "" << 3 << -3;
+        QTest::newRow("KT 704, mode 6") << "KT 704" << "" << mode << "" << 6 << 255;
+        QTest::newRow("RQ 1979 lot, mode 3") << "RQ 1979" << "" << "" << lot << 3 << -3;
+        QTest::newRow("RQ 1979 bench file, mode 3") << "RQ 1979" << "" << "" << "" << 3 << 0;
+        QTest::newRow("RQ 1979, mode 1") << "RQ 1979" << "" << "" << lot << 1 << 255;
+        QTest::newRow("RQ 1977 lot, mode 6") << "RQ 1977" << "" << "" << lot << 6 << 0;
+        QTest::newRow("thermometer") << "RQ 56889R" << "" << "" << "" << 1 << 0;
+        QTest::newRow("table-driven model") << "RQ 5469" << "" << "" << "" << 1 << 255;
+        QTest::newRow("model with a blank") << "KT 704 " << log << "" << "" << 1 << 255;
+    }
+    void checkWorkbookModel()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, c33);
+        QFETCH(QString, c53);
+        QFETCH(QString, c51);
+        QFETCH(int, mode);
+        QFETCH(int, result);
+        BenchFixture fx;
+        Globals::DictTexts[20] = Globals::DictTexts[544] = QStringLiteral("Lot");
+        Globals::DictTexts[134] = Globals::DictTexts[150] = QStringLiteral("Mode");
+        Globals::DictTexts[286] = QStringLiteral("Log data");
+        Globals::DictTexts[367] = QStringLiteral("refused");
+        platform::book::Workbook book;
+        book.SetTextRC(3, 2, model);
+        book.SetTextRC(3, 3, c33);
+        book.SetTextRC(5, 3, c53);
+        book.SetTextRC(5, 1, c51);
+        ScriptedPrompts script;
+        if (result != 0)
+            script.answer(Mb::OK, QStringLiteral("refused"));
+        QCOMPARE(int(KTXYZCode::CheckWorkbookModel(book, int16_t(mode))), result);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+
     // A change refused at the save prompt (Cancel, or Yes with the save
     // dialog cancelled) keeps the readings and brings the previous model
     // back in the list, in CurrentModel and in its command row.

@@ -215,6 +215,62 @@ private Q_SLOTS:
         QVERIFY2(script.finished(), qPrintable(script.report()));
     }
 
+    // Export of a table-driven workbook: comma text up to SheetRow, the
+    // clock off meanwhile and back afterwards.
+    void exportUpToSheetRow()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        for (int r = 1; r <= 3; ++r)
+            w->F1Book1->SetNumberRC(r, 3, 100 * r + 11);
+        Globals::SheetRow = 2;
+        w->enable_timer(true);
+        const QString path = fx.folder() + QStringLiteral("rows.CSV");
+        script.save(path);
+        w->b_export_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(w->tmr_lcd->isActive());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(text.contains("111") && text.contains("211"));
+        QVERIFY(!text.contains("311"));
+        QVERIFY(w->dlg_lot.FileName.isEmpty());
+    }
+
+    // Without a stored model (or with an empty one) the first entry of the
+    // sorted list becomes the model in use.
+    void firstModelWhenNoneStored_data()
+    {
+        QTest::addColumn<bool>("emptyKey");
+        QTest::newRow("no key") << false;
+        QTest::newRow("empty key") << true;
+    }
+    void firstModelWhenNoneStored()
+    {
+        QFETCH(bool, emptyKey);
+        BenchFixture fx;
+        if (emptyKey)
+            fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QString());
+        // The KTXYZ family's layouts and mode state belong to that family.
+        auto& reg = workbook::services();
+        for (const char* name : {"KTXYZCode.SetLiveSheetLayout", "KTXYZCode.LoadModeMenuCaptions"})
+            reg.provide<void()>(QLatin1String(name), [] {});
+        int modeTaken = 0;
+        bench::link().SetModeFromSelectedSheet = [&](bench::Fbench&) { ++modeTaken; };
+        ScriptedPrompts script;
+        auto w = fx.load();
+        for (const char* name : {"KTXYZCode.SetLiveSheetLayout", "KTXYZCode.LoadModeMenuCaptions"})
+            reg.withdraw(QLatin1String(name));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(w->cmb_model->currentIndex(), 0);
+        QCOMPARE(Globals::CurrentModel, w->cmb_model->itemText(0));
+        QCOMPARE(Globals::BenchCommands.Model, w->cmb_model->itemText(0));
+        QVERIFY(modeTaken > 0);
+    }
+
     // The exit writes the settings back, releases the guard and ends the run.
     void exitWritesSettings()
     {
@@ -313,6 +369,48 @@ private Q_SLOTS:
         QCOMPARE(Globals::InstanceMutexHandle, 0);
         QCOMPARE(fx.ini(QStringLiteral("Bench"), QStringLiteral("SmplMax")), QStringLiteral("77"));
         QCOMPARE(fx.ini(QStringLiteral("Bench"), QStringLiteral("Port")), QStringLiteral("200"));
+    }
+
+    // Log Sample by family: the turbidity meter is only sent its log
+    // request, the RQ556XX family writes through its own writer, the
+    // thermometers write whatever the meter's record flags say.
+    void logSampleRouting_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("family");   // the family procedure called
+        QTest::addColumn<int>("rows");         // sheet_refresh calls
+        QTest::newRow("turbidity") << "TZ 9444-77" << "TZ944477.RequestTurbidityLog" << 0;
+        QTest::newRow("RQ556XX") << "RQ 5569" << "RQ556XX.LogSample" << 0;
+        QTest::newRow("thermometer") << "RQ 56887R" << "" << 1;
+        QTest::newRow("RQ 99X") << "RQ 996" << "" << 1;
+    }
+    void logSampleRouting()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, family);
+        QFETCH(int, rows);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        Globals::CurrentModel = model;
+        int called = 0;
+        if (!family.isEmpty())
+            workbook::services().provide<void(bench::Fbench&)>(family, [&](bench::Fbench&) { ++called; });
+        int written = 0;
+        bool forced = false;
+        bench::link().sheet_refresh = [&](bench::Fbench&) {
+            ++written;
+            forced = Globals::RQ56XYZSettings[1] != 0;
+        };
+        w->b_logsample_Click();
+        if (!family.isEmpty())
+            workbook::services().withdraw(family);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(called, family.isEmpty() ? 0 : 1);
+        QCOMPARE(written, rows);
+        QCOMPARE(forced, model == QLatin1String("RQ 56887R"));
+        QCOMPARE(int(Globals::RQ56XYZSettings[1]), 0);
     }
 
     // The turbidity meter gets its end command at exit: the closed port is
