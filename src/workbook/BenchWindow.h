@@ -6,7 +6,7 @@
 // in the bench window take it as their first argument.
 #include <QString>
 
-namespace platform::book { class F1Book; }
+namespace platform::book { class Workbook; }
 namespace platform::ui { class CommonDialog; }
 
 namespace workbook {
@@ -15,8 +15,8 @@ class BenchWindow {
 public:
     virtual ~BenchWindow() = default;
 
-    virtual platform::book::F1Book& F1Book1() = 0;      // the bench workbook
-    virtual platform::book::F1Book& F1Book2() = 0;      // hidden header workbook
+    virtual platform::book::Workbook& F1Book1() = 0;      // the bench workbook
+    virtual platform::book::Workbook& F1Book2() = 0;      // hidden header workbook
     virtual platform::ui::CommonDialog& dlg_lot() = 0;  // the common dialog
 
     // The acquisition clock (tmr_lcd): its state, and Fbench.enable_timer.

@@ -9,9 +9,9 @@ void proc(const QString& name)
 {
     CallProcedure(name);
 }
-int16_t saver(const QString& name, CommonDialog& d, F1Book& a, F1Book& b)
+int16_t saver(const QString& name, CommonDialog& d, Book& a, Book& b)
 {
-    return CallFunction<int16_t, CommonDialog&, F1Book&, F1Book&>(name, int16_t(99), d, a, b);
+    return CallFunction<int16_t, CommonDialog&, Book&, Book&>(name, int16_t(99), d, a, b);
 }
 } // namespace
 
@@ -24,12 +24,12 @@ bool IsNewFirmware(const QString& firmware)
     return CallFunction<bool, const QString&>(IsNewFirmwareName, false, firmware);
 }
 
-int16_t RQ988SaveSheetsAsXls(CommonDialog& d, F1Book& a, F1Book& b) { return saver(RQ988SaveName, d, a, b); }
-int16_t RQ197XSaveWorkbook(CommonDialog& d, F1Book& a, F1Book& b) { return saver(RQ197XSaveName, d, a, b); }
-int16_t ThermometerSaveSheetsAsXls(CommonDialog& d, F1Book& a, F1Book& b) { return saver(ThermometerSaveName, d, a, b); }
+int16_t RQ988SaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return saver(RQ988SaveName, d, a, b); }
+int16_t RQ197XSaveWorkbook(CommonDialog& d, Book& a, Book& b) { return saver(RQ197XSaveName, d, a, b); }
+int16_t ThermometerSaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return saver(ThermometerSaveName, d, a, b); }
 
 void SetupTurbiditySheet() { proc(TurbiditySheetName); }
-void RQ556XXSetupColumns(F1Book& book) { CallProcedure<F1Book&>(RQ556XXColumnsName, book); }
+void RQ556XXSetupColumns(Book& book) { CallProcedure<Book&>(RQ556XXColumnsName, book); }
 void RQ197XLayoutLcdPanel() { proc(RQ197XLcdPanelName); }
 void RQ988LoadModeMenuCaptions() { proc(RQ988ModeMenuName); }
 void RQ988SetConnectedSheets() { proc(RQ988ConnectedSheetsName); }
@@ -45,8 +45,8 @@ bool IsListedModel(const QString& model)
     return false;
 }
 
-void ThermometerPlotFillRow(F1Book& book, int32_t row) { CallProcedure<F1Book&, int32_t>(ThermometerPlotRowName, book, std::move(row)); }
-void AddTimeSeriesRow(F1Book& book, int32_t row) { CallProcedure<F1Book&, int32_t>(TimeSeriesRowName, book, std::move(row)); }
+void ThermometerPlotFillRow(Book& book, int32_t row) { CallProcedure<Book&, int32_t>(ThermometerPlotRowName, book, std::move(row)); }
+void AddTimeSeriesRow(Book& book, int32_t row) { CallProcedure<Book&, int32_t>(TimeSeriesRowName, book, std::move(row)); }
 void ShowLotsPopupMenu(int button) { CallProcedure<int>(LotsPopupName, std::move(button)); }
 
 void ThermometerSetSheetHeadings(const QString& trimmedModel)

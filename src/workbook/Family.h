@@ -5,12 +5,12 @@
 #include <QString>
 #include <cstdint>
 
-namespace platform::book { class F1Book; }
+namespace platform::book { class Workbook; }
 namespace platform::ui { class CommonDialog; }
 
 namespace workbook::family {
 
-using platform::book::F1Book;
+using Book = platform::book::Workbook;
 using platform::ui::CommonDialog;
 
 // Names and signatures.
@@ -18,19 +18,19 @@ inline const QString SetLiveSheetLayoutName = QStringLiteral("KTXYZCode.SetLiveS
 inline const QString SetLogSheetLayoutName = QStringLiteral("KTXYZCode.SetLogSheetLayout");        // void()
 inline const QString KtxyzModeMenuName = QStringLiteral("KTXYZCode.LoadModeMenuCaptions");          // void()
 inline const QString IsNewFirmwareName = QStringLiteral("KTXYZCode.IsNewFirmware");                 // bool(const QString&)
-inline const QString RQ988SaveName = QStringLiteral("RQ988Code.SaveSheetsAsXls");                   // int16_t(CommonDialog&, F1Book&, F1Book&)
-inline const QString RQ197XSaveName = QStringLiteral("RQ197X.SaveWorkbook");                        // int16_t(CommonDialog&, F1Book&, F1Book&)
-inline const QString ThermometerSaveName = QStringLiteral("RQ56XYZ.SaveSheetsAsXls");               // int16_t(CommonDialog&, F1Book&, F1Book&)
+inline const QString RQ988SaveName = QStringLiteral("RQ988Code.SaveSheetsAsXls");                   // int16_t(CommonDialog&, Book&, Book&)
+inline const QString RQ197XSaveName = QStringLiteral("RQ197X.SaveWorkbook");                        // int16_t(CommonDialog&, Book&, Book&)
+inline const QString ThermometerSaveName = QStringLiteral("RQ56XYZ.SaveSheetsAsXls");               // int16_t(CommonDialog&, Book&, Book&)
 inline const QString TurbiditySheetName = QStringLiteral("TZ944477.SetupTurbiditySheet");           // void()
-inline const QString RQ556XXColumnsName = QStringLiteral("RQ556XX.SetupColumns");                   // void(F1Book&)
+inline const QString RQ556XXColumnsName = QStringLiteral("RQ556XX.SetupColumns");                   // void(Book&)
 inline const QString RQ197XLcdPanelName = QStringLiteral("RQ197X.LayoutLcdPanel");                  // void()
 inline const QString RQ988ModeMenuName = QStringLiteral("RQ988Code.LoadModeMenuCaptions");          // void()
 inline const QString RQ988ConnectedSheetsName = QStringLiteral("RQ988Code.SetConnectedSheets");     // void()
 inline const QString RQ988LcdUnitsName = QStringLiteral("RQ988Code.SetLcdUnits");                   // void()
 inline const QString RQ988CheckColumnName = QStringLiteral("RQ988Code.CheckSheetColumn");           // void(int32_t, int32_t)
 inline const QString IsListedModelName = QStringLiteral("Modulo1.IsListedModel");                   // bool(const QString&)
-inline const QString ThermometerPlotRowName = QStringLiteral("RQ56XYZ.PlotFillRow");                // void(F1Book&, int32_t)
-inline const QString TimeSeriesRowName = QStringLiteral("Modulo2.AddTimeSeriesRow");                // void(F1Book&, int32_t)
+inline const QString ThermometerPlotRowName = QStringLiteral("RQ56XYZ.PlotFillRow");                // void(Book&, int32_t)
+inline const QString TimeSeriesRowName = QStringLiteral("Modulo2.AddTimeSeriesRow");                // void(Book&, int32_t)
 inline const QString LotsPopupName = QStringLiteral("RQ50277.ShowLotsPopupMenu");                   // void(int)
 // "RQ56XYZ.SetSheetHeadings_RQ56867R" and the three others: void()
 
@@ -40,11 +40,11 @@ void KtxyzLoadModeMenuCaptions();
 bool IsNewFirmware(const QString& firmware);
 // The family savers answer -1 saved, 0 cancelled, 99 failed; 99 also when
 // the saver is not available.
-int16_t RQ988SaveSheetsAsXls(CommonDialog& dialog, F1Book& data, F1Book& buffer);
-int16_t RQ197XSaveWorkbook(CommonDialog& dialog, F1Book& data, F1Book& buffer);
-int16_t ThermometerSaveSheetsAsXls(CommonDialog& dialog, F1Book& data, F1Book& buffer);
+int16_t RQ988SaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer);
+int16_t RQ197XSaveWorkbook(CommonDialog& dialog, Book& data, Book& buffer);
+int16_t ThermometerSaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer);
 void SetupTurbiditySheet();
-void RQ556XXSetupColumns(F1Book& book);
+void RQ556XXSetupColumns(Book& book);
 void RQ197XLayoutLcdPanel();
 void RQ988LoadModeMenuCaptions();
 void RQ988SetConnectedSheets();
@@ -52,8 +52,8 @@ void RQ988SetLcdUnits();
 void RQ988CheckSheetColumn(int32_t row, int32_t col);
 // False while no photometer code list is registered (no photometer is known).
 bool IsListedModel(const QString& model);
-void ThermometerPlotFillRow(F1Book& book, int32_t row);
-void AddTimeSeriesRow(F1Book& book, int32_t row);
+void ThermometerPlotFillRow(Book& book, int32_t row);
+void AddTimeSeriesRow(Book& book, int32_t row);
 void ShowLotsPopupMenu(int button);
 void ThermometerSetSheetHeadings(const QString& trimmedModel);
 

@@ -10,73 +10,75 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform::book { class F1Book; }
+class QWidget;
+
+namespace platform::book { class Workbook; }
 namespace platform::ui { class CommonDialog; }
 
 namespace workbook {
 class BenchWindow;
-using platform::book::F1Book;
+using Book = platform::book::Workbook;
 using platform::ui::CommonDialog;
 } // namespace workbook
 
 namespace ArkiFunz {
-using workbook::F1Book;
+using workbook::Book;
 using workbook::CommonDialog;
 
 // Header block of the current sheet of data, built into the current sheet of
 // buffer (single-sheet builder).
-void BuildSheetHeader(F1Book& data, F1Book& buffer);
+void BuildSheetHeader(Book& data, Book& buffer);
 // Data checksum of the current sheet (header block in rows 1 to 14).
-int32_t SheetChecksum(F1Book& sheet);
+int32_t SheetChecksum(Book& sheet);
 
 // Puts the header block of buffer's current sheet on the clipboard.
-void CopySheetHeader(F1Book& buffer);
+void CopySheetHeader(Book& buffer);
 // Moves the header block out of the top of data's current sheet into buffer.
-void UpdateSheetHeader(F1Book& data, F1Book& buffer);
+void UpdateSheetHeader(Book& data, Book& buffer);
 
 // Saves a single-sheet workbook: -1 saved, 0 dialog cancelled. A failure of
 // the control or of the write is raised to the caller after the sheet has
 // been given back its former rows.
-int16_t SaveSheetAsXls(CommonDialog& dialog, F1Book& data, F1Book& buffer);
+int16_t SaveSheetAsXls(CommonDialog& dialog, Book& data, Book& buffer);
 
 // Prints the current sheet with its header block appended below the data.
-void PrintSheetWithHeader(CommonDialog& dialog, F1Book& sheet, F1Book& header);
-void PrintSheet(CommonDialog& dialog, F1Book& sheet);
+void PrintSheetWithHeader(CommonDialog& dialog, Book& sheet, Book& header);
+void PrintSheet(CommonDialog& dialog, Book& sheet);
 
 // Comma text export of the current sheet; true when written to its end.
-bool ExportSheetAsText(F1Book& sheet, const QString& path, std::optional<int32_t> lastRow = std::nullopt);
+bool ExportSheetAsText(Book& sheet, const QString& path, std::optional<int32_t> lastRow = std::nullopt);
 
 // Number (from 1) of the first selected sheet, -1 when none.
-int16_t SelectedSheet(F1Book& book);
+int16_t SelectedSheet(Book& book);
 } // namespace ArkiFunz
 
 namespace Modulo1 {
 // Verifies the current sheet of an opened workbook (header rows in place).
-void VerifySheetChecksum(workbook::F1Book& book, workbook::F1Book& buffer);
+void VerifySheetChecksum(workbook::Book& book, workbook::Book& buffer);
 } // namespace Modulo1
 
 namespace KTXYZCode {
-using workbook::F1Book;
+using workbook::Book;
 using workbook::CommonDialog;
 
-void BuildSheetHeader(F1Book& data, F1Book& buffer, int16_t n);
-int32_t SheetChecksum(F1Book& sheet, int16_t n);
-void VerifySheetChecksum(F1Book& book, F1Book& buffer, int16_t n);
+void BuildSheetHeader(Book& data, Book& buffer, int16_t n);
+int32_t SheetChecksum(Book& sheet, int16_t n);
+void VerifySheetChecksum(Book& book, Book& buffer, int16_t n);
 
 // The three use the bench window's F1Book1 as the data workbook.
-void CopySheetHeader(F1Book& buffer, int16_t n);
-void MoveSheetHeaderToBuffer(F1Book& data, F1Book& buffer, int16_t n);
-void MoveAllSheetHeadersToBuffer(F1Book& data, F1Book& buffer);
+void CopySheetHeader(Book& buffer, int16_t n);
+void MoveSheetHeaderToBuffer(Book& data, Book& buffer, int16_t n);
+void MoveAllSheetHeadersToBuffer(Book& data, Book& buffer);
 
 // Saves every sheet of the bench workbook: -1 saved, 0 cancelled, 99 failed
 // (the sheets are then given back their former rows).
-int16_t SaveSheetsAsXls(CommonDialog& dialog, F1Book& data, F1Book& buffer);
+int16_t SaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer);
 void SaveSheetLastRows();
 
-void PrintSheetWithHeader(CommonDialog& dialog, F1Book& sheet, F1Book& header, int16_t n, bool ask);
-void PrintSheet(CommonDialog& dialog, F1Book& sheet, int16_t n, bool ask);
+void PrintSheetWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t n, bool ask);
+void PrintSheet(CommonDialog& dialog, Book& sheet, int16_t n, bool ask);
 
-bool ExportSheetAsSemicolonText(F1Book& sheet, const QString& path, int16_t n,
+bool ExportSheetAsSemicolonText(Book& sheet, const QString& path, int16_t n,
                                 std::optional<int32_t> lastRow = std::nullopt);
 
 // Clearing the multi-sheet bench workbook (results as in the clear family).
@@ -95,7 +97,7 @@ void CheckSheetColumn(int32_t r, int32_t c);
 } // namespace KTXYZCode
 
 namespace RQ988Code {
-bool ExportSheetToCsv(workbook::F1Book& sheet, const QString& path, int16_t n,
+bool ExportSheetToCsv(workbook::Book& sheet, const QString& path, int16_t n,
                       std::optional<int32_t> lastRow = std::nullopt);
 } // namespace RQ988Code
 
@@ -140,4 +142,9 @@ void OnEndRecalc(BenchWindow& w);
 void OnMouseDown(BenchWindow& w, int button, int shift, int x, int y);
 void OnMouseUp(BenchWindow& w, int button, int shift, int x, int y);
 
+} // namespace workbook
+
+namespace workbook {
+// The control behind a workbook (nullptr for a workbook without a window).
+QWidget* ControlOf(Book& book);
 } // namespace workbook

@@ -1,8 +1,10 @@
 #pragma once
 // Run-wide values of the workbook layer: the state of the bench workbook, the
 // checksum state of the workbook now shown and the values the header block
-// reads. One GUI thread reads and writes them.
-#include <QFont>
+// reads. One GUI thread reads and writes them. SaveAsExcel4 and AppFont are
+// shell values (ShellGlobals.h).
+#include "app/ShellGlobals.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -42,8 +44,6 @@ inline std::array<SheetInfo, 9> RQ988SheetTable{};
 // program, 2 changed since it was saved, 3 no checksum; 0 until the first
 // save, print or open of the run.
 inline int16_t ChecksumState = 0;
-// [General] Excel4Format: workbook savers write Excel 4 when set, else Excel 5.
-inline bool SaveAsExcel4 = false;
 // Mode number the header shows for portable KTXYZ and RQ197X lots; written by
 // the Save buttons of those lot windows.
 inline int16_t HeaderLotMode = 0;
@@ -63,8 +63,8 @@ inline int16_t MeterLogCount = 0;
 inline bool PrintDone = false;
 // True while the clear/print dialog RQ988Operations is loaded.
 inline bool OperationsFormOpen = false;
-// 1 = clear, set before the Clear button opens RQ988Operations.
-inline int16_t SheetOperation = 0;
+// 1 = clear, set before the Clear button opens RQ988Operations for the
+// RQ 988 (SheetOperation for the other models is a shell value).
 inline int16_t RQ988SheetOperation = 0;
 // An opened file carried the new KTXYZ layout.
 inline bool FileHasNewLayout = false;
@@ -87,8 +87,5 @@ inline int16_t RQ988PrevSheetMode = 0;
 inline std::array<int16_t, 3> ChannelReading{};
 // The graph window is open (1).
 inline int16_t GraphShown = 0;
-
-// The application font given to the workbooks and their header blocks.
-inline QFont AppFont;
 
 } // namespace Globals

@@ -1,0 +1,267 @@
+// The bench workbook's headings, width and sheet set per model, and the
+// handlers of its events.
+#include "workbook/Workbook.h"
+
+#include "app/Globals.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/Workbook.h"
+#include "workbook/BenchWindow.h"
+#include "workbook/Family.h"
+#include "workbook/HeaderContent.h"
+#include "workbook/WorkbookGlobals.h"
+
+namespace workbook {
+
+namespace {
+
+bool inList(const QString& m, std::initializer_list<const char*> list)
+{
+    for (const char* s : list)
+        if (m == QLatin1String(s))
+            return true;
+    return false;
+}
+
+const std::initializer_list<const char*> kRQ99X = {"RQ 997", "RQ 999", "RQ 996"};
+const std::initializer_list<const char*> kRQ556XX = {"RQ 55694", "RQ 9644", "RQ 5569", "RQ 5363", "RQ 5362"};
+
+// Date, time, the units of the model's readings and "-" up to column 6.
+void headingsStart(BenchWindow& w, Book& book, int n)
+{
+    book.SetColText(1, Dict(22));
+    book.SetColText(2, Dict(23));
+    for (int i = 1; i <= n; ++i)
+        book.SetColText(i + 2, w.um(i));
+    for (int i = n + 1; i <= 4; ++i)
+        book.SetColText(i + 2, QStringLiteral("-"));
+}
+
+void standardHeadings(BenchWindow& w, Book& book)
+{
+    const int n = w.nmisure();
+    headingsStart(w, book, n);
+    book.SetColText(n + 3, Dict(24));
+    book.SetMaxCol(n + 3);
+    book.SetColWidth(1, 1, 3000, false);
+    book.SetColWidth(2, n + 2, 2000, false);
+    book.SetColWidth(n + 3, n + 3, 10240, false);
+}
+
+void extendedHeadings(BenchWindow& w, Book& book)
+{
+    const int n = w.nmisure();
+    headingsStart(w, book, n);
+    const int entries[] = {86, 45, 85, 87, 24};
+    for (int i = 0; i < 5; ++i)
+        book.SetColText(n + 3 + i, Dict(entries[i]));
+    book.SetMaxCol(n + 7);
+    book.SetColWidth(1, 1, 3000, false);
+    book.SetColWidth(2, n + 6, 2000, false);
+    book.SetColWidth(n + 7, n + 7, 20480, false);
+}
+
+void setWidths(BenchWindow& w)
+{
+    const int screen = w.screenWidthTwips();
+    Globals::BookWidth = screen < 10000 ? 1600 : screen < 13000 ? 4200 : 6000;
+    w.setBookWidth(Globals::BookWidth + 7035);
+}
+
+void ktxyzTail(BenchWindow& w)
+{
+    Globals::PrevReadingMode = 255;
+    Globals::PhResolution = 2;
+    Globals::LayoutMode = 1;
+    Globals::SheetMode = 1;
+    Globals::ModeSubtype = 0;
+    w.F1Book1().SetSheet(1);
+    family::KtxyzLoadModeMenuCaptions();
+}
+
+void setMaxRows(std::array<Globals::SheetInfo, 9>& table, int last)
+{
+    for (int i = 1; i <= last; ++i)
+        table[i].MaxRows = Globals::MaxSamples;
+}
+
+void ktxyzModeAfterChoice(int16_t readingMode)
+{
+    Globals::ReadingMode = readingMode;
+    Globals::PrevReadingMode = 255;
+    Globals::ModeSubtype = 0;
+    Globals::KtxyzConnected = false;
+}
+
+} // namespace
+
+void intesta_foglio(BenchWindow& w)
+{
+    const QString m = Globals::CurrentModel.trimmed();
+    Book& book = w.F1Book1();
+    if (m == QLatin1String("TZ 9444-77")) {
+        family::SetupTurbiditySheet();
+        return;
+    }
+    if (inList(m, kRQ556XX)) {
+        family::RQ556XXSetupColumns(book);
+        return;
+    }
+    if (m == QLatin1String("Y 644") || m == QLatin1String("RQ 50277")) {
+        standardHeadings(w, book);
+        Globals::YxxLayoutKind = 1;
+    } else if (inList(m, kRQ99X)) {
+        extendedHeadings(w, book);
+    } else if (IsMultiSheetModel(m) || m == QLatin1String("RQ 1977") || m == QLatin1String("RQ 1979")) {
+        SetF1BookWidth(w);
+    } else {
+        standardHeadings(w, book);
+    }
+    book.SetSheetSelected(1, true);
+    book.SetEnableProtection(true);
+}
+
+void SetF1BookWidth(BenchWindow& w)
+{
+    const QString m = Globals::CurrentModel.trimmed();
+    if (inList(m, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 734", "RQ 984", "RQ 987",
+                   "RQ 986", "RQ 981"})) {
+        setWidths(w);
+        Globals::ReadingMode = 1;
+        ktxyzTail(w);
+    } else if (m == QLatin1String("KT 724")) {
+        setWidths(w);
+        Globals::ReadingMode = 6;
+        ktxyzTail(w);
+    } else if (m == QLatin1String("KT 754")) {
+        setWidths(w);
+        Globals::ReadingMode = 10;
+        ktxyzTail(w);
+    } else if (m == QLatin1String("RQ 1977") || m == QLatin1String("RQ 1979")) {
+        family::RQ197XLayoutLcdPanel();
+        setWidths(w);
+        Globals::ReadingMode = 1;
+        ktxyzTail(w);
+    } else if (m == QLatin1String("RQ 988")) {
+        setWidths(w);
+        Globals::RQ988Mode = 0;
+        Globals::RQ988Range = 0;
+        Globals::RQ988PrevMode = 255;
+        Globals::RQ988Resolution = 2;
+        Globals::RQ988PrevSheetMode = 1;
+        Globals::RQ988SheetMode = 1;
+        w.F1Book1().SetSheet(1);
+        family::RQ988LoadModeMenuCaptions();
+    } else if (m == QLatin1String("RQ 50277") || IsThermometerModel(m)) {
+        setWidths(w);
+    }
+}
+
+void SetF1BookSheets(BenchWindow& w)
+{
+    const QString m = Globals::CurrentModel.trimmed();
+    if (inList(m, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 734", "RQ 984", "RQ 987",
+                   "RQ 986", "RQ 981", "KT 754", "KT 724"})) {
+        family::SetLiveSheetLayout();
+        SetF1BookWidth(w);
+        const int16_t mode = m == QLatin1String("KT 754") ? 10 : m == QLatin1String("KT 724") ? 6 : 1;
+        ktxyzModeAfterChoice(mode);
+        setMaxRows(Globals::SheetTable, m == QLatin1String("KT 724") ? 3 : 6);
+    } else if (m == QLatin1String("RQ 1977") || m == QLatin1String("RQ 1979")) {
+        family::SetLiveSheetLayout();
+        Globals::ChannelReading[1] = 0;
+        if (m == QLatin1String("RQ 1979"))
+            Globals::ChannelReading[2] = 0;
+        SetF1BookWidth(w);
+        ktxyzModeAfterChoice(1);
+        setMaxRows(Globals::SheetTable, m == QLatin1String("RQ 1979") ? 8 : 4);
+    } else if (IsThermometerModel(m)) {
+        family::ThermometerSetSheetHeadings(m);
+        SetF1BookWidth(w);
+        ktxyzModeAfterChoice(1);
+        setMaxRows(Globals::SheetTable, 6);
+    } else if (m == QLatin1String("RQ 988")) {
+        family::RQ988SetConnectedSheets();
+        SetF1BookWidth(w);
+        Globals::RQ988Mode = 0;
+        Globals::RQ988PrevMode = 255;
+        Globals::RQ988Range = 0;
+        family::RQ988SetLcdUnits();
+        Globals::RQ988Connected = false;
+        setMaxRows(Globals::RQ988SheetTable, 6);
+    } else if (m == QLatin1String("RQ 50277")) {
+        SetF1BookWidth(w);
+    }
+}
+
+bool ToBeSaved()
+{
+    return Globals::DataModified;
+}
+
+void setToBeSaved(bool value)
+{
+    Globals::DataModified = value;
+}
+
+void OnDoubleClick(BenchWindow& w, int32_t row, int32_t col)
+{
+    const QString m = Globals::CurrentModel.trimmed();
+    int remarks = 0;
+    if (family::IsListedModel(Globals::CurrentModel)) {
+        const bool second = Globals::YxxLayoutKind == 2;
+        if (inList(m, {"Y644", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754", "RQ 1977",
+                       "RQ 1979", "RQ502XX"}))
+            remarks = second ? 9 : 7;
+        else if (m == QLatin1String("RQ 50277"))
+            remarks = second ? 10 : 7;
+        else
+            remarks = 7;
+    } else if (inList(m, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734",
+                          "KT 754", "RQ 984", "RQ 987", "RQ 986", "RQ 981", "RQ 1977", "RQ 1979"})) {
+        KTXYZCode::CheckSheetColumn(row, col);
+        return;
+    } else if (m == QLatin1String("RQ 988")) {
+        family::RQ988CheckSheetColumn(row, col);
+        return;
+    } else if (inList(m, kRQ99X)) {
+        remarks = w.nmisure() + 7;
+    } else {
+        remarks = w.nmisure() + 3;
+    }
+    if (col != remarks || row <= 0)
+        return;
+    Book& book = w.F1Book1();
+    book.SetSelection(row, col, row, col + 1);
+    book.SetProtection(false, false);
+}
+
+void OnEndEdit()
+{
+    Globals::DataModified = true;
+}
+
+void OnEndRecalc(BenchWindow& w)
+{
+    Book& book = w.F1Book1();
+    const int32_t row = book.Row();
+    if (Globals::GraphShown != 1)
+        return;
+    if (IsThermometerModel(Globals::CurrentModel.trimmed()))
+        family::ThermometerPlotFillRow(book, row);
+    else
+        family::AddTimeSeriesRow(book, row);
+    w.repaintGraph();
+}
+
+void OnMouseDown(BenchWindow& /*w*/, int button, int /*shift*/, int /*x*/, int /*y*/)
+{
+    if (Globals::CurrentModel.trimmed() == QLatin1String("RQ 50277"))
+        family::ShowLotsPopupMenu(button);
+}
+
+void OnMouseUp(BenchWindow& w, int /*button*/, int /*shift*/, int /*x*/, int /*y*/)
+{
+    w.SetModeFromSelectedSheet();
+}
+
+} // namespace workbook

@@ -1,0 +1,294 @@
+// Clearing the bench workbook after offering to save unsaved readings. One
+// engine runs the shared skeleton; each member is a row of settings.
+#include "workbook/Workbook.h"
+
+#include "app/Globals.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/Workbook.h"
+#include "platform/ui/Prompts.h"
+#include "workbook/BenchWindow.h"
+#include "workbook/Family.h"
+#include "workbook/HeaderContent.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <functional>
+
+namespace workbook {
+
+namespace {
+
+using platform::ui::Mb::Cancel;
+using platform::ui::Mb::No;
+using platform::ui::Mb::Yes;
+
+enum class Question { SaveFirst, Message };
+enum class ModelRule { None, A, B, C };
+
+struct ClearMember {
+    Question question;
+    int dictEntry;              // the question's dictionary entry
+    bool benchMethod;           // a method of the bench window (7 for the TZ 9444-77)
+    int16_t clearedValue;       // -1 or 1
+    int16_t cancelValue;        // 2, or 0 for the members that answer True/False
+    bool savedGoesOnAsNo;       // a successful save continues exactly as No
+    ModelRule rule;             // model list rule
+    bool ruleOnSavedPath;       // the rule also after a successful save
+};
+
+bool isTurbidity()
+{
+    return Globals::CurrentModel.trimmed() == QLatin1String("TZ 9444-77");
+}
+
+int16_t clearedValue(const ClearMember& m)
+{
+    return (m.benchMethod && isTurbidity()) ? ClearResult::ClearedTurbidity : m.clearedValue;
+}
+
+int askQuestion(const ClearMember& m)
+{
+    using namespace platform::ui;
+    if (m.question == Question::SaveFirst)
+        return MsgBox(QString(26, QLatin1Char(' ')) + Dict(m.dictEntry), Mb::YesNoCancel);
+    // The question texts carry no arguments: a "%v" a translation may hold
+    // stays as it is instead of failing.
+    return MsgBox(Dict(m.dictEntry), Mb::YesNoCancel + Mb::Question);
+}
+
+void applyRule(BenchWindow& w, ModelRule rule)
+{
+    if (w.modelListEnabled())
+        return;
+    switch (rule) {
+    case ModelRule::None:
+        break;
+    case ModelRule::A:
+        if (!isTurbidity())
+            w.setModelListEnabled(true);
+        break;
+    case ModelRule::B:
+        w.setModelListEnabled(true);
+        break;
+    case ModelRule::C:
+        if (!Globals::KtxyzConnected)
+            w.setModelListEnabled(true);
+        break;
+    }
+}
+
+// The clock is given back its state at the end, on every way out.
+class ClockKeeper {
+public:
+    explicit ClockKeeper(BenchWindow& w) : m_w(w), m_was(w.timerEnabled()) { w.enable_timer(false); }
+    ~ClockKeeper() { m_w.enable_timer(m_was); }
+private:
+    BenchWindow& m_w;
+    bool m_was;
+};
+
+// The shared skeleton. `clear` empties the workbook as the member does.
+int16_t runClear(BenchWindow& w, const ClearMember& m, bool ask, const std::function<void()>& clear)
+{
+    if (!ask) {
+        Globals::MeterLogCount = 0;
+        w.enable_timer(false);
+        return clearedValue(m);
+    }
+    ClockKeeper clock(w);
+    const int answer = Globals::DataModified ? askQuestion(m) : No;
+    if (answer != Yes && answer != No)
+        return m.cancelValue;
+    if (answer == Yes) {
+        // Only a save that really wrote the file lets the clear go on: a
+        // cancelled dialog or a failed save keeps the readings.
+        if (SaveBenchWorkbook(w) != -1)
+            return ClearResult::SaveCancelled;
+        if (m.benchMethod && isTurbidity())
+            w.hideInstInfo();
+        if (!m.savedGoesOnAsNo) {
+            clear();
+            Globals::DataModified = false;
+            if (m.ruleOnSavedPath)
+                applyRule(w, m.rule);
+            return ClearResult::SavedAndCleared;
+        }
+    }
+    if (m.rule != ModelRule::C)
+        applyRule(w, m.rule);
+    clear();
+    if (m.rule == ModelRule::C)
+        applyRule(w, m.rule);
+    Globals::DataModified = false;
+    Globals::MeterLogCount = 0;
+    return clearedValue(m);
+}
+
+void clearCurrentSheet(Book& book)
+{
+    book.ClearRange(-1, -1, -1, -1, 1);
+    book.SetActiveCell(1, 1);
+    book.ShowActiveCell();
+}
+
+// The bench window's clear: the current sheet, SheetRow, the sheet's name.
+void clearBenchSheet(BenchWindow& w)
+{
+    Book& book = w.F1Book1();
+    book.ClearRange(-1, -1, -1, -1, 1);
+    Globals::SheetRow = 0;
+    Globals::DataModified = false;
+    book.SetActiveCell(1, 1);
+    book.ShowActiveCell();
+    const int selected = ArkiFunz::SelectedSheet(book);
+    if (selected >= 1)
+        book.SetSheetName(selected, QString());
+}
+
+// Every sheet; the CurRow of each SheetTable entry; optionally the sheet
+// that was current is made current again.
+void clearAllSheets(Book& book, bool restoreCurrent)
+{
+    int current = 1, n = 0;
+    if (restoreCurrent)
+        basic::PassOver([&] { current = book.Sheet(); });
+    basic::PassOver([&] { n = book.NumSheets(); });
+    for (int i = 1; i <= n; ++i) {
+        basic::PassOver([&] { book.SetSheet(i); });
+        basic::PassOver([&] { clearCurrentSheet(book); });
+        if (i <= 8)
+            Globals::SheetTable[i].CurRow = 0;
+    }
+    Globals::DataModified = false;
+    if (restoreCurrent)
+        basic::PassOver([&] { book.SetSheet(current); });
+}
+
+const ClearMember kClearSheet{Question::SaveFirst, 28, true, -1, 0, true, ModelRule::A, false};
+const ClearMember kBeforeLogDownload{Question::Message, 218, true, 1, 2, false, ModelRule::None, false};
+const ClearMember kBeforeInstrumentChange{Question::Message, 289, true, 1, 2, false, ModelRule::A, false};
+const ClearMember kBeforeSampleLog{Question::Message, 287, true, 1, 2, false, ModelRule::A, false};
+const ClearMember kOnModelChange{Question::Message, 289, false, 1, 2, false, ModelRule::B, false};
+const ClearMember kSelectedLogSheet{Question::SaveFirst, 28, false, -1, 0, true, ModelRule::None, false};
+const ClearMember kBeforeOpen{Question::SaveFirst, 28, false, -1, 0, true, ModelRule::C, true};
+
+ClearMember logSheetsMember(int16_t which)
+{
+    return ClearMember{Question::Message, which == 1 ? 314 : 218, false, 1, 2, false, ModelRule::None, false};
+}
+
+BenchWindow& bench()
+{
+    BenchWindow* w = benchWindow();
+    if (!w)
+        throw basic::RuntimeError(91, QStringLiteral("The bench window is not loaded."));
+    return *w;
+}
+
+} // namespace
+
+int16_t ClearSheet(BenchWindow& w, bool ask)
+{
+    return runClear(w, kClearSheet, ask, [&] { clearBenchSheet(w); });
+}
+
+int16_t ClearSheetBeforeLogDownload(BenchWindow& w, bool ask)
+{
+    return runClear(w, kBeforeLogDownload, ask, [&] { clearBenchSheet(w); });
+}
+
+int16_t ClearSheetBeforeInstrumentChange(BenchWindow& w, bool ask)
+{
+    return runClear(w, kBeforeInstrumentChange, ask, [&] { clearBenchSheet(w); });
+}
+
+int16_t ClearSheetBeforeSampleLog(BenchWindow& w, bool ask)
+{
+    return runClear(w, kBeforeSampleLog, ask, [&] { clearBenchSheet(w); });
+}
+
+void ClearButton(BenchWindow& w)
+{
+    const QString m = Globals::CurrentModel.trimmed();
+    static const QStringList viaDialog = {
+        QStringLiteral("RQ 776"), QStringLiteral("RQ 794"), QStringLiteral("RQ 797"), QStringLiteral("RQ 799"),
+        QStringLiteral("KT 704"), QStringLiteral("KT 724"), QStringLiteral("KT 734"), QStringLiteral("KT 754"),
+        QStringLiteral("RQ 1977"), QStringLiteral("RQ 1979")};
+    if (viaDialog.contains(m)) {
+        Globals::SheetOperation = 1;
+        w.showOperations();
+    } else if (m == QLatin1String("RQ 987") || m == QLatin1String("RQ 986") || m == QLatin1String("RQ 981")) {
+        if (family::IsNewFirmware(Globals::FirmwareVersion) || Globals::FileHasNewLayout) {
+            Globals::SheetOperation = 1;
+            w.showOperations();
+        } else {
+            ClearSheet(w, true);
+        }
+    } else if (m == QLatin1String("RQ 988")) {
+        Globals::RQ988SheetOperation = 1;
+        w.showOperations();
+    } else {
+        ClearSheet(w, true);
+    }
+}
+
+} // namespace workbook
+
+namespace ArkiFunz {
+
+int16_t SelectedSheet(Book& book)
+{
+    const int n = book.NumSheets();
+    for (int i = 1; i <= n; ++i)
+        if (book.SheetSelected(i))
+            return int16_t(i);
+    return -1;
+}
+
+} // namespace ArkiFunz
+
+namespace KTXYZCode {
+
+using namespace workbook;
+
+int16_t ClearLogSheets(bool ask, int16_t which)
+{
+    BenchWindow& w = bench();
+    return runClear(w, logSheetsMember(which), ask, [&] { clearAllSheets(w.F1Book1(), true); });
+}
+
+int16_t ClearLogSheetsOnModelChange(bool ask)
+{
+    BenchWindow& w = bench();
+    return runClear(w, kOnModelChange, ask, [&] { clearAllSheets(w.F1Book1(), false); });
+}
+
+bool ClearLogSheetsForNewLog(int16_t which)
+{
+    const int16_t r = ClearLogSheets(true, which);
+    if (r == ClearResult::Cancelled || r == ClearResult::SaveCancelled) {
+        bench().enableLogCmd();
+        return true;
+    }
+    return false;
+}
+
+int16_t ClearSelectedLogSheet(bool ask, int16_t sheet)
+{
+    BenchWindow& w = bench();
+    return runClear(w, kSelectedLogSheet, ask, [&] {
+        Book& book = w.F1Book1();
+        basic::PassOver([&] { book.SetSheet(sheet); });
+        basic::PassOver([&] { clearCurrentSheet(book); });
+        if (sheet >= 1 && sheet <= 8)
+            Globals::SheetTable[sheet].CurRow = 0;
+        Globals::DataModified = false;
+    });
+}
+
+int16_t ClearLogSheetsBeforeOpen(bool ask)
+{
+    BenchWindow& w = bench();
+    return runClear(w, kBeforeOpen, ask, [&] { clearAllSheets(w.F1Book1(), true); });
+}
+
+} // namespace KTXYZCode

@@ -1,0 +1,211 @@
+// Header builders, sheet checksums and the verifiers of opened workbooks.
+#include "workbook/Workbook.h"
+
+#include "app/Globals.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/Workbook.h"
+#include "platform/ui/Hourglass.h"
+#include "workbook/Checksum.h"
+#include "workbook/HeaderContent.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QVariant>
+#include <cmath>
+#include <QWidget>
+
+namespace workbook {
+
+using basic::PassOver;
+
+QWidget* ControlOf(Book& book)
+{
+    return dynamic_cast<QWidget*>(&book);
+}
+
+namespace {
+
+// The lot number of the window that holds the data sheet (its public
+// CurrentLotNumber, reached by name).
+int currentLotNumber(Book& data)
+{
+    QWidget* control = ControlOf(data);
+    if (QWidget* win = control ? control->window() : nullptr) {
+        const QVariant v = win->property("CurrentLotNumber");
+        if (v.isValid())
+            return v.toInt();
+    }
+    return 0;
+}
+
+HeaderInput headerInput(Book& data, bool multiSheet)
+{
+    HeaderInput in;
+    in.portable = Globals::PortableMode == 1;
+    in.multiSheet = multiSheet;
+    in.productLine = Globals::AppProductName + QLatin1String(" - ") + Globals::AppVersionText;
+    in.model = Globals::CurrentModel;
+    in.sheetMode = Globals::SheetMode;
+    in.rq988SheetMode = Globals::RQ988SheetMode;
+    in.yxxLayoutKind = Globals::YxxLayoutKind;
+    in.instrumentId = Globals::PortableInstrumentId;
+    in.headerLotMode = Globals::HeaderLotMode;
+    in.checksumState = Globals::ChecksumState;
+    if (in.portable) {
+        in.lotNumber = currentLotNumber(data);
+        if (in.lotNumber >= 0 && in.lotNumber < int(Globals::PortableLots.size())) {
+            in.lotTag = Globals::PortableLots[in.lotNumber].TagId;
+            in.lotName = Globals::PortableLots[in.lotNumber].LotName;
+        }
+    }
+    in.lastRow = data.LastRow();
+    in.firstDate = data.EntryRC(1, 1);
+    in.firstTime = data.EntryRC(1, 2);
+    const int maxCol = data.MaxCol();
+    for (int c = 1; c <= maxCol; ++c)
+        in.columnTitles << data.ColText(c);
+    return in;
+}
+
+void applyFont(Book& buffer)
+{
+    const QFont& f = Globals::AppFont;
+    buffer.SetFont(f.family(), f.pointSizeF() > 0 ? f.pointSizeF() : 8.0, f.bold(), f.italic(),
+                   false, false, 0, false, false);
+}
+
+void writeCell(Book& buffer, const HeaderCell& cell)
+{
+    if (cell.asEntry)
+        buffer.SetEntryRC(cell.row, cell.col, cell.text);
+    else
+        buffer.SetTextRC(cell.row, cell.col, cell.text);
+}
+
+int32_t checksumOfCurrentSheet(Book& sheet)
+{
+    int lastRow = 0, lastCol = 0;
+    PassOver([&] { lastRow = sheet.LastRow(); });
+    PassOver([&] { lastCol = sheet.LastCol(); });
+    return ComputeSheetChecksum([&sheet](int r, int c) { return sheet.EntryRC(r, c); }, lastRow, lastCol);
+}
+
+// The verification of the current sheet; true when it verified.
+void verifyCurrentSheet(Book& book, bool setStateWhenVerified)
+{
+    const bool portable = Globals::PortableMode == 1;
+    if (book.TextRC(9, 1) != QLatin1String("Checksum")) {
+        Globals::ChecksumState = 3;
+        return;
+    }
+    const QString stored = book.TextRC(9, 2).trimmed();
+    const int32_t computed = ArkiFunz::SheetChecksum(book);
+    const QString computedText = QString::number(computed);
+    int32_t storedValue = 0;
+    bool numeric = false;
+    {
+        bool ok = false;
+        const double d = stored.toDouble(&ok);
+        if (ok && d == std::floor(d) && d >= -2147483648.0 && d <= 2147483647.0) {
+            numeric = true;
+            storedValue = static_cast<int32_t>(d);
+        } else if (ok) {
+            numeric = true;       // a decimal part reads as a number that differs
+            storedValue = computed + 1;
+        }
+    }
+    const bool changed = !numeric || storedValue != computed || stored.size() != computedText.size();
+    if (changed) {
+        Globals::ChecksumState = 2;
+        book.SetEntryRC(9, 3, ChecksumStateText(2, portable));
+    } else {
+        book.SetEntryRC(9, 3, ChecksumStateText(1, portable));
+        if (setStateWhenVerified)
+            Globals::ChecksumState = 1;
+    }
+}
+
+} // namespace
+} // namespace workbook
+
+namespace ArkiFunz {
+
+using namespace workbook;
+
+void BuildSheetHeader(Book& data, Book& buffer)
+{
+    const HeaderInput in = headerInput(data, false);
+    buffer.ClearRange(-1, -1, -1, -1, 1);
+    buffer.SetSelection(1, 1, 1, 1);
+    applyFont(buffer);
+    for (const HeaderCell& cell : HeaderBlockCells(in))
+        writeCell(buffer, cell);
+    buffer.SetEnableProtection(true);
+}
+
+int32_t SheetChecksum(Book& sheet)
+{
+    platform::ui::HourglassGuard busy;
+    return checksumOfCurrentSheet(sheet);
+}
+
+} // namespace ArkiFunz
+
+namespace Modulo1 {
+
+void VerifySheetChecksum(workbook::Book& book, workbook::Book& /*buffer*/)
+{
+    workbook::verifyCurrentSheet(book, true);
+}
+
+} // namespace Modulo1
+
+namespace KTXYZCode {
+
+using namespace workbook;
+
+void BuildSheetHeader(Book& data, Book& buffer, int16_t n)
+{
+    PassOver([&] { data.SetSheet(n); });
+    HeaderInput in;
+    // Each value read on its own: one that fails stays at its default.
+    in.portable = Globals::PortableMode == 1;
+    in.multiSheet = true;
+    in.productLine = Globals::AppProductName + QLatin1String(" - ") + Globals::AppVersionText;
+    in.model = Globals::CurrentModel;
+    in.sheetMode = Globals::SheetMode;
+    in.instrumentId = Globals::PortableInstrumentId;
+    in.checksumState = Globals::ChecksumState;
+    if (in.portable)
+        in.lotNumber = currentLotNumber(data);
+    PassOver([&] { in.lastRow = data.LastRow(); });
+    PassOver([&] { in.firstDate = data.EntryRC(1, 1); });
+    PassOver([&] { in.firstTime = data.EntryRC(1, 2); });
+    int maxCol = 0;
+    PassOver([&] { maxCol = data.MaxCol(); });
+    for (int c = 1; c <= maxCol; ++c) {
+        QString t;
+        PassOver([&] { t = data.ColText(c); });
+        in.columnTitles << t;
+    }
+    PassOver([&] { buffer.ClearRange(-1, -1, -1, -1, 1); });
+    PassOver([&] { buffer.SetSelection(1, 1, 1, 1); });
+    PassOver([&] { applyFont(buffer); });
+    for (const HeaderCell& cell : HeaderBlockCells(in))
+        PassOver([&] { writeCell(buffer, cell); });
+    PassOver([&] { buffer.SetEnableProtection(true); });
+}
+
+int32_t SheetChecksum(Book& sheet, int16_t n)
+{
+    platform::ui::HourglassGuard busy;
+    PassOver([&] { sheet.SetSheet(n); });
+    return checksumOfCurrentSheet(sheet);
+}
+
+void VerifySheetChecksum(Book& book, Book& /*buffer*/, int16_t n)
+{
+    PassOver([&] { book.SetSheet(n); });
+    PassOver([&] { verifyCurrentSheet(book, false); });
+}
+
+} // namespace KTXYZCode

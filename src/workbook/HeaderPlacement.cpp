@@ -1,0 +1,132 @@
+// Moving the header block between the hidden header workbook and the data
+// sheet: copied above the data for a save or print, cut out again afterwards
+// and after a file has been opened.
+#include "workbook/Workbook.h"
+
+#include "app/Globals.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/Workbook.h"
+#include "workbook/BenchWindow.h"
+#include "workbook/HeaderContent.h"
+#include "workbook/WorkbookGlobals.h"
+
+namespace workbook {
+namespace {
+
+bool inList(const QString& m, std::initializer_list<const char*> list)
+{
+    for (const char* s : list)
+        if (m == QLatin1String(s))
+            return true;
+    return false;
+}
+
+QString copyRange(const QString& model)
+{
+    if (inList(model, {"Y644", "RQ 53377"}))
+        return QStringLiteral("A1:H14");
+    if (inList(model, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734",
+                       "KT 754", "RQ 997", "RQ 999", "RQ 996", "RQ 984", "RQ 987", "RQ 986", "RQ 981",
+                       "RQ 988"}))
+        return QStringLiteral("A1:J14");
+    if (model == QLatin1String("KT 640"))
+        return QStringLiteral("A1:G14");
+    return QStringLiteral("A1:F14");
+}
+
+void copyBlock(Book& buffer, const QString& range)
+{
+    buffer.SetEnableProtection(false);
+    buffer.ClearClipboard();
+    buffer.SetSelection(range);
+    buffer.EditCopy();
+    buffer.SetSelection(QStringLiteral("A1:A1"));
+    buffer.SetEnableProtection(true);
+}
+
+// Steps 2 to 4 of the move: cut the range, delete rows 1..r of data, and put
+// the block into buffer in place of its rows 1..r.
+template <class Step>
+void moveBlock(Book& data, Book& buffer, const QString& range, int r, Step step)
+{
+    step([&] { data.SetEnableProtection(false); });
+    step([&] { data.ClearClipboard(); });
+    step([&] { data.SetSelection(range); });
+    step([&] { data.EditCut(); });
+    step([&] { data.DeleteRange(1, 1, r, 1, 3); });
+    step([&] { data.SetSelection(QStringLiteral("A1:A1")); });
+    step([&] { data.SetEnableProtection(true); });
+    step([&] { buffer.SetEnableProtection(false); });
+    step([&] { buffer.DeleteRange(1, 1, r, 1, 3); });
+    step([&] { buffer.InsertRange(1, 1, r, 1, 3); });
+    step([&] { buffer.SetSelection(QStringLiteral("A1:A1")); });
+    step([&] { buffer.EditPaste(); });
+    step([&] { buffer.SetEnableProtection(true); });
+}
+
+auto runStep = [](auto&& f) { f(); };
+auto skipStep = [](auto&& f) { basic::PassOver(f); };
+
+Book* benchBook()
+{
+    BenchWindow* w = benchWindow();
+    return w ? &w->F1Book1() : nullptr;
+}
+
+} // namespace
+} // namespace workbook
+
+namespace ArkiFunz {
+
+void CopySheetHeader(Book& buffer)
+{
+    workbook::copyBlock(buffer, workbook::copyRange(Globals::CurrentModel.trimmed()));
+}
+
+void UpdateSheetHeader(Book& data, Book& buffer)
+{
+    const bool thermo = workbook::IsThermometerModel(Globals::CurrentModel.trimmed());
+    workbook::moveBlock(data, buffer, thermo ? QStringLiteral("A1:F20") : QStringLiteral("A1:F14"),
+                        thermo ? 20 : 14, workbook::runStep);
+}
+
+} // namespace ArkiFunz
+
+namespace KTXYZCode {
+
+void CopySheetHeader(Book& buffer, int16_t n)
+{
+    if (n < 1 || n > 6)
+        return;
+    if (Book* bench = workbook::benchBook())
+        basic::PassOver([&] { bench->SetSheet(n); });
+    basic::PassOver([&] {
+        workbook::copyBlock(buffer, n == 1 ? QStringLiteral("A1:N14") : QStringLiteral("A1:J14"));
+    });
+}
+
+void MoveSheetHeaderToBuffer(Book& data, Book& buffer, int16_t n)
+{
+    if (Book* bench = workbook::benchBook())
+        basic::PassOver([&] { bench->SetSheet(n); });
+    if (n < 1 || n > 6)
+        return;
+    workbook::moveBlock(data, buffer, QStringLiteral("A1:N14"), 14, workbook::skipStep);
+}
+
+void MoveAllSheetHeadersToBuffer(Book& data, Book& buffer)
+{
+    const int mode = Globals::SheetMode;
+    if (mode < 1 || mode > 4)
+        return;
+    int sheets = 0;
+    basic::PassOver([&] { sheets = data.NumSheets(); });
+    for (int s = 1; s <= 6; ++s) {
+        if (s > 1 && !(sheets > s - 1))
+            break;
+        basic::PassOver([&] { data.SetSheet(s); });
+        workbook::moveBlock(data, buffer, QStringLiteral("A1:I14"), 14, workbook::skipStep);
+    }
+}
+
+} // namespace KTXYZCode

@@ -1,0 +1,97 @@
+// Layout switch of the multi-sheet bench workbook, the book reset, and the
+// remarks cells of its sheets.
+#include "workbook/Workbook.h"
+
+#include "app/Globals.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/Workbook.h"
+#include "workbook/BenchWindow.h"
+#include "workbook/Family.h"
+#include "workbook/WorkbookGlobals.h"
+
+namespace workbook {
+
+// Remarks column of the multi-sheet bench workbook, 0 for none.
+int RemarksColumn(const QString& model, int sheetMode, int sheet)
+{
+    const bool live = sheetMode == 1 || sheetMode == 3;
+    const bool log = sheetMode == 2 || sheetMode == 4;
+    if (model == QLatin1String("RQ 779"))
+        return (live && sheet == 1) ? 13 : 0;
+    if (model == QLatin1String("RQ 776")) {
+        if (live)
+            return sheet == 1 ? 14 : sheet == 2 ? 5 : sheet == 3 ? 7 : 0;
+        return (log && sheet == 5) ? 7 : 0;
+    }
+    static const QStringList kt = {QStringLiteral("RQ 794"), QStringLiteral("RQ 797"), QStringLiteral("RQ 799"),
+                                   QStringLiteral("KT 704"), QStringLiteral("KT 724"), QStringLiteral("KT 734"),
+                                   QStringLiteral("KT 754")};
+    if (kt.contains(model))
+        return (log && sheet == 5) ? 7 : 0;
+    if (model == QLatin1String("RQ 1977") || model == QLatin1String("RQ 1979")) {
+        if (live)
+            return sheet == 1 ? 12 : sheet == 2 ? 5 : sheet == 3 ? 7 : sheet == 4 ? 9 : 0;
+        if (log)
+            return (sheet >= 1 && sheet <= 4) ? 9 : sheet == 5 ? 7 : sheet == 6 ? 10 : 0;
+    }
+    return 0;
+}
+
+} // namespace workbook
+
+namespace KTXYZCode {
+
+using basic::PassOver;
+
+void ResetWorkbook()
+{
+    workbook::BenchWindow* w = workbook::benchWindow();
+    if (w) {
+        Book& book = w->F1Book1();
+        PassOver([&] { book.SetNumSheets(1); });
+        PassOver([&] { book.SetBookSetting(109, 0); });
+        PassOver([&] { book.SetBookSetting(6, 2); });
+        PassOver([&] { book.ClearRange(-1, -1, -1, -1, 1); });
+    }
+    Globals::SheetRow = 0;
+    Globals::DataModified = false;
+    Globals::SheetTable[1].CurRow = 0;
+}
+
+void UpdateSheetLayoutForLogType()
+{
+    if (Globals::SheetMode == Globals::LayoutMode)
+        return;
+    Globals::LayoutMode = Globals::SheetMode;
+    ResetWorkbook();
+    switch (Globals::SheetMode) {
+    case 1:
+    case 3:
+        workbook::family::SetLiveSheetLayout();
+        break;
+    case 2:
+    case 4:
+        workbook::family::SetLogSheetLayout();
+        break;
+    default:
+        break;
+    }
+}
+
+void CheckSheetColumn(int32_t r, int32_t c)
+{
+    workbook::BenchWindow* w = workbook::benchWindow();
+    if (!w)
+        return;
+    Book& book = w->F1Book1();
+    int sheet = 0;
+    if (!PassOver([&] { sheet = book.Sheet(); }))
+        return;
+    const int col = workbook::RemarksColumn(Globals::CurrentModel.trimmed(), Globals::SheetMode, sheet);
+    if (col == 0 || c != col)
+        return;
+    PassOver([&] { book.SetSelection(r, c, r, c); });
+    PassOver([&] { book.SetProtection(false, false); });
+}
+
+} // namespace KTXYZCode

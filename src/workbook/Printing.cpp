@@ -1,0 +1,285 @@
+// Printing a data sheet with its header block appended below the data; the
+// sheet is given back exactly as it was.
+#include "workbook/Workbook.h"
+
+#include "app/Globals.h"
+#include "platform/basic/DateTime.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/Number.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/Workbook.h"
+#include "platform/ui/CommonDialog.h"
+#include "workbook/BenchWindow.h"
+#include "workbook/HeaderContent.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QPrinter>
+#include <QWidget>
+#include <functional>
+
+namespace workbook {
+
+namespace {
+
+constexpr int PrintFlagsSingleCell = 1572872;   // hide/disable print to file, no page numbers
+constexpr int PrintFlagsSelection = 1572873;    // the same with Selection preselected
+
+struct Selection {
+    int top = 1, left = 1, bottom = 1, right = 1;
+};
+
+Selection selectionOf(Book& sheet)
+{
+    Selection s;
+    sheet.GetSelection(0, s.top, s.left, s.bottom, s.right);
+    return s;
+}
+
+QChar letter(int c)
+{
+    return QChar(64 + c);
+}
+
+QString cellRef(int row)
+{
+    return QStringLiteral("A%1:A%1").arg(row);
+}
+
+// The Save button of the window that holds the sheet is disabled (the data
+// are saved).
+bool saveButtonDisabled(Book& sheet)
+{
+    QWidget* control = ControlOf(sheet);
+    QWidget* win = control ? control->window() : nullptr;
+    QWidget* b = win ? win->findChild<QWidget*>(QStringLiteral("b_save")) : nullptr;
+    return b && b->testAttribute(Qt::WA_ForceDisabled);
+}
+
+void setFocusOn(Book& sheet)
+{
+    if (QWidget* w = ControlOf(sheet))
+        w->setFocus();
+}
+
+QString alteredText()
+{
+    return Dict(Globals::PortableMode == 1 ? 130 : 116);
+}
+
+QString verifiedText()
+{
+    return Dict(Globals::PortableMode == 1 ? 131 : 115);
+}
+
+void applyAppFont(Book& sheet)
+{
+    const QFont& f = Globals::AppFont;
+    sheet.SetFont(f.family(), f.pointSizeF() > 0 ? f.pointSizeF() : 8.0, f.bold(), f.italic(), false, false, 0,
+                  false, false);
+}
+
+// FilePrint without dialog, `copies` times, on the printer chosen in the
+// dialog, landscape.
+void printCopies(Book& sheet, CommonDialog& dialog, int copies)
+{
+    sheet.SetPrintLandscape(dialog.Orientation == platform::ui::Cdl::Landscape);
+    sheet.SetPrintCopies(1);
+    for (int i = 0; i < copies; ++i) {
+        QPrinter printer(QPrinter::HighResolution);
+        dialog.configurePrinter(printer);
+        sheet.PrintTo(printer);
+    }
+}
+
+// Shows the print dialog (when asked) and prints; raises on Cancel. True
+// when the user chose to print the selection.
+bool printBody(CommonDialog& dialog, Book& sheet, bool showDialog)
+{
+    dialog.CancelError = true;
+    Selection s = selectionOf(sheet);
+    const bool single = (s.bottom - s.top <= 0) && (s.right - s.left <= 0);
+    dialog.Flags = single ? PrintFlagsSingleCell : PrintFlagsSelection;
+    const double now = basic::Now();
+    sheet.SetPrintHeader(Globals::AppProductName + QLatin1Char(' ') + Globals::AppVersionText + QLatin1String(" - ")
+                         + sheet.SheetName(ArkiFunz::SelectedSheet(sheet)) + QLatin1String(" - ")
+                         + basic::Format(now, QStringLiteral("Short Date")) + QLatin1Char(' ')
+                         + basic::Format(now, QStringLiteral("Short Time")));
+    dialog.Orientation = platform::ui::Cdl::Landscape;
+    dialog.Copies = 1;
+    int copies = 1;
+    if (showDialog) {
+        dialog.ShowPrinter();
+        copies = dialog.Copies;
+        if (dialog.Flags & platform::ui::Cdl::PDSelection) {
+            s = selectionOf(sheet);
+            if (s.right - s.left > 0 || s.bottom - s.top > 0) {
+                if (s.right > sheet.MaxCol())
+                    s.right = sheet.MaxCol();
+                sheet.SetPrintArea(QString(letter(s.left)) + QString::number(s.top) + QLatin1Char(':')
+                                   + letter(s.right) + QString::number(s.bottom));
+                printCopies(sheet, dialog, copies);
+            }
+            return true;
+        }
+    }
+    const int lastRow = sheet.LastRow();
+    if (lastRow > 1)
+        sheet.SetPrintArea(QStringLiteral("A1:") + letter(sheet.MaxCol()) + QString::number(lastRow));
+    printCopies(sheet, dialog, copies);
+    return false;
+}
+
+// The common part of the two printers. `multi` is the sheet number of the
+// multi-sheet variant, 0 for the single-sheet one.
+template <class Step>
+void printWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t multi, bool ask, Step step)
+{
+    Selection sel;
+    bool multiCell = false;
+    step([&] {
+        sel = selectionOf(sheet);
+        const int lastRow = sheet.LastRow();
+        if (sel.bottom > lastRow)
+            sel.bottom = lastRow;
+        multiCell = (sel.bottom - sel.top > 0) || (sel.right - sel.left > 0);
+    });
+    const bool saved = saveButtonDisabled(sheet);
+    if (multi)
+        step([&] { KTXYZCode::BuildSheetHeader(sheet, header, multi); });
+    else
+        step([&] { ArkiFunz::BuildSheetHeader(sheet, header); });
+    if (saved)
+        step([&] { header.SetEntryRC(9, 3, alteredText()); });
+    auto copyHeader = [&] {
+        if (multi)
+            KTXYZCode::CopySheetHeader(header, multi);
+        else
+            ArkiFunz::CopySheetHeader(header);
+    };
+    step(copyHeader);
+
+    // Whatever fails on the way, the sheet is given back its former rows:
+    // the rows inserted above the data and the block appended below leave it.
+    bool above = false, below = false;
+    int n = 0, m = 0;
+    struct Cleanup {
+        std::function<void()> run;
+        ~Cleanup() { run(); }
+    } cleanup{[&] {
+        basic::PassOver([&] { sheet.SetEnableProtection(false); });
+        if (above)
+            basic::PassOver([&] { sheet.DeleteRange(1, 1, 14, 1, 3); });
+        if (below)
+            basic::PassOver([&] { sheet.DeleteRange(n, 1, m, 6, 3); });
+        basic::PassOver([&] { sheet.SetSelection(QStringLiteral("A1:A1")); });
+        basic::PassOver([&] { sheet.SetEnableProtection(true); });
+        basic::PassOver([&] { sheet.ClearClipboard(); });
+    }};
+
+    // The block above the data, for the checksum.
+    step([&] { sheet.SetEnableProtection(false); });
+    step([&] {
+        sheet.InsertRange(1, 6, 14, 6, 3);
+        above = true;
+    });
+    step([&] { sheet.SetSelection(QStringLiteral("A1:A1")); });
+    step([&] { sheet.EditPaste(); });
+    step([&] { sheet.SetEnableProtection(true); });
+    if (multi)
+        step([&] { sheet.SetSheet(multi); });
+    if (!multi)
+        Globals::ChecksumState = 1;
+    step([&] { sheet.SetTextRC(9, 2, basic::Str(ArkiFunz::SheetChecksum(sheet))); });
+    step([&] { sheet.SetEntryRC(9, 3, verifiedText()); });
+    if (saved && !(multi && Globals::OperationsFormOpen))
+        step([&] { sheet.SetEntryRC(9, 3, alteredText()); });
+    step([&] {
+        if (multi)
+            KTXYZCode::MoveSheetHeaderToBuffer(sheet, header, multi);
+        else
+            ArkiFunz::UpdateSheetHeader(sheet, header);
+        above = false;
+    });
+    if (above) {
+        // The move failed (its steps passed over): take the rows out now.
+        basic::PassOver([&] { sheet.SetEnableProtection(false); });
+        basic::PassOver([&] { sheet.DeleteRange(1, 1, 14, 1, 3); });
+        basic::PassOver([&] { sheet.SetEnableProtection(true); });
+        above = false;
+    }
+    step(copyHeader);
+
+    // The completed block below the data, for the print.
+    step([&] {
+        n = sheet.LastRow() + 2;
+        m = n + 12;
+    });
+    step([&] { sheet.SetEnableProtection(false); });
+    step([&] { sheet.SetSelection(cellRef(n)); });
+    step([&] {
+        sheet.EditPaste();
+        below = true;
+    });
+    step([&] { sheet.SetSelection(cellRef(m)); });
+    step([&] { sheet.DeleteRange(m, 1, m, 6, 3); });
+    step([&] { sheet.SetEnableProtection(true); });
+    step([&] { sheet.SetSelection(-1, -1, sel.bottom, sel.right); });
+    step([&] { applyAppFont(sheet); });
+    step([&] { sheet.SetSelection(1, 1, 1, 1); });
+    if (multiCell)
+        step([&] { sheet.SetSelection(sel.top, sel.left, sel.bottom, sel.right); });
+
+    if (multi)
+        KTXYZCode::PrintSheet(dialog, sheet, multi, ask);
+    else
+        ArkiFunz::PrintSheet(dialog, sheet);
+    // The cleanup removes the appended block here.
+}
+
+auto runStep = [](auto&& f) { f(); };
+auto skipStep = [](auto&& f) { basic::PassOver(f); };
+
+} // namespace
+} // namespace workbook
+
+namespace ArkiFunz {
+
+void PrintSheetWithHeader(CommonDialog& dialog, Book& sheet, Book& header)
+{
+    workbook::printWithHeader(dialog, sheet, header, 0, true, workbook::runStep);
+}
+
+void PrintSheet(CommonDialog& dialog, Book& sheet)
+{
+    try {
+        if (workbook::printBody(dialog, sheet, true))
+            workbook::setFocusOn(sheet);
+    } catch (const basic::RuntimeError&) {
+        workbook::setFocusOn(sheet);
+    }
+}
+
+} // namespace ArkiFunz
+
+namespace KTXYZCode {
+
+void PrintSheetWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t n, bool ask)
+{
+    if (workbook::BenchWindow* w = workbook::benchWindow())
+        basic::PassOver([&] { w->F1Book1().SetSheet(n); });
+    workbook::printWithHeader(dialog, sheet, header, n, ask, workbook::skipStep);
+    KTXYZCode::SaveSheetLastRows();
+}
+
+void PrintSheet(CommonDialog& dialog, Book& sheet, int16_t n, bool ask)
+{
+    try {
+        sheet.SetSheet(n);
+        Globals::PrintDone = false;
+        workbook::printBody(dialog, sheet, ask || n == 1);
+    } catch (const basic::RuntimeError&) {
+        Globals::PrintDone = true;
+    }
+}
+
+} // namespace KTXYZCode

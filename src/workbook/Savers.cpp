@@ -1,0 +1,235 @@
+// Saving workbooks: the header block is pasted above the data of each sheet,
+// the data checksum written, the file written, and the block moved out again.
+// A failed save gives every sheet back its former rows.
+#include "workbook/Workbook.h"
+
+#include "app/ArkiFunzFiles.h"
+#include "app/Globals.h"
+#include "platform/basic/Number.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/Workbook.h"
+#include "app/IniFiles.h"
+#include "platform/ui/CommonDialog.h"
+#include "platform/ui/Hourglass.h"
+#include "workbook/BenchWindow.h"
+#include "workbook/Family.h"
+#include "workbook/HeaderContent.h"
+#include "workbook/SaveDialog.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QVector>
+#include <QWidget>
+
+namespace workbook {
+
+QString SavePath()
+{
+    return ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("SavePath"), Globals::IniPath);
+}
+
+int FileTypeForSave()
+{
+    return Globals::SaveAsExcel4 ? 2 : 4;
+}
+
+namespace {
+
+void prepareXlsDialog(CommonDialog& dialog, const QString& fileName)
+{
+    dialog.Filter = QStringLiteral("Excel (*.XLS)|*.XLS");
+    dialog.FilterIndex = 1;
+    dialog.DefaultExt = QStringLiteral("XLS");
+    dialog.FileName = fileName;
+    dialog.DialogTitle = QString();
+    dialog.InitDir = SavePath();
+}
+
+// Protection off, k whole rows inserted at the top, the clipboard pasted at
+// A1, protection on. Sets `inserted` as soon as the rows are in.
+void pasteBlockAbove(Book& data, int k, bool& inserted)
+{
+    data.SetEnableProtection(false);
+    data.InsertRange(1, 1, k, 1, 3);
+    inserted = true;
+    data.SetSelection(QStringLiteral("A1:A1"));
+    data.EditPaste();
+    data.SetEnableProtection(true);
+}
+
+// (9,2) and (9,3) of a sheet whose block is in place; ChecksumState := 1.
+void writeChecksum(Book& data, int32_t sum)
+{
+    data.SetTextRC(9, 2, basic::Str(sum));
+    data.SetEntryRC(9, 3, ChecksumStateText(1, Globals::PortableMode == 1));
+    Globals::ChecksumState = 1;
+}
+
+// Makes a workbook control inside a window visible (an opened file may have
+// left it hidden).
+void showBook(Book& data)
+{
+    QWidget* control = ControlOf(data);
+    if (control && control->parentWidget())
+        control->setVisible(true);
+}
+
+// Takes k rows off the top of the current sheet again, whatever they hold.
+void removeRowsAbove(Book& data, int k)
+{
+    basic::PassOver([&] { data.SetEnableProtection(false); });
+    basic::PassOver([&] { data.DeleteRange(1, 1, k, 1, 3); });
+    basic::PassOver([&] { data.SetSelection(QStringLiteral("A1:A1")); });
+    basic::PassOver([&] { data.SetEnableProtection(true); });
+}
+
+} // namespace
+} // namespace workbook
+
+namespace ArkiFunz {
+
+int16_t SaveSheetAsXls(CommonDialog& dialog, Book& data, Book& buffer)
+{
+    using namespace workbook;
+    prepareXlsDialog(dialog, QStringLiteral("*.xls"));
+    if (!ArkiFunz::ShowSaveDialog(dialog))
+        return 0;
+    platform::ui::HourglassGuard busy;
+    const int k = IsThermometerModel(Globals::CurrentModel.trimmed()) ? 20 : 14;
+    bool inserted = false;
+    bool moved = false;
+    try {
+        BuildSheetHeader(data, buffer);
+        CopySheetHeader(buffer);
+        pasteBlockAbove(data, k, inserted);
+        writeChecksum(data, SheetChecksum(data));
+        data.SetTopRow(1);
+        showBook(data);
+        data.Write(dialog.FileName, FileTypeForSave());
+        if (std::abs(data.TypeRC(1, 1)) == 2) {
+            UpdateSheetHeader(data, buffer);
+            moved = true;
+        }
+    } catch (...) {
+        // The sheet gets its former rows back; the failure goes on to the
+        // caller, which reports it.
+        if (inserted && !moved)
+            removeRowsAbove(data, k);
+        basic::PassOver([&] { data.ClearClipboard(); });
+        throw;
+    }
+    return -1;
+}
+
+} // namespace ArkiFunz
+
+namespace KTXYZCode {
+
+int16_t SaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer)
+{
+    using namespace workbook;
+    prepareXlsDialog(dialog, QString());
+    if (!ArkiFunz::ShowSaveDialog(dialog))
+        return 0;
+    platform::ui::HourglassGuard busy;
+    Book* bench = benchWindow() ? &benchWindow()->F1Book1() : &data;
+    int current = 1;
+    QVector<int> withBlock;
+    bool written = false;
+    try {
+        current = bench->Sheet();
+        const int n = bench->NumSheets();
+        for (int s = 1; s <= n; ++s) {
+            bench->SetSheet(s);
+            BuildSheetHeader(data, buffer, int16_t(s));
+            CopySheetHeader(buffer, int16_t(s));
+            data.SetSheet(s);
+            bool inserted = false;
+            try {
+                pasteBlockAbove(data, 14, inserted);
+            } catch (...) {
+                if (inserted)
+                    withBlock << s;
+                throw;
+            }
+            withBlock << s;
+            writeChecksum(data, SheetChecksum(data, int16_t(s)));
+            data.SetTopRow(1);
+            showBook(data);
+            if (s == bench->NumSheets()) {
+                data.Write(dialog.FileName, FileTypeForSave());
+                written = true;
+                if (std::abs(data.TypeRC(1, 1)) == 2)
+                    MoveAllSheetHeadersToBuffer(data, buffer);
+            }
+        }
+        bench->SetSheet(current);
+        SaveSheetLastRows();
+    } catch (const basic::RuntimeError&) {
+        basic::PassOver([&] { data.ClearClipboard(); });
+        if (!written) {
+            for (int s : withBlock) {
+                basic::PassOver([&] { data.SetSheet(s); });
+                removeRowsAbove(data, 14);
+            }
+        }
+        basic::PassOver([&] { bench->SetSheet(current); });
+        return 99;
+    }
+    return -1;
+}
+
+void SaveSheetLastRows()
+{
+    if (Globals::PortableMode == 1)
+        return;
+    workbook::BenchWindow* w = workbook::benchWindow();
+    if (!w)
+        return;
+    Book& book = w->F1Book1();
+    int current = 1, n = 0;
+    basic::PassOver([&] { current = book.Sheet(); });
+    basic::PassOver([&] { n = book.NumSheets(); });
+    for (int s = 1; s <= n; ++s) {
+        basic::PassOver([&] {
+            book.SetSheet(s);
+            if (s <= 8)
+                Globals::SheetTable[s].CurRow = book.LastRow();
+        });
+    }
+    basic::PassOver([&] { book.SetSheet(current); });
+}
+
+} // namespace KTXYZCode
+
+namespace workbook {
+
+bool IsMultiSheetModel(const QString& m)
+{
+    static const QStringList multi = {
+        QStringLiteral("RQ 779"), QStringLiteral("RQ 776"), QStringLiteral("RQ 794"), QStringLiteral("RQ 797"),
+        QStringLiteral("RQ 799"), QStringLiteral("KT 704"), QStringLiteral("KT 724"), QStringLiteral("KT 734"),
+        QStringLiteral("KT 754"), QStringLiteral("RQ 984"), QStringLiteral("RQ 987"), QStringLiteral("RQ 986"),
+        QStringLiteral("RQ 981"), QStringLiteral("RQ 988"), QStringLiteral("RQ 1977"), QStringLiteral("RQ 1979"),
+        QStringLiteral("RQ 56867R"), QStringLiteral("RQ 56887R"), QStringLiteral("RQ 56869R"),
+        QStringLiteral("RQ 56889R")};
+    return multi.contains(m);
+}
+
+int16_t SaveBenchWorkbook(BenchWindow& w)
+{
+    const QString m = Globals::CurrentModel.trimmed();
+    CommonDialog& d = w.dlg_lot();
+    Book& a = w.F1Book1();
+    Book& b = w.F1Book2();
+    if (m == QLatin1String("RQ 988"))
+        return family::RQ988SaveSheetsAsXls(d, a, b);
+    if (m == QLatin1String("RQ 1977") || m == QLatin1String("RQ 1979"))
+        return family::RQ197XSaveWorkbook(d, a, b);
+    if (IsThermometerModel(m))
+        return family::ThermometerSaveSheetsAsXls(d, a, b);
+    if (IsMultiSheetModel(m))
+        return KTXYZCode::SaveSheetsAsXls(d, a, b);
+    return ArkiFunz::SaveSheetAsXls(d, a, b);
+}
+
+} // namespace workbook

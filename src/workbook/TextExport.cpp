@@ -1,0 +1,161 @@
+// Text exports of one sheet: the comma variant and the semicolon variant with
+// a title line, row numbers and dates.
+//
+// So that every exported file reads back into the sheet's columns: a double
+// quote inside a text cell is written doubled (the text stays between
+// quotes), and a number whose written form holds the field separator (a comma
+// decimal separator in the comma variant) is written between double quotes.
+// Every other cell is written exactly as before.
+#include "workbook/Workbook.h"
+#include "workbook/TextExport.h"
+
+#include "platform/basic/Format.h"
+#include "platform/basic/Number.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/Workbook.h"
+#include "platform/os/CodePage.h"
+#include "platform/ui/Hourglass.h"
+
+#include <QFile>
+#include <cmath>
+
+namespace workbook {
+
+QString ExportText(const QString& text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+QString ExportNumber(double value, QChar separator)
+{
+    const QString s = basic::PrintNumber(value);
+    if (s.contains(separator))
+        return QLatin1Char('"') + s + QLatin1Char('"');
+    return s;
+}
+
+QString ExportDateTime(double serial)
+{
+    return basic::Format(serial, QStringLiteral("General Date"));
+}
+
+namespace {
+
+enum class Variant { Comma, Semicolon };
+
+bool exportSheet(Book& sheet, const QString& path, std::optional<int32_t> lastRowGiven, Variant variant)
+{
+    const QChar sep = variant == Variant::Comma ? QLatin1Char(',') : QLatin1Char(';');
+    int32_t lastRow = 0;
+    if (lastRowGiven) {
+        lastRow = *lastRowGiven;
+    } else {
+        lastRow = sheet.LastRow();
+        if (lastRow == 0)
+            return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    auto put = [&](const QString& text) {
+        const QByteArray bytes = platform::os::encodeAnsi(text, 1252);
+        if (file.write(bytes) != bytes.size())
+            throw basic::RuntimeError(61, QStringLiteral("Disk full"));
+    };
+    const QString eol = QStringLiteral("\r\n");
+    try {
+        if (variant == Variant::Semicolon) {
+            QString title = QStringLiteral(";");
+            const int maxCol = sheet.MaxCol();
+            for (int c = 1; c <= maxCol; ++c) {
+                if (c > 1)
+                    title += sep;
+                title += sheet.ColText(c);
+            }
+            put(title + eol);
+        }
+        for (int32_t r = 1; r <= lastRow; ++r) {
+            const int lastCol = sheet.LastColForRow(r);
+            QString line;
+            for (int c = 1; c <= lastCol; ++c) {
+                const int type = std::abs(sheet.TypeRC(r, c));
+                switch (type) {
+                case 0:
+                case 4:
+                    break;
+                case 1: {
+                    const double v = sheet.NumberRC(r, c);
+                    if (variant == Variant::Semicolon && c == 1)
+                        line += QString::number(r) + sep + ExportDateTime(v);
+                    else if (variant == Variant::Semicolon && c == 2)
+                        line += ExportDateTime(v);
+                    else
+                        line += ExportNumber(v, sep);
+                    break;
+                }
+                case 2:
+                    line += ExportText(sheet.TextRC(r, c));
+                    break;
+                default:
+                    // A logical value or an unknown type ends the export with
+                    // what was written so far.
+                    put(line);
+                    file.close();
+                    return false;
+                }
+                line += (c < lastCol) ? QString(sep) : eol;
+            }
+            put(line);
+        }
+    } catch (const basic::RuntimeError&) {
+        file.close();
+        return false;
+    }
+    file.close();
+    return file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+} // namespace workbook
+
+namespace ArkiFunz {
+
+bool ExportSheetAsText(Book& sheet, const QString& path, std::optional<int32_t> lastRow)
+{
+    platform::ui::HourglassGuard busy;
+    return workbook::exportSheet(sheet, path, lastRow, workbook::Variant::Comma);
+}
+
+} // namespace ArkiFunz
+
+namespace KTXYZCode {
+
+bool ExportSheetAsSemicolonText(Book& sheet, const QString& path, int16_t n, std::optional<int32_t> lastRow)
+{
+    platform::ui::HourglassGuard busy;
+    try {
+        sheet.SetSheet(n);
+    } catch (const basic::RuntimeError&) {
+        return false;
+    }
+    return workbook::exportSheet(sheet, path, lastRow, workbook::Variant::Semicolon);
+}
+
+} // namespace KTXYZCode
+
+namespace RQ988Code {
+
+bool ExportSheetToCsv(workbook::Book& sheet, const QString& path, int16_t n, std::optional<int32_t> lastRow)
+{
+    platform::ui::HourglassGuard busy;
+    try {
+        sheet.SetSheet(n);
+    } catch (const basic::RuntimeError&) {
+        return false;
+    }
+    return workbook::exportSheet(sheet, path, lastRow, workbook::Variant::Comma);
+}
+
+} // namespace RQ988Code
