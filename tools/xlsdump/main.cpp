@@ -61,7 +61,7 @@ int dump(const QString& path)
     for (int s = 1; s <= book.NumSheets(); ++s) {
         book.SetSheet(s);
         out << "sheet " << s << ": " << book.SheetName(s) << "\n";
-        const auto& sheet = book.data().sheets[size_t(s - 1)];
+        const auto& sheet = book.bookData().sheets[size_t(s - 1)];
         for (const auto& [col, w] : sheet.colWidths)
             out << "  width " << Workbook::ColumnLetters(col) << " " << w << "\n";
         for (const auto& [row, cols] : sheet.rows)

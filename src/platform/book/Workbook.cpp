@@ -507,14 +507,16 @@ void Workbook::SetRowHeight(int row, int twips)
 
 void Workbook::normalize(int& r1, int& c1, int& r2, int& c2) const
 {
-    if (r1 == -1 || r2 == -1) {
+    // -1 as a first bound means from the first row/column, as a last bound
+    // up to the last one
+    if (r1 == -1)
         r1 = 1;
+    if (r2 == -1)
         r2 = kMaxRows;
-    }
-    if (c1 == -1 || c2 == -1) {
+    if (c1 == -1)
         c1 = 1;
+    if (c2 == -1)
         c2 = kMaxCols;
-    }
     if (r1 > r2)
         std::swap(r1, r2);
     if (c1 > c2)
@@ -623,11 +625,8 @@ void Workbook::SetSelection(int r1, int c1, int r2, int c2)
 {
     int a = r1, b = c1, c = r2, d = c2;
     normalize(a, b, c, d);
-    // keep -1 bounds as given, so GetSelection gives them back
-    Range r{r1 == -1 || r2 == -1 ? -1 : a, c1 == -1 || c2 == -1 ? -1 : b,
-            r1 == -1 || r2 == -1 ? -1 : c, c1 == -1 || c2 == -1 ? -1 : d};
     auto& s = cur();
-    s.selection = {r};
+    s.selection = {Range{r1, c1, r2, c2}}; // -1 bounds kept as given
     s.activeRow = a;
     s.activeCol = b;
     changed(ChangeSelection);
@@ -636,12 +635,11 @@ void Workbook::SetSelection(int r1, int c1, int r2, int c2)
 QString Workbook::Selection() const
 {
     QStringList parts;
-    for (const Range& r : cur().selection) {
-        if (r.r1 == -1 && r.c1 == -1)
-            parts << QStringLiteral("A:%1").arg(ColumnLetters(kMaxCols));
-        else if (r.r1 == -1)
+    for (Range r : cur().selection) {
+        normalize(r.r1, r.c1, r.r2, r.c2);
+        if (r.r1 == 1 && r.r2 == kMaxRows)
             parts << ColumnLetters(r.c1) + QLatin1Char(':') + ColumnLetters(r.c2);
-        else if (r.c1 == -1)
+        else if (r.c1 == 1 && r.c2 == kMaxCols)
             parts << QStringLiteral("%1:%2").arg(r.r1).arg(r.r2);
         else if (r.r1 == r.r2 && r.c1 == r.c2)
             parts << CellRef(r.r1, r.c1);
@@ -752,8 +750,8 @@ void Workbook::ClearRange(int r1, int c1, int r2, int c2, int clearType)
 {
     if (clearType < ClearAll || clearType > ClearValues)
         fail(BookErr::InvalidArgument, QStringLiteral("Invalid clear type %1").arg(clearType));
-    const bool wholeSheet = r1 == -1 && c1 == -1;
     normalize(r1, c1, r2, c2);
+    const bool wholeSheet = r1 == 1 && c1 == 1 && r2 == kMaxRows && c2 == kMaxCols;
     auto& s = cur();
     for (auto rit = s.rows.lower_bound(r1); rit != s.rows.end() && rit->first <= r2;) {
         auto& cols = rit->second;
@@ -817,8 +815,6 @@ void Workbook::InsertRange(int r1, int c1, int r2, int c2, int shiftType)
 {
     auto& s = cur();
     if (shiftType == ShiftRows || ((c1 == -1 || c2 == -1) && shiftType == ShiftVertical)) {
-        if (r1 == -1 || r2 == -1)
-            fail(BookErr::InvalidArgument, QStringLiteral("Invalid row range"));
         int a = r1, b = 1, c = r2, d = 1;
         normalize(a, b, c, d);
         const int n = c - a + 1;
@@ -834,8 +830,6 @@ void Workbook::InsertRange(int r1, int c1, int r2, int c2, int shiftType)
         return;
     }
     if (shiftType == ShiftCols || ((r1 == -1 || r2 == -1) && shiftType == ShiftHorizontal)) {
-        if (c1 == -1 || c2 == -1)
-            fail(BookErr::InvalidArgument, QStringLiteral("Invalid column range"));
         int a = 1, b = c1, c = 1, d = c2;
         normalize(a, b, c, d);
         const int n = d - b + 1;
@@ -893,8 +887,6 @@ void Workbook::DeleteRange(int r1, int c1, int r2, int c2, int shiftType)
         m.erase(m.lower_bound(from), m.upper_bound(to));
     };
     if (shiftType == ShiftRows || ((c1 == -1 || c2 == -1) && shiftType == ShiftVertical)) {
-        if (r1 == -1 || r2 == -1)
-            fail(BookErr::InvalidArgument, QStringLiteral("Invalid row range"));
         int a = r1, b = 1, c = r2, d = 1;
         normalize(a, b, c, d);
         const int n = c - a + 1;
@@ -908,8 +900,6 @@ void Workbook::DeleteRange(int r1, int c1, int r2, int c2, int shiftType)
         return;
     }
     if (shiftType == ShiftCols || ((r1 == -1 || r2 == -1) && shiftType == ShiftHorizontal)) {
-        if (c1 == -1 || c2 == -1)
-            fail(BookErr::InvalidArgument, QStringLiteral("Invalid column range"));
         int a = 1, b = c1, c = 1, d = c2;
         normalize(a, b, c, d);
         const int n = d - b + 1;
@@ -1118,11 +1108,11 @@ int Workbook::Read(const QString& path)
 {
     int type = 0;
     BookData data = xls::readFile(path, type);
-    setData(std::move(data));
+    setBookData(std::move(data));
     return type;
 }
 
-void Workbook::setData(BookData data)
+void Workbook::setBookData(BookData data)
 {
     if (data.sheets.empty())
         data.sheets.emplace_back();

@@ -6,8 +6,10 @@
 //
 // Conventions
 // - Sheets, rows and columns count from 1. A range is (first row, first
-//   column, last row, last column); -1 for both rows means whole columns,
-//   -1 for both columns whole rows, all four -1 the whole sheet. Ranges as
+//   column, last row, last column); -1 as a first bound means from the first
+//   row/column, as a last bound up to the last one: (-1, c1, -1, c2) are whole
+//   columns, (r1, -1, r2, -1) whole rows, all four -1 the whole sheet,
+//   (-1, -1, -1, 1) column A, (-1, -1, r2, c2) the block A1 to (r2, c2). Ranges as
 //   text use A1 references: "A1", "A1:N14", "A:C", "1:14", "$A$1", and
 //   several blocks joined by ',' ("A1:A3,C1:C3").
 // - Everything works on the current sheet (Sheet()) unless a sheet is given.
@@ -248,9 +250,9 @@ public:
     const Picture* ObjPicture(int id) const;
 
     // ---- whole book ------------------------------------------------------
-    const BookData& data() const { return m_data; }
+    const BookData& bookData() const { return m_data; }
     // Replaces the whole contents (used by Read); sheet 1 becomes current.
-    void setData(BookData data);
+    void setBookData(BookData data);
     // Repaint request of the grid (the model itself needs none).
     virtual void Refresh() {}
 

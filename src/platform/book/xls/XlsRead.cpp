@@ -536,8 +536,24 @@ BookData decodeBiff4(const QByteArray& stream)
     return book;
 }
 
+// libgsf reports damaged containers on the console (warnings and failed
+// checks) before giving up; the reader reports them itself, as an error.
+void quietContainerLibrary()
+{
+    static const bool once = [] {
+        auto quiet = [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {};
+        const auto levels = GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_MESSAGE);
+        for (const char* domain : {"libgsf:msole", "libgsf"})
+            g_log_set_handler(domain, levels, quiet, nullptr);
+        g_log_set_handler(nullptr, levels, quiet, nullptr);
+        return true;
+    }();
+    (void)once;
+}
+
 QByteArray oleStream(const QByteArray& bytes)
 {
+    quietContainerLibrary();
     GError* err = nullptr;
     GsfInput* input = gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE);
     GsfInfile* ole = gsf_infile_msole_new(input, &err);

@@ -1,0 +1,380 @@
+#include "platform/book/F1Book.h"
+
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/BookRender.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace platform::book {
+
+// The current sheet of the book as a table model for the view.
+class SheetModel : public QAbstractTableModel {
+public:
+    explicit SheetModel(F1Book* book) : m_book(book) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_book->MaxRow();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_book->MaxCol();
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const int row = index.row() + 1, col = index.column() + 1;
+        switch (role) {
+        case Qt::DisplayRole: {
+            if (m_book->TypeRC(row, col) == TypeEmpty)
+                return {};
+            if (m_book->EnableProtection() && m_book->CellHidden(row, col))
+                return {};
+            return m_book->TextRC(row, col);
+        }
+        case Qt::EditRole:
+            return m_book->EntryRC(row, col);
+        case Qt::FontRole: {
+            QFont f = toQFont(m_book->FontRC(row, col));
+            f.setPointSizeF(f.pointSizeF() * m_book->ViewScale() / 100.0);
+            return f;
+        }
+        case Qt::ForegroundRole:
+            return QColor(QRgb(0xFF000000u | m_book->FontRC(row, col).color));
+        case Qt::TextAlignmentRole: {
+            const int t = m_book->TypeRC(row, col);
+            return int(Qt::AlignVCenter
+                       | (t == TypeNumber ? Qt::AlignRight : t == TypeText ? Qt::AlignLeft : Qt::AlignHCenter));
+        }
+        default:
+            return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (orientation == Qt::Horizontal)
+            return m_book->ColText(section + 1);
+        return section + 1;
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (m_book->userMayEdit(index.row() + 1, index.column() + 1))
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole || !m_book->userMayEdit(index.row() + 1, index.column() + 1))
+            return false;
+        m_book->userEdited(index.row() + 1, index.column() + 1, value.toString());
+        return true;
+    }
+    void reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    void refreshCells()
+    {
+        if (rowCount() > 0 && columnCount() > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    }
+
+private:
+    F1Book* m_book;
+};
+
+// The table view plus the sheet's picture objects drawn over the cells.
+class GridView : public QTableView {
+public:
+    GridView(F1Book* book, QWidget* parent) : QTableView(parent), m_book(book) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QTableView::paintEvent(e);
+        const auto& pics = m_book->bookData().sheets[size_t(m_book->Sheet() - 1)].pictures;
+        if (pics.empty())
+            return;
+        QPainter p(viewport());
+        auto xAt = [this](float pos) {
+            const int c = std::max(0, int(std::floor(pos)) - 1);
+            return columnViewportPosition(c) + (pos - std::floor(pos)) * columnWidth(c);
+        };
+        auto yAt = [this](float pos) {
+            const int r = std::max(0, int(std::floor(pos)) - 1);
+            return rowViewportPosition(r) + (pos - std::floor(pos)) * rowHeight(r);
+        };
+        for (const Picture& pic : pics)
+            if (!pic.image.isNull())
+                p.drawImage(QRectF(QPointF(xAt(pic.x1), yAt(pic.y1)), QPointF(xAt(pic.x2), yAt(pic.y2))), pic.image);
+    }
+
+private:
+    F1Book* m_book;
+};
+
+namespace {
+int buttonOf(Qt::MouseButton b)
+{
+    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
+}
+int shiftOf(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+} // namespace
+
+F1Book::F1Book(QWidget* parent)
+    : QWidget(parent)
+{
+    m_model = new SheetModel(this);
+    m_view = new GridView(this, this);
+    m_view->setModel(m_model);
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::AnyKeyPressed);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->horizontalHeader()->setMinimumSectionSize(0);
+    m_view->verticalHeader()->setMinimumSectionSize(0);
+    m_view->verticalHeader()->setDefaultSectionSize(int(std::lround(rowHeightPixels(kDefaultRowHeight))));
+    m_tabs = new QTabBar(this);
+    m_tabs->setShape(QTabBar::RoundedSouth);
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_tabs, 0, Qt::AlignLeft);
+
+    m_pending = new QTimer(this);
+    m_pending->setSingleShot(true);
+    m_pending->setInterval(0);
+    connect(m_pending, &QTimer::timeout, this, &F1Book::applyPending);
+    m_recalc = new QTimer(this);
+    m_recalc->setSingleShot(true);
+    m_recalc->setInterval(0);
+    connect(m_recalc, &QTimer::timeout, this, &F1Book::EndRecalc);
+
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (m_syncing || index < 0)
+            return;
+        try {
+            SetSheet(index + 1);
+        } catch (const basic::RuntimeError&) {
+            return;
+        }
+        applyPending();
+        Q_EMIT SheetChange(index + 1);
+    });
+    connect(m_view, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { Q_EMIT Click(i.row() + 1, i.column() + 1); });
+    connect(m_view, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { Q_EMIT DblClick(i.row() + 1, i.column() + 1); });
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int c) { Q_EMIT DblClick(0, c + 1); });
+    connect(m_view->verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int r) { Q_EMIT DblClick(r + 1, 0); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_syncing || !current.isValid())
+                    return;
+                auto& s = cur();
+                s.activeRow = current.row() + 1;
+                s.activeCol = current.column() + 1;
+            });
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this]() {
+        if (m_syncing)
+            return;
+        std::vector<Range> ranges;
+        for (const QItemSelectionRange& r : m_view->selectionModel()->selection())
+            ranges.push_back(Range{r.top() + 1, r.left() + 1, r.bottom() + 1, r.right() + 1});
+        if (!ranges.empty())
+            cur().selection = ranges;
+    });
+    for (QWidget* w : {static_cast<QWidget*>(m_view->viewport()), static_cast<QWidget*>(m_tabs),
+                       static_cast<QWidget*>(m_view->horizontalHeader()), static_cast<QWidget*>(m_view->verticalHeader())})
+        w->installEventFilter(this);
+    m_view->installEventFilter(this);
+
+    m_dirty = ~0u;
+    applyPending();
+}
+
+F1Book::~F1Book() = default;
+
+void F1Book::changed(unsigned what)
+{
+    m_dirty |= what;
+    if (what & ChangeCells)
+        m_recalc->start();
+    m_pending->start();
+}
+
+void F1Book::Refresh()
+{
+    applyPending();
+    m_view->viewport()->repaint();
+}
+
+void F1Book::applyPending()
+{
+    const unsigned what = m_dirty;
+    m_dirty = 0;
+    if (!what)
+        return;
+    m_syncing = true;
+    if (what & (ChangeSheets | ChangeCurrent))
+        rebuildTabs();
+    if (what & (ChangeCurrent | ChangeLayout)) {
+        m_model->reset();
+        applyLayout();
+    } else if (what & ChangeCells) {
+        m_model->refreshCells();
+    }
+    if (what & (ChangeSelection | ChangeCurrent | ChangeLayout))
+        applySelection();
+    m_syncing = false;
+    if (what & (ChangeScroll | ChangeCurrent))
+        applyScroll();
+}
+
+void F1Book::rebuildTabs()
+{
+    const bool old = m_syncing;
+    m_syncing = true;
+    while (m_tabs->count() > NumSheets())
+        m_tabs->removeTab(m_tabs->count() - 1);
+    for (int i = 0; i < NumSheets(); ++i) {
+        const QString name = SheetName(i + 1);
+        const QString shown = name.isEmpty() ? QStringLiteral("Sheet%1").arg(i + 1) : name;
+        if (i < m_tabs->count())
+            m_tabs->setTabText(i, shown);
+        else
+            m_tabs->addTab(shown);
+    }
+    m_tabs->setCurrentIndex(Sheet() - 1);
+    m_tabs->setVisible(ShowTabs());
+    m_syncing = old;
+}
+
+void F1Book::applyLayout()
+{
+    const auto& s = cur();
+    const double zoom = s.zoom / 100.0;
+    auto* h = m_view->horizontalHeader();
+    for (int c = 1; c <= s.maxCol; ++c) {
+        auto it = s.colWidths.find(c);
+        const int w = it == s.colWidths.end() ? s.defaultColWidth : it->second;
+        m_view->setColumnHidden(c - 1, w == 0);
+        if (w > 0)
+            h->resizeSection(c - 1, int(std::lround(colWidthPixels(w) * zoom)));
+    }
+    auto* v = m_view->verticalHeader();
+    v->setDefaultSectionSize(int(std::lround(rowHeightPixels(kDefaultRowHeight) * zoom)));
+    for (const auto& [row, twips] : s.rowHeights)
+        if (row <= s.maxRow) {
+            m_view->setRowHidden(row - 1, twips == 0);
+            v->resizeSection(row - 1, int(std::lround(rowHeightPixels(twips) * zoom)));
+        }
+    m_view->setVerticalScrollBarPolicy(s.showVScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_view->setHorizontalScrollBarPolicy(s.showHScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void F1Book::applySelection()
+{
+    const auto& s = cur();
+    auto* sm = m_view->selectionModel();
+    QItemSelection sel;
+    for (Range r : s.selection) {
+        const int r1 = r.r1 == -1 ? 1 : r.r1, r2 = r.r2 == -1 ? s.maxRow : std::min(r.r2, s.maxRow);
+        const int c1 = r.c1 == -1 ? 1 : r.c1, c2 = r.c2 == -1 ? s.maxCol : std::min(r.c2, s.maxCol);
+        if (r1 <= r2 && c1 <= c2 && r1 <= s.maxRow && c1 <= s.maxCol)
+            sel.select(m_model->index(r1 - 1, c1 - 1), m_model->index(r2 - 1, c2 - 1));
+    }
+    if (s.activeRow <= s.maxRow && s.activeCol <= s.maxCol)
+        sm->setCurrentIndex(m_model->index(s.activeRow - 1, s.activeCol - 1), QItemSelectionModel::NoUpdate);
+    sm->select(sel, QItemSelectionModel::ClearAndSelect);
+}
+
+void F1Book::applyScroll()
+{
+    const auto& s = cur();
+    if (s.activeRow <= s.maxRow && s.activeCol <= s.maxCol)
+        m_view->scrollTo(m_model->index(s.activeRow - 1, s.activeCol - 1));
+}
+
+bool F1Book::userMayEdit(int row, int col) const
+{
+    return !(EnableProtection() && CellLocked(row, col));
+}
+
+void F1Book::userEdited(int row, int col, const QString& text)
+{
+    try {
+        SetEntryRC(row, col, text);
+    } catch (const basic::RuntimeError&) {
+        return;
+    }
+    Q_EMIT EndEdit(text);
+}
+
+bool F1Book::RowColFromPoint(int x, int y, int& row, int& col) const
+{
+    const QPoint inView = m_view->mapFrom(this, QPoint(x, y));
+    const QPoint inViewport = m_view->viewport()->mapFrom(this, QPoint(x, y));
+    const QRect vp = m_view->viewport()->geometry();
+    const int hh = m_view->horizontalHeader()->height();
+    const int vw = m_view->verticalHeader()->width();
+    if (!m_view->rect().contains(inView))
+        return false;
+    row = inView.y() < vp.top() && inView.y() < hh ? 0 : m_view->rowAt(inViewport.y()) + 1;
+    col = inView.x() < vp.left() && inView.x() < vw ? 0 : m_view->columnAt(inViewport.x()) + 1;
+    return row >= 0 && col >= 0;
+}
+
+bool F1Book::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint p = static_cast<QWidget*>(watched)->mapTo(this, me->position().toPoint());
+        if (event->type() == QEvent::MouseButtonPress)
+            Q_EMIT MouseDown(buttonOf(me->button()), shiftOf(me->modifiers()), p.x(), p.y());
+        else
+            Q_EMIT MouseUp(buttonOf(me->button()), shiftOf(me->modifiers()), p.x(), p.y());
+    } else if (watched == m_view && event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->key() == Qt::Key_Delete) {
+            // clears the selected cells the user may edit
+            bool any = false;
+            for (const QModelIndex& i : m_view->selectionModel()->selectedIndexes()) {
+                const int r = i.row() + 1, c = i.column() + 1;
+                if (userMayEdit(r, c) && TypeRC(r, c) != TypeEmpty) {
+                    SetTextRC(r, c, QString());
+                    any = true;
+                }
+            }
+            if (any)
+                Q_EMIT EndEdit(QString());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace platform::book

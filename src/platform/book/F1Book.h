@@ -1,0 +1,88 @@
+#pragma once
+// F1Book: the spreadsheet control of the program's windows: a Workbook
+// (every member of Workbook.h, called on the control itself, e.g.
+// F1Book1->SetTextRC(1, 1, "x")) shown as a grid with sheet tabs.
+//
+// Used as the bench window's F1Book1, a lot window's Sheet1, the status sheet
+// FB1Sts and, hidden, as the header books F1Book2.
+//
+// The grid
+// - shows the current sheet's MaxRow x MaxCol cells with the column headings
+//   (ColText) and row numbers, column widths, fonts, number formats and the
+//   sheet's zoom (ViewScale); sheet tabs below (ShowTabs);
+// - lets the user type into a cell: the text is taken as an entry
+//   (SetEntryRC) and EndEdit follows. On a protected sheet locked cells
+//   cannot be typed into or cleared (Delete).
+//
+// Events (Qt signals)
+// - Click(row, col), DblClick(row, col): on a cell; row 0 is the heading
+//   row, col 0 the row-number column.
+// - EndEdit(text): the user finished typing into a cell.
+// - EndRecalc(): after cell contents changed (by the program or the user),
+//   once the event loop runs again; the row writers make the written row the
+//   active cell, so Row() then gives the last written row.
+// - MouseDown/MouseUp(button, shift, x, y): button 1 left, 2 right, 4 middle;
+//   shift bits 1 Shift, 2 Ctrl, 4 Alt; x, y in pixels of the control. A click
+//   on a sheet tab gives a MouseUp as well.
+// - SheetChange(sheet): the user chose another sheet by its tab (a SetSheet
+//   call by the program raises no event).
+#include "platform/book/Workbook.h"
+
+#include <QWidget>
+
+class QTableView;
+class QTabBar;
+class QTimer;
+
+namespace platform::book {
+
+class SheetModel;
+
+class F1Book : public QWidget, public Workbook {
+    Q_OBJECT
+public:
+    explicit F1Book(QWidget* parent = nullptr);
+    ~F1Book() override;
+
+    // Repaints the grid now.
+    void Refresh() override;
+    // The cell under a point of the control (pixels); row 0 / col 0 for the
+    // headings. False outside the grid.
+    bool RowColFromPoint(int x, int y, int& row, int& col) const;
+
+    QTableView* view() const { return m_view; }
+    QTabBar* tabBar() const { return m_tabs; }
+
+Q_SIGNALS:
+    void Click(int nRow, int nCol);
+    void DblClick(int nRow, int nCol);
+    void EndEdit(const QString& editString);
+    void EndRecalc();
+    void MouseDown(int button, int shift, int x, int y);
+    void MouseUp(int button, int shift, int x, int y);
+    void SheetChange(int nSheet);
+
+protected:
+    void changed(unsigned what) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class SheetModel;
+    void applyPending();
+    void rebuildTabs();
+    void applyLayout();
+    void applySelection();
+    void applyScroll();
+    bool userMayEdit(int row, int col) const;
+    void userEdited(int row, int col, const QString& text);
+
+    QTableView* m_view = nullptr;
+    QTabBar* m_tabs = nullptr;
+    SheetModel* m_model = nullptr;
+    QTimer* m_pending = nullptr;
+    QTimer* m_recalc = nullptr;
+    unsigned m_dirty = 0;
+    bool m_syncing = false;
+};
+
+} // namespace platform::book

@@ -1,0 +1,204 @@
+// The F1Book grid: editing that respects protection, sheet tabs and events,
+// and printing to PDF.
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/F1Book.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace platform::book;
+
+class TestF1Book : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+    static QModelIndex at(F1Book& b, int row, int col)
+    {
+        return b.view()->model()->index(row - 1, col - 1);
+    }
+
+private Q_SLOTS:
+    void protectedSheetRefusesTypingIntoLockedCells()
+    {
+        F1Book b;
+        b.SetTextRC(10, 4, "reading");
+        b.SetSelection(2, 5, 40, 5); // remarks column
+        b.SetProtection(false, false);
+        b.SetEnableProtection(true);
+        QCoreApplication::processEvents();
+        QSignalSpy edits(&b, &F1Book::EndEdit);
+        auto* model = b.view()->model();
+
+        QVERIFY(!(model->flags(at(b, 10, 4)) & Qt::ItemIsEditable));
+        QVERIFY(!model->setData(at(b, 10, 4), "typed", Qt::EditRole));
+        QCOMPARE(b.TextRC(10, 4), QString("reading"));
+        QCOMPARE(edits.count(), 0);
+
+        QVERIFY(model->flags(at(b, 10, 5)) & Qt::ItemIsEditable);
+        QVERIFY(model->setData(at(b, 10, 5), "12:30", Qt::EditRole));
+        QCOMPARE(b.EntryRC(10, 5), QString("12:30:00")); // typed text is an entry
+        QCOMPARE(edits.count(), 1);
+
+        // Delete clears only what the user may edit
+        b.view()->setFocus();
+        b.view()->selectionModel()->select(QItemSelection(at(b, 10, 4), at(b, 10, 5)),
+                                           QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(b.view(), Qt::Key_Delete);
+        QCOMPARE(b.TextRC(10, 4), QString("reading"));
+        QCOMPARE(b.TypeRC(10, 5), int(TypeEmpty));
+
+        // without protection every cell may be typed into
+        b.SetEnableProtection(false);
+        QVERIFY(model->setData(at(b, 10, 4), "7.5", Qt::EditRole));
+        QCOMPARE(b.NumberRC(10, 4), 7.5);
+    }
+
+    void gridShowsTheSheetsShape()
+    {
+        F1Book b;
+        b.SetMaxCol(5);
+        b.SetMaxRow(38);
+        b.SetColText(2, "pH");
+        b.SetColWidth(3, 0);
+        b.SetColWidth(4, 5120);
+        b.SetNumberRC(1, 1, 3.14159);
+        b.SetActiveCell(1, 1);
+        b.SetNumberFormat("0.00");
+        b.Refresh();
+        auto* model = b.view()->model();
+        QCOMPARE(model->rowCount(), 38);
+        QCOMPARE(model->columnCount(), 5);
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QString("pH"));
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("A"));
+        QCOMPARE(model->data(at(b, 1, 1)).toString(), QString("3.14"));
+        QVERIFY(b.view()->isColumnHidden(2));
+        QVERIFY(b.view()->columnWidth(3) > b.view()->columnWidth(0));
+    }
+
+    void tabsEventsAndRecalc()
+    {
+        F1Book b;
+        b.resize(600, 400);
+        b.SetNumSheets(3);
+        b.SetSheetName(1, "pH");
+        b.SetSheetName(2, "mV");
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QCOMPARE(b.tabBar()->count(), 3);
+        QCOMPARE(b.tabBar()->tabText(2), QString("Sheet3"));
+
+        QSignalSpy sheetChange(&b, &F1Book::SheetChange);
+        QSignalSpy mouseUp(&b, &F1Book::MouseUp);
+        QSignalSpy mouseDown(&b, &F1Book::MouseDown);
+        QTest::mouseClick(b.tabBar(), Qt::LeftButton, Qt::NoModifier, b.tabBar()->tabRect(1).center());
+        QCOMPARE(b.Sheet(), 2);
+        QCOMPARE(sheetChange.count(), 1);
+        QCOMPARE(sheetChange.at(0).at(0).toInt(), 2);
+        QCOMPARE(mouseUp.count(), 1); // a tab click is noticed on mouse-up
+        QCOMPARE(mouseUp.at(0).at(0).toInt(), 1);
+
+        // the program's own sheet change raises no event
+        b.SetSheet(3);
+        QCoreApplication::processEvents();
+        QCOMPARE(b.tabBar()->currentIndex(), 2);
+        QCOMPARE(sheetChange.count(), 1);
+
+        // a right click in the grid
+        QTest::mousePress(b.view()->viewport(), Qt::RightButton, Qt::ShiftModifier, QPoint(5, 5));
+        QCOMPARE(mouseDown.last().at(0).toInt(), 2);
+        QCOMPARE(mouseDown.last().at(1).toInt(), 1);
+        QTest::mouseRelease(b.view()->viewport(), Qt::RightButton, Qt::ShiftModifier, QPoint(5, 5));
+
+        // several written cells give one end of recalculation, after which the
+        // active cell is the last written row
+        QSignalSpy recalc(&b, &F1Book::EndRecalc);
+        for (int c = 1; c <= 4; ++c)
+            b.SetNumberRC(7, c, c);
+        b.SetActiveCell(7, 1);
+        QCOMPARE(recalc.count(), 0);
+        QTRY_COMPARE(recalc.count(), 1);
+        QCOMPARE(b.Row(), 7);
+
+        // double clicks: a cell, and the heading row as row 0
+        QSignalSpy dbl(&b, &F1Book::DblClick);
+        const QRect cell = b.view()->visualRect(at(b, 2, 3));
+        QSignalSpy click(&b, &F1Book::Click);
+        QTest::mouseClick(b.view()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QCOMPARE(click.count(), 1);
+        QTest::mouseDClick(b.view()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QVERIFY(dbl.count() >= 1);
+        QCOMPARE(dbl.first().at(0).toInt(), 2);
+        QCOMPARE(dbl.first().at(1).toInt(), 3);
+        dbl.clear();
+        auto* header = b.view()->horizontalHeader();
+        const QPoint onE(header->sectionViewportPosition(4) + header->sectionSize(4) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, onE);
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, onE);
+        QVERIFY(dbl.count() >= 1);
+        QCOMPARE(dbl.last().at(0).toInt(), 0);
+        QCOMPARE(dbl.last().at(1).toInt(), 5);
+        int row = -1, col = -1;
+        QVERIFY(b.RowColFromPoint(b.view()->viewport()->mapTo(&b, cell.center()).x(),
+                                  b.view()->viewport()->mapTo(&b, cell.center()).y(), row, col));
+        QCOMPARE(row, 2);
+        QCOMPARE(col, 3);
+    }
+
+    void printsToPdf()
+    {
+        F1Book b;
+        for (int r = 1; r <= 120; ++r) {
+            b.SetEntryRC(r, 1, QStringLiteral("2024/05/%1").arg(1 + r % 28));
+            b.SetNumberRC(r, 2, r * 0.25);
+            b.SetTextRC(r, 3, QStringLiteral("row %1").arg(r));
+        }
+        b.SetPrintHeader("&L2024/05/01&CSheet1&R8944 1.0");
+        b.SetPrintArea("A1:C120");
+        b.SetPrintLandscape(true);
+        b.SetPrintCopies(2);
+        b.SetPrintGridLines(true);
+        int id = 0;
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        b.ObjNewPicture(1.5f, 2.0f, 3.0f, 6.0f, id, QByteArray("wmf"), 8, 1000, 500, picture);
+        QCOMPARE(b.ObjFirstID(), id);
+        const QString pdf = m_dir.filePath("sheet.pdf");
+        Workbook::SetPrintToFile(pdf);
+        QVERIFY(b.FilePrint(false));
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        const auto box = QRegularExpression(R"(/MediaBox \[0 0 ([\d.]+) ([\d.]+)\])").match(QString::fromLatin1(bytes));
+        QVERIFY(box.hasMatch());
+        QVERIFY(box.captured(1).toDouble() > box.captured(2).toDouble()); // landscape
+        QVERIFY(bytes.count("/Type /Page\n") + bytes.count("/Type /Page ") + bytes.count("/Type /Page>") >= 2);
+
+        // a cancelled print dialog prints nothing
+        QFile::remove(pdf);
+        Workbook::SetPrintDialogHook([](QPrinter&) { return false; });
+        QVERIFY(!b.FilePrint(true));
+        QVERIFY(!QFile::exists(pdf));
+        Workbook::SetPrintDialogHook({});
+        Workbook::SetPrintToFile(QString());
+
+        try {
+            b.SetPrintArea("A1:");
+            QFAIL("a bad print area was taken");
+        } catch (const basic::RuntimeError& e) {
+            QCOMPARE(e.number(), BookErr::InvalidArgument);
+        }
+        QCOMPARE(b.PrintArea(), QString("A1:C120"));
+    }
+};
+
+QTEST_MAIN(TestF1Book)
+#include "tst_f1book.moc"

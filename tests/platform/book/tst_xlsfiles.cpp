@@ -1,0 +1,357 @@
+// Excel 4 and Excel 5 workbook files: round trips, an independent reader,
+// failed writes and bad input.
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/Workbook.h"
+#include "platform/book/xls/Xls.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace platform::book;
+
+namespace {
+
+int errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const basic::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// A workbook like the program's: several sheets with blanks and '&' in their
+// names, one without a name, header texts, numbers, dates and times as
+// entries, logical and error values, widths, a hidden column, protection.
+void fill(Workbook& b)
+{
+    b.SetNumSheets(3);
+    b.SetSheetName(1, " Ch1 - pH ");
+    b.SetSheetName(2, "pH && mV");
+    b.SetSheetName(3, "");
+    b.SetSheet(1);
+    b.SetTextRC(1, 1, "8944 - 1.0");
+    b.SetTextRC(3, 1, "Modell:");
+    b.SetTextRC(3, 2, "RQ 988 °C µS/cm é €");
+    b.SetTextRC(9, 1, "Checksum");
+    b.SetTextRC(9, 2, " 1234567");
+    b.SetActiveCell(15, 1);
+    b.SetNumberFormat("yyyy/mm/dd");
+    b.SetEntryRC(15, 1, "2024/05/01");
+    b.SetActiveCell(15, 2);
+    b.SetNumberFormat("hh:mm:ss");
+    b.SetEntryRC(15, 2, "13:45:10");
+    b.SetActiveCell(15, 3);
+    b.SetNumberFormat("#0.0##");
+    b.SetEntryRC(15, 3, "7.0125");
+    b.SetNumberRC(15, 4, -0.1);
+    b.SetEntryRC(16, 1, "2024/12/31 23:59:59");
+    b.SetLogicalRC(16, 2, true);
+    b.SetEntryRC(16, 3, "#DIV/0!");
+    b.SetTextRC(16, 4, QString(300, QLatin1Char('x'))); // longer than 255
+    b.SetSelection(15, 1, 16, 4);
+    b.SetFont("MS Sans Serif", 8, true, false, false, false, 0, false, false);
+    b.SetColWidth(1, 3000);
+    b.SetColWidth(2, 4, 10240, false);
+    b.SetColWidth(6, 0);
+    b.SetSelection(15, 5, 40, 5);
+    b.SetProtection(false, false);
+    b.SetEnableProtection(true);
+    b.SetPrintHeader("&LRQ 988&C&A&RPage &P");
+    b.SetSheet(2);
+    for (int r = 1; r <= 50; ++r)
+        b.SetNumberRC(r, 1, r * 1.5);
+    b.SetSheet(3);
+    b.SetTextRC(2, 2, "last");
+    b.SetSheet(1);
+}
+
+QString sheetSummary(Workbook& b, int sheet)
+{
+    b.SetSheet(sheet);
+    QStringList out;
+    out << QStringLiteral("name=%1 last=%2,%3 prot=%4").arg(b.SheetName(sheet)).arg(b.LastRow()).arg(b.LastCol()).arg(b.EnableProtection());
+    for (const auto& [row, cols] : b.bookData().sheets[size_t(sheet - 1)].rows)
+        for (const auto& [col, cell] : cols)
+            if (cell.hasContent())
+                out << QStringLiteral("%1:%2:%3:%4:%5").arg(Workbook::CellRef(row, col)).arg(b.TypeRC(row, col))
+                           .arg(b.EntryRC(row, col), b.TextRC(row, col), cell.style.format);
+    for (int c = 1; c <= 8; ++c)
+        out << QStringLiteral("w%1=%2").arg(c).arg(b.ColWidth(c));
+    return out.join('\n');
+}
+
+} // namespace
+
+class TestXlsFiles : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void roundTrip_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("Excel 4") << int(FileExcel4);
+        QTest::newRow("Excel 5") << int(FileExcel5);
+    }
+
+    void roundTrip()
+    {
+        QFETCH(int, type);
+        Workbook out;
+        fill(out);
+        const QString path = m_dir.filePath(QStringLiteral("round%1.XLS").arg(type));
+        out.Write(path, type);
+        Workbook in;
+        int readType = 0;
+        in.Read(path, readType);
+        QCOMPARE(readType, type);
+        QCOMPARE(in.NumSheets(), 3);
+        QCOMPARE(sheetSummary(in, 1), sheetSummary(out, 1));
+        QCOMPARE(sheetSummary(in, 2), sheetSummary(out, 2));
+        // a sheet without a name gets one in the file
+        QCOMPARE(in.SheetName(3), QString("Sheet3"));
+        in.SetSheet(3);
+        QCOMPARE(in.TextRC(2, 2), QString("last"));
+        in.SetSheet(1);
+        QVERIFY(!in.CellLocked(20, 5));
+        QVERIFY(in.CellLocked(20, 4));
+        QCOMPARE(in.FontRC(15, 1).name, QString("MS Sans Serif"));
+        QVERIFY(in.FontRC(15, 1).bold);
+        QCOMPARE(in.PrintHeader(), QString("&LRQ 988&C&A&RPage &P"));
+        // written again, the file is the same
+        const QString again = m_dir.filePath(QStringLiteral("again%1.XLS").arg(type));
+        in.SetSheetName(3, "");
+        in.Write(again, type);
+        QFile a(path), b(again);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        if (type == FileExcel4)
+            QCOMPARE(a.readAll(), b.readAll());
+    }
+
+    void independentReaderSeesTheSameWorkbook_data()
+    {
+        roundTrip_data();
+    }
+
+    void independentReaderSeesTheSameWorkbook()
+    {
+        QFETCH(int, type);
+        if (!QFile::exists("/usr/bin/python3"))
+            QSKIP("/usr/bin/python3 is missing");
+        Workbook out;
+        fill(out);
+        const QString path = m_dir.filePath(QStringLiteral("xlrd%1.xls").arg(type));
+        out.Write(path, type);
+        const char* script = R"(
+import json, os, sys, xlrd
+b = xlrd.open_workbook(sys.argv[1], logfile=open(os.devnull, "w"))
+out = {"biff": b.biff_version, "sheets": []}
+for s in b.sheets():
+    cells = {}
+    for r in range(s.nrows):
+        for c in range(s.ncols):
+            t = s.cell_type(r, c)
+            v = s.cell_value(r, c)
+            if t == xlrd.XL_CELL_EMPTY:
+                continue
+            if t == xlrd.XL_CELL_DATE:
+                v = list(xlrd.xldate_as_tuple(v, b.datemode))
+            cells["%d,%d" % (r + 1, c + 1)] = [t, v]
+    out["sheets"].append({"name": s.name, "cells": cells})
+print(json.dumps(out))
+)";
+        QProcess py;
+        py.start("/usr/bin/python3", {"-c", script, path});
+        QVERIFY(py.waitForFinished(60000));
+        QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
+        const QJsonObject doc = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+        if (type == FileExcel5)
+            QCOMPARE(doc["biff"].toInt(), 50);
+        const QJsonArray sheets = doc["sheets"].toArray();
+        QCOMPARE(sheets.size(), 3);
+        QCOMPARE(sheets[0]["name"].toString(), QString(" Ch1 - pH "));
+        QCOMPARE(sheets[1]["name"].toString(), QString("pH && mV"));
+        QCOMPARE(sheets[2]["name"].toString(), QString("Sheet3"));
+        const QJsonObject cells = sheets[0]["cells"].toObject();
+        auto cell = [&](const char* ref) { return cells[ref].toArray(); };
+        QCOMPARE(cell("3,2")[1].toString(), QString("RQ 988 °C µS/cm é €"));
+        QCOMPARE(cell("9,1")[1].toString(), QString("Checksum"));
+        QCOMPARE(cell("15,1")[0].toInt(), 3); // a date
+        QCOMPARE(cell("15,1")[1].toArray(), QJsonArray({2024, 5, 1, 0, 0, 0}));
+        QCOMPARE(cell("15,2")[1].toArray(), QJsonArray({0, 0, 0, 13, 45, 10}));
+        QCOMPARE(cell("16,1")[1].toArray(), QJsonArray({2024, 12, 31, 23, 59, 59}));
+        QCOMPARE(cell("15,3")[1].toDouble(), 7.0125);
+        QCOMPARE(cell("15,4")[1].toDouble(), -0.1);
+        QCOMPARE(cell("16,2")[0].toInt(), 4); // logical
+        QCOMPARE(cell("16,3")[0].toInt(), 5); // error
+        QCOMPARE(cell("16,4")[1].toString().size(), 300);
+        int count = 0;
+        for (const auto& [row, cols] : out.bookData().sheets[0].rows)
+            for (const auto& [col, c] : cols)
+                count += c.hasContent();
+        QCOMPARE(cells.size(), count);
+        QCOMPARE(sheets[1]["cells"].toObject().size(), 50);
+        QCOMPARE(sheets[1]["cells"].toObject()["50,1"].toArray()[1].toDouble(), 75.0);
+    }
+
+    void rowLimit_data()
+    {
+        roundTrip_data();
+    }
+
+    void rowLimit()
+    {
+        QFETCH(int, type);
+        // 16,384 rows fit; one more row makes the write fail without
+        // touching the existing file
+        Workbook b;
+        b.SetTextRC(1, 1, "first");
+        b.SetNumberRC(xls::kFileMaxRows, 2, 1);
+        const QString path = m_dir.filePath(QStringLiteral("limit%1.xls").arg(type));
+        b.Write(path, type);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        b.SetNumberRC(xls::kFileMaxRows + 1, 2, 2);
+        QCOMPARE(errorOf([&] { b.Write(path, type); }), BookErr::TooLarge);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(b.LastRow(), xls::kFileMaxRows + 1); // nothing is cut in memory
+        // a text longer than a record holds is refused, not cut
+        Workbook t;
+        t.SetTextRC(1, 1, QString(3000, QLatin1Char('y')));
+        QCOMPARE(errorOf([&] { t.Write(path, type); }), BookErr::TooLarge);
+    }
+
+    void failedWriteLeavesTheOldFile()
+    {
+        Workbook b;
+        fill(b);
+        const QString path = m_dir.filePath("keep.xls");
+        b.Write(path, FileExcel5);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QCOMPARE(errorOf([&] { b.Write(m_dir.filePath("no/such/folder/x.xls"), FileExcel5); }), BookErr::FileAccess);
+        QCOMPARE(errorOf([&] { b.Write(path, 3); }), BookErr::InvalidArgument);
+        // the target is a folder: the temporary file cannot replace it
+        QDir(m_dir.path()).mkpath("folder.xls");
+        QCOMPARE(errorOf([&] { b.Write(m_dir.filePath("folder.xls"), FileExcel4); }), BookErr::FileAccess);
+        QVERIFY(QFileInfo(m_dir.filePath("folder.xls")).isDir());
+        // a read-only folder (unless the tests run with rights that ignore it)
+        QTemporaryDir ro;
+        const QString roPath = ro.filePath("old.xls");
+        b.Write(roPath, FileExcel4);
+        QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::ExeOwner);
+        Workbook other;
+        other.SetTextRC(1, 1, "new");
+        const int err = errorOf([&] { other.Write(roPath, FileExcel4); });
+        QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(err == 0 || err == BookErr::FileAccess);
+        if (err != 0) {
+            Workbook back;
+            back.Read(roPath);
+            QCOMPARE(back.TextRC(1, 1), QString("8944 - 1.0"));
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void badFilesGiveClearErrors_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("says");
+        Workbook b;
+        fill(b);
+        const QByteArray x5 = xls::encodeExcel5File(b.bookData());
+        const QByteArray x4 = xls::encodeBiff4W(b.bookData());
+        QTest::newRow("empty") << QByteArray() << BookErr::BadFileFormat << "empty";
+        QTest::newRow("text renamed") << QByteArray("Date;Time;pH\r\n2024/05/01;12:00;7.01\r\n")
+                                      << BookErr::BadFileFormat << "not an Excel";
+        QTest::newRow("xlsx") << QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) << BookErr::BadFileFormat << "Excel 2007";
+        QByteArray biff8 = xls::encodeBiff5Stream(b.bookData());
+        biff8[5] = 0x06; // BOF version 0x0600
+        QTest::newRow("excel 97 stream") << biff8 << BookErr::BadFileFormat << "Excel 97";
+        QTest::newRow("excel 4 cut in a sheet") << x4.left(x4.size() / 2) << BookErr::BadFileFormat << "truncated";
+        QTest::newRow("excel 4 header only") << x4.left(3) << BookErr::BadFileFormat << "not an Excel";
+        QTest::newRow("excel 5 cut") << x5.left(x5.size() - 600) << BookErr::BadFileFormat << "";
+        QTest::newRow("excel 5 first sector") << x5.left(512) << BookErr::BadFileFormat << "";
+        QByteArray badOffset = x4;
+        const int hdr = badOffset.indexOf(QByteArray("\x8f\x00", 2));
+        badOffset[hdr + 4] = char(0xFF); // sheet length far past the end
+        badOffset[hdr + 5] = char(0xFF);
+        badOffset[hdr + 6] = char(0xFF);
+        QTest::newRow("excel 4 sheet length") << badOffset << BookErr::BadFileFormat << "truncated";
+    }
+
+    void badFilesGiveClearErrors()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, error);
+        QFETCH(QString, says);
+        const QString path = m_dir.filePath("bad.XLS");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        Workbook b;
+        b.SetTextRC(1, 1, "kept");
+        try {
+            b.Read(path);
+            QFAIL("the bad file was read");
+        } catch (const basic::RuntimeError& e) {
+            QCOMPARE(e.number(), error);
+            QVERIFY2(e.description().contains(says), qPrintable(e.description()));
+            QVERIFY(e.description().contains("bad.XLS"));
+        }
+        QCOMPARE(b.TextRC(1, 1), QString("kept")); // the workbook is left as it was
+        QCOMPARE(errorOf([&] { b.Read(m_dir.filePath("missing.xls")); }), BookErr::FileNotFound);
+    }
+
+    void everyPrefixAndFlippedByteIsHandled()
+    {
+        // short fuzz: no crash, either a workbook or a clear error
+        Workbook b;
+        fill(b);
+        for (const QByteArray& file : {xls::encodeBiff4W(b.bookData()), xls::encodeExcel5File(b.bookData())}) {
+            for (int len = 0; len < file.size(); len += 97) {
+                int type = 0;
+                try {
+                    xls::decodeFile(file.left(len), type);
+                } catch (const basic::RuntimeError& e) {
+                    QCOMPARE(e.number(), BookErr::BadFileFormat);
+                }
+            }
+            quint32 seed = 12345;
+            for (int i = 0; i < 400; ++i) {
+                QByteArray bad = file;
+                for (int k = 0; k < 4; ++k) {
+                    seed = seed * 1664525u + 1013904223u;
+                    bad[int(seed % quint32(bad.size()))] = char(seed >> 24);
+                }
+                int type = 0;
+                try {
+                    xls::decodeFile(bad, type);
+                } catch (const basic::RuntimeError& e) {
+                    QCOMPARE(e.number(), BookErr::BadFileFormat);
+                }
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestXlsFiles)
+#include "tst_xlsfiles.moc"
