@@ -1,8 +1,10 @@
 #include "app/AboutBox.h"
 
 #include "app/AppIdentity.h"
+#include "app/CenterForm.h"
 #include "app/Globals.h"
 #include "app/ShellGlobals.h"
+#include "platform/basic/Strings.h"
 #include "platform/os/CodePage.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Prompts.h"
@@ -19,26 +21,7 @@ std::optional<QString> JoinTextLines(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return std::nullopt;
-    QStringList lines;
-    QByteArray line;
-    qsizetype i = 0;
-    const qsizetype n = bytes.size();
-    while (i < n) {
-        const char c = bytes.at(i++);
-        if (c == '\r') {
-            if (i < n && bytes.at(i) == '\n')
-                ++i;
-            lines << platform::os::decodeAnsi(line);
-            line.clear();
-        } else {
-            line.append(c);
-        }
-    }
-    // A last line without a line end is a line of its own; a file ending in
-    // a line end has no empty line after it.
-    if (!line.isEmpty())
-        lines << platform::os::decodeAnsi(line);
-    return lines.join(QStringLiteral("\r\n"));
+    return basic::SplitLines(platform::os::decodeAnsi(bytes)).join(QStringLiteral("\r\n"));
 }
 
 } // namespace ArkiFunz
@@ -99,6 +82,13 @@ void form_about::Form_Load()
     Label2->setText(Globals::AppCompanyName);
     Label1->setText(Globals::DictTexts.value(104));
     Label3->setText(Globals::DictTexts.value(105));
+    // The notice at the bottom takes as many lines as its text needs.
+    const int needed = Label1->heightForWidth(Label1->width());
+    if (needed > Label1->height()) {
+        const int grow = needed - Label1->height();
+        Label1->resize(Label1->width(), needed);
+        setFixedHeight(height() + grow);
+    }
 
     QFile file(Globals::AppPath + QStringLiteral("ABOUT.TXT"));
     std::optional<QString> text;

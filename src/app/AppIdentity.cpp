@@ -4,9 +4,6 @@
 #include "app/ShellGlobals.h"
 #include "platform/os/AppFolder.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
 
 namespace ArkiFunz {
 
@@ -38,25 +35,6 @@ void InitAppIdentity()
     Globals::AppCompanyName = info.companyName;
     // The folder always ends in a separator (appFolder() guarantees it).
     Globals::AppFolder = platform::os::appFolder();
-}
-
-int CenteredOffset(int screenTwips, int windowTwips)
-{
-    return (screenTwips - windowTwips) / 2;
-}
-
-void CenterForm(QWidget* window)
-{
-    if (!window)
-        return;
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    // Pixel and twip extents are proportional, so the rule applies to pixels.
-    const QRect area = screen->geometry();
-    const QSize size = window->frameGeometry().size();
-    window->move(area.x() + CenteredOffset(area.width(), size.width()),
-                 area.y() + CenteredOffset(area.height(), size.height()));
 }
 
 } // namespace ArkiFunz

@@ -1,9 +1,6 @@
 #pragma once
-// Application identity (product, version text, company, folder) and window
-// centring.
+// Application identity: product, version text, company, folder.
 #include <QString>
-
-class QWidget;
 
 namespace ArkiFunz {
 
@@ -25,12 +22,5 @@ QString ComposeVersionText(int major, int minor, const QString& comments);
 
 // Sets AppProductName, AppVersionText, AppCompanyName and AppFolder.
 void InitAppIdentity();
-
-// Offset (twips) that centres a window of the given extent on a screen of the
-// given extent: the difference halved, the fraction dropped toward zero.
-int CenteredOffset(int screenTwips, int windowTwips);
-
-// Centres the window on its screen.
-void CenterForm(QWidget* window);
 
 } // namespace ArkiFunz

@@ -12,6 +12,7 @@
 #include "app/WindowCatalog.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 
@@ -290,8 +291,7 @@ void Fprinter::LoadPrinter()
             addSorted(cmb_model, model);
     });
     if (cmb_model->count() == 0) {
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
+        platform::ui::setScreenMousePointer(Globals::DefaultMousePointer);
         platform::ui::MsgBox(D(38), OKOnly | Exclamation);
         app::EndProgram();
         return;

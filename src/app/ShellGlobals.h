@@ -9,6 +9,10 @@ namespace Globals {
 // Company name of the application's version information (about box).
 inline QString AppCompanyName;
 
+// The screen's mouse pointer when the start-up window loaded; busy
+// operations put it back when they end.
+inline int DefaultMousePointer = 0;
+
 // File name of the language dictionary in the program's folder.
 inline QString DictFileName;
 

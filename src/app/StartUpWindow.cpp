@@ -1,6 +1,7 @@
 #include "app/StartUpWindow.h"
 
 #include "app/AppIdentity.h"
+#include "app/CenterForm.h"
 #include "app/IniFiles.h"
 #include "app/RegionalOverride.h"
 #include "database/FirstRun.h"
@@ -8,11 +9,13 @@
 #include "app/Globals.h"
 #include "app/InstanceMutex.h"
 #include "app/MainWindow.h"
+#include "app/ShellGlobals.h"
 #include "app/ProductArt.h"
 #include "app/WindowCatalog.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Hourglass.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 
@@ -74,6 +77,7 @@ frmStartUp::~frmStartUp() = default;
 void frmStartUp::Form_Load()
 {
     ModeChosen = false;
+    Globals::DefaultMousePointer = platform::ui::screenMousePointer();
     ArkiFunz::InitAppIdentity();
     Globals::IniPath = Globals::AppFolder + QStringLiteral("8944.ini");
 
@@ -111,11 +115,7 @@ void frmStartUp::Form_Load()
         basic::PassOver([] { Modulo1::OverrideRegionalSettings(); });
         basic::PassOver([] { Modulo1::LoadPhotometerModelList(); });
         basic::PassOver([] { Util::ReadSeparators(); });
-        basic::PassOver([] {
-            Globals::FirstRunCheck([](const QString& section, const QString& key, const QString& value) {
-                ArkiFunz::WriteIni(section, key, value, Globals::IniPath);
-            });
-        });
+        basic::PassOver([] { Globals::FirstRunCheck(); });
         return;
     }
     QString message = ArkiFunz::ReadIni(QStringLiteral("Index"), QStringLiteral("003"), dictPath);
