@@ -3,7 +3,7 @@
 #include "app/Globals.h"
 #include "glp/GlpRecord.h"
 #include "platform/basic/Basic.h"
-#include "platform/book/F1Book.h"
+#include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
@@ -188,7 +188,7 @@ void WriteRowRQ98XOld(platform::book::Workbook& book, int r, const QString& mode
 bool SheetRefreshRQ98XOld(workbook::BenchWindow& w, const QString& model, const ReadingTexts& t,
                           const Globals::BenchCommandSet& c, const QString& um0, const QString& um1)
 {
-    platform::book::F1Book& book = w.F1Book1();
+    auto& book = w.F1Book1();
     if (!is986(model)) {
         const int16_t formerMode = Globals::SheetMode;
         Globals::SheetMode = 1;
