@@ -37,6 +37,27 @@ inline bool SampleBusy = false;
 // Automatic logging runs.
 inline bool AutologOn = false;
 
+// Set to 2 when the user abandons a connect at its save-or-clear prompt
+// (KTXYZ-like group, RQ 988); the family handshakes set them back to 0.
+inline int16_t ConnectStage = 0;
+inline int16_t RQ988ConnectStage = 0;
+// Connected flags of the bench families not kept by the workbook layer.
+inline bool RQ197XConnected = false;
+inline bool RQ56XYZConnected = false;
+inline bool YxxPortOpened = false;
+// The reported model name of a connected RQ 997 / 999 / 996.
+inline QString RQ99XMeterModel;
+
+// Receive state of the bench port's event: a TZ 9444-77 log request waits
+// for its answer; the text the thermometers sent by themselves.
+inline bool SbtRequestPending = false;
+inline QString RQ56XYZRxBuffer;
+
+// Windows that belong to a connection are loaded.
+inline bool GlpFormOpen = false;
+inline bool ChangeRngFormOpen = false;
+inline bool ChangeRangeFormOpen = false;
+
 } // namespace Globals
 
 // Values of CommErrorState.

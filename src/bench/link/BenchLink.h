@@ -1,0 +1,90 @@
+#pragma once
+// The bench link: connecting and disconnecting a bench meter, the bench
+// command transactions, the live sample of the table-driven models, and the
+// dispatchers that paint a sample on the LCD panel and append it as a row.
+// It works on the bench window through BenchView; the families that have
+// routines of their own are reached through the workbook layer's procedure
+// registry under the names the rest of the program knows them by.
+//
+// Every wait goes through the installed clock and the port's own waits; no
+// wait lets an event through, so a transaction, a sample and a connect never
+// overlap.
+#include "bench/link/BenchFrame.h"
+#include "bench/link/BenchView.h"
+#include "bench/link/LcdPainters.h"
+#include "bench/link/RowWriters.h"
+
+#include <functional>
+
+namespace benchlink {
+
+class Link {
+public:
+    explicit Link(BenchView& view);
+
+    BenchView& view() { return m_view; }
+
+    // The bench window's sample texts: 0 date, 1 time, k + 1 reading k; slot 2
+    // also takes the answer of GetCalStatus and GetQSBParam.
+    ReadingTexts Readings;
+    // TDS factor of the RQ 5469 ("TF?").
+    double TdsFactor = 0;
+    // The Space key on the Connect button: the next click only clears it.
+    bool SkipConnectClick = false;
+    // Calibration summary of a connected RQ 99X for its row writer (filled by
+    // its setup reading).
+    RQ99XRowContext rq99x;
+
+    // ---- command rows -------------------------------------------------------
+    // Fbench.get_benchcmd: the row of the model of the model list.
+    void get_benchcmd();
+    // Fbench.Option1_Click and Fbench.SelectPhOption (RQ 50984 only).
+    void Option1_Click(int16_t index);
+    void SelectPhOption();
+
+    // ---- transactions (True when the meter answered) ---------------------
+    bool GetCalStatus(const QString& command);
+    bool GetQSBParam(const QString& command);
+    bool gettdsfac();
+
+    // ---- live samples (0 taken, 1 not taken, 2 failed and disconnected) --
+    int16_t get_sample();
+    int16_t get_sample_old();
+
+    // ---- setup reads (True when the transaction failed) ------------------
+    void FormatFrame1();
+    bool FormatQSBParams();
+    bool Format50984Params();
+    bool FormatPH6XXParams();
+
+    // ---- LCD and rows ---------------------------------------------------------
+    void lcd_refresh();
+    void lcd_clear();
+    void sheet_refresh();
+
+    // ---- connect and disconnect ------------------------------------------
+    void b_connect_Click();
+    void b_connect_KeyDown(int16_t& keyCode);
+    void bench_connect();
+    void bench_unconnect();
+    void CloseAllOpenedForms();
+    void MSComm1_OnComm();
+
+private:
+    enum class TxKind { CalStatus, QsbParam, TdsFactor };
+    bool transaction(const QString& command, TxKind kind);
+    // Reads what waits in the port, traces it as received and returns it.
+    QString takeInput();
+    void sendPrefix();
+    void sendText(const QString& text);
+    // Gathers a reply until it is complete or TimeOut ms have passed.
+    QString collect(Framing framing);
+    // One reading of the sampler; false when it failed.
+    bool sampleReading(int k, SampleGroup group, bool& mark);
+    void showFailure();
+    void applyPaint(const LcdPaint& p);
+
+    BenchView& m_view;
+};
+
+} // namespace benchlink
