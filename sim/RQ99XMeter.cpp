@@ -40,7 +40,17 @@ BenchRow RQ99XBenchRow(const QString& model)
     row.cmd[1] = QStringLiteral("MV?");
     row.um[0] = QStringLiteral("pH");
     row.um[1] = QStringLiteral("mV");
-    if (four) {
+    if (model == QLatin1String("RQ 984")) {
+        // pH and temperature, as its live layout titles them.
+        row.nmisure = 2;
+        row.cmd[1] = QStringLiteral("TE?");
+        row.um[1] = QStringLiteral("°C");
+    } else if (model == QLatin1String("RQ 986")) {
+        row.cmd[2] = QStringLiteral("TE?");
+        row.um[2] = QStringLiteral("°C");
+        row.cmd[3] = QStringLiteral("IS?");
+        row.um[3] = QStringLiteral("ppm");
+    } else if (four) {
         row.cmd[2] = QStringLiteral("IS?");
         row.um[2] = QStringLiteral("ppm");
         row.cmd[3] = QStringLiteral("TE?");
@@ -60,10 +70,13 @@ RQ99XMeter::RQ99XMeter(const QString& model, const QString& code)
     : BenchTableMeter(RQ99XBenchRow(model), Framing::StxEtx), reportedModel(model), firmwareCode(code)
 {
     // Old-protocol readings: pH in thousandths, mV and temperature in tenths.
-    readings[0] = QStringLiteral("7012");
-    readings[1] = QStringLiteral("-1234");
-    readings[2] = row().nmisure == 4 ? QStringLiteral("12500") : QStringLiteral("253");
-    readings[3] = QStringLiteral("253");
+    for (int k = 0; k < row().nmisure; ++k) {
+        const QString& u = row().um[k];
+        readings[k] = u == QLatin1String("pH")    ? QStringLiteral("7012")
+                    : u == QLatin1String("mV")    ? QStringLiteral("-1234")
+                    : u == QLatin1String("ppm")   ? QStringLiteral("12500")
+                                                  : QStringLiteral("253");
+    }
     update();
 }
 

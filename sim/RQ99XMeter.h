@@ -8,7 +8,10 @@
 
 namespace sim {
 
-// The Bench row of the model as the shipped instrument database holds it.
+// The Bench row of the model, its readings in the order of the model's live
+// layout (RQ 984: pH, temperature; RQ 987 / 981 / 997 / 999: pH, mV,
+// temperature; RQ 986: pH, mV, temperature, ppm; RQ 996: pH, mV, ppm,
+// temperature).
 BenchRow RQ99XBenchRow(const QString& model);
 
 // A calibration as the meter keeps it.

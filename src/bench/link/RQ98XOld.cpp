@@ -4,7 +4,6 @@
 #include "glp/GlpRecord.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
-#include "workbook/BenchWindow.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -185,10 +184,9 @@ void WriteRowRQ98XOld(platform::book::Workbook& book, int r, const QString& mode
     }
 }
 
-bool SheetRefreshRQ98XOld(workbook::BenchWindow& w, const QString& model, const ReadingTexts& t,
+bool SheetRefreshRQ98XOld(platform::book::Workbook& book, const QString& model, const ReadingTexts& t,
                           const Globals::BenchCommandSet& c, const QString& um0, const QString& um1)
 {
-    auto& book = w.F1Book1();
     if (!is986(model)) {
         const int16_t formerMode = Globals::SheetMode;
         Globals::SheetMode = 1;

@@ -10,7 +10,6 @@
 
 struct GlpRecord;
 namespace platform::book { class Workbook; }
-namespace workbook { class BenchWindow; }
 
 namespace benchlink {
 
@@ -50,11 +49,12 @@ void WriteRowRQ98XOld(platform::book::Workbook& book, int r, const QString& mode
 // live layout in place first (SheetMode 1). Unsaved data that this switch
 // would wipe (a downloaded log or an opened file) is first offered for
 // saving; when the user cancels nothing is written and SheetRow, SheetMode
-// are given back. After a rebuilt layout the row goes to row 1. The row count
+// are given back (the save question goes through the workbook layer's
+// registered bench window). After a rebuilt layout the row goes to row 1. The row count
 // of the selected sheet in SheetTable follows SheetRow, so a full sheet
 // stops autolog as it does for the other models. Returns false when no row
 // was written.
-bool SheetRefreshRQ98XOld(workbook::BenchWindow& w, const QString& model, const ReadingTexts& t,
+bool SheetRefreshRQ98XOld(platform::book::Workbook& book, const QString& model, const ReadingTexts& t,
                           const Globals::BenchCommandSet& c, const QString& um0, const QString& um1);
 
 } // namespace benchlink

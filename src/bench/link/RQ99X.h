@@ -5,6 +5,8 @@
 // hidden Instrument Settings text boxes and write the instrument-information
 // listing of the bench window. The replies are decoded here; the bench
 // window lends the transaction and its controls through RQ99XSetupHost.
+#include "bench/link/LinkGlobals.h"
+
 #include <QDate>
 #include <QString>
 #include <array>
@@ -29,12 +31,12 @@ struct RQ99XGlpRecord {
     QString Percent2Text;
 };
 
-// The model name the meter reported (set from every "MDR" reply).
-inline QString RQ99XMeterModel;
 // Characters 9-10 of the "MDR" reply of an accepted meter; "04" is the new
 // firmware (the log download chooses its loader by it).
 inline QString RQ99XFirmwareCode;
 inline RQ99XGlpRecord RQ99XGlpData;
+
+// RQ99XMeterModel (LinkGlobals.h) is set from every "MDR" reply.
 
 } // namespace Globals
 

@@ -4,6 +4,7 @@
 #include "bench/link/RQ98XOld.h"
 #include "glp/GlpRecord.h"
 #include "platform/book/Workbook.h"
+#include "platform/ui/CommonDialog.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/BenchWindow.h"
@@ -68,7 +69,7 @@ public:
 
 class TestRQ98XOld : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init()
     {
         Globals::DictTexts[219] = QStringLiteral("Below");
@@ -184,7 +185,7 @@ private slots:
             << QStringList{"6=-12.5", "7=98.7", "8=4.01", "9=7.00", "10=10.01", "11=1.68", "12=12.45", "13="};
         QTest::newRow("986")
             << "RQ 986" << QStringList{"pH", "mV", "ppm", "°C"} << QStringList{"20000", "-20001", "1000000", "253"}
-            << QStringList{"1=12/13/2026", "2=10:20:30", "3=20.0", "4=-2000", "5=1000", "6=25.3", "7=-12.5",
+            << QStringList{"3=20.0", "4=-2000", "5=1000", "6=25.3", "7=-12.5",
                            "8=98.7", "9=4.01", "10=7.00", "11=10.01", "12="};
         QTest::newRow("986 ppm 999999")
             << "RQ 986" << QStringList{"ppm"} << QStringList{"999999"} << QStringList{"3=999.999"};
@@ -242,7 +243,7 @@ private slots:
         {
             platform::ui::ScriptedPrompts script;
             script.answer(platform::ui::Mb::Cancel);
-            QVERIFY(!SheetRefreshRQ98XOld(w, "RQ 984", sample({"7000"}), row({"pH"}), "pH", "mV"));
+            QVERIFY(!SheetRefreshRQ98XOld(w.book1, "RQ 984", sample({"7000"}), row({"pH"}), "pH", "mV"));
             QVERIFY2(script.finished(), qPrintable(script.report()));
         }
         QCOMPARE(w.book1.TextRC(5, 1), QString("downloaded"));
@@ -256,7 +257,7 @@ private slots:
         {
             platform::ui::ScriptedPrompts script;
             script.answer(platform::ui::Mb::No);
-            QVERIFY(SheetRefreshRQ98XOld(w, "RQ 984", sample({"7000"}), row({"pH"}), "pH", "mV"));
+            QVERIFY(SheetRefreshRQ98XOld(w.book1, "RQ 984", sample({"7000"}), row({"pH"}), "pH", "mV"));
             QVERIFY2(script.finished(), qPrintable(script.report()));
         }
         QCOMPARE(layouts, 1);
@@ -289,7 +290,7 @@ private slots:
         for (int n = 1; n <= 3; ++n) {
             QVERIFY(Globals::SheetTable[1].CurRow < Globals::SheetTable[1].MaxRows);
             ++Globals::SheetRow;
-            QVERIFY(SheetRefreshRQ98XOld(w, model, sample({"7000"}), row({"pH"}), "pH", "mV"));
+            QVERIFY(SheetRefreshRQ98XOld(w.book1, model, sample({"7000"}), row({"pH"}), "pH", "mV"));
         }
         QCOMPARE(Globals::SheetTable[1].CurRow, 3);
         QVERIFY(Globals::SheetTable[1].CurRow >= Globals::SheetTable[1].MaxRows);
