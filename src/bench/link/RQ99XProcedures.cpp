@@ -8,6 +8,8 @@
 #include "platform/ui/Prompts.h"
 #include "workbook/Services.h"
 
+#include <QLabel>
+
 namespace benchlink {
 
 namespace {
@@ -66,6 +68,17 @@ void paintOld(Link& link)
 }
 
 } // namespace
+
+QString QLabelInstInfo::instInfoCaption() const
+{
+    return m_label ? m_label->text() : QString();
+}
+
+void QLabelInstInfo::setInstInfoCaption(const QString& caption)
+{
+    if (m_label)
+        m_label->setText(caption);
+}
 
 void RegisterRQ99XProcedures(Link& link, InstInfoLabel& label)
 {

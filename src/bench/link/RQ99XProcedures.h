@@ -7,6 +7,8 @@
 // They work on the link's sample texts, its transactions and its window.
 #include <QString>
 
+class QLabel;
+
 namespace benchlink {
 
 class Link;
@@ -20,6 +22,19 @@ public:
     virtual void setInstInfoCaption(const QString& caption) = 0;
 };
 
+// The label of the bench window as InstInfoLabel.
+class QLabelInstInfo : public InstInfoLabel {
+public:
+    explicit QLabelInstInfo(QLabel* label) : m_label(label) {}
+    QString instInfoCaption() const override;
+    void setInstInfoCaption(const QString& caption) override;
+
+private:
+    QLabel* m_label;
+};
+
+// Registers the procedures; link and label must outlive the registration
+// (WithdrawRQ99XProcedures removes it).
 void RegisterRQ99XProcedures(Link& link, InstInfoLabel& label);
 void WithdrawRQ99XProcedures();
 

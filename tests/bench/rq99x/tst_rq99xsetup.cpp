@@ -198,11 +198,19 @@ private Q_SLOTS:
         QCOMPARE(Globals::RQ99XGlpData.SlopeText, QString("59.16"));
     }
 
-    // Flag "2": every value is read and stored, the short listing shown.
+    // Flag "2" (or a flag that is no digit): every value is read and
+    // stored, the short listing shown.
+    void newFirmwareOtherFlag_data()
+    {
+        QTest::addColumn<char>("flag");
+        QTest::newRow("2") << '2';
+        QTest::newRow("not a digit") << 'x';
+    }
     void newFirmwareOtherFlag()
     {
+        QFETCH(char, flag);
         RQ99XCalibration c;
-        c.flag = '2';
+        c.flag = flag;
         FakeHost h = meter("RQ 997", "04", c);
         QVERIFY(!FormatRQ99XParams(h, "RQ 997"));
         QCOMPARE(h.text[4], QString("-12.5"));
