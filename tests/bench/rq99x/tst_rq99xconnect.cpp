@@ -191,6 +191,40 @@ private Q_SLOTS:
         QVERIFY(m_view->caption.isEmpty());
     }
 
+    // The meter answers its model request with its error reply: the connect
+    // fails with the message of that state and closes the link.
+    void connectMeterErrorReply_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Err7") << "Err7" << 7 << "D210";
+        QTest::newRow("Err8") << "Err8" << 8 << "D210";
+        QTest::newRow("silent") << "" << 0 << "D025";
+    }
+    void connectMeterErrorReply()
+    {
+        QFETCH(QString, error);
+        QFETCH(int, state);
+        QFETCH(QString, message);
+        start("RQ 999", "04");
+        if (error.isEmpty()) {
+            m_meter->faults.silence.times = -1;
+        } else {
+            m_meter->errorText = error;
+            m_meter->faults.errorReply.times = -1;
+        }
+        platform::ui::ScriptedPrompts script;
+        script.answer(platform::ui::Mb::OK, message);
+        m_link->bench_connect();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::CommErrorState, int16_t(state));
+        QVERIFY(!m_view->port.PortOpen());
+        QVERIFY(m_view->caption.isEmpty());
+        QVERIFY(m_meter->commands.size() >= 1);
+        QCOMPARE(m_meter->commands.count("MDR"), m_meter->commands.size());
+    }
+
     // Old-protocol RQ 987 (old firmware): a sample is taken by the table
     // protocol, painted by its painter and logged by its writer.
     void oldRQ98XSampleToRow()
