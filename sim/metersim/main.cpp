@@ -148,6 +148,7 @@ int main(int argc, char** argv)
             row.cmd[k - 1] = text;
 
     sim::BenchTableMeter meter(row, p.isSet(QStringLiteral("stx")) ? sim::Framing::StxEtx : sim::Framing::CrEnded);
+    meter.useTypicalReadings();
     for (const QString& v : p.values(QStringLiteral("reading")))
         if (indexed(v, k, text))
             meter.readings[k - 1] = text;

@@ -48,7 +48,8 @@ inline ErrorInfo LastError;
 
 // Firmware version text of the connected bench meter.
 inline QString FirmwareVersion;
-// [General] UserTempDegree: 0 Fahrenheit, 1 Celsius, 2 Kelvin.
-inline int TemperatureUnit = 1;
+// [General] UserTempDegree: 0 Fahrenheit, 1 Celsius, 2 Kelvin; 0 until it
+// has been read.
+inline int TemperatureUnit = 0;
 
 } // namespace Globals

@@ -122,6 +122,8 @@ void Fprinter::buildControls()
     DBMenuCmd = upper("DBMenuCmd", QStringLiteral("Database"), 564);
     b_exit = upper("b_exit", QStringLiteral("Exit"), 570);
     b_getlot->setEnabled(false);
+    MSComm1 = new platform::comm::MSComm(this);
+    MSComm1->setObjectName(QStringLiteral("MSComm1"));
 
     m_mdi = new QMdiArea(central);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
@@ -215,39 +217,39 @@ void Fprinter::init_globals()
         Globals::AppPath = Globals::AppFolder;
 
         QString v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Dictionary"), ini);
-        Globals::DictFileName = v == QLatin1String("Boh!") ? QStringLiteral("rqlog.ing") : v;
+        Globals::DictFileName = v == ArkiFunz::MissingIniValue ? QStringLiteral("rqlog.ing") : v;
         v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("HelpFile"), ini);
-        Globals::HelpFileName = v == QLatin1String("Boh!") ? QStringLiteral("8944en.hlp") : v;
+        Globals::HelpFileName = v == ArkiFunz::MissingIniValue ? QStringLiteral("8944en.hlp") : v;
         v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Excel4Format"), ini);
-        Globals::SaveAsExcel4 = v == QLatin1String("Boh!") ? false : basic::CInt(v) != 0;
+        Globals::SaveAsExcel4 = v == ArkiFunz::MissingIniValue ? false : basic::CInt(v) != 0;
         auto readInt = [&ini](const char* key, int missing) {
             const QString text = ArkiFunz::ReadIni(QStringLiteral("Printer"), QLatin1String(key), ini);
-            return text == QLatin1String("Boh!") ? missing : int(basic::CInt(text));
+            return text == ArkiFunz::MissingIniValue ? missing : int(basic::CInt(text));
         };
         Globals::PortListIndex = readInt("PortIndex", 0);
         Globals::CommKind = readInt("CommType", 0);
         Globals::UsbPortNumber = readInt("USBPort", 1);
-        MSComm1_CommPort = readInt("Port", 1);
+        MSComm1->setCommPort(readInt("Port", 1));
         Globals::BaudListIndex = readInt("BaudIndex", 0);
         v = ArkiFunz::ReadIni(QStringLiteral("Printer"), QStringLiteral("Baud"), ini);
-        if (v == QLatin1String("Boh!")) {
+        if (v == ArkiFunz::MissingIniValue) {
             Globals::BaudRateText = QStringLiteral("1200");
-            MSComm1_Settings = QStringLiteral("1200,n,8,1");
+            MSComm1->setSettings(QStringLiteral("1200,n,8,1"));
         } else {
             Globals::BaudRateText = QString::number(basic::CInt(v));
-            MSComm1_Settings = Globals::BaudRateText + QStringLiteral(",n,8,1");
+            MSComm1->setSettings(Globals::BaudRateText + QStringLiteral(",n,8,1"));
         }
 
         v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("FontName"), ini);
-        Globals::AppFont.setFamily(v == QLatin1String("Boh!") ? QStringLiteral("MS Sans Serif") : v.trimmed());
+        Globals::AppFont.setFamily(v == ArkiFunz::MissingIniValue ? QStringLiteral("MS Sans Serif") : v.trimmed());
         v = ArkiFunz::ReadIni(QStringLiteral("Index"), QStringLiteral("000"), Globals::AppPath + Globals::DictFileName);
-        Globals::LanguageName = v == QLatin1String("Boh!") ? QStringLiteral("8944en.voc") : v;
+        Globals::LanguageName = v == ArkiFunz::MissingIniValue ? QStringLiteral("8944en.voc") : v;
         if (ArkiFunz::IsGreekLanguageName(Globals::LanguageName))
             Globals::AppFont = Label1->font();
         v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("FontSize"), ini);
-        Globals::AppFont.setPointSizeF(v == QLatin1String("Boh!") ? 8 : basic::CInt(v));
+        Globals::AppFont.setPointSizeF(v == ArkiFunz::MissingIniValue ? 8 : basic::CInt(v));
         v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("FontBold"), ini);
-        if (v != QLatin1String("Boh!"))
+        if (v != ArkiFunz::MissingIniValue)
             Globals::AppFont.setBold(basic::CInt(v) != 0);
         Globals::CurrentModel = ArkiFunz::ReadIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), ini);
         Globals::AppFont.setStrikeOut(false);
@@ -304,12 +306,11 @@ void Fprinter::LoadPrinter()
     basic::PassOver([this] { ArkiFunz::SelectComboText(cmb_model, Globals::CurrentModel); });
 
     try {
-        if (isPortOpen())
-            closePort();
-        if (!isRQ197X(Globals::CurrentModel)) {
-            if (auto& open = app::Services().PortableOpenPort)
-                open(MSComm1_CommPort, MSComm1_Settings);
-        }
+        if (MSComm1->PortOpen())
+            MSComm1->setPortOpen(false);
+        // The RQ197X meters open their port at connect.
+        if (!isRQ197X(Globals::CurrentModel))
+            MSComm1->setPortOpen(true);
         if (QWidget* statusWindow = app::CreateWindow(QStringLiteral("Fstatus"), nullptr)) {
             m_mdi->addSubWindow(statusWindow);
             statusWindow->setWindowTitle(D(36));
@@ -325,23 +326,26 @@ void Fprinter::LoadPrinter()
 
 void Fprinter::init_strings()
 {
+    // An entry the dictionary does not fill leaves the design caption.
+    auto caption = [](QPushButton* b, int n) {
+        if (!D(n).isEmpty())
+            b->setText(D(n));
+    };
     setWindowTitle(D(1));
-    b_settings->setText(D(2));
-    b_connect->setText(D(3));
-    b_getlot->setText(D(5));
-    b_exit->setText(D(6));
-    b_help->setText(D(39));
-    b_about->setText(D(40));
-    b_open->setText(D(51));
-    DBMenuCmd->setText(D(261));
+    caption(b_settings, 2);
+    caption(b_connect, 3);
+    caption(b_getlot, 5);
+    caption(b_exit, 6);
+    caption(b_help, 39);
+    caption(b_about, 40);
+    caption(b_open, 51);
+    caption(DBMenuCmd, 261);
     putmsg(D(36));
-    DelLotCmd->setText(D(309));
-    for (QWidget* w : {static_cast<QWidget*>(b_settings), static_cast<QWidget*>(b_connect),
-                       static_cast<QWidget*>(b_getlot), static_cast<QWidget*>(b_exit),
-                       static_cast<QWidget*>(b_help), static_cast<QWidget*>(b_about),
-                       static_cast<QWidget*>(status), static_cast<QWidget*>(b_open),
-                       static_cast<QWidget*>(DBMenuCmd)})
-        w->setFont(Globals::AppScreenFont());
+    caption(DelLotCmd, 309);
+    const QFont font = Globals::AppScreenFont();
+    for (QWidget* w : std::initializer_list<QWidget*>{b_settings, b_connect, b_getlot, b_exit, b_help, b_about,
+                                                      status, b_open, DBMenuCmd})
+        w->setFont(font);
 }
 
 void Fprinter::save_ini()
@@ -351,7 +355,7 @@ void Fprinter::save_ini()
         ArkiFunz::WriteIni(QLatin1String(section), QLatin1String(key), value, ini);
     };
     write("Printer", "PortIndex", QString::number(Globals::PortListIndex));
-    write("Printer", "Port", QString::number(MSComm1_CommPort));
+    write("Printer", "Port", QString::number(MSComm1->CommPort()));
     write("Printer", "BaudIndex", QString::number(Globals::BaudListIndex));
     write("Printer", "Baud", Globals::BaudRateText);
     write("Printer", "Instrument", cmb_model->currentText());
@@ -484,7 +488,7 @@ void Fprinter::b_settings_Click()
         if (auto* list = dialog->findChild<QComboBox*>(QLatin1String(name)))
             list->setCurrentIndex(index);
     };
-    const bool portOpen = isPortOpen();
+    const bool portOpen = MSComm1->PortOpen();
     if (!isRQ197X(Globals::CurrentModel)) {
         setIndex("cmb_port", Globals::PortListIndex);
         setIndex("cmb_baud", Globals::BaudListIndex);
@@ -535,8 +539,8 @@ void Fprinter::b_exit_Click()
     // keeps the program running with its port and its single-instance guard.
     if (!closeChildWindows())
         return;
-    if (isPortOpen())
-        closePort();
+    if (MSComm1->PortOpen())
+        MSComm1->setPortOpen(false);
     Globals::CloseInstanceMutex();
     close();
 }
@@ -545,18 +549,6 @@ bool Fprinter::closeChildWindows()
 {
     m_mdi->closeAllSubWindows();
     return m_mdi->subWindowList().isEmpty();
-}
-
-bool Fprinter::isPortOpen() const
-{
-    auto& isOpen = app::Services().PortableIsPortOpen;
-    return isOpen && isOpen();
-}
-
-void Fprinter::closePort()
-{
-    if (auto& close = app::Services().PortableClosePort)
-        close();
 }
 
 void Fprinter::closeEvent(QCloseEvent* event)

@@ -2,6 +2,9 @@
 // The main window Fprinter: the MDI frame of the program in both modes. In
 // Bench-Top operation it only hosts the bench window; in Portable operation
 // it is the working window with its two toolbars and the portable model list.
+#include "platform/comm/MSComm.h"
+#include "platform/ui/CommonDialog.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -63,9 +66,11 @@ public:
     QComboBox* cmb_model = nullptr;
     QLabel* Label1 = nullptr;
 
-    // The portable port's number and settings text (MSComm1.CommPort, .Settings).
-    int MSComm1_CommPort = 1;
-    QString MSComm1_Settings = QStringLiteral("1200,n,8,1");
+    // The portable port (its OnComm event belongs to the portable link).
+    platform::comm::MSComm* MSComm1 = nullptr;
+
+    // Open and save dialogs of the lot windows and lot operations.
+    platform::ui::CommonDialog dlg_lot{this};
 
     // Set by the portable link while a transfer is to be broken off.
     bool CommuBreak = false;
@@ -77,8 +82,6 @@ protected:
 private:
     void buildControls();
     bool closeChildWindows();
-    bool isPortOpen() const;
-    void closePort();
 
     QMdiArea* m_mdi = nullptr;
     bool m_unloaded = false;

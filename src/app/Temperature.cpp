@@ -1,6 +1,8 @@
 #include "app/Temperature.h"
 
 #include "app/Globals.h"
+#include "app/IniFiles.h"
+#include "app/IniSchema.h"
 #include "platform/basic/Basic.h"
 
 #include <cmath>
@@ -64,6 +66,18 @@ QString RoundToOneDecimalText(const QString& text)
     if (p > 0 && Mid(trimmed, p + 2, 1) == u"5")
         t += 0.01;
     return Format(t, QStringLiteral("####0.0"));
+}
+
+void LoadTempDegree()
+{
+    SetTempDegreeFromText(ArkiFunz::ReadIni(IniSchema::General::Section,
+                                            IniSchema::General::UserTempDegree, IniPath));
+}
+
+void SaveTempDegree()
+{
+    ArkiFunz::WriteIni(IniSchema::General::Section, IniSchema::General::UserTempDegree,
+                       TempDegreeText(), IniPath);
 }
 
 void SetTempDegreeFromText(const QString& text)

@@ -16,6 +16,13 @@ QString CelsiusTextToFahrenheit(const QString& text);
 QString CelsiusTextToFahrenheitPos(const QString& text);
 QString RoundToOneDecimalText(const QString& text);
 
+// TemperatureUnit from 8944.ini [General] UserTempDegree (IniPath). A
+// missing key or a value that is no whole number raises the conversion
+// error and leaves TemperatureUnit as it was; the callers pass over it.
+void LoadTempDegree();
+// TemperatureUnit written to 8944.ini [General] UserTempDegree.
+void SaveTempDegree();
+
 // The [General] UserTempDegree text taken into TemperatureUnit: trimmed and
 // converted by the regional rules (halves to even). A text that is no whole
 // number ("Boh!" for a missing key) raises the conversion error and leaves

@@ -1,6 +1,9 @@
 #include "app/WindowCatalog.h"
 
+#include "app/Globals.h"
+#include "app/IniFiles.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/comm/PortMap.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/ScriptedPrompts.h"
 
@@ -77,6 +80,11 @@ ShellServices& Services()
 
 void RegisterSubsystems()
 {
+    // Port n is the device named by [Ports] COMn (USBn) of 8944.ini when set.
+    platform::comm::setPortLookup([](const QString& key) {
+        const QString device = ArkiFunz::ReadIni(QStringLiteral("Ports"), key, Globals::IniPath);
+        return ArkiFunz::IsMissingIniValue(device) ? QString() : device;
+    });
     // Each subsystem adds its windows (RegisterWindow) and fills its slots of
     // Services() here.
 }

@@ -44,11 +44,6 @@ struct ShellServices {
     // database popup menu for the RQ 53377.
     std::function<void(int)> SetStatusSheetMaxRow;
     std::function<void()> RQ53377_LoadPopupMenuCaption;
-    // The main window's portable port MSComm1: open (port number, settings
-    // text; raises the port's error), close, and whether it is open.
-    std::function<void(int, const QString&)> PortableOpenPort;
-    std::function<void()> PortableClosePort;
-    std::function<bool()> PortableIsPortOpen;
     // Temperature unit ([General] UserTempDegree).
     std::function<void()> LoadTempDegree;
     std::function<void()> SaveTempDegree;
@@ -56,8 +51,9 @@ struct ShellServices {
 
 ShellServices& Services();
 
-// Registers the windows and services of every subsystem built so far; called
-// once by the program and by tests before the start-up window loads.
+// Registers the windows and services of every subsystem built so far and
+// maps the serial port numbers through [Ports] of 8944.ini; called once by
+// the program and by tests before the start-up window loads.
 void RegisterSubsystems();
 
 // Runs an event handler: a run-time error or other failure that escapes it

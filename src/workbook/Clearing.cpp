@@ -217,7 +217,7 @@ void ClearButton(BenchWindow& w)
         Globals::SheetOperation = 1;
         w.showOperations();
     } else if (m == QLatin1String("RQ 987") || m == QLatin1String("RQ 986") || m == QLatin1String("RQ 981")) {
-        if (family::IsNewFirmware(Globals::FirmwareVersion) || Globals::FileHasNewLayout) {
+        if (Globals::FileHasNewLayout || family::IsNewFirmware(Globals::FirmwareVersion)) {
             Globals::SheetOperation = 1;
             w.showOperations();
         } else {

@@ -7,7 +7,10 @@
 #include "app/Temperature.h"
 #include "platform/basic/Basic.h"
 
+#include "app/IniFiles.h"
+
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <cmath>
@@ -74,6 +77,7 @@ private Q_SLOTS:
     void temperatures();
     void temperatureWithRegionalComma();
     void tempDegreeSetting();
+    void tempDegreeInIniFile();
 
     void newFirmware_data();
     void newFirmware();
@@ -439,6 +443,35 @@ void TestConversions::tempDegreeSetting()
     Globals::TemperatureUnit = 1;
     QVERIFY(!PassOver([] { Globals::SetTempDegreeFromText(QStringLiteral("Boh!")); }));
     QCOMPARE(Globals::TemperatureUnit, 1);
+    Globals::TemperatureUnit = saved;
+}
+
+void TestConversions::tempDegreeInIniFile()
+{
+    const int saved = Globals::TemperatureUnit;
+    const QString savedPath = Globals::IniPath;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Globals::IniPath = dir.filePath(QStringLiteral("8944.ini"));
+
+    Globals::TemperatureUnit = 0;
+    QVERIFY(!PassOver([] { Globals::LoadTempDegree(); }));   // no file: "Boh!"
+    QCOMPARE(Globals::TemperatureUnit, 0);
+
+    Globals::TemperatureUnit = 2;
+    Globals::SaveTempDegree();
+    QCOMPARE(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("UserTempDegree"), Globals::IniPath),
+             QStringLiteral("2"));
+    Globals::TemperatureUnit = 1;
+    Globals::LoadTempDegree();
+    QCOMPARE(Globals::TemperatureUnit, 2);
+
+    ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("UserTempDegree"), QStringLiteral(" 1 "),
+                       Globals::IniPath);
+    Globals::LoadTempDegree();
+    QCOMPARE(Globals::TemperatureUnit, 1);
+
+    Globals::IniPath = savedPath;
     Globals::TemperatureUnit = saved;
 }
 

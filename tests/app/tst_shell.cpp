@@ -12,6 +12,7 @@
 #include "app/StartUpWindow.h"
 #include "app/WindowCatalog.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/comm/LoopLink.h"
 #include "platform/db/Database.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/ui/ScriptedPrompts.h"
@@ -20,7 +21,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -36,6 +40,24 @@ using platform::ui::ScriptedPrompts;
 namespace {
 const QString kIni = QStringLiteral("8944.ini");
 const QString kDict = QStringLiteral("8944en.voc");
+const QString kLoopDevice = QStringLiteral("loop:portable");
+
+// A meter that never answers; it records whether the host has the line open.
+class SilentMeter final : public platform::comm::LoopPeer {
+public:
+    bool open = false;
+    int baud = 0;
+    void hostOpened(const platform::comm::LineSettings& settings, qint64) override
+    {
+        open = true;
+        baud = settings.baud;
+    }
+    void hostClosed(qint64) override { open = false; }
+    void receive(char, qint64) override {}
+    QByteArray transmit(qint64) override { return {}; }
+    qint64 nextEvent() const override { return -1; }
+    bool lineCut(qint64) const override { return false; }
+};
 } // namespace
 
 class ShellTest : public QObject {
@@ -45,6 +67,7 @@ private:
     QTemporaryDir* m_dir = nullptr;
     QString m_folder;
     QString m_lockName;
+    SilentMeter m_meter;
 
     QString iniPath() const { return m_folder + kIni; }
     QString dict(const QString& section, const QString& key) const
@@ -84,6 +107,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         app::SetEndProgramHandler([] {});
+        app::RegisterSubsystems();
+        platform::comm::registerLoopDevice(kLoopDevice, &m_meter);
         m_lockName = QStringLiteral("8944-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         qputenv("INSTANCE_LOCK_8944", m_lockName.toUtf8());
     }
@@ -106,6 +131,7 @@ private Q_SLOTS:
         writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), kDict);
         writeIni(QStringLiteral("General"), QStringLiteral("Name"), QStringLiteral("Ada Lee"));
         writeIni(QStringLiteral("General"), QStringLiteral("Company"), QStringLiteral("Water Lab"));
+        writeIni(QStringLiteral("Ports"), QStringLiteral("COM1"), kLoopDevice);
         Globals::CurrentModel.clear();
         Globals::PortableMode = 0;
         Globals::DictTexts.fill(QString());
@@ -399,44 +425,43 @@ private Q_SLOTS:
     void portAtStart_data()
     {
         QTest::addColumn<QString>("model");
-        QTest::addColumn<bool>("portFails");
-        QTest::addColumn<QStringList>("calls");
-        QTest::newRow("RQ 794") << QStringLiteral("RQ 794") << false
-                                << QStringList{QStringLiteral("open 3 2400,n,8,1"), QStringLiteral("Fstatus")};
-        QTest::newRow("RQ 1977") << QStringLiteral("RQ 1977") << false << QStringList{QStringLiteral("Fstatus")};
-        QTest::newRow("RQ 1979") << QStringLiteral("RQ 1979") << false << QStringList{QStringLiteral("Fstatus")};
-        QTest::newRow("port fails") << QStringLiteral("RQ 794") << true
-                                    << QStringList{QStringLiteral("open 3 2400,n,8,1")};
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<bool>("portOpen");
+        QTest::addColumn<bool>("statusWindow");
+        QTest::newRow("RQ 794") << QStringLiteral("RQ 794") << kLoopDevice << true << true;
+        QTest::newRow("RQ 1977") << QStringLiteral("RQ 1977") << kLoopDevice << false << true;
+        QTest::newRow("RQ 1979") << QStringLiteral("RQ 1979") << kLoopDevice << false << true;
+        QTest::newRow("no such device") << QStringLiteral("RQ 794") << QStringLiteral("/nonexistent/tty8944")
+                                        << false << false;
     }
     void portAtStart()
     {
         QFETCH(QString, model);
-        QFETCH(bool, portFails);
-        QFETCH(QStringList, calls);
+        QFETCH(QString, device);
+        QFETCH(bool, portOpen);
+        QFETCH(bool, statusWindow);
         writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model);
         writeIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("3"));
         writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QStringLiteral("2400"));
-        QStringList made;
-        app::Services().PortableOpenPort = [&](int port, const QString& settings) {
-            made << QStringLiteral("open %1 %2").arg(port).arg(settings);
-            if (portFails)
-                throw basic::RuntimeError(8002, QStringLiteral("Invalid port number"));
-        };
-        app::RegisterWindow(QStringLiteral("Fstatus"), [&](QWidget* parent) {
-            made << QStringLiteral("Fstatus");
+        writeIni(QStringLiteral("Ports"), QStringLiteral("COM3"), device);
+        app::RegisterWindow(QStringLiteral("Fstatus"), [](QWidget* parent) {
             auto* w = new QWidget(parent);
             w->setObjectName(QStringLiteral("Fstatus"));
             return w;
         });
         ScriptedPrompts script;
-        if (portFails)
+        if (!statusWindow)
             script.answer(OK, dict(QStringLiteral("Printer"), QStringLiteral("026")));
         auto w = start(1);
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(made, calls);
-        const auto children = Fprinter::instance()->mdiArea()->subWindowList();
-        QCOMPARE(children.size(), portFails ? 0 : 1);
-        if (!portFails)
+        Fprinter* f = Fprinter::instance();
+        QCOMPARE(f->MSComm1->PortOpen(), portOpen);
+        QCOMPARE(m_meter.open, portOpen);
+        if (portOpen)
+            QCOMPARE(m_meter.baud, 2400);
+        const auto children = f->mdiArea()->subWindowList();
+        QCOMPARE(children.size(), statusWindow ? 1 : 0);
+        if (statusWindow)
             QCOMPARE(children.first()->windowTitle(), Globals::DictTexts[36]);
     }
 
@@ -446,12 +471,14 @@ private Q_SLOTS:
     {
         writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), QStringLiteral("RQ 794"));
         writeIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("3"));
+        writeIni(QStringLiteral("Ports"), QStringLiteral("COM3"), kLoopDevice);
         writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QStringLiteral("9600"));
         writeIni(QStringLiteral("General"), QStringLiteral("FontSize"), QStringLiteral("10"));
         ScriptedPrompts script;
         auto w = start(1);
         Fprinter* f = Fprinter::instance();
-        QCOMPARE(f->MSComm1_Settings, QStringLiteral("9600,n,8,1"));
+        QCOMPARE(f->MSComm1->Settings(), QStringLiteral("9600,n,8,1"));
+        QVERIFY(f->MSComm1->PortOpen());
         Globals::SaveAsExcel4 = true;
         const int index = f->cmb_model->findText(QStringLiteral("KT 704"));
         f->cmb_model->setCurrentIndex(index);
@@ -459,20 +486,18 @@ private Q_SLOTS:
         // A connected meter: Exit closes the port first, so the end command
         // fails; the shutdown goes on.
         QStringList calls;
-        bool portOpen = true;
         Globals::PortableConnected = true;
-        app::Services().PortableIsPortOpen = [&] { return portOpen; };
-        app::Services().PortableClosePort = [&] { calls << QStringLiteral("close"); portOpen = false; };
         app::Services().SendEndCommand = [&] {
             calls << QStringLiteral("end");
-            if (!portOpen)
-                throw basic::RuntimeError(8013, QStringLiteral("Port not open"));
+            f->MSComm1->Output(QByteArray("END\r"));   // raises on the closed port
+            calls << QStringLiteral("sent");
         };
         app::Services().printer_unconnect = [&] { calls << QStringLiteral("unconnect"); };
         app::Services().SaveLotTags = [&] { calls << QStringLiteral("lot tags"); };
         app::Services().SaveTempDegree = [&] { calls << QStringLiteral("temp degree"); };
         f->b_exit->click();
-        QCOMPARE(calls, (QStringList{QStringLiteral("close"), QStringLiteral("end"), QStringLiteral("unconnect"),
+        QVERIFY(!m_meter.open);
+        QCOMPARE(calls, (QStringList{QStringLiteral("end"), QStringLiteral("unconnect"),
                                      QStringLiteral("lot tags"), QStringLiteral("temp degree")}));
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(app::ProgramEnded());
@@ -590,6 +615,76 @@ private Q_SLOTS:
         // Closing the main window closes the bench window first and ends the run.
         f->close();
         QVERIFY(app::ProgramEnded());
+    }
+
+    // Settings fills the portable settings dialog from the run-wide values
+    // before showing it; with the port open the RQ197X port control of the
+    // port kind in use is disabled.
+    void settingsDialogFilled_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("commKind");
+        QTest::addColumn<bool>("portOpen");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("RS-232 model") << QStringLiteral("RQ 794") << 0 << true
+                                      << QStringLiteral("port 2 baud 3 excel4 1");
+        QTest::newRow("RQ 1977 RS-232, port closed") << QStringLiteral("RQ 1977") << 0 << false
+                                                     << QStringLiteral("rq port 2 on, usb 07 on, rq baud 3 excel4 1");
+        QTest::newRow("RQ 1977 RS-232, port open") << QStringLiteral("RQ 1977") << 0 << true
+                                                   << QStringLiteral("rq port 2 off, usb 07 on, rq baud 3 excel4 1");
+        QTest::newRow("RQ 1979 USB, port open") << QStringLiteral("RQ 1979") << 1 << true
+                                                << QStringLiteral("rq port 2 on, usb 07 off, rq baud 3 excel4 1");
+    }
+    void settingsDialogFilled()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, commKind);
+        QFETCH(bool, portOpen);
+        QFETCH(QString, expected);
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model);
+        writeIni(QStringLiteral("Printer"), QStringLiteral("PortIndex"), QStringLiteral("2"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("BaudIndex"), QStringLiteral("3"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("USBPort"), QStringLiteral("7"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("CommType"), QString::number(commKind));
+        writeIni(QStringLiteral("General"), QStringLiteral("Excel4Format"), QStringLiteral("-1"));
+        app::RegisterWindow(QStringLiteral("Fpsettings"), [](QWidget* parent) {
+            auto* d = new QDialog(parent);
+            d->setObjectName(QStringLiteral("Fpsettings"));
+            for (const char* name : {"cmb_port", "cmb_baud", "RQ197Xcmb_port", "RQ197Xcmb_baud"}) {
+                auto* list = new QComboBox(d);
+                list->setObjectName(QLatin1String(name));
+                list->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+            }
+            (new QLineEdit(d))->setObjectName(QStringLiteral("RQ197XCOMMEdBox"));
+            (new QRadioButton(d))->setObjectName(QStringLiteral("optExcel4"));
+            return d;
+        });
+        ScriptedPrompts script;
+        auto w = start(1);
+        Fprinter* f = Fprinter::instance();
+        if (portOpen && !f->MSComm1->PortOpen())
+            f->MSComm1->setPortOpen(true);
+        QString seen;
+        script.modal([&](QWidget* d) {
+            auto index = [d](const char* name) { return d->findChild<QComboBox*>(QLatin1String(name))->currentIndex(); };
+            auto on = [d](const char* name) {
+                return d->findChild<QWidget*>(QLatin1String(name))->isEnabled() ? QStringLiteral("on") : QStringLiteral("off");
+            };
+            const QString excel4 = d->findChild<QRadioButton*>(QStringLiteral("optExcel4"))->isChecked()
+                ? QStringLiteral("1") : QStringLiteral("0");
+            if (model == QLatin1String("RQ 794"))
+                seen = QStringLiteral("port %1 baud %2 excel4 %3").arg(index("cmb_port")).arg(index("cmb_baud")).arg(excel4);
+            else
+                seen = QStringLiteral("rq port %1 %2, usb %3 %4, rq baud %5 excel4 %6")
+                           .arg(index("RQ197Xcmb_port")).arg(on("RQ197Xcmb_port"))
+                           .arg(d->findChild<QLineEdit*>(QStringLiteral("RQ197XCOMMEdBox"))->text())
+                           .arg(on("RQ197XCOMMEdBox")).arg(index("RQ197Xcmb_baud")).arg(excel4);
+            d->hide();
+        }, QStringLiteral("Fpsettings"));
+        f->b_settings->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(seen, expected);
+        app::UnregisterWindow(QStringLiteral("Fpsettings"));
     }
 
     // Commands whose windows are not built yet say so plainly.

@@ -3,6 +3,7 @@
 #include "platform/basic/Basic.h"
 
 #include <QtTest>
+#include <cfloat>
 #include <cmath>
 
 using namespace basic;
@@ -85,6 +86,8 @@ void TestBasic::val_data()
     QTest::newRow("hex 32-bit") << "&H10000" << 65536.0;
     QTest::newRow("octal") << "&O17" << 15.0;
     QTest::newRow("CR stops") << "7\r8" << 7.0;
+    QTest::newRow("never fails beyond range") << "-1e999" << -DBL_MAX;
+    QTest::newRow("hex digits that fit") << "&H1234567890" << double(0x12345678);
 }
 
 void TestBasic::val()
@@ -234,6 +237,8 @@ void TestBasic::numberMasks_data()
     QTest::newRow("dashes negative") << -5.0 << "----" << "-----";
     QTest::newRow("literal suffix") << 7.5 << "0.0 \"mV\"" << "7.5 mV";
     QTest::newRow("escaped literal") << 7.0 << "0\\%" << "7%";
+    QTest::newRow("literal between places") << 1234.0 << "##:##" << "12:34";
+    QTest::newRow("extra digits in front") << 123456.0 << "#:##" << "1234:56";
     QTest::newRow("sci E+") << 240.0 << "0E+0" << "2E+2";
     QTest::newRow("sci E- one") << 240.0 << "0.0E-0" << "2.4E2";
     QTest::newRow("sci E- two") << 240.0 << "0.00E-0" << "2.40E2";

@@ -331,6 +331,9 @@ bool Link::sampleReading(int k, SampleGroup group, bool& mark)
     const bool noPause = IsNoPrefixPauseModel(m);
     const Framing framing = stxLike ? Framing::StxEtx : Framing::CrEnded;
     int left = SampleTries(group);
+    // Each reading starts with its own set command: a resend mark left by
+    // the reading before would skip it and read another quantity.
+    mark = false;
     // A port that fails under the exchange (the device went away) ends the
     // reading at once: no further try can reach the meter.
     try {

@@ -89,7 +89,6 @@ void emitInteger(const std::vector<NumToken>& tokens, size_t begin, size_t end,
         digits.insert(0, minDigits - digits.size(), '0');
     const int len = static_cast<int>(digits.size());
     int placeIndex = 0;
-    bool wroteExtra = false;
     for (size_t i = begin; i < end; ++i) {
         if (!isPlace(tokens[i])) {
             out += tokens[i].text;
@@ -98,11 +97,10 @@ void emitInteger(const std::vector<NumToken>& tokens, size_t begin, size_t end,
         const int k = placeIndex++;
         if (k == 0 && len > n) {
             out += QString::fromLatin1(digits.data(), len - n + 1);
-            wroteExtra = true;
             continue;
         }
         const int di = k - (n - len);
-        if (di >= 0 && !(wroteExtra && di < len - n + 1))
+        if (di >= 0)
             out += QChar(digits[di]);
     }
     if (n == 0 && len > 0)

@@ -9,7 +9,8 @@
 // 15-digit decimal form; trailing "#" decimals drop their zeros ("#0.0###").
 // "E-"/"E+" start the exponent ("0.00E-0": a sign only for a negative
 // exponent; "0E+0": always a sign). Any other character is written as it
-// stands ("\x" and "..." quote literally); a mask without digit places
+// stands, "," included (no digit grouping; "\x" and "..." quote
+// literally); a mask without digit places
 // ("----") writes its literals with "-" in front for a negative value.
 // A negative value keeps its sign even when it rounds to zero ("-0.0").
 //
@@ -32,6 +33,8 @@ QString Format(double value, const QString& mask);
 // A text: formatted as a number when it is numeric by the regional rules,
 // otherwise returned unchanged.
 QString Format(const QString& value, const QString& mask);
+// A date serial by mask; an empty mask gives the General Date form, the
+// default text of a date value.
 QString FormatDate(double serial, const QString& mask);
 QString FormatDate(const QDateTime& dateTime, const QString& mask);
 bool IsDateMask(const QString& mask);

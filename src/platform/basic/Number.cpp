@@ -120,7 +120,7 @@ bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Reads "&H..." / "&O..." (the text after the '&'); used by both readers.
 // Returns the value and the number of characters consumed after '&'.
-std::optional<double> radixNumber(const QString& s, qsizetype from, qsizetype& end)
+std::optional<double> radixNumber(const QString& s, qsizetype from, qsizetype& end, bool strict)
 {
     if (from >= s.size())
         return std::nullopt;
@@ -139,9 +139,12 @@ std::optional<double> radixNumber(const QString& s, qsizetype from, qsizetype& e
         const int digit = QStringLiteral("0123456789ABCDEF").indexOf(s.at(i).toUpper());
         if (digit < 0 || digit >= base)
             break;
+        if (v * base + digit > 0xFFFFFFFFull) {
+            if (strict)
+                raise(Err::Overflow);
+            break;   // the lenient reading stops at the digits that fit
+        }
         v = v * base + digit;
-        if (v > 0xFFFFFFFFull)
-            raise(Err::Overflow);
     }
     end = i;
     if (i == start)
@@ -172,7 +175,7 @@ double Val(const QString& text)
 
     if (s.startsWith(u'&')) {
         qsizetype end = 0;
-        return radixNumber(s, 1, end).value_or(0.0);
+        return radixNumber(s, 1, end, false).value_or(0.0);
     }
 
     std::string number;
@@ -210,7 +213,11 @@ double Val(const QString& text)
                 number += exponent;
         }
     }
-    return finiteOrOverflow(std::strtod(number.c_str(), nullptr));
+    // The lenient reading never fails: beyond the range it reads the largest number.
+    const double v = std::strtod(number.c_str(), nullptr);
+    if (std::isinf(v))
+        return v < 0 ? -DBL_MAX : DBL_MAX;
+    return v;
 }
 
 std::optional<double> ParseRegional(const QString& text)
@@ -224,7 +231,7 @@ std::optional<double> ParseRegional(const QString& text)
 
     if (s.startsWith(u'&')) {
         qsizetype end = 0;
-        auto v = radixNumber(s, 1, end);
+        auto v = radixNumber(s, 1, end, true);
         if (!v || end != s.size() || end <= 2)
             return std::nullopt;
         return v;

@@ -5,7 +5,9 @@
 //  - Val: the lenient reading of replies. The number at the start of the
 //    text, "." as the decimal point whatever the regional settings, blanks
 //    ignored, reading stops at the first character that cannot belong to the
-//    number, 0 when there is none. "&H"/"&O" read hexadecimal/octal.
+//    number, 0 when there is none. "&H"/"&O" read hexadecimal/octal (up
+//    to four digits' value as a signed 16-bit number: "&HFFFF" is -1). It
+//    never fails: a number beyond the range reads as the largest one.
 //  - CDbl (and CInt, CLng on texts): the strict reading of the whole text by
 //    the regional settings (decimal and thousands separators of regional());
 //    anything else raises error 13 (type mismatch).

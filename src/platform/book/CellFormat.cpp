@@ -510,7 +510,11 @@ double parseDatePart(const QString& s, const basic::RegionalSettings& regional)
     if (!regional.sDate.isEmpty() && !seps.contains(regional.sDate))
         seps += QRegularExpression::escape(regional.sDate);
     static thread_local QRegularExpression re;
-    re.setPattern(QStringLiteral("^(\\d{1,4})[%1](\\d{1,2})[%1](\\d{1,4})$").arg(seps));
+    static thread_local QString reSeps;
+    if (reSeps != seps || re.pattern().isEmpty()) {
+        re.setPattern(QStringLiteral("^(\\d{1,4})[%1](\\d{1,2})[%1](\\d{1,4})$").arg(seps));
+        reSeps = seps;
+    }
     const auto m = re.match(s);
     if (!m.hasMatch())
         return std::numeric_limits<double>::quiet_NaN();
@@ -550,10 +554,15 @@ double parseTimePart(const QString& s, const basic::RegionalSettings& regional)
         designators += QLatin1Char('|') + am;
     if (!pm.isEmpty())
         designators += QLatin1Char('|') + pm;
-    QRegularExpression re(
-        QStringLiteral("^(\\d{1,2})[%1](\\d{1,2})(?:[%1](\\d{1,2}(?:\\.\\d+)?))?\\s*(%2)?$")
-            .arg(seps, designators),
-        QRegularExpression::CaseInsensitiveOption);
+    static thread_local QRegularExpression re;
+    static thread_local QString reKey;
+    const QString key = seps + QLatin1Char('\n') + designators;
+    if (reKey != key || re.pattern().isEmpty()) {
+        re.setPattern(QStringLiteral("^(\\d{1,2})[%1](\\d{1,2})(?:[%1](\\d{1,2}(?:\\.\\d+)?))?\\s*(%2)?$")
+                          .arg(seps, designators));
+        re.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
+        reKey = key;
+    }
     const auto m = re.match(s);
     if (!m.hasMatch())
         return std::numeric_limits<double>::quiet_NaN();

@@ -22,7 +22,7 @@ namespace platform::book {
 // The current sheet of the book as a table model for the view.
 class SheetModel : public QAbstractTableModel {
 public:
-    explicit SheetModel(F1Book* book) : m_book(book) {}
+    explicit SheetModel(F1Book* book) : QAbstractTableModel(book), m_book(book) {}
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
@@ -216,7 +216,14 @@ F1Book::F1Book(QWidget* parent)
     applyPending();
 }
 
-F1Book::~F1Book() = default;
+F1Book::~F1Book()
+{
+    // the view and its model go while the workbook they show still exists
+    m_pending->stop();
+    m_recalc->stop();
+    delete m_view;
+    delete m_model;
+}
 
 void F1Book::changed(unsigned what)
 {

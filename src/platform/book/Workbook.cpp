@@ -1112,6 +1112,13 @@ int Workbook::Read(const QString& path)
     return type;
 }
 
+void Workbook::SetCodePage(int codePage)
+{
+    if (codePage != 1252 && codePage != 1253)
+        fail(BookErr::InvalidArgument, QStringLiteral("Unsupported code page %1").arg(codePage));
+    m_data.codePage = codePage;
+}
+
 void Workbook::setBookData(BookData data)
 {
     if (data.sheets.empty())

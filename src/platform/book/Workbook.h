@@ -250,6 +250,10 @@ public:
     const Picture* ObjPicture(int id) const;
 
     // ---- whole book ------------------------------------------------------
+    // ANSI code page of the texts in files: 1252 (Western, default) or 1253
+    // (Greek, for the Greek dictionary).
+    int CodePage() const { return m_data.codePage; }
+    void SetCodePage(int codePage);
     const BookData& bookData() const { return m_data; }
     // Replaces the whole contents (used by Read); sheet 1 becomes current.
     void setBookData(BookData data);

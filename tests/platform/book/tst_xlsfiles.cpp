@@ -138,6 +138,27 @@ private Q_SLOTS:
             QCOMPARE(a.readAll(), b.readAll());
     }
 
+    void greekTextsKeepTheirCodePage_data()
+    {
+        roundTrip_data();
+    }
+
+    void greekTextsKeepTheirCodePage()
+    {
+        QFETCH(int, type);
+        Workbook out;
+        out.SetCodePage(1253);
+        out.SetSheetName(1, "Μετρήσεις");
+        out.SetTextRC(1, 1, "Θερμοκρασία °C");
+        const QString path = m_dir.filePath(QStringLiteral("greek%1.xls").arg(type));
+        out.Write(path, type);
+        Workbook in;
+        in.Read(path);
+        QCOMPARE(in.CodePage(), 1253);
+        QCOMPARE(in.SheetName(1), QString("Μετρήσεις"));
+        QCOMPARE(in.TextRC(1, 1), QString("Θερμοκρασία °C"));
+    }
+
     void independentReaderSeesTheSameWorkbook_data()
     {
         roundTrip_data();

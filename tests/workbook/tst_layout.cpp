@@ -1,0 +1,220 @@
+// Layout switch, book reset, remarks cells and the bench workbook's headings.
+#include "BenchFixture.h"
+
+#include "app/Globals.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "workbook/Family.h"
+#include "workbook/Services.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QTest>
+
+using F1Book = platform::book::Workbook;
+using platform::ui::ScriptedPrompts;
+namespace fam = workbook::family;
+
+class TestLayout : public QObject {
+    Q_OBJECT
+    int live = 0;
+    int log = 0;
+private Q_SLOTS:
+    void init()
+    {
+        resetGlobals(QStringLiteral("KT 704"));
+        live = log = 0;
+        auto& s = workbook::services();
+        s.provide<void()>(fam::SetLiveSheetLayoutName, [this] { ++live; });
+        s.provide<void()>(fam::SetLogSheetLayoutName, [this] { ++log; });
+        s.provide<void()>(fam::KtxyzModeMenuName, [] {});
+        s.provide<void()>(fam::RQ197XLcdPanelName, [] {});
+    }
+    void cleanup()
+    {
+        for (const QString& n : {fam::SetLiveSheetLayoutName, fam::SetLogSheetLayoutName, fam::KtxyzModeMenuName,
+                                 fam::RQ197XLcdPanelName})
+            workbook::services().withdraw(n);
+    }
+
+    void layoutSwitch_data()
+    {
+        QTest::addColumn<int>("layoutMode");
+        QTest::addColumn<int>("sheetMode");
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<int>("liveCalls");
+        QTest::addColumn<int>("logCalls");
+        QTest::newRow("same mode keeps rows") << 1 << 1 << false << 0 << 0;
+        QTest::newRow("live to log") << 1 << 2 << true << 0 << 1;
+        QTest::newRow("log to opened live") << 2 << 3 << true << 1 << 0;
+        QTest::newRow("RQ197X lot mode") << 1 << 5 << true << 0 << 0;
+    }
+    void layoutSwitch()
+    {
+        QFETCH(int, layoutMode);
+        QFETCH(int, sheetMode);
+        QFETCH(bool, reset);
+        QFETCH(int, liveCalls);
+        QFETCH(int, logCalls);
+        FakeBench bench;
+        bench.book1->SetNumSheets(3);
+        fillReadings(*bench.book1, 2);
+        Globals::LayoutMode = int16_t(layoutMode);
+        Globals::SheetMode = int16_t(sheetMode);
+        Globals::DataModified = true;
+        Globals::SheetRow = 2;
+        Globals::SheetTable[1].CurRow = 2;
+        KTXYZCode::UpdateSheetLayoutForLogType();
+        QCOMPARE(int(Globals::LayoutMode), sheetMode);
+        QCOMPARE(bench.book1->NumSheets(), reset ? 1 : 3);
+        QCOMPARE(bench.book1->LastRow(), reset ? 0 : 2);
+        QCOMPARE(Globals::DataModified, !reset);
+        QCOMPARE(Globals::SheetRow, reset ? 0 : 2);
+        QCOMPARE(Globals::SheetTable[1].CurRow, reset ? 0 : 2);
+        QCOMPARE(live, liveCalls);
+        QCOMPARE(log, logCalls);
+    }
+
+    void missingLayoutIsReported()
+    {
+        workbook::services().withdraw(fam::SetLogSheetLayoutName);
+        FakeBench bench;
+        Globals::SheetMode = 2;
+        ScriptedPrompts script;
+        script.answer(platform::ui::Mb::OK, QStringLiteral("KTXYZCode.SetLogSheetLayout is not available yet"));
+        KTXYZCode::UpdateSheetLayoutForLogType();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+
+    void remarksCells_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("sheetMode");
+        QTest::addColumn<int>("sheet");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("RQ 776 live sheet 1 col 14") << "RQ 776" << 1 << 1 << 14 << true;
+        QTest::newRow("RQ 776 live sheet 1 col 13") << "RQ 776" << 1 << 1 << 13 << false;
+        QTest::newRow("RQ 776 live sheet 2 col 5") << "RQ 776" << 1 << 2 << 5 << true;
+        QTest::newRow("RQ 779 opened live sheet 1") << "RQ 779" << 3 << 1 << 13 << true;
+        QTest::newRow("RQ 984 never") << "RQ 984" << 1 << 1 << 13 << false;
+        QTest::newRow("KT 754 log sheet 5 col 7") << "KT 754" << 2 << 5 << 7 << true;
+        QTest::newRow("KT 754 log sheet 4 col 7") << "KT 754" << 2 << 4 << 7 << false;
+        QTest::newRow("RQ 1979 log sheet 6") << "RQ 1979" << 4 << 6 << 10 << true;
+        QTest::newRow("RQ 1979 lot mode 5") << "RQ 1979" << 5 << 1 << 12 << false;
+    }
+    void remarksCells()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, sheetMode);
+        QFETCH(int, sheet);
+        QFETCH(int, col);
+        QFETCH(bool, opens);
+        resetGlobals(model);
+        Globals::SheetMode = int16_t(sheetMode);
+        FakeBench bench;
+        bench.book1->SetNumSheets(6);
+        bench.book1->SetSheet(sheet);
+        workbook::OnDoubleClick(bench, 3, col);
+        QCOMPARE(!bench.book1->CellLocked(3, col), opens);
+    }
+
+    void remarksOfTableModels()
+    {
+        resetGlobals(QStringLiteral("RQ 9144"));
+        FakeBench bench;
+        bench.measures = 2;
+        workbook::OnDoubleClick(bench, 0, 5);
+        QVERIFY(bench.book1->CellLocked(1, 5));
+        workbook::OnDoubleClick(bench, 4, 4);
+        QVERIFY(bench.book1->CellLocked(4, 4));
+        workbook::OnDoubleClick(bench, 4, 5);
+        QVERIFY(!bench.book1->CellLocked(4, 5));
+        QVERIFY(!bench.book1->CellLocked(4, 6));
+        workbook::OnEndEdit();
+        QVERIFY(Globals::DataModified);
+    }
+
+    void headings_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<int>("lastWidth");
+        QTest::newRow("four readings") << "RQ 9144" << 4
+                                       << QStringList{"D022", "D023", "pH", "mV", "uS", "C", "D024"} << 10240;
+        QTest::newRow("one reading") << "RQ 9144" << 1 << QStringList{"D022", "D023", "pH", "D024"} << 10240;
+        QTest::newRow("RQ 997") << "RQ 997" << 2
+                                << QStringList{"D022", "D023", "pH", "mV", "D086", "D045", "D085", "D087", "D024"}
+                                << 20480;
+    }
+    void headings()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, n);
+        QFETCH(QStringList, titles);
+        QFETCH(int, lastWidth);
+        resetGlobals(model);
+        FakeBench bench;
+        bench.measures = n;
+        workbook::intesta_foglio(bench);
+        F1Book& b = *bench.book1;
+        QCOMPARE(b.MaxCol(), titles.size());
+        for (int c = 1; c <= titles.size(); ++c)
+            QCOMPARE(b.ColText(c), titles[c - 1]);
+        if (n == 1)
+            QCOMPARE(b.ColText(5), QStringLiteral("-"));
+        QCOMPARE(b.ColWidth(1), 3000);
+        QCOMPARE(b.ColWidth(2), 2000);
+        QCOMPARE(b.ColWidth(titles.size()), lastWidth);
+        QVERIFY(b.EnableProtection());
+        QVERIFY(b.SheetSelected(1));
+    }
+
+    void bookWidth_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<int>("width");
+        QTest::newRow("9600") << 9600 << 8635;
+        QTest::newRow("12000") << 12000 << 11235;
+        QTest::newRow("15360") << 15360 << 13035;
+    }
+    void bookWidth()
+    {
+        QFETCH(int, screen);
+        QFETCH(int, width);
+        FakeBench bench;
+        bench.screenTwips = screen;
+        Globals::SheetMode = 2;
+        workbook::SetF1BookWidth(bench);
+        QCOMPARE(bench.bookWidth, width);
+        QCOMPARE(Globals::SheetMode, int16_t(1));
+        QCOMPARE(Globals::ReadingMode, int16_t(1));
+    }
+
+    void rowLimits_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("sheets");
+        QTest::newRow("KT 724") << "KT 724" << 3;
+        QTest::newRow("RQ 1979") << "RQ 1979" << 8;
+        QTest::newRow("RQ 779") << "RQ 779" << 6;
+    }
+    void rowLimits()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, sheets);
+        resetGlobals(model);
+        Globals::MaxSamples = 250;
+        Globals::KtxyzConnected = true;
+        FakeBench bench;
+        workbook::SetF1BookSheets(bench);
+        for (int i = 1; i <= 8; ++i)
+            QCOMPARE(Globals::SheetTable[i].MaxRows, i <= sheets ? 250 : 0);
+        QCOMPARE(live, 1);
+        QVERIFY(!Globals::KtxyzConnected);
+        Globals::MaxSamples = 100;
+    }
+};
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"

@@ -1,0 +1,184 @@
+// Printing a sheet with its header block appended below the data, to PDF.
+#include "BenchFixture.h"
+
+#include "app/Globals.h"
+#include "platform/ui/Prompts.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+using F1Book = platform::book::Workbook;
+using namespace platform::ui;
+
+namespace {
+
+// Answers the print dialog (and nothing else), looking at the sheet first.
+class PrintPrompts : public Prompts {
+public:
+    explicit PrintPrompts(std::function<std::optional<PrintDialogAnswer>(const PrintDialogRequest&)> onPrint)
+        : m_onPrint(std::move(onPrint))
+    {
+        installPrompts(this);
+    }
+    ~PrintPrompts() override { installPrompts(nullptr); }
+    int dialogs = 0;
+    int messageBox(const MessageBoxRequest& r) override
+    {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected message: ") + r.text), __FILE__, __LINE__);
+        return Mb::Cancel;
+    }
+    std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<PrintDialogAnswer> printDialog(const PrintDialogRequest& r) override
+    {
+        ++dialogs;
+        return m_onPrint(r);
+    }
+    int showModal(QWidget*) override { return 0; }
+
+private:
+    std::function<std::optional<PrintDialogAnswer>(const PrintDialogRequest&)> m_onPrint;
+};
+
+PrintDialogAnswer toPdf(const QString& path, bool selection = false)
+{
+    PrintDialogAnswer a;
+    a.outputFileName = path;
+    a.landscape = true;
+    a.selection = selection;
+    return a;
+}
+
+} // namespace
+
+class TestPrint : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { resetGlobals(QStringLiteral("RQ 9144")); }
+
+    void headerAppendedThenRemoved_data()
+    {
+        QTest::addColumn<bool>("saveDisabled");
+        QTest::addColumn<QString>("stateText");
+        QTest::newRow("unsaved data") << false << "D115";
+        QTest::newRow("save button disabled") << true << "D116";
+    }
+    void headerAppendedThenRemoved()
+    {
+        QFETCH(bool, saveDisabled);
+        QFETCH(QString, stateText);
+        FakeBench bench;
+        bench.b_save->setEnabled(!saveDisabled);
+        F1Book& b = *bench.book1;
+        b.SetMaxCol(5);
+        fillReadings(b, 4);
+        b.SetSelection(1, 1, 1, 1);
+        const QStringList before = sheetEntries(b);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
+        bool seen = false;
+        PrintPrompts prompts([&](const PrintDialogRequest& r) -> std::optional<PrintDialogAnswer> {
+            seen = true;
+            // Whole-sheet choice preselected for a single cell, no print to file.
+            [&] {
+                QVERIFY(!r.selection);
+                QVERIFY(!r.allowPrintToFile);
+                QVERIFY(!r.allowPageRange);
+                QVERIFY(r.landscape);
+                // One empty row below the data, then the block from row 6;
+                // its last filled row is the checksum row.
+                QCOMPARE(b.LastRow(), 14);
+                QCOMPARE(b.TypeRC(5, 1), 0);
+                QCOMPARE(b.TextRC(6, 1), QStringLiteral("8944 - 1.0.0"));
+                QCOMPARE(b.TextRC(14, 1), QStringLiteral("Checksum"));
+                QVERIFY(b.TextRC(14, 2).startsWith(QLatin1Char(' ')));
+                QCOMPARE(b.TextRC(14, 3), stateText);
+                QCOMPARE(b.TextRC(11, 2), QStringLiteral("4"));
+                QVERIFY(b.PrintHeader().startsWith(QLatin1String("8944 1.0.0 - ")));
+            }();
+            return toPdf(pdf);
+        });
+        ArkiFunz::PrintSheetWithHeader(bench.dialog, b, *bench.book2);
+        QVERIFY(seen);
+        // The whole sheet was printed, block included.
+        QCOMPARE(b.PrintArea().remove(QLatin1Char('$')), QStringLiteral("A1:E14"));
+        QCOMPARE(sheetEntries(b), before);
+        QVERIFY(!F1Book::ClipboardHasData());
+        QCOMPARE(Globals::ChecksumState, int16_t(1));
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(5) == "%PDF-");
+    }
+
+    void cancelLeavesSheetAsItWas()
+    {
+        FakeBench bench;
+        fillReadings(*bench.book1, 3);
+        const QStringList before = sheetEntries(*bench.book1);
+        PrintPrompts prompts([](const PrintDialogRequest&) { return std::optional<PrintDialogAnswer>(); });
+        ArkiFunz::PrintSheetWithHeader(bench.dialog, *bench.book1, *bench.book2);
+        QCOMPARE(prompts.dialogs, 1);
+        QCOMPARE(sheetEntries(*bench.book1), before);
+        QVERIFY(!F1Book::ClipboardHasData());
+    }
+
+    // A selection reaching below the data is cut at the last data row, so the
+    // printed selection never includes the appended block.
+    void selectionCutAtLastRow()
+    {
+        FakeBench bench;
+        F1Book& b = *bench.book1;
+        b.SetMaxCol(5);
+        fillReadings(b, 4);
+        b.SetSelection(2, 1, 40, 3);
+        QTemporaryDir dir;
+        PrintPrompts prompts([&](const PrintDialogRequest& r) {
+            [&] {
+                QVERIFY(r.selection);
+                int r1, c1, r2, c2;
+                b.GetSelection(0, r1, c1, r2, c2);
+                QCOMPARE(r2, 4);
+            }();
+            return std::optional<PrintDialogAnswer>(toPdf(dir.filePath(QStringLiteral("s.pdf")), true));
+        });
+        ArkiFunz::PrintSheetWithHeader(bench.dialog, b, *bench.book2);
+        QCOMPARE(b.PrintArea().remove(QLatin1Char('$')), QStringLiteral("A2:C4"));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("s.pdf"))));
+        QCOMPARE(b.LastRow(), 4);
+    }
+
+    // The multi-sheet printer without asking shows no dialog for sheet 2 and
+    // prints the whole sheet once.
+    void multiSheetWithoutDialog()
+    {
+        resetGlobals(QStringLiteral("KT 704"));
+        FakeBench bench;
+        F1Book& b = *bench.book1;
+        b.SetNumSheets(2);
+        b.SetSheet(2);
+        b.SetMaxCol(5);
+        fillReadings(b, 3);
+        const QStringList before = sheetEntries(b);
+        QTemporaryDir dir;
+        bench.dialog.PrintFileName = dir.filePath(QStringLiteral("m.pdf"));
+        PrintPrompts prompts([](const PrintDialogRequest&) { return std::optional<PrintDialogAnswer>(); });
+        Globals::PrintDone = true;
+        KTXYZCode::PrintSheetWithHeader(bench.dialog, b, *bench.book2, 2, false);
+        QCOMPARE(prompts.dialogs, 0);
+        QVERIFY(!Globals::PrintDone);
+        QVERIFY(QFile::exists(bench.dialog.PrintFileName));
+        b.SetSheet(2);
+        QCOMPARE(sheetEntries(b), before);
+        QCOMPARE(Globals::SheetTable[2].CurRow, 3);
+        // Sheet 1 asks; a Cancel there marks the print abandoned.
+        KTXYZCode::PrintSheetWithHeader(bench.dialog, b, *bench.book2, 1, false);
+        QCOMPARE(prompts.dialogs, 1);
+        QVERIFY(Globals::PrintDone);
+    }
+};
+
+QTEST_MAIN(TestPrint)
+#include "tst_print.moc"

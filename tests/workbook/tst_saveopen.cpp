@@ -1,0 +1,275 @@
+// Saving workbooks with their header block and checksum, and verifying them
+// when they are opened again; read back by an independent reader too.
+#include "BenchFixture.h"
+
+#include "app/Globals.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using F1Book = platform::book::Workbook;
+using platform::ui::ScriptedPrompts;
+
+namespace {
+
+// Opens a saved file as the bench window does: read, verify every sheet,
+// then the header blocks leave the sheets.
+struct Opened {
+    F1Book book;
+    F1Book buffer;
+};
+
+void verifyAll(Opened& o, bool multi)
+{
+    Globals::ChecksumState = 1;
+    if (multi) {
+        for (int n = 1; n <= o.book.NumSheets(); ++n)
+            KTXYZCode::VerifySheetChecksum(o.book, o.buffer, int16_t(n));
+    } else {
+        Modulo1::VerifySheetChecksum(o.book, o.buffer);
+    }
+}
+
+void openAndVerify(Opened& o, const QString& path, bool multi)
+{
+    o.book.Read(path);
+    verifyAll(o, multi);
+}
+
+const char* kXlrdSummary = R"(
+import os, sys, xlrd
+b = xlrd.open_workbook(sys.argv[1], logfile=open(os.devnull, 'w'))
+print(b.biff_version)
+for s in b.sheets():
+    print(s.nrows, repr(s.cell_value(0, 0)), repr(s.cell_value(8, 0)), repr(s.cell_value(8, 1)), repr(s.cell_value(5, 1)), repr(s.cell_value(14, 2)) if s.nrows > 14 else '-')
+)";
+
+} // namespace
+
+class TestSaveOpen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { resetGlobals(QStringLiteral("RQ 9144")); }
+
+    void singleSheetRoundTrip_data()
+    {
+        QTest::addColumn<bool>("excel4");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("firstDataRow");
+        QTest::newRow("Excel 5") << false << "RQ 9144" << 15;
+        QTest::newRow("Excel 4") << true << "RQ 9144" << 15;
+        QTest::newRow("thermometer Excel 5") << false << "RQ 56867R" << 21;
+    }
+    void singleSheetRoundTrip()
+    {
+        QFETCH(bool, excel4);
+        QFETCH(QString, model);
+        QFETCH(int, firstDataRow);
+        resetGlobals(model);
+        Globals::SaveAsExcel4 = excel4;
+        FakeBench bench;
+        fillReadings(*bench.book1, 5);
+        const QStringList before = sheetEntries(*bench.book1);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("one.xls"));
+        {
+            ScriptedPrompts script;
+            script.save(path);
+            QCOMPARE(ArkiFunz::SaveSheetAsXls(bench.dialog, *bench.book1, *bench.book2), int16_t(-1));
+            QVERIFY2(script.finished(), qPrintable(script.report()));
+        }
+        QCOMPARE(Globals::ChecksumState, int16_t(1));
+        QCOMPARE(sheetEntries(*bench.book1), before);
+
+        Opened o;
+        openAndVerify(o, path, false);
+        QCOMPARE(o.book.TextRC(6, 2), QStringLiteral("5"));
+        QCOMPARE(o.book.TextRC(9, 1), QStringLiteral("Checksum"));
+        QCOMPARE(o.book.EntryRC(firstDataRow, 3), bench.book1->EntryRC(1, 3));
+        QCOMPARE(o.book.LastRow(), firstDataRow + 4);
+        QCOMPARE(Globals::ChecksumState, int16_t(1));
+        QCOMPARE(o.book.TextRC(9, 3), QStringLiteral("D115"));
+        // The block leaves the opened sheet: the data stand from row 1 again.
+        ArkiFunz::UpdateSheetHeader(o.book, o.buffer);
+        QCOMPARE(sheetEntries(o.book), before);
+
+        const QStringList lines = runPython(QString::fromLatin1(kXlrdSummary), {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 2, qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(lines[0].toInt() == 50, !excel4);
+        QVERIFY(lines[1].startsWith(QString::number(firstDataRow + 4) + QLatin1String(" '8944 - 1.0.0' 'Checksum'")));
+        QVERIFY2(lines[1].contains(QLatin1String("'5'")), qPrintable(lines[1]));
+    }
+
+    // Which changes to an opened file the verifier reports.
+    void tamperedFile_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("stateText");
+        QTest::newRow("untouched") << 0 << 0 << "" << 1 << "D115";
+        QTest::newRow("data value") << 16 << 3 << "9.99" << 2 << "D116";
+        QTest::newRow("data date") << 15 << 1 << "2027/01/01" << 2 << "D116";
+        QTest::newRow("last used column") << 16 << 5 << "other remark" << 1 << "D115";
+        QTest::newRow("model cell") << 3 << 2 << "RQ 9145" << 2 << "D116";
+        QTest::newRow("label") << 3 << 1 << "Modell" << 1 << "D115";
+        QTest::newRow("leading zero") << 9 << 2 << "LEADZERO" << 2 << "D116";
+        QTest::newRow("decimal part") << 9 << 2 << "DECIMAL" << 2 << "D116";
+        QTest::newRow("not a number") << 9 << 2 << "abc" << 2 << "D116";
+        QTest::newRow("blanks around") << 9 << 2 << "BLANKS" << 1 << "D115";
+        QTest::newRow("lower-case label") << 9 << 1 << "checksum" << 3 << "UNCHANGED";
+        QTest::newRow("no label") << 9 << 1 << "" << 3 << "UNCHANGED";
+    }
+    void tamperedFile()
+    {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QString, text);
+        QFETCH(int, state);
+        QFETCH(QString, stateText);
+        FakeBench bench;
+        fillReadings(*bench.book1, 3);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.xls"));
+        {
+            ScriptedPrompts script;
+            script.save(path);
+            QCOMPARE(ArkiFunz::SaveSheetAsXls(bench.dialog, *bench.book1, *bench.book2), int16_t(-1));
+        }
+        Opened o;
+        o.book.Read(path);
+        const QString stored = o.book.TextRC(9, 2);
+        QVERIFY(stored.startsWith(QLatin1Char(' ')));
+        if (text == QLatin1String("LEADZERO"))
+            text = QLatin1String("0") + stored.trimmed();
+        else if (text == QLatin1String("DECIMAL"))
+            text = stored.trimmed() + QLatin1String(".0");
+        else if (text == QLatin1String("BLANKS"))
+            text = QLatin1String("  ") + stored.trimmed() + QLatin1String("  ");
+        if (row)
+            o.book.SetTextRC(row, col, text);
+        o.book.SetTextRC(9, 3, QStringLiteral("before"));
+        Globals::ChecksumState = 1;
+        Modulo1::VerifySheetChecksum(o.book, o.buffer);
+        QCOMPARE(int(Globals::ChecksumState), state);
+        QCOMPARE(o.book.TextRC(9, 3), stateText == QLatin1String("UNCHANGED") ? QStringLiteral("before") : stateText);
+    }
+
+    void multiSheetRoundTrip_data()
+    {
+        QTest::addColumn<bool>("excel4");
+        QTest::newRow("Excel 5") << false;
+        QTest::newRow("Excel 4") << true;
+    }
+    void multiSheetRoundTrip()
+    {
+        QFETCH(bool, excel4);
+        resetGlobals(QStringLiteral("KT 704"));
+        Globals::SaveAsExcel4 = excel4;
+        FakeBench bench;
+        F1Book& b = *bench.book1;
+        b.SetNumSheets(4);
+        QList<QStringList> before;
+        for (int s = 1; s <= 4; ++s) {
+            b.SetSheet(s);
+            b.SetSheetName(s, QStringLiteral("Mode %1").arg(s));
+            fillReadings(b, s + 1, s);
+            before << sheetEntries(b);
+        }
+        b.SetSheet(2);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("multi.xls"));
+        {
+            ScriptedPrompts script;
+            script.save(path);
+            QCOMPARE(KTXYZCode::SaveSheetsAsXls(bench.dialog, b, *bench.book2), int16_t(-1));
+            QVERIFY2(script.finished(), qPrintable(script.report()));
+        }
+        QCOMPARE(b.Sheet(), 2);
+        for (int s = 1; s <= 4; ++s) {
+            b.SetSheet(s);
+            QCOMPARE(sheetEntries(b), before[s - 1]);
+            QCOMPARE(Globals::SheetTable[s].CurRow, s + 1);
+        }
+
+        Opened o;
+        openAndVerify(o, path, true);
+        QCOMPARE(Globals::ChecksumState, int16_t(1));
+        QCOMPARE(o.book.NumSheets(), 4);
+        for (int s = 1; s <= 4; ++s) {
+            o.book.SetSheet(s);
+            QCOMPARE(o.book.TextRC(6, 2), QString::number(s + 1));
+            QCOMPARE(o.book.TextRC(9, 3), QStringLiteral("D115"));
+            QCOMPARE(o.book.SheetName(s), QStringLiteral("Mode %1").arg(s));
+        }
+
+        // Sheet 2 changed, sheet 4 without checksum: the last one decides.
+        o.book.SetSheet(2);
+        o.book.SetTextRC(15, 3, QStringLiteral("1.5"));
+        o.book.SetSheet(4);
+        o.book.SetTextRC(9, 1, QString());
+        verifyAll(o, true);
+        QCOMPARE(Globals::ChecksumState, int16_t(3));
+        o.book.SetSheet(2);
+        QCOMPARE(o.book.TextRC(9, 3), QStringLiteral("D116"));
+
+        const QStringList lines = runPython(QString::fromLatin1(kXlrdSummary), {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 5, qPrintable(lines.join(QLatin1Char('\n'))));
+        for (int s = 1; s <= 4; ++s)
+            QVERIFY2(lines[s].startsWith(QString::number(14 + s + 1) + QLatin1String(" '8944 - 1.0.0' 'Checksum'")), qPrintable(lines[s]));
+    }
+
+    // A failed save keeps the readings where they were: no header rows stay.
+    void failedSaveRestoresSheets()
+    {
+        FakeBench bench;
+        fillReadings(*bench.book1, 4);
+        const QStringList before = sheetEntries(*bench.book1);
+        const QString bad = QStringLiteral("/nonexistent-folder-8944/x.xls");
+        {
+            ScriptedPrompts script;
+            script.save(bad);
+            QVERIFY_THROWS_EXCEPTION(basic::RuntimeError,
+                                     ArkiFunz::SaveSheetAsXls(bench.dialog, *bench.book1, *bench.book2));
+        }
+        QCOMPARE(sheetEntries(*bench.book1), before);
+
+        resetGlobals(QStringLiteral("KT 704"));
+        bench.book1->SetNumSheets(3);
+        QList<QStringList> sheets;
+        for (int s = 1; s <= 3; ++s) {
+            bench.book1->SetSheet(s);
+            fillReadings(*bench.book1, 2 + s);
+            sheets << sheetEntries(*bench.book1);
+        }
+        {
+            ScriptedPrompts script;
+            script.save(bad);
+            QCOMPARE(KTXYZCode::SaveSheetsAsXls(bench.dialog, *bench.book1, *bench.book2), int16_t(99));
+        }
+        for (int s = 1; s <= 3; ++s) {
+            bench.book1->SetSheet(s);
+            QCOMPARE(sheetEntries(*bench.book1), sheets[s - 1]);
+        }
+    }
+
+    void cancelledDialogChangesNothing()
+    {
+        FakeBench bench;
+        fillReadings(*bench.book1, 2);
+        const QStringList before = sheetEntries(*bench.book1);
+        ScriptedPrompts script;
+        script.save(QString());
+        QCOMPARE(ArkiFunz::SaveSheetAsXls(bench.dialog, *bench.book1, *bench.book2), int16_t(0));
+        QCOMPARE(sheetEntries(*bench.book1), before);
+        QCOMPARE(Globals::ChecksumState, int16_t(0));
+    }
+};
+
+QTEST_MAIN(TestSaveOpen)
+#include "tst_saveopen.moc"
