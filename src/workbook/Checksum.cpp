@@ -1,11 +1,9 @@
 #include "workbook/Checksum.h"
 
 #include "platform/basic/RuntimeError.h"
-#include "platform/basic/Regional.h"
+#include "platform/basic/Number.h"
 #include "platform/os/CodePage.h"
 
-#include <QLocale>
-#include <cmath>
 
 namespace Modulo1 {
 
@@ -50,31 +48,12 @@ namespace workbook {
 
 bool TextToWhole(const QString& text, int32_t& value)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    try {
+        value = basic::CLng(text);
+        return true;
+    } catch (const basic::RuntimeError&) {
         return false;
-    bool ok = false;
-    double d = QLocale::c().toDouble(t, &ok);
-    if (!ok) {
-        // The regional reading: the run time converts with the decimal
-        // separator in force.
-        QString alt = t;
-        const QString sep = basic::regional().sDecimal;
-        if (!sep.isEmpty() && sep != QLatin1String(".")) {
-            alt.replace(QLatin1String("."), QString());  // a point is then a grouping mark
-            alt.replace(sep, QLatin1String("."));
-            d = QLocale::c().toDouble(alt, &ok);
-        }
-        if (!ok)
-            return false;
     }
-    if (!std::isfinite(d))
-        return false;
-    const double r = std::nearbyint(d);  // default rounding: half to even
-    if (r < -2147483648.0 || r > 2147483647.0)
-        return false;
-    value = static_cast<int32_t>(r);
-    return true;
 }
 
 int32_t ComputeSheetChecksum(const EntryReader& entry, int lastRow, int lastCol)

@@ -26,9 +26,9 @@ using EntryReader = std::function<QString(int row, int col)>;
 // (8,2), then rows 15..lastRow, columns 1..lastCol-1, row by row.
 int32_t ComputeSheetChecksum(const EntryReader& entry, int lastRow, int lastCol);
 
-// A text read as a 32-bit whole number (as the run time converts a text to a
-// long: blanks allowed around it, a decimal part rounded half to even).
-// Returns false when the text is not a number or does not fit.
+// A text read as a 32-bit whole number, as the run time converts a text to a
+// long (the regional reading, halves to even). False when the text is not a
+// number or does not fit.
 bool TextToWhole(const QString& text, int32_t& value);
 
 } // namespace workbook

@@ -2,6 +2,7 @@
 #include "workbook/Workbook.h"
 
 #include "app/Globals.h"
+#include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/Hourglass.h"
@@ -10,7 +11,6 @@
 #include "workbook/WorkbookGlobals.h"
 
 #include <QVariant>
-#include <cmath>
 #include <QWidget>
 
 namespace workbook {
@@ -100,20 +100,10 @@ void verifyCurrentSheet(Book& book, bool setStateWhenVerified)
     const QString stored = book.TextRC(9, 2).trimmed();
     const int32_t computed = ArkiFunz::SheetChecksum(book);
     const QString computedText = QString::number(computed);
-    int32_t storedValue = 0;
-    bool numeric = false;
-    {
-        bool ok = false;
-        const double d = stored.toDouble(&ok);
-        if (ok && d == std::floor(d) && d >= -2147483648.0 && d <= 2147483647.0) {
-            numeric = true;
-            storedValue = static_cast<int32_t>(d);
-        } else if (ok) {
-            numeric = true;       // a decimal part reads as a number that differs
-            storedValue = computed + 1;
-        }
-    }
-    const bool changed = !numeric || storedValue != computed || stored.size() != computedText.size();
+    // A stored text that is not a number, or has a decimal part or a leading
+    // zero, never equals the decimal text of the computed value.
+    const std::optional<double> storedValue = basic::ParseRegional(stored);
+    const bool changed = !storedValue || *storedValue != double(computed) || stored.size() != computedText.size();
     if (changed) {
         Globals::ChecksumState = 2;
         book.SetEntryRC(9, 3, ChecksumStateText(2, portable));

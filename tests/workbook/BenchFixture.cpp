@@ -10,8 +10,10 @@
 FakeBench::FakeBench()
 {
     auto* layout = new QVBoxLayout(&window);
-    book1 = new platform::book::Workbook;
-    book2 = new platform::book::Workbook;
+    book1 = new platform::book::F1Book(&window);
+    book2 = new platform::book::F1Book(&window);
+    book2->hide();
+    layout->addWidget(book1);
     b_save = new QPushButton(QStringLiteral("Save"), &window);
     b_save->setObjectName(QStringLiteral("b_save"));
     layout->addWidget(b_save);
@@ -22,8 +24,6 @@ FakeBench::FakeBench()
 FakeBench::~FakeBench()
 {
     workbook::setBenchWindow(nullptr);
-    delete book1;
-    delete book2;
 }
 
 void resetGlobals(const QString& model)

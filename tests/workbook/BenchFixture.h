@@ -2,7 +2,7 @@
 // two workbook controls, a Save button and the common dialog, with the state
 // the clearing and layout procedures touch.
 #pragma once
-#include "platform/book/Workbook.h"
+#include "platform/book/F1Book.h"
 #include "platform/ui/CommonDialog.h"
 #include "workbook/BenchWindow.h"
 
@@ -18,8 +18,8 @@ public:
     ~FakeBench() override;
 
     QWidget window;
-    platform::book::Workbook* book1 = nullptr;
-    platform::book::Workbook* book2 = nullptr;
+    platform::book::F1Book* book1 = nullptr;
+    platform::book::F1Book* book2 = nullptr;
     QPushButton* b_save = nullptr;
     platform::ui::CommonDialog dialog;
 
