@@ -21,6 +21,12 @@ namespace {
     throw RuntimeError(number, text);
 }
 
+std::function<QImage(const QByteArray&)>& pictureRenderer()
+{
+    static std::function<QImage(const QByteArray&)> renderer;
+    return renderer;
+}
+
 struct ClipCell {
     Cell cell;
     CellFont font;
@@ -1128,9 +1134,17 @@ void Workbook::setBookData(BookData data)
     m_data = std::move(data);
     m_current = 0;
     m_nextPictureId = 1;
-    for (const auto& s : m_data.sheets)
-        for (const auto& p : s.pictures)
+    for (auto& s : m_data.sheets)
+        for (auto& p : s.pictures) {
+            if (p.image.isNull() && !p.metafile.isEmpty() && pictureRenderer())
+                p.image = pictureRenderer()(p.metafile);
             m_nextPictureId = std::max(m_nextPictureId, p.id + 1);
+        }
+    // picture ids are unique in the book
+    for (auto& s : m_data.sheets)
+        for (auto& p : s.pictures)
+            if (p.id <= 0)
+                p.id = m_nextPictureId++;
     changed(ChangeCells | ChangeLayout | ChangeSheets | ChangeCurrent | ChangeSelection);
 }
 
@@ -1214,6 +1228,11 @@ void Workbook::ObjNewPicture(float x1, float y1, float x2, float y2, int& id, co
     cur().pictures.push_back(p);
     id = p.id;
     changed(ChangeCells);
+}
+
+void Workbook::SetPictureRenderer(std::function<QImage(const QByteArray& metafile)> renderer)
+{
+    pictureRenderer() = std::move(renderer);
 }
 
 int Workbook::ObjFirstID() const

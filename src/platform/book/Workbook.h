@@ -243,6 +243,11 @@ public:
     // image is what the grid and the printout show.
     void ObjNewPicture(float x1, float y1, float x2, float y2, int& id, const QByteArray& metafile,
                        int mapMode, float extX, float extY, const QImage& image = QImage());
+    // Pictures are kept in Excel 5 files (their metafile and position, not
+    // the image); Excel 4 files do not keep them. A picture read from a file
+    // gets its image from the renderer set here (the drawing layer's
+    // metafile player), else it has none and is not shown.
+    static void SetPictureRenderer(std::function<QImage(const QByteArray& metafile)> renderer);
     int ObjFirstID() const;              // 0 when there is none
     int ObjNextID(int id) const;         // 0 after the last
     void ObjDelete(int id);

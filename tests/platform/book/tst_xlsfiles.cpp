@@ -159,6 +159,54 @@ private Q_SLOTS:
         QCOMPARE(in.TextRC(1, 1), QString("Θερμοκρασία °C"));
     }
 
+    void picturesSurviveAnExcel5File()
+    {
+        Workbook out;
+        out.SetTextRC(2, 5, "title");
+        QByteArray wmf;
+        for (int i = 0; i < 5000; ++i) // longer than one record
+            wmf.append(char(i * 7));
+        int id1 = 0, id2 = 0;
+        out.ObjNewPicture(1.0f, 6.0f, 21.5f, 31.25f, id1, wmf, 8, 1.02f, 1.05f, QImage(4, 4, QImage::Format_RGB32));
+        out.ObjNewPicture(2.25f, 1.0f, 3.0f, 2.0f, id2, QByteArray("small"), 8, 1, 1);
+        const QString path = m_dir.filePath("gr1.xls");
+        out.Write(path, FileExcel5);
+        Workbook::SetPictureRenderer([](const QByteArray& m) {
+            QImage img(2, 2, QImage::Format_RGB32);
+            img.fill(m.size() > 100 ? Qt::blue : Qt::green);
+            return img;
+        });
+        Workbook in;
+        in.Read(path);
+        Workbook::SetPictureRenderer({});
+        QCOMPARE(in.ObjCount(), 2);
+        const Picture* p1 = in.ObjPicture(in.ObjFirstID());
+        QVERIFY(p1);
+        QCOMPARE(p1->metafile, wmf);
+        QCOMPARE(p1->x1, 1.0f);
+        QCOMPARE(p1->y1, 6.0f);
+        QCOMPARE(p1->x2, 21.5f);
+        QCOMPARE(p1->y2, 31.25f);
+        QVERIFY(!p1->image.isNull());
+        const Picture* p2 = in.ObjPicture(in.ObjNextID(p1->id));
+        QVERIFY(p2);
+        QCOMPARE(p2->metafile, QByteArray("small"));
+        QCOMPARE(p2->x1, 2.25f);
+        QCOMPARE(in.ObjNextID(p2->id), 0);
+        // deleting every object, first to last
+        for (int id = in.ObjFirstID(); id != 0; id = in.ObjFirstID())
+            in.ObjDelete(id);
+        QCOMPARE(in.ObjCount(), 0);
+        QCOMPARE(in.TextRC(2, 5), QString("title"));
+        // the independent reader still reads the file
+        if (QFile::exists("/usr/bin/python3")) {
+            QProcess py;
+            py.start("/usr/bin/python3", {"-c", "import sys, os, xlrd; b = xlrd.open_workbook(sys.argv[1], logfile=open(os.devnull, 'w')); print(b.sheet_by_index(0).cell_value(1, 4))", path});
+            QVERIFY(py.waitForFinished(60000));
+            QCOMPARE(py.readAllStandardOutput().trimmed(), QByteArray("title"));
+        }
+    }
+
     void independentReaderSeesTheSameWorkbook_data()
     {
         roundTrip_data();

@@ -48,6 +48,9 @@ constexpr uint16_t Style = 0x0293;
 constexpr uint16_t Formula4 = 0x0406;
 constexpr uint16_t Format = 0x041E;
 constexpr uint16_t Xf4 = 0x0443;
+constexpr uint16_t Obj = 0x005D;
+constexpr uint16_t ImData = 0x007F;
+constexpr uint16_t Continue = 0x003C;
 } // namespace rec
 
 // Largest record body Excel 5 accepts.

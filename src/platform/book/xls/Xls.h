@@ -6,9 +6,10 @@
 // "Sheet<n>"), texts (cp1252, or the book's code page), numbers, logical and
 // error values, dates and times (numbers with their date format), number
 // formats, fonts, locked/hidden flags, sheet protection, column widths, row
-// heights, the print header and footer. Column headings (ColText), pictures,
-// view and print-area settings are display settings of the program and are
-// not stored.
+// heights, the print header and footer; in Excel 5 files also picture
+// objects (position and metafile). Column headings (ColText), view and
+// print-area settings are display settings of the program and are not
+// stored: the saved sheets carry their headings in the header block.
 //
 // Row limit: both formats hold 16,384 rows. Their row field is 16-bit, but
 // independent readers refuse such a file as a whole when a row lies beyond

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -214,6 +215,19 @@ double rkValue(uint32_t rk)
 void readSheet(Stream& st, Sheet& sheet, Formats& f, BookData& book, bool biff5)
 {
     Cell* lastFormula = nullptr;
+    std::optional<Picture> pendingPicture; // an OBJ waiting for its IMDATA
+    QByteArray imData;
+    qint64 imWanted = -1;
+    auto finishPicture = [&]() {
+        if (pendingPicture && imWanted >= 0 && imData.size() >= 8) {
+            pendingPicture->metafile = imData.mid(8, int(std::min<qint64>(imWanted, imData.size() - 8)));
+            pendingPicture->id = 0; // numbered by the workbook
+            sheet.pictures.push_back(*pendingPicture);
+        }
+        pendingPicture.reset();
+        imData.clear();
+        imWanted = -1;
+    };
     auto put = [&](unsigned row, unsigned col, unsigned xf) -> Cell& {
         if (row >= unsigned(kMaxRows) || col >= unsigned(kMaxCols))
             bad(QStringLiteral("The file is corrupt (a cell lies outside the sheet)"));
@@ -227,9 +241,37 @@ void readSheet(Stream& st, Sheet& sheet, Formats& f, BookData& book, bool biff5)
         const View& v = r.body;
         if (r.id != rec::String)
             lastFormula = nullptr;
+        if (imWanted >= 0 && r.id != rec::Continue)
+            finishPicture();
         switch (r.id) {
         case rec::Eof:
+            finishPicture();
             return;
+        case rec::Obj:
+            pendingPicture.reset();
+            if (biff5 && v.size() >= 46 && v.u16(4) == 8) {
+                auto pos = [](unsigned whole, unsigned part, double parts) { return float(whole + 1 + part / parts); };
+                Picture p;
+                p.x1 = pos(v.u16(10), std::min(v.u16(12), 1023u), 1024);
+                p.y1 = pos(v.u16(14), std::min(v.u16(16), 255u), 256);
+                p.x2 = pos(v.u16(18), std::min(v.u16(20), 1023u), 1024);
+                p.y2 = pos(v.u16(22), std::min(v.u16(24), 255u), 256);
+                if (p.x2 >= p.x1 && p.y2 >= p.y1)
+                    pendingPicture = p;
+            }
+            break;
+        case rec::ImData:
+            if (pendingPicture && v.size() >= 8) {
+                imData = v.bytes(0, v.size());
+                imWanted = qint64(v.u32(4));
+                if (imWanted > 64LL * 1024 * 1024)
+                    bad(QStringLiteral("The file is corrupt (a picture is too large)"));
+            }
+            break;
+        case rec::Continue:
+            if (imWanted >= 0)
+                imData.append(v.bytes(0, v.size()));
+            break;
         case rec::Bof2:
         case rec::Bof3:
         case rec::Bof4:

@@ -370,6 +370,37 @@ QByteArray sheetStream(const BookData& book, size_t index, const StyleTable& t, 
             }
         }
     }
+    if (biff == Biff::V5) {
+        // picture objects: OBJ (picture) followed by IMDATA holding the metafile
+        int count = 0;
+        for (const Picture& pic : s.pictures) {
+            ++count;
+            auto anchor = [](float pos, int parts) {
+                const float p = std::max(1.0f, pos);
+                const int whole = int(std::floor(p));
+                return std::make_pair(unsigned(whole - 1), unsigned(std::lround((p - whole) * parts)) % unsigned(parts));
+            };
+            const auto [colL, dxL] = anchor(pic.x1, 1024);
+            const auto [rwT, dyT] = anchor(pic.y1, 256);
+            const auto [colR, dxR] = anchor(pic.x2, 1024);
+            const auto [rwB, dyB] = anchor(pic.y2, 256);
+            Body o;
+            o.u32(uint32_t(count)).u16(8).u16(unsigned(count)).u16(0x0011);
+            o.u16(std::min(colL, 255u)).u16(dxL).u16(std::min(rwT, 0xFFFFu)).u16(dyT);
+            o.u16(std::min(colR, 255u)).u16(dxR).u16(std::min(rwB, 0xFFFFu)).u16(dyB);
+            o.u16(0).u16(0).u16(0).u16(0);          // no macro; not used
+            o.u8(9).u8(8).u8(0).u8(1).u8(8).u8(5).u8(0).u8(1); // no fill, no border
+            o.u16(0).u16(2).u32(0);                 // frame style; clipboard format: metafile
+            o.u16(0).u16(0).u16(0).u32(0);          // no picture formula
+            putRecord(out, rec::Obj, o.data());
+            Body im;
+            im.u16(2).u16(1).u32(uint32_t(pic.metafile.size())).bytes(pic.metafile);
+            const QByteArray& all = im.data();
+            putRecord(out, rec::ImData, all.left(kMaxRecordBody));
+            for (int at = kMaxRecordBody; at < all.size(); at += kMaxRecordBody)
+                putRecord(out, rec::Continue, all.mid(at, kMaxRecordBody));
+        }
+    }
     {
         Body b;
         b.u16(0x00B6 | (first ? 0x0600 : 0)).u16(unsigned(std::max(0, s.topRow - 1) & 0xFFFF))
