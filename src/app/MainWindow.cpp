@@ -9,6 +9,7 @@
 #include "app/InstanceMutex.h"
 #include "app/ProductArt.h"
 #include "app/ShellGlobals.h"
+#include "app/Temperature.h"
 #include "app/WindowCatalog.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
@@ -266,10 +267,7 @@ void Fprinter::init_globals()
 void Fprinter::LoadPrinter()
 {
     basic::PassOver([this] { init_globals(); });
-    basic::PassOver([] {
-        if (auto& load = app::Services().LoadTempDegree)
-            load();
-    });
+    basic::PassOver([] { Globals::LoadTempDegree(); });
     const QString dictPath = Globals::AppPath + Globals::DictFileName;
     if (!ArkiFunz::FileExists(dictPath)) {
         platform::ui::MsgBox(QStringLiteral("The dictionary file %1 is missing.").arg(dictPath), OKOnly);
@@ -402,8 +400,7 @@ void Fprinter::MDIForm_Unload()
     }
     if (auto& save = app::Services().RQ53377SaveIni)
         basic::PassOver(save);
-    if (auto& save = app::Services().SaveTempDegree)
-        basic::PassOver(save);
+    basic::PassOver([] { Globals::SaveTempDegree(); });
     basic::PassOver([] { Modulo1::RestoreRegionalSettings(); });
     app::EndProgram();
 }

@@ -62,11 +62,12 @@ frmStartUp::frmStartUp(QWidget* parent) : QDialog(parent)
     Command1 = new QPushButton(QStringLiteral("&Portable"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     platform::ui::setGeometryTwips(Command1, 120, 2400, 2760, 555);
-    Command1->setAutoDefault(false);
     Command2 = new QPushButton(QStringLiteral("&Bench-Top"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     platform::ui::setGeometryTwips(Command2, 3150, 2400, 2775, 555);
+    // Enter chooses Bench-Top unless the user moved the focus to Portable.
     Command2->setDefault(true);
+    Command2->setFocus();
 
     connect(Command1, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command2_Click(); }); });

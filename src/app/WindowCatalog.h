@@ -44,9 +44,6 @@ struct ShellServices {
     // database popup menu for the RQ 53377.
     std::function<void(int)> SetStatusSheetMaxRow;
     std::function<void()> RQ53377_LoadPopupMenuCaption;
-    // Temperature unit ([General] UserTempDegree).
-    std::function<void()> LoadTempDegree;
-    std::function<void()> SaveTempDegree;
 };
 
 ShellServices& Services();

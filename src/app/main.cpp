@@ -1,11 +1,14 @@
+#include "app/ProductArt.h"
 #include "app/StartUpWindow.h"
 #include "app/WindowCatalog.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    app.setWindowIcon(QIcon(app::ProductLogo(QSize(64, 64))));
     app::RegisterSubsystems();
 
     frmStartUp startUp;

@@ -8,6 +8,7 @@
 #include "app/InstanceMutex.h"
 #include "app/InstrumentDatabase.h"
 #include "app/MainWindow.h"
+#include "app/RegionalOverride.h"
 #include "app/ShellGlobals.h"
 #include "app/StartUpWindow.h"
 #include "app/WindowCatalog.h"
@@ -474,8 +475,13 @@ private Q_SLOTS:
         writeIni(QStringLiteral("Ports"), QStringLiteral("COM3"), kLoopDevice);
         writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QStringLiteral("9600"));
         writeIni(QStringLiteral("General"), QStringLiteral("FontSize"), QStringLiteral("10"));
+        // A country whose regional settings the run switches and the exit restores.
+        const QString winIni = ArkiFunz::GetWindowsFolder() + QStringLiteral("win.ini");
+        ArkiFunz::WriteIni(QStringLiteral("intl"), QStringLiteral("iCountry"), QStringLiteral("7"), winIni);
+        ArkiFunz::WriteIni(QStringLiteral("intl"), QStringLiteral("sList"), QStringLiteral(";"), winIni);
         ScriptedPrompts script;
         auto w = start(1);
+        QCOMPARE(ArkiFunz::ReadIni(QStringLiteral("intl"), QStringLiteral("sList"), winIni), QStringLiteral(","));
         Fprinter* f = Fprinter::instance();
         QCOMPARE(f->MSComm1->Settings(), QStringLiteral("9600,n,8,1"));
         QVERIFY(f->MSComm1->PortOpen());
@@ -494,11 +500,13 @@ private Q_SLOTS:
         };
         app::Services().printer_unconnect = [&] { calls << QStringLiteral("unconnect"); };
         app::Services().SaveLotTags = [&] { calls << QStringLiteral("lot tags"); };
-        app::Services().SaveTempDegree = [&] { calls << QStringLiteral("temp degree"); };
+        Globals::TemperatureUnit = 2;
         f->b_exit->click();
         QVERIFY(!m_meter.open);
-        QCOMPARE(calls, (QStringList{QStringLiteral("end"), QStringLiteral("unconnect"),
-                                     QStringLiteral("lot tags"), QStringLiteral("temp degree")}));
+        QCOMPARE(calls, (QStringList{QStringLiteral("end"), QStringLiteral("unconnect"), QStringLiteral("lot tags")}));
+        QCOMPARE(ini(QStringLiteral("General"), QStringLiteral("UserTempDegree")), QStringLiteral("2"));
+        QCOMPARE(ArkiFunz::ReadIni(QStringLiteral("intl"), QStringLiteral("sList"), winIni), QStringLiteral(";"));
+        QCOMPARE(ArkiFunz::ReadIni(QStringLiteral("intl"), QStringLiteral("iCountry"), winIni), QStringLiteral("7"));
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(app::ProgramEnded());
         QCOMPARE(Globals::InstanceMutexHandle, 0);
@@ -697,6 +705,17 @@ private Q_SLOTS:
         script.answer(OK, QStringLiteral("not available")).answer(OK, QStringLiteral("not available"));
         f->b_settings->click();
         f->DBMenuCmd->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        // Delete Lot does nothing while no RQ197X meter is connected.
+        Globals::SheetOperation = 0;
+        Globals::RQ197XPortableConnected = false;
+        f->DelLotCmd_Click();
+        QCOMPARE(Globals::SheetOperation, 0);
+        Globals::RQ197XPortableConnected = true;
+        script.answer(OK, QStringLiteral("not available"));
+        f->DelLotCmd_Click();
+        Globals::RQ197XPortableConnected = false;
+        QCOMPARE(Globals::SheetOperation, 4);
         QVERIFY2(script.finished(), qPrintable(script.report()));
     }
 
