@@ -1,5 +1,7 @@
 #include "app/ArkiFunzFiles.h"
 
+#include "platform/basic/Number.h"
+
 #include "platform/basic/Regional.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/CommonDialog.h"
@@ -137,16 +139,7 @@ qint16 CanOpenFile(const QString& path)
 
 QString DecimalsFormat(const QString& decimals)
 {
-    const basic::RegionalSettings& r = basic::regional();
-    QString text = decimals.trimmed();
-    if (!r.sThousand.isEmpty() && r.sThousand != r.sDecimal)
-        text.remove(r.sThousand);
-    if (!r.sDecimal.isEmpty() && r.sDecimal != QLatin1String("."))
-        text.replace(r.sDecimal, QLatin1String("."));
-    bool ok = false;
-    const double n = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(n))
-        throw basic::RuntimeError(basic::Err::TypeMismatch, QStringLiteral("Type mismatch"));
+    const double n = basic::CDbl(decimals);  // error 13 when not a number
     if (!(n > 0))
         return QStringLiteral("0");
     const double count = std::nearbyint(n);  // half to even

@@ -1,5 +1,7 @@
 #include "app/RegionalOverride.h"
 
+#include "platform/basic/Number.h"
+
 #include "app/Globals.h"
 #include "app/IniFiles.h"
 #include "app/IniSchema.h"
@@ -61,45 +63,6 @@ QString iniPath()
                                       : Globals::IniPath;
 }
 
-// The leading-number reading of a text: its leading number with the point as
-// decimal separator, leading blanks skipped; 0 when there is none.
-double leadingNumber(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
-        ++i;
-    QString number;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        number += text[i++];
-    bool digits = false, point = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isDigit() && c.unicode() < 128) {
-            number += c;
-            digits = true;
-        } else if (c == QLatin1Char('.') && !point) {
-            number += c;
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!digits)
-        return 0;
-    if (i + 1 < text.size() && (text[i] == QLatin1Char('E') || text[i] == QLatin1Char('e'))) {
-        qsizetype j = i + 1;
-        QString exponent = QStringLiteral("e");
-        if (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+'))
-            exponent += text[j++];
-        const qsizetype first = j;
-        while (j < text.size() && text[j].isDigit() && text[j].unicode() < 128)
-            exponent += text[j++];
-        if (j > first)
-            number += exponent;
-    }
-    return number.toDouble();
-}
-
 } // namespace
 
 bool NeedsRegionalOverride()
@@ -108,7 +71,7 @@ bool NeedsRegionalOverride()
     if (ArkiFunz::IsMissingIniValue(country))
         return true;
     // Rounded to a whole number, halves to the even neighbour.
-    const double code = std::nearbyint(leadingNumber(country));
+    const double code = std::nearbyint(basic::Val(country));
     return std::find(KeptCountries.begin(), KeptCountries.end(), code) == KeptCountries.end();
 }
 

@@ -2,6 +2,9 @@
 
 #include "workbook/Services.h"
 
+#include "app/Firmware.h"
+#include "families/photometer/PhotometerModels.h"
+
 namespace workbook::family {
 
 namespace {
@@ -21,7 +24,7 @@ void KtxyzLoadModeMenuCaptions() { proc(KtxyzModeMenuName); }
 
 bool IsNewFirmware(const QString& firmware)
 {
-    return CallFunction<bool, const QString&>(IsNewFirmwareName, false, firmware);
+    return KTXYZCode::IsNewFirmware(firmware);
 }
 
 int16_t RQ988SaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return saver(RQ988SaveName, d, a, b); }
@@ -38,11 +41,7 @@ void RQ988CheckSheetColumn(int32_t row, int32_t col) { CallProcedure<int32_t, in
 
 bool IsListedModel(const QString& model)
 {
-    // The photometer code list is the photometer family's; without it no
-    // model is a photometer code, which is the answer, not a skipped step.
-    if (auto f = services().find<bool(const QString&)>(IsListedModelName))
-        return (*f)(model);
-    return false;
+    return Modulo1::IsListedModel(model);
 }
 
 void ThermometerPlotFillRow(Book& book, int32_t row) { CallProcedure<Book&, int32_t>(ThermometerPlotRowName, book, std::move(row)); }

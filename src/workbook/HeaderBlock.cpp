@@ -10,6 +10,7 @@
 #include "workbook/HeaderContent.h"
 #include "workbook/WorkbookGlobals.h"
 
+#include <QMdiSubWindow>
 #include <QVariant>
 #include <QWidget>
 
@@ -22,14 +23,21 @@ QWidget* ControlOf(Book& book)
     return dynamic_cast<QWidget*>(&book);
 }
 
+QWidget* FormOf(Book& book)
+{
+    QWidget* w = ControlOf(book);
+    while (w && !w->isWindow() && !qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        w = w->parentWidget();
+    return w;
+}
+
 namespace {
 
 // The lot number of the window that holds the data sheet (its public
 // CurrentLotNumber, reached by name).
 int currentLotNumber(Book& data)
 {
-    QWidget* control = ControlOf(data);
-    if (QWidget* win = control ? control->window() : nullptr) {
+    if (QWidget* win = FormOf(data)) {
         const QVariant v = win->property("CurrentLotNumber");
         if (v.isValid())
             return v.toInt();
@@ -125,8 +133,10 @@ void BuildSheetHeader(Book& data, Book& buffer)
 {
     const HeaderInput in = headerInput(data, false);
     buffer.ClearRange(-1, -1, -1, -1, 1);
-    buffer.SetSelection(1, 1, 1, 1);
+    // The font is the whole sheet's.
+    buffer.SetSelection(-1, -1, -1, -1);
     applyFont(buffer);
+    buffer.SetSelection(1, 1, 1, 1);
     for (const HeaderCell& cell : HeaderBlockCells(in))
         writeCell(buffer, cell);
     buffer.SetEnableProtection(true);
@@ -178,8 +188,9 @@ void BuildSheetHeader(Book& data, Book& buffer, int16_t n)
         in.columnTitles << t;
     }
     PassOver([&] { buffer.ClearRange(-1, -1, -1, -1, 1); });
-    PassOver([&] { buffer.SetSelection(1, 1, 1, 1); });
+    PassOver([&] { buffer.SetSelection(-1, -1, -1, -1); });
     PassOver([&] { applyFont(buffer); });
+    PassOver([&] { buffer.SetSelection(1, 1, 1, 1); });
     for (const HeaderCell& cell : HeaderBlockCells(in))
         PassOver([&] { writeCell(buffer, cell); });
     PassOver([&] { buffer.SetEnableProtection(true); });

@@ -10,6 +10,7 @@
 #include "workbook/WorkbookGlobals.h"
 
 namespace workbook {
+namespace {
 
 // Remarks column of the multi-sheet bench workbook, 0 for none.
 int RemarksColumn(const QString& model, int sheetMode, int sheet)
@@ -37,6 +38,7 @@ int RemarksColumn(const QString& model, int sheetMode, int sheet)
     return 0;
 }
 
+} // namespace
 } // namespace workbook
 
 namespace KTXYZCode {

@@ -49,8 +49,7 @@ QString cellRef(int row)
 // are saved).
 bool saveButtonDisabled(Book& sheet)
 {
-    QWidget* control = ControlOf(sheet);
-    QWidget* win = control ? control->window() : nullptr;
+    QWidget* win = FormOf(sheet);
     QWidget* b = win ? win->findChild<QWidget*>(QStringLiteral("b_save")) : nullptr;
     return b && b->testAttribute(Qt::WA_ForceDisabled);
 }
@@ -160,6 +159,8 @@ void printWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t mu
 
     // Whatever fails on the way, the sheet is given back its former rows:
     // the rows inserted above the data and the block appended below leave it.
+    // The thermometer sheets get the 20 rows that the move takes out again.
+    const int k = (!multi && IsThermometerModel(Globals::CurrentModel.trimmed())) ? 20 : 14;
     bool above = false, below = false;
     int n = 0, m = 0;
     struct Cleanup {
@@ -168,7 +169,7 @@ void printWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t mu
     } cleanup{[&] {
         basic::PassOver([&] { sheet.SetEnableProtection(false); });
         if (above)
-            basic::PassOver([&] { sheet.DeleteRange(1, 1, 14, 1, 3); });
+            basic::PassOver([&] { sheet.DeleteRange(1, 1, k, 1, 3); });
         if (below)
             basic::PassOver([&] { sheet.DeleteRange(n, 1, m, 6, 3); });
         basic::PassOver([&] { sheet.SetSelection(QStringLiteral("A1:A1")); });
@@ -179,7 +180,7 @@ void printWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t mu
     // The block above the data, for the checksum.
     step([&] { sheet.SetEnableProtection(false); });
     step([&] {
-        sheet.InsertRange(1, 6, 14, 6, 3);
+        sheet.InsertRange(1, 6, k, 6, 3);
         above = true;
     });
     step([&] { sheet.SetSelection(QStringLiteral("A1:A1")); });
@@ -194,16 +195,20 @@ void printWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t mu
     if (saved && !(multi && Globals::OperationsFormOpen))
         step([&] { sheet.SetEntryRC(9, 3, alteredText()); });
     step([&] {
-        if (multi)
+        if (multi) {
             KTXYZCode::MoveSheetHeaderToBuffer(sheet, header, multi);
-        else
+            // The move covers sheets 1 to 6 only.
+            above = multi > 6;
+        } else {
             ArkiFunz::UpdateSheetHeader(sheet, header);
-        above = false;
+            above = false;
+        }
     });
     if (above) {
-        // The move failed (its steps passed over): take the rows out now.
+        // The block was not moved out (a failed step, or a sheet the move
+        // does not cover): the inserted rows leave the sheet all the same.
         basic::PassOver([&] { sheet.SetEnableProtection(false); });
-        basic::PassOver([&] { sheet.DeleteRange(1, 1, 14, 1, 3); });
+        basic::PassOver([&] { sheet.DeleteRange(1, 1, k, 1, 3); });
         basic::PassOver([&] { sheet.SetEnableProtection(true); });
         above = false;
     }

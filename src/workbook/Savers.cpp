@@ -14,7 +14,7 @@
 #include "workbook/BenchWindow.h"
 #include "workbook/Family.h"
 #include "workbook/HeaderContent.h"
-#include "workbook/SaveDialog.h"
+#include "workbook/SaveSettings.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QVector>
@@ -73,6 +73,17 @@ void showBook(Book& data)
         control->setVisible(true);
 }
 
+// The header block stands in the top rows of the current sheet.
+bool blockOnTop(Book& data)
+{
+    bool onTop = false;
+    basic::PassOver([&] {
+        onTop = data.TextRC(1, 1) == Globals::AppProductName + QLatin1String(" - ") + Globals::AppVersionText
+            && data.TextRC(9, 1) == QLatin1String("Checksum");
+    });
+    return onTop;
+}
+
 // Takes k rows off the top of the current sheet again, whatever they hold.
 void removeRowsAbove(Book& data, int k)
 {
@@ -96,7 +107,7 @@ int16_t SaveSheetAsXls(CommonDialog& dialog, Book& data, Book& buffer)
     platform::ui::HourglassGuard busy;
     const int k = IsThermometerModel(Globals::CurrentModel.trimmed()) ? 20 : 14;
     bool inserted = false;
-    bool moved = false;
+    bool written = false;
     try {
         BuildSheetHeader(data, buffer);
         CopySheetHeader(buffer);
@@ -105,14 +116,14 @@ int16_t SaveSheetAsXls(CommonDialog& dialog, Book& data, Book& buffer)
         data.SetTopRow(1);
         showBook(data);
         data.Write(dialog.FileName, FileTypeForSave());
-        if (std::abs(data.TypeRC(1, 1)) == 2) {
+        written = true;
+        if (std::abs(data.TypeRC(1, 1)) == 2)
             UpdateSheetHeader(data, buffer);
-            moved = true;
-        }
     } catch (...) {
         // The sheet gets its former rows back; the failure goes on to the
-        // caller, which reports it.
-        if (inserted && !moved)
+        // caller, which reports it. After the write only a move that failed
+        // before it took the block out leaves the block on top.
+        if (inserted && (!written || blockOnTop(data)))
             removeRowsAbove(data, k);
         basic::PassOver([&] { data.ClearClipboard(); });
         throw;

@@ -147,4 +147,7 @@ void OnMouseUp(BenchWindow& w, int button, int shift, int x, int y);
 namespace workbook {
 // The control behind a workbook (nullptr for a workbook without a window).
 QWidget* ControlOf(Book& book);
+// The window (form) that holds the control: the top-level window, or the
+// child window inside the main window's MDI area.
+QWidget* FormOf(Book& book);
 } // namespace workbook

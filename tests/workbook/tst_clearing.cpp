@@ -305,8 +305,7 @@ private Q_SLOTS:
         QFETCH(bool, dialog);
         resetGlobals(model);
         Globals::FileHasNewLayout = newLayout;
-        workbook::services().provide<bool(const QString&)>(workbook::family::IsNewFirmwareName,
-                                                           [](const QString&) { return false; });
+        Globals::FirmwareVersion = QStringLiteral("1002");  // old protocol
         FakeBench bench;
         fillReadings(*bench.book1, 2);
         ScriptedPrompts script;
@@ -315,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(bench.operationsShown, dialog ? 1 : 0);
         QCOMPARE(bench.book1->LastRow(), dialog ? 2 : 0);
         Globals::FileHasNewLayout = false;
-        workbook::services().withdraw(workbook::family::IsNewFirmwareName);
+        Globals::FirmwareVersion.clear();
     }
 };
 

@@ -134,6 +134,35 @@ private Q_SLOTS:
         QVERIFY(Globals::DataModified);
     }
 
+    void graphAndPopupEvents()
+    {
+        resetGlobals(QStringLiteral("RQ 9144"));
+        FakeBench bench;
+        QList<int> rows;
+        QList<int> buttons;
+        auto& s = workbook::services();
+        s.provide<void(F1Book&, int32_t)>(fam::TimeSeriesRowName, [&](F1Book&, int32_t r) { rows << r; });
+        s.provide<void(int)>(fam::LotsPopupName, [&](int b) { buttons << b; });
+        bench.book1->SetActiveCell(7, 1);
+        Globals::GraphShown = 0;
+        workbook::OnEndRecalc(bench);
+        QVERIFY(rows.isEmpty());
+        Globals::GraphShown = 1;
+        workbook::OnEndRecalc(bench);
+        QCOMPARE(rows, QList<int>{7});
+        QCOMPARE(bench.graphRepaints, 1);
+        workbook::OnMouseDown(bench, 2, 0, 5, 5);
+        QVERIFY(buttons.isEmpty());
+        Globals::CurrentModel = QStringLiteral("RQ 50277");
+        workbook::OnMouseDown(bench, 2, 0, 5, 5);
+        QCOMPARE(buttons, QList<int>{2});
+        workbook::OnMouseUp(bench, 1, 0, 5, 5);
+        QCOMPARE(bench.modeFromSheetCalls, 1);
+        Globals::GraphShown = 0;
+        s.withdraw(fam::TimeSeriesRowName);
+        s.withdraw(fam::LotsPopupName);
+    }
+
     void headings_data()
     {
         QTest::addColumn<QString>("model");

@@ -113,8 +113,16 @@ private Q_SLOTS:
         QVERIFY(f.read(5) == "%PDF-");
     }
 
+    void cancelLeavesSheetAsItWas_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("table model") << "RQ 9144";
+        QTest::newRow("thermometer") << "RQ 56869R";
+    }
     void cancelLeavesSheetAsItWas()
     {
+        QFETCH(QString, model);
+        resetGlobals(model);
         FakeBench bench;
         fillReadings(*bench.book1, 3);
         const QStringList before = sheetEntries(*bench.book1);
@@ -173,6 +181,14 @@ private Q_SLOTS:
         b.SetSheet(2);
         QCOMPARE(sheetEntries(b), before);
         QCOMPARE(Globals::SheetTable[2].CurRow, 3);
+        // A sheet beyond the sixth gets no block, and keeps its rows.
+        b.SetNumSheets(8);
+        b.SetSheet(7);
+        fillReadings(b, 2);
+        const QStringList seventh = sheetEntries(b);
+        KTXYZCode::PrintSheetWithHeader(bench.dialog, b, *bench.book2, 7, false);
+        b.SetSheet(7);
+        QCOMPARE(sheetEntries(b), seventh);
         // Sheet 1 asks; a Cancel there marks the print abandoned.
         KTXYZCode::PrintSheetWithHeader(bench.dialog, b, *bench.book2, 1, false);
         QCOMPARE(prompts.dialogs, 1);

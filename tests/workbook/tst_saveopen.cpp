@@ -258,6 +258,40 @@ private Q_SLOTS:
         }
     }
 
+    // A lot saved in Portable operation: instrument, lot number and lot mode in
+    // the block; the lot number enters the checksum.
+    void portableLotRoundTrip()
+    {
+        resetGlobals(QStringLiteral("KT 724"));
+        Globals::PortableMode = 1;
+        Globals::HeaderLotMode = 4;
+        Globals::PortableInstrumentId = QStringLiteral(" ID42 ");
+        FakeBench lot;
+        lot.window.setProperty("CurrentLotNumber", 3);
+        fillReadings(*lot.book1, 3);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lot.xls"));
+        {
+            ScriptedPrompts script;
+            script.save(path);
+            QCOMPARE(ArkiFunz::SaveSheetAsXls(lot.dialog, *lot.book1, *lot.book2), int16_t(-1));
+        }
+        Opened o;
+        openAndVerify(o, path, false);
+        QCOMPARE(o.book.TextRC(3, 1), QStringLiteral("D135"));
+        QCOMPARE(o.book.TextRC(4, 2), QStringLiteral("ID42"));
+        QCOMPARE(o.book.TextRC(5, 2), QStringLiteral("3"));
+        QCOMPARE(o.book.TextRC(5, 3), QStringLiteral("D150"));
+        QCOMPARE(o.book.TextRC(5, 4), QStringLiteral("4"));
+        QCOMPARE(Globals::ChecksumState, int16_t(1));
+        QCOMPARE(o.book.TextRC(9, 3), QStringLiteral("D131"));
+        o.book.SetTextRC(5, 2, QStringLiteral("4"));
+        verifyAll(o, false);
+        QCOMPARE(Globals::ChecksumState, int16_t(2));
+        QCOMPARE(o.book.TextRC(9, 3), QStringLiteral("D130"));
+        Globals::PortableInstrumentId.clear();
+    }
+
     void cancelledDialogChangesNothing()
     {
         FakeBench bench;

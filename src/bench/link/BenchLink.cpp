@@ -5,16 +5,21 @@
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
 #include "app/SerialSend.h"
+#include "app/ShellGlobals.h"
+#include "families/photometer/PhotometerModels.h"
 #include "app/Trace.h"
 #include "bench/link/BenchCommands.h"
 #include "bench/link/SetupParsers.h"
+#include "bench/link/SheetModes.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
+#include "workbook/Family.h"
 #include "workbook/Services.h"
+#include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <algorithm>
@@ -113,7 +118,7 @@ private:
 
 } // namespace
 
-Link::Link(BenchView& view) : m_view(view) {}
+Link::Link(BenchView& view) : Readings(view.readings()), m_view(view) {}
 
 // ---- command rows -----------------------------------------------------------
 
@@ -284,8 +289,8 @@ int16_t Link::get_sample_old()
     const QString date = basic::FormatDate(now, QStringLiteral("Short Date"));
     const QString time = basic::FormatDate(now, QStringLiteral("hh:mm:ss"));
     if (m == QLatin1String("RQ 988")) {
-        CallProcedure(QStringLiteral("RQ988Code.SetSampleDate"), QString(date));
-        CallProcedure(QStringLiteral("RQ988Code.SetSampleTime"), QString(time));
+        CallProcedure<const QString&>(QStringLiteral("RQ988Code.SetSampleDate"), date);
+        CallProcedure<const QString&>(QStringLiteral("RQ988Code.SetSampleTime"), time);
     } else {
         Readings[0] = date;
         Readings[1] = time;
@@ -482,7 +487,7 @@ void Link::lcd_refresh()
         CallProcedure(newFirmware() ? QStringLiteral("KTXYZCode.LcdRefresh")
                                     : QStringLiteral("Fbench.LcdRefresh_") + QString(m).remove(QLatin1Char(' ')));
     else if (m == QLatin1String("RQ 988"))
-        CallProcedure(QStringLiteral("RQ988Code.LcdRefresh"), QString(Readings[2]));
+        CallProcedure<const QString&>(QStringLiteral("RQ988Code.LcdRefresh"), Readings[2]);
     else if (m == QLatin1String("RQ 1977"))
         CallProcedure(QStringLiteral("RQ197X.LcdRefresh"), int16_t(1));
     else if (m == QLatin1String("RQ 1979")) {
@@ -504,9 +509,9 @@ void Link::lcd_clear()
     else if (isRQ98X(m) && newFirmware())
         CallProcedure(QStringLiteral("KTXYZCode.LcdClear_") + QString(m).remove(QLatin1Char(' ')));
     else if (m == QLatin1String("RQ 988"))
-        CallProcedure(QStringLiteral("RQ988Code.SetLcdUnits"));
+        workbook::family::RQ988SetLcdUnits();
     else if (m == QLatin1String("RQ 1977"))
-        CallProcedure(QStringLiteral("RQ197X.LcdClearChannel"), QStringLiteral("1"));
+        CallProcedure<const QString&>(QStringLiteral("RQ197X.LcdClearChannel"), QStringLiteral("1"));
     else if (m == QLatin1String("RQ 1979"))
         CallProcedure(QStringLiteral("RQ197X.LcdClear"));
     else if (isThermometer(m))
@@ -514,6 +519,54 @@ void Link::lcd_clear()
     else {
         applyPaint(ClearGeneric(Globals::BenchCommands));
         m_view.refreshLcd(0);
+    }
+}
+
+void Link::SetModeFromSelectedSheet()
+{
+    using namespace Globals;
+    const QString m = model();
+    auto sheet = [this] { return m_view.F1Book1().Sheet(); };
+    const bool kt = oneOf(m, {"KT 704", "KT 724", "KT 734", "KT 754"});
+    const bool rq79x = oneOf(m, {"RQ 794", "RQ 797", "RQ 799"});
+    if (kt || rq79x) {
+        if (KtxyzConnected)
+            return;
+        if (const auto mode = KtxyzModeForSheet(m, SheetMode, sheet())) {
+            ReadingMode = int16_t(mode->first);
+            ModeSubtype = int16_t(mode->second);
+        }
+        if (ReadingMode != PrevReadingMode) {
+            if (kt)
+                CallProcedure(QStringLiteral("KTXYZCode.LcdClear_RQ79X"));
+            else
+                lcd_clear();
+            PrevReadingMode = ReadingMode;
+        }
+    } else if (m == QLatin1String("RQ 988")) {
+        if (RQ988Connected)
+            return;
+        if (const auto mode = RQ988ModeForSheet(RQ988SheetMode, sheet())) {
+            RQ988Mode = int16_t(mode->first);
+            RQ988Range = int16_t(mode->second);
+        }
+        if (RQ988Mode != RQ988PrevMode) {
+            workbook::family::RQ988SetLcdUnits();
+            RQ988PrevMode = RQ988Mode;
+        }
+    } else if (isRQ197X(m)) {
+        if (RQ197XConnected)
+            return;
+        // A sheet that belongs to no channel, or a sheet mode outside 1 to
+        // 4, changes nothing (as for the other families).
+        const auto channel = RQ197XChannelForSheet(m, sheet());
+        if (!channel || SheetMode < 1 || SheetMode > 4)
+            return;
+        const auto [c, mode] = *channel;
+        ChannelMode[size_t(c)] = int16_t(mode);
+        if (SheetMode == 1 || SheetMode == 3)
+            CallProcedure<const QString&>(QStringLiteral("RQ197X.LcdClearChannel"), QString::number(c));
+        CallProcedure(QStringLiteral("RQ197X.PlaceUnitLabel"), int16_t(c), int16_t(mode));
     }
 }
 
@@ -626,7 +679,7 @@ void Link::b_connect_Click()
     Globals::CommErrorState = 0;
     auto& port = m_view.MSComm1();
     const QString m = model();
-    const bool photometer = CallFunction<bool>(QStringLiteral("Modulo1.IsListedModel"), false, QString(m));
+    const bool photometer = Modulo1::IsListedModel(m);
     if (port.PortOpen()) {
         const QString line = QStringLiteral("--- Disconnect ---");
         Util::TraceSent(line);
@@ -675,16 +728,16 @@ void Link::b_connect_Click()
             return;
         }
         CallProcedure(QStringLiteral("RQ988Code.ResetSheets"));
-        CallProcedure(QStringLiteral("RQ988Code.SetConnectedSheets"));
+        workbook::family::RQ988SetConnectedSheets();
         basic::PassOver([this] { m_view.F1Book1().SetSheet(1); });
         bench_connect();
     } else if (isKtxyz(m) || isRQ197X(m) || isThermometer(m)) {
-        if (CallFunction<bool>(QStringLiteral("KTXYZCode.ClearLogSheetsForNewLog"), true, int16_t(1))) {
+        if (KTXYZCode::ClearLogSheetsForNewLog(1)) {
             Globals::ConnectStage = 2;
             return;
         }
-        CallProcedure(QStringLiteral("KTXYZCode.ResetWorkbook"));
-        CallProcedure(QStringLiteral("KTXYZCode.SetLiveSheetLayout"));
+        KTXYZCode::ResetWorkbook();
+        workbook::family::SetLiveSheetLayout();
         basic::PassOver([this] { m_view.F1Book1().SetSheet(1); });
         bench_connect();
     } else if (isRQ99X(m)) {
@@ -706,10 +759,12 @@ void Link::bench_connect()
         m_view.putmsg(dict(34));
         QString m = model();
         if (m == QLatin1String("RQ 50984") || m == QLatin1String("RQ 50914")) {
-            CallProcedure(QStringLiteral("Fbench.SetBaudChoice"), QStringLiteral("2400"), int16_t(1));
+            Globals::BaudRateText = QStringLiteral("2400");
+            Globals::BaudListIndex = 1;
             port.setSettings(QStringLiteral("2400,n,8,1"));
         } else if (isThermometer(m)) {
-            CallProcedure(QStringLiteral("Fbench.SetBaudChoice"), QStringLiteral("1200"), int16_t(0));
+            Globals::BaudRateText = QStringLiteral("1200");
+            Globals::BaudListIndex = 0;
             port.setSettings(QStringLiteral("1200,n,8,1"));
         }
         port.setPortOpen(true);
@@ -821,11 +876,16 @@ void Link::bench_connect()
 
 void Link::bench_unconnect()
 {
+    m_view.bench_unconnect();
+}
+
+void Link::unconnect_window()
+{
     using basic::PassOver;
     auto& v = m_view;
     PassOver([&v] { v.MSComm1().setPortOpen(false); });
     Globals::YxxPortOpened = false;
-    for (Control c : {Control::b_LOG_Download, Control::fraInstInfo, Control::lblInstInfo, Control::txtInstInfo})
+    for (Control c : {Control::b_LOG_Download, Control::fraInstInfo})
         PassOver([&v, c] { v.setVisible(c, false); });
     PassOver([&v] { v.setEnabled(Control::b_logsample, false); });
     PassOver([&v] { v.setEnabled(Control::b_autolog, false); });
@@ -838,12 +898,23 @@ void Link::bench_unconnect()
         PassOver([&v, c] { v.setEnabled(c, true); });
     PassOver([&v] { v.putmsg(dict(32)); });
     PassOver([this] { lcd_clear(); });
+    for (int n = 1; n <= 10; ++n)
+        PassOver([&v, n] { v.setText(n, QString()); });
+}
+
+void Link::unconnect_family()
+{
+    using basic::PassOver;
+    auto& v = m_view;
+    Globals::YxxPortOpened = false;
+    for (Control c : {Control::lblInstInfo, Control::txtInstInfo})
+        PassOver([&v, c] { v.setVisible(c, false); });
     PassOver([&v] {
         const QString e47 = dict(47);
         if (!e47.isEmpty() && v.frameCaption().contains(e47))
             v.setFrameCaption(dict(82));
     });
-    for (int n = 1; n <= 17; ++n)
+    for (int n = 11; n <= 17; ++n)
         PassOver([&v, n] { v.setText(n, QString()); });
     const QString m = model();
     const bool family = isKtxyz(m) || m == QLatin1String("RQ 988") || isRQ197X(m);

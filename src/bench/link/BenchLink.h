@@ -6,6 +6,33 @@
 // routines of their own are reached through the workbook layer's procedure
 // registry under the names the rest of the program knows them by.
 //
+// The procedures of other families it calls by name, with the signature
+// each family provides (see workbook/Services.h); a name nobody provides
+// tells the user that the function is not available yet:
+//   int16_t()  KTXYZCode.RequestSampleRAS, .RequestSamplePh, .RequestSampleEc,
+//              .RequestSamplePhEc, .RequestSampleDo; KTXYZCode.BenchConnectRQ,
+//              .BenchConnectKT704/724/734/754; RQ988Code.BenchConnect;
+//              RQ197X.BenchConnect; RQ56XYZ.BenchConnectOneProbe, .BenchConnectTwoProbes
+//   int16_t(int16_t)  RQ197X.GetSample (channel)
+//   bool()     Fbench.FormatRQ99XParams (True: failed)
+//   bool(int16_t)  RQ988Code.ClearLogSheetsForNewLog
+//   void()     KTXYZCode.LcdRefreshRQ779, .LcdRefreshRQ776, .LcdRefreshKT7X4,
+//              .LcdRefresh, .LcdClear_RQ779, .LcdClear_RQ776, .LcdClear_RQ79X,
+//              .LcdClear_RQ984/987/986/981, .AppendReadingRQ779, .AppendReadingRQ776,
+//              .AppendReadingRQ79X, .AppendReadingKT754, .AppendReadingKT724,
+//              .AppendReadingRQ984New/987New/986New/981New;
+//              Fbench.LcdRefresh_RQ984/987/986/981, Fbench.sheet_rfrsh_RQ984Old/987Old/986Old/981Old;
+//              RQ988Code.AppendReading, .ResetSheets; RQ197X.LcdClear;
+//              RQ56XYZ.LcdClear, .AppendReadingRQ56867R/56887R/56869R/56889R;
+//              Modulo1.ConnectPhotometer, .DisconnectPhotometer;
+//              TZ944477.LoadBenchCommands, .ConnectTurbidityMeter,
+//              .DisconnectTurbidityMeter, .ReceiveTurbidityData;
+//              RQ556XX.LoadBenchCommands, .ConnectBenchMeter, .Disconnect
+//   void(const QString&)  RQ988Code.LcdRefresh (reply), .SetSampleDate,
+//              .SetSampleTime; RQ197X.LcdClearChannel ("1" or "2")
+//   void(int16_t)  RQ197X.LcdRefresh, RQ197X.AppendReading (channel)
+//   void(int16_t, int16_t)  RQ197X.PlaceUnitLabel (channel, mode)
+//
 // Every wait goes through the installed clock and the port's own waits; no
 // wait lets an event through, so a transaction, a sample and a connect never
 // overlap.
@@ -26,7 +53,7 @@ public:
 
     // The bench window's sample texts: 0 date, 1 time, k + 1 reading k; slot 2
     // also takes the answer of GetCalStatus and GetQSBParam.
-    ReadingTexts Readings;
+    ReadingTexts& Readings;
     // TDS factor of the RQ 5469 ("TF?").
     double TdsFactor = 0;
     // The Space key on the Connect button: the next click only clears it.
@@ -60,13 +87,23 @@ public:
     // ---- LCD and rows ---------------------------------------------------------
     void lcd_refresh();
     void lcd_clear();
+    // Keeps the measuring mode of the multi-sheet models in step with the
+    // workbook sheet the user selects while no meter is connected.
+    void SetModeFromSelectedSheet();
     void sheet_refresh();
 
     // ---- connect and disconnect ------------------------------------------
     void b_connect_Click();
     void b_connect_KeyDown(int16_t& keyCode);
     void bench_connect();
+    // Fbench.bench_unconnect (the window's, through the view).
     void bench_unconnect();
+    // Its two parts: the window's resets, and the steps of the model's
+    // family (connected flag, family buttons, dependent windows) with the
+    // Instrument Settings frame; a window without a disconnect of its own
+    // runs both.
+    void unconnect_window();
+    void unconnect_family();
     void CloseAllOpenedForms();
     void MSComm1_OnComm();
 

@@ -4,6 +4,7 @@
 // buttons and the few window procedures of other subsystems (clock, autolog,
 // clear prompts). The bench window implements it; tests use a plain one.
 #include <QString>
+#include <array>
 #include <cstdint>
 
 namespace platform::comm { class MSComm; }
@@ -24,6 +25,11 @@ public:
 
     virtual platform::comm::MSComm& MSComm1() = 0;
     virtual platform::book::Workbook& F1Book1() = 0;
+    // The window's Readings (0 date, 1 time, k + 1 reading k).
+    virtual std::array<QString, 11>& readings() = 0;
+    // Fbench.bench_unconnect: the window's disconnect, which ends with the
+    // link's Link::unconnect_family.
+    virtual void bench_unconnect() = 0;
 
     // The text of the model list cmb_model.
     virtual QString modelListText() const = 0;

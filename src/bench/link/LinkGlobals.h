@@ -1,62 +1,34 @@
 #pragma once
-// Run-wide values of the bench link: the command row of the selected bench
-// model, the outcome codes of the meter links, and the sample state shared by
-// the bench port's samplers. One GUI thread reads and writes them.
+// Run-wide values of the bench link beside those of the bench window
+// (bench/BenchGlobals.h: the command row BenchCommands, CommErrorState,
+// SampleBusy, AutologOn, the connected flags and window flags it shares with
+// the clock). One GUI thread reads and writes them.
+#include "bench/BenchGlobals.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
 
 namespace Globals {
 
-// One row of table Bench of instr.mdb: how the selected bench model is asked
-// for its readings. Index 0 of the arrays is unused (readings count from 1).
-struct BenchCommandSet {
-    QString Model;
-    int16_t cmdprefix = 0;
-    int16_t nmisure = 0;
-    std::array<QString, 5> set{};
-    std::array<QString, 5> cmd{};
-    std::array<QString, 5> um{};
-    int16_t dlyprefix = 0;
-    int16_t dlyset2cmd = 0;
-    int16_t dlycmd2set = 0;
-    int16_t TimeOut = 0;
-};
-// The row of the model selected in the bench window (pH / mV option applied).
-inline BenchCommandSet BenchCommands;
-
-// Outcome of the last meter transaction (values of LinkErrorCodes); cleared
-// only by the Connect buttons and the bench window's load, never by a
-// transaction.
-inline int16_t CommErrorState = 0;
 // Failure code of the last portable or RQ197X operation.
 inline int16_t CommErrorCode = 0;
-
-// A sample exchange of the bench port is running.
-inline bool SampleBusy = false;
-// Automatic logging runs.
-inline bool AutologOn = false;
 
 // Set to 2 when the user abandons a connect at its save-or-clear prompt
 // (KTXYZ-like group, RQ 988); the family handshakes set them back to 0.
 inline int16_t ConnectStage = 0;
 inline int16_t RQ988ConnectStage = 0;
-// Connected flags of the bench families not kept by the workbook layer.
-inline bool RQ197XConnected = false;
-inline bool RQ56XYZConnected = false;
 inline bool YxxPortOpened = false;
 // The reported model name of a connected RQ 997 / 999 / 996.
 inline QString RQ99XMeterModel;
-
-// Receive state of the bench port's event: a TZ 9444-77 log request waits
-// for its answer; the text the thermometers sent by themselves.
-inline bool SbtRequestPending = false;
+// The text the thermometers sent by themselves (the bench port's event
+// appends to it, their readers consume it).
 inline QString RQ56XYZRxBuffer;
-
-// Windows that belong to a connection are loaded.
-inline bool GlpFormOpen = false;
+// One of the range dialogs is loaded.
 inline bool ChangeRngFormOpen = false;
-inline bool ChangeRangeFormOpen = false;
+// Current measuring mode of each RQ197X channel (1, 2): 0 pH, 1 mV,
+// 2 Rel mV, 3 Ion.
+inline std::array<int16_t, 3> ChannelMode{};
 
 } // namespace Globals
 

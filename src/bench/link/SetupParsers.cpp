@@ -9,11 +9,6 @@ namespace benchlink {
 
 namespace {
 
-bool is(const QString& model, const char* name)
-{
-    return model.trimmed() == QLatin1String(name);
-}
-
 // Mid$ of the original: 1-based, short texts give what there is.
 QString mid(const QString& s, int start, int length)
 {

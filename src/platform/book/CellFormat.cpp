@@ -506,7 +506,7 @@ int fullYear(const QString& y)
 // date part: returns serial or NaN
 double parseDatePart(const QString& s, const basic::RegionalSettings& regional)
 {
-    QString seps = QStringLiteral("/\\-.");
+    QString seps = QStringLiteral("/\\-");
     if (!regional.sDate.isEmpty() && !seps.contains(regional.sDate))
         seps += QRegularExpression::escape(regional.sDate);
     static thread_local QRegularExpression re;

@@ -46,7 +46,7 @@ struct ParsedEntry {
 
 // Parses an entry as typed: a number (regional or point decimal, optional
 // exponent and %), a date (yyyy/mm/dd or yyyy-mm-dd, or the short-date order
-// of the regional settings with '/', '-', '.' or the regional separator), a
+// of the regional settings with '/', '-' or the regional separator), a
 // time (h:mm or h:mm:ss, optionally AM/PM), a date followed by a time, TRUE or
 // FALSE, an error value (#N/A, #DIV/0!, ...); anything else is text.
 ParsedEntry parseEntry(const QString& entry, const basic::RegionalSettings& regional);

@@ -4,7 +4,9 @@
 // F1Book1->SetTextRC(1, 1, "x")) shown as a grid with sheet tabs.
 //
 // Used as the bench window's F1Book1, a lot window's Sheet1, the status sheet
-// FB1Sts and, hidden, as the header books F1Book2.
+// FB1Sts and, hidden, as the header books F1Book2. The control's Visible,
+// SetFocus, Width and Parent are QWidget's setVisible/isVisible, setFocus,
+// width and parentWidget.
 //
 // The grid
 // - shows the current sheet's MaxRow x MaxCol cells with the column headings

@@ -768,12 +768,8 @@ void Workbook::ClearRange(int r1, int c1, int r2, int c2, int clearType)
                 c.text.clear();
                 c.number = 0;
             }
-            if (clearType == ClearAll || clearType == ClearFormats) {
-                const bool locked = c.style.locked, hidden = c.style.hidden;
-                c.style = CellStyle{};
-                c.style.locked = locked;
-                c.style.hidden = hidden;
-            }
+            if (clearType == ClearAll || clearType == ClearFormats)
+                c.style = CellStyle{}; // default format and font, locked again
             if (!c.hasContent() && c.style == BookData::styleFor(s, rit->first, cit->first))
                 cit = cols.erase(cit);
             else
@@ -784,15 +780,33 @@ void Workbook::ClearRange(int r1, int c1, int r2, int c2, int clearType)
         else
             ++rit;
     }
-    if (wholeSheet && clearType != ClearValues) {
-        // formats of whole rows and columns go too (protection flags stay)
-        for (auto* styles : {&s.rowStyles, &s.colStyles})
-            for (auto& [k, st] : *styles) {
-                st.format.clear();
-                st.font = 0;
+    if (clearType != ClearValues) {
+        // formats of whole rows and columns in the range go too
+        if (c1 == 1 && c2 == kMaxCols)
+            s.rowStyles.erase(s.rowStyles.lower_bound(r1), s.rowStyles.upper_bound(r2));
+        if (r1 == 1 && r2 == kMaxRows)
+            s.colStyles.erase(s.colStyles.lower_bound(c1), s.colStyles.upper_bound(c2));
+        if (wholeSheet)
+            s.defaultStyle = CellStyle{};
+        // cells whose style now equals their row/column style need no entry
+        for (auto rit = s.rows.lower_bound(r1); rit != s.rows.end() && rit->first <= r2;) {
+            auto& cols = rit->second;
+            for (auto cit = cols.lower_bound(c1); cit != cols.end() && cit->first <= c2;) {
+                if (!cit->second.hasContent()) {
+                    if (cit->second.style == BookData::styleFor(s, rit->first, cit->first)) {
+                        cit = cols.erase(cit);
+                        continue;
+                    }
+                    cit->second.style = BookData::styleFor(s, rit->first, cit->first);
+                    if (cit->second.style == CellStyle{}) {
+                        cit = cols.erase(cit);
+                        continue;
+                    }
+                }
+                ++cit;
             }
-        s.defaultStyle.format.clear();
-        s.defaultStyle.font = 0;
+            rit = cols.empty() ? s.rows.erase(rit) : std::next(rit);
+        }
     }
     changed(ChangeCells);
 }
@@ -801,13 +815,13 @@ namespace {
 // Moves map keys >= from by delta (delta may be negative; keys in the
 // deleted band [from, from - delta) must be removed before).
 template <class Map>
-void shiftKeys(Map& m, int from, int delta)
+void shiftKeys(Map& m, int from, int delta, int maxKey = kMaxRows)
 {
     Map out;
     for (auto& [k, v] : m) {
         if (k >= from) {
             const int nk = k + delta;
-            if (nk >= 1 && nk <= kMaxRows)
+            if (nk >= 1 && nk <= maxKey)
                 out.emplace(nk, std::move(v));
         } else {
             out.emplace(k, std::move(v));
@@ -843,10 +857,10 @@ void Workbook::InsertRange(int r1, int c1, int r2, int c2, int shiftType)
             if (!cols.empty() && cols.rbegin()->first + n > kMaxCols)
                 fail(BookErr::InvalidArgument, QStringLiteral("No room to insert %1 columns").arg(n));
         for (auto& [row, cols] : s.rows)
-            shiftKeys(cols, b, n);
-        shiftKeys(s.colWidths, b, n);
-        shiftKeys(s.colTexts, b, n);
-        shiftKeys(s.colStyles, b, n);
+            shiftKeys(cols, b, n, kMaxCols);
+        shiftKeys(s.colWidths, b, n, kMaxCols);
+        shiftKeys(s.colTexts, b, n, kMaxCols);
+        shiftKeys(s.colStyles, b, n, kMaxCols);
         changed(ChangeCells | ChangeLayout);
         return;
     }
@@ -878,7 +892,7 @@ void Workbook::InsertRange(int r1, int c1, int r2, int c2, int shiftType)
             auto& cols = rit->second;
             if (!cols.empty() && cols.rbegin()->first >= b && cols.rbegin()->first + n > kMaxCols)
                 fail(BookErr::InvalidArgument, QStringLiteral("No room to insert cells"));
-            shiftKeys(cols, b, n);
+            shiftKeys(cols, b, n, kMaxCols);
         }
     }
     for (auto it = s.rows.begin(); it != s.rows.end();)
@@ -911,14 +925,14 @@ void Workbook::DeleteRange(int r1, int c1, int r2, int c2, int shiftType)
         const int n = d - b + 1;
         for (auto& [row, cols] : s.rows) {
             eraseBand(cols, b, d);
-            shiftKeys(cols, d + 1, -n);
+            shiftKeys(cols, d + 1, -n, kMaxCols);
         }
         eraseBand(s.colWidths, b, d);
         eraseBand(s.colTexts, b, d);
         eraseBand(s.colStyles, b, d);
-        shiftKeys(s.colWidths, d + 1, -n);
-        shiftKeys(s.colTexts, d + 1, -n);
-        shiftKeys(s.colStyles, d + 1, -n);
+        shiftKeys(s.colWidths, d + 1, -n, kMaxCols);
+        shiftKeys(s.colTexts, d + 1, -n, kMaxCols);
+        shiftKeys(s.colStyles, d + 1, -n, kMaxCols);
         for (auto it = s.rows.begin(); it != s.rows.end();)
             it = it->second.empty() ? s.rows.erase(it) : std::next(it);
         changed(ChangeCells | ChangeLayout);
@@ -947,7 +961,7 @@ void Workbook::DeleteRange(int r1, int c1, int r2, int c2, int shiftType)
         const int n = d - b + 1;
         for (auto rit = s.rows.lower_bound(a); rit != s.rows.end() && rit->first <= c; ++rit) {
             eraseBand(rit->second, b, d);
-            shiftKeys(rit->second, d + 1, -n);
+            shiftKeys(rit->second, d + 1, -n, kMaxCols);
         }
     }
     for (auto it = s.rows.begin(); it != s.rows.end();)

@@ -37,6 +37,15 @@
 //   4 error. There are no formulas, so the value is never negative.
 // - LastRow/LastCol count cells with contents: they grow with every written
 //   cell and shrink when rows or cells are deleted or cleared.
+//
+// Clipboard
+// - EditCopy/EditCut/EditPaste use a clipboard private to the program (not
+//   the desktop's), shared by every workbook, so header blocks move between
+//   books the same way offscreen and on a desktop, and the user's clipboard
+//   is left alone. It keeps the last block until ClearClipboard.
+//
+// Naming: in a class derived from Workbook (F1Book), Sheet is the member
+// function; the sheet data type is platform::book::Sheet.
 #include "platform/book/BookData.h"
 
 #include <QString>
@@ -114,7 +123,8 @@ public:
     void SetMaxCol(int n);               // 1..256
 
     // ---- shape ----------------------------------------------------------
-    QString ColText(int col) const;      // column heading (custom text, else the letter)
+    // Column heading (custom text, else the letter); kept by Excel 5 files.
+    QString ColText(int col) const;
     void SetColText(int col, const QString& text); // "" gives back the letter
     // Widths in 1/256 of a character (ColWidthTwips switches the unit to
     // twips); 0 hides the column.

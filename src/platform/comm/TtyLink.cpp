@@ -50,16 +50,6 @@ short pollFor(int fd, short events, qint64 ms)
     }
 }
 
-void sleepReal(qint64 ms)
-{
-    if (ms <= 0)
-        return;
-    timespec req{time_t(ms / 1000), long(ms % 1000) * 1000000L};
-    timespec rem{};
-    while (nanosleep(&req, &rem) == -1 && errno == EINTR)
-        req = rem;
-}
-
 bool isGoneErrno(int e)
 {
     return e == EIO || e == ENXIO || e == ENODEV || e == EBADF || e == EPIPE;
@@ -342,7 +332,7 @@ bool TtyLink::waitWritten(qint64 ms)
         // The driver sends at the line's rate: sleep for about the time the
         // queued bytes take, then look again.
         const qint64 need = inDriver * m_bitsPerByte * 1000 / std::max(m_baud, 1) + 1;
-        sleepReal(std::min(left, need));
+        platform::RealClock().sleep(std::min(left, need));
     }
     chargeVirtual(start);
     return m_fd < 0 || m_lost || (m_queue.isEmpty() && kernelOutQueue() == 0);

@@ -124,7 +124,8 @@ private Q_SLOTS:
             b.SetNumberRC(7, c, c);
         b.SetActiveCell(7, 1);
         QCOMPARE(recalc.count(), 0);
-        QTRY_COMPARE(recalc.count(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(recalc.count(), 1);
         QCOMPARE(b.Row(), 7);
 
         // double clicks: a cell, and the heading row as row 0

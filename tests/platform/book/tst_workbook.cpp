@@ -145,6 +145,19 @@ private Q_SLOTS:
         b.InsertRange(1, 1, 14, 1, ShiftRows);
         QVERIFY(!b.CellLocked(24, 5));
         QVERIFY(b.CellLocked(24, 4));
+        // clearing contents and formats locks the cells again
+        b.ClearRange(-1, -1, -1, -1, ClearAll);
+        QVERIFY(b.CellLocked(24, 5));
+        QVERIFY(b.EnableProtection());
+        // whole-row formats
+        b.SetSelection(3, -1, 4, -1);
+        b.SetProtection(false, false);
+        QVERIFY(!b.CellLocked(3, 200));
+        b.SetTextRC(3, 7, "new cell in an unlocked row");
+        QVERIFY(!b.CellLocked(3, 7));
+        b.ClearRange(3, -1, 3, -1, ClearFormats);
+        QVERIFY(b.CellLocked(3, 7));
+        QVERIFY(!b.CellLocked(4, 7));
     }
 
     void sheetsAreCountedFromOneAndMissingOnesFail()
@@ -233,6 +246,7 @@ private Q_SLOTS:
         QTest::newRow("text") << "." << 0 << " pH 7 " << 2 << " pH 7 " << 0.0;
         QTest::newRow("bad date is text") << "." << 0 << "2024/13/01" << 2 << "2024/13/01" << 0.0;
         QTest::newRow("thousands are text") << "." << 0 << "1,234" << 2 << "1,234" << 0.0;
+        QTest::newRow("version is text") << "." << 0 << "12.5.3" << 2 << "12.5.3" << 0.0;
         QTest::newRow("logical") << "." << 0 << "true" << 3 << "TRUE" << 1.0;
         QTest::newRow("error") << "." << 0 << "#N/A" << 4 << "#N/A" << 42.0;
         QTest::newRow("empty") << "." << 0 << "" << 0 << "" << 0.0;
@@ -250,6 +264,7 @@ private Q_SLOTS:
         basic::regional().sDecimal = decimal;
         basic::regional().sThousand = decimal == "," ? "." : ",";
         basic::regional().iDate = dateOrder;
+        basic::regional().sDate = decimal == "," ? "." : "/";
         Workbook b;
         b.SetEntryRC(2, 2, typed);
         QCOMPARE(b.TypeRC(2, 2), type);

@@ -66,6 +66,7 @@ void fill(Workbook& b)
     b.SetProtection(false, false);
     b.SetEnableProtection(true);
     b.SetPrintHeader("&LRQ 988&C&A&RPage &P");
+    b.SetColText(3, "pH\tmV");
     b.SetSheet(2);
     for (int r = 1; r <= 50; ++r)
         b.SetNumberRC(r, 1, r * 1.5);
@@ -128,6 +129,9 @@ private Q_SLOTS:
         QCOMPARE(in.FontRC(15, 1).name, QString("MS Sans Serif"));
         QVERIFY(in.FontRC(15, 1).bold);
         QCOMPARE(in.PrintHeader(), QString("&LRQ 988&C&A&RPage &P"));
+        // column headings are kept by Excel 5 files only
+        QCOMPARE(in.ColText(3), type == FileExcel5 ? QString("pH\tmV") : QString("C"));
+        QCOMPARE(in.ColText(4), QString("D"));
         // written again, the file is the same
         const QString again = m_dir.filePath(QStringLiteral("again%1.XLS").arg(type));
         in.SetSheetName(3, "");

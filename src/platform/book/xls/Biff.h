@@ -53,6 +53,9 @@ constexpr uint16_t ImData = 0x007F;
 constexpr uint16_t Continue = 0x003C;
 } // namespace rec
 
+// The compound-file stream that keeps the column headings of an Excel 5 file.
+constexpr const char* kHeadingsStream = "ColumnHeadings";
+
 // Largest record body Excel 5 accepts.
 constexpr int kMaxRecordBody = 2080;
 

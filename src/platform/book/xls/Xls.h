@@ -7,9 +7,10 @@
 // error values, dates and times (numbers with their date format), number
 // formats, fonts, locked/hidden flags, sheet protection, column widths, row
 // heights, the print header and footer; in Excel 5 files also picture
-// objects (position and metafile). Column headings (ColText), view and
-// print-area settings are display settings of the program and are not
-// stored: the saved sheets carry their headings in the header block.
+// objects (position and metafile) and the column headings (ColText, in a
+// stream of their own beside the workbook stream). Excel 4 files have no
+// place for column headings (the saved sheets carry them in row 13 of their
+// header block). View and print-area settings are not stored.
 //
 // Row limit: both formats hold 16,384 rows. Their row field is 16-bit, but
 // independent readers refuse such a file as a whole when a row lies beyond

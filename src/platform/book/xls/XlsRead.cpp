@@ -593,7 +593,7 @@ void quietContainerLibrary()
     (void)once;
 }
 
-QByteArray oleStream(const QByteArray& bytes)
+QByteArray oleStream(const QByteArray& bytes, QByteArray* headings)
 {
     quietContainerLibrary();
     GError* err = nullptr;
@@ -604,6 +604,17 @@ QByteArray oleStream(const QByteArray& bytes)
         if (err)
             g_error_free(err);
         bad(QStringLiteral("The file is corrupt (damaged Excel 5 container)"));
+    }
+    if (headings) {
+        if (GsfInput* h = gsf_infile_child_by_name(ole, kHeadingsStream)) {
+            const gsf_off_t size = gsf_input_size(h);
+            if (size > 0 && size <= 1024 * 1024) {
+                headings->resize(qsizetype(size));
+                if (!gsf_input_read(h, size_t(size), reinterpret_cast<guint8*>(headings->data())))
+                    headings->clear();
+            }
+            g_object_unref(h);
+        }
     }
     GsfInput* child = gsf_infile_child_by_name(ole, "Book");
     bool biff8 = false;
@@ -643,9 +654,24 @@ BookData decodeFile(const QByteArray& bytes, int& type)
     static const char oleMagic[8] = {char(0xD0), char(0xCF), char(0x11), char(0xE0),
                                      char(0xA1), char(0xB1), char(0x1A), char(0xE1)};
     if (bytes.size() >= 8 && std::memcmp(bytes.constData(), oleMagic, 8) == 0) {
-        const QByteArray stream = oleStream(bytes);
+        QByteArray headings;
+        const QByteArray stream = oleStream(bytes, &headings);
         type = FileExcel5;
-        return decodeBiff5(stream);
+        BookData book = decodeBiff5(stream);
+        for (const QByteArray& line : headings.split('\n')) {
+            const int t1 = line.indexOf('\t');
+            const int t2 = t1 < 0 ? -1 : line.indexOf('\t', t1 + 1);
+            if (t2 < 0)
+                continue;
+            const QByteArray f[3] = {line.left(t1), line.mid(t1 + 1, t2 - t1 - 1), line.mid(t2 + 1)};
+            bool okSheet = false, okCol = false;
+            const int sheet = f[0].toInt(&okSheet);
+            const int col = f[1].toInt(&okCol);
+            if (okSheet && okCol && sheet >= 1 && sheet <= int(book.sheets.size()) && col >= 1 && col <= kMaxCols
+                && !f[2].isEmpty())
+                book.sheets[size_t(sheet - 1)].colTexts[col] = QString::fromUtf8(f[2]);
+        }
+        return book;
     }
     if (bytes.startsWith("PK\x03\x04"))
         bad(QStringLiteral("The file is a newer Excel workbook (Excel 2007 or later), which cannot be read"));

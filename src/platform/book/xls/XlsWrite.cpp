@@ -512,15 +512,31 @@ QByteArray encodeBiff4W(const BookData& book)
 QByteArray encodeExcel5File(const BookData& book)
 {
     const QByteArray stream = encodeBiff5Stream(book);
+    // Column headings have no BIFF record: they travel in a stream of their
+    // own beside "Book" (one line per heading: sheet, column, text; UTF-8),
+    // which other readers pass over.
+    QByteArray headings;
+    for (size_t i = 0; i < book.sheets.size(); ++i)
+        for (const auto& [col, text] : book.sheets[i].colTexts) {
+            QString t = text;
+            t.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+            headings += QStringLiteral("%1\t%2\t%3\n").arg(i + 1).arg(col).arg(t).toUtf8();
+        }
     GsfOutput* mem = gsf_output_memory_new();
     GsfOutfile* ole = gsf_outfile_msole_new(mem);
-    GsfOutput* child = gsf_outfile_new_child(ole, "Book", FALSE);
-    bool ok = child != nullptr
-        && gsf_output_write(child, size_t(stream.size()), reinterpret_cast<const guint8*>(stream.constData()));
-    if (child) {
-        ok = gsf_output_close(child) && ok;
-        g_object_unref(child);
-    }
+    bool ok = true;
+    auto putStream = [&](const char* name, const QByteArray& data) {
+        GsfOutput* child = gsf_outfile_new_child(ole, name, FALSE);
+        ok = ok && child != nullptr
+            && gsf_output_write(child, size_t(data.size()), reinterpret_cast<const guint8*>(data.constData()));
+        if (child) {
+            ok = gsf_output_close(child) && ok;
+            g_object_unref(child);
+        }
+    };
+    putStream("Book", stream);
+    if (!headings.isEmpty())
+        putStream(kHeadingsStream, headings);
     ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
     g_object_unref(ole);
     QByteArray bytes;

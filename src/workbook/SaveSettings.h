@@ -1,8 +1,7 @@
 #pragma once
-// The Save dialog of the workbook savers and exports.
+// Settings the workbook savers read: the Save dialog's start folder and the
+// file type.
 #include <QString>
-
-namespace platform::ui { class CommonDialog; }
 
 namespace workbook {
 

@@ -1,0 +1,82 @@
+#pragma once
+// Procedures of the meter families and windows of other subsystems that the
+// bench window calls by name through the workbook layer's registry
+// (workbook/Services.h). A family registers each under the name and with the
+// exact signature listed here, e.g.
+//     workbook::services().provide<void(bench::Fbench&)>(
+//         QStringLiteral("TZ944477.RequestTurbidityLog"), requestLog);
+// A name nobody registered shows the "not available yet" message when the
+// window calls it (CallIfProvided below excepted). Book is workbook::Book.
+//
+// Painters and ticks of the acquisition clock
+//   KTXYZCode.LcdRefreshRQ779, .LcdRefreshRQ776, .LcdRefreshKT7X4,
+//   .LcdRefreshKT754                                  void()
+//   RQ197X.LcdRefresh                                 void(int channel)
+//   RQ56XYZ.TakeFrame, .TakeFrame2, .LcdRefresh       void()
+//   RQ56XYZ.ParseReading                              bool()
+//   TZ944477.TurbidityAutologTick                     void(bench::Fbench&)
+//   RQ556XX.BenchLcdTick                              void(bench::Fbench&)
+// Autolog, Log Sample, the turbidity watchdog and exit
+//   Modulo1.SetAutologRunning, .SetAutologStopped     void(bench::Fbench&)
+//   Modulo1.LogSample, .LogSampleAlt                  int16_t(bench::Fbench&)  0: a reading was taken
+//   Modulo1.ShowReading, .AppendReadingRow            void(bench::Fbench&)
+//   TZ944477.SetTurbidityAutologRunning, .SetTurbidityAutologStopped,
+//   .RequestTurbidityLog, .EnableTurbidityButtons, .ToggleSipDisplay,
+//   .DisconnectTurbidityMeter                         void(bench::Fbench&)
+//   TZ944477.SendBenchCommand                         void(const QString&)
+//   RQ556XX.LogSample                                 void(bench::Fbench&)
+//   RQ988Code.ClearLogSheetsForNewLog                 bool(int16_t)  true: cancelled
+//   RQ988Code.SetSheetsForSource                      void()
+// Model choice and Open
+//   Modulo1.LoadMethodTable                           void(const QString& model)
+//   Modulo1.SetupFamilySheet                          void(Book&, int kind)
+//   RQ556XX.ResetLcdForMeasure, .ApplyMeasureSelection void(bench::Fbench&)
+//   RQ556XX.SetModelOptions                           void()
+//   RQ556XX.MeasureFromSheet                          void(Book&)
+//   RQ988Code.ClearLogSheetsOnModelChange, .ClearLogSheetsBeforeOpen
+//                                                     int16_t(bool ask)  clear results
+//   RQ988Code.ResetSheets, .SetFileSheets, .SaveSheetLastRows void()
+//   RQ988Code.VerifySheetChecksum, .MoveSheetHeaderToBuffer,
+//   RQ197X.CutSheetTitle                              void(Book&, Book&, int16_t sheet)
+//   RQ197X.LayoutSheets1977, .LayoutSheets1979        void(int)
+//   RQ197X.CollectIonUnits                            void(Book&)
+// Plot
+//   KTXYZCode.GetPlotCaption, RQ988Code.PlotSelection QString()
+//   Modulo1.FindColumnByTitle                         int16_t(Book&)
+//   Modulo3.SetSeriesUnits, .SetSeriesVisibility, RQ56XYZ.PlotHook void()
+//   Modulo3.LoadSeriesFromLot, .LoadSeriesFromSelection, RQ56XYZ.PlotFill,
+//   .PlotFillSelection, RQ197X.PlotDataBench, .PlotDataSelection void(Book&)
+//   IonUnitsFrm.ChannelNo                             void(int channel)
+// Buttons and menus of other subsystems
+//   Fbench.LogCmd_Click, Fbench.b_LOG_Download_Click, TZ944477.GetLot,
+//   Globals.SaveLoggerDBAs, RQ50277.EmptyDB           void()
+//   RQ50277.SetLotSheet                               void(QWidget* lot, const QString& caption)
+//   RQ50277.ViewAll, .ViewSelected                    void(QWidget* lot)
+// Start-up and exit bookkeeping (CallIfProvided: skipped when absent)
+//   Fbench.InitLogSamplesArray, RQ556XX.InitUnits, RQ50277.LoadIni,
+//   RQ50277.SaveIni                                   void()
+//
+// Windows are opened by their names through the main window's catalogue
+// (app::RegisterWindow): Fbsettings, RQ988GLPFrm, RQ988Operations,
+// ChangeRngXYZForm, ChangeRng79XForm, ChangeRngKT70XForm, ChangeRngKT72XForm,
+// ChangeRngKT73XForm, ChangeRangeForm, YxxSpecialFunction, DBMenuFrm,
+// SelectFrm, LotSettingForm, Flot50277, Frmgraph, IonUnitsFrm, ItemsSelectFrm.
+// The settings dialog Fbsettings is filled through its child controls named
+// sdelay, smplmax, cmb_delay, cmb_port, cmb_baud, RQ197Xcmb_port,
+// RQ197XCOMMEdBox, RQ197Xcmb_baud and optExcel4.
+#include "workbook/Services.h"
+
+namespace bench {
+
+class Fbench;
+
+// For the start-up and exit bookkeeping of subsystems that may be absent from
+// the program (logger settings, log arrays, unit tables): runs the procedure
+// when it is registered, else nothing.
+inline void CallIfProvided(const QString& name)
+{
+    if (auto f = workbook::services().find<void()>(name))
+        (*f)();
+}
+
+} // namespace bench

@@ -1,0 +1,658 @@
+// The bench window's controls, their places and the bottom strip.
+#include "bench/Fbench.h"
+
+#include "app/Globals.h"
+#include "app/ShellGlobals.h"
+#include "app/WindowCatalog.h"
+#include "bench/BenchGlobals.h"
+#include "bench/BenchHooks.h"
+#include "bench/ModelGroups.h"
+#include "bench/TwipsBox.h"
+#include "platform/book/F1Book.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/MSComm.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/ui/Twips.h"
+#include "workbook/BenchWindow.h"
+#include "workbook/Services.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace bench {
+
+namespace {
+
+// Design places (twips). The command row runs along the top, the LCD panel
+// sits under it on the left with the instrument frames beside it, the
+// workbook fills the middle above the file row, and the bottom strip holds the
+// status panel, the family buttons and the model list.
+constexpr double kButtonHeight = 375;
+constexpr double kCommandTop = 60;
+constexpr double kPanelTop = 495;
+constexpr double kLcdWidth = 5535;
+constexpr double kLcdHeight = 1695;
+constexpr double kBookTop = kPanelTop + kLcdHeight + 90;
+constexpr double kStripHeight = 480;
+constexpr double kComboWidth = 2400;
+constexpr double kComboHeight = 315;
+constexpr double kFileButtonWidth = 1215;
+constexpr double kFileButtonStep = 1275;
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+QFrame* makePanel(QWidget* parent, const char* name)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QLatin1String(name));
+    f->setFrameShape(QFrame::Panel);
+    f->setFrameShadow(QFrame::Sunken);
+    f->setLineWidth(2);
+    return f;
+}
+
+} // namespace
+
+// The window as the workbook layer reaches it.
+class Fbench::WorkbookView final : public workbook::BenchWindow {
+public:
+    explicit WorkbookView(Fbench& w) : m_w(w) {}
+    platform::book::Workbook& F1Book1() override { return *m_w.F1Book1; }
+    platform::book::Workbook& F1Book2() override { return *m_w.F1Book2; }
+    platform::ui::CommonDialog& dlg_lot() override { return m_w.dlg_lot; }
+    bool timerEnabled() const override { return m_w.tmr_lcd->isActive(); }
+    void enable_timer(bool on) override { m_w.enable_timer(on); }
+    bool modelListEnabled() const override { return m_w.cmb_model->isEnabled(); }
+    void setModelListEnabled(bool on) override { m_w.cmb_model->setEnabled(on); }
+    void hideInstInfo() override { m_w.fraInstInfo->setVisible(false); }
+    void enableLogCmd() override { m_w.LogCmd->setEnabled(true); }
+    void showOperations() override
+    {
+        QWidget* w = app::CreateWindow(QStringLiteral("RQ988Operations"), &m_w);
+        if (!w) {
+            app::ShowNotAvailable(QStringLiteral("RQ988Operations"));
+            return;
+        }
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+    }
+    void SetModeFromSelectedSheet() override { m_w.SetModeFromSelectedSheet(); }
+    int nmisure() const override { return Globals::BenchCommands.nmisure; }
+    QString um(int i) const override
+    {
+        return i >= 1 && i <= 4 ? Globals::BenchCommands.um[size_t(i)] : QString();
+    }
+    int screenWidthTwips() const override { return int(platform::ui::screenSizeTwips(&m_w).width()); }
+    void setBookWidth(int twips) override { tw::setWidth(m_w.SSPanel2, twips); }
+    void repaintGraph() override
+    {
+        if (QWidget* g = m_w.window()->findChild<QWidget*>(QStringLiteral("Frmgraph")))
+            g->repaint();
+    }
+
+private:
+    Fbench& m_w;
+};
+
+// The clock's view of the window.
+class Fbench::Stepper final : public ClockActions {
+public:
+    explicit Stepper(Fbench& w) : m_w(w) {}
+    bool portOpen() override { return m_w.MSComm1->PortOpen(); }
+    void readingUnavailable() override { m_w.readingUnavailable(); }
+    int16_t getSample() override { return m_w.get_sample(); }
+    void paintReading() override { m_w.paintReading(); }
+    void refreshForRow() override { m_w.refreshForRow(); }
+    void sheetRefresh() override { m_w.sheet_refresh(); }
+
+private:
+    Fbench& m_w;
+};
+
+Fbench::Fbench(QWidget* parent)
+    : QWidget(parent)
+    , dlg_lot(this)
+    , m_view(std::make_unique<WorkbookView>(*this))
+    , m_stepper(std::make_unique<Stepper>(*this))
+{
+    setObjectName(QStringLiteral("Fbench"));
+    setWindowTitle(QStringLiteral("Bench-Top"));
+    buildControls();
+    connectEvents();
+    workbook::setBenchWindow(m_view.get());
+}
+
+Fbench::~Fbench()
+{
+    if (workbook::benchWindow() == m_view.get())
+        workbook::setBenchWindow(nullptr);
+}
+
+workbook::BenchWindow& Fbench::workbookView()
+{
+    return *m_view;
+}
+
+void Fbench::buildControls()
+{
+    MSComm1 = new platform::comm::MSComm(this);
+    MSComm1->setObjectName(QStringLiteral("MSComm1"));
+
+    // Command row.
+    b_settings = makeButton(this, "b_settings", QStringLiteral("Settings"));
+    b_connect = makeButton(this, "b_connect", QStringLiteral("Connect"));
+    b_autolog = makeButton(this, "b_autolog", QStringLiteral("Autolog"));
+    ShowDBCmd1 = makeButton(this, "ShowDBCmd1", QStringLiteral("Database"));
+    b_logsample = makeButton(this, "b_logsample", QStringLiteral("Log Sample"));
+    btnGetLot = makeButton(this, "btnGetLot", QStringLiteral("Get Lot"));
+    b_exit = makeButton(this, "b_exit", QStringLiteral("Exit"));
+    b_LOG_Download = makeButton(this, "b_LOG_Download", QStringLiteral("LOG Download"));
+    tw::place(b_settings, 0, kCommandTop, 1395, kButtonHeight);
+    tw::place(b_connect, 1410, kCommandTop, 1395, kButtonHeight);
+    tw::place(b_autolog, 2820, kCommandTop, 1530, kButtonHeight);
+    tw::place(ShowDBCmd1, 2820, kCommandTop, 1530, kButtonHeight);
+    tw::place(b_logsample, 4365, kCommandTop, 1515, kButtonHeight);
+    tw::place(btnGetLot, 4800, kCommandTop, 1566, kButtonHeight);
+    tw::place(b_exit, 5890, kCommandTop, 1138, kButtonHeight);
+    tw::place(b_LOG_Download, 7100, kCommandTop, 1500, kButtonHeight);
+    btnGetLot->hide();
+    b_LOG_Download->hide();
+    ShowDBCmd1->hide();
+    b_logsample->setEnabled(false);
+    b_autolog->setEnabled(false);
+
+    // LCD panels.
+    SSPanel1 = makePanel(this, "SSPanel1");
+    SSPanel1->setStyleSheet(QStringLiteral("QFrame#SSPanel1 { background: #18241a; }"
+                                           "QLabel { color: #a8f08a; background: transparent; }"));
+    tw::place(SSPanel1, 0, kPanelTop, kLcdWidth, kLcdHeight);
+    for (int i = 0; i < 4; ++i) {
+        LCD[size_t(i)] = new QLabel(QStringLiteral("----"), SSPanel1);
+        LCD[size_t(i)]->setObjectName(QStringLiteral("LCD_%1").arg(i));
+        LCD[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QFont f(QStringLiteral("DejaVu Sans Mono"));
+        f.setStyleHint(QFont::Monospace);
+        f.setPointSizeF(i == 0 ? 20 : 14);
+        f.setBold(true);
+        LCD[size_t(i)]->setFont(f);
+        um[size_t(i)] = new QLabel(SSPanel1);
+        um[size_t(i)]->setObjectName(QStringLiteral("um_%1").arg(i));
+        um[size_t(i)]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        QFont uf = f;
+        uf.setPointSizeF(i == 0 ? 13 : 10);
+        uf.setBold(false);
+        um[size_t(i)]->setFont(uf);
+    }
+    // Reading 1 large on top, readings 2 to 4 in a row below it.
+    tw::place(LCD[0], 120, 90, 3600, 780);
+    tw::place(um[0], 3810, 90, 1560, 780);
+    for (int i = 1; i < 4; ++i) {
+        const double left = 120 + (i - 1) * 1780.0;
+        tw::place(LCD[size_t(i)], left, 990, 1180, 540);
+        tw::place(um[size_t(i)], left + 1210, 990, 540, 540);
+    }
+    ThermoSSPanel = makePanel(this, "ThermoSSPanel");
+    tw::place(ThermoSSPanel, 0, kPanelTop, kLcdWidth, kLcdHeight);
+    ThermoSSPanel->hide();
+    for (int i = 0; i < 2; ++i) {
+        RQ197XLCDPanel[size_t(i)] = makePanel(this, i == 0 ? "RQ197XLCDPanel_0" : "RQ197XLCDPanel_1");
+        tw::place(RQ197XLCDPanel[size_t(i)], 0, kPanelTop, kLcdWidth, kLcdHeight);
+        RQ197XLCDPanel[size_t(i)]->hide();
+    }
+
+    // Instrument-settings frame with its ten fields, information frame and
+    // the channel frame, beside the LCD panel.
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    tw::place(Frame1, kLcdWidth + 90, kPanelTop - 90, 3900, kLcdHeight + 90);
+    QLineEdit** texts[10] = {&Text1, &Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8, &Text9, &Text10};
+    for (int i = 0; i < 10; ++i) {
+        auto* t = new QLineEdit(Frame1);
+        t->setObjectName(QStringLiteral("Text%1").arg(i + 1));
+        t->setReadOnly(true);
+        tw::place(t, 90 + (i / 5) * 1890, 240 + (i % 5) * 300, 1800, 285);
+        *texts[i] = t;
+    }
+    Frame1->hide();
+    fraInstInfo = new QGroupBox(this);
+    fraInstInfo->setObjectName(QStringLiteral("fraInstInfo"));
+    tw::place(fraInstInfo, kLcdWidth + 90, kPanelTop - 90, 3900, kLcdHeight + 90);
+    lblInstInfo = new QLabel(fraInstInfo);
+    lblInstInfo->setObjectName(QStringLiteral("lblInstInfo"));
+    tw::place(lblInstInfo, 90, 210, 3720, 255);
+    txtInstInfo = new QPlainTextEdit(fraInstInfo);
+    txtInstInfo->setObjectName(QStringLiteral("txtInstInfo"));
+    txtInstInfo->setReadOnly(true);
+    tw::place(txtInstInfo, 90, 480, 3720, kLcdHeight - 480);
+    fraInstInfo->hide();
+    Channelfrm = new QGroupBox(this);
+    Channelfrm->setObjectName(QStringLiteral("Channelfrm"));
+    tw::place(Channelfrm, kLcdWidth + 4080, kPanelTop - 90, 1500, kLcdHeight + 90);
+    for (int i = 0; i < 2; ++i) {
+        Option1[size_t(i)] = new QRadioButton(i == 0 ? QStringLiteral("pH") : QStringLiteral("mV"), Channelfrm);
+        Option1[size_t(i)]->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        tw::place(Option1[size_t(i)], 120, 300 + i * 360, 1260, 300);
+    }
+    for (int i = 1; i <= 2; ++i) {
+        ChannelLabel[size_t(i)] = new QLabel(Channelfrm);
+        ChannelLabel[size_t(i)]->setObjectName(QStringLiteral("ChannelLabel_%1").arg(i));
+        tw::place(ChannelLabel[size_t(i)], 120, 1080 + (i - 1) * 300, 1260, 270);
+    }
+    Channelfrm->hide();
+    Label11 = new QLabel(this);
+    Label11->setObjectName(QStringLiteral("Label11"));
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(9.75);
+    Label11->setFont(arial);
+    Label11->hide();
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->hide();
+
+    // Workbook.
+    SSPanel2 = makePanel(this, "SSPanel2");
+    tw::place(SSPanel2, 0, kBookTop, kLcdWidth + 1600, 3000);
+    F1Book1 = new platform::book::F1Book(SSPanel2);
+    F1Book1->setObjectName(QStringLiteral("F1Book1"));
+    // The workbook fills its frame, whatever size the frame is given.
+    auto* bookLayout = new QHBoxLayout(SSPanel2);
+    bookLayout->setContentsMargins(0, 0, 0, 0);
+    bookLayout->addWidget(F1Book1);
+    F1Book2 = new platform::book::F1Book(this);
+    F1Book2->setObjectName(QStringLiteral("F1Book2"));
+    F1Book2->hide();
+
+    // File row.
+    b_open = makeButton(this, "b_open", QStringLiteral("Open"));
+    b_save = makeButton(this, "b_save", QStringLiteral("Save"));
+    b_export = makeButton(this, "b_export", QStringLiteral("Export"));
+    b_print = makeButton(this, "b_print", QStringLiteral("Print"));
+    b_clear = makeButton(this, "b_clear", QStringLiteral("Clear"));
+    b_plot = makeButton(this, "b_plot", QStringLiteral("Plot"));
+    b_about = makeButton(this, "b_about", QStringLiteral("About"));
+    b_help = makeButton(this, "b_help", QStringLiteral("Help"));
+    QPushButton* fileRow[] = {b_open, b_save, b_export, b_print, b_clear, b_plot, b_about, b_help};
+    for (int i = 0; i < 8; ++i)
+        tw::place(fileRow[i], i * kFileButtonStep, 6000, kFileButtonWidth, kButtonHeight);
+    b_help->hide();
+
+    // Bottom strip.
+    SSPanel3 = new QFrame(this);
+    SSPanel3->setObjectName(QStringLiteral("SSPanel3"));
+    SSPanel3->setFrameShape(QFrame::StyledPanel);
+    SSPanel3->setFrameShadow(QFrame::Raised);
+    tw::place(SSPanel3, 0, 7000, 12000, kStripHeight);
+    status = new QLabel(SSPanel3);
+    status->setObjectName(QStringLiteral("status"));
+    status->setFrameShape(QFrame::Panel);
+    status->setFrameShadow(QFrame::Sunken);
+    status->setIndent(6);
+    tw::place(status, 0, 0, 9000, kComboHeight + 100);
+    cmb_model = new QComboBox(SSPanel3);
+    cmb_model->setObjectName(QStringLiteral("cmb_model"));
+    cmb_model->setEditable(false);
+    cmb_model->installEventFilter(this);
+    tw::place(cmb_model, 9500, 60, kComboWidth, kComboHeight);
+    FunctionCmd = makeButton(SSPanel3, "FunctionCmd", QStringLiteral("Options"));
+    LogCmd = makeButton(SSPanel3, "LogCmd", QStringLiteral("Get Log"));
+    GLPCmd = makeButton(SSPanel3, "GLPCmd", QStringLiteral("GLP Info"));
+    for (QPushButton* b : {FunctionCmd, LogCmd, GLPCmd}) {
+        tw::place(b, 0, 45, 1260, kComboHeight + 30);
+        b->hide();
+    }
+
+    tmr_lcd = new QTimer(this);
+    tmr_lcd->setObjectName(QStringLiteral("tmr_lcd"));
+    tmr_lcd->setInterval(TickMs);
+    tmrSBTWatchdog = new QTimer(this);
+    tmrSBTWatchdog->setObjectName(QStringLiteral("tmrSBTWatchdog"));
+    tmrSBTWatchdog->setInterval(30000);
+
+    // Menus.
+    LotsOperations = new QMenu(QStringLiteral("Lots Operations"), this);
+    LotsOperations->setObjectName(QStringLiteral("LotsOperations"));
+    ViewSelectedMeas = LotsOperations->addAction(QStringLiteral("View Selected Measures"));
+    ViewAllReadings = LotsOperations->addAction(QStringLiteral("View All Readings"));
+    LotsOperations->addSeparator();
+    SaveMeasDB = LotsOperations->addAction(QStringLiteral("Save Database As"));
+    LoadMeasDB = LotsOperations->addAction(QStringLiteral("Load Database"));
+    LoadMeasDB->setVisible(false);
+    LotsOperations->addSeparator();
+    EmptyDB = LotsOperations->addAction(QStringLiteral("Empty Database"));
+    LotsOperations->addSeparator();
+    SelectCriteria = LotsOperations->addAction(QStringLiteral("Select Criteria"));
+    TagsUpdate = LotsOperations->addAction(QStringLiteral("Tags Update"));
+    ChangeRangeMenu = new QMenu(QStringLiteral("Change Mode"), this);
+    ChangeRangeMenu->setObjectName(QStringLiteral("ChangeRangeMenu"));
+    smnuRes001 = ChangeRangeMenu->addAction(QStringLiteral("0.001"));
+    smnuRes001->setCheckable(true);
+    smnuRes001->setChecked(true);
+    smnuRes01 = ChangeRangeMenu->addAction(QStringLiteral("0.01"));
+    smnuRes01->setCheckable(true);
+    ChangeRangeMenu->addSeparator();
+    mnumV = ChangeRangeMenu->addAction(QStringLiteral("mV"));
+    mnuRelmV = ChangeRangeMenu->addAction(QStringLiteral("Rel mV"));
+    ChangeRangeMenu->addSeparator();
+    mnuEC = ChangeRangeMenu->addAction(QStringLiteral("EC"));
+    mnuTDS = ChangeRangeMenu->addAction(QStringLiteral("TDS"));
+    mnuNaCl = ChangeRangeMenu->addAction(QStringLiteral("NaCl"));
+    for (QAction* a : {mnumV, mnuRelmV, mnuEC, mnuTDS, mnuNaCl})
+        a->setCheckable(true);
+
+    resize(platform::ui::twipsToPixelsX(12000, this), platform::ui::twipsToPixelsY(7500, this));
+}
+
+void Fbench::connectEvents()
+{
+    auto on = [this](QPushButton* b, void (Fbench::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { app::Guarded([this, handler] { (this->*handler)(); }); });
+    };
+    on(b_autolog, &Fbench::b_autolog_Click);
+    on(b_logsample, &Fbench::b_logsample_Click);
+    on(b_exit, &Fbench::b_exit_Click);
+    on(b_connect, &Fbench::b_connect_Click);
+    on(b_open, &Fbench::b_open_Click);
+    on(b_save, &Fbench::b_save_Click);
+    on(b_export, &Fbench::b_export_Click);
+    on(b_print, &Fbench::b_print_Click);
+    on(b_clear, &Fbench::b_clear_Click);
+    on(b_plot, &Fbench::b_plot_Click);
+    on(b_about, &Fbench::b_about_Click);
+    on(b_settings, &Fbench::b_settings_Click);
+    on(GLPCmd, &Fbench::GLPCmd_Click);
+    on(FunctionCmd, &Fbench::FunctionCmd_Click);
+    on(ShowDBCmd1, &Fbench::ShowDBCmd1_Click);
+    connect(btnGetLot, &QPushButton::clicked, this,
+            [] { workbook::CallProcedure(QStringLiteral("TZ944477.GetLot")); });
+    connect(LogCmd, &QPushButton::clicked, this,
+            [] { workbook::CallProcedure(QStringLiteral("Fbench.LogCmd_Click")); });
+    connect(b_LOG_Download, &QPushButton::clicked, this,
+            [] { workbook::CallProcedure(QStringLiteral("Fbench.b_LOG_Download_Click")); });
+    connect(cmb_model, &QComboBox::activated, this, [this] { app::Guarded([this] { cmb_model_Click(); }); });
+    connect(tmr_lcd, &QTimer::timeout, this, [this] { app::Guarded([this] { tmr_lcd_Timer(); }); });
+    connect(tmrSBTWatchdog, &QTimer::timeout, this, [this] { app::Guarded([this] { tmrSBTWatchdog_Timer(); }); });
+    connect(ViewSelectedMeas, &QAction::triggered, this, [this] { app::Guarded([this] { LotsReview(false); }); });
+    connect(ViewAllReadings, &QAction::triggered, this, [this] { app::Guarded([this] { LotsReview(true); }); });
+    connect(SaveMeasDB, &QAction::triggered, this,
+            [] { app::Guarded([] { workbook::CallProcedure(QStringLiteral("Globals.SaveLoggerDBAs")); }); });
+    connect(EmptyDB, &QAction::triggered, this, [this] { app::Guarded([this] { EmptyDB_Click(); }); });
+    connect(SelectCriteria, &QAction::triggered, this,
+            [this] { app::Guarded([this] { app::ShowModalByName(QStringLiteral("SelectFrm"), this); }); });
+    connect(TagsUpdate, &QAction::triggered, this,
+            [this] { app::Guarded([this] { app::ShowModalByName(QStringLiteral("LotSettingForm"), this); }); });
+
+    // The workbook's events go to the workbook layer's handlers.
+    connect(F1Book1, &platform::book::F1Book::DblClick, this,
+            [this](int r, int c) { app::Guarded([&] { workbook::OnDoubleClick(*m_view, r, c); }); });
+    connect(F1Book1, &platform::book::F1Book::EndEdit, this,
+            [](const QString&) { app::Guarded([] { workbook::OnEndEdit(); }); });
+    connect(F1Book1, &platform::book::F1Book::EndRecalc, this,
+            [this] { app::Guarded([this] { workbook::OnEndRecalc(*m_view); }); });
+    connect(F1Book1, &platform::book::F1Book::MouseDown, this, [this](int b, int s, int x, int y) {
+        app::Guarded([&] { workbook::OnMouseDown(*m_view, b, s, x, y); });
+    });
+    connect(F1Book1, &platform::book::F1Book::MouseUp, this, [this](int b, int s, int x, int y) {
+        app::Guarded([&] { workbook::OnMouseUp(*m_view, b, s, x, y); });
+    });
+}
+
+bool Fbench::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cmb_model && event->type() == QEvent::FocusIn)
+        cmb_model_GotFocus();
+    return QWidget::eventFilter(watched, event);
+}
+
+QString Fbench::putmsg(const QString& message)
+{
+    const QString previous = status->text();
+    status->setText(message);
+    status->repaint();
+    return previous;
+}
+
+int16_t Fbench::SetComboModel(const QString& model) const
+{
+    const QString wanted = model.trimmed().toUpper();
+    for (int i = 0; i < cmb_model->count(); ++i)
+        if (cmb_model->itemText(i).trimmed().toUpper() == wanted)
+            return int16_t(i);
+    return -1;
+}
+
+int Fbench::mainInnerWidthTwips() const
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || !sub->mdiArea())
+        return 0;
+    return int(platform::ui::pixelsToTwipsX(sub->mdiArea()->viewport()->width(), this));
+}
+
+int Fbench::mainInnerHeightTwips() const
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || !sub->mdiArea())
+        return 0;
+    return int(platform::ui::pixelsToTwipsY(sub->mdiArea()->viewport()->height(), this));
+}
+
+void Fbench::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void Fbench::Form_Resize()
+{
+    using basic::PassOver;
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QWidget* frame = sub ? static_cast<QWidget*>(sub) : this;
+    if (frame->isMinimized() || frame->isMaximized())
+        return;
+    if (sub && sub->mdiArea()) {
+        // The window only grows: to 98 % of the main window's inner width and
+        // to its full inner height.
+        const QSize inner = sub->mdiArea()->viewport()->size();
+        QSize size = sub->size();
+        if (0.98 * inner.width() > size.width())
+            size.setWidth(int(0.98 * inner.width()));
+        if (size.height() < inner.height())
+            size.setHeight(inner.height());
+        if (size != sub->size())
+            sub->resize(size);
+    }
+    const double w = platform::ui::pixelsToTwipsX(width(), this);
+    const double h = platform::ui::pixelsToTwipsY(height(), this);
+    const QString model = Globals::CurrentModel.trimmed();
+
+    PassOver([&] { tw::setTop(status, 0); });
+    PassOver([&] {
+        const double top = h - 2.6 * tw::height(b_print);
+        for (QPushButton* b : {b_print, b_save, b_export, b_clear, b_help, b_about, b_plot, b_open})
+            tw::setTop(b, top);
+    });
+    PassOver([&] { tw::setLeft(SSPanel2, 0); });
+    PassOver([&] {
+        tw::place(SSPanel3, 0, h - kStripHeight, w, kStripHeight);
+    });
+    PassOver([&] {
+        const bool photometer = IsPhotometer(model);
+        const double lcdRight = tw::left(SSPanel1);
+        if (photometer && !IsTagLogger(model)) {
+            tw::setWidth(SSPanel1, 6088.5);
+            tw::setWidth(SSPanel2, lcdRight + tw::width(SSPanel1) + 8000);
+        } else if (photometer) {
+            tw::setWidth(SSPanel1, 6088.5);
+        } else if (IsKtxyzFamily(model) || IsRQ988(model) || IsRQ197X(model) || IsTagLogger(model)) {
+            tw::setWidth(SSPanel1, 6088.5);
+            tw::setWidth(SSPanel2, lcdRight + tw::width(SSPanel1) + Globals::BookWidth);
+        } else {
+            tw::setWidth(SSPanel1, kLcdWidth);
+            tw::setWidth(SSPanel2, lcdRight + tw::width(SSPanel1) + Globals::BookWidth);
+            FunctionCmd->hide();
+            LogCmd->hide();
+            tw::setLeft(status, 0);
+            tw::setWidth(status, tw::left(cmb_model) - 300);
+        }
+    });
+    PassOver([&] { tw::setHeight(SSPanel2, tw::top(b_print) - tw::top(SSPanel2) - 60); });
+    PassOver([&] { tw::setLeft(cmb_model, w - tw::width(cmb_model) - 100); });
+    PassOver([&] { SetStatusBarPosition(model); });
+    PassOver([&] { F1Book1->SetSheetSelected(1, true); });
+}
+
+void Fbench::SetStatusBarPosition(const QString& model)
+{
+    const auto D = [](int n) { return Globals::DictTexts.value(n); };
+    SSPanel1->show();
+    ThermoSSPanel->hide();
+    RQ197XLCDPanel[0]->hide();
+    RQ197XLCDPanel[1]->hide();
+    const double l = tw::left(cmb_model);
+    const double statusHeight = tw::height(cmb_model) + 100;
+    auto row = [&](double w, bool withLog, bool withGlp) {
+        for (QPushButton* b : {FunctionCmd, LogCmd, GLPCmd})
+            tw::setWidth(b, w);
+        tw::setLeft(FunctionCmd, l - w - 100);
+        tw::setLeft(LogCmd, tw::left(FunctionCmd) - w - 100);
+        tw::setLeft(GLPCmd, withLog ? tw::left(FunctionCmd) - 2 * w - 100 : tw::left(FunctionCmd) - w - 100);
+        FunctionCmd->show();
+        LogCmd->setVisible(withLog);
+        GLPCmd->setVisible(withGlp);
+    };
+    auto statusTo = [&](double width, bool setHeight) {
+        tw::setLeft(status, 0);
+        tw::setWidth(status, width);
+        if (setHeight)
+            tw::setHeight(status, statusHeight);
+    };
+    auto resetFlags = [] {
+        Globals::GlpFormOpen = false;
+        Globals::ChangeRangeFormOpen = false;
+    };
+    if (model == QLatin1String("Y644")) {
+        row(1760, true, false);
+        FunctionCmd->setText(D(229));
+        ShowDBCmd1->hide();
+        statusTo(l - 3820, true);
+    } else if (IsTagLogger(model)) {
+        row(1760, true, false);
+        FunctionCmd->setText(D(229));
+        ShowDBCmd1->show();
+        statusTo(l - 3820, true);
+    } else if (IsRQ77X(model)) {
+        row(1260, false, true);
+        FunctionCmd->setText(D(310));
+        GLPCmd->setText(D(297));
+        ShowDBCmd1->hide();
+        statusTo(l - 2820, true);
+        resetFlags();
+    } else if (IsRQ79X(model) || IsRQ98X(model) || IsRQ988(model)) {
+        row(1260, true, true);
+        FunctionCmd->setText(D(310));
+        GLPCmd->setText(model == QLatin1String("KT 754") ? D(553) : D(297));
+        ShowDBCmd1->hide();
+        statusTo(l - 4080, true);
+        resetFlags();
+    } else if (IsRQ197X(model)) {
+        tw::setWidth(GLPCmd, 1460);
+        tw::setLeft(GLPCmd, l - 1460 - 100);
+        GLPCmd->setText(D(297));
+        GLPCmd->show();
+        FunctionCmd->setText(D(310));
+        FunctionCmd->hide();
+        LogCmd->hide();
+        ShowDBCmd1->hide();
+        SSPanel1->hide();
+        RQ197XLCDPanel[1]->show();
+        statusTo(l - 1660, true);
+        resetFlags();
+    } else if (IsThermometer(model)) {
+        for (QPushButton* b : {FunctionCmd, LogCmd, GLPCmd})
+            tw::setWidth(b, 1260);
+        FunctionCmd->setText(D(310));
+        GLPCmd->setText(D(297));
+        FunctionCmd->hide();
+        GLPCmd->hide();
+        LogCmd->hide();
+        ShowDBCmd1->hide();
+        ThermoSSPanel->show();
+        SSPanel1->hide();
+        statusTo(l - 300, true);
+        resetFlags();
+    } else {
+        FunctionCmd->hide();
+        LogCmd->hide();
+        GLPCmd->hide();
+        ShowDBCmd1->hide();
+        statusTo(l - 300, false);
+    }
+}
+
+void Fbench::placeButtonsForModel(bool turbidity)
+{
+    if (turbidity) {
+        tw::place(b_settings, 40, tw::top(b_settings), 1138, tw::height(b_settings));
+        tw::place(b_connect, 1218, tw::top(b_connect), 1138, tw::height(b_connect));
+        tw::place(b_autolog, 2364, tw::top(b_autolog), 1200, tw::height(b_autolog));
+        tw::place(b_logsample, 3580, tw::top(b_logsample), 1200, tw::height(b_logsample));
+        tw::place(btnGetLot, 4800, tw::top(btnGetLot), 1566, tw::height(btnGetLot));
+        btnGetLot->show();
+        tw::place(b_exit, 6375, tw::top(b_exit), 1138, tw::height(b_exit));
+    } else {
+        tw::place(b_settings, 0, tw::top(b_settings), 1395, tw::height(b_settings));
+        tw::place(b_connect, 1410, tw::top(b_connect), 1395, tw::height(b_connect));
+        tw::place(b_autolog, 2820, tw::top(b_autolog), 1530, tw::height(b_autolog));
+        tw::place(ShowDBCmd1, 2820, tw::top(ShowDBCmd1), 1530, tw::height(ShowDBCmd1));
+        tw::place(b_logsample, 4365, tw::top(b_logsample), 1515, tw::height(b_logsample));
+        btnGetLot->hide();
+        tw::place(b_exit, 5890, tw::top(b_exit), 1138, tw::height(b_exit));
+    }
+}
+
+void Fbench::closeEvent(QCloseEvent* event)
+{
+    if (m_exiting || app::ProgramEnded()) {
+        event->accept();
+        return;
+    }
+    bool go = false;
+    app::Guarded([&] { go = Form_Unload(); });
+    if (go)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void RegisterBenchWindow()
+{
+    app::RegisterWindow(QStringLiteral("Fbench"), [](QWidget* parent) -> QWidget* {
+        auto* w = new Fbench(parent);
+        app::Guarded([w] { w->Form_Load(); });
+        return w;
+    });
+}
+
+} // namespace bench

@@ -1,0 +1,356 @@
+// The acquisition clock, autolog, Log Sample and the Connect button.
+#include "bench/Fbench.h"
+
+#include "app/Globals.h"
+#include "app/Trace.h"
+#include "bench/BenchGlobals.h"
+#include "bench/BenchHooks.h"
+#include "bench/BenchServices.h"
+#include "bench/ModelGroups.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/F1Book.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/MSComm.h"
+#include "platform/ui/Prompts.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+namespace bench {
+
+using platform::ui::MsgBox;
+namespace Mb = platform::ui::Mb;
+
+namespace {
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+// Raises the painter flag for the duration of one painter call.
+struct FlagRaised {
+    explicit FlagRaised(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagRaised() { m_flag = false; }
+    bool& m_flag;
+};
+
+} // namespace
+
+bool Fbench::enable_timer(bool on)
+{
+    const bool previous = tmr_lcd->isActive();
+    if (on) {
+        ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+        tmr_lcd->start();
+    } else {
+        tmr_lcd->stop();
+    }
+    return previous;
+}
+
+void Fbench::tmr_lcd_Timer()
+{
+    // A message box shown inside a step lets further ticks through; they wait
+    // for the step to end.
+    if (m_inTick)
+        return;
+    m_inTick = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{m_inTick};
+    try {
+        using namespace Globals;
+        const QString model = CurrentModel.trimmed();
+        if (IsPhotometer(model)) {
+            // The photometers read on demand only.
+        } else if (IsTurbidity(model)) {
+            workbook::CallProcedure<Fbench&>(QStringLiteral("TZ944477.TurbidityAutologTick"), *this);
+        } else if (IsRQ556XX(model)) {
+            workbook::CallProcedure<Fbench&>(QStringLiteral("RQ556XX.BenchLcdTick"), *this);
+        } else if (IsKtxyzFamily(model)) {
+            if (KtxyzConnected)
+                Bench_TimerUpdate();
+        } else if (IsRQ99X(model)) {
+            Bench_TimerUpdate();
+        } else if (IsRQ988(model)) {
+            if (RQ988Connected)
+                Bench_TimerUpdate();
+        } else if (IsRQ197X(model)) {
+            if (RQ197XConnected)
+                Bench_TimerUpdate();
+        } else if (IsThermometer1(model) || IsThermometer2(model)) {
+            if (RQ56XYZConnected) {
+                workbook::CallProcedure(IsThermometer1(model) ? QStringLiteral("RQ56XYZ.TakeFrame")
+                                                              : QStringLiteral("RQ56XYZ.TakeFrame2"));
+                Bench_TimerUpdate();
+            }
+        } else {
+            Bench_TimerUpdate();
+        }
+    } catch (const basic::RuntimeError&) {
+        // A failing step ends silently; the counters keep their values.
+    }
+}
+
+void Fbench::Bench_TimerUpdate()
+{
+    bench::Bench_TimerUpdate(platform::GetTickCount(), StepLength(Globals::CurrentModel), *m_stepper);
+}
+
+void Fbench::readingUnavailable()
+{
+    MsgBox(D(25), Mb::OKOnly | Mb::Critical);
+    // Opening the port tells whether it was closed: an open port (a sample
+    // still running) leaves the window as it is.
+    try {
+        MSComm1->setPortOpen(true);
+    } catch (const basic::RuntimeError&) {
+        return;
+    }
+    bench_unconnect();
+}
+
+void Fbench::paintReading()
+{
+    using namespace Globals;
+    const QString model = CurrentModel.trimmed();
+    auto ktxyz = [&](const char* name) {
+        FlagRaised raised(AllowReRead);
+        workbook::CallProcedure(QLatin1String(name));
+    };
+    if (model == QLatin1String("RQ 53869_NOT_USED_NOW")) {
+        workbook::CallProcedure(QStringLiteral("RQ56XYZ.LcdRefresh"));
+    } else if (model == QLatin1String("RQ 779")) {
+        ktxyz("KTXYZCode.LcdRefreshRQ779");
+    } else if (model == QLatin1String("RQ 776")) {
+        ktxyz("KTXYZCode.LcdRefreshRQ776");
+    } else if (IsRQ79X(model) && model != QLatin1String("KT 754")) {
+        ktxyz("KTXYZCode.LcdRefreshKT7X4");
+    } else if (model == QLatin1String("KT 754")) {
+        ktxyz("KTXYZCode.LcdRefreshKT754");
+    } else if (IsRQ98X(model) || IsRQ988(model)) {
+        FlagRaised raised(RQ988TickFlag);
+        lcd_refresh();
+    } else if (IsRQ197X(model)) {
+        FlagRaised raised(AllowReRead);
+        workbook::CallProcedure<int>(QStringLiteral("RQ197X.LcdRefresh"), 1);
+        if (model == QLatin1String("RQ 1979"))
+            workbook::CallProcedure<int>(QStringLiteral("RQ197X.LcdRefresh"), 2);
+    } else if (IsThermometer(model)) {
+        if (workbook::CallFunction<bool>(QStringLiteral("RQ56XYZ.ParseReading"), false))
+            workbook::CallProcedure(QStringLiteral("RQ56XYZ.LcdRefresh"));
+    } else {
+        lcd_refresh();
+    }
+}
+
+void Fbench::refreshForRow()
+{
+    using namespace Globals;
+    const QString model = CurrentModel.trimmed();
+    if (model != QLatin1String("RQ 53869_NOT_USED_NOW")) {
+        if (IsRQ77X(model) || IsRQ79X(model) || IsRQ98X(model) || IsRQ197X(model))
+            AllowReRead = false;
+        else if (IsRQ988(model))
+            RQ988TickFlag = false;
+    }
+    lcd_refresh();
+}
+
+int16_t Fbench::get_sample()
+{
+    if (auto& f = link().get_sample)
+        return f(*this);
+    workbook::NotAvailable(QStringLiteral("Fbench.get_sample"));
+    return 2;
+}
+
+void Fbench::lcd_refresh()
+{
+    if (auto& f = link().lcd_refresh)
+        f(*this);
+    else
+        workbook::NotAvailable(QStringLiteral("Fbench.lcd_refresh"));
+}
+
+void Fbench::sheet_refresh()
+{
+    if (auto& f = link().sheet_refresh)
+        f(*this);
+    else
+        workbook::NotAvailable(QStringLiteral("Fbench.sheet_refresh"));
+}
+
+void Fbench::b_connect_Click()
+{
+    if (auto& f = link().connect)
+        f(*this);
+    else
+        workbook::NotAvailable(QStringLiteral("Connect"));
+}
+
+void Fbench::autolog_start()
+{
+    using namespace Globals;
+    AutologCountdown = 0;
+    AutologOn = true;
+    b_autolog->setText(D(27));
+    for (QPushButton* b : {b_open, b_connect, b_settings, b_save, b_export, b_print, b_clear, b_help, b_about, b_plot})
+        b->setEnabled(false);
+    const QString model = CurrentModel.trimmed();
+    if (IsRQ79X(model)) {
+        b_LOG_Download->setEnabled(false);
+        LogCmd->setEnabled(false);
+    } else if (IsRQ988(model)) {
+        b_LOG_Download->setEnabled(true);
+        if (RQ988Connected)
+            LogCmd->setEnabled(false);
+    } else if (IsRQ197X(model) || IsThermometer(model)) {
+        b_LOG_Download->setEnabled(false);
+        LogCmd->setEnabled(false);
+    } else {
+        b_LOG_Download->setEnabled(false);
+    }
+    putmsg(D(35));
+}
+
+void Fbench::autolog_stop()
+{
+    using namespace Globals;
+    AutologOn = false;
+    b_autolog->setText(D(5));
+    for (QPushButton* b : {b_open, b_connect, b_settings, b_save, b_export, b_print, b_clear, b_help, b_about, b_plot})
+        b->setEnabled(true);
+    const QString model = CurrentModel.trimmed();
+    if (IsRQ79X(model)) {
+        b_LOG_Download->setEnabled(false);
+        b_open->setEnabled(false);
+        LogCmd->setEnabled(true);
+    } else if (IsRQ99X(model) || IsRQ98X(model)) {
+        b_LOG_Download->setEnabled(true);
+        b_open->setEnabled(false);
+    } else if (IsRQ988(model)) {
+        b_LOG_Download->setEnabled(true);
+        if (RQ988Connected) {
+            b_open->setEnabled(false);
+            LogCmd->setEnabled(true);
+        }
+    } else if (IsRQ197X(model)) {
+        b_LOG_Download->setEnabled(false);
+        b_open->setEnabled(false);
+        LogCmd->setEnabled(true);
+    } else {
+        b_LOG_Download->setEnabled(false);
+    }
+    putmsg(D(31));
+}
+
+void Fbench::b_autolog_Click()
+{
+    using namespace Globals;
+    const QString model = CurrentModel.trimmed();
+    if (IsPhotometer(model)) {
+        workbook::CallProcedure<Fbench&>(AutologOn ? QStringLiteral("Modulo1.SetAutologStopped")
+                                                   : QStringLiteral("Modulo1.SetAutologRunning"),
+                                         *this);
+        return;
+    }
+    if (IsTurbidity(model)) {
+        workbook::CallProcedure<Fbench&>(AutologOn ? QStringLiteral("TZ944477.SetTurbidityAutologStopped")
+                                                   : QStringLiteral("TZ944477.SetTurbidityAutologRunning"),
+                                         *this);
+        return;
+    }
+    if (AutologOn) {
+        if (IsRQ98X(model) || IsRQ988(model))
+            LogCmd->setEnabled(true);
+        autolog_stop();
+        return;
+    }
+    if (IsRQ77X(model) || IsRQ79X(model) || IsRQ98X(model) || IsRQ197X(model)) {
+        LogCmd->setEnabled(false);
+        if (LayoutMode != 1 && KTXYZCode::ClearLogSheetsForNewLog(1))
+            return;
+        SheetMode = 1;
+        KTXYZCode::UpdateSheetLayoutForLogType();
+    } else if (IsRQ988(model)) {
+        LogCmd->setEnabled(false);
+        if (RQ988PrevSheetMode != 1
+            && workbook::CallFunction<bool, int16_t>(QStringLiteral("RQ988Code.ClearLogSheetsForNewLog"), true, 1))
+            return;
+        RQ988SheetMode = 1;
+        workbook::CallProcedure(QStringLiteral("RQ988Code.SetSheetsForSource"));
+    }
+    autolog_start();
+}
+
+void Fbench::tmrSBTWatchdog_Timer()
+{
+    tmrSBTWatchdog->stop();
+    workbook::CallProcedure<Fbench&>(QStringLiteral("TZ944477.EnableTurbidityButtons"), *this);
+    workbook::CallProcedure<Fbench&>(QStringLiteral("TZ944477.ToggleSipDisplay"), *this);
+    Globals::SbtRequestPending = false;
+    workbook::CallProcedure<Fbench&>(QStringLiteral("TZ944477.SetTurbidityAutologStopped"), *this);
+    workbook::CallProcedure<Fbench&>(QStringLiteral("TZ944477.DisconnectTurbidityMeter"), *this);
+    MsgBox(D(146), Mb::OKOnly);
+}
+
+void Fbench::b_logsample_Click()
+{
+    using namespace Globals;
+    Util::TraceSent(QStringLiteral("--- Get Sample ---"));
+    Util::TraceReceived(QStringLiteral("--- Get Sample ---"));
+    const QString model = CurrentModel.trimmed();
+    if (IsPhotometer(model)) {
+        if (YxxLayoutKind == 2) {
+            const int16_t r = ClearSheetBeforeSampleLog(true);
+            if (r == workbook::ClearResult::Cancelled || r == workbook::ClearResult::SaveCancelled)
+                return;
+            YxxLayoutKind = 1;
+        }
+        workbook::CallProcedure<workbook::Book&, int>(QStringLiteral("Modulo1.SetupFamilySheet"), *F1Book1, 1);
+        const int16_t r = workbook::CallFunction<int16_t, Fbench&>(
+            IsTagLogger(model) ? QStringLiteral("Modulo1.LogSampleAlt") : QStringLiteral("Modulo1.LogSample"),
+            int16_t(1), *this);
+        if (r == 0) {
+            workbook::CallProcedure<Fbench&>(QStringLiteral("Modulo1.ShowReading"), *this);
+            YxxManualSample = true;
+        } else {
+            YxxManualSample = false;
+        }
+        workbook::CallProcedure<Fbench&>(QStringLiteral("Modulo1.AppendReadingRow"), *this);
+    } else if (IsTurbidity(model)) {
+        workbook::CallProcedure<Fbench&>(QStringLiteral("TZ944477.RequestTurbidityLog"), *this);
+    } else if (IsRQ556XX(model)) {
+        workbook::CallProcedure<Fbench&>(QStringLiteral("RQ556XX.LogSample"), *this);
+    } else if (IsRQ77X(model) || IsRQ79X(model) || IsRQ98X(model) || IsRQ197X(model)) {
+        if (LayoutMode != 1 && KTXYZCode::ClearLogSheetsForNewLog(1))
+            return;
+        SheetMode = 1;
+        sheet_refresh();
+    } else if (IsRQ988(model)) {
+        if (RQ988PrevSheetMode != 1
+            && workbook::CallFunction<bool, int16_t>(QStringLiteral("RQ988Code.ClearLogSheetsForNewLog"), true, 1))
+            return;
+        RQ988SheetMode = 1;
+        workbook::CallProcedure(QStringLiteral("RQ988Code.SetSheetsForSource"));
+        sheet_refresh();
+    } else if (IsThermometer(model)) {
+        RQ56XYZSettings[1] = 1;
+        try {
+            sheet_refresh();
+        } catch (...) {
+            RQ56XYZSettings[1] = 0;
+            throw;
+        }
+        RQ56XYZSettings[1] = 0;
+    } else {
+        sheet_refresh();
+    }
+}
+
+} // namespace bench

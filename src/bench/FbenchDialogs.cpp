@@ -1,0 +1,185 @@
+// The bench window's dialogs, menus and database commands.
+#include "bench/Fbench.h"
+
+#include "app/AboutBox.h"
+#include "app/Conversions.h"
+#include "app/Globals.h"
+#include "app/ShellGlobals.h"
+#include "app/WindowCatalog.h"
+#include "bench/BenchGlobals.h"
+#include "bench/ModelGroups.h"
+#include "platform/book/F1Book.h"
+#include "platform/comm/MSComm.h"
+#include "platform/ui/Prompts.h"
+#include "workbook/Services.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace bench {
+
+using platform::ui::MsgBox;
+namespace Mb = platform::ui::Mb;
+
+namespace {
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+} // namespace
+
+void Fbench::b_about_Click()
+{
+    const bool p = enable_timer(false);
+    struct Restore {
+        Fbench& w;
+        bool p;
+        ~Restore() { w.enable_timer(p); }
+    } restore{*this, p};
+    form_about::ShowModal(this);
+}
+
+void Fbench::b_settings_Click()
+{
+    using namespace Globals;
+    const bool p = enable_timer(false);
+    struct Restore {
+        Fbench& w;
+        bool p;
+        ~Restore() { w.enable_timer(p); }
+    } restore{*this, p};
+    QWidget* dialog = app::CreateWindow(QStringLiteral("Fbsettings"), this);
+    if (!dialog) {
+        app::ShowNotAvailable(QStringLiteral("Fbsettings"));
+        return;
+    }
+    // The dialog's controls are reached by their names; it stores what the
+    // user confirms itself.
+    const bool closed = !MSComm1->PortOpen();
+    const QString model = CurrentModel.trimmed();
+    auto text = [&](const char* name, const QString& value) {
+        if (auto* e = dialog->findChild<QLineEdit*>(QLatin1String(name)))
+            e->setText(value);
+    };
+    auto list = [&](const char* name, int index, std::optional<bool> enabled) {
+        if (auto* c = dialog->findChild<QComboBox*>(QLatin1String(name))) {
+            c->setCurrentIndex(index);
+            if (enabled)
+                c->setEnabled(*enabled);
+        }
+    };
+    auto enable = [&](const char* name, bool on) {
+        if (auto* w = dialog->findChild<QWidget*>(QLatin1String(name)))
+            w->setEnabled(on);
+    };
+    text("sdelay", QString::number(AutologPeriod / 1000));
+    text("smplmax", QString::number(MaxSamples));
+    if (model == QLatin1String("RQ 987") || model == QLatin1String("RQ 986") || model == QLatin1String("RQ 981"))
+        for (int s = 1; s <= 6; ++s)
+            SheetTable[size_t(s)].MaxRows = MaxSamples;
+    else if (IsRQ988(model))
+        for (int s = 1; s <= 6; ++s)
+            RQ988SheetTable[size_t(s)].MaxRows = MaxSamples;
+    list("cmb_delay", LcdPeriodIndex, std::nullopt);
+    const bool usbKind = IsRQ197X(model) || model == QLatin1String("KT 704") || model == QLatin1String("KT 724")
+        || model == QLatin1String("KT 734") || model == QLatin1String("KT 754");
+    if (!usbKind) {
+        list("cmb_port", PortListIndex, closed);
+        list("cmb_baud", BaudListIndex, std::nullopt);
+    } else {
+        list("RQ197Xcmb_port", PortListIndex, std::nullopt);
+        text("RQ197XCOMMEdBox", QStringLiteral("%1").arg(UsbPortNumber, 2, 10, QLatin1Char('0')));
+        list("RQ197Xcmb_baud", BaudListIndex, std::nullopt);
+        enable(CommKind == 0 ? "RQ197Xcmb_port" : "RQ197XCOMMEdBox", closed);
+    }
+    if (model == QLatin1String("RQ 50984") || model == QLatin1String("RQ 50914")) {
+        BaudListIndex = 1;
+        MSComm1->setSettings(QStringLiteral("2400,n,8,1"));
+        list("cmb_baud", 1, false);
+    } else if (!IsTurbidity(model) && !IsRQ556XX(model)) {
+        enable("cmb_baud", closed);
+    }
+    enable("cmb_delay", closed);
+    if (auto* b = dialog->findChild<QAbstractButton*>(QStringLiteral("optExcel4")))
+        b->setChecked(SaveAsExcel4);
+    platform::ui::prompts().showModal(dialog);
+    delete dialog;
+}
+
+void Fbench::GLPCmd_Click()
+{
+    const bool kt754 = Globals::CurrentModel.trimmed() == QLatin1String("KT 754");
+    const QString openText = kt754 ? D(553) : D(297);
+    const QString closeText = kt754 ? D(554) : D(298);
+    const QString caption = GLPCmd->text();
+    if (caption == openText) {
+        GLPCmd->setText(closeText);
+        if (!app::ShowModalByName(QStringLiteral("RQ988GLPFrm"), this))
+            GLPCmd->setText(openText);
+    } else if (caption == closeText) {
+        GLPCmd->setText(openText);
+        for (QWidget* w : findChildren<QWidget*>(QStringLiteral("RQ988GLPFrm"))) {
+            w->hide();
+            w->deleteLater();
+        }
+    }
+}
+
+void Fbench::FunctionCmd_Click()
+{
+    const QString model = Globals::CurrentModel.trimmed();
+    QString window;
+    if (model == QLatin1String("Y 644") || IsTagLogger(model))
+        window = QStringLiteral("YxxSpecialFunction");
+    else if (IsRQ77X(model) || (IsRQ98X(model)))
+        window = QStringLiteral("ChangeRngXYZForm");
+    else if (model == QLatin1String("RQ 794") || model == QLatin1String("RQ 797") || model == QLatin1String("RQ 799"))
+        window = QStringLiteral("ChangeRng79XForm");
+    else if (model == QLatin1String("KT 704"))
+        window = QStringLiteral("ChangeRngKT70XForm");
+    else if (model == QLatin1String("KT 724") || model == QLatin1String("KT 754"))
+        window = QStringLiteral("ChangeRngKT72XForm");
+    else if (model == QLatin1String("KT 734"))
+        window = QStringLiteral("ChangeRngKT73XForm");
+    else if (IsRQ988(model))
+        window = QStringLiteral("ChangeRangeForm");
+    if (!window.isEmpty())
+        app::ShowModalByName(window, this);
+}
+
+void Fbench::ShowDBCmd1_Click()
+{
+    app::ShowModalByName(QStringLiteral("DBMenuFrm"), this);
+}
+
+void Fbench::LotsReview(bool all)
+{
+    if (!IsTagLogger(Globals::CurrentModel))
+        return;
+    QWidget* lot = app::CreateWindow(QStringLiteral("Flot50277"), window());
+    if (!lot) {
+        app::ShowNotAvailable(QStringLiteral("Flot50277"));
+        return;
+    }
+    lot->setProperty("Tag", QStringLiteral("REVIEW"));
+    workbook::CallProcedure<QWidget*, const QString&>(QStringLiteral("RQ50277.SetLotSheet"), static_cast<QWidget*>(lot),
+                                                      all ? D(407) : D(406));
+    workbook::CallProcedure<QWidget*>(all ? QStringLiteral("RQ50277.ViewAll") : QStringLiteral("RQ50277.ViewSelected"),
+                                      static_cast<QWidget*>(lot));
+    if (auto* sheet = lot->findChild<platform::book::F1Book*>(QStringLiteral("Sheet1")))
+        sheet->Refresh();
+    lot->show();
+}
+
+void Fbench::EmptyDB_Click()
+{
+    if (MsgBox(Util::FormatMessage(D(365), {}), 308, D(75)) != Mb::No)
+        workbook::CallProcedure(QStringLiteral("RQ50277.EmptyDB"));
+}
+
+} // namespace bench

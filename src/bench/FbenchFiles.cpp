@@ -1,0 +1,469 @@
+// The bench window's file commands (Open, Save, Export, Print), the test of an
+// opened file against the model family in use, and the plot hand-over.
+#include "bench/Fbench.h"
+
+#include "app/ArkiFunzFiles.h"
+#include "app/Firmware.h"
+#include "app/Globals.h"
+#include "app/IniFiles.h"
+#include "app/ShellGlobals.h"
+#include "app/WindowCatalog.h"
+#include "bench/BenchGlobals.h"
+#include "bench/ModelGroups.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/F1Book.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompts.h"
+#include "workbook/Family.h"
+#include "workbook/Services.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace KTXYZCode {
+
+int16_t CheckWorkbookModel(workbook::Book& book, int16_t mode)
+{
+    using platform::ui::MsgBox;
+    namespace Mb = platform::ui::Mb;
+    const auto D = [](int n) { return Globals::DictTexts.value(n); };
+    int16_t r = 255;
+    const QString m = book.TextRC(3, 2);
+    static const QStringList ktxyz = {QStringLiteral("RQ 794"), QStringLiteral("RQ 797"), QStringLiteral("RQ 799"),
+                                      QStringLiteral("KT 704"), QStringLiteral("KT 724"), QStringLiteral("KT 734"),
+                                      QStringLiteral("KT 754"), QStringLiteral("KT 640")};
+    if (ktxyz.contains(m)) {
+        if (mode == 1)
+            r = (book.TextRC(3, 3) == D(286) || book.TextRC(5, 3) != D(134)) ? 0 : -1;
+        else if (mode == 3)
+            r = (m != QLatin1String("KT 640") && book.TextRC(5, 3) == D(150)) ? 0 : -3;
+    } else if (m == QLatin1String("RQ 1977") || m == QLatin1String("RQ 1979")) {
+        if (mode == 3 || mode == 6) {
+            if (mode == 3)
+                r = book.TextRC(5, 1).trimmed() == D(544) ? -3 : 0;
+            else
+                r = book.TextRC(5, 1) == D(20) ? 0 : -1;
+            const int k = int(book.NumberRC(5, 4));
+            auto& ion = Globals::FileIonUnits[0];
+            if (k == 0 || k == 2) {
+                Globals::FileChannelTexts[0] = book.TextRC(13, 5);
+                ion.First.clear();
+            } else if (k == 1) {
+                Globals::FileChannelTexts[0] = book.TextRC(13, 4);
+                ion.First.clear();
+            } else if (k == 3) {
+                Globals::FileChannelTexts[0] = book.TextRC(13, 6);
+                ion.First = book.TextRC(15, 4);
+            }
+        }
+    } else if (bench::IsThermometer(m) && m == m.trimmed()) {
+        r = 0;
+    }
+    if (r != 0) {
+        if (Globals::PortableMode == 1)
+            MsgBox(D(250) + QLatin1Char('\r') + D(251), Mb::OKOnly | Mb::Critical, D(240));
+        else
+            MsgBox(D(367) + QLatin1Char('\r') + D(368), Mb::OKOnly | Mb::Critical, D(358));
+    }
+    return r;
+}
+
+} // namespace KTXYZCode
+
+namespace bench {
+
+using platform::ui::MsgBox;
+namespace Mb = platform::ui::Mb;
+
+namespace {
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+void defaultPointer()
+{
+    platform::ui::setScreenMousePointer(Globals::DefaultMousePointer);
+}
+
+void hourglass()
+{
+    platform::ui::setScreenMousePointer(platform::ui::MousePointer::Hourglass);
+}
+
+// Sheet mode found in the header of an opened file: 4 for downloaded log
+// data, 3 for live readings.
+int16_t logMarker(workbook::Book& book)
+{
+    return book.TextRC(3, 3) == D(286) ? 4 : 3;
+}
+
+} // namespace
+
+void Fbench::b_open_Click()
+{
+    using namespace Globals;
+    try {
+        const QString inUse = CurrentModel.trimmed();
+        if (F1Book1->NumberRC(1, 1) != 0) {
+            if (MsgBox(D(64), Mb::YesNo) == Mb::No)
+                return;
+            int16_t r = 0;
+            if (IsKtxyzFamily(inUse) || IsRQ197X(inUse))
+                r = KTXYZCode::ClearLogSheetsBeforeOpen(true);
+            else if (IsRQ988(inUse))
+                r = workbook::CallFunction<int16_t, bool>(QStringLiteral("RQ988Code.ClearLogSheetsBeforeOpen"),
+                                                          workbook::ClearResult::Cancelled, true);
+            else
+                r = ClearSheet(true);
+            // A cancelled save prompt, or a save that did not happen, keeps
+            // the readings: nothing is read over them.
+            if (r == workbook::ClearResult::Cancelled || r == workbook::ClearResult::SaveCancelled)
+                return;
+        }
+        dlg_lot.Filter = QStringLiteral("Excel 4.0, 5.0 (*.XLS)|*.XLS");
+        dlg_lot.FilterIndex = 1;
+        dlg_lot.DefaultExt = QStringLiteral("XLS");
+        dlg_lot.InitDir = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("SavePath"), IniPath);
+        QString path;
+        for (;;) {
+            if (!ArkiFunz::ShowOpenDialog(dlg_lot)) {
+                defaultPointer();
+                return;
+            }
+            hourglass();
+            path = dlg_lot.FileName;
+            if (DBAdj::CanOpenFile(path) != 1) {
+                MsgBox(D(73), Mb::OKOnly);
+                defaultPointer();
+                return;
+            }
+            if (ArkiFunz::IsNotDataSheetName(path)) {
+                defaultPointer();
+                MsgBox(D(106), Mb::OKOnly);
+                return;
+            }
+            F1Book2->Read(path);
+            const int16_t mode = IsRQ197X(CurrentModel) ? 3 : 1;
+            if (KTXYZCode::CheckWorkbookModel(*F1Book2, mode) == 0)
+                break;
+        }
+        F1Book1->Read(path);
+        const QString m = F1Book1->TextRC(3, 2);
+        if (IsRQ556XX(m)) {
+            const QString kept = CurrentModel;
+            CurrentModel = m;
+            workbook::CallProcedure<workbook::Book&>(QStringLiteral("RQ556XX.MeasureFromSheet"), *F1Book1);
+            workbook::CallProcedure<Fbench&>(QStringLiteral("RQ556XX.ApplyMeasureSelection"), *this);
+            CurrentModel = kept;
+        }
+        if (IsKtxyzFamily(CurrentModel) || IsRQ988(CurrentModel) || IsRQ197X(CurrentModel)
+            || IsThermometer(CurrentModel)) {
+            CurrentModel = m;
+            cmb_model->setCurrentIndex(SetComboModel(m));
+        }
+
+        // Header of the file.
+        const QString model = CurrentModel.trimmed();
+        int16_t sheetMode = 0;
+        const int sheets = F1Book1->NumSheets();
+        auto ecUnit = [&](int sheet) {
+            F1Book1->SetSheet(sheet);
+            FileEcUnit = F1Book1->TextRC(13, 3).contains(D(304)) ? D(304) : QStringLiteral("mS");
+        };
+        auto tdsUnit = [&](int sheet) {
+            F1Book1->SetSheet(sheet);
+            FileTdsUnit = F1Book1->TextRC(13, 3).contains(QLatin1String("ppm")) ? QStringLiteral("ppm")
+                                                                                 : QStringLiteral("g/L");
+        };
+        if (model == QLatin1String("RQ 779") || model == QLatin1String("RQ 776") || model == QLatin1String("RQ 984")
+            || IsThermometer(model)) {
+            FileHasNewLayout = false;
+            sheetMode = 3;
+        } else if (model == QLatin1String("RQ 794") || model == QLatin1String("RQ 797")
+                   || model == QLatin1String("RQ 799") || model == QLatin1String("KT 704")) {
+            FileHasNewLayout = sheets == 4;
+            sheetMode = logMarker(*F1Book1);
+            FileTempHeader = F1Book1->TextRC(13, 5);
+        } else if (model == QLatin1String("KT 724") || model == QLatin1String("KT 734")) {
+            FileHasNewLayout = sheets == 4;
+            sheetMode = logMarker(*F1Book1);
+            FileTempHeader = F1Book1->TextRC(13, 4);
+            const bool k724 = model == QLatin1String("KT 724");
+            ecUnit(k724 ? 1 : 3);
+            tdsUnit(k724 ? 2 : 4);
+        } else if (model == QLatin1String("KT 754")) {
+            FileHasNewLayout = false;
+            sheetMode = logMarker(*F1Book1);
+            FileTempHeader = F1Book1->TextRC(13, 4);
+        } else if (model == QLatin1String("RQ 987") || model == QLatin1String("RQ 981")) {
+            FileHasNewLayout = sheets == 3;
+            sheetMode = logMarker(*F1Book1);
+        } else if (model == QLatin1String("RQ 986")) {
+            FileHasNewLayout = sheets == 4;
+            sheetMode = logMarker(*F1Book1);
+        } else if (IsRQ988(model)) {
+            sheetMode = logMarker(*F1Book1);
+        } else if (model == QLatin1String("RQ 1977")) {
+            FileHasNewLayout = sheets >= 4;
+            sheetMode = logMarker(*F1Book1);
+            F1Book1->SetSheet(1);
+            FileChannelTexts[0] = F1Book1->TextRC(13, 5);
+        } else if (model == QLatin1String("RQ 1979")) {
+            FileHasNewLayout = sheets >= 4;
+            sheetMode = logMarker(*F1Book1);
+            auto cell = [&](int sheet) {
+                F1Book1->SetSheet(sheet);
+                return F1Book1->TextRC(13, 5);
+            };
+            FileChannelTexts[0] = cell(1);
+            FileChannelTexts[1] = cell(5);
+            FileIonUnits[0].First = cell(4);
+            FileIonUnits[0].Second = cell(8);
+        }
+        if (IsRQ988(model))
+            RQ988SheetMode = sheetMode;
+        else if (sheetMode != 0)
+            SheetMode = sheetMode;
+
+        UpdateModelAndProgram(*F1Book1, *F1Book2);
+
+        // Layout for the file's model.
+        const QString fm = m.trimmed();
+        if (IsRQ988(fm))
+            RQ988SheetMode = sheetMode;
+        else
+            SheetMode = sheetMode;
+        bool commonEnding = true;
+        if (fm == QLatin1String("RQ 779") || fm == QLatin1String("RQ 984")) {
+            workbook::family::SetLiveSheetLayout();
+        } else if (IsKtxyzFamily(fm)) {
+            if (sheetMode == 4)
+                workbook::family::SetLogSheetLayout();
+            else
+                workbook::family::SetLiveSheetLayout();
+        } else if (IsRQ988(fm)) {
+            if (sheetMode == 4)
+                workbook::CallProcedure(QStringLiteral("RQ988Code.SetFileSheets"));
+            else
+                workbook::family::RQ988SetConnectedSheets();
+            F1Book1->SetSheet(1);
+            workbook::CallProcedure(QStringLiteral("RQ988Code.SaveSheetLastRows"));
+            commonEnding = false;
+        } else if (fm == QLatin1String("RQ 1977")) {
+            if (sheetMode != 4)
+                workbook::CallProcedure<int>(QStringLiteral("RQ197X.LayoutSheets1977"), 3);
+        } else if (fm == QLatin1String("RQ 1979")) {
+            workbook::CallProcedure<int>(QStringLiteral("RQ197X.LayoutSheets1979"), sheetMode == 3 ? 3 : 1);
+        } else if (IsThermometer(fm)) {
+            workbook::family::ThermometerSetSheetHeadings(fm);
+        } else {
+            SheetRow = F1Book1->LastRow();
+            commonEnding = false;
+        }
+        if (commonEnding) {
+            F1Book1->SetSheet(1);
+            KTXYZCode::SaveSheetLastRows();
+            if (fm == QLatin1String("RQ 1979"))
+                workbook::CallProcedure<workbook::Book&>(QStringLiteral("RQ197X.CollectIonUnits"), *F1Book1);
+        }
+        defaultPointer();
+    } catch (const basic::RuntimeError& e) {
+        defaultPointer();
+        LastError = {e.number(), e.description(), AppProductName};
+        if (e.number() == 32755)
+            return;
+        if (e.number() == 8010 || e.number() == 8012)
+            MsgBox(D(26), Mb::OKOnly);
+        MsgBox(QStringLiteral("%1   %2 - %3").arg(e.number()).arg(AppProductName, e.description()), Mb::OKOnly);
+        restoreLiveLayoutAfterOpenError();
+    }
+}
+
+void Fbench::restoreLiveLayoutAfterOpenError()
+{
+    using namespace Globals;
+    const QString model = CurrentModel.trimmed();
+    if (IsRQ98X(model)) {
+        SheetMode = 1;
+        basic::PassOver([] { workbook::family::SetLiveSheetLayout(); });
+    } else if (IsRQ988(model)) {
+        RQ988SheetMode = 1;
+        basic::PassOver([] { workbook::family::RQ988SetConnectedSheets(); });
+    }
+}
+
+void Fbench::b_save_Click()
+{
+    using namespace Globals;
+    const bool p = enable_timer(false);
+    const QString model = CurrentModel.trimmed();
+    int16_t r = 0;
+    try {
+        if (IsKtxyzFamily(model))
+            r = KTXYZCode::SaveSheetsAsXls(dlg_lot, *F1Book1, *F1Book2);
+        else if (IsRQ988(model))
+            r = workbook::family::RQ988SaveSheetsAsXls(dlg_lot, *F1Book1, *F1Book2);
+        else if (IsRQ197X(model))
+            r = workbook::family::RQ197XSaveWorkbook(dlg_lot, *F1Book1, *F1Book2);
+        else if (IsThermometer(model))
+            r = workbook::family::ThermometerSaveSheetsAsXls(dlg_lot, *F1Book1, *F1Book2);
+        else
+            r = ArkiFunz::SaveSheetAsXls(dlg_lot, *F1Book1, *F1Book2);
+    } catch (...) {
+        dlg_lot.FileName.clear();
+        setToBeSaved(true);
+        enable_timer(p);
+        throw;
+    }
+    dlg_lot.FileName.clear();
+    setToBeSaved(r != -1);
+    enable_timer(p);
+}
+
+void Fbench::b_export_Click()
+{
+    using namespace Globals;
+    const bool p = enable_timer(false);
+    struct Restore {
+        Fbench& w;
+        bool p;
+        ~Restore() { w.enable_timer(p); }
+    } restore{*this, p};
+    dlg_lot.Filter = QStringLiteral("Text (*.CSV)|*.CSV");
+    dlg_lot.DefaultExt = QStringLiteral("CSV");
+    dlg_lot.InitDir = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("SavePath"), IniPath);
+    dlg_lot.FileName.clear();
+    if (!ArkiFunz::ShowSaveDialog(dlg_lot))
+        return;
+    const QString path = dlg_lot.FileName;
+    const QString model = CurrentModel.trimmed();
+    const int16_t sheet = int16_t(F1Book1->Sheet());
+    if (IsRQ988(model))
+        RQ988Code::ExportSheetToCsv(*F1Book1, path, sheet, RQ988SheetTable[size_t(qBound(0, int(sheet), 8))].CurRow);
+    else if (IsRQ79X(model) || IsRQ197X(model))
+        KTXYZCode::ExportSheetAsSemicolonText(*F1Book1, path, sheet, SheetTable[size_t(qBound(0, int(sheet), 8))].CurRow);
+    else
+        ArkiFunz::ExportSheetAsText(*F1Book1, path, SheetRow);
+    dlg_lot.FileName.clear();
+}
+
+void Fbench::b_print_Click()
+{
+    using namespace Globals;
+    const bool p = enable_timer(false);
+    struct Restore {
+        Fbench& w;
+        bool p;
+        ~Restore() { w.enable_timer(p); }
+    } restore{*this, p};
+    const QString model = CurrentModel.trimmed();
+    auto operations = [&](bool rq988) {
+        if (rq988)
+            RQ988SheetOperation = 2;
+        else
+            SheetOperation = 2;
+        app::ShowModalByName(QStringLiteral("RQ988Operations"), this);
+    };
+    if (IsRQ77X(model) || IsRQ79X(model)) {
+        operations(false);
+    } else if (model == QLatin1String("RQ 987") || model == QLatin1String("RQ 986") || model == QLatin1String("RQ 981")) {
+        if (KTXYZCode::IsNewFirmware(FirmwareVersion))
+            operations(false);
+        else
+            ArkiFunz::PrintSheetWithHeader(dlg_lot, *F1Book1, *F1Book2);
+    } else if (IsRQ988(model)) {
+        operations(true);
+    } else if (IsRQ197X(model)) {
+        operations(false);
+    } else if (IsThermometer(model)) {
+        KTXYZCode::PrintSheetWithHeader(dlg_lot, *F1Book1, *F1Book2, 1, true);
+    } else {
+        ArkiFunz::PrintSheetWithHeader(dlg_lot, *F1Book1, *F1Book2);
+    }
+}
+
+void Fbench::b_plot_Click()
+{
+    using namespace Globals;
+    using basic::PassOver;
+    using workbook::Book;
+    const QString model = CurrentModel.trimmed();
+    GraphSourceSaved = !b_save->isEnabled() && !OperationsFormOpen;
+    if (IsPhotometer(model)) {
+        int16_t found = 0;
+        PassOver([&] {
+            found = workbook::CallFunction<int16_t, Book&>(QStringLiteral("Modulo1.FindColumnByTitle"), int16_t(1),
+                                                           *F1Book1);
+        });
+        if (found == 0 && MsgBox(D(119), Mb::OKCancel, AppProductName) == Mb::Cancel)
+            return;
+    }
+    PassOver([&] { GraphSheetName = F1Book1->SheetName(1); });
+    PassOver([&] {
+        if (IsKtxyzFamily(model)) {
+            GraphTitle = workbook::CallFunction<QString>(QStringLiteral("KTXYZCode.GetPlotCaption"), GraphTitle);
+        } else if (IsRQ99X(model)) {
+            GraphTitle = F1Book1->TextRC(1, 10);
+        } else if (IsRQ988(model)) {
+            GraphTitle = workbook::CallFunction<QString>(QStringLiteral("RQ988Code.PlotSelection"), GraphTitle);
+        } else if (IsRQ197X(model)) {
+            const int sheet = F1Book1->Sheet();
+            if (sheet == 4 || sheet == 8) {
+                const auto& units = FileIonUnits[sheet == 4 ? 0 : 1];
+                MixedIonUnits = !units.Second.isEmpty() && units.Second != units.First;
+                if (MixedIonUnits) {
+                    workbook::CallProcedure<int>(QStringLiteral("IonUnitsFrm.ChannelNo"), sheet == 4 ? 1 : 2);
+                    app::ShowModalByName(QStringLiteral("IonUnitsFrm"), this);
+                }
+            }
+            GraphTitle = workbook::CallFunction<QString>(QStringLiteral("KTXYZCode.GetPlotCaption"), GraphTitle);
+        } else if (IsThermometer(model)) {
+            app::ShowModalByName(QStringLiteral("ItemsSelectFrm"), this);
+            workbook::CallProcedure(QStringLiteral("RQ56XYZ.PlotHook"));
+        } else {
+            const int col = BenchCommands.nmisure + 3;
+            if (std::abs(F1Book1->TypeRC(1, col)) == 2 && !IsPhotometer(model))
+                GraphTitle = F1Book1->TextRC(1, col);
+            else if (IsPhotometer(model))
+                GraphTitle = F1Book1->TextRC(1, 7);
+        }
+    });
+    PassOver([&] {
+        PlotUnitCount = BenchCommands.nmisure;
+        workbook::CallProcedure(QStringLiteral("Modulo3.SetSeriesUnits"));
+    });
+    int r1 = 1, c1 = 1, r2 = 1, c2 = 1;
+    PassOver([&] { F1Book1->GetSelection(0, r1, c1, r2, c2); });
+    PassOver([&] { workbook::CallProcedure(QStringLiteral("Modulo3.SetSeriesVisibility")); });
+    hourglass();
+    const bool whole = r2 <= r1 && c2 <= c1;
+    PassOver([&] {
+        const int sheet = F1Book1->Sheet();
+        QString filler;
+        if (IsTurbidity(model))
+            filler = QStringLiteral("Modulo3.LoadSeriesFromLot");
+        else if (IsThermometer(model))
+            filler = whole ? QStringLiteral("RQ56XYZ.PlotFill") : QStringLiteral("RQ56XYZ.PlotFillSelection");
+        else if (model == QLatin1String("RQ 1979") && (sheet == 4 || sheet == 8))
+            filler = whole ? QStringLiteral("RQ197X.PlotDataBench") : QStringLiteral("RQ197X.PlotDataSelection");
+        else
+            filler = whole ? QStringLiteral("Modulo3.LoadSeriesFromLot") : QStringLiteral("Modulo3.LoadSeriesFromSelection");
+        workbook::CallProcedure<Book&>(filler, *F1Book1);
+    });
+    defaultPointer();
+    QWidget* graph = nullptr;
+    for (QWidget* w : findChildren<QWidget*>(QStringLiteral("Frmgraph")))
+        graph = w;
+    if (graph && graph->isVisible()) {
+        graph->raise();
+        graph->setFocus();
+        return;
+    }
+    app::ShowModalByName(QStringLiteral("Frmgraph"), this);
+}
+
+} // namespace bench

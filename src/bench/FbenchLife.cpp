@@ -1,0 +1,473 @@
+// The bench window's birth and death: load sequence, settings, captions, the
+// exit sequence, and the window's part of disconnecting.
+#include "bench/Fbench.h"
+
+#include "app/ArkiFunzFiles.h"
+#include "app/Firmware.h"
+#include "app/Globals.h"
+#include "app/IniFiles.h"
+#include "app/InstanceMutex.h"
+#include "app/InstrumentDatabase.h"
+#include "app/RegionalOverride.h"
+#include "app/ShellGlobals.h"
+#include "app/Temperature.h"
+#include "app/WindowCatalog.h"
+#include "bench/BenchGlobals.h"
+#include "bench/BenchHooks.h"
+#include "bench/BenchServices.h"
+#include "bench/ModelGroups.h"
+#include "bench/TwipsBox.h"
+#include "platform/basic/Number.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/F1Book.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/MSComm.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/Twips.h"
+#include "workbook/Family.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <algorithm>
+
+namespace bench {
+
+using platform::ui::MsgBox;
+namespace Mb = platform::ui::Mb;
+
+namespace {
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+bool missing(const QString& v)
+{
+    return v == ArkiFunz::MissingIniValue;
+}
+
+QString iniRead(const char* section, const char* key)
+{
+    return ArkiFunz::ReadIni(QLatin1String(section), QLatin1String(key), Globals::IniPath);
+}
+
+void iniWrite(const char* section, const char* key, const QString& value)
+{
+    ArkiFunz::WriteIni(QLatin1String(section), QLatin1String(key), value, Globals::IniPath);
+}
+
+} // namespace
+
+void Fbench::init_globals()
+{
+    using namespace Globals;
+    IniPath = AppFolder + QStringLiteral("8944.ini");
+    AppPath = AppFolder;
+    try {
+        QString v = iniRead("General", "Dictionary");
+        DictFileName = missing(v) ? QStringLiteral("8944en.voc") : v;
+        v = ArkiFunz::ReadIni(QStringLiteral("Index"), QStringLiteral("000"), AppPath + DictFileName);
+        LanguageName = missing(v) ? QStringLiteral("8944en.voc") : v;
+
+        v = iniRead("General", "FontName");
+        AppFont.setFamily(missing(v) ? QStringLiteral("MS Sans Serif") : v.trimmed());
+        if (ArkiFunz::IsGreekLanguageName(LanguageName))
+            AppFont = Label11->font();
+        v = iniRead("General", "FontSize");
+        AppFont.setPointSizeF(missing(v) ? 8 : basic::CInt(v));
+        v = iniRead("General", "FontBold");
+        if (!missing(v))
+            AppFont.setBold(basic::CInt(v) != 0);
+        v = iniRead("General", "HelpFile");
+        HelpFileName = missing(v) ? QStringLiteral("8944en.hlp") : v;
+        v = iniRead("General", "Excel4Format");
+        SaveAsExcel4 = missing(v) ? false : basic::CInt(v) != 0;
+
+        v = iniRead("Bench", "Instrument");
+        if (!v.isEmpty())
+            CurrentModel = v;
+        const QString model = CurrentModel.trimmed();
+
+        auto whole = [](const char* key, int16_t whenMissing) {
+            const QString text = iniRead("Bench", key);
+            return missing(text) ? whenMissing : basic::CInt(text);
+        };
+        PortListIndex = whole("PortIndex", 0);
+        CommKind = whole("CommType", 0);
+        UsbPortNumber = whole("USBPort", 1);
+        MSComm1->setCommPort(whole("Port", 1));
+        BaudListIndex = whole("BaudIndex", 0);
+        v = iniRead("Bench", "Baud");
+        MSComm1->setSettings(missing(v) ? QStringLiteral("1200,n,8,1")
+                                        : QString::number(basic::CInt(v)) + QStringLiteral(",n,8,1"));
+        if (model == QLatin1String("RQ 50914") || model == QLatin1String("RQ 50984")) {
+            MSComm1->setSettings(QStringLiteral("2400,n,8,1"));
+            BaudListIndex = 1;
+        }
+        if (IsRQ556XX(model)) {
+            InputChannel = whole("SelectedInput", 0);
+            if (InputChannel == 3
+                && (model == QLatin1String("RQ 9644") || model == QLatin1String("RQ 5569")
+                    || model == QLatin1String("RQ 5362")))
+                InputChannel = 0;
+        }
+        v = iniRead("Bench", "AutoLogDelay");
+        AutologPeriod = missing(v) ? 60000 : basic::CLng(v);
+        if (IsTurbidity(model))
+            AutologPeriod = 20000;
+        MaxSamples = whole("SmplMax", 100);
+        LcdPeriodIndex = whole("LCDIndex", 0);
+
+        if (!ArkiFunz::FileExists(AppPath + DictFileName)) {
+            MsgBox(QStringLiteral("The language file %1 was not found in %2.\nThe window shows its built-in captions.")
+                       .arg(DictFileName, AppPath),
+                   Mb::OKOnly | Mb::Exclamation);
+            return;
+        }
+
+        UserName = iniRead("General", "Name");
+        UserCompany = iniRead("General", "Company");
+        v = iniRead("53869", "Items");
+        SelectedItemsMask = missing(v) ? 0x7000 : basic::CLng(v);
+        v = iniRead("53869", "TempUnit");
+        RQ56XYZSettings[0] = missing(v) ? 1 : basic::CInt(v);
+
+        ArkiFunz::LoadDictionarySection(QStringLiteral("Bench"), AppPath + DictFileName, DictTexts);
+        // The dictionary must carry a numeric [General] Bench key.
+        basic::CInt(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Bench"), AppPath + DictFileName));
+
+        init_strings();
+        CallIfProvided(QStringLiteral("RQ50277.LoadIni"));
+        AppFont.setStrikeOut(false);
+        AppFont.setUnderline(false);
+        SheetRow = 0;
+        AutologOn = false;
+        LcdPeriod = GetLcdPeriod(LcdPeriodIndex);
+        DataModified = false;
+    } catch (const basic::RuntimeError& e) {
+        MsgBox(e.description(), Mb::OKOnly);
+    }
+}
+
+void Fbench::init_strings()
+{
+    setWindowTitle(D(1));
+    b_settings->setText(D(2));
+    b_connect->setText(D(3));
+    b_autolog->setText(D(5));
+    b_logsample->setText(D(6));
+    b_exit->setText(D(7));
+    b_save->setText(D(8));
+    b_export->setText(D(36));
+    b_print->setText(D(9));
+    b_clear->setText(D(10));
+    b_help->setText(D(37));
+    b_about->setText(D(38));
+    btnGetLot->setText(D(148));
+    putmsg(D(32));
+    b_open->setText(D(51));
+    b_plot->setText(D(52));
+    ChannelLabel[1]->setText(D(414) + QStringLiteral(" 1"));
+    ChannelLabel[2]->setText(D(414) + QStringLiteral(" 2"));
+    LogCmd->setText(D(239));
+    FunctionCmd->setText(D(229));
+    ShowDBCmd1->setText(D(413));
+    const QFont font = Globals::AppScreenFont();
+    for (QWidget* w : std::initializer_list<QWidget*>{b_settings, b_connect, b_autolog, b_logsample, b_exit, b_save,
+                                                      b_print, b_clear, b_export, b_help, b_about, status, b_open,
+                                                      b_plot, lblInstInfo, ShowDBCmd1})
+        w->setFont(font);
+}
+
+void Fbench::save_ini()
+{
+    using namespace Globals;
+    const auto num = [](long long n) { return QString::number(n); };
+    iniWrite("Bench", "PortIndex", num(PortListIndex));
+    iniWrite("Bench", "Port", num(MSComm1->CommPort()));
+    iniWrite("Bench", "BaudIndex", num(BaudListIndex));
+    iniWrite("Bench", "Baud", MSComm1->Settings().section(QLatin1Char(','), 0, 0));
+    iniWrite("Bench", "CommType", num(CommKind));
+    iniWrite("Bench", "USBPort", num(UsbPortNumber));
+    iniWrite("Bench", "AutoLogDelay", num(AutologPeriod));
+    iniWrite("Bench", "SmplMax", num(MaxSamples));
+    iniWrite("Bench", "LCDIndex", num(LcdPeriodIndex));
+    iniWrite("Bench", "Instrument", cmb_model->currentText());
+    iniWrite("General", "Dictionary", DictFileName);
+    iniWrite("General", "FontName", AppFont.family());
+    iniWrite("General", "FontSize", num(qRound(AppFont.pointSizeF())));
+    iniWrite("General", "FontBold", AppFont.bold() ? QStringLiteral("-1") : QStringLiteral("0"));
+    iniWrite("General", "HelpFile", HelpFileName);
+    iniWrite("53869", "Items", num(SelectedItemsMask));
+    iniWrite("53869", "TempUnit", num(RQ56XYZSettings[0]));
+    iniWrite("General", "Excel4Format", SaveAsExcel4 ? QStringLiteral("-1") : QStringLiteral("0"));
+    CallIfProvided(QStringLiteral("RQ50277.SaveIni"));
+}
+
+void Fbench::get_benchcmd()
+{
+    using Globals::BenchCommands;
+    auto& rs = Globals::BenchRecordset;
+    // At load the list's recordset is open; later choices open the table for
+    // the lookup and close it again.
+    const bool opened = !rs || !rs->isOpen();
+    if (opened)
+        Globals::OpenInstrumentTable(Globals::AppPath, Globals::BenchTable, rs);
+    struct Close {
+        bool on;
+        ~Close()
+        {
+            if (on)
+                Globals::CloseInstrWorkspace();
+        }
+    } close{opened};
+    const QString model = Globals::CurrentModel;
+    if (rs->RecordCount() == 0)
+        return;
+    rs->MoveFirst();
+    while (!rs->eof()) {
+        if (rs->value(QStringLiteral("Model")).toString() == model) {
+            auto text = [&](const QString& f) { return rs->value(f).toString(); };
+            auto number = [&](const QString& f) { return rs->value(f).toLongLong(); };
+            BenchCommands.Model = text(QStringLiteral("Model"));
+            BenchCommands.cmdprefix = int16_t(number(QStringLiteral("cmdprefix")));
+            BenchCommands.nmisure = int16_t(number(QStringLiteral("nmisure")));
+            for (int k = 1; k <= 4; ++k) {
+                BenchCommands.set[size_t(k)] = text(QStringLiteral("set%1").arg(k));
+                BenchCommands.cmd[size_t(k)] = text(QStringLiteral("cmd%1").arg(k));
+                BenchCommands.um[size_t(k)] = text(QStringLiteral("um%1").arg(k));
+            }
+            BenchCommands.dlyprefix = int32_t(number(QStringLiteral("dlyprefix")));
+            BenchCommands.dlyset2cmd = int32_t(number(QStringLiteral("dlyset2cmd")));
+            BenchCommands.dlycmd2set = int32_t(number(QStringLiteral("dlycmd2set")));
+            BenchCommands.TimeOut = int32_t(number(QStringLiteral("TimeOut")));
+            return;
+        }
+        rs->MoveNext();
+    }
+}
+
+void Fbench::Form_Load()
+{
+    using namespace Globals;
+    OperationsFormOpen = false;
+    txtInstInfo->hide();
+    CommErrorState = 0;
+    CallIfProvided(QStringLiteral("Fbench.InitLogSamplesArray"));
+    if (auto& load = app::Services().LoadLotTags)
+        load();
+    init_globals();
+    try {
+        LoadTempDegree();
+    } catch (const basic::RuntimeError&) {
+        // TemperatureUnit keeps its value.
+    }
+    setWindowTitle(AppProductName + QStringLiteral(" - ") + AppVersionText);
+    GetLotPending = false;
+
+    QStringList models;
+    try {
+        OpenInstrumentTable(AppPath, BenchTable, BenchRecordset);
+        models = ReadModelList(*BenchRecordset, false);
+    } catch (const basic::RuntimeError& e) {
+        MsgBox(e.description(), Mb::OKOnly | Mb::Critical);
+        endProgram();
+        return;
+    }
+    // The list is sorted, as the original's sorted list showed it.
+    std::stable_sort(models.begin(), models.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    cmb_model->clear();
+    cmb_model->addItems(models);
+    if (models.isEmpty()) {
+        platform::ui::setScreenMousePointer(Globals::DefaultMousePointer);
+        MsgBox(D(39), Mb::OKOnly);
+        endProgram();
+        return;
+    }
+    ArkiFunz::SelectComboText(cmb_model, CurrentModel);
+    get_benchcmd();
+    CloseInstrWorkspace();
+    CallIfProvided(QStringLiteral("RQ556XX.InitUnits"));
+
+    const QString model = CurrentModel.trimmed();
+    b_autolog->setVisible(!IsPhotometer(model));
+    if (IsPhotometer(model)) {
+        workbook::CallProcedure<const QString&>(QStringLiteral("Modulo1.LoadMethodTable"), model);
+        workbook::CallProcedure<workbook::Book&, int>(QStringLiteral("Modulo1.SetupFamilySheet"), *F1Book1, 1);
+        YxxWarnNoAnswer = true;
+    } else if (IsTurbidity(model)) {
+        intesta_foglio();
+        btnGetLot->setText(D(148));
+        tw::setWidth(SSPanel1, 5535);
+        fraInstInfo->hide();
+    } else if (IsRQ556XX(model)) {
+        workbook::CallProcedure<Fbench&>(QStringLiteral("RQ556XX.ResetLcdForMeasure"), *this);
+        workbook::family::RQ556XXSetupColumns(*F1Book1);
+    } else {
+        intesta_foglio();
+    }
+    if (IsRQ556XX(model)) {
+        workbook::CallProcedure<Fbench&>(QStringLiteral("RQ556XX.ApplyMeasureSelection"), *this);
+    } else {
+        SetModeFromSelectedSheet();
+        lcd_clear();
+    }
+    // The extra workbook width follows the screen (1600, 4200 or 6000 twips);
+    // the multi-sheet families set it again with their layouts.
+    if (BookWidth == 0) {
+        const double screen = platform::ui::screenSizeTwips(this).width();
+        BookWidth = screen < 10000 ? 1600 : screen < 13000 ? 4200 : 6000;
+    }
+    SetF1BookWidth();
+    if (IsTagLogger(model))
+        RQ50277_LoadPopupMenuCaption();
+    GraphPointCount = 0;
+    m_clearBeforeModelChange = false;
+    setToBeSaved(false);
+    FileHasNewLayout = false;
+}
+
+bool Fbench::bench_exit()
+{
+    using namespace Globals;
+    bool result = true;
+    if (DataModified) {
+        const int answer = MsgBox(D(30), Mb::YesNoCancel | Mb::Question);
+        if (answer == Mb::Yes) {
+            // The workbook is saved with the saver of its shape, so that every
+            // sheet of a multi-sheet workbook gets its header and checksum.
+            int16_t saved = 0;
+            try {
+                saved = workbook::SaveBenchWorkbook(*m_view);
+            } catch (const basic::RuntimeError& e) {
+                MsgBox(e.description(), Mb::OKOnly | Mb::Critical);
+                saved = 99;
+            }
+            if (saved != -1)
+                return false;
+        } else if (answer == Mb::Cancel) {
+            return false;
+        }
+    }
+
+    // From here on the program ends. A step that fails is reported once and
+    // the remaining steps still run, so that the settings are written, the
+    // regional settings restored and the instance guard released only as the
+    // program ends: a failed exit never leaves a half-closed program running.
+    bool reported = false;
+    auto step = [&](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const basic::RuntimeError& e) {
+            if (!reported) {
+                reported = true;
+                MsgBox(e.number() == 8013 ? D(26) : D(25), Mb::OKOnly | Mb::Critical);
+            }
+        }
+    };
+    const QString model = CurrentModel.trimmed();
+    if (IsTurbidity(model)) {
+        step([&] {
+            if (!MSComm1->PortOpen())
+                MSComm1->setPortOpen(true);
+            workbook::CallProcedure<const QString&>(QStringLiteral("TZ944477.SendBenchCommand"), QStringLiteral("END"));
+            ArkiFunz::Delay(BenchCommands.dlycmd2set);
+        });
+    }
+    step([&] {
+        if (MSComm1->PortOpen())
+            bench_unconnect();
+    });
+    step([&] { save_ini(); });
+    step([&] { SaveTempDegree(); });
+    step([&] {
+        if (auto& save = app::Services().SaveLotTags)
+            save();
+    });
+    step([&] { Modulo1::RestoreRegionalSettings(); });
+    CloseInstanceMutex();
+    endProgram();
+    return result;
+}
+
+void Fbench::endProgram()
+{
+    m_exiting = true;
+    tmr_lcd->stop();
+    tmrSBTWatchdog->stop();
+    app::EndProgram();
+}
+
+bool Fbench::Form_Unload()
+{
+    if (Globals::AutologOn) {
+        CallIfProvided(QStringLiteral("RQ50277.SaveIni"));
+        return false;
+    }
+    const bool go = bench_exit();
+    if (!app::ProgramEnded())
+        CallIfProvided(QStringLiteral("RQ50277.SaveIni"));
+    return go;
+}
+
+void Fbench::b_exit_Click()
+{
+    bench_exit();
+}
+
+void Fbench::bench_unconnect()
+{
+    using namespace Globals;
+    basic::PassOver([&] {
+        if (MSComm1->PortOpen())
+            MSComm1->setPortOpen(false);
+    });
+    b_LOG_Download->hide();
+    fraInstInfo->hide();
+    b_logsample->setEnabled(false);
+    b_autolog->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{b_exit, b_open, b_connect, b_settings, cmb_model, Channelfrm,
+                                                      Option1[0], Option1[1]})
+        w->setEnabled(true);
+    b_connect->setText(D(3));
+    tmr_lcd->stop();
+    AutologOn = false;
+    putmsg(D(32));
+    basic::PassOver([&] { lcd_clear(); });
+    for (QLineEdit* t : {Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8, Text9, Text10})
+        t->clear();
+    GLPCmd->setEnabled(false);
+    FunctionCmd->setEnabled(false);
+    LogCmd->setEnabled(false);
+    if (auto& f = link().unconnect_family)
+        basic::PassOver([&] { f(*this); });
+}
+
+void Fbench::lcd_clear()
+{
+    if (auto& f = link().lcd_clear) {
+        f(*this);
+        return;
+    }
+    for (int i = 0; i < 4; ++i) {
+        LCD[size_t(i)]->setText(QStringLiteral("----"));
+        const bool used = i < Globals::BenchCommands.nmisure;
+        um[size_t(i)]->setText(used ? Globals::BenchCommands.um[size_t(i + 1)] : QString());
+        LCD[size_t(i)]->setVisible(used || i == 0);
+        um[size_t(i)]->setVisible(used || i == 0);
+    }
+}
+
+} // namespace bench

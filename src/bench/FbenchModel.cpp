@@ -1,0 +1,395 @@
+// The bench model choice, the switch to the model of an opened file, and the
+// window's members that the workbook layer provides.
+#include "bench/Fbench.h"
+
+#include "app/ArkiFunzFiles.h"
+#include "app/Globals.h"
+#include "bench/BenchGlobals.h"
+#include "bench/BenchHooks.h"
+#include "bench/BenchServices.h"
+#include "bench/ModelGroups.h"
+#include "bench/TwipsBox.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/F1Book.h"
+#include "platform/clock/Clock.h"
+#include "platform/ui/Prompts.h"
+#include "workbook/Family.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace bench {
+
+using platform::ui::MsgBox;
+namespace Mb = platform::ui::Mb;
+
+namespace {
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+bool cancelled(int16_t r)
+{
+    return r == workbook::ClearResult::Cancelled || r == workbook::ClearResult::SaveCancelled;
+}
+
+// Puts the list on the entry whose trimmed text equals the text (else the
+// first entry) without running the model choice.
+void selectQuietly(QComboBox* list, const QString& text)
+{
+    const QString wanted = text.trimmed();
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->itemText(i).trimmed() == wanted) {
+            list->setCurrentIndex(i);
+            return;
+        }
+    }
+    if (list->count() > 0)
+        list->setCurrentIndex(0);
+}
+
+} // namespace
+
+int16_t Fbench::ClearSheet(bool ask) { return workbook::ClearSheet(*m_view, ask); }
+int16_t Fbench::ClearSheetBeforeLogDownload(bool ask) { return workbook::ClearSheetBeforeLogDownload(*m_view, ask); }
+int16_t Fbench::ClearSheetBeforeInstrumentChange(bool ask) { return workbook::ClearSheetBeforeInstrumentChange(*m_view, ask); }
+int16_t Fbench::ClearSheetBeforeSampleLog(bool ask) { return workbook::ClearSheetBeforeSampleLog(*m_view, ask); }
+void Fbench::intesta_foglio() { workbook::intesta_foglio(*m_view); }
+void Fbench::SetF1BookWidth() { workbook::SetF1BookWidth(*m_view); }
+void Fbench::SetF1BookSheets() { workbook::SetF1BookSheets(*m_view); }
+bool Fbench::ToBeSaved() const { return workbook::ToBeSaved(); }
+void Fbench::setToBeSaved(bool value) { workbook::setToBeSaved(value); }
+void Fbench::b_clear_Click() { workbook::ClearButton(*m_view); }
+
+void Fbench::SetModeFromSelectedSheet()
+{
+    static const QStringList withModes = {
+        QStringLiteral("KT 704"), QStringLiteral("KT 724"), QStringLiteral("KT 734"), QStringLiteral("KT 754"),
+        QStringLiteral("RQ 794"), QStringLiteral("RQ 797"), QStringLiteral("RQ 799"), QStringLiteral("RQ 988"),
+        QStringLiteral("RQ 1977"), QStringLiteral("RQ 1979")};
+    if (!withModes.contains(Globals::CurrentModel.trimmed()))
+        return;
+    if (auto& f = link().SetModeFromSelectedSheet)
+        f(*this);
+    else
+        workbook::NotAvailable(QStringLiteral("Fbench.SetModeFromSelectedSheet"));
+}
+
+void Fbench::FormatFrame1()
+{
+    if (auto& f = link().FormatFrame1)
+        f(*this);
+    else
+        workbook::NotAvailable(QStringLiteral("Fbench.FormatFrame1"));
+}
+
+void Fbench::SelectPhOption()
+{
+    Option1[0]->setChecked(true);
+}
+
+void Fbench::CloseAllOpenedForms()
+{
+    if (auto& f = link().CloseAllOpenedForms)
+        f(*this);
+}
+
+void Fbench::cmb_model_GotFocus()
+{
+    Globals::ModelTextOnFocus = cmb_model->currentText();
+}
+
+void Fbench::cmb_model_Click()
+{
+    using namespace Globals;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("Fbsettings"))
+            w->deleteLater();
+    if (IsTurbidity(CurrentModel))
+        ClearSheet(true);
+
+    const QString text = cmb_model->currentText();
+    if (text.contains(QLatin1String("Y6"))) {
+        PhotometerFamily = 644;
+        YxxSortKey = 1;
+        YxxSortOrder = 5;
+    } else if (text.contains(QLatin1String("Y9"))) {
+        PhotometerFamily = 944;
+    } else if (text.contains(QLatin1String("502"))) {
+        PhotometerFamily = 502;
+        YxxSortKey = 1;
+        YxxSortOrder = 5;
+        RQ50277_LoadPopupMenuCaption();
+    }
+    const QString chosen = text.trimmed();
+    const QString before = CurrentModel;
+    SetStatusBarPosition(chosen);
+
+    if (chosen != CurrentModel.trimmed()) {
+        if (IsTagLogger(chosen))
+            CallIfProvided(QStringLiteral("RQ50277.SaveIni"));
+        const int16_t r = ClearSheet(m_keepReadings ? false : m_clearBeforeModelChange);
+        if (r != workbook::ClearResult::SaveCancelled) {
+            CurrentModel = chosen;
+            get_benchcmd();
+            if (IsRQ556XX(chosen)) {
+                workbook::CallProcedure<Fbench&>(QStringLiteral("RQ556XX.ApplyMeasureSelection"), *this);
+            } else {
+                SetModeFromSelectedSheet();
+                lcd_clear();
+            }
+        } else {
+            selectQuietly(cmb_model, CurrentModel);
+        }
+        const QString model = CurrentModel.trimmed();
+        b_autolog->setVisible(!IsPhotometer(model));
+        if (IsPhotometer(model)) {
+            YxxWarnNoAnswer = true;
+            workbook::CallProcedure<const QString&>(QStringLiteral("Modulo1.LoadMethodTable"), model);
+            workbook::CallProcedure<workbook::Book&, int>(QStringLiteral("Modulo1.SetupFamilySheet"), *F1Book1, 1);
+            if (!IsTagLogger(model))
+                tw::setWidth(SSPanel1, 6365.25);
+        } else if (IsRQ556XX(model)) {
+            workbook::family::RQ556XXSetupColumns(*F1Book1);
+            workbook::CallProcedure(QStringLiteral("RQ556XX.SetModelOptions"));
+        } else {
+            intesta_foglio();
+            tw::setWidth(SSPanel1, 5535);
+        }
+        if (!IsKtxyzFamily(model) && !IsRQ988(model)) {
+            if (IsRQ197X(model))
+                workbook::family::RQ197XLayoutLcdPanel();
+            else if (!IsTagLogger(model))
+                tw::setWidth(SSPanel2, tw::left(SSPanel1) + tw::width(SSPanel1));
+        }
+    }
+
+    // The workbook of the model in use is cleared after a save prompt. While
+    // the window switches to the model of a file it has just read, or puts the
+    // list back after a refused change, the readings it shows are kept.
+    const QString model = CurrentModel.trimmed();
+    if (!m_keepReadings) {
+        int16_t r = 0;
+        const bool multi = IsKtxyzFamily(model) || IsRQ197X(model) || IsThermometer(model);
+        if (multi)
+            r = KTXYZCode::ClearLogSheetsOnModelChange(true);
+        else if (IsRQ988(model))
+            r = workbook::CallFunction<int16_t, bool>(QStringLiteral("RQ988Code.ClearLogSheetsOnModelChange"),
+                                                      workbook::ClearResult::Cancelled, true);
+        else
+            r = ClearSheetBeforeInstrumentChange(true);
+        if (cancelled(r)) {
+            revertModelChoice(ModelTextOnFocus.isEmpty() ? before : ModelTextOnFocus);
+            return;
+        }
+        if (multi || IsRQ988(model))
+            SetF1BookSheets();
+        else
+            resetToOneSheet();
+    }
+
+    if (IsInstrumentSettingsModel(model)) {
+        Frame1->show();
+        FormatFrame1();
+    } else {
+        if (IsTagLogger(model))
+            CallIfProvided(QStringLiteral("RQ50277.LoadIni"));
+        Frame1->hide();
+    }
+    if (model == QLatin1String("RQ 50984")) {
+        Channelfrm->show();
+        SelectPhOption();
+    } else {
+        Channelfrm->hide();
+    }
+    if (IsTurbidity(model)) {
+        SbtRequestPending = false;
+        btnGetLot->show();
+        intesta_foglio();
+        tw::setWidth(SSPanel1, 5535);
+    } else {
+        btnGetLot->hide();
+    }
+    placeButtonsForModel(IsTurbidity(model));
+}
+
+void Fbench::revertModelChoice(const QString& previous)
+{
+    // The readings stay; the list goes back to the model it showed when it
+    // received the focus, and that model's command row, headings and panels
+    // come back with it.
+    selectQuietly(cmb_model, previous);
+    const bool keep = m_keepReadings;
+    m_keepReadings = true;
+    try {
+        cmb_model_Click();
+    } catch (...) {
+        m_keepReadings = keep;
+        throw;
+    }
+    m_keepReadings = keep;
+}
+
+void Fbench::resetToOneSheet()
+{
+    if (workbook::services().has(QStringLiteral("RQ988Code.ResetSheets"))) {
+        workbook::CallProcedure(QStringLiteral("RQ988Code.ResetSheets"));
+        return;
+    }
+    basic::PassOver([&] { F1Book1->SetNumSheets(1); });
+    basic::PassOver([&] { F1Book1->SetSheet(1); });
+}
+
+void Fbench::applyOpenedLayout(bool photometer)
+{
+    if (photometer) {
+        Globals::YxxWarnNoAnswer = true;
+        workbook::CallProcedure<const QString&>(QStringLiteral("Modulo1.LoadMethodTable"),
+                                                Globals::CurrentModel.trimmed());
+        workbook::CallProcedure<workbook::Book&, int>(QStringLiteral("Modulo1.SetupFamilySheet"), *F1Book1, 1);
+        tw::setWidth(SSPanel1, 6365.25);
+    } else {
+        intesta_foglio();
+        tw::setWidth(SSPanel1, 5535);
+    }
+}
+
+void Fbench::UpdateModelAndProgram(platform::book::F1Book& book, platform::book::F1Book& buffer)
+{
+    using namespace Globals;
+    ChecksumState = 1;
+    QString model = CurrentModel.trimmed();
+    if (IsKtxyzFamily(model) || IsRQ197X(model)) {
+        for (int n = 1; n <= F1Book1->NumSheets(); ++n)
+            KTXYZCode::VerifySheetChecksum(book, buffer, int16_t(n));
+    } else if (IsRQ988(model)) {
+        for (int n = 1; n <= F1Book1->NumSheets(); ++n)
+            workbook::CallProcedure<workbook::Book&, workbook::Book&, int16_t>(
+                QStringLiteral("RQ988Code.VerifySheetChecksum"), book, buffer, int16_t(n));
+    } else {
+        Modulo1::VerifySheetChecksum(book, buffer);
+    }
+
+    const QString title = AppProductName;
+    if (ChecksumState == 3) {
+        putmsg(D(117));
+        if (MsgBox(D(117) + QStringLiteral("\r\n") + D(124), Mb::YesNo, title) == Mb::No) {
+            if (IsKtxyzFamily(model) || IsRQ197X(model))
+                KTXYZCode::ClearLogSheetsBeforeOpen(true);
+            else if (IsRQ988(model))
+                workbook::CallFunction<int16_t, bool>(QStringLiteral("RQ988Code.ClearLogSheetsBeforeOpen"),
+                                                      workbook::ClearResult::Cancelled, true);
+            else
+                ClearSheet(true);
+            putmsg(QString());
+        }
+        applyOpenedLayout(IsPhotometer(model));
+        book.show();
+        platform::book::Workbook::ClearClipboard();
+        return;
+    }
+
+    const QString fileModel = book.TextRC(3, 2);
+    if (fileModel != model) {
+        int found = -1;
+        for (int i = 0; i < cmb_model->count(); ++i) {
+            if (cmb_model->itemText(i).trimmed() == fileModel.trimmed()) {
+                found = i;
+                break;
+            }
+        }
+        if (found < 0) {
+            const int selected = cmb_model->currentIndex();
+            ClearSheet(true);
+            cmb_model->setCurrentIndex(selected);
+            MsgBox(D(120) + QLatin1Char(' ') + fileModel + QStringLiteral("\r\n") + D(121) + QStringLiteral("\r\n")
+                       + D(122),
+                   Mb::OKOnly);
+            if (IsKtxyzFamily(model) || IsRQ197X(model) || IsThermometer(model)) {
+                SheetMode = 1;
+                workbook::family::SetLiveSheetLayout();
+            } else if (IsRQ988(model)) {
+                RQ988SheetMode = 1;
+                workbook::family::RQ988SetConnectedSheets();
+            }
+            putmsg(QString());
+            book.show();
+            applyOpenedLayout(IsPhotometer(model));
+            platform::book::Workbook::ClearClipboard();
+            return;
+        }
+        // The file's model is chosen as a user would choose it; the readings
+        // just read stay in the workbook.
+        m_clearBeforeModelChange = false;
+        const bool keep = m_keepReadings;
+        m_keepReadings = true;
+        cmb_model->setCurrentIndex(found);
+        try {
+            cmb_model_Click();
+        } catch (...) {
+            m_keepReadings = keep;
+            throw;
+        }
+        m_keepReadings = keep;
+        m_clearBeforeModelChange = true;
+        model = CurrentModel.trimmed();
+    }
+
+    applyOpenedLayout(IsPhotometer(model));
+    cmb_model->setEnabled(false);
+    b_save->setEnabled(true);
+    b_export->setEnabled(true);
+    if (ChecksumState == 2) {
+        putmsg(D(199));
+        if (MsgBox(D(199) + QStringLiteral("\r\n") + D(124), Mb::YesNo | Mb::Critical, title) == Mb::No) {
+            ClearSheet(true);
+            putmsg(QString());
+        } else {
+            b_save->setEnabled(false);
+            b_export->setEnabled(false);
+        }
+    } else if (ChecksumState == 1) {
+        putmsg(D(198));
+    }
+    applyOpenedLayout(IsPhotometer(model));
+    book.show();
+
+    if (IsKtxyzFamily(model) || IsRQ988(model) || IsRQ197X(model)) {
+        for (int n = 1; n <= book.NumSheets(); ++n) {
+            book.SetSheet(n);
+            if (std::abs(book.TypeRC(1, 1)) != 2)
+                continue;
+            if (IsRQ988(model))
+                workbook::CallProcedure<workbook::Book&, workbook::Book&, int16_t>(
+                    QStringLiteral("RQ988Code.MoveSheetHeaderToBuffer"), book, buffer, int16_t(n));
+            else if (IsRQ197X(model))
+                workbook::CallProcedure<workbook::Book&, workbook::Book&, int16_t>(
+                    QStringLiteral("RQ197X.CutSheetTitle"), book, buffer, int16_t(n));
+            else
+                KTXYZCode::MoveSheetHeaderToBuffer(book, buffer, int16_t(n));
+        }
+    } else {
+        ArkiFunz::UpdateSheetHeader(book, buffer);
+    }
+    platform::book::Workbook::ClearClipboard();
+}
+
+void Fbench::RQ50277_LoadPopupMenuCaption()
+{
+    ViewSelectedMeas->setText(D(332));
+    ViewAllReadings->setText(D(333));
+    SaveMeasDB->setText(D(334));
+    LoadMeasDB->setText(D(335));
+    EmptyDB->setText(D(336));
+    SelectCriteria->setText(D(337));
+    TagsUpdate->setText(D(338));
+}
+
+} // namespace bench

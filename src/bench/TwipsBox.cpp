@@ -1,0 +1,40 @@
+#include "bench/TwipsBox.h"
+
+#include "platform/ui/Twips.h"
+
+#include <QVariant>
+#include <QWidget>
+
+namespace bench::tw {
+
+namespace {
+const char* const kProperty = "twipsBox";
+}
+
+QRectF box(const QWidget* w)
+{
+    const QVariant v = w->property(kProperty);
+    if (v.isValid())
+        return v.toRectF();
+    const QRect g = w->geometry();
+    return QRectF(platform::ui::pixelsToTwipsX(g.x(), w), platform::ui::pixelsToTwipsY(g.y(), w),
+                  platform::ui::pixelsToTwipsX(g.width(), w), platform::ui::pixelsToTwipsY(g.height(), w));
+}
+
+void place(QWidget* w, double l, double t, double wd, double h)
+{
+    w->setProperty(kProperty, QRectF(l, t, wd, h));
+    platform::ui::setGeometryTwips(w, l, t, qMax(0.0, wd), qMax(0.0, h));
+}
+
+double left(const QWidget* w) { return box(w).x(); }
+double top(const QWidget* w) { return box(w).y(); }
+double width(const QWidget* w) { return box(w).width(); }
+double height(const QWidget* w) { return box(w).height(); }
+
+void setLeft(QWidget* w, double v) { const QRectF b = box(w); place(w, v, b.y(), b.width(), b.height()); }
+void setTop(QWidget* w, double v) { const QRectF b = box(w); place(w, b.x(), v, b.width(), b.height()); }
+void setWidth(QWidget* w, double v) { const QRectF b = box(w); place(w, b.x(), b.y(), v, b.height()); }
+void setHeight(QWidget* w, double v) { const QRectF b = box(w); place(w, b.x(), b.y(), b.width(), v); }
+
+} // namespace bench::tw

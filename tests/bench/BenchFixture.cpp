@@ -1,0 +1,94 @@
+#include "BenchFixture.h"
+
+#include "app/Globals.h"
+#include "app/IniFiles.h"
+#include "app/InstanceMutex.h"
+#include "app/InstrumentDatabase.h"
+#include "app/ShellGlobals.h"
+#include "app/WindowCatalog.h"
+#include "bench/BenchGlobals.h"
+#include "bench/BenchHooks.h"
+#include "workbook/Services.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void ResetBenchGlobals()
+{
+    using namespace Globals;
+    CurrentModel.clear();
+    PortableMode = 0;
+    DictTexts.fill(QString());
+    AppFont = QFont(QStringLiteral("MS Sans Serif"), 8);
+    SaveAsExcel4 = false;
+    BenchCommands = BenchCommandSet{};
+    AutologOn = false;
+    AutologPeriod = 60000;
+    AutologCountdown = 0;
+    LcdPeriodIndex = 0;
+    LcdPeriod = 0;
+    LcdCountdown = 0;
+    ClockLastTick = 0;
+    SampleBusy = false;
+    AllowReRead = false;
+    RQ988TickFlag = false;
+    KtxyzConnected = false;
+    RQ988Connected = false;
+    RQ197XConnected = false;
+    RQ56XYZConnected = false;
+    DataModified = false;
+    SheetRow = 0;
+    MaxSamples = 100;
+    SheetMode = 0;
+    LayoutMode = 0;
+    ChecksumState = 0;
+    InputChannel = 0;
+    ModelTextOnFocus.clear();
+    bench::link() = bench::BenchLink{};
+    app::Services() = app::ShellServices{};
+    app::ResetProgramEnded();
+}
+
+BenchFixture::BenchFixture()
+{
+    m_folder = m_dir.path() + QLatin1Char('/');
+    const QDir bin(QStringLiteral(APP_BIN_DIR));
+    for (const QFileInfo& f : bin.entryInfoList(QDir::Files))
+        if (!f.isExecutable())
+            QFile::copy(f.absoluteFilePath(), m_folder + f.fileName());
+    QDir(m_folder).mkdir(QStringLiteral("windows"));
+    qputenv("APP_FOLDER_8944", m_dir.path().toUtf8());
+    qputenv("WINDOWS_FOLDER_8944", (m_folder + QStringLiteral("windows")).toUtf8());
+    ResetBenchGlobals();
+    Globals::AppFolder = m_folder;
+    Globals::IniPath = iniPath();
+    app::SetEndProgramHandler([] {});
+    writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944en.voc"));
+}
+
+BenchFixture::~BenchFixture()
+{
+    Globals::CloseInstrWorkspace();
+    Globals::CloseInstanceMutex();
+}
+
+QString BenchFixture::ini(const QString& section, const QString& key) const
+{
+    return ArkiFunz::ReadIni(section, key, iniPath());
+}
+
+void BenchFixture::writeIni(const QString& section, const QString& key, const QString& value) const
+{
+    ArkiFunz::WriteIni(section, key, value, iniPath());
+}
+
+std::unique_ptr<bench::Fbench> BenchFixture::load()
+{
+    auto w = std::make_unique<bench::Fbench>();
+    w->Form_Load();
+    w->resize(1000, 640);
+    w->show();
+    return w;
+}

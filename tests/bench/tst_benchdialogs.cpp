@@ -1,0 +1,259 @@
+// The bench window's dialogs and the plot hand-over: which window each
+// button opens for which model, how the settings dialog is filled, the GLP
+// caption toggle, and the values handed to the graph window.
+#include "BenchFixture.h"
+#include "BenchLoop.h"
+
+#include "app/Globals.h"
+#include "app/ShellGlobals.h"
+#include "app/WindowCatalog.h"
+#include "bench/BenchGlobals.h"
+#include "bench/Fbench.h"
+#include "platform/book/F1Book.h"
+#include "platform/comm/MSComm.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "workbook/Services.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using platform::ui::ScriptedPrompts;
+namespace Mb = platform::ui::Mb;
+
+namespace {
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+const QStringList kWindows = {QStringLiteral("YxxSpecialFunction"), QStringLiteral("ChangeRngXYZForm"),
+                              QStringLiteral("ChangeRng79XForm"),   QStringLiteral("ChangeRngKT70XForm"),
+                              QStringLiteral("ChangeRngKT72XForm"), QStringLiteral("ChangeRngKT73XForm"),
+                              QStringLiteral("ChangeRangeForm"),    QStringLiteral("RQ988GLPFrm"),
+                              QStringLiteral("Frmgraph")};
+
+// Registers plain stand-in windows under the catalogue names.
+void registerWindows()
+{
+    for (const QString& name : kWindows)
+        app::RegisterWindow(name, [name](QWidget* parent) {
+            auto* d = new QDialog(parent);
+            d->setObjectName(name);
+            return d;
+        });
+}
+
+void unregisterWindows()
+{
+    for (const QString& name : kWindows)
+        app::UnregisterWindow(name);
+    app::UnregisterWindow(QStringLiteral("Fbsettings"));
+}
+
+// A settings dialog with the controls the bench window fills.
+QWidget* settingsDialog(QWidget* parent)
+{
+    auto* d = new QDialog(parent);
+    d->setObjectName(QStringLiteral("Fbsettings"));
+    for (const char* name : {"sdelay", "smplmax", "RQ197XCOMMEdBox"})
+        (new QLineEdit(d))->setObjectName(QLatin1String(name));
+    for (const char* name : {"cmb_delay", "cmb_port", "cmb_baud", "RQ197Xcmb_port", "RQ197Xcmb_baud"}) {
+        auto* c = new QComboBox(d);
+        c->setObjectName(QLatin1String(name));
+        c->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                     QStringLiteral("e")});
+    }
+    (new QCheckBox(d))->setObjectName(QStringLiteral("optExcel4"));
+    return d;
+}
+
+} // namespace
+
+class BenchDialogsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { unregisterWindows(); }
+
+    // Options opens the model's options or range window; a table-driven
+    // model has none.
+    void optionsWindow_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Y 644") << "Y 644" << "YxxSpecialFunction";
+        QTest::newRow("RQ 50277") << "RQ 50277" << "YxxSpecialFunction";
+        QTest::newRow("RQ 776") << "RQ 776" << "ChangeRngXYZForm";
+        QTest::newRow("RQ 981") << "RQ 981" << "ChangeRngXYZForm";
+        QTest::newRow("RQ 797") << "RQ 797" << "ChangeRng79XForm";
+        QTest::newRow("KT 704") << "KT 704" << "ChangeRngKT70XForm";
+        QTest::newRow("KT 754") << "KT 754" << "ChangeRngKT72XForm";
+        QTest::newRow("KT 734") << "KT 734" << "ChangeRngKT73XForm";
+        QTest::newRow("RQ 988") << "RQ 988" << "ChangeRangeForm";
+        QTest::newRow("table-driven") << "RQ 5469" << "";
+    }
+    void optionsWindow()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, window);
+        ResetBenchGlobals();
+        registerWindows();
+        bench::Fbench w;
+        Globals::CurrentModel = model;
+        ScriptedPrompts script;
+        if (!window.isEmpty())
+            script.modal([](QWidget* d) { d->hide(); }, window);
+        w.FunctionCmd_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+
+    // GLP Info toggles its caption between the open and close texts (553
+    // and 554 for the KT 754); closing the window gives the open text back.
+    void glpCaption_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("openEntry");
+        QTest::newRow("KT 754") << "KT 754" << 553;
+        QTest::newRow("RQ 984") << "RQ 984" << 297;
+    }
+    void glpCaption()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, openEntry);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        registerWindows();
+        ScriptedPrompts script;
+        auto w = fx.load();
+        Globals::CurrentModel = model;
+        w->GLPCmd->setText(D(openEntry));
+        QString captionWhileOpen;
+        script.modal(
+            [&](QWidget* d) {
+                captionWhileOpen = w->GLPCmd->text();
+                d->hide();
+            },
+            QStringLiteral("RQ988GLPFrm"));
+        w->GLPCmd_Click();
+        QCOMPARE(captionWhileOpen, D(openEntry + 1));
+        w->GLPCmd_Click();
+        QCOMPARE(w->GLPCmd->text(), D(openEntry));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+
+    // Settings: the dialog is filled from the settings; while the port is
+    // open the port, baud and LCD-interval lists are disabled; the clock is
+    // off while the dialog shows and back afterwards.
+    void settingsDialogFilled_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("baudEnabled");
+        QTest::addColumn<int>("baudIndex");
+        QTest::newRow("closed") << "RQ 5469" << false << true << 3;
+        QTest::newRow("connected") << "RQ 5469" << true << false << 3;
+        QTest::newRow("RQ 50984 fixed at 2400") << "RQ 50984" << false << false << 1;
+        QTest::newRow("turbidity baud left as it was") << "TZ 9444-77" << true << true << 3;
+    }
+    void settingsDialogFilled()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, connected);
+        QFETCH(bool, baudEnabled);
+        QFETCH(int, baudIndex);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        SilentMeter meter;
+        app::RegisterWindow(QStringLiteral("Fbsettings"), settingsDialog);
+        ScriptedPrompts script;
+        auto w = fx.load();
+        Globals::CurrentModel = model;
+        Globals::AutologPeriod = 30000;
+        Globals::MaxSamples = 250;
+        Globals::LcdPeriodIndex = 2;
+        Globals::PortListIndex = 1;
+        Globals::BaudListIndex = 3;
+        if (connected)
+            w->MSComm1->setPortOpen(true);
+        w->enable_timer(true);
+        bool clockDuring = true;
+        script.modal(
+            [&](QWidget* d) {
+                clockDuring = w->tmr_lcd->isActive();
+                QCOMPARE(d->findChild<QLineEdit*>(QStringLiteral("sdelay"))->text(), QStringLiteral("30"));
+                QCOMPARE(d->findChild<QLineEdit*>(QStringLiteral("smplmax"))->text(), QStringLiteral("250"));
+                auto* delay = d->findChild<QComboBox*>(QStringLiteral("cmb_delay"));
+                QCOMPARE(delay->currentIndex(), 2);
+                QCOMPARE(delay->isEnabled(), !connected);
+                auto* port = d->findChild<QComboBox*>(QStringLiteral("cmb_port"));
+                QCOMPARE(port->currentIndex(), 1);
+                QCOMPARE(port->isEnabled(), !connected);
+                auto* baud = d->findChild<QComboBox*>(QStringLiteral("cmb_baud"));
+                QCOMPARE(baud->currentIndex(), baudIndex);
+                QCOMPARE(baud->isEnabled(), baudEnabled);
+                d->hide();
+            },
+            QStringLiteral("Fbsettings"));
+        w->b_settings_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(!clockDuring);
+        QVERIFY(w->tmr_lcd->isActive());
+        if (model == QLatin1String("RQ 50984"))
+            QCOMPARE(w->MSComm1->Settings(), QStringLiteral("2400,n,8,1"));
+    }
+
+    // Plot: the values handed to the graph window and the series filler by
+    // the selection.
+    void plotHandOver_data()
+    {
+        QTest::addColumn<bool>("block");
+        QTest::addColumn<bool>("saveEnabled");
+        QTest::addColumn<QString>("filler");
+        QTest::newRow("one cell: whole sheet") << false << true << "Modulo3.LoadSeriesFromLot";
+        QTest::newRow("block selected") << true << false << "Modulo3.LoadSeriesFromSelection";
+    }
+    void plotHandOver()
+    {
+        QFETCH(bool, block);
+        QFETCH(bool, saveEnabled);
+        QFETCH(QString, filler);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        registerWindows();
+        QString called;
+        auto& reg = workbook::services();
+        for (const char* name : {"Modulo3.LoadSeriesFromLot", "Modulo3.LoadSeriesFromSelection"}) {
+            const QString n = QLatin1String(name);
+            reg.provide<void(workbook::Book&)>(n, [&called, n](workbook::Book&) { called = n; });
+        }
+        reg.provide<void()>(QStringLiteral("Modulo3.SetSeriesUnits"), [] {});
+        reg.provide<void()>(QStringLiteral("Modulo3.SetSeriesVisibility"), [] {});
+        ScriptedPrompts script;
+        auto w = fx.load();
+        w->F1Book1->SetSheetName(1, QStringLiteral("Bench"));
+        w->F1Book1->SetTextRC(1, 5, QStringLiteral("Sample A"));
+        w->F1Book1->SetSelection(1, 1, block ? 4 : 1, block ? 3 : 1);
+        w->b_save->setEnabled(saveEnabled);
+        script.modal([](QWidget* d) { d->hide(); }, QStringLiteral("Frmgraph"));
+        w->b_plot_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(called, filler);
+        QCOMPARE(Globals::GraphSourceSaved, !saveEnabled);
+        QCOMPARE(Globals::GraphSheetName, QStringLiteral("Bench"));
+        QCOMPARE(Globals::GraphTitle, QStringLiteral("Sample A"));
+        QCOMPARE(Globals::PlotUnitCount, int16_t(2));
+        for (const char* name : {"Modulo3.LoadSeriesFromLot", "Modulo3.LoadSeriesFromSelection",
+                                 "Modulo3.SetSeriesUnits", "Modulo3.SetSeriesVisibility"})
+            reg.withdraw(QLatin1String(name));
+    }
+};
+
+QTEST_MAIN(BenchDialogsTest)
+#include "tst_benchdialogs.moc"

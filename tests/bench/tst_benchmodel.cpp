@@ -1,0 +1,295 @@
+// The bench model choice (with the revert of a refused change) and the Open
+// command: the file's checksum state, the model taken from the file, and a
+// file of a model the bench window does not list.
+#include "BenchFixture.h"
+
+#include "app/Globals.h"
+#include "bench/BenchGlobals.h"
+#include "bench/Fbench.h"
+#include "bench/TwipsBox.h"
+#include "platform/book/F1Book.h"
+#include "platform/book/Workbook.h"
+#include "platform/ui/CommonDialog.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "workbook/Services.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using platform::ui::ScriptedPrompts;
+namespace Mb = platform::ui::Mb;
+namespace tw = bench::tw;
+
+namespace {
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+// Chooses a model in the list as the user does.
+void choose(bench::Fbench& w, const QString& model)
+{
+    w.cmb_model_GotFocus();
+    w.cmb_model->setCurrentIndex(w.SetComboModel(model));
+    w.cmb_model_Click();
+}
+
+// The thermometers' own sheet headings belong to their family; here they
+// do nothing.
+void provideThermometerHeadings()
+{
+    for (const char* m : {"RQ56867R", "RQ56887R", "RQ56869R", "RQ56889R"})
+        workbook::services().provide<void()>(QStringLiteral("RQ56XYZ.SetSheetHeadings_") + QLatin1String(m), [] {});
+}
+
+} // namespace
+
+class BenchModelTest : public QObject {
+    Q_OBJECT
+private:
+    // A workbook file of the model, saved with its header block and checksum
+    // by the single-sheet saver; rows of date, time and two readings.
+    QString savedFile(BenchFixture& fx, const QString& model, const QString& name)
+    {
+        const QString kept = Globals::CurrentModel;
+        Globals::CurrentModel = model;
+        platform::book::Workbook data;
+        platform::book::Workbook buffer;
+        for (int r = 1; r <= 3; ++r) {
+            data.SetTextRC(r, 1, QStringLiteral("2026/12/13"));
+            data.SetTextRC(r, 2, QStringLiteral("10:0%1:00").arg(r));
+            data.SetNumberRC(r, 3, 20.0 + r);
+            data.SetNumberRC(r, 4, 21.0 + r);
+        }
+        const QString path = fx.folder() + name;
+        {
+            ScriptedPrompts script;
+            script.save(path);
+            platform::ui::CommonDialog dialog;
+            const int16_t r = ArkiFunz::SaveSheetAsXls(dialog, data, buffer);
+            if (r != -1 || !script.finished())
+                qWarning("saving the test file failed: %s", qPrintable(script.report()));
+        }
+        Globals::CurrentModel = kept;
+        return path;
+    }
+
+private Q_SLOTS:
+    // A change refused at the save prompt (Cancel, or Yes with the save
+    // dialog cancelled) keeps the readings and brings the previous model
+    // back in the list, in CurrentModel and in its command row.
+    void modelChangeRevert_data()
+    {
+        QTest::addColumn<bool>("yesThenCancel");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Yes, save dialog cancelled") << true;
+    }
+    void modelChangeRevert()
+    {
+        QFETCH(bool, yesThenCancel);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 567147"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        QCOMPARE(Globals::BenchCommands.nmisure, int16_t(3));
+        w->F1Book1->SetNumberRC(1, 3, 7.25);
+        Globals::DataModified = true;
+        if (yesThenCancel)
+            script.answer(Mb::Yes, D(289)).save(QString());
+        else
+            script.answer(Mb::Cancel, D(289));
+        choose(*w, QStringLiteral("RQ 5469"));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(w->cmb_model->currentText(), QStringLiteral("RQ 567147"));
+        QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 567147"));
+        QCOMPARE(Globals::BenchCommands.nmisure, int16_t(3));
+        QCOMPARE(w->um[0]->text(), QStringLiteral("pH"));
+        QCOMPARE(w->F1Book1->NumberRC(1, 3), 7.25);
+        QVERIFY(Globals::DataModified);
+    }
+
+    // Answered No, the readings go and the new model is in use.
+    void modelChangeAccepted()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 567147"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        w->F1Book1->SetNumberRC(1, 3, 7.25);
+        Globals::DataModified = true;
+        script.answer(Mb::No, D(289));
+        choose(*w, QStringLiteral("RQ 5469"));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 5469"));
+        QCOMPARE(Globals::BenchCommands.nmisure, int16_t(2));
+        QCOMPARE(w->um[0]->text(), QStringLiteral("µS"));
+        QCOMPARE(w->F1Book1->TypeRC(1, 3), 0);
+        QVERIFY(!Globals::DataModified);
+        QVERIFY(!w->btnGetLot->isVisible());
+        QCOMPARE(tw::left(w->b_exit), 5890.0);
+    }
+
+    // The turbidity meter shows Get Lot and moves the command buttons.
+    void turbidityButtons()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        workbook::services().provide<void()>(QStringLiteral("TZ944477.SetupTurbiditySheet"), [] {});
+        ScriptedPrompts script;
+        auto w = fx.load();
+        choose(*w, QStringLiteral("TZ 9444-77"));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(w->btnGetLot->isVisible());
+        QCOMPARE(tw::left(w->b_exit), 6375.0);
+        QCOMPARE(tw::width(w->b_autolog), 1200.0);
+        QCOMPARE(tw::left(w->b_logsample), 3580.0);
+        QCOMPARE(tw::width(w->SSPanel1), 5535.0);
+        workbook::services().withdraw(QStringLiteral("TZ944477.SetupTurbiditySheet"));
+    }
+
+    // Open: the file's checksum state decides what the window offers, and
+    // the model of a listed file becomes the model in use.
+    void openChecksumStates_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveEnabled");
+        QTest::addColumn<bool>("listEnabled");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("dataKept");
+        QTest::newRow("1 verified") << 1 << 0 << true << false << D(198) << true;
+        QTest::newRow("2 altered, kept") << 2 << int(Mb::Yes) << false << false << D(199) << true;
+        QTest::newRow("2 altered, cleared") << 2 << int(Mb::No) << true << true << QString() << false;
+        QTest::newRow("3 no checksum, kept") << 3 << int(Mb::Yes) << true << true << D(117) << true;
+    }
+    void openChecksumStates()
+    {
+        QFETCH(int, state);
+        QFETCH(int, answer);
+        QFETCH(bool, saveEnabled);
+        QFETCH(bool, listEnabled);
+        QFETCH(QString, status);
+        QFETCH(bool, dataKept);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        provideThermometerHeadings();
+        QString path;
+        if (state == 3) {
+            platform::book::Workbook book;
+            book.SetTextRC(3, 2, QStringLiteral("RQ 56869R"));
+            book.SetNumberRC(21, 3, 21.5);
+            path = fx.folder() + QStringLiteral("nosum.XLS");
+            book.Write(path, platform::book::FileExcel5);
+        } else {
+            // The answers of the dictionary loaded by the window are needed
+            // to save: the window is loaded first.
+        }
+        ScriptedPrompts script;
+        auto w = fx.load();
+        if (state != 3) {
+            path = savedFile(fx, QStringLiteral("RQ 56869R"), QStringLiteral("therm.XLS"));
+            if (state == 2) {
+                platform::book::Workbook book;
+                book.Read(path);
+                book.SetNumberRC(book.LastRow(), 3, 99.0);
+                book.Write(path, platform::book::FileExcel5);
+            }
+        }
+        script.open(path);
+        if (state == 2)
+            script.answer(answer, D(199) + QStringLiteral("\r\n") + D(124));
+        if (state == 3)
+            script.answer(answer, D(117) + QStringLiteral("\r\n") + D(124));
+        w->b_open_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(int(Globals::ChecksumState), state);
+        QCOMPARE(w->b_save->isEnabled(), saveEnabled);
+        QCOMPARE(w->cmb_model->isEnabled(), listEnabled);
+        QCOMPARE(w->status->text(), status);
+        if (state != 3) {
+            QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 56869R"));
+            QCOMPARE(w->cmb_model->currentText(), QStringLiteral("RQ 56869R"));
+        } else {
+            QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 5469"));
+        }
+        if (dataKept) {
+            // The readings are there; the header block is out of the sheet
+            // unless the file had none.
+            QVERIFY(w->F1Book1->LastRow() >= 3);
+            if (state != 3)
+                QCOMPARE(w->F1Book1->TextRC(1, 1), QStringLiteral("2026/12/13"));
+        } else {
+            QCOMPARE(w->F1Book1->LastRow(), 0);
+        }
+    }
+
+    // A file of a model that is not in the list is refused with its message
+    // and the workbook is cleared.
+    void openModelNotListed()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        const QString path = savedFile(fx, QStringLiteral("KT 640"), QStringLiteral("kt640.XLS"));
+        script.open(path).answer(Mb::OK, D(120) + QStringLiteral(" KT 640\r\n") + D(121));
+        w->b_open_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 5469"));
+        QCOMPARE(w->cmb_model->currentText(), QStringLiteral("RQ 5469"));
+        QCOMPARE(w->F1Book1->LastRow(), 0);
+        QCOMPARE(w->status->text(), QString());
+    }
+
+    // A file of a model the bench window cannot show is refused by the model
+    // test and the Open dialog comes back.
+    void openRefusedFile()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        const QString path = savedFile(fx, QStringLiteral("RQ 5469"), QStringLiteral("table.XLS"));
+        script.open(path).answer(Mb::OK, D(367)).open(QString());
+        w->b_open_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(w->F1Book1->LastRow(), 0);
+    }
+
+    // Open over unsaved readings: the save prompt's Cancel, or a save that
+    // did not happen, keeps the readings and reads nothing over them.
+    void openKeepsUnsavedReadings_data()
+    {
+        QTest::addColumn<bool>("yesThenCancel");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Yes, save dialog cancelled") << true;
+    }
+    void openKeepsUnsavedReadings()
+    {
+        QFETCH(bool, yesThenCancel);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        w->F1Book1->SetNumberRC(1, 1, 46000.5);
+        w->F1Book1->SetNumberRC(1, 3, 812);
+        Globals::DataModified = true;
+        script.answer(Mb::Yes, D(64));
+        if (yesThenCancel)
+            script.answer(Mb::Yes, D(28)).save(QString());
+        else
+            script.answer(Mb::Cancel, D(28));
+        w->b_open_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(w->F1Book1->NumberRC(1, 3), 812.0);
+        QVERIFY(Globals::DataModified);
+    }
+};
+
+QTEST_MAIN(BenchModelTest)
+#include "tst_benchmodel.moc"

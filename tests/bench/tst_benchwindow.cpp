@@ -1,0 +1,524 @@
+// The bench window's life: settings read at load, captions, the model list,
+// putmsg, the exit sequence and the close request, the acquisition clock as
+// the window runs it, autolog and Log Sample.
+#include "BenchFixture.h"
+#include "BenchLoop.h"
+
+#include "app/Globals.h"
+#include "app/InstanceMutex.h"
+#include "app/ShellGlobals.h"
+#include "app/WindowCatalog.h"
+#include "bench/BenchGlobals.h"
+#include "bench/BenchHooks.h"
+#include "bench/Fbench.h"
+#include "platform/book/F1Book.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/MSComm.h"
+#include "platform/db/Database.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "app/IniFiles.h"
+#include "workbook/Services.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using platform::ui::ScriptedPrompts;
+namespace Mb = platform::ui::Mb;
+
+namespace {
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+} // namespace
+
+class BenchWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Settings read at load, with the overrides by the stored model.
+    void settingsOverrides_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<int>("baudIndex");
+        QTest::addColumn<int>("input");
+        // AutoLogDelay 30000, Baud 9600, BaudIndex 3, SelectedInput 3 stored;
+        // InputChannel is 9 before the load (kept when the key is not read).
+        QTest::newRow("TZ 9444-77") << "TZ 9444-77" << 20000 << "9600,n,8,1" << 3 << 9;
+        QTest::newRow("RQ 779") << "RQ 779" << 30000 << "9600,n,8,1" << 3 << 9;
+        QTest::newRow("RQ 50984") << "RQ 50984" << 30000 << "2400,n,8,1" << 1 << 9;
+        QTest::newRow("RQ 50914") << "RQ 50914" << 30000 << "2400,n,8,1" << 1 << 9;
+        QTest::newRow("RQ 5362: 3 becomes 0") << "RQ 5362" << 30000 << "9600,n,8,1" << 3 << 0;
+        QTest::newRow("RQ 5363: 3 stays") << "RQ 5363" << 30000 << "9600,n,8,1" << 3 << 3;
+    }
+    void settingsOverrides()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, period);
+        QFETCH(QString, settings);
+        QFETCH(int, baudIndex);
+        QFETCH(int, input);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), model);
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("AutoLogDelay"), QStringLiteral("30000"));
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Baud"), QStringLiteral("9600"));
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("BaudIndex"), QStringLiteral("3"));
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("SelectedInput"), QStringLiteral("3"));
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("LCDIndex"), QStringLiteral("2"));
+        Globals::InputChannel = 9;
+        ScriptedPrompts script;
+        bench::Fbench w;
+        w.init_globals();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::CurrentModel, model);
+        QCOMPARE(Globals::AutologPeriod, period);
+        QCOMPARE(w.MSComm1->Settings(), settings);
+        QCOMPARE(Globals::BaudListIndex, baudIndex);
+        QCOMPARE(int(Globals::InputChannel), input);
+        QCOMPARE(Globals::LcdPeriod, 20000);
+        QCOMPARE(w.b_autolog->text(), D(5));
+        QCOMPARE(w.status->text(), D(32));
+    }
+
+    // Missing keys: defaults; a missing FontBold keeps the font's boldness.
+    void settingsDefaults()
+    {
+        BenchFixture fx;
+        Globals::AppFont.setBold(true);
+        ScriptedPrompts script;
+        bench::Fbench w;
+        w.init_globals();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(Globals::AppFont.bold());
+        QCOMPARE(Globals::AppFont.pointSizeF(), 8.0);
+        QCOMPARE(Globals::AppFont.family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(Globals::SelectedItemsMask, 0x7000);
+        QCOMPARE(Globals::AutologPeriod, 60000);
+        QCOMPARE(Globals::MaxSamples, 100);
+        QCOMPARE(w.MSComm1->Settings(), QStringLiteral("1200,n,8,1"));
+        QCOMPARE(Globals::UserName, QStringLiteral("Boh!"));
+    }
+
+    // A value that is no number ends the settings load with its message;
+    // what was read before stays, the captions keep their design texts.
+    void settingsLoadError()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("SmplMax"), QStringLiteral("many"));
+        ScriptedPrompts script;
+        script.answer(Mb::OK);
+        bench::Fbench w;
+        w.init_globals();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::LcdPeriod, 0);
+        QCOMPARE(w.b_open->text(), QStringLiteral("Open"));
+    }
+
+    // A Greek dictionary: the controls use the Arial font of the hidden
+    // label, at the size of the settings.
+    void greekDictionaryFont()
+    {
+        BenchFixture fx;
+        QVERIFY(QFile::copy(fx.folder() + QStringLiteral("8944en.voc"), fx.folder() + QStringLiteral("8944gr.voc")));
+        ArkiFunz::WriteIni(QStringLiteral("Index"), QStringLiteral("000"),
+                           QStringLiteral("\u00C5\u00EB\u00EB\u00E7\u00ED\u00E9\u00EA\u00DC"),
+                           fx.folder() + QStringLiteral("8944gr.voc"));
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944gr.voc"));
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("FontName"), QStringLiteral("Courier"));
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("FontSize"), QStringLiteral("12"));
+        ScriptedPrompts script;
+        bench::Fbench w;
+        w.init_globals();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::AppFont.family(), QStringLiteral("Arial"));
+        QCOMPARE(Globals::AppFont.pointSizeF(), 12.0);
+        QVERIFY(!Globals::AppFont.bold());
+    }
+
+    // Without the dictionary the load says so and the design captions stay.
+    void dictionaryMissing()
+    {
+        BenchFixture fx;
+        QVERIFY(QFile::remove(fx.folder() + QStringLiteral("8944en.voc")));
+        ScriptedPrompts script;
+        script.answer(Mb::OK, QStringLiteral("8944en.voc"));
+        bench::Fbench w;
+        w.init_globals();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(w.b_connect->text(), QStringLiteral("Connect"));
+        QVERIFY(Globals::DictTexts.value(3).isEmpty());
+    }
+
+    // The model list: sorted, the stored model selected, lookups by text.
+    void modelList()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(w->cmb_model->count() > 10);
+        for (int i = 1; i < w->cmb_model->count(); ++i)
+            QVERIFY(w->cmb_model->itemText(i - 1).compare(w->cmb_model->itemText(i), Qt::CaseInsensitive) <= 0);
+        QCOMPARE(w->cmb_model->currentText(), QStringLiteral("RQ 5469"));
+        QCOMPARE(Globals::BenchCommands.nmisure, int16_t(2));
+        QCOMPARE(w->um[0]->text(), QStringLiteral("µS"));
+        QCOMPARE(w->LCD[0]->text(), QStringLiteral("----"));
+        QCOMPARE(w->SetComboModel(QStringLiteral(" rq 5469")), int16_t(w->cmb_model->currentIndex()));
+        QCOMPARE(w->SetComboModel(QStringLiteral("RQ 0000")), int16_t(-1));
+        QCOMPARE(w->putmsg(QStringLiteral("first")), D(32));
+        QCOMPARE(w->putmsg(QStringLiteral("second")), QStringLiteral("first"));
+        QVERIFY(!w->tmr_lcd->isActive());
+        QVERIFY(!Globals::DataModified);
+    }
+
+    // A Bench table without rows: the message, and the program ends.
+    void noBenchModels()
+    {
+        BenchFixture fx;
+        {
+            auto db = platform::db::Database::open(fx.folder() + QStringLiteral("instr.mdb"));
+            db.execute(QStringLiteral("DELETE FROM Bench"));
+        }
+        ScriptedPrompts script;
+        script.answer(Mb::OK, D(39));
+        auto w = fx.load();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(app::ProgramEnded());
+    }
+
+    // Save stops the clock for its run and gives it back; a cancelled save
+    // marks the workbook as holding unsaved data, a save clears the mark.
+    void saveMarksUnsaved()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        w->F1Book1->SetNumberRC(1, 3, 3.5);
+        w->enable_timer(true);
+        script.save(QString());
+        w->b_save_Click();
+        QVERIFY(Globals::DataModified);
+        QVERIFY(w->tmr_lcd->isActive());
+        script.save(fx.folder() + QStringLiteral("saved.XLS"));
+        w->b_save_Click();
+        QVERIFY(!Globals::DataModified);
+        QVERIFY(QFile::exists(fx.folder() + QStringLiteral("saved.XLS")));
+        QVERIFY(w->dlg_lot.FileName.isEmpty());
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+
+    // The exit writes the settings back, releases the guard and ends the run.
+    void exitWritesSettings()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("FontBold"), QStringLiteral("1"));
+        QVERIFY(Globals::CreateInstanceMutex());
+        ScriptedPrompts script;
+        auto w = fx.load();
+        Globals::AutologPeriod = 45000;
+        Globals::MaxSamples = 250;
+        Globals::LcdPeriodIndex = 3;
+        w->MSComm1->setSettings(QStringLiteral("4800,n,8,1"));
+        w->bench_exit();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(app::ProgramEnded());
+        QCOMPARE(Globals::InstanceMutexHandle, 0);
+        QCOMPARE(fx.ini(QStringLiteral("Bench"), QStringLiteral("Instrument")), QStringLiteral("RQ 5469"));
+        QCOMPARE(fx.ini(QStringLiteral("Bench"), QStringLiteral("AutoLogDelay")), QStringLiteral("45000"));
+        QCOMPARE(fx.ini(QStringLiteral("Bench"), QStringLiteral("SmplMax")), QStringLiteral("250"));
+        QCOMPARE(fx.ini(QStringLiteral("Bench"), QStringLiteral("LCDIndex")), QStringLiteral("3"));
+        QCOMPARE(fx.ini(QStringLiteral("Bench"), QStringLiteral("Baud")), QStringLiteral("4800"));
+        QCOMPARE(fx.ini(QStringLiteral("Bench"), QStringLiteral("Port")), QStringLiteral("1"));
+        QCOMPARE(fx.ini(QStringLiteral("General"), QStringLiteral("FontBold")), QStringLiteral("-1"));
+        QCOMPARE(fx.ini(QStringLiteral("General"), QStringLiteral("FontSize")), QStringLiteral("8"));
+        QCOMPARE(fx.ini(QStringLiteral("General"), QStringLiteral("Excel4Format")), QStringLiteral("0"));
+        QCOMPARE(fx.ini(QStringLiteral("53869"), QStringLiteral("Items")), QStringLiteral("28672"));
+    }
+
+    // Unsaved data: Cancel, or Yes with the save dialog cancelled, keeps the
+    // program running and writes nothing.
+    void exitKeptByUnsavedData_data()
+    {
+        QTest::addColumn<bool>("yesThenCancel");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Yes, save dialog cancelled") << true;
+    }
+    void exitKeptByUnsavedData()
+    {
+        QFETCH(bool, yesThenCancel);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        w->F1Book1->SetNumberRC(1, 3, 1.5);
+        Globals::DataModified = true;
+        Globals::MaxSamples = 250;
+        if (yesThenCancel)
+            script.answer(Mb::Yes, D(30)).save(QString());
+        else
+            script.answer(Mb::Cancel, D(30));
+        QVERIFY(!w->bench_exit());
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(!app::ProgramEnded());
+        QCOMPARE(fx.ini(QStringLiteral("Bench"), QStringLiteral("SmplMax")), QStringLiteral("Boh!"));
+        QCOMPARE(w->F1Book1->NumberRC(1, 3), 1.5);
+    }
+
+    // Closing is refused during autolog, without a question; Exit goes
+    // through the exit sequence all the same.
+    void closeDuringAutolog()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        w->autolog_start();
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        QVERIFY(!app::ProgramEnded());
+        Globals::DataModified = true;
+        script.answer(Mb::No, D(30));
+        w->b_exit->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(app::ProgramEnded());
+    }
+
+    // An exit whose meter port is missing (the turbidity meter gets its end
+    // command through it) reports the failure once and still ends the
+    // program in order: the settings are written and the guard released
+    // only with the end of the run.
+    void failedExitStillEndsInOrder()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("TZ 9444-77"));
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Port"), QStringLiteral("200"));
+        QVERIFY(Globals::CreateInstanceMutex());
+        ScriptedPrompts script;
+        bench::Fbench w;
+        w.init_globals();
+        Globals::MaxSamples = 77;
+        script.answer(Mb::OK, D(25));
+        w.bench_exit();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(app::ProgramEnded());
+        QCOMPARE(Globals::InstanceMutexHandle, 0);
+        QCOMPARE(fx.ini(QStringLiteral("Bench"), QStringLiteral("SmplMax")), QStringLiteral("77"));
+        QCOMPARE(fx.ini(QStringLiteral("Bench"), QStringLiteral("Port")), QStringLiteral("200"));
+    }
+
+    // The turbidity meter gets its end command at exit: the closed port is
+    // opened, "END" sent, the meter's pause waited, and the port closed.
+    void turbidityExitSendsEnd()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("TZ 9444-77"));
+        platform::ScopedVirtualClock clock;
+        SilentMeter meter;
+        ScriptedPrompts script;
+        bench::Fbench w;
+        w.init_globals();
+        w.get_benchcmd();
+        QString sent;
+        bool openWhenSent = false;
+        workbook::services().provide<void(const QString&)>(QStringLiteral("TZ944477.SendBenchCommand"),
+                                                           [&](const QString& c) {
+                                                               sent = c;
+                                                               openWhenSent = w.MSComm1->PortOpen();
+                                                           });
+        const qint64 start = clock->now();
+        w.bench_exit();
+        workbook::services().withdraw(QStringLiteral("TZ944477.SendBenchCommand"));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(sent, QStringLiteral("END"));
+        QVERIFY(openWhenSent);
+        QCOMPARE(clock->now() - start, qint64(Globals::BenchCommands.dlycmd2set));
+        QVERIFY(Globals::BenchCommands.dlycmd2set > 0);
+        QVERIFY(!w.MSComm1->PortOpen());
+        QVERIFY(app::ProgramEnded());
+    }
+
+    // Log Sample or Autolog of an RQ 779 whose workbook holds a downloaded
+    // log: the save question comes first; Cancel writes nothing, autolog
+    // does not start and Get Log is enabled again.
+    void logOverDownloadedLog_data()
+    {
+        QTest::addColumn<bool>("autolog");
+        QTest::newRow("Log Sample") << false;
+        QTest::newRow("Autolog") << true;
+    }
+    void logOverDownloadedLog()
+    {
+        QFETCH(bool, autolog);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        Globals::CurrentModel = QStringLiteral("RQ 779");
+        Globals::LayoutMode = 2;
+        Globals::DataModified = true;
+        w->LogCmd->setEnabled(!autolog);
+        int rows = 0;
+        bench::link().sheet_refresh = [&](bench::Fbench&) { ++rows; };
+        script.answer(Mb::Cancel);
+        if (autolog)
+            w->b_autolog_Click();
+        else
+            w->b_logsample_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(rows, 0);
+        QVERIFY(!Globals::AutologOn);
+        QCOMPARE(w->b_autolog->text(), D(5));
+        QVERIFY(w->LogCmd->isEnabled());
+    }
+
+    // The window's clock on virtual time: a connect arms it, a reading is
+    // taken at the next tick, rows follow by autolog, and a full sheet stops
+    // autolog through the row writer.
+    void clockAutologAndSheetFull()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("AutoLogDelay"), QStringLiteral("20000"));
+        platform::ScopedVirtualClock clock;
+        SilentMeter meter;
+        ScriptedPrompts script;
+        auto w = fx.load();
+        int samples = 0;
+        int rows = 0;
+        int painted = 0;
+        Globals::MaxSamples = 3;
+        bench::link().get_sample = [&](bench::Fbench&) {
+            ++samples;
+            return int16_t(0);
+        };
+        bench::link().lcd_refresh = [&](bench::Fbench&) { ++painted; };
+        bench::link().sheet_refresh = [&](bench::Fbench& f) {
+            if (rows >= Globals::MaxSamples) {
+                f.autolog_stop();
+                return;
+            }
+            ++rows;
+            Globals::DataModified = true;
+        };
+        w->MSComm1->setPortOpen(true);
+        QVERIFY(!w->enable_timer(true));
+        QVERIFY(w->tmr_lcd->isActive());
+        auto tick = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                clock->advance(bench::TickMs);
+                w->tmr_lcd_Timer();
+            }
+        };
+        tick(1);
+        QCOMPARE(samples, 1);
+        QCOMPARE(painted, 1);
+        w->b_autolog->setEnabled(true);
+        w->b_autolog->click();
+        QVERIFY(Globals::AutologOn);
+        QCOMPARE(w->b_autolog->text(), D(27));
+        QVERIFY(!w->b_open->isEnabled() && !w->b_settings->isEnabled());
+        QVERIFY(w->b_exit->isEnabled());
+        // Steps of 10 s: rows at the next step and every second step after.
+        tick(167);
+        QCOMPARE(rows, 1);
+        tick(167 * 2);
+        QCOMPARE(rows, 2);
+        tick(167 * 2);
+        QCOMPARE(rows, 3);
+        QVERIFY(Globals::AutologOn);
+        tick(167 * 2);
+        QCOMPARE(rows, 3);
+        QVERIFY(!Globals::AutologOn);
+        QCOMPARE(w->b_autolog->text(), D(5));
+        QCOMPARE(w->status->text(), D(31));
+        QVERIFY(w->b_open->isEnabled() && w->b_settings->isEnabled());
+        // Re-arming while running takes a reading at the next tick.
+        const int before = samples;
+        QVERIFY(w->enable_timer(true));
+        tick(1);
+        QCOMPARE(samples, before + 1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+
+    // The port closed under a running clock: one message at the next due
+    // reading, then the window is reset.
+    void portClosedUnderClock()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        platform::ScopedVirtualClock clock;
+        SilentMeter meter;
+        ScriptedPrompts script;
+        auto w = fx.load();
+        w->b_connect->setText(D(4));
+        w->b_logsample->setEnabled(true);
+        w->enable_timer(true);
+        script.answer(Mb::OK, D(25));
+        clock->advance(bench::TickMs);
+        w->tmr_lcd_Timer();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(!w->tmr_lcd->isActive());
+        QVERIFY(!w->MSComm1->PortOpen());
+        QCOMPARE(w->b_connect->text(), D(3));
+        QCOMPARE(w->status->text(), D(32));
+        QVERIFY(!w->b_logsample->isEnabled());
+    }
+
+    // Until the bench link fills its slots, the calls say so plainly.
+    void linkNotAvailable()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        script.answer(Mb::OK, QStringLiteral("Connect")).answer(Mb::OK, QStringLiteral("Fbench.get_sample"));
+        w->b_connect->click();
+        QCOMPARE(w->get_sample(), int16_t(2));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+
+    // Log Sample: the table-driven models write the last reading as a row
+    // without an exchange; a full sheet writes nothing and stops autolog.
+    void logSample()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        int rows = 0;
+        int samples = 0;
+        Globals::MaxSamples = 2;
+        bench::link().get_sample = [&](bench::Fbench&) {
+            ++samples;
+            return int16_t(0);
+        };
+        bench::link().sheet_refresh = [&](bench::Fbench& f) {
+            if (rows >= Globals::MaxSamples)
+                f.autolog_stop();
+            else
+                ++rows;
+        };
+        w->b_logsample_Click();
+        w->b_logsample_Click();
+        QCOMPARE(rows, 2);
+        w->putmsg(QStringLiteral("busy"));
+        w->b_logsample_Click();
+        QCOMPARE(rows, 2);
+        QCOMPARE(samples, 0);
+        QCOMPARE(w->status->text(), D(31));
+        QCOMPARE(w->b_autolog->text(), D(5));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+};
+
+QTEST_MAIN(BenchWindowTest)
+#include "tst_benchwindow.moc"
