@@ -13,13 +13,79 @@ BenchTableMeter::BenchTableMeter(BenchRow row, Framing framing)
     : m_row(std::move(row)), m_framing(framing)
 {
     errorText = m_framing == Framing::StxEtx ? QStringLiteral("Err6") : QStringLiteral("ERR 6");
-    // The pH / mV meter answers both channels whatever its row holds.
-    if (m_row.Model.trimmed() == QLatin1String("RQ 50984")) {
+    const QString m = m_row.Model.trimmed();
+    auto is = [&m](std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (m == QLatin1String(n))
+                return true;
+        return false;
+    };
+    // The pH / mV meters answer both channels whatever their row holds, and
+    // their calibration status "CS?": minutes, hours, day, month, year, then
+    // six values (5, 5, 5, 4, 5, 4 characters).
+    if (is({"RQ 50984", "RQ 50914"})) {
         extraReplies.insert(QStringLiteral("PHR"), setReply);
         extraReplies.insert(QStringLiteral("PH?"), QStringLiteral("7.00"));
         extraReplies.insert(QStringLiteral("MVR"), setReply);
         extraReplies.insert(QStringLiteral("MV?"), QStringLiteral("-12.3"));
+        extraReplies.insert(QStringLiteral("CS?"), QStringLiteral("3014250199" " 7.01" " 4.00" "10.01" "98.5" "-12.3" "0.50"));
     }
+    // The conductivity meter's TDS factor.
+    if (is({"RQ 5469"})) {
+        extraReplies.insert(QStringLiteral("TF?"), QStringLiteral("0.65"));
+    }
+    // The process analysers: readings and parameters in hundredths, the
+    // delta and error as one code character.
+    if (is({"QSB 644", "QSB 647"})) {
+        const char* params[][2] = {{"MDL", "QSB644"}, {"MIN", "100"}, {"MAX", "2000"}, {"TIM", "1250"},
+                                   {"RCL", "200"},    {"RCH", "1800"}, {"ALL", "1500"}, {"SET", "1000"},
+                                   {"DLT", ":"},      {"ERR", "0"},    {"CTR", "42"}};
+        for (const auto& pr : params)
+            extraReplies.insert(QString::fromLatin1(pr[0]), QString::fromLatin1(pr[1]));
+    }
+    // The pH meters' calibration answer "FA?", in each model's columns.
+    if (is({"PH 647"}))
+        extraReplies.insert(QStringLiteral("FA?"),
+                            QStringLiteral("01" "25" "99" "14" "30" "0700" "0" "00123" "0400" "000456" "1001" "000789" "Q" "00251"));
+    if (is({"PH 644"}))
+        extraReplies.insert(QStringLiteral("FA?"), QStringLiteral("01" "25" "99" "0700" "0" "00123" "0400" "000456" "Q" "00251"));
+    if (is({"PH 649"}))
+        extraReplies.insert(QStringLiteral("FA?"), QStringLiteral("01" "25" "14" "30" "0700" "0" "00123" "0400" "Q" "0251" "99"));
+}
+
+void BenchTableMeter::useTypicalReadings()
+{
+    const QString m = m_row.Model.trimmed();
+    auto is = [&m](std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (m == QLatin1String(n))
+                return true;
+        return false;
+    };
+    if (is({"RQ 5469"})) {
+        readings[0] = QStringLiteral("1413.26");   // µS/cm
+        readings[1] = QStringLiteral("25.04");
+    } else if (is({"RQ 567147", "RQ 507147", "PH 947", "PH 944", "PH 979", "PH 976"})) {
+        readings[0] = QStringLiteral("7012");      // pH in thousandths
+        readings[1] = QStringLiteral("-123.4");
+        readings[2] = QStringLiteral("25.04");
+    } else if (is({"RQ 9144", "RQ 501144"})) {
+        readings[0] = QStringLiteral("8.456");
+        readings[1] = QStringLiteral("25.04");
+    } else if (is({"QSB 644", "QSB 647"})) {
+        readings[0] = QStringLiteral("1234");      // hundredths
+    } else if (is({"RQ 997", "RQ 999", "RQ 996"})) {
+        readings[0] = QStringLiteral("7.01");
+        readings[1] = QStringLiteral("6999");      // tenths of mV
+        readings[2] = QStringLiteral("253");       // tenths
+        readings[3] = QStringLiteral("253");
+    }
+}
+
+void BenchTableMeter::script(const QString& command, const QString& payload, int times, Scripted::Kind kind)
+{
+    for (int i = 0; i < times; ++i)
+        scripted[command].append(Scripted{payload, kind});
 }
 
 QByteArray BenchTableMeter::frame(const QString& payload) const
@@ -88,6 +154,15 @@ void BenchTableMeter::onByte(char byte, qint64 at)
 void BenchTableMeter::answer(const QString& command, qint64 at)
 {
     commands << command;
+    auto queued = scripted.find(command);
+    if (queued != scripted.end() && !queued->isEmpty()) {
+        const Scripted next = queued->takeFirst();
+        if (next.kind == Scripted::Framed)
+            reply(frame(next.payload), at);
+        else if (next.kind == Scripted::Raw)
+            reply(next.payload.toLatin1(), at);
+        return;
+    }
     for (int k = 0; k < 4; ++k) {
         if (!m_row.set[k].isEmpty() && command == m_row.set[k]) {
             reply(frame(setReply), at);

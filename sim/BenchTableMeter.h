@@ -39,6 +39,15 @@ public:
                            QStringLiteral("100.0"), QStringLiteral("1.00")};
     QString setReply = QStringLiteral("OK");
     QMap<QString, QString> extraReplies;
+    // Replies given once each, in order, to a command (set, query or setup)
+    // before its usual reply: a fault script per command.
+    struct Scripted {
+        QString payload;
+        enum Kind { Framed, Raw, Silent } kind = Framed;
+    };
+    QMap<QString, QList<Scripted>> scripted;
+    void script(const QString& command, const QString& payload, int times = 1,
+                Scripted::Kind kind = Scripted::Framed);
     QString unknownReply = QStringLiteral("ERR 3");
     // Payload of the error-reply fault.
     QString errorText;
@@ -48,10 +57,14 @@ public:
     int wakeUps = 0;
     // Commands received after the prefix, in order (without prefix and CR).
     QStringList commands;
-    // Texts received without the prefix, ended by CR (the closing command).
+    // Texts received without the prefix, ended by CR (the closing command
+    // DLE "ENR").
     QStringList unprefixed;
 
     QByteArray frame(const QString& payload) const;
+    // Sets readings to values of the model's kind (units and scales of its
+    // row in the shipped database).
+    void useTypicalReadings();
 
 protected:
     void onByte(char byte, qint64 at) override;

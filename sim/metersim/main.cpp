@@ -92,6 +92,25 @@ bool loadRow(const QString& file, const QString& model, sim::BenchRow& row)
     return found;
 }
 
+// "\xNN" stands for the character of code NN (hexadecimal).
+QString unescape(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        bool ok = false;
+        if (text.at(i) == QLatin1Char('\\') && i + 3 < text.size() && text.at(i + 1) == QLatin1Char('x')) {
+            const int code = text.mid(i + 2, 2).toInt(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 3;
+                continue;
+            }
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
 void setFault(sim::FaultSwitch& fault, const QCommandLineParser& p, const QString& name)
 {
     if (p.isSet(name))
@@ -114,6 +133,10 @@ int main(int argc, char** argv)
         {QStringLiteral("cmd"), QStringLiteral("Query command k (k=TEXT)."), QStringLiteral("k=text")},
         {QStringLiteral("reading"), QStringLiteral("Reply to query k (k=TEXT)."), QStringLiteral("k=text")},
         {QStringLiteral("reply"), QStringLiteral("Reply to a further command (CMD=TEXT)."), QStringLiteral("cmd=text")},
+        {QStringLiteral("script"),
+         QStringLiteral("Reply once to a command with this payload before its usual reply (CMD=TEXT; "
+                        "\\xNN for a character code, e.g. PH?=\\x15 for NAK); repeat for a sequence."),
+         QStringLiteral("cmd=text")},
         {QStringLiteral("stx"), QStringLiteral("Frame replies with STX and ETX instead of ending them with CR.")},
         {QStringLiteral("asleep"), QStringLiteral("Answer nothing before the wake-up \"zzzz\".")},
         {QStringLiteral("baud"), QStringLiteral("Line rate used to pace replies."), QStringLiteral("rate"), QStringLiteral("9600")},
@@ -148,6 +171,7 @@ int main(int argc, char** argv)
             row.cmd[k - 1] = text;
 
     sim::BenchTableMeter meter(row, p.isSet(QStringLiteral("stx")) ? sim::Framing::StxEtx : sim::Framing::CrEnded);
+    meter.useTypicalReadings();
     for (const QString& v : p.values(QStringLiteral("reading")))
         if (indexed(v, k, text))
             meter.readings[k - 1] = text;
@@ -155,6 +179,11 @@ int main(int argc, char** argv)
         const qsizetype eq = v.indexOf(QLatin1Char('='));
         if (eq > 0)
             meter.extraReplies.insert(v.left(eq), v.mid(eq + 1));
+    }
+    for (const QString& v : p.values(QStringLiteral("script"))) {
+        const qsizetype eq = v.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            meter.script(v.left(eq), unescape(v.mid(eq + 1)));
     }
     meter.asleep = p.isSet(QStringLiteral("asleep"));
     meter.latencyMs = p.value(QStringLiteral("latency")).toInt();

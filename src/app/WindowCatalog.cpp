@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/IniFiles.h"
 #include "bench/Fbench.h"
+#include "bench/link/FbenchLink.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/comm/PortMap.h"
 #include "platform/ui/Prompts.h"
@@ -89,6 +90,7 @@ void RegisterSubsystems()
     // Each subsystem adds its windows (RegisterWindow) and fills its slots of
     // Services() here.
     bench::RegisterBenchWindow();
+    benchlink::InstallBenchLink();
 }
 
 void Guarded(const std::function<void()>& handler)

@@ -1,0 +1,76 @@
+#pragma once
+// The bench command frame and the rules by which the bench link judges a
+// meter's reply. Pure functions: a reply text in (one character per byte, as
+// read from the port), a verdict out.
+//
+// A command travels as the prefix character (code cmdprefix) sent alone, a
+// pause, then the command text and CR. A reply is either framed by STX and
+// ETX (the STX models) or ended by CR (every other model); it is complete
+// only when its last character is the ending one (and, for STX..ETX, its
+// first is STX), so anything after the ending character keeps it incomplete.
+#include <QString>
+#include <cstdint>
+
+namespace benchlink {
+
+inline constexpr QChar STX = QChar(2);
+inline constexpr QChar ETX = QChar(3);
+inline constexpr QChar ACK = QChar(6);
+inline constexpr QChar CR = QChar(13);
+inline constexpr QChar DLE = QChar(16);
+inline constexpr QChar NAK = QChar(21);
+inline constexpr QChar CAN = QChar(24);
+
+enum class Framing { StxEtx, CrEnded };
+
+// The models whose replies are framed by STX and ETX (compared trimmed).
+bool IsStxModel(const QString& model);
+// The pH meters that make no pause after the prefix in the live sampler.
+bool IsNoPrefixPauseModel(const QString& model);
+// RQ 50914 and RQ 50984: closing command after every sample.
+bool SendsClosingCommand(const QString& model);
+// The framing of Fbench.GetCalStatus for a model.
+Framing CalStatusFraming(const QString& model);
+
+// Groups of the live sampler's rules.
+enum class SampleGroup { Stx, RQ988, RQ9144, Plain };
+SampleGroup SampleGroupOf(const QString& model);
+// Tries of one reading: 8 for the STX models, the RQ 988 and the RQ 9144,
+// 4 for the others.
+int SampleTries(SampleGroup group);
+
+// The closing command of RQ 50914 / RQ 50984 (sent without prefix).
+QString ClosingCommand();
+
+bool ReplyComplete(const QString& reply, Framing framing);
+// Payload of an STX..ETX reply: the first and the last character dropped
+// from a reply of two or more characters (complete or not).
+QString StxPayload(const QString& reply);
+
+enum class Verdict { Accept, Retry, Fail };
+// What a judged reply does to the resend mark of the live sampler.
+enum class Mark { Keep, Clear, Set };
+
+struct Judgement {
+    Verdict verdict = Verdict::Retry;
+    Mark mark = Mark::Keep;
+    // New value of CommErrorState, -1 to leave it.
+    int16_t errorState = -1;
+    // The status panel shows dictionary entry 29 (a NAK or CAN retry).
+    bool retryStatus = false;
+    // On Accept: the reading (STX..ETX payload, or the reply without its CR).
+    QString text;
+};
+
+// Fbench.GetCalStatus.
+Judgement JudgeCalStatus(const QString& reply, Framing framing);
+// Fbench.GetQSBParam and Fbench.gettdsfac (always CR-ended).
+Judgement JudgeQsbParam(const QString& reply);
+// One reading of the live sampler.
+Judgement JudgeSample(const QString& reply, SampleGroup group);
+// The RQ 9144's answer to a set command: Accept (go on to the query), Retry
+// (CAN or NAK: resend prefix and set command, one try used) or Fail (Err 7 /
+// Err 8, with the error state).
+Judgement JudgeRQ9144SetAnswer(const QString& answer);
+
+} // namespace benchlink

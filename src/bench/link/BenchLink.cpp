@@ -1,0 +1,966 @@
+#include "bench/link/BenchLink.h"
+
+#include "app/Conversions.h"
+#include "app/Firmware.h"
+#include "app/Globals.h"
+#include "app/InstrumentDatabase.h"
+#include "app/SerialSend.h"
+#include "app/ShellGlobals.h"
+#include "families/photometer/PhotometerModels.h"
+#include "app/Trace.h"
+#include "bench/link/BenchCommands.h"
+#include "bench/link/SetupParsers.h"
+#include "bench/link/SheetModes.h"
+#include "platform/basic/Basic.h"
+#include "platform/book/Workbook.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/MSComm.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompts.h"
+#include "workbook/Family.h"
+#include "workbook/Services.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <algorithm>
+
+namespace benchlink {
+
+namespace {
+
+using namespace platform::ui;
+using workbook::CallFunction;
+using workbook::CallProcedure;
+
+QString dict(int n)
+{
+    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
+}
+
+QString model()
+{
+    return Globals::CurrentModel.trimmed();
+}
+
+bool oneOf(const QString& m, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        if (m == QLatin1String(n))
+            return true;
+    return false;
+}
+
+bool isKtxyz(const QString& m)
+{
+    return oneOf(m, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734",
+                     "KT 754", "RQ 984", "RQ 987", "RQ 986", "RQ 981"});
+}
+bool isRQ98X(const QString& m)
+{
+    return oneOf(m, {"RQ 984", "RQ 987", "RQ 986", "RQ 981"});
+}
+bool isRQ99X(const QString& m)
+{
+    return oneOf(m, {"RQ 997", "RQ 999", "RQ 996"});
+}
+bool isRQ197X(const QString& m)
+{
+    return oneOf(m, {"RQ 1977", "RQ 1979"});
+}
+bool isThermometer(const QString& m)
+{
+    return oneOf(m, {"RQ 56867R", "RQ 56887R", "RQ 56869R", "RQ 56889R"});
+}
+bool is567147(const QString& m)
+{
+    return oneOf(m, {"RQ 567147", "RQ 507147", "PH 947", "PH 944", "PH 979", "PH 976"});
+}
+bool isRQ556XX(const QString& m)
+{
+    return oneOf(m, {"RQ 55694", "RQ 9644", "RQ 5569", "RQ 5363", "RQ 5362"});
+}
+bool newFirmware()
+{
+    return KTXYZCode::IsNewFirmware(Globals::FirmwareVersion);
+}
+
+// The message of a failed operation by CommErrorState (bench connect and
+// live sampler).
+void showStateMessage(bool defaultTitle)
+{
+    const int16_t s = Globals::CommErrorState;
+    const QString cr(QChar(13));
+    Q_UNUSED(defaultTitle);
+    if (s == 6)
+        MsgBox(dict(215) + cr + dict(211), Mb::OKOnly + Mb::Exclamation);
+    else if (s == 7 || s == 8)
+        MsgBox(dict(210) + cr + dict(211), Mb::OKOnly + Mb::Exclamation);
+    else
+        MsgBox(dict(25), Mb::OKOnly + Mb::Critical);
+}
+
+// Keeps the screen's pointer and shows the hourglass; puts the pointer back.
+class PointerGuard {
+public:
+    PointerGuard() : m_kept(screenMousePointer()) { setScreenMousePointer(MousePointer::Hourglass); }
+    ~PointerGuard() { restore(); }
+    void restore()
+    {
+        if (m_active)
+            setScreenMousePointer(m_kept);
+        m_active = false;
+    }
+
+private:
+    int m_kept;
+    bool m_active = true;
+};
+
+} // namespace
+
+Link::Link(BenchView& view) : Readings(view.readings()), m_view(view) {}
+
+// ---- command rows -----------------------------------------------------------
+
+void Link::get_benchcmd()
+{
+    Globals::OpenInstrumentTable(Globals::AppPath, Globals::BenchTable, Globals::BenchRecordset);
+    const auto row = ReadBenchRow(*Globals::BenchRecordset, m_view.modelListText());
+    if (!row)
+        return;
+    Globals::BenchCommands = *row;
+    if (model() != QLatin1String("RQ 50984"))
+        return;
+    const int option = m_view.phMvOption();
+    if (option == 0 || option == 1)
+        ApplyPhMvOption(Globals::BenchCommands, option);
+}
+
+void Link::Option1_Click(int16_t index)
+{
+    if (model() != QLatin1String("RQ 50984"))
+        return;
+    if (m_view.F1Book1().LastRow() > 0)
+        m_view.ClearSheet(true);
+    ApplyPhMvOption(Globals::BenchCommands, index == 1 ? 1 : 0);
+    lcd_clear();
+    m_view.intesta_foglio();
+    m_view.setLcdPanelWidthTwips(5535);
+}
+
+void Link::SelectPhOption()
+{
+    const bool wasSelected = m_view.phMvOption() == 0;
+    m_view.setPhMvOption(0);
+    if (!wasSelected)
+        Option1_Click(0);
+}
+
+// ---- port helpers -----------------------------------------------------------
+
+QString Link::takeInput()
+{
+    const QString in = m_view.MSComm1().Input();
+    Util::TraceReceived(in);
+    return in;
+}
+
+void Link::sendPrefix()
+{
+    ArkiFunz::SendCommand(m_view.MSComm1(), QString(QChar(Globals::BenchCommands.cmdprefix)),
+                          Globals::BenchCommands.TimeOut);
+}
+
+void Link::sendText(const QString& text)
+{
+    ArkiFunz::SendCommand(m_view.MSComm1(), text, Globals::BenchCommands.TimeOut);
+}
+
+QString Link::collect(Framing framing)
+{
+    auto& port = m_view.MSComm1();
+    const qint64 limit = Globals::BenchCommands.TimeOut;
+    const qint64 start = platform::GetTickCount();
+    QString reply;
+    for (;;) {
+        const qint64 passed = platform::GetTickCount() - start;
+        if (passed >= limit || ReplyComplete(reply, framing))
+            break;
+        if (port.InBufferCount() > 0) {
+            reply += port.Input();
+            continue;
+        }
+        port.WaitForInput(int(limit - passed));
+    }
+    return reply;
+}
+
+// ---- transactions -------------------------------------------------------------
+
+bool Link::transaction(const QString& command, TxKind kind)
+{
+    const auto& c = Globals::BenchCommands;
+    if (kind != TxKind::TdsFactor)
+        Readings[2].clear();
+    const Framing framing = kind == TxKind::CalStatus ? CalStatusFraming(model()) : Framing::CrEnded;
+    for (int tries = 4; tries > 0; --tries) {
+        takeInput();
+        sendPrefix();
+        ArkiFunz::Delay(c.dlyprefix);
+        sendText(command + QString(CR));
+        const QString reply = collect(framing);
+        Util::TraceReceived(reply);
+        ArkiFunz::Delay(c.dlycmd2set);
+        const Judgement j = kind == TxKind::CalStatus ? JudgeCalStatus(reply, framing) : JudgeQsbParam(reply);
+        if (j.errorState >= 0)
+            Globals::CommErrorState = j.errorState;
+        if (j.retryStatus)
+            m_view.putmsg(dict(29));
+        if (j.verdict == Verdict::Accept) {
+            if (kind == TxKind::TdsFactor)
+                TdsFactor = basic::Val(j.text);
+            else
+                Readings[2] = j.text;
+            return true;
+        }
+        if (j.verdict == Verdict::Fail)
+            break;
+    }
+    bench_unconnect();
+    return false;
+}
+
+bool Link::GetCalStatus(const QString& command)
+{
+    return transaction(command, TxKind::CalStatus);
+}
+
+bool Link::GetQSBParam(const QString& command)
+{
+    return transaction(command, TxKind::QsbParam);
+}
+
+bool Link::gettdsfac()
+{
+    return transaction(QStringLiteral("TF?"), TxKind::TdsFactor);
+}
+
+// ---- live samples ---------------------------------------------------------------
+
+int16_t Link::get_sample()
+{
+    const QString m = model();
+    auto family = [](const char* name) { return CallFunction<int16_t>(QString::fromLatin1(name), int16_t(1)); };
+    if (oneOf(m, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799"}))
+        return family("KTXYZCode.RequestSampleRAS");
+    if (m == QLatin1String("KT 704"))
+        return family("KTXYZCode.RequestSamplePh");
+    if (m == QLatin1String("KT 724"))
+        return family("KTXYZCode.RequestSampleEc");
+    if (m == QLatin1String("KT 734"))
+        return family("KTXYZCode.RequestSamplePhEc");
+    if (m == QLatin1String("KT 754"))
+        return family("KTXYZCode.RequestSampleDo");
+    if (isRQ99X(m))
+        return get_sample_old();
+    if (isRQ98X(m))
+        return newFirmware() ? family("KTXYZCode.RequestSampleRAS") : get_sample_old();
+    if (m == QLatin1String("RQ 1977"))
+        return CallFunction<int16_t>(QStringLiteral("RQ197X.GetSample"), int16_t(1), int16_t(1));
+    if (m == QLatin1String("RQ 1979")) {
+        CallFunction<int16_t>(QStringLiteral("RQ197X.GetSample"), int16_t(1), int16_t(1));
+        return CallFunction<int16_t>(QStringLiteral("RQ197X.GetSample"), int16_t(1), int16_t(2));
+    }
+    if (isThermometer(m))
+        return 0;
+    return get_sample_old();
+}
+
+int16_t Link::get_sample_old()
+{
+    if (Globals::SampleBusy)
+        return 1;
+    const QString m = model();
+    const QString kept = m_view.putmsg(dict(33));
+    Globals::SampleBusy = true;
+    PointerGuard pointer;
+
+    const double now = basic::Now();
+    const QString date = basic::FormatDate(now, QStringLiteral("Short Date"));
+    const QString time = basic::FormatDate(now, QStringLiteral("hh:mm:ss"));
+    if (m == QLatin1String("RQ 988")) {
+        CallProcedure<const QString&>(QStringLiteral("RQ988Code.SetSampleDate"), date);
+        CallProcedure<const QString&>(QStringLiteral("RQ988Code.SetSampleTime"), time);
+    } else {
+        Readings[0] = date;
+        Readings[1] = time;
+    }
+
+    const SampleGroup group = SampleGroupOf(m);
+    // A row describes at most four readings; a larger count is taken as four.
+    const int count = std::clamp<int>(Globals::BenchCommands.nmisure, 0, 4);
+    bool mark = false;
+    bool ok = true;
+    for (int k = 1; k <= count && ok; ++k)
+        ok = sampleReading(k, group, mark);
+
+    if (SendsClosingCommand(m))
+        basic::PassOver([this] { sendText(ClosingCommand()); });
+    if (ok) {
+        if (m == QLatin1String("RQ 988"))
+            lcd_refresh();
+        pointer.restore();
+        m_view.putmsg(kept);
+        Globals::SampleBusy = false;
+        return 0;
+    }
+    pointer.restore();
+    showFailure();
+    if (Globals::AutologOn)
+        m_view.autolog_stop();
+    bench_unconnect();
+    Globals::SampleBusy = false;
+    return 2;
+}
+
+void Link::showFailure()
+{
+    showStateMessage(true);
+}
+
+bool Link::sampleReading(int k, SampleGroup group, bool& mark)
+{
+    const auto& c = Globals::BenchCommands;
+    const QString m = model();
+    const bool stxLike = group == SampleGroup::Stx || group == SampleGroup::RQ988;
+    const bool noPause = IsNoPrefixPauseModel(m);
+    const Framing framing = stxLike ? Framing::StxEtx : Framing::CrEnded;
+    int left = SampleTries(group);
+    // Each reading starts with its own set command: a resend mark left by
+    // the reading before would skip it and read another quantity.
+    mark = false;
+    // A port that fails under the exchange (the device went away) ends the
+    // reading at once: no further try can reach the meter.
+    try {
+        takeInput();
+        bool discardBeforeSet = true;
+        for (;;) {
+            if (!c.set[k].isEmpty()) {
+                if (discardBeforeSet)
+                    takeInput();
+                const bool skip = mark && stxLike;
+                if (!skip)
+                    sendPrefix();
+                if (!noPause && !stxLike)
+                    ArkiFunz::Delay(c.dlyprefix);
+                if (!skip)
+                    sendText(c.set[k] + QString(CR));
+            }
+            ArkiFunz::Delay(c.dlyset2cmd);
+            const QString answer = takeInput();
+            if (group == SampleGroup::RQ9144) {
+                const Judgement s = JudgeRQ9144SetAnswer(answer);
+                if (s.verdict == Verdict::Fail) {
+                    Globals::CommErrorState = s.errorState;
+                    return false;
+                }
+                if (s.verdict == Verdict::Retry) {
+                    if (--left <= 0)
+                        return false;
+                    mark = true;
+                    discardBeforeSet = false;
+                    continue;
+                }
+            }
+            sendPrefix();
+            if (!noPause && !stxLike && group != SampleGroup::RQ9144)
+                ArkiFunz::Delay(c.dlyprefix);
+            sendText(c.cmd[k] + QString(CR));
+            Readings[k + 1] = collect(framing);
+            Util::TraceReceived(Readings[k + 1]);
+            ArkiFunz::Delay(c.dlycmd2set);
+            const Judgement j = JudgeSample(Readings[k + 1], group);
+            if (j.errorState >= 0)
+                Globals::CommErrorState = j.errorState;
+            if (j.mark == Mark::Set)
+                mark = true;
+            else if (j.mark == Mark::Clear)
+                mark = false;
+            if (j.verdict == Verdict::Accept) {
+                Readings[k + 1] = j.text;
+                return true;
+            }
+            if (j.verdict == Verdict::Fail)
+                return false;
+            if (--left <= 0)
+                return false;
+            discardBeforeSet = true;
+        }
+    } catch (const basic::RuntimeError&) {
+        return false;
+    }
+}
+
+// ---- setup reads ------------------------------------------------------------------
+
+void Link::FormatFrame1()
+{
+    const FrameLayout f = Frame1Layout(model());
+    m_view.setVisible(Control::Frame1, f.visible);
+    if (!f.visible)
+        return;
+    m_view.setFrameCaption(dict(f.captionEntry));
+    for (int n = 1; n <= 10; ++n) {
+        const int e = f.rowEntries[n];
+        m_view.setFrameRow(n, e ? dict(e) : QString(), e != 0);
+    }
+}
+
+bool Link::FormatQSBParams()
+{
+    for (const QsbCommand& q : QsbCommands()) {
+        if (!GetQSBParam(QString::fromLatin1(q.command)))
+            return true;
+        if (q.row)
+            m_view.setText(q.row, QsbValueText(q.kind, Readings[2]));
+    }
+    return false;
+}
+
+bool Link::Format50984Params()
+{
+    if (!GetCalStatus(QStringLiteral("CS?")))
+        return true;
+    const FrameRows rows = ParseCalStatus50984(Readings[2]);
+    for (int n = 1; n <= 10; ++n)
+        if (rows[n])
+            m_view.setText(n, *rows[n]);
+    return false;
+}
+
+bool Link::FormatPH6XXParams()
+{
+    if (!GetCalStatus(QStringLiteral("FA?")))
+        return true;
+    const auto rows = ParseFaAnswer(model(), Readings[2]);
+    if (!rows) {
+        m_view.setFrameCaption(dict(82) + QStringLiteral(": ") + dict(47) + QStringLiteral("!"));
+        return false;
+    }
+    for (int n = 1; n <= 10; ++n)
+        if ((*rows)[n])
+            m_view.setText(n, *(*rows)[n]);
+    return false;
+}
+
+// ---- LCD --------------------------------------------------------------------------
+
+void Link::applyPaint(const LcdPaint& p)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (p.lcd[i])
+            m_view.setLcd(i, *p.lcd[i]);
+        if (p.um[i])
+            m_view.setUm(i, *p.um[i]);
+        if (p.resetFont[i])
+            m_view.setLcdFontSize(i, 24);
+    }
+}
+
+void Link::lcd_refresh()
+{
+    const QString m = model();
+    const auto& c = Globals::BenchCommands;
+    if (m == QLatin1String("RQ 5469"))
+        applyPaint(Paint5469(Readings, c, TdsFactor));
+    else if (is567147(m))
+        applyPaint(Paint567147(Readings, c));
+    else if (m == QLatin1String("RQ 779"))
+        CallProcedure(QStringLiteral("KTXYZCode.LcdRefreshRQ779"));
+    else if (m == QLatin1String("RQ 776"))
+        CallProcedure(QStringLiteral("KTXYZCode.LcdRefreshRQ776"));
+    else if (oneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
+        CallProcedure(QStringLiteral("KTXYZCode.LcdRefreshKT7X4"));
+    else if (isRQ99X(m))
+        applyPaint(PaintRQ99X(m, Readings, c));
+    else if (isRQ98X(m))
+        CallProcedure(newFirmware() ? QStringLiteral("KTXYZCode.LcdRefresh")
+                                    : QStringLiteral("Fbench.LcdRefresh_") + QString(m).remove(QLatin1Char(' ')));
+    else if (m == QLatin1String("RQ 988"))
+        CallProcedure<const QString&>(QStringLiteral("RQ988Code.LcdRefresh"), Readings[2]);
+    else if (m == QLatin1String("RQ 1977"))
+        CallProcedure(QStringLiteral("RQ197X.LcdRefresh"), int16_t(1));
+    else if (m == QLatin1String("RQ 1979")) {
+        CallProcedure(QStringLiteral("RQ197X.LcdRefresh"), int16_t(1));
+        CallProcedure(QStringLiteral("RQ197X.LcdRefresh"), int16_t(2));
+    } else
+        applyPaint(PaintGeneric(m, Readings, c));
+}
+
+void Link::lcd_clear()
+{
+    const QString m = model();
+    if (m == QLatin1String("RQ 779"))
+        CallProcedure(QStringLiteral("KTXYZCode.LcdClear_RQ779"));
+    else if (m == QLatin1String("RQ 776"))
+        CallProcedure(QStringLiteral("KTXYZCode.LcdClear_RQ776"));
+    else if (oneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
+        CallProcedure(QStringLiteral("KTXYZCode.LcdClear_RQ79X"));
+    else if (isRQ98X(m) && newFirmware())
+        CallProcedure(QStringLiteral("KTXYZCode.LcdClear_") + QString(m).remove(QLatin1Char(' ')));
+    else if (m == QLatin1String("RQ 988"))
+        workbook::family::RQ988SetLcdUnits();
+    else if (m == QLatin1String("RQ 1977"))
+        CallProcedure<const QString&>(QStringLiteral("RQ197X.LcdClearChannel"), QStringLiteral("1"));
+    else if (m == QLatin1String("RQ 1979"))
+        CallProcedure(QStringLiteral("RQ197X.LcdClear"));
+    else if (isThermometer(m))
+        CallProcedure(QStringLiteral("RQ56XYZ.LcdClear"));
+    else {
+        applyPaint(ClearGeneric(Globals::BenchCommands));
+        m_view.refreshLcd(0);
+    }
+}
+
+void Link::SetModeFromSelectedSheet()
+{
+    using namespace Globals;
+    const QString m = model();
+    auto sheet = [this] { return m_view.F1Book1().Sheet(); };
+    const bool kt = oneOf(m, {"KT 704", "KT 724", "KT 734", "KT 754"});
+    const bool rq79x = oneOf(m, {"RQ 794", "RQ 797", "RQ 799"});
+    if (kt || rq79x) {
+        if (KtxyzConnected)
+            return;
+        if (const auto mode = KtxyzModeForSheet(m, SheetMode, sheet())) {
+            ReadingMode = int16_t(mode->first);
+            ModeSubtype = int16_t(mode->second);
+        }
+        if (ReadingMode != PrevReadingMode) {
+            if (kt)
+                CallProcedure(QStringLiteral("KTXYZCode.LcdClear_RQ79X"));
+            else
+                lcd_clear();
+            PrevReadingMode = ReadingMode;
+        }
+    } else if (m == QLatin1String("RQ 988")) {
+        if (RQ988Connected)
+            return;
+        if (const auto mode = RQ988ModeForSheet(RQ988SheetMode, sheet())) {
+            RQ988Mode = int16_t(mode->first);
+            RQ988Range = int16_t(mode->second);
+        }
+        if (RQ988Mode != RQ988PrevMode) {
+            workbook::family::RQ988SetLcdUnits();
+            RQ988PrevMode = RQ988Mode;
+        }
+    } else if (isRQ197X(m)) {
+        if (RQ197XConnected)
+            return;
+        // A sheet that belongs to no channel, or a sheet mode outside 1 to
+        // 4, changes nothing (as for the other families).
+        const auto channel = RQ197XChannelForSheet(m, sheet());
+        if (!channel || SheetMode < 1 || SheetMode > 4)
+            return;
+        const auto [c, mode] = *channel;
+        ChannelMode[size_t(c)] = int16_t(mode);
+        if (SheetMode == 1 || SheetMode == 3)
+            CallProcedure<const QString&>(QStringLiteral("RQ197X.LcdClearChannel"), QString::number(c));
+        CallProcedure(QStringLiteral("RQ197X.PlaceUnitLabel"), int16_t(c), int16_t(mode));
+    }
+}
+
+// ---- rows -------------------------------------------------------------------------
+
+void Link::sheet_refresh()
+{
+    using namespace Globals;
+    const QString m = model();
+    auto& book = m_view.F1Book1();
+    const int s = book.Sheet();
+    const bool familyCount = isKtxyz(m) || isRQ197X(m) || isThermometer(m);
+    bool full = false;
+    if (familyCount || m == QLatin1String("RQ 988")) {
+        const auto& table = familyCount ? SheetTable : RQ988SheetTable;
+        // A sheet beyond the table has no entry: it takes no rows.
+        full = s < 0 || s >= int(table.size()) || table[s].CurRow >= table[s].MaxRows;
+    } else {
+        full = SheetRow >= MaxSamples;
+    }
+    if (full) {
+        m_view.autolog_stop();
+        return;
+    }
+
+    const auto& c = BenchCommands;
+    bool selectRow = true;
+    if (m == QLatin1String("RQ 5469")) {
+        ++SheetRow;
+        WriteRow5469(book, SheetRow, Readings);
+    } else if (is567147(m)) {
+        ++SheetRow;
+        WriteRow567147(book, SheetRow, Readings, c);
+    } else if (m == QLatin1String("RQ 779") || m == QLatin1String("RQ 776")) {
+        CallProcedure(QStringLiteral("KTXYZCode.AppendReading") + QString(m).remove(QLatin1Char(' ')));
+        selectRow = false;
+    } else if (oneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 734"})) {
+        CallProcedure(QStringLiteral("KTXYZCode.AppendReadingRQ79X"));
+        selectRow = false;
+    } else if (m == QLatin1String("KT 754") || m == QLatin1String("KT 724")) {
+        CallProcedure(QStringLiteral("KTXYZCode.AppendReading") + QString(m).remove(QLatin1Char(' ')));
+        selectRow = false;
+    } else if (isRQ99X(m)) {
+        ++SheetRow;
+        RQ99XRowContext x = rq99x;
+        x.Text3 = m_view.text(3);
+        x.Text4 = m_view.text(4);
+        x.Text5 = m_view.text(5);
+        x.Text6 = m_view.text(6);
+        x.today = QDate::currentDate();
+        WriteRowRQ99X(book, SheetRow, m, Readings, c, x);
+    } else if (isRQ98X(m)) {
+        const QString short_ = QString(m).remove(QLatin1Char(' '));
+        if (newFirmware()) {
+            CallProcedure(QStringLiteral("KTXYZCode.AppendReading") + short_ + QStringLiteral("New"));
+        } else {
+            ++SheetRow;
+            CallProcedure(QStringLiteral("Fbench.sheet_rfrsh_") + short_ + QStringLiteral("Old"));
+        }
+        selectRow = false;
+    } else if (m == QLatin1String("RQ 988")) {
+        CallProcedure(QStringLiteral("RQ988Code.AppendReading"));
+        selectRow = false;
+    } else if (m == QLatin1String("RQ 9144")) {
+        ++SheetRow;
+        WriteRowRQ9144(book, SheetRow, Readings, c);
+    } else if (m == QLatin1String("RQ 1977")) {
+        CallProcedure(QStringLiteral("RQ197X.AppendReading"), int16_t(1));
+        selectRow = false;
+    } else if (m == QLatin1String("RQ 1979")) {
+        CallProcedure(QStringLiteral("RQ197X.AppendReading"), int16_t(1));
+        CallProcedure(QStringLiteral("RQ197X.AppendReading"), int16_t(2));
+        selectRow = false;
+    } else if (isThermometer(m)) {
+        CallProcedure(QStringLiteral("RQ56XYZ.AppendReading") + QString(m).remove(QLatin1Char(' ')));
+        selectRow = false;
+    } else {
+        ++SheetRow;
+        WriteGenericRow(book, SheetRow, m, Readings, c);
+    }
+    if (!selectRow)
+        return;
+
+    const int r = SheetRow;
+    book.SetActiveCell(r, 1);
+    book.ShowActiveCell();
+    book.SetSelection(r, 1, r, std::max(1, book.LastCol()));
+    const QFont& f = AppFont;
+    book.SetFont(f.family(), f.pointSizeF() > 0 ? f.pointSizeF() : 10, f.bold(), f.italic(), false, false, 0,
+                 false, false);
+    book.SetSelection(r, 1, r, 1);
+}
+
+// ---- connect and disconnect ----------------------------------------------------------
+
+void Link::b_connect_KeyDown(int16_t& keyCode)
+{
+    if (keyCode == 32) {
+        keyCode = 0;
+        SkipConnectClick = true;
+    }
+}
+
+void Link::b_connect_Click()
+{
+    if (SkipConnectClick) {
+        SkipConnectClick = false;
+        return;
+    }
+    Globals::CommErrorState = 0;
+    auto& port = m_view.MSComm1();
+    const QString m = model();
+    const bool photometer = Modulo1::IsListedModel(m);
+    if (port.PortOpen()) {
+        const QString line = QStringLiteral("--- Disconnect ---");
+        Util::TraceSent(line);
+        Util::TraceReceived(line);
+        if (photometer)
+            CallProcedure(QStringLiteral("Modulo1.DisconnectPhotometer"));
+        else if (m == QLatin1String("TZ 9444-77"))
+            CallProcedure(QStringLiteral("TZ944477.DisconnectTurbidityMeter"));
+        else if (isRQ556XX(m))
+            CallProcedure(QStringLiteral("RQ556XX.Disconnect"));
+        else
+            bench_unconnect();
+        return;
+    }
+
+    const QString line = QStringLiteral("--- Connect ---COM:") + QString::number(port.CommPort())
+                         + QStringLiteral("  ") + port.Settings();
+    Util::TraceSent(line);
+    Util::TraceReceived(line);
+    Globals::SheetMode = 1;
+    if (photometer) {
+        const int16_t r = m_view.ClearSheetBeforeSampleLog(true);
+        if (r != 2 && r != 0)
+            CallProcedure(QStringLiteral("Modulo1.ConnectPhotometer"));
+        return;
+    }
+    if (m == QLatin1String("TZ 9444-77")) {
+        CallProcedure(QStringLiteral("TZ944477.LoadBenchCommands"));
+        CallProcedure(QStringLiteral("TZ944477.ConnectTurbidityMeter"));
+        return;
+    }
+    if (isRQ556XX(m)) {
+        CallProcedure(QStringLiteral("RQ556XX.LoadBenchCommands"));
+        m_view.clearInstInfoLabel();
+        CallProcedure(QStringLiteral("RQ556XX.ConnectBenchMeter"));
+        return;
+    }
+    get_benchcmd();
+    if (isKtxyz(m) || isRQ99X(m) || isRQ197X(m) || m == QLatin1String("RQ 988")) {
+        m_view.clearInstInfoLabel();
+        Globals::RQ99XMeterModel.clear();
+    }
+    if (m == QLatin1String("RQ 988")) {
+        if (CallFunction<bool>(QStringLiteral("RQ988Code.ClearLogSheetsForNewLog"), true, int16_t(1))) {
+            Globals::RQ988ConnectStage = 2;
+            return;
+        }
+        CallProcedure(QStringLiteral("RQ988Code.ResetSheets"));
+        workbook::family::RQ988SetConnectedSheets();
+        basic::PassOver([this] { m_view.F1Book1().SetSheet(1); });
+        bench_connect();
+    } else if (isKtxyz(m) || isRQ197X(m) || isThermometer(m)) {
+        if (KTXYZCode::ClearLogSheetsForNewLog(1)) {
+            Globals::ConnectStage = 2;
+            return;
+        }
+        KTXYZCode::ResetWorkbook();
+        workbook::family::SetLiveSheetLayout();
+        basic::PassOver([this] { m_view.F1Book1().SetSheet(1); });
+        bench_connect();
+    } else if (isRQ99X(m)) {
+        const int16_t r = m_view.ClearSheetBeforeLogDownload(true);
+        if (r == 2 || r == 0)
+            return;
+        bench_connect();
+    } else {
+        bench_connect();
+    }
+    SkipConnectClick = false;
+}
+
+void Link::bench_connect()
+{
+    auto& port = m_view.MSComm1();
+    bool afterStep10 = false;
+    try {
+        m_view.putmsg(dict(34));
+        QString m = model();
+        if (m == QLatin1String("RQ 50984") || m == QLatin1String("RQ 50914")) {
+            Globals::BaudRateText = QStringLiteral("2400");
+            Globals::BaudListIndex = 1;
+            port.setSettings(QStringLiteral("2400,n,8,1"));
+        } else if (isThermometer(m)) {
+            Globals::BaudRateText = QStringLiteral("1200");
+            Globals::BaudListIndex = 0;
+            port.setSettings(QStringLiteral("1200,n,8,1"));
+        }
+        port.setPortOpen(true);
+        port.setOutBufferCount(0);
+        if (!isThermometer(m)) {
+            ArkiFunz::SendCommand(port, QStringLiteral("zzzz"), Globals::BenchCommands.TimeOut);
+            if (m == QLatin1String("RQ 9144") || m == QLatin1String("RQ 501144"))
+                ArkiFunz::SendCommand(port, QString(CR), Globals::BenchCommands.TimeOut);
+        }
+        ArkiFunz::Delay(2000);
+        Util::TraceReceived(port.Input());
+
+        const bool textBoxLayout = isKtxyz(m) || m == QLatin1String("RQ 988") || isRQ197X(m);
+        if (isRQ99X(m)) {
+            m_view.placeInstInfo(false);
+            m_view.setVisible(Control::b_LOG_Download, false);
+            m_view.setVisible(Control::fraInstInfo, false);
+            m_view.setVisible(Control::lblInstInfo, false);
+            m_view.setEnabled(Control::b_logsample, true);
+            m_view.setEnabled(Control::b_autolog, true);
+            m_view.setEnabled(Control::b_open, false);
+        } else if (textBoxLayout) {
+            m_view.setEnabled(Control::b_open, false);
+            m_view.placeInstInfo(true);
+            m_view.setVisible(Control::b_LOG_Download, false);
+            m_view.setVisible(Control::fraInstInfo, false);
+            m_view.setVisible(Control::txtInstInfo, false);
+            m_view.setVisible(Control::lblInstInfo, false);
+            m_view.clearInstInfoText();
+        } else if (m == QLatin1String("RQ 50277")) {
+            m_view.setEnabled(Control::b_open, false);
+        } else {
+            m_view.setEnabled(Control::b_logsample, true);
+            m_view.setEnabled(Control::b_autolog, true);
+        }
+
+        for (Control c : {Control::b_exit, Control::Channelfrm, Control::Option1_0, Control::Option1_1,
+                          Control::cmb_model})
+            m_view.setEnabled(c, false);
+        m_view.setConnectCaption(dict(4));
+        Globals::CurrentModel = m_view.modelListText();
+        m = model();
+        m_view.enable_timer(true);
+        afterStep10 = true;
+
+        bool failed = false;
+        auto step = [](const char* name) {
+            return CallFunction<int16_t>(QString::fromLatin1(name), int16_t(-1)) != 0;
+        };
+        if (m == QLatin1String("RQ 5469")) {
+            failed = !gettdsfac();
+        } else if (m == QLatin1String("RQ 50984") || m == QLatin1String("RQ 50914")) {
+            failed = Format50984Params();
+        } else if (oneOf(m, {"RQ 56867R", "RQ 56887R"})) {
+            failed = step("RQ56XYZ.BenchConnectOneProbe");
+        } else if (oneOf(m, {"RQ 56869R", "RQ 56889R"})) {
+            failed = step("RQ56XYZ.BenchConnectTwoProbes");
+        } else if (oneOf(m, {"QSB 644", "QSB 647"})) {
+            failed = FormatQSBParams();
+        } else if (oneOf(m, {"PH 644", "PH 647", "PH 649"})) {
+            failed = FormatPH6XXParams();
+        } else if (isRQ99X(m)) {
+            failed = CallFunction<bool>(QStringLiteral("Fbench.FormatRQ99XParams"), true);
+        } else if (isKtxyz(m) && !m.startsWith(QLatin1String("KT"))) {
+            failed = step("KTXYZCode.BenchConnectRQ");
+        } else if (m.startsWith(QLatin1String("KT ")) && isKtxyz(m)) {
+            const QString name = QStringLiteral("KTXYZCode.BenchConnect") + QString(m).remove(QLatin1Char(' '));
+            failed = CallFunction<int16_t>(name, int16_t(-1)) != 0;
+        } else if (m == QLatin1String("RQ 988")) {
+            failed = step("RQ988Code.BenchConnect");
+        } else if (isRQ197X(m)) {
+            failed = step("RQ197X.BenchConnect");
+        }
+        if (!failed) {
+            if (isKtxyz(m) || isRQ99X(m) || isRQ197X(m))
+                m_view.setEnabled(Control::b_open, false);
+            m_view.putmsg(dict(31));
+            return;
+        }
+        m_view.setEnabled(Control::b_open, true);
+        // A failed connect is always reported: the stage flags that could
+        // silence the message hold values of earlier, abandoned connects.
+        if (Globals::CommErrorState != 255)
+            showStateMessage(false);
+        if (port.PortOpen()) {
+            port.setPortOpen(false);
+            CloseAllOpenedForms();
+        }
+        bench_unconnect();
+    } catch (const basic::RuntimeError& e) {
+        m_view.setEnabled(Control::b_open, true);
+        Globals::LastError = {e.number(), e.description(), QStringLiteral("Fbench")};
+        if (e.number() == basic::Err::DialogCancelled)
+            return;
+        MsgBox(Util::FormatMessage(dict(436)), Mb::OKOnly + Mb::Critical, dict(25));
+        basic::PassOver([&port, this] {
+            if (port.PortOpen()) {
+                port.setPortOpen(false);
+                CloseAllOpenedForms();
+            }
+        });
+        m_view.putmsg(dict(32));
+        // Once the window was set up as connected (clock on, list disabled),
+        // put it back into its disconnected state.
+        if (afterStep10)
+            bench_unconnect();
+    }
+}
+
+void Link::bench_unconnect()
+{
+    m_view.bench_unconnect();
+}
+
+void Link::unconnect_window()
+{
+    using basic::PassOver;
+    auto& v = m_view;
+    PassOver([&v] { v.MSComm1().setPortOpen(false); });
+    Globals::YxxPortOpened = false;
+    for (Control c : {Control::b_LOG_Download, Control::fraInstInfo})
+        PassOver([&v, c] { v.setVisible(c, false); });
+    PassOver([&v] { v.setEnabled(Control::b_logsample, false); });
+    PassOver([&v] { v.setEnabled(Control::b_autolog, false); });
+    for (Control c : {Control::b_exit, Control::b_open, Control::b_connect, Control::b_settings})
+        PassOver([&v, c] { v.setEnabled(c, true); });
+    PassOver([&v] { v.setConnectCaption(dict(3)); });
+    PassOver([&v] { v.stopTimer(); });
+    Globals::AutologOn = false;
+    for (Control c : {Control::cmb_model, Control::Channelfrm, Control::Option1_0, Control::Option1_1})
+        PassOver([&v, c] { v.setEnabled(c, true); });
+    PassOver([&v] { v.putmsg(dict(32)); });
+    PassOver([this] { lcd_clear(); });
+    for (int n = 1; n <= 10; ++n)
+        PassOver([&v, n] { v.setText(n, QString()); });
+}
+
+void Link::unconnect_family()
+{
+    using basic::PassOver;
+    auto& v = m_view;
+    Globals::YxxPortOpened = false;
+    for (Control c : {Control::lblInstInfo, Control::txtInstInfo})
+        PassOver([&v, c] { v.setVisible(c, false); });
+    PassOver([&v] {
+        const QString e47 = dict(47);
+        if (!e47.isEmpty() && v.frameCaption().contains(e47))
+            v.setFrameCaption(dict(82));
+    });
+    for (int n = 11; n <= 17; ++n)
+        PassOver([&v, n] { v.setText(n, QString()); });
+    const QString m = model();
+    const bool family = isKtxyz(m) || m == QLatin1String("RQ 988") || isRQ197X(m);
+    if (family) {
+        for (Control c : {Control::GLPCmd, Control::FunctionCmd, Control::LogCmd})
+            PassOver([&v, c] { v.setEnabled(c, false); });
+        PassOver([&v] { v.setEnabled(Control::b_open, true); });
+        if (isKtxyz(m))
+            Globals::KtxyzConnected = false;
+        else if (m == QLatin1String("RQ 988"))
+            Globals::RQ988Connected = false;
+        else
+            Globals::RQ197XConnected = false;
+        PassOver([this] { CloseAllOpenedForms(); });
+    }
+    setScreenMousePointer(MousePointer::Default);
+}
+
+void Link::CloseAllOpenedForms()
+{
+    if (Globals::GlpFormOpen)
+        m_view.unloadForm(QStringLiteral("RQ988GLPFrm"));
+    if (Globals::ChangeRngFormOpen)
+        m_view.unloadForm(QStringLiteral("ChangeRngXYZForm"));
+    if (Globals::ChangeRangeFormOpen)
+        m_view.unloadForm(QStringLiteral("ChangeRangeForm"));
+    if (Globals::OperationsFormOpen)
+        m_view.unloadForm(QStringLiteral("RQ988Operations"));
+}
+
+void Link::MSComm1_OnComm()
+{
+    basic::PassOver([this] {
+        auto& port = m_view.MSComm1();
+        const int event = port.CommEvent();
+        const QString m = model();
+        const bool turbidity = m == QLatin1String("TZ 9444-77");
+        if ((event == platform::comm::comEventFrame || event == platform::comm::comEvReceive) && turbidity) {
+            if (Globals::SbtRequestPending) {
+                ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
+                CallProcedure(QStringLiteral("TZ944477.ReceiveTurbidityData"));
+            }
+        } else if (event == platform::comm::comEvReceive && isThermometer(m)) {
+            Globals::RQ56XYZRxBuffer += port.Input();
+        }
+    });
+}
+
+} // namespace benchlink

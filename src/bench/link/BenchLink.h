@@ -1,0 +1,127 @@
+#pragma once
+// The bench link: connecting and disconnecting a bench meter, the bench
+// command transactions, the live sample of the table-driven models, and the
+// dispatchers that paint a sample on the LCD panel and append it as a row.
+// It works on the bench window through BenchView; the families that have
+// routines of their own are reached through the workbook layer's procedure
+// registry under the names the rest of the program knows them by.
+//
+// The procedures of other families it calls by name, with the signature
+// each family provides (see workbook/Services.h); a name nobody provides
+// tells the user that the function is not available yet:
+//   int16_t()  KTXYZCode.RequestSampleRAS, .RequestSamplePh, .RequestSampleEc,
+//              .RequestSamplePhEc, .RequestSampleDo; KTXYZCode.BenchConnectRQ,
+//              .BenchConnectKT704/724/734/754; RQ988Code.BenchConnect;
+//              RQ197X.BenchConnect; RQ56XYZ.BenchConnectOneProbe, .BenchConnectTwoProbes
+//   int16_t(int16_t)  RQ197X.GetSample (channel)
+//   bool()     Fbench.FormatRQ99XParams (True: failed)
+//   bool(int16_t)  RQ988Code.ClearLogSheetsForNewLog
+//   void()     KTXYZCode.LcdRefreshRQ779, .LcdRefreshRQ776, .LcdRefreshKT7X4,
+//              .LcdRefresh, .LcdClear_RQ779, .LcdClear_RQ776, .LcdClear_RQ79X,
+//              .LcdClear_RQ984/987/986/981, .AppendReadingRQ779, .AppendReadingRQ776,
+//              .AppendReadingRQ79X, .AppendReadingKT754, .AppendReadingKT724,
+//              .AppendReadingRQ984New/987New/986New/981New;
+//              Fbench.LcdRefresh_RQ984/987/986/981, Fbench.sheet_rfrsh_RQ984Old/987Old/986Old/981Old;
+//              RQ988Code.AppendReading, .ResetSheets; RQ197X.LcdClear;
+//              RQ56XYZ.LcdClear, .AppendReadingRQ56867R/56887R/56869R/56889R;
+//              Modulo1.ConnectPhotometer, .DisconnectPhotometer;
+//              TZ944477.LoadBenchCommands, .ConnectTurbidityMeter,
+//              .DisconnectTurbidityMeter, .ReceiveTurbidityData;
+//              RQ556XX.LoadBenchCommands, .ConnectBenchMeter, .Disconnect
+//   void(const QString&)  RQ988Code.LcdRefresh (reply), .SetSampleDate,
+//              .SetSampleTime; RQ197X.LcdClearChannel ("1" or "2")
+//   void(int16_t)  RQ197X.LcdRefresh, RQ197X.AppendReading (channel)
+//   void(int16_t, int16_t)  RQ197X.PlaceUnitLabel (channel, mode)
+//
+// Every wait goes through the installed clock and the port's own waits; no
+// wait lets an event through, so a transaction, a sample and a connect never
+// overlap.
+#include "bench/link/BenchFrame.h"
+#include "bench/link/BenchView.h"
+#include "bench/link/LcdPainters.h"
+#include "bench/link/RowWriters.h"
+
+#include <functional>
+
+namespace benchlink {
+
+class Link {
+public:
+    explicit Link(BenchView& view);
+
+    BenchView& view() { return m_view; }
+
+    // The bench window's sample texts: 0 date, 1 time, k + 1 reading k; slot 2
+    // also takes the answer of GetCalStatus and GetQSBParam.
+    ReadingTexts& Readings;
+    // TDS factor of the RQ 5469 ("TF?").
+    double TdsFactor = 0;
+    // The Space key on the Connect button: the next click only clears it.
+    bool SkipConnectClick = false;
+    // Calibration summary of a connected RQ 99X for its row writer (filled by
+    // its setup reading).
+    RQ99XRowContext rq99x;
+
+    // ---- command rows -------------------------------------------------------
+    // Fbench.get_benchcmd: the row of the model of the model list.
+    void get_benchcmd();
+    // Fbench.Option1_Click and Fbench.SelectPhOption (RQ 50984 only).
+    void Option1_Click(int16_t index);
+    void SelectPhOption();
+
+    // ---- transactions (True when the meter answered) ---------------------
+    bool GetCalStatus(const QString& command);
+    bool GetQSBParam(const QString& command);
+    bool gettdsfac();
+
+    // ---- live samples (0 taken, 1 not taken, 2 failed and disconnected) --
+    int16_t get_sample();
+    int16_t get_sample_old();
+
+    // ---- setup reads (True when the transaction failed) ------------------
+    void FormatFrame1();
+    bool FormatQSBParams();
+    bool Format50984Params();
+    bool FormatPH6XXParams();
+
+    // ---- LCD and rows ---------------------------------------------------------
+    void lcd_refresh();
+    void lcd_clear();
+    // Keeps the measuring mode of the multi-sheet models in step with the
+    // workbook sheet the user selects while no meter is connected.
+    void SetModeFromSelectedSheet();
+    void sheet_refresh();
+
+    // ---- connect and disconnect ------------------------------------------
+    void b_connect_Click();
+    void b_connect_KeyDown(int16_t& keyCode);
+    void bench_connect();
+    // Fbench.bench_unconnect (the window's, through the view).
+    void bench_unconnect();
+    // Its two parts: the window's resets, and the steps of the model's
+    // family (connected flag, family buttons, dependent windows) with the
+    // Instrument Settings frame; a window without a disconnect of its own
+    // runs both.
+    void unconnect_window();
+    void unconnect_family();
+    void CloseAllOpenedForms();
+    void MSComm1_OnComm();
+
+private:
+    enum class TxKind { CalStatus, QsbParam, TdsFactor };
+    bool transaction(const QString& command, TxKind kind);
+    // Reads what waits in the port, traces it as received and returns it.
+    QString takeInput();
+    void sendPrefix();
+    void sendText(const QString& text);
+    // Gathers a reply until it is complete or TimeOut ms have passed.
+    QString collect(Framing framing);
+    // One reading of the sampler; false when it failed.
+    bool sampleReading(int k, SampleGroup group, bool& mark);
+    void showFailure();
+    void applyPaint(const LcdPaint& p);
+
+    BenchView& m_view;
+};
+
+} // namespace benchlink

@@ -1,0 +1,92 @@
+#pragma once
+// What the bench link needs of the bench window: its port and workbook, the
+// LCD panel's labels, the status panel, the Instrument Settings frame, the
+// buttons and the few window procedures of other subsystems (clock, autolog,
+// clear prompts). The bench window implements it; tests use a plain one.
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace platform::comm { class MSComm; }
+namespace platform::book { class Workbook; }
+
+namespace benchlink {
+
+// Controls whose Enabled or Visible the link sets.
+enum class Control {
+    b_open, b_connect, b_exit, b_settings, b_logsample, b_autolog, LogCmd, GLPCmd, FunctionCmd,
+    b_LOG_Download, cmb_model, Channelfrm, Option1_0, Option1_1, fraInstInfo, lblInstInfo, txtInstInfo,
+    Frame1,
+};
+
+class BenchView {
+public:
+    virtual ~BenchView() = default;
+
+    virtual platform::comm::MSComm& MSComm1() = 0;
+    virtual platform::book::Workbook& F1Book1() = 0;
+    // The window's Readings (0 date, 1 time, k + 1 reading k).
+    virtual std::array<QString, 11>& readings() = 0;
+    // Fbench.bench_unconnect: the window's disconnect, which ends with the
+    // link's Link::unconnect_family.
+    virtual void bench_unconnect() = 0;
+
+    // The text of the model list cmb_model.
+    virtual QString modelListText() const = 0;
+    // Option1: -1 none selected, 0 "pH", 1 "mV". Selecting raises no click.
+    virtual int phMvOption() const = 0;
+    virtual void setPhMvOption(int index) = 0;
+
+    // LCD(0..3) and um(0..3).
+    virtual QString lcd(int i) const = 0;
+    virtual void setLcd(int i, const QString& caption) = 0;
+    virtual QString um(int i) const = 0;
+    virtual void setUm(int i, const QString& caption) = 0;
+    virtual void setLcdFontSize(int i, int points) = 0;
+    // Repaints LCD(i) at once (during a busy wait).
+    virtual void refreshLcd(int i) = 0;
+    // Width of the LCD panel SSPanel1.
+    virtual void setLcdPanelWidthTwips(int twips) = 0;
+
+    // Fbench.putmsg: shows the text in the status panel at once and returns
+    // the caption it replaced.
+    virtual QString putmsg(const QString& text) = 0;
+
+    virtual void setEnabled(Control c, bool on) = 0;
+    virtual void setVisible(Control c, bool on) = 0;
+    virtual void setConnectCaption(const QString& caption) = 0;
+    // Empties the caption of lblInstInfo.
+    virtual void clearInstInfoLabel() = 0;
+    // Window preparation at connect: places fraInstInfo (frame) or
+    // txtInstInfo (text box) beside the LCD panel and b_LOG_Download under it.
+    virtual void placeInstInfo(bool textBox) = 0;
+    // Empties the text of txtInstInfo.
+    virtual void clearInstInfoText() = 0;
+
+    // Frame1 ("Instrument Settings"): caption, rows (label n and text box n,
+    // n 1 to 10; labels in the application font), text boxes Text1..Text19.
+    virtual QString frameCaption() const = 0;
+    virtual void setFrameCaption(const QString& caption) = 0;
+    virtual void setFrameRow(int n, const QString& caption, bool visible) = 0;
+    virtual QString text(int n) const = 0;
+    virtual void setText(int n, const QString& text) = 0;
+
+    // The acquisition clock: Fbench.enable_timer (returns the former state)
+    // and switching tmr_lcd off directly.
+    virtual bool enable_timer(bool on) = 0;
+    virtual void stopTimer() = 0;
+    // Fbench.autolog_stop.
+    virtual void autolog_stop() = 0;
+
+    // Workbook-layer procedures of the bench window.
+    virtual int16_t ClearSheet(bool ask) = 0;
+    virtual int16_t ClearSheetBeforeSampleLog(bool ask) = 0;
+    virtual int16_t ClearSheetBeforeLogDownload(bool ask) = 0;
+    virtual void intesta_foglio() = 0;
+
+    // Unloads a window that belongs to a connection ("RQ988GLPFrm",
+    // "ChangeRngXYZForm", "ChangeRangeForm", "RQ988Operations").
+    virtual void unloadForm(const QString& name) = 0;
+};
+
+} // namespace benchlink

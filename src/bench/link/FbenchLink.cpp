@@ -1,0 +1,196 @@
+#include "bench/link/FbenchLink.h"
+
+#include "bench/BenchHooks.h"
+#include "bench/Fbench.h"
+#include "bench/TwipsBox.h"
+#include "bench/link/BenchLink.h"
+#include "platform/book/F1Book.h"
+#include "platform/comm/MSComm.h"
+#include "workbook/Services.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <memory>
+
+namespace benchlink {
+
+namespace {
+
+// The link's view of the bench window Fbench.
+class FbenchView final : public BenchView {
+public:
+    explicit FbenchView(bench::Fbench& f) : m_f(f) {}
+
+    bench::Fbench& window() { return m_f; }
+
+    platform::comm::MSComm& MSComm1() override { return *m_f.MSComm1; }
+    platform::book::Workbook& F1Book1() override { return *m_f.F1Book1; }
+    std::array<QString, 11>& readings() override { return m_f.Readings; }
+    void bench_unconnect() override { m_f.bench_unconnect(); }
+
+    QString modelListText() const override { return m_f.cmb_model->currentText(); }
+    int phMvOption() const override
+    {
+        if (m_f.Option1[0]->isChecked())
+            return 0;
+        return m_f.Option1[1]->isChecked() ? 1 : -1;
+    }
+    void setPhMvOption(int index) override
+    {
+        QRadioButton* b = m_f.Option1[size_t(index == 1 ? 1 : 0)];
+        const QSignalBlocker block(b);
+        b->setChecked(true);
+    }
+
+    QString lcd(int i) const override { return m_f.LCD[size_t(i)]->text(); }
+    void setLcd(int i, const QString& c) override { m_f.LCD[size_t(i)]->setText(c); }
+    QString um(int i) const override { return m_f.um[size_t(i)]->text(); }
+    void setUm(int i, const QString& c) override { m_f.um[size_t(i)]->setText(c); }
+    void setLcdFontSize(int i, int points) override
+    {
+        QFont f = m_f.LCD[size_t(i)]->font();
+        f.setPointSize(points);
+        m_f.LCD[size_t(i)]->setFont(f);
+    }
+    void refreshLcd(int i) override { m_f.LCD[size_t(i)]->repaint(); }
+    void setLcdPanelWidthTwips(int twips) override { bench::tw::setWidth(m_f.SSPanel1, twips); }
+
+    QString putmsg(const QString& text) override { return m_f.putmsg(text); }
+
+    void setEnabled(Control c, bool on) override
+    {
+        if (QWidget* w = widget(c))
+            w->setEnabled(on);
+    }
+    void setVisible(Control c, bool on) override
+    {
+        if (QWidget* w = widget(c))
+            w->setVisible(on);
+    }
+    void setConnectCaption(const QString& caption) override { m_f.b_connect->setText(caption); }
+    void clearInstInfoLabel() override { m_f.lblInstInfo->clear(); }
+    void placeInstInfo(bool textBox) override
+    {
+        using namespace bench::tw;
+        QWidget* box = textBox ? static_cast<QWidget*>(m_f.txtInstInfo) : static_cast<QWidget*>(m_f.fraInstInfo);
+        setLeft(box, left(m_f.SSPanel1) + width(m_f.SSPanel1) + 40);
+        setTop(box, top(m_f.SSPanel1));
+        if (!textBox)
+            setLeft(m_f.lblInstInfo, 100);
+        setLeft(m_f.b_LOG_Download, left(box) + (width(box) - width(m_f.b_LOG_Download)) / 2);
+        setTop(m_f.b_LOG_Download, top(box) + height(box) + 40);
+    }
+    void clearInstInfoText() override { m_f.txtInstInfo->clear(); }
+
+    QString frameCaption() const override { return m_f.Frame1->title(); }
+    void setFrameCaption(const QString& caption) override { m_f.Frame1->setTitle(caption); }
+    void setFrameRow(int n, const QString& caption, bool visible) override
+    {
+        if (QLineEdit* t = textBox(n)) {
+            // The row's caption stands beside its box; the box carries it as
+            // its accessible name.
+            t->setAccessibleName(caption);
+            t->setToolTip(caption);
+            t->setVisible(visible);
+        }
+    }
+    QString text(int n) const override
+    {
+        const QLineEdit* t = const_cast<FbenchView*>(this)->textBox(n);
+        return t ? t->text() : QString();
+    }
+    void setText(int n, const QString& text) override
+    {
+        if (QLineEdit* t = textBox(n))
+            t->setText(text);
+    }
+
+    bool enable_timer(bool on) override { return m_f.enable_timer(on); }
+    void stopTimer() override { m_f.tmr_lcd->stop(); }
+    void autolog_stop() override { m_f.autolog_stop(); }
+    int16_t ClearSheet(bool ask) override { return m_f.ClearSheet(ask); }
+    int16_t ClearSheetBeforeSampleLog(bool ask) override { return m_f.ClearSheetBeforeSampleLog(ask); }
+    int16_t ClearSheetBeforeLogDownload(bool ask) override { return m_f.ClearSheetBeforeLogDownload(ask); }
+    void intesta_foglio() override { m_f.intesta_foglio(); }
+    void unloadForm(const QString& name) override
+    {
+        // The dependent windows register their unloading under
+        // "<name>.Unload"; a window that never registered is not loaded.
+        if (auto f = workbook::services().find<void()>(name + QStringLiteral(".Unload")))
+            (*f)();
+    }
+
+private:
+    QWidget* widget(Control c) const
+    {
+        switch (c) {
+        case Control::b_open: return m_f.b_open;
+        case Control::b_connect: return m_f.b_connect;
+        case Control::b_exit: return m_f.b_exit;
+        case Control::b_settings: return m_f.b_settings;
+        case Control::b_logsample: return m_f.b_logsample;
+        case Control::b_autolog: return m_f.b_autolog;
+        case Control::LogCmd: return m_f.LogCmd;
+        case Control::GLPCmd: return m_f.GLPCmd;
+        case Control::FunctionCmd: return m_f.FunctionCmd;
+        case Control::b_LOG_Download: return m_f.b_LOG_Download;
+        case Control::cmb_model: return m_f.cmb_model;
+        case Control::Channelfrm: return m_f.Channelfrm;
+        case Control::Option1_0: return m_f.Option1[0];
+        case Control::Option1_1: return m_f.Option1[1];
+        case Control::fraInstInfo: return m_f.fraInstInfo;
+        case Control::lblInstInfo: return m_f.lblInstInfo;
+        case Control::txtInstInfo: return m_f.txtInstInfo;
+        case Control::Frame1: return m_f.Frame1;
+        }
+        return nullptr;
+    }
+    QLineEdit* textBox(int n)
+    {
+        QLineEdit* boxes[] = {m_f.Text1, m_f.Text2, m_f.Text3, m_f.Text4, m_f.Text5,
+                              m_f.Text6, m_f.Text7, m_f.Text8, m_f.Text9, m_f.Text10};
+        return n >= 1 && n <= 10 ? boxes[n - 1] : nullptr;
+    }
+
+    bench::Fbench& m_f;
+};
+
+// The link of the bench window now shown (one bench window at a time).
+struct Binding {
+    explicit Binding(bench::Fbench& f) : view(f), link(view) {}
+    FbenchView view;
+    Link link;
+};
+
+Link& linkFor(bench::Fbench& f)
+{
+    static std::unique_ptr<Binding> binding;
+    if (!binding || &binding->view.window() != &f)
+        binding = std::make_unique<Binding>(f);
+    return binding->link;
+}
+
+} // namespace
+
+void InstallBenchLink()
+{
+    auto& slots = bench::link();
+    slots.get_sample = [](bench::Fbench& f) { return linkFor(f).get_sample(); };
+    slots.lcd_refresh = [](bench::Fbench& f) { linkFor(f).lcd_refresh(); };
+    slots.sheet_refresh = [](bench::Fbench& f) { linkFor(f).sheet_refresh(); };
+    slots.lcd_clear = [](bench::Fbench& f) { linkFor(f).lcd_clear(); };
+    slots.connect = [](bench::Fbench& f) { linkFor(f).b_connect_Click(); };
+    slots.unconnect_family = [](bench::Fbench& f) { linkFor(f).unconnect_family(); };
+    slots.SetModeFromSelectedSheet = [](bench::Fbench& f) { linkFor(f).SetModeFromSelectedSheet(); };
+    slots.FormatFrame1 = [](bench::Fbench& f) { linkFor(f).FormatFrame1(); };
+    slots.CloseAllOpenedForms = [](bench::Fbench& f) { linkFor(f).CloseAllOpenedForms(); };
+}
+
+} // namespace benchlink

@@ -1,0 +1,86 @@
+#include "BenchFixture.h"
+
+#include "app/Globals.h"
+#include "app/InstrumentDatabase.h"
+#include "bench/link/BenchCommands.h"
+#include "platform/comm/LoopLink.h"
+#include "platform/comm/PortMap.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QTest>
+
+namespace {
+const QString Device = QStringLiteral("loop:bench");
+}
+
+Globals::BenchCommandSet shippedRow(const QString& model)
+{
+    Globals::OpenInstrumentTable(QStringLiteral(APP_BIN_DIR "/"), Globals::BenchTable, Globals::BenchRecordset);
+    const auto row = benchlink::ReadBenchRow(*Globals::BenchRecordset, model);
+    Globals::CloseInstrWorkspace();
+    if (!row)
+        qFatal("no Bench row for %s", qPrintable(model));
+    return *row;
+}
+
+sim::BenchRow simRow(const Globals::BenchCommandSet& c)
+{
+    sim::BenchRow r;
+    r.Model = c.Model;
+    r.cmdprefix = c.cmdprefix;
+    r.nmisure = c.nmisure;
+    for (int k = 1; k <= 4; ++k) {
+        r.set[k - 1] = c.set[k];
+        r.cmd[k - 1] = c.cmd[k];
+        r.um[k - 1] = c.um[k];
+    }
+    r.dlyprefix = c.dlyprefix;
+    r.dlyset2cmd = c.dlyset2cmd;
+    r.dlycmd2set = c.dlycmd2set;
+    r.TimeOut = c.TimeOut;
+    return r;
+}
+
+LoopBench::LoopBench(const QString& model) : LoopBench(shippedRow(model)) {}
+
+LoopBench::LoopBench(const Globals::BenchCommandSet& row) : start(clock->now())
+{
+    view.link = &link;
+    meter = std::make_unique<sim::BenchTableMeter>(
+        simRow(row), benchlink::IsStxModel(row.Model) || row.Model == QLatin1String("RQ 988") ? sim::Framing::StxEtx
+                                                                                             : sim::Framing::CrEnded);
+    meter->useTypicalReadings();
+    platform::comm::registerLoopDevice(Device, meter.get());
+    platform::comm::setPortLookup([](const QString& key) {
+        return key == QLatin1String("COM1") ? Device : QString();
+    });
+    prompts = std::make_unique<platform::ui::ScriptedPrompts>();
+    view.port.setCommPort(1);
+    view.port.setSettings(QStringLiteral("9600,n,8,1"));
+    view.modelText = row.Model;
+    Globals::BenchCommands = row;
+    Globals::CurrentModel = row.Model;
+    Globals::CommErrorState = 0;
+    Globals::SampleBusy = false;
+    Globals::AutologOn = false;
+    Globals::SheetRow = 0;
+    Globals::MaxSamples = 100;
+    Globals::DataModified = false;
+    Globals::AppPath = QStringLiteral(APP_BIN_DIR "/");
+}
+
+LoopBench::~LoopBench()
+{
+    basic::PassOver([this] {
+        if (view.port.PortOpen())
+            view.port.setPortOpen(false);
+    });
+    platform::comm::setPortLookup({});
+    platform::comm::unregisterLoopDevice(Device);
+    Globals::CloseInstrWorkspace();
+}
+
+void LoopBench::open()
+{
+    view.port.setPortOpen(true);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// A bench window with a simulated meter behind a loop link on the virtual
+// clock, the meter's row taken from the shipped instrument database so that
+// the link and the simulator speak the same row.
+#include "TestView.h"
+#include "platform/clock/Clock.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "sim/BenchTableMeter.h"
+
+#include <memory>
+
+// The row of a model in the shipped instr.mdb (fails the test when missing).
+Globals::BenchCommandSet shippedRow(const QString& model);
+sim::BenchRow simRow(const Globals::BenchCommandSet& row);
+
+struct LoopBench {
+    explicit LoopBench(const QString& model);
+    explicit LoopBench(const Globals::BenchCommandSet& row);
+    ~LoopBench();
+
+    // Opens the bench port to the meter (without the connect's wake-up).
+    void open();
+    // The commands the meter received, joined by blanks.
+    QString commands() const { return meter->commands.join(QLatin1Char(' ')); }
+    // Elapsed virtual milliseconds since the fixture started.
+    qint64 elapsed() { return clock->now() - start; }
+
+    platform::ScopedVirtualClock clock;
+    qint64 start;
+    std::unique_ptr<sim::BenchTableMeter> meter;
+    std::unique_ptr<platform::ui::ScriptedPrompts> prompts;
+    TestView view;
+    benchlink::Link link{view};
+};

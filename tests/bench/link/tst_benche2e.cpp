@@ -1,0 +1,304 @@
+// The road of one bench reading, end to end, for each table-driven group:
+// Connect, the model's setup read, live readings on the clock shown on the
+// LCD labels, autolog rows in the sheet, the workbook saved as Excel 5 and
+// opened again with its checksum verified, Disconnect. Over the loop link on
+// the virtual clock, and once over a pseudo-terminal with metersim and the
+// real clock.
+#include "BenchFixture.h"
+#include "app/Globals.h"
+#include "app/InstrumentDatabase.h"
+#include "platform/basic/Regional.h"
+#include "platform/comm/PortMap.h"
+#include "platform/ui/CommonDialog.h"
+#include "workbook/BenchWindow.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace benchlink;
+
+namespace {
+
+// The workbook layer's view of the same window.
+class WorkbookSide : public workbook::BenchWindow {
+public:
+    explicit WorkbookSide(TestView& v) : m_view(v) { workbook::setBenchWindow(this); }
+    ~WorkbookSide() override { workbook::setBenchWindow(nullptr); }
+    platform::book::Workbook& F1Book1() override { return m_view.book; }
+    platform::book::Workbook& F1Book2() override { return buffer; }
+    platform::ui::CommonDialog& dlg_lot() override { return dialog; }
+    bool timerEnabled() const override { return m_view.timer; }
+    void enable_timer(bool on) override { m_view.timer = on; }
+    bool modelListEnabled() const override { return true; }
+    void setModelListEnabled(bool) override {}
+    void hideInstInfo() override {}
+    void enableLogCmd() override {}
+    void showOperations() override {}
+    void SetModeFromSelectedSheet() override {}
+    int nmisure() const override { return Globals::BenchCommands.nmisure; }
+    QString um(int i) const override { return Globals::BenchCommands.um[i]; }
+    int screenWidthTwips() const override { return 12000; }
+    void setBookWidth(int) override {}
+    void repaintGraph() override {}
+
+    platform::book::Workbook buffer;
+    platform::ui::CommonDialog dialog;
+
+private:
+    TestView& m_view;
+};
+
+// One step of the acquisition clock at a reading time that is also an
+// autolog time: sample, paint, append.
+bool clockStep(Link& link)
+{
+    if (link.get_sample() != 0)
+        return false;
+    link.lcd_refresh();
+    if (Globals::AutologOn)
+        link.sheet_refresh();
+    return true;
+}
+
+void resetRunGlobals()
+{
+    Globals::DictTexts[118] = Globals::DictTexts[139] = QStringLiteral("Checksum");
+    Globals::ChecksumState = 0;
+    Globals::SaveAsExcel4 = false;
+    Globals::SheetMode = 1;
+    Globals::LayoutMode = 1;
+    Globals::PortableMode = 0;
+    Globals::AppProductName = QStringLiteral("8944");
+    Globals::AppVersionText = QStringLiteral("1.0.0");
+}
+
+// Saves the bench workbook as Excel 5 and opens it again as the bench
+// window does; returns the opened book's entry of the first reading.
+void saveAndReopen(LoopBench& b, WorkbookSide& side, const QString& path, int rows)
+{
+    b.prompts->save(path);
+    QCOMPARE(ArkiFunz::SaveSheetAsXls(side.dialog, b.view.book, side.buffer), int16_t(-1));
+    QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    QCOMPARE(Globals::ChecksumState, int16_t(1));
+
+    platform::book::Workbook opened, buffer;
+    int type = 0;
+    opened.Read(path, type);
+    QCOMPARE(type, int(platform::book::FileExcel5));
+    Globals::ChecksumState = 1;
+    Modulo1::VerifySheetChecksum(opened, buffer);
+    QCOMPARE(Globals::ChecksumState, int16_t(1));
+    // The readings follow the header block, unchanged.
+    const int first = opened.LastRow() - rows + 1;
+    for (int i = 0; i < rows; ++i)
+        for (int c = 1; c <= 3; ++c)
+            QCOMPARE(opened.EntryRC(first + i, c), b.view.book.EntryRC(1 + i, c));
+}
+
+} // namespace
+
+class TestBenchE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { basic::regional() = basic::RegionalSettings{}; }
+
+    void road_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("lcd0");
+        QTest::addColumn<QString>("um0");
+        QTest::addColumn<QString>("cell3");
+        QTest::addColumn<int>("setupRow");
+        QTest::addColumn<QString>("setupText");
+        QTest::newRow("pH/mV meter, CS? setup") << "RQ 50984" << "7.0" << "pH" << "7" << 2 << "14:30";
+        QTest::newRow("process analyser, QSB setup") << "QSB 644" << "12.34" << "ppm" << "12.34" << 1 << "12.5";
+        QTest::newRow("pH meter, FA? setup") << "PH 647" << "7.0" << "pH" << "7" << 3 << "7";
+        QTest::newRow("conductivity, TF? setup") << "RQ 5469" << "1.4133" << "mS/cm" << "1413.3" << 0 << "";
+        QTest::newRow("pH in thousandths") << "RQ 567147" << "7.012" << "pH" << "7.012" << 0 << "";
+        QTest::newRow("dissolved oxygen") << "RQ 9144" << "8.456" << "ppm" << "8.456" << 0 << "";
+    }
+    void road()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, lcd0);
+        QFETCH(QString, um0);
+        QFETCH(QString, cell3);
+        QFETCH(int, setupRow);
+        QFETCH(QString, setupText);
+        LoopBench b(model);
+        resetRunGlobals();
+        WorkbookSide side(b.view);
+        Globals::BenchCommands = {};
+
+        // Connect: the row is loaded from instr.mdb, the meter woken, its
+        // setup read.
+        b.link.b_connect_Click();
+        QVERIFY2(b.prompts->asked().isEmpty(), qPrintable(b.prompts->report()));
+        QVERIFY(b.view.port.PortOpen());
+        QCOMPARE(Globals::BenchCommands.Model, model);
+        QCOMPARE(b.meter->wakeUps, 1);
+        QCOMPARE(b.view.status, QStringLiteral("D31"));
+        QCOMPARE(b.view.connectCaption, QStringLiteral("D4"));
+        QVERIFY(b.view.timer);
+        QVERIFY(b.view.enabled.value(Control::b_autolog));
+        if (setupRow)
+            QCOMPARE(b.view.texts[setupRow], setupText);
+        if (model == QLatin1String("RQ 5469"))
+            QCOMPARE(b.link.TdsFactor, 0.65);
+        if (model == QLatin1String("RQ 9144"))
+            QVERIFY(b.meter->received().startsWith("zzzz\r"));
+
+        // Three clock readings, each shown and logged.
+        Globals::AutologOn = true;
+        for (int i = 1; i <= 3; ++i) {
+            b.clock->advance(10000);
+            b.view.lcds.fill(QString());
+            QVERIFY(clockStep(b.link));
+            QCOMPARE(b.view.lcds[0], lcd0);
+            QCOMPARE(b.view.ums[0], um0);
+            QCOMPARE(Globals::SheetRow, i);
+        }
+        QVERIFY(Globals::DataModified);
+        QCOMPARE(b.view.book.EntryRC(3, 3), cell3);
+        QVERIFY(!b.view.book.EntryRC(3, 1).isEmpty());
+        QCOMPARE(b.view.book.Row(), 3);
+
+        QTemporaryDir dir;
+        saveAndReopen(b, side, dir.filePath(QStringLiteral("bench.xls")), 3);
+
+        // Disconnect.
+        Globals::AutologOn = false;
+        b.link.b_connect_Click();
+        QVERIFY(!b.view.port.PortOpen());
+        QCOMPARE(b.view.connectCaption, QStringLiteral("D3"));
+        QVERIFY(!b.view.timer);
+        QCOMPARE(b.view.lcds[0], QStringLiteral("----"));
+        QCOMPARE(b.view.status, QStringLiteral("D32"));
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
+    // A table-driven connect leaves unsaved rows where they are; a meter
+    // that does not answer its setup read fails the connect with a message.
+    void connectEdges()
+    {
+        LoopBench b(QStringLiteral("RQ 5469"));
+        b.view.book.SetEntryRC(1, 1, QStringLiteral("kept"));
+        Globals::DataModified = true;
+        b.meter->faults.silence.times = -1;
+        b.prompts->answer(platform::ui::Mb::OK, QStringLiteral("D25"));
+        b.link.b_connect_Click();
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+        QVERIFY(!b.view.port.PortOpen());
+        QCOMPARE(b.meter->commands.count(QStringLiteral("TF?")), 4);
+        QCOMPARE(b.view.status, QStringLiteral("D32"));
+        QCOMPARE(b.view.book.EntryRC(1, 1), QStringLiteral("kept"));
+        QVERIFY(b.view.calls.isEmpty());   // no clear prompt
+
+        // The Space key swallows the next click.
+        int16_t key = 32;
+        b.link.b_connect_KeyDown(key);
+        QCOMPARE(int(key), 0);
+        b.link.b_connect_Click();
+        QVERIFY(!b.view.port.PortOpen());
+        QCOMPARE(b.meter->wakeUps, 1);
+    }
+
+    void sheetFullStopsAutolog()
+    {
+        LoopBench b(QStringLiteral("QSB 644"));
+        b.open();
+        Globals::AutologOn = true;
+        Globals::MaxSamples = 100;
+        Globals::SheetRow = 99;
+        QCOMPARE(b.link.get_sample(), int16_t(0));
+        b.link.sheet_refresh();
+        QCOMPARE(Globals::SheetRow, 100);
+        QCOMPARE(b.view.book.EntryRC(100, 3), QStringLiteral("12.34"));
+        b.link.sheet_refresh();
+        QCOMPARE(Globals::SheetRow, 100);
+        QCOMPARE(b.view.autologStops, 1);
+        QCOMPARE(b.view.book.LastRow(), 100);
+    }
+
+    void overPtyWithMetersim()
+    {
+        QTemporaryDir dir;
+        QProcess tool;
+        tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"),
+                   {"--db", QStringLiteral(APP_BIN_DIR "/instr.mdb"), "--model", "PH 647", "--asleep",
+                    "--script", "PH?=ERR 6", "--script", "TE?=\\x18"});
+        QVERIFY(tool.waitForStarted());
+        QVERIFY(tool.waitForReadyRead(10000));
+        const QString device = QString::fromLocal8Bit(tool.readLine()).trimmed();
+        QVERIFY(device.startsWith(QLatin1String("/dev/")));
+
+        TestView view;
+        resetRunGlobals();
+        Link link(view);
+        view.link = &link;
+        WorkbookSide side(view);
+        platform::ui::ScriptedPrompts prompts;
+        platform::comm::setPortLookup([device](const QString& key) {
+            return key == QLatin1String("COM1") ? device : QString();
+        });
+        view.port.setCommPort(1);
+        view.port.setSettings(QStringLiteral("9600,n,8,1"));
+        view.modelText = QStringLiteral("PH 647");
+        Globals::CurrentModel = view.modelText;
+        Globals::AppPath = QStringLiteral(APP_BIN_DIR "/");
+        Globals::SheetRow = 0;
+        Globals::MaxSamples = 100;
+        Globals::DataModified = false;
+        Globals::CommErrorState = 0;
+        Globals::SampleBusy = false;
+
+        link.b_connect_Click();
+        QVERIFY2(prompts.asked().isEmpty(), qPrintable(prompts.report()));
+        QCOMPARE(view.status, QStringLiteral("D31"));
+        QCOMPARE(view.texts[1], QStringLiteral("1/25/1999"));
+
+        // The clock, in real time.
+        Globals::AutologOn = true;
+        int steps = 0;
+        QEventLoop loop;
+        QTimer clock;
+        QObject::connect(&clock, &QTimer::timeout, [&] {
+            if (!clockStep(link) || ++steps == 3)
+                loop.quit();
+        });
+        clock.start(100);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+        clock.stop();
+        QCOMPARE(steps, 3);
+        QCOMPARE(view.lcds[0], QStringLiteral("7.0"));
+        QCOMPARE(view.lcds[1], QStringLiteral("25.0"));
+        QCOMPARE(view.ums[1], QStringLiteral("°C"));
+        QCOMPARE(Globals::SheetRow, 3);
+
+        prompts.save(dir.filePath(QStringLiteral("pty.xls")));
+        QCOMPARE(ArkiFunz::SaveSheetAsXls(side.dialog, view.book, side.buffer), int16_t(-1));
+        platform::book::Workbook opened, buffer;
+        opened.Read(dir.filePath(QStringLiteral("pty.xls")));
+        Globals::ChecksumState = 1;
+        Modulo1::VerifySheetChecksum(opened, buffer);
+        QCOMPARE(Globals::ChecksumState, int16_t(1));
+
+        Globals::AutologOn = false;
+        link.b_connect_Click();
+        QVERIFY(!view.port.PortOpen());
+        QVERIFY2(prompts.finished(), qPrintable(prompts.report()));
+        platform::comm::setPortLookup({});
+        Globals::CloseInstrWorkspace();
+        tool.terminate();
+        QVERIFY(tool.waitForFinished(10000));
+    }
+};
+
+QTEST_MAIN(TestBenchE2E)
+#include "tst_benche2e.moc"

@@ -1,0 +1,144 @@
+// Connect and disconnect of the bench link: forced port settings, the model
+// families' last steps and prompts, the messages chosen by the error state,
+// and the error handler.
+#include "BenchFixture.h"
+#include "app/Globals.h"
+#include "app/ShellGlobals.h"
+#include "platform/comm/PortMap.h"
+#include "workbook/Services.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QTest>
+
+using namespace benchlink;
+using platform::ui::Mb::OK;
+
+namespace {
+const QString Last99X = QStringLiteral("Fbench.FormatRQ99XParams");
+
+// The RQ 99X setup read of a test: sets the state, answers failed or not, or
+// raises a run-time error.
+void provide99X(int16_t state, bool failed, bool raise = false)
+{
+    workbook::services().provide<bool()>(Last99X, std::function<bool()>([=] {
+        if (raise)
+            throw basic::RuntimeError(5, QStringLiteral("Invalid procedure call"));
+        Globals::CommErrorState = state;
+        return failed;
+    }));
+}
+} // namespace
+
+class TestConnect : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { workbook::services().withdraw(Last99X); }
+
+    void forcedSettings()
+    {
+        LoopBench b(QStringLiteral("RQ 50984"));
+        b.link.b_connect_Click();
+        QCOMPARE(b.view.port.Settings(), QStringLiteral("2400,n,8,1"));
+        QCOMPARE(Globals::BaudRateText, QStringLiteral("2400"));
+        QCOMPARE(Globals::BaudListIndex, 1);
+        QCOMPARE(b.view.status, QStringLiteral("D31"));
+        QCOMPARE(b.view.texts[1], QStringLiteral("01/25/99"));
+        QVERIFY(!b.view.enabled.value(Control::cmb_model, true));
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
+    void missingPort()
+    {
+        LoopBench b(QStringLiteral("PH 647"));
+        platform::comm::setPortLookup([](const QString&) { return QStringLiteral("/nonexistent/tty8944"); });
+        b.prompts->answer(OK, QStringLiteral("D436"));
+        b.link.b_connect_Click();
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+        QCOMPARE(b.prompts->asked().front().message.title, QStringLiteral("D25"));
+        QCOMPARE(b.view.status, QStringLiteral("D32"));
+        QVERIFY(!b.view.port.PortOpen());
+        // The error came before the window was set up as connected.
+        QVERIFY(b.view.enabled.value(Control::cmb_model, true));
+        QVERIFY(!b.view.timer);
+    }
+
+    void lastStepOutcome_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong model: its own message only") << 255 << "";
+        QTest::newRow("Err8: as Err7") << 8 << "D210\rD211";
+        QTest::newRow("Err6") << 6 << "D215\rD211";
+        QTest::newRow("no answer") << 0 << "D25";
+        QTest::newRow("RQ197X code") << 10 << "D25";
+    }
+    void lastStepOutcome()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, message);
+        LoopBench b(QStringLiteral("RQ 997"));
+        provide99X(int16_t(state), true);
+        if (!message.isEmpty())
+            b.prompts->answer(OK, message);
+        b.link.b_connect_Click();
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+        QVERIFY(!b.view.port.PortOpen());
+        QCOMPARE(int(Globals::CommErrorState), state);
+        QCOMPARE(b.view.connectCaption, QStringLiteral("D3"));
+        QVERIFY(b.view.enabled.value(Control::b_open));
+        QVERIFY(b.view.calls.contains(QStringLiteral("ClearSheetBeforeLogDownload")));
+    }
+
+    void rq99xConnected()
+    {
+        LoopBench b(QStringLiteral("RQ 997"));
+        provide99X(0, false);
+        b.link.b_connect_Click();
+        QVERIFY(b.view.port.PortOpen());
+        QCOMPARE(b.view.status, QStringLiteral("D31"));
+        QVERIFY(!b.view.enabled.value(Control::b_open, true));
+        QVERIFY(b.view.calls.contains(QStringLiteral("place frame")));
+        QVERIFY(b.view.calls.contains(QStringLiteral("clearInstInfoLabel")));
+    }
+
+    void promptCancelled()
+    {
+        LoopBench b(QStringLiteral("RQ 997"));
+        b.view.clearAnswer = 2;
+        b.link.b_connect_Click();
+        QVERIFY(!b.view.port.PortOpen());
+        QCOMPARE(Globals::SheetMode, int16_t(1));
+        QCOMPARE(int(Globals::CommErrorState), 0);
+        QVERIFY(b.meter->received().isEmpty());
+    }
+
+    // A run-time error after the window was set up as connected: the message,
+    // then the window is put back to its disconnected state.
+    void errorAfterSetup()
+    {
+        LoopBench b(QStringLiteral("RQ 997"));
+        provide99X(0, false, true);
+        b.prompts->answer(OK, QStringLiteral("D436"));
+        b.link.b_connect_Click();
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+        QCOMPARE(Globals::LastError.Number, 5);
+        QVERIFY(!b.view.port.PortOpen());
+        QVERIFY(!b.view.timer);
+        QCOMPARE(b.view.connectCaption, QStringLiteral("D3"));
+        QVERIFY(b.view.enabled.value(Control::cmb_model));
+    }
+
+    void disconnectClick()
+    {
+        LoopBench b(QStringLiteral("PH 647"));
+        b.open();
+        Globals::CommErrorState = 6;
+        b.link.b_connect_Click();
+        QCOMPARE(int(Globals::CommErrorState), 0);
+        QVERIFY(!b.view.port.PortOpen());
+        QCOMPARE(b.view.status, QStringLiteral("D32"));
+    }
+};
+
+QTEST_MAIN(TestConnect)
+#include "tst_connect.moc"

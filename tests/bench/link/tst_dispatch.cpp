@@ -1,0 +1,173 @@
+// The dispatchers' reach into the other families, the sheet-to-mode sync,
+// and the disconnect's resets.
+#include "BenchFixture.h"
+#include "app/Globals.h"
+#include "workbook/Services.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QTest>
+
+using namespace benchlink;
+
+namespace {
+
+// Registers a procedure that records its calls under its name.
+template <class... A>
+void record(QStringList& calls, const QString& name)
+{
+    workbook::services().provide<void(A...)>(name, std::function<void(A...)>([&calls, name](A... args) {
+        QStringList parts{name};
+        (parts.append(QVariant::fromValue(args).toString()), ...);
+        calls << parts.join(QLatin1Char(' '));
+    }));
+}
+
+} // namespace
+
+class TestDispatch : public QObject {
+    Q_OBJECT
+    QStringList m_calls;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_calls.clear();
+        record<>(m_calls, QStringLiteral("KTXYZCode.LcdClear_RQ79X"));
+        record<>(m_calls, QStringLiteral("KTXYZCode.LcdRefresh"));
+        record<>(m_calls, QStringLiteral("Fbench.LcdRefresh_RQ984"));
+        record<>(m_calls, QStringLiteral("RQ988Code.SetLcdUnits"));
+        record<const QString&>(m_calls, QStringLiteral("RQ197X.LcdClearChannel"));
+        record<int16_t, int16_t>(m_calls, QStringLiteral("RQ197X.PlaceUnitLabel"));
+        record<int16_t>(m_calls, QStringLiteral("RQ197X.LcdRefresh"));
+        Globals::KtxyzConnected = Globals::RQ988Connected = Globals::RQ197XConnected = false;
+    }
+    void cleanup()
+    {
+        for (const char* n : {"KTXYZCode.LcdClear_RQ79X", "KTXYZCode.LcdRefresh", "Fbench.LcdRefresh_RQ984",
+                              "RQ988Code.SetLcdUnits", "RQ197X.LcdClearChannel", "RQ197X.PlaceUnitLabel",
+                              "RQ197X.LcdRefresh"})
+            workbook::services().withdraw(QString::fromLatin1(n));
+    }
+
+    void modeFromSheet()
+    {
+        LoopBench b(QStringLiteral("PH 647"));
+        b.view.book.SetNumSheets(8);
+        Globals::CurrentModel = QStringLiteral("KT 754");
+        Globals::SheetMode = 1;
+        Globals::PrevReadingMode = 0;
+        b.view.book.SetSheet(2);
+        b.link.SetModeFromSelectedSheet();
+        QCOMPARE(int(Globals::ReadingMode), 9);
+        QCOMPARE(int(Globals::ModeSubtype), 0);
+        QCOMPARE(m_calls, QStringList({"KTXYZCode.LcdClear_RQ79X"}));
+        b.link.SetModeFromSelectedSheet();
+        QCOMPARE(m_calls.size(), 1);
+        // Connected: the meter's mode stands.
+        Globals::KtxyzConnected = true;
+        b.view.book.SetSheet(1);
+        b.link.SetModeFromSelectedSheet();
+        QCOMPARE(int(Globals::ReadingMode), 9);
+
+        Globals::CurrentModel = QStringLiteral("RQ 988");
+        Globals::RQ988SheetMode = 1;
+        b.view.book.SetSheet(4);
+        b.link.SetModeFromSelectedSheet();
+        QCOMPARE(int(Globals::RQ988Mode), 3);
+        QCOMPARE(int(Globals::RQ988Range), 1);
+        Globals::RQ988SheetMode = 2;
+        b.view.book.SetSheet(2);
+        b.link.SetModeFromSelectedSheet();
+        QCOMPARE(int(Globals::RQ988Mode), 2);
+        QCOMPARE(int(Globals::RQ988Range), 0);
+
+        m_calls.clear();
+        Globals::CurrentModel = QStringLiteral("RQ 1979");
+        b.view.book.SetSheet(7);
+        b.link.SetModeFromSelectedSheet();
+        QCOMPARE(int(Globals::ChannelMode[2]), 2);
+        QCOMPARE(m_calls, QStringList({"RQ197X.LcdClearChannel 2", "RQ197X.PlaceUnitLabel 2 2"}));
+        m_calls.clear();
+        Globals::SheetMode = 2;
+        b.link.SetModeFromSelectedSheet();
+        QCOMPARE(m_calls, QStringList({"RQ197X.PlaceUnitLabel 2 2"}));
+        m_calls.clear();
+        Globals::CurrentModel = QStringLiteral("RQ 1977");
+        b.link.SetModeFromSelectedSheet();   // sheet 7 is no RQ 1977 sheet
+        QVERIFY(m_calls.isEmpty());
+    }
+
+    void refreshByFirmware()
+    {
+        LoopBench b(QStringLiteral("PH 647"));
+        Globals::CurrentModel = QStringLiteral("RQ 984");
+        Globals::FirmwareVersion = QStringLiteral("1103");
+        b.link.lcd_refresh();
+        Globals::FirmwareVersion = QStringLiteral("1102");
+        b.link.lcd_refresh();
+        Globals::CurrentModel = QStringLiteral("RQ 1979");
+        b.link.lcd_refresh();
+        QCOMPARE(m_calls, QStringList({"KTXYZCode.LcdRefresh", "Fbench.LcdRefresh_RQ984", "RQ197X.LcdRefresh 1",
+                                       "RQ197X.LcdRefresh 2"}));
+        Globals::FirmwareVersion.clear();
+    }
+
+    void disconnectResets()
+    {
+        LoopBench b(QStringLiteral("QSB 647"));
+        b.open();
+        b.view.enabled[Control::GLPCmd] = true;
+        b.view.frame = QStringLiteral("D82: D47!");
+        b.view.texts[5] = QStringLiteral("x");
+        b.view.texts[18] = QStringLiteral("kept");
+        b.view.timer = true;
+        Globals::AutologOn = true;
+        Globals::GlpFormOpen = true;
+        b.link.bench_unconnect();
+        QVERIFY(!b.view.port.PortOpen());
+        QVERIFY(b.view.enabled.value(Control::GLPCmd));
+        QVERIFY(b.view.enabled.value(Control::b_open));
+        QVERIFY(!b.view.calls.contains(QStringLiteral("unload RQ988GLPFrm")));
+        QCOMPARE(b.view.frame, QStringLiteral("D82"));
+        QVERIFY(b.view.texts[5].isEmpty());
+        QCOMPARE(b.view.texts[18], QStringLiteral("kept"));
+        QVERIFY(!b.view.timer && !Globals::AutologOn);
+        // Again, with the port already closed: no error, the same resets.
+        b.link.bench_unconnect();
+        QCOMPARE(b.view.status, QStringLiteral("D32"));
+
+        Globals::CurrentModel = QStringLiteral("RQ 988");
+        Globals::RQ988Connected = true;
+        Globals::OperationsFormOpen = true;
+        b.link.bench_unconnect();
+        QVERIFY(!Globals::RQ988Connected);
+        QVERIFY(!b.view.enabled.value(Control::GLPCmd));
+        QVERIFY(b.view.calls.contains(QStringLiteral("unload RQ988GLPFrm")));
+        QVERIFY(b.view.calls.contains(QStringLiteral("unload RQ988Operations")));
+        Globals::GlpFormOpen = Globals::OperationsFormOpen = false;
+    }
+
+    void phMvOption()
+    {
+        LoopBench b(QStringLiteral("RQ 50984"));
+        b.view.option = 1;
+        b.link.get_benchcmd();
+        QCOMPARE(Globals::BenchCommands.cmd[1], QStringLiteral("MV?"));
+        QCOMPARE(Globals::BenchCommands.um[1], QStringLiteral("mV"));
+        b.link.SelectPhOption();
+        QCOMPARE(Globals::BenchCommands.set[1], QStringLiteral("PHR"));
+        QCOMPARE(b.view.ums[0], QStringLiteral("pH"));
+        QVERIFY(b.view.calls.contains(QStringLiteral("intesta_foglio")));
+        // Another model: the option changes nothing.
+        Globals::CurrentModel = QStringLiteral("RQ 50914");
+        b.link.Option1_Click(1);
+        QCOMPARE(Globals::BenchCommands.set[1], QStringLiteral("PHR"));
+        // No row for the list's text: the previous row stays.
+        b.view.modelText = QStringLiteral("rq 50984");
+        b.link.get_benchcmd();
+        QCOMPARE(Globals::BenchCommands.Model, QStringLiteral("RQ 50984"));
+    }
+};
+
+QTEST_MAIN(TestDispatch)
+#include "tst_dispatch.moc"

@@ -1,0 +1,151 @@
+// The road of one bench reading through the bench window itself: its Connect
+// button, its acquisition clock and Autolog button, its LCD labels and
+// workbook; the link installed in the window's slots as the program does.
+#include "app/Globals.h"
+#include "app/IniFiles.h"
+#include "app/InstanceMutex.h"
+#include "app/InstrumentDatabase.h"
+#include "app/ShellGlobals.h"
+#include "app/WindowCatalog.h"
+#include "bench/BenchHooks.h"
+#include "bench/Fbench.h"
+#include "bench/link/BenchCommands.h"
+#include "bench/link/FbenchLink.h"
+#include "platform/book/F1Book.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/LoopLink.h"
+#include "platform/comm/MSComm.h"
+#include "platform/comm/PortMap.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "sim/BenchTableMeter.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString Device = QStringLiteral("loop:fbench");
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+} // namespace
+
+class TestFbenchE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void roadThroughTheWindow()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        for (const QFileInfo& f : QDir(QStringLiteral(APP_BIN_DIR)).entryInfoList(QDir::Files))
+            if (!f.isExecutable())
+                QFile::copy(f.absoluteFilePath(), folder + f.fileName());
+        QDir(folder).mkdir(QStringLiteral("windows"));
+        qputenv("APP_FOLDER_8944", dir.path().toUtf8());
+        qputenv("WINDOWS_FOLDER_8944", (folder + QStringLiteral("windows")).toUtf8());
+        Globals::AppFolder = folder;
+        Globals::IniPath = folder + QStringLiteral("8944.ini");
+        app::SetEndProgramHandler([] {});
+        auto ini = [](const char* s, const char* k, const QString& v) {
+            ArkiFunz::WriteIni(QString::fromLatin1(s), QString::fromLatin1(k), v, Globals::IniPath);
+        };
+        ini("General", "Dictionary", QStringLiteral("8944en.voc"));
+        ini("Bench", "Instrument", QStringLiteral("PH 647"));
+        ini("Bench", "Port", QStringLiteral("1"));
+        ini("Bench", "Baud", QStringLiteral("9600"));
+        ini("Bench", "AutoLogDelay", QStringLiteral("20000"));
+        Globals::MaxSamples = 100;
+        Globals::SheetRow = 0;
+        Globals::DataModified = false;
+        Globals::AutologOn = false;
+
+        platform::ScopedVirtualClock clock;
+        Globals::OpenInstrumentTable(QStringLiteral(APP_BIN_DIR "/"), Globals::BenchTable, Globals::BenchRecordset);
+        const auto row = benchlink::ReadBenchRow(*Globals::BenchRecordset, QStringLiteral("PH 647"));
+        Globals::CloseInstrWorkspace();
+        QVERIFY(row);
+        sim::BenchRow simRow;
+        simRow.Model = row->Model;
+        simRow.cmdprefix = row->cmdprefix;
+        for (int k = 1; k <= 4; ++k)
+            simRow.cmd[k - 1] = row->cmd[k];
+        sim::BenchTableMeter meter(simRow);
+        platform::comm::registerLoopDevice(Device, &meter);
+        platform::comm::setPortLookup([](const QString& key) {
+            return key == QLatin1String("COM1") ? Device : QString();
+        });
+        platform::ui::ScriptedPrompts script;
+        benchlink::InstallBenchLink();
+
+        {
+            bench::Fbench w;
+            w.Form_Load();
+            w.show();
+            QCOMPARE(Globals::CurrentModel.trimmed(), QStringLiteral("PH 647"));
+
+            w.b_connect->click();
+            QVERIFY2(script.asked().isEmpty(), qPrintable(script.report()));
+            QVERIFY(w.MSComm1->PortOpen());
+            QCOMPARE(meter.wakeUps, 1);
+            QCOMPARE(w.b_connect->text(), D(4));
+            QCOMPARE(w.status->text(), D(31));
+            QCOMPARE(w.Text2->text(), QStringLiteral("14:30"));
+
+            w.b_autolog->click();
+            QVERIFY(Globals::AutologOn);
+            int readings = 0;
+            QString before = meter.commands.join(QLatin1Char(' '));
+            for (int i = 0; i < 167 * 8 && Globals::SheetRow < 3; ++i) {
+                clock->advance(bench::TickMs);
+                w.tmr_lcd_Timer();
+                const QString now = meter.commands.join(QLatin1Char(' '));
+                if (now != before) {
+                    ++readings;
+                    before = now;
+                    QCOMPARE(w.LCD[0]->text(), QStringLiteral("7.0"));
+                    QCOMPARE(w.LCD[1]->text(), QStringLiteral("25.0"));
+                    QCOMPARE(w.um[0]->text(), QStringLiteral("pH"));
+                }
+            }
+            QVERIFY(readings >= 3);
+            QCOMPARE(Globals::SheetRow, 3);
+            QVERIFY(Globals::DataModified);
+            QCOMPARE(w.F1Book1->EntryRC(3, 3), QStringLiteral("7"));
+            w.b_autolog->click();
+            QVERIFY(!Globals::AutologOn);
+
+            const QString path = dir.filePath(QStringLiteral("window.xls"));
+            script.save(path);
+            QCOMPARE(ArkiFunz::SaveSheetAsXls(w.dlg_lot, *w.F1Book1, *w.F1Book2), int16_t(-1));
+            platform::book::Workbook opened, buffer;
+            opened.Read(path);
+            Globals::ChecksumState = 1;
+            Modulo1::VerifySheetChecksum(opened, buffer);
+            QCOMPARE(Globals::ChecksumState, int16_t(1));
+
+            w.b_connect->click();
+            QVERIFY(!w.MSComm1->PortOpen());
+            QCOMPARE(w.b_connect->text(), D(3));
+            QCOMPARE(w.status->text(), D(32));
+            QCOMPARE(w.LCD[0]->text(), QStringLiteral("----"));
+            QVERIFY(w.Text2->text().isEmpty());
+            QVERIFY2(script.finished(), qPrintable(script.report()));
+            w.hide();
+        }
+        bench::link() = bench::BenchLink{};
+        platform::comm::setPortLookup({});
+        platform::comm::unregisterLoopDevice(Device);
+        Globals::CloseInstrWorkspace();
+        Globals::CloseInstanceMutex();
+    }
+};
+
+QTEST_MAIN(TestFbenchE2E)
+#include "tst_fbenche2e.moc"

@@ -1,0 +1,296 @@
+// The bench command transactions and the live sampler against the simulated
+// meter on the virtual clock: tries, resends, error replies, time-outs.
+#include "BenchFixture.h"
+#include "app/Globals.h"
+#include "platform/basic/Basic.h"
+
+#include <QTest>
+
+using namespace benchlink;
+using Kind = sim::BenchTableMeter::Scripted::Kind;
+using platform::ui::Mb::OK;
+
+namespace {
+const QString Nak = QString(QChar(21));
+const QString Ack = QString(QChar(6));
+const QString Can = QString(QChar(24));
+
+// A row of an STX model with set commands in front of its two queries.
+Globals::BenchCommandSet stxRowWithSets()
+{
+    Globals::BenchCommandSet c = shippedRow(QStringLiteral("RQ 997"));
+    c.nmisure = 2;
+    c.set[1] = QStringLiteral("PHS");
+    c.set[2] = QStringLiteral("MVS");
+    return c;
+}
+} // namespace
+
+class TestTransactions : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { basic::regional() = basic::RegionalSettings{}; }
+
+    // ---- transactions ----------------------------------------------------------
+
+    void calStatusErrFourTimes()
+    {
+        LoopBench b(QStringLiteral("RQ 50984"));
+        b.open();
+        b.meter->script(QStringLiteral("CS?"), QStringLiteral("eRR 5"), 4);
+        QVERIFY(!b.link.GetCalStatus(QStringLiteral("CS?")));
+        QCOMPARE(b.meter->commands.count(QStringLiteral("CS?")), 4);
+        QVERIFY(!b.view.port.PortOpen());
+        QCOMPARE(b.view.status, QStringLiteral("D32"));
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
+    void calStatusNakShowsStatusAndRetries()
+    {
+        LoopBench b(QStringLiteral("RQ 50984"));
+        b.open();
+        b.meter->script(QStringLiteral("CS?"), Nak);
+        QVERIFY(b.link.GetCalStatus(QStringLiteral("CS?")));
+        QVERIFY(b.view.statusHistory.contains(QStringLiteral("D29")));
+        QVERIFY(b.link.Readings[2].startsWith(QLatin1String("3014250199")));
+    }
+
+    void calStatusStx()
+    {
+        LoopBench b(QStringLiteral("RQ 997"));
+        b.open();
+        b.meter->script(QStringLiteral("PAR"), Nak, 3);
+        b.meter->extraReplies.insert(QStringLiteral("PAR"), QStringLiteral("0042"));
+        QVERIFY(b.link.GetCalStatus(QStringLiteral("PAR")));
+        QCOMPARE(b.link.Readings[2], QStringLiteral("0042"));
+        QCOMPARE(b.meter->commands.count(), 4);
+
+        b.meter->script(QStringLiteral("PAR"), QStringLiteral("Err7"));
+        QVERIFY(!b.link.GetCalStatus(QStringLiteral("PAR")));
+        QCOMPARE(int(Globals::CommErrorState), 7);
+        QCOMPARE(b.meter->commands.count(), 5);   // no further try
+        QVERIFY(b.link.Readings[2].isEmpty());
+    }
+
+    void replyTimeouts_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("no final CR") << "cut";
+        QTest::newRow("silence") << "silence";
+        QTest::newRow("text without end") << "raw";
+    }
+    void replyTimeouts()
+    {
+        QFETCH(QString, fault);
+        LoopBench b(QStringLiteral("RQ 50984"));
+        b.open();
+        if (fault == QLatin1String("cut"))
+            b.meter->faults.cutShort.times = 1;
+        else if (fault == QLatin1String("silence"))
+            b.meter->faults.silence.times = 1;
+        else
+            b.meter->script(QStringLiteral("CS?"), QStringLiteral("123"), 1, Kind::Raw);
+        // The first try waits out the time-out, the second gets the answer.
+        QVERIFY(b.link.GetCalStatus(QStringLiteral("CS?")));
+        QCOMPARE(b.meter->commands.count(QStringLiteral("CS?")), 2);
+        QVERIFY(b.elapsed() >= Globals::BenchCommands.TimeOut);
+        QVERIFY(b.elapsed() < 3 * Globals::BenchCommands.TimeOut);
+    }
+
+    // A meter that never ends its reply (or keeps the line busy with bytes)
+    // cannot hold the program: every try ends at its time-out, the tries run
+    // out, the link is closed.
+    void endlessReplyIsBounded_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("tries");
+        QTest::newRow("transaction") << "RQ 50984" << 4;
+        QTest::newRow("sampler plain") << "PH 647" << 4;
+        QTest::newRow("sampler stx") << "RQ 997" << 8;
+    }
+    void endlessReplyIsBounded()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, tries);
+        LoopBench b(model);
+        b.open();
+        b.meter->faults.endless.times = 1;
+        const auto& c = Globals::BenchCommands;
+        if (model == QLatin1String("RQ 50984")) {
+            QVERIFY(!b.link.GetCalStatus(QStringLiteral("CS?")));
+        } else {
+            b.prompts->answer(OK, QStringLiteral("D25"));
+            QCOMPARE(b.link.get_sample_old(), int16_t(2));
+        }
+        QCOMPARE(b.meter->commands.size(), tries);
+        QVERIFY(!b.view.port.PortOpen());
+        const int perTry = c.TimeOut + c.dlyprefix + c.dlyset2cmd + c.dlycmd2set + 200;
+        QVERIFY(b.elapsed() <= tries * perTry);
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
+    void tdsFactor_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("decimal") << "0.65" << 0.65;
+        QTest::newRow("blanks") << " 0 .5x" << 0.5;
+        QTest::newRow("no number") << "abc" << 0.0;
+    }
+    void tdsFactor()
+    {
+        QFETCH(QString, reply);
+        QFETCH(double, factor);
+        basic::regional().sDecimal = QStringLiteral(",");
+        LoopBench b(QStringLiteral("RQ 5469"));
+        b.open();
+        b.meter->extraReplies.insert(QStringLiteral("TF?"), reply);
+        b.link.TdsFactor = 9;
+        QVERIFY(b.link.gettdsfac());
+        QCOMPARE(b.link.TdsFactor, factor);
+    }
+
+    void qsbParam()
+    {
+        LoopBench b(QStringLiteral("QSB 644"));
+        b.open();
+        b.meter->script(QStringLiteral("MIN"), Nak + "12");
+        QVERIFY(b.link.GetQSBParam(QStringLiteral("MIN")));
+        QCOMPARE(b.link.Readings[2], Nak + "12");
+        b.meter->script(QStringLiteral("MIN"), Can);
+        QVERIFY(b.link.GetQSBParam(QStringLiteral("MIN")));
+        QCOMPARE(b.link.Readings[2], QStringLiteral("100"));
+        QCOMPARE(b.view.status, QStringLiteral("D29"));
+    }
+
+    // ---- live sampler ---------------------------------------------------------------
+
+    void plainErr6ThenNumber()
+    {
+        LoopBench b(QStringLiteral("RQ 50984"));
+        b.open();
+        b.meter->script(QStringLiteral("PH?"), QStringLiteral("ERR 6"), 3);
+        QCOMPARE(b.link.get_sample_old(), int16_t(0));
+        QCOMPARE(b.link.Readings[2], QStringLiteral("7.00"));
+        QCOMPARE(b.link.Readings[3], QStringLiteral("25.0"));
+        QCOMPARE(b.commands(), QStringLiteral("PHR PH? PHR PH? PHR PH? PHR PH? TE?"));
+        // The closing command follows every sample of this model.
+        QCOMPARE(b.meter->unprefixed, QStringList({QString(QChar(16)) + "ENR"}));
+        QVERIFY(!b.link.Readings[0].isEmpty() && b.link.Readings[1].size() == 8);
+        QVERIFY(!Globals::SampleBusy);
+    }
+
+    void plainErr6FourTimesFails()
+    {
+        LoopBench b(QStringLiteral("RQ 50984"));
+        b.open();
+        Globals::AutologOn = true;
+        b.meter->script(QStringLiteral("PH?"), QStringLiteral("ERR 6"), 4);
+        b.prompts->answer(OK, QStringLiteral("D25"));
+        QCOMPARE(b.link.get_sample_old(), int16_t(2));
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+        QCOMPARE(b.view.autologStops, 1);
+        QVERIFY(!b.view.port.PortOpen());
+        QCOMPARE(int(Globals::CommErrorState), 0);
+        QCOMPARE(b.view.status, QStringLiteral("D32"));
+        QCOMPARE(b.meter->unprefixed.size(), 1);
+        QVERIFY(!Globals::SampleBusy);
+    }
+
+    void stxErr6RepeatsWholeExchange()
+    {
+        LoopBench b(stxRowWithSets());
+        b.open();
+        b.meter->script(QStringLiteral("PH?"), QStringLiteral("Err6"), 8);
+        b.prompts->answer(OK, QStringLiteral("D215\rD211"));
+        QCOMPARE(b.link.get_sample_old(), int16_t(2));
+        QCOMPARE(b.meter->commands.count(QStringLiteral("PHS")), 8);
+        QCOMPARE(b.meter->commands.count(QStringLiteral("PH?")), 8);
+        QCOMPARE(int(Globals::CommErrorState), 6);
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
+    void stxAckResendsWithoutSet()
+    {
+        LoopBench b(stxRowWithSets());
+        b.open();
+        b.meter->script(QStringLiteral("PH?"), Ack);
+        QCOMPARE(b.link.get_sample_old(), int16_t(0));
+        // The resend skips the prefix and set command; the next reading
+        // starts afresh with its own set command.
+        QCOMPARE(b.commands(), QStringLiteral("PHS PH? PH? MVS MV?"));
+        QCOMPARE(b.link.Readings[2], QStringLiteral("7.01"));
+        QCOMPARE(b.link.Readings[3], QStringLiteral("6999"));
+    }
+
+    void stxErr7FailsAtOnce()
+    {
+        LoopBench b(QStringLiteral("RQ 997"));
+        b.open();
+        b.meter->script(QStringLiteral("PH?"), QStringLiteral("Err7"));
+        b.prompts->answer(OK, QStringLiteral("D210\rD211"));
+        QCOMPARE(b.link.get_sample_old(), int16_t(2));
+        QCOMPARE(b.commands(), QStringLiteral("PH?"));
+    }
+
+    void rq9144SetNakResendsSet()
+    {
+        LoopBench b(QStringLiteral("RQ 9144"));
+        b.open();
+        b.meter->script(QStringLiteral("DOR"), Nak);
+        QCOMPARE(b.link.get_sample_old(), int16_t(0));
+        QCOMPARE(b.commands(), QStringLiteral("DOR DOR DO? TER TE?"));
+        b.meter->script(QStringLiteral("TER"), QStringLiteral("Err 8"));
+        b.prompts->answer(OK, QStringLiteral("D210"));
+        QCOMPARE(b.link.get_sample_old(), int16_t(2));
+        QCOMPARE(int(Globals::CommErrorState), 8);
+    }
+
+    void busyAndEmptyRow()
+    {
+        LoopBench b(QStringLiteral("RQ 50984"));
+        b.open();
+        Globals::SampleBusy = true;
+        b.view.status = QStringLiteral("before");
+        QCOMPARE(b.link.get_sample_old(), int16_t(1));
+        QCOMPARE(b.view.status, QStringLiteral("before"));
+        QVERIFY(b.meter->received().isEmpty());
+        Globals::SampleBusy = false;
+        // No readings: stamped, closed, taken.
+        Globals::BenchCommands.nmisure = 0;
+        QCOMPARE(b.link.get_sample_old(), int16_t(0));
+        QVERIFY(b.meter->commands.isEmpty());
+        QCOMPARE(b.meter->unprefixed.size(), 1);
+        QVERIFY(!b.link.Readings[1].isEmpty());
+        QCOMPARE(b.view.status, QStringLiteral("before"));
+    }
+
+    void lineCutEndsTheSample()
+    {
+        LoopBench b(QStringLiteral("PH 647"));
+        b.open();
+        b.meter->faults.lineCut.times = 1;
+        b.prompts->answer(OK, QStringLiteral("D25"));
+        QCOMPARE(b.link.get_sample_old(), int16_t(2));
+        QVERIFY(!b.view.port.PortOpen());
+        QCOMPARE(b.meter->commands.size(), 1);
+        QVERIFY(b.elapsed() < 3 * Globals::BenchCommands.TimeOut);
+    }
+
+    void dispatcherReachesFamilies()
+    {
+        LoopBench b(QStringLiteral("RQ 50984"));
+        b.open();
+        // A family without its routine yet: the user is told, nothing is sent.
+        Globals::CurrentModel = QStringLiteral("RQ 779");
+        b.prompts->answer(OK, QStringLiteral("KTXYZCode.RequestSampleRAS"));
+        QCOMPARE(b.link.get_sample(), int16_t(1));
+        QVERIFY(b.meter->received().isEmpty());
+        Globals::CurrentModel = QStringLiteral("RQ 56869R");
+        QCOMPARE(b.link.get_sample(), int16_t(0));
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+};
+
+QTEST_MAIN(TestTransactions)
+#include "tst_transactions.moc"

@@ -1,0 +1,203 @@
+// benchcpu: the CPU time of a connected bench session with live readings.
+//
+// A table-driven bench meter (its row from instr.mdb) is served on a
+// pseudo-terminal by the simulator on a thread of its own; the bench link
+// connects to it over the real serial control and the real clock, then an
+// acquisition clock takes a live reading every period, paints it and appends
+// it as a row (autolog). The tool prints the wall time of the session and the
+// CPU time the program's thread used in it; the simulator's thread is left
+// out (it stands for the meter).
+//
+//   benchcpu [--db build/bin/instr.mdb] [--model "PH 647"] [--period 10000] [--seconds 60]
+//
+// On the development machine: PH 647 with a reading every 10 s for 60 s took
+// 5.7 ms of CPU in 60.2 s (0.0095 %); RQ 50984 with a reading every second
+// (set and query commands, closing command) 10.1 ms in 10.3 s (0.097 %).
+#include "app/Globals.h"
+#include "app/InstrumentDatabase.h"
+#include "bench/link/BenchCommands.h"
+#include "bench/link/BenchLink.h"
+#include "platform/book/Workbook.h"
+#include "platform/comm/MSComm.h"
+#include "platform/comm/PortMap.h"
+#include "sim/BenchTableMeter.h"
+#include "sim/PtyHost.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
+double wallMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
+// The bench window without a screen: the controls are plain values.
+class HeadlessBench : public benchlink::BenchView {
+public:
+    platform::comm::MSComm port;
+    platform::book::Workbook book;
+    QString model;
+    QString lcds[4], ums[4], status, frame, texts[20];
+    bool timer = false;
+    std::array<QString, 11> readingSlots;
+    benchlink::Link* link = nullptr;
+
+    platform::comm::MSComm& MSComm1() override { return port; }
+    std::array<QString, 11>& readings() override { return readingSlots; }
+    void bench_unconnect() override
+    {
+        link->unconnect_window();
+        link->unconnect_family();
+    }
+    platform::book::Workbook& F1Book1() override { return book; }
+    QString modelListText() const override { return model; }
+    int phMvOption() const override { return 0; }
+    void setPhMvOption(int) override {}
+    QString lcd(int i) const override { return lcds[i]; }
+    void setLcd(int i, const QString& c) override { lcds[i] = c; }
+    QString um(int i) const override { return ums[i]; }
+    void setUm(int i, const QString& c) override { ums[i] = c; }
+    void setLcdFontSize(int, int) override {}
+    void refreshLcd(int) override {}
+    void setLcdPanelWidthTwips(int) override {}
+    QString putmsg(const QString& text) override { return std::exchange(status, text); }
+    void setEnabled(benchlink::Control, bool) override {}
+    void setVisible(benchlink::Control, bool) override {}
+    void setConnectCaption(const QString&) override {}
+    void clearInstInfoLabel() override {}
+    void placeInstInfo(bool) override {}
+    void clearInstInfoText() override {}
+    QString frameCaption() const override { return frame; }
+    void setFrameCaption(const QString& c) override { frame = c; }
+    void setFrameRow(int, const QString&, bool) override {}
+    QString text(int n) const override { return texts[n]; }
+    void setText(int n, const QString& t) override { texts[n] = t; }
+    bool enable_timer(bool on) override { return std::exchange(timer, on); }
+    void stopTimer() override { timer = false; }
+    void autolog_stop() override { Globals::AutologOn = false; }
+    int16_t ClearSheet(bool) override { return 1; }
+    int16_t ClearSheetBeforeSampleLog(bool) override { return 1; }
+    int16_t ClearSheetBeforeLogDownload(bool) override { return 1; }
+    void intesta_foglio() override {}
+    void unloadForm(const QString&) override {}
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("CPU time of a connected bench session with live readings."));
+    p.addHelpOption();
+    p.addOptions({
+        {QStringLiteral("db"), QStringLiteral("Instrument database."), QStringLiteral("file"),
+         QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/instr.mdb")},
+        {QStringLiteral("model"), QStringLiteral("Bench model."), QStringLiteral("name"), QStringLiteral("PH 647")},
+        {QStringLiteral("period"), QStringLiteral("Milliseconds between live readings."), QStringLiteral("ms"),
+         QStringLiteral("10000")},
+        {QStringLiteral("seconds"), QStringLiteral("Length of the session."), QStringLiteral("s"), QStringLiteral("60")},
+    });
+    p.process(app);
+
+    const QString db = p.value(QStringLiteral("db"));
+    const QString folder = db.left(db.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString model = p.value(QStringLiteral("model"));
+    Globals::OpenInstrumentTable(folder, Globals::BenchTable, Globals::BenchRecordset);
+    const auto row = benchlink::ReadBenchRow(*Globals::BenchRecordset, model);
+    Globals::CloseInstrWorkspace();
+    if (!row) {
+        std::fprintf(stderr, "benchcpu: no Bench row for %s\n", qPrintable(model));
+        return 2;
+    }
+
+    sim::BenchRow simRow;
+    simRow.Model = row->Model;
+    simRow.cmdprefix = row->cmdprefix;
+    simRow.nmisure = row->nmisure;
+    for (int k = 1; k <= 4; ++k) {
+        simRow.set[k - 1] = row->set[k];
+        simRow.cmd[k - 1] = row->cmd[k];
+        simRow.um[k - 1] = row->um[k];
+    }
+    sim::BenchTableMeter meter(simRow, benchlink::IsStxModel(model) ? sim::Framing::StxEtx : sim::Framing::CrEnded);
+    meter.useTypicalReadings();
+    sim::PtyHost host(meter, 9600);
+    if (!host.open()) {
+        std::fprintf(stderr, "benchcpu: %s\n", qPrintable(host.errorText()));
+        return 1;
+    }
+    host.start();
+    const QString device = host.slavePath();
+    platform::comm::setPortLookup([device](const QString& key) {
+        return key == QLatin1String("COM1") ? device : QString();
+    });
+
+    HeadlessBench view;
+    view.model = model;
+    view.port.setCommPort(1);
+    view.port.setSettings(QStringLiteral("9600,n,8,1"));
+    Globals::CurrentModel = model;
+    Globals::AppPath = folder;
+    Globals::MaxSamples = 32000;
+    benchlink::Link link(view);
+    view.link = &link;
+    link.b_connect_Click();
+    if (!view.port.PortOpen()) {
+        std::fprintf(stderr, "benchcpu: the connect failed\n");
+        return 1;
+    }
+
+    const int period = p.value(QStringLiteral("period")).toInt();
+    const int seconds = p.value(QStringLiteral("seconds")).toInt();
+    Globals::AutologOn = true;
+    int readings = 0, failures = 0;
+    QEventLoop loop;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        if (link.get_sample() == 0) {
+            ++readings;
+            link.lcd_refresh();
+            link.sheet_refresh();
+        } else {
+            ++failures;
+        }
+    });
+    const double w0 = wallMs();
+    const double c0 = threadCpuMs();
+    clock.start(period);
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    clock.stop();
+    const double wall = wallMs() - w0;
+    const double cpu = threadCpuMs() - c0;
+
+    const QString lastLcd = view.lcds[0] + QLatin1Char(' ') + view.ums[0];
+    link.b_connect_Click();
+    Globals::CloseInstrWorkspace();
+    host.stop();
+    std::printf("model %s, a reading every %d ms, %d readings (%d failed), %d rows\n", qPrintable(model), period,
+                readings, failures, int(Globals::SheetRow));
+    std::printf("last LCD: %s\n", qPrintable(lastLcd));
+    std::printf("wall %.1f ms, CPU %.3f ms, %.4f%% of the wall time\n", wall, cpu, wall > 0 ? 100.0 * cpu / wall : 0.0);
+    return failures == 0 && readings > 0 ? 0 : 1;
+}
