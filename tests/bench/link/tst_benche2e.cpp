@@ -289,6 +289,20 @@ private Q_SLOTS:
         Modulo1::VerifySheetChecksum(opened, buffer);
         QCOMPARE(Globals::ChecksumState, int16_t(1));
 
+        // An independent reader sees an Excel 5 file whose last three rows
+        // hold the readings.
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import os,sys,xlrd\n"
+                                 "b=xlrd.open_workbook(sys.argv[1],logfile=open(os.devnull,'w'))\n"
+                                 "s=b.sheet_by_index(0)\n"
+                                 "print(b.biff_version, [s.cell_value(r,2) for r in range(s.nrows-3,s.nrows)])"),
+                  dir.filePath(QStringLiteral("pty.xls"))});
+        QVERIFY(py.waitForFinished(30000));
+        QCOMPARE(py.exitCode(), 0);
+        QCOMPARE(QString::fromLatin1(py.readAllStandardOutput()).trimmed(), QStringLiteral("50 [7.0, 7.0, 7.0]"));
+
         Globals::AutologOn = false;
         link.b_connect_Click();
         QVERIFY(!view.port.PortOpen());
