@@ -4,6 +4,7 @@
 #include "bench/Fbench.h"
 #include "bench/TwipsBox.h"
 #include "bench/link/BenchLink.h"
+#include "bench/link/RQ99XProcedures.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"
 #include "workbook/Services.h"
@@ -164,8 +165,9 @@ private:
 
 // The link of the bench window now shown (one bench window at a time).
 struct Binding {
-    explicit Binding(bench::Fbench& f) : view(f), link(view)
+    explicit Binding(bench::Fbench& f) : view(f), link(view), info(f.lblInstInfo)
     {
+        RegisterRQ99XProcedures(link, info);
         // The pH / mV option buttons: selecting one (by the user, or by the
         // window's SelectPhOption) raises the option's click.
         for (int i = 0; i < 2; ++i) {
@@ -178,8 +180,12 @@ struct Binding {
         // The bench port's receive event.
         QObject::connect(f.MSComm1, &platform::comm::MSComm::OnComm, f.MSComm1, [this] { link.MSComm1_OnComm(); });
     }
+    ~Binding() { WithdrawRQ99XProcedures(); }
+    Binding(const Binding&) = delete;
+    Binding& operator=(const Binding&) = delete;
     FbenchView view;
     Link link;
+    QLabelInstInfo info;
 };
 
 std::unique_ptr<Binding> g_binding;
