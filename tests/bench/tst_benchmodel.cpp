@@ -8,8 +8,10 @@
 #include "bench/Fbench.h"
 #include "bench/TwipsBox.h"
 #include "bench/WorkbookModelCheck.h"
+#include "bench/link/FbenchLink.h"
 #include "platform/book/F1Book.h"
 #include "platform/book/Workbook.h"
+#include "platform/db/Database.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Services.h"
@@ -184,6 +186,32 @@ private Q_SLOTS:
         QVERIFY(!Globals::DataModified);
         QVERIFY(!w->btnGetLot->isVisible());
         QCOMPARE(tw::left(w->b_exit), 5890.0);
+    }
+
+    // A model change loads the row as the bench link reads it (the name and
+    // texts trimmed, numbers rounded half to even), so the LCD units are
+    // right before any connect.
+    void modelChangeReadsRowAsTheLink()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        {
+            auto db = platform::db::Database::open(fx.folder() + QStringLiteral("instr.mdb"));
+            QCOMPARE(db.execute(QStringLiteral("UPDATE Bench SET Model = 'PH 647 ', um1 = ' pH ', dlyprefix = 50.5 "
+                                               "WHERE Model = 'PH 647'")),
+                     1);
+        }
+        benchlink::InstallBenchLink();
+        ScriptedPrompts script;
+        auto w = fx.load();
+        choose(*w, QStringLiteral("PH 647"));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::CurrentModel, QStringLiteral("PH 647"));
+        QCOMPARE(Globals::BenchCommands.Model, QStringLiteral("PH 647"));
+        QCOMPARE(Globals::BenchCommands.um[1], QStringLiteral("pH"));
+        QCOMPARE(Globals::BenchCommands.dlyprefix, 50);
+        QCOMPARE(w->um[0]->text(), QStringLiteral("pH"));
+        QCOMPARE(w->um[1]->text(), QStringLiteral("°C"));
     }
 
     // The turbidity meter shows Get Lot and moves the command buttons.

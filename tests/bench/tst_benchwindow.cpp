@@ -424,6 +424,7 @@ private Q_SLOTS:
         ScriptedPrompts script;
         bench::Fbench w;
         w.init_globals();
+        w.cmb_model->addItem(Globals::CurrentModel);
         w.get_benchcmd();
         QString sent;
         bool openWhenSent = false;

@@ -135,15 +135,7 @@ void Link::get_benchcmd()
     }();
     Q_UNUSED(closeAtExit);
     Globals::OpenInstrumentTable(Globals::AppPath, Globals::BenchTable, Globals::BenchRecordset);
-    const auto row = ReadBenchRow(*Globals::BenchRecordset, m_view.modelListText());
-    if (!row)
-        return;
-    Globals::BenchCommands = *row;
-    if (model() != QLatin1String("RQ 50984"))
-        return;
-    const int option = m_view.phMvOption();
-    if (option == 0 || option == 1)
-        ApplyPhMvOption(Globals::BenchCommands, option);
+    LoadBenchCommands(*Globals::BenchRecordset, m_view.modelListText(), m_view.phMvOption());
 }
 
 void Link::Option1_Click(int16_t index)
