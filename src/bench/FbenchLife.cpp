@@ -426,9 +426,9 @@ void Fbench::bench_unconnect()
     basic::PassOver([&] { lcd_clear(); });
     for (QLineEdit* t : {Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8, Text9, Text10})
         t->clear();
-    GLPCmd->setEnabled(false);
-    FunctionCmd->setEnabled(false);
-    LogCmd->setEnabled(false);
+    // GLP Info, Options and Get Log belong to the families that have them:
+    // their part of the disconnect disables them; the table-driven models
+    // leave them as they are.
     if (auto& f = link().unconnect_family)
         basic::PassOver([&] { f(*this); });
 }
