@@ -2,10 +2,13 @@
 // RQ 99X (identification, setup and GLP listing), refuses a meter of another
 // model, and takes, paints and logs samples of an old-protocol RQ 98X.
 #include "app/Globals.h"
+#include "app/InstrumentDatabase.h"
+#include "bench/link/BenchCommands.h"
 #include "bench/link/BenchLink.h"
 #include "bench/link/RQ99X.h"
 #include "bench/link/RQ99XProcedures.h"
 #include "glp/GlpRecord.h"
+#include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/LoopLink.h"
@@ -152,6 +155,11 @@ private Q_SLOTS:
     void connectNewFirmware()
     {
         start("RQ 997", "04");
+        // Calibrated today.
+        const QDate today = basic::SerialToDate(basic::Today());
+        m_meter->calibration.year = today.year() % 100;
+        m_meter->calibration.month = today.month();
+        m_meter->calibration.day = today.day();
         m_meter->calibration.buffers = 1;
         m_meter->calibration.percent1 = "+05";
         m_meter->update();
@@ -168,9 +176,20 @@ private Q_SLOTS:
         QCOMPARE(lines.first(), QString("D110:  RQ 997"));
         QVERIFY(lines.contains("D085:  4.00"));
         QVERIFY(lines.contains("D225  50 %"));
-        // The row writer gets the calibration summary.
-        QCOMPARE(m_link->rq99x.Percent1Text, QString("D225  50 %"));
-        QCOMPARE(m_link->rq99x.CalDate, QDate(2003, 3, 15));
+        QCOMPARE(Globals::RQ99XGlpData.Percent1Text, QString("D225  50 %"));
+        QCOMPARE(basic::SerialToDate(Globals::RQ99XGlpData.CalDate), today);
+        // A logged pH reading carries the remark of today's calibration, and
+        // the row writer follows the GLP record when a later reading of it
+        // changes the remark.
+        Globals::SheetRow = 0;
+        Globals::MaxSamples = 100;
+        QCOMPARE(m_link->get_sample(), int16_t(0));
+        m_link->sheet_refresh();
+        QCOMPARE(m_view->book.TextRC(1, 10), QString("  D225  50 %"));
+        Globals::RQ99XGlpData.Percent1Text.clear();
+        Globals::RQ99XGlpData.Percent2Text = "D226  < 10 %";
+        m_link->sheet_refresh();
+        QCOMPARE(m_view->book.TextRC(2, 10), QString("D226  < 10 %"));
     }
 
     void connectOldFirmware()
