@@ -292,6 +292,56 @@ private Q_SLOTS:
         QCOMPARE(m_view->book.TextRC(3, 3), QString());
     }
 
+    // The shipped rows of the RQ 99X and the old-protocol RQ 98X ask what the
+    // simulated meter answers, in the column order of the live layouts, so a
+    // logged sample lands in the writer's columns and the calibration
+    // columns that follow keep their own values.
+    void shippedRowsMatchTheLayouts_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("RQ 984") << "RQ 984" << QStringList{"3=7.01", "4=25.3", "5=0.0", "6=100.0"};
+        QTest::newRow("RQ 987") << "RQ 987" << QStringList{"3=7.01", "4=-123.4", "5=25.3", "6=0.0"};
+        QTest::newRow("RQ 981") << "RQ 981" << QStringList{"3=7.01", "4=-123.4", "5=25.3", "6=0.0"};
+        QTest::newRow("RQ 986") << "RQ 986"
+                                << QStringList{"3=7.012", "4=-123.4", "5=25.3", "6=12.5", "7=0.0", "8=100.0"};
+        QTest::newRow("RQ 997") << "RQ 997" << QStringList{};
+        QTest::newRow("RQ 999") << "RQ 999" << QStringList{};
+        QTest::newRow("RQ 996") << "RQ 996" << QStringList{};
+    }
+    void shippedRowsMatchTheLayouts()
+    {
+        QFETCH(QString, model);
+        QFETCH(QStringList, cells);
+        Globals::OpenInstrumentTable(QStringLiteral(APP_BIN_DIR "/"), Globals::BenchTable, Globals::BenchRecordset);
+        const auto shipped = ReadBenchRow(*Globals::BenchRecordset, model);
+        Globals::CloseInstrWorkspace();
+        QVERIFY(shipped);
+        start(model, "");
+        const Globals::BenchCommandSet simulated = commandsOf(m_meter->row());
+        QCOMPARE(shipped->nmisure, simulated.nmisure);
+        QCOMPARE(shipped->cmd, simulated.cmd);
+        QCOMPARE(shipped->um, simulated.um);
+        if (cells.isEmpty())
+            return;
+        Globals::BenchCommands = *shipped;
+        Globals::GlpData = GlpRecord{};
+        Globals::SheetMode = 1;
+        Globals::LayoutMode = 1;
+        Globals::SheetRow = 0;
+        Globals::SheetTable[1] = {2, 0};
+        Globals::MaxSamples = 100;
+        m_view->port.setPortOpen(true);
+        QCOMPARE(m_link->get_sample(), int16_t(0));
+        m_link->lcd_refresh();
+        m_link->sheet_refresh();
+        QCOMPARE(Globals::SheetRow, 1);
+        for (const QString& cell : cells) {
+            const int col = cell.section('=', 0, 0).toInt();
+            QCOMPARE(m_view->book.TextRC(1, col), cell.section('=', 1));
+        }
+    }
+
     // A strict "mV" reply that is no number ends the clock step's painting
     // with the conversion error.
     void oldRQ98XPainterFailureReachesTheClock()
