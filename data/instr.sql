@@ -50,10 +50,10 @@ INSERT INTO Bench (Model, cmdprefix, nmisure, set1, set2, set3, set4, cmd1, cmd2
 INSERT INTO Bench (Model, cmdprefix, nmisure, set1, set2, set3, set4, cmd1, cmd2, cmd3, cmd4, um1, um2, um3, um4, dlyprefix, dlyset2cmd, dlycmd2set, TimeOut) VALUES ('RQ 996', 27, 4, '', '', '', '', 'PH?', 'MV?', 'IS?', 'TE?', 'pH', 'mV', 'ppm', '°C', 50, 50, 50, 1500);
 
 -- RQ 98X (new firmware: KTXYZ live request; old firmware: these table commands, STX-framed)
-INSERT INTO Bench (Model, cmdprefix, nmisure, set1, set2, set3, set4, cmd1, cmd2, cmd3, cmd4, um1, um2, um3, um4, dlyprefix, dlyset2cmd, dlycmd2set, TimeOut) VALUES ('RQ 984', 27, 3, '', '', '', '', 'PH?', 'MV?', 'TE?', '', 'pH', 'mV', '°C', '', 50, 50, 50, 1500);
+INSERT INTO Bench (Model, cmdprefix, nmisure, set1, set2, set3, set4, cmd1, cmd2, cmd3, cmd4, um1, um2, um3, um4, dlyprefix, dlyset2cmd, dlycmd2set, TimeOut) VALUES ('RQ 984', 27, 2, '', '', '', '', 'PH?', 'TE?', '', '', 'pH', '°C', '', '', 50, 50, 50, 1500);
 INSERT INTO Bench (Model, cmdprefix, nmisure, set1, set2, set3, set4, cmd1, cmd2, cmd3, cmd4, um1, um2, um3, um4, dlyprefix, dlyset2cmd, dlycmd2set, TimeOut) VALUES ('RQ 987', 27, 3, '', '', '', '', 'PH?', 'MV?', 'TE?', '', 'pH', 'mV', '°C', '', 50, 50, 50, 1500);
 INSERT INTO Bench (Model, cmdprefix, nmisure, set1, set2, set3, set4, cmd1, cmd2, cmd3, cmd4, um1, um2, um3, um4, dlyprefix, dlyset2cmd, dlycmd2set, TimeOut) VALUES ('RQ 981', 27, 3, '', '', '', '', 'PH?', 'MV?', 'TE?', '', 'pH', 'mV', '°C', '', 50, 50, 50, 1500);
-INSERT INTO Bench (Model, cmdprefix, nmisure, set1, set2, set3, set4, cmd1, cmd2, cmd3, cmd4, um1, um2, um3, um4, dlyprefix, dlyset2cmd, dlycmd2set, TimeOut) VALUES ('RQ 986', 27, 4, '', '', '', '', 'PH?', 'MV?', 'IS?', 'TE?', 'pH', 'mV', 'ppm', '°C', 50, 50, 50, 1500);
+INSERT INTO Bench (Model, cmdprefix, nmisure, set1, set2, set3, set4, cmd1, cmd2, cmd3, cmd4, um1, um2, um3, um4, dlyprefix, dlyset2cmd, dlycmd2set, TimeOut) VALUES ('RQ 986', 27, 4, '', '', '', '', 'PH?', 'MV?', 'TE?', 'IS?', 'pH', 'mV', '°C', 'ppm', 50, 50, 50, 1500);
 
 -- KTXYZ family (own live requests; the row gives prefix, pauses and time-out)
 INSERT INTO Bench (Model, cmdprefix, nmisure, set1, set2, set3, set4, cmd1, cmd2, cmd3, cmd4, um1, um2, um3, um4, dlyprefix, dlyset2cmd, dlycmd2set, TimeOut) VALUES ('RQ 779', 27, 1, '', '', '', '', 'RAS', '', '', '', 'pH', '', '', '', 50, 50, 50, 1500);

@@ -227,12 +227,22 @@ void Fbench::buildControls()
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     tw::place(Frame1, kLcdWidth + 90, kPanelTop - 90, 3900, kLcdHeight + 90);
+    // Two columns of five rows, each a caption and its read-only box.
     QLineEdit** texts[10] = {&Text1, &Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8, &Text9, &Text10};
+    QLabel** labels[10] = {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6, &Label7, &Label8, &Label9, &Label10};
+    static const char* const captions[10] = {"Interval:",  "Alarm:",     "Set Point:", "Min. Conc.:", "Max. Conc:",
+                                             "Rec. Min.:", "Rec. Max:", "Delta Set:", "Error code:", "Counter:"};
     for (int i = 0; i < 10; ++i) {
+        const double left = 90 + (i / 5) * 1890;
+        const double top = 240 + (i % 5) * 300;
+        auto* l = new QLabel(QString::fromLatin1(captions[i]), Frame1);
+        l->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        tw::place(l, left, top + 30, 1020, 255);
+        *labels[i] = l;
         auto* t = new QLineEdit(Frame1);
         t->setObjectName(QStringLiteral("Text%1").arg(i + 1));
         t->setReadOnly(true);
-        tw::place(t, 90 + (i / 5) * 1890, 240 + (i % 5) * 300, 1800, 285);
+        tw::place(t, left + 1050, top, 750, 285);
         *texts[i] = t;
     }
     Frame1->hide();

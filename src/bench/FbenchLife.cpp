@@ -17,6 +17,7 @@
 #include "bench/BenchServices.h"
 #include "bench/ModelGroups.h"
 #include "bench/TwipsBox.h"
+#include "bench/link/BenchCommands.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/RuntimeError.h"
@@ -217,7 +218,6 @@ void Fbench::save_ini()
 
 void Fbench::get_benchcmd()
 {
-    using Globals::BenchCommands;
     auto& rs = Globals::BenchRecordset;
     // At load the list's recordset is open; later choices open the table for
     // the lookup and close it again.
@@ -232,30 +232,8 @@ void Fbench::get_benchcmd()
                 Globals::CloseInstrWorkspace();
         }
     } close{opened};
-    const QString model = Globals::CurrentModel;
-    if (rs->RecordCount() == 0)
-        return;
-    rs->MoveFirst();
-    while (!rs->eof()) {
-        if (rs->value(QStringLiteral("Model")).toString() == model) {
-            auto text = [&](const QString& f) { return rs->value(f).toString(); };
-            auto number = [&](const QString& f) { return rs->value(f).toLongLong(); };
-            BenchCommands.Model = text(QStringLiteral("Model"));
-            BenchCommands.cmdprefix = int16_t(number(QStringLiteral("cmdprefix")));
-            BenchCommands.nmisure = int16_t(number(QStringLiteral("nmisure")));
-            for (int k = 1; k <= 4; ++k) {
-                BenchCommands.set[size_t(k)] = text(QStringLiteral("set%1").arg(k));
-                BenchCommands.cmd[size_t(k)] = text(QStringLiteral("cmd%1").arg(k));
-                BenchCommands.um[size_t(k)] = text(QStringLiteral("um%1").arg(k));
-            }
-            BenchCommands.dlyprefix = int32_t(number(QStringLiteral("dlyprefix")));
-            BenchCommands.dlyset2cmd = int32_t(number(QStringLiteral("dlyset2cmd")));
-            BenchCommands.dlycmd2set = int32_t(number(QStringLiteral("dlycmd2set")));
-            BenchCommands.TimeOut = int32_t(number(QStringLiteral("TimeOut")));
-            return;
-        }
-        rs->MoveNext();
-    }
+    const int option = Option1[0]->isChecked() ? 0 : Option1[1]->isChecked() ? 1 : -1;
+    benchlink::LoadBenchCommands(*rs, cmb_model->currentText(), option);
 }
 
 void Fbench::Form_Load()
@@ -448,9 +426,9 @@ void Fbench::bench_unconnect()
     basic::PassOver([&] { lcd_clear(); });
     for (QLineEdit* t : {Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8, Text9, Text10})
         t->clear();
-    GLPCmd->setEnabled(false);
-    FunctionCmd->setEnabled(false);
-    LogCmd->setEnabled(false);
+    // GLP Info, Options and Get Log belong to the families that have them:
+    // their part of the disconnect disables them; the table-driven models
+    // leave them as they are.
     if (auto& f = link().unconnect_family)
         basic::PassOver([&] { f(*this); });
 }

@@ -8,8 +8,10 @@
 #include "bench/Fbench.h"
 #include "bench/TwipsBox.h"
 #include "bench/WorkbookModelCheck.h"
+#include "bench/link/FbenchLink.h"
 #include "platform/book/F1Book.h"
 #include "platform/book/Workbook.h"
+#include "platform/db/Database.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Services.h"
@@ -17,6 +19,8 @@
 #include "workbook/WorkbookGlobals.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -184,6 +188,64 @@ private Q_SLOTS:
         QVERIFY(!Globals::DataModified);
         QVERIFY(!w->btnGetLot->isVisible());
         QCOMPARE(tw::left(w->b_exit), 5890.0);
+    }
+
+    // A model change loads the row as the bench link reads it (the name and
+    // texts trimmed, numbers rounded half to even), so the LCD units are
+    // right before any connect.
+    void modelChangeReadsRowAsTheLink()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        {
+            auto db = platform::db::Database::open(fx.folder() + QStringLiteral("instr.mdb"));
+            QCOMPARE(db.execute(QStringLiteral("UPDATE Bench SET Model = 'PH 647 ', um1 = ' pH ', dlyprefix = 50.5 "
+                                               "WHERE Model = 'PH 647'")),
+                     1);
+        }
+        benchlink::InstallBenchLink();
+        ScriptedPrompts script;
+        auto w = fx.load();
+        choose(*w, QStringLiteral("PH 647"));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::CurrentModel, QStringLiteral("PH 647"));
+        QCOMPARE(Globals::BenchCommands.Model, QStringLiteral("PH 647"));
+        QCOMPARE(Globals::BenchCommands.um[1], QStringLiteral("pH"));
+        QCOMPARE(Globals::BenchCommands.dlyprefix, 50);
+        QCOMPARE(w->um[0]->text(), QStringLiteral("pH"));
+        QCOMPARE(w->um[1]->text(), QStringLiteral("°C"));
+    }
+
+    // Choosing a model with instrument settings shows Frame1 with a visible
+    // caption beside each used box; unused rows lose caption and box.
+    void instrumentSettingsCaptions()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        benchlink::InstallBenchLink();
+        ScriptedPrompts script;
+        auto w = fx.load();
+        QVERIFY(!w->Frame1->isVisible());
+        choose(*w, QStringLiteral("PH 649"));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(w->Frame1->isVisible());
+        QCOMPARE(w->Frame1->title(), D(82));
+        const QLabel* labels[] = {w->Label1, w->Label2, w->Label3, w->Label4, w->Label5,
+                                  w->Label6, w->Label7, w->Label8, w->Label9, w->Label10};
+        const QLineEdit* boxes[] = {w->Text1, w->Text2, w->Text3, w->Text4, w->Text5,
+                                    w->Text6, w->Text7, w->Text8, w->Text9, w->Text10};
+        const int entries[] = {84, 83, 85, 86, 87, 88, 0, 0, 0, 0};
+        for (int n = 0; n < 10; ++n) {
+            QVERIFY(labels[n]->isVisible());
+            QCOMPARE(labels[n]->text(), entries[n] ? D(entries[n]) : QString());
+            QCOMPARE(boxes[n]->isVisible(), entries[n] != 0);
+            if (entries[n]) {
+                QVERIFY(!labels[n]->text().isEmpty());
+                // The caption stands left of its box, on the same line.
+                QVERIFY(labels[n]->geometry().right() < boxes[n]->geometry().left());
+                QVERIFY(labels[n]->geometry().intersects(QRect(labels[n]->x(), boxes[n]->y(), 1, boxes[n]->height())));
+            }
+        }
     }
 
     // The turbidity meter shows Get Lot and moves the command buttons.

@@ -11,6 +11,7 @@
 #include "bench/BenchGlobals.h"
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
+#include "bench/link/FbenchLink.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
@@ -300,6 +301,40 @@ private Q_SLOTS:
         QCOMPARE(fx.ini(QStringLiteral("53869"), QStringLiteral("Items")), QStringLiteral("28672"));
     }
 
+    // The disconnect through the installed link: GLP Info, Options and Get
+    // Log of a table-driven model keep their state; a family that owns them
+    // (here the KTXYZ group) disables them and clears its connected flag.
+    void disconnectFamilyButtons_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("disabled");
+        QTest::newRow("table-driven") << QStringLiteral("PH 647") << false;
+        QTest::newRow("KTXYZ") << QStringLiteral("RQ 779") << true;
+    }
+    void disconnectFamilyButtons()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, disabled);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("PH 647"));
+        benchlink::InstallBenchLink();
+        workbook::services().provide<void()>(QStringLiteral("KTXYZCode.LcdClear_RQ779"), [] {});
+        ScriptedPrompts script;
+        auto w = fx.load();
+        Globals::CurrentModel = model;
+        Globals::KtxyzConnected = true;
+        for (QPushButton* b : {w->GLPCmd, w->FunctionCmd, w->LogCmd})
+            b->setEnabled(true);
+        w->bench_unconnect();
+        workbook::services().withdraw(QStringLiteral("KTXYZCode.LcdClear_RQ779"));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        for (QPushButton* b : {w->GLPCmd, w->FunctionCmd, w->LogCmd})
+            QCOMPARE(b->isEnabled(), !disabled);
+        QCOMPARE(Globals::KtxyzConnected, !disabled);
+        QVERIFY(w->b_connect->isEnabled());
+        QCOMPARE(w->status->text(), D(32));
+    }
+
     // Unsaved data: Cancel, or Yes with the save dialog cancelled, keeps the
     // program running and writes nothing.
     void exitKeptByUnsavedData_data()
@@ -424,6 +459,7 @@ private Q_SLOTS:
         ScriptedPrompts script;
         bench::Fbench w;
         w.init_globals();
+        w.cmb_model->addItem(Globals::CurrentModel);
         w.get_benchcmd();
         QString sent;
         bool openWhenSent = false;

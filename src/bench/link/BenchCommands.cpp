@@ -1,5 +1,6 @@
 #include "bench/link/BenchCommands.h"
 
+#include "app/Globals.h"
 #include "platform/basic/Number.h"
 #include "platform/db/Database.h"
 
@@ -72,6 +73,17 @@ void ApplyPhMvOption(BenchCommandSet& row, int option)
         row.cmd[1] = QStringLiteral("PH?");
         row.um[1] = QStringLiteral("pH");
     }
+}
+
+bool LoadBenchCommands(platform::db::Recordset& rs, const QString& modelListText, int phMvOption)
+{
+    const auto row = ReadBenchRow(rs, modelListText);
+    if (!row)
+        return false;
+    Globals::BenchCommands = *row;
+    if (Globals::CurrentModel.trimmed() == QLatin1String("RQ 50984") && (phMvOption == 0 || phMvOption == 1))
+        ApplyPhMvOption(Globals::BenchCommands, phMvOption);
+    return true;
 }
 
 } // namespace benchlink

@@ -22,4 +22,11 @@ std::optional<BenchCommandSet> ReadBenchRow(platform::db::Recordset& rs, const Q
 // first command pair and unit, 1 "mV" writes "MVR", "MV?", "mV".
 void ApplyPhMvOption(BenchCommandSet& row, int option);
 
+// Fbench.get_benchcmd over the open recordset of table Bench: the row of the
+// model named by the model list's text goes into Globals::BenchCommands and,
+// when CurrentModel is the RQ 50984, the selected pH / mV option (0, 1; -1
+// none selected) is applied to it. False when no row matches; BenchCommands
+// then keeps its values.
+bool LoadBenchCommands(platform::db::Recordset& rs, const QString& modelListText, int phMvOption);
+
 } // namespace benchlink

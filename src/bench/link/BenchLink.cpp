@@ -9,6 +9,7 @@
 #include "families/photometer/PhotometerModels.h"
 #include "app/Trace.h"
 #include "bench/link/BenchCommands.h"
+#include "bench/link/RQ99X.h"
 #include "bench/link/SetupParsers.h"
 #include "bench/link/SheetModes.h"
 #include "platform/basic/Basic.h"
@@ -135,15 +136,7 @@ void Link::get_benchcmd()
     }();
     Q_UNUSED(closeAtExit);
     Globals::OpenInstrumentTable(Globals::AppPath, Globals::BenchTable, Globals::BenchRecordset);
-    const auto row = ReadBenchRow(*Globals::BenchRecordset, m_view.modelListText());
-    if (!row)
-        return;
-    Globals::BenchCommands = *row;
-    if (model() != QLatin1String("RQ 50984"))
-        return;
-    const int option = m_view.phMvOption();
-    if (option == 0 || option == 1)
-        ApplyPhMvOption(Globals::BenchCommands, option);
+    LoadBenchCommands(*Globals::BenchRecordset, m_view.modelListText(), m_view.phMvOption());
 }
 
 void Link::Option1_Click(int16_t index)
@@ -624,12 +617,17 @@ void Link::sheet_refresh()
         selectRow = false;
     } else if (isRQ99X(m)) {
         ++SheetRow;
-        RQ99XRowContext x = rq99x;
+        // The calibration summary of the meter's setup and GLP reading.
+        const Globals::RQ99XGlpRecord& g = Globals::RQ99XGlpData;
+        RQ99XRowContext x;
+        x.CalDate = basic::SerialToDate(g.CalDate);
+        x.Percent1Text = g.Percent1Text;
+        x.Percent2Text = g.Percent2Text;
         x.Text3 = m_view.text(3);
         x.Text4 = m_view.text(4);
         x.Text5 = m_view.text(5);
         x.Text6 = m_view.text(6);
-        x.today = QDate::currentDate();
+        x.today = basic::SerialToDate(basic::Today());
         WriteRowRQ99X(book, SheetRow, m, Readings, c, x);
     } else if (isRQ98X(m)) {
         const QString short_ = QString(m).remove(QLatin1Char(' '));

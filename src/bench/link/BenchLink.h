@@ -58,9 +58,6 @@ public:
     double TdsFactor = 0;
     // The Space key on the Connect button: the next click only clears it.
     bool SkipConnectClick = false;
-    // Calibration summary of a connected RQ 99X for its row writer (filled by
-    // its setup reading).
-    RQ99XRowContext rq99x;
 
     // ---- command rows -------------------------------------------------------
     // Fbench.get_benchcmd: the row of the model of the model list.

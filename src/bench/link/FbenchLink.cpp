@@ -1,5 +1,6 @@
 #include "bench/link/FbenchLink.h"
 
+#include "app/ShellGlobals.h"
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
 #include "bench/TwipsBox.h"
@@ -94,11 +95,12 @@ public:
     void setFrameCaption(const QString& caption) override { m_f.Frame1->setTitle(caption); }
     void setFrameRow(int n, const QString& caption, bool visible) override
     {
+        if (QLabel* l = label(n)) {
+            l->setFont(Globals::AppScreenFont());
+            l->setText(caption);
+        }
         if (QLineEdit* t = textBox(n)) {
-            // The row's caption stands beside its box; the box carries it as
-            // its accessible name.
             t->setAccessibleName(caption);
-            t->setToolTip(caption);
             t->setVisible(visible);
         }
     }
@@ -152,6 +154,12 @@ private:
         case Control::Frame1: return m_f.Frame1;
         }
         return nullptr;
+    }
+    QLabel* label(int n)
+    {
+        QLabel* labels[] = {m_f.Label1, m_f.Label2, m_f.Label3, m_f.Label4, m_f.Label5,
+                            m_f.Label6, m_f.Label7, m_f.Label8, m_f.Label9, m_f.Label10};
+        return n >= 1 && n <= 10 ? labels[n - 1] : nullptr;
     }
     QLineEdit* textBox(int n)
     {

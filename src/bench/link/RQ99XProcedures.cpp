@@ -85,13 +85,7 @@ void RegisterRQ99XProcedures(Link& link, InstInfoLabel& label)
     auto& s = workbook::services();
     s.provide<bool()>(QStringLiteral("Fbench.FormatRQ99XParams"), std::function<bool()>([&link, &label] {
         Host host(link, label);
-        const bool failed = RQ99X::FormatRQ99XParams(host, Globals::CurrentModel);
-        // The row writer's calibration summary.
-        const Globals::RQ99XGlpRecord& g = Globals::RQ99XGlpData;
-        link.rq99x.CalDate = basic::SerialToDate(g.CalDate);
-        link.rq99x.Percent1Text = g.Percent1Text;
-        link.rq99x.Percent2Text = g.Percent2Text;
-        return failed;
+        return RQ99X::FormatRQ99XParams(host, Globals::CurrentModel);
     }));
     for (const char* m : OldModels) {
         const QString model = QString::fromLatin1(m);

@@ -2,10 +2,13 @@
 // RQ 99X (identification, setup and GLP listing), refuses a meter of another
 // model, and takes, paints and logs samples of an old-protocol RQ 98X.
 #include "app/Globals.h"
+#include "app/InstrumentDatabase.h"
+#include "bench/link/BenchCommands.h"
 #include "bench/link/BenchLink.h"
 #include "bench/link/RQ99X.h"
 #include "bench/link/RQ99XProcedures.h"
 #include "glp/GlpRecord.h"
+#include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/LoopLink.h"
@@ -152,6 +155,11 @@ private Q_SLOTS:
     void connectNewFirmware()
     {
         start("RQ 997", "04");
+        // Calibrated today.
+        const QDate today = basic::SerialToDate(basic::Today());
+        m_meter->calibration.year = today.year() % 100;
+        m_meter->calibration.month = today.month();
+        m_meter->calibration.day = today.day();
         m_meter->calibration.buffers = 1;
         m_meter->calibration.percent1 = "+05";
         m_meter->update();
@@ -168,9 +176,20 @@ private Q_SLOTS:
         QCOMPARE(lines.first(), QString("D110:  RQ 997"));
         QVERIFY(lines.contains("D085:  4.00"));
         QVERIFY(lines.contains("D225  50 %"));
-        // The row writer gets the calibration summary.
-        QCOMPARE(m_link->rq99x.Percent1Text, QString("D225  50 %"));
-        QCOMPARE(m_link->rq99x.CalDate, QDate(2003, 3, 15));
+        QCOMPARE(Globals::RQ99XGlpData.Percent1Text, QString("D225  50 %"));
+        QCOMPARE(basic::SerialToDate(Globals::RQ99XGlpData.CalDate), today);
+        // A logged pH reading carries the remark of today's calibration, and
+        // the row writer follows the GLP record when a later reading of it
+        // changes the remark.
+        Globals::SheetRow = 0;
+        Globals::MaxSamples = 100;
+        QCOMPARE(m_link->get_sample(), int16_t(0));
+        m_link->sheet_refresh();
+        QCOMPARE(m_view->book.TextRC(1, 10), QString("  D225  50 %"));
+        Globals::RQ99XGlpData.Percent1Text.clear();
+        Globals::RQ99XGlpData.Percent2Text = "D226  < 10 %";
+        m_link->sheet_refresh();
+        QCOMPARE(m_view->book.TextRC(2, 10), QString("D226  < 10 %"));
     }
 
     void connectOldFirmware()
@@ -271,6 +290,56 @@ private Q_SLOTS:
         QVERIFY(!Globals::AutologOn);
         QCOMPARE(Globals::SheetRow, 2);
         QCOMPARE(m_view->book.TextRC(3, 3), QString());
+    }
+
+    // The shipped rows of the RQ 99X and the old-protocol RQ 98X ask what the
+    // simulated meter answers, in the column order of the live layouts, so a
+    // logged sample lands in the writer's columns and the calibration
+    // columns that follow keep their own values.
+    void shippedRowsMatchTheLayouts_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("RQ 984") << "RQ 984" << QStringList{"3=7.01", "4=25.3", "5=0.0", "6=100.0"};
+        QTest::newRow("RQ 987") << "RQ 987" << QStringList{"3=7.01", "4=-123.4", "5=25.3", "6=0.0"};
+        QTest::newRow("RQ 981") << "RQ 981" << QStringList{"3=7.01", "4=-123.4", "5=25.3", "6=0.0"};
+        QTest::newRow("RQ 986") << "RQ 986"
+                                << QStringList{"3=7.012", "4=-123.4", "5=25.3", "6=12.5", "7=0.0", "8=100.0"};
+        QTest::newRow("RQ 997") << "RQ 997" << QStringList{};
+        QTest::newRow("RQ 999") << "RQ 999" << QStringList{};
+        QTest::newRow("RQ 996") << "RQ 996" << QStringList{};
+    }
+    void shippedRowsMatchTheLayouts()
+    {
+        QFETCH(QString, model);
+        QFETCH(QStringList, cells);
+        Globals::OpenInstrumentTable(QStringLiteral(APP_BIN_DIR "/"), Globals::BenchTable, Globals::BenchRecordset);
+        const auto shipped = ReadBenchRow(*Globals::BenchRecordset, model);
+        Globals::CloseInstrWorkspace();
+        QVERIFY(shipped);
+        start(model, "");
+        const Globals::BenchCommandSet simulated = commandsOf(m_meter->row());
+        QCOMPARE(shipped->nmisure, simulated.nmisure);
+        QCOMPARE(shipped->cmd, simulated.cmd);
+        QCOMPARE(shipped->um, simulated.um);
+        if (cells.isEmpty())
+            return;
+        Globals::BenchCommands = *shipped;
+        Globals::GlpData = GlpRecord{};
+        Globals::SheetMode = 1;
+        Globals::LayoutMode = 1;
+        Globals::SheetRow = 0;
+        Globals::SheetTable[1] = {2, 0};
+        Globals::MaxSamples = 100;
+        m_view->port.setPortOpen(true);
+        QCOMPARE(m_link->get_sample(), int16_t(0));
+        m_link->lcd_refresh();
+        m_link->sheet_refresh();
+        QCOMPARE(Globals::SheetRow, 1);
+        for (const QString& cell : cells) {
+            const int col = cell.section('=', 0, 0).toInt();
+            QCOMPARE(m_view->book.TextRC(1, col), cell.section('=', 1));
+        }
     }
 
     // A strict "mV" reply that is no number ends the clock step's painting

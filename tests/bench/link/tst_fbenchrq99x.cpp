@@ -1,0 +1,145 @@
+// An RQ 997 through the bench window itself: its Connect button identifies
+// the meter and reads its setup and calibration into the information label,
+// the acquisition clock shows its readings on the LCD labels, and a second
+// click disconnects it. The link is installed in the window's slots as the
+// program does.
+#include "app/Globals.h"
+#include "app/IniFiles.h"
+#include "app/InstanceMutex.h"
+#include "app/InstrumentDatabase.h"
+#include "app/ShellGlobals.h"
+#include "app/WindowCatalog.h"
+#include "bench/BenchHooks.h"
+#include "bench/Fbench.h"
+#include "bench/link/FbenchLink.h"
+#include "bench/link/RQ99X.h"
+#include "platform/basic/Basic.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/LoopLink.h"
+#include "platform/comm/MSComm.h"
+#include "platform/comm/PortMap.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "sim/RQ99XMeter.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+const QString Device = QStringLiteral("loop:fbenchrq99x");
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+} // namespace
+
+class TestFbenchRQ99X : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void connectReadDisconnect()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        for (const QFileInfo& f : QDir(QStringLiteral(APP_BIN_DIR)).entryInfoList(QDir::Files))
+            if (!f.isExecutable())
+                QFile::copy(f.absoluteFilePath(), folder + f.fileName());
+        QDir(folder).mkdir(QStringLiteral("windows"));
+        qputenv("APP_FOLDER_8944", dir.path().toUtf8());
+        qputenv("WINDOWS_FOLDER_8944", (folder + QStringLiteral("windows")).toUtf8());
+        Globals::AppFolder = folder;
+        Globals::IniPath = folder + QStringLiteral("8944.ini");
+        app::SetEndProgramHandler([] {});
+        auto ini = [](const char* s, const char* k, const QString& v) {
+            ArkiFunz::WriteIni(QString::fromLatin1(s), QString::fromLatin1(k), v, Globals::IniPath);
+        };
+        ini("General", "Dictionary", QStringLiteral("8944en.voc"));
+        ini("Bench", "Instrument", QStringLiteral("RQ 997"));
+        ini("Bench", "Port", QStringLiteral("1"));
+        ini("Bench", "Baud", QStringLiteral("9600"));
+        Globals::MaxSamples = 100;
+        Globals::SheetRow = 0;
+        Globals::DataModified = false;
+        Globals::AutologOn = false;
+        Globals::FirmwareVersion.clear();
+
+        platform::ScopedVirtualClock clock;
+        sim::RQ99XMeter meter(QStringLiteral("RQ 997"), QStringLiteral("04"));
+        meter.calibration.buffers = 1;
+        meter.update();
+        platform::comm::registerLoopDevice(Device, &meter);
+        platform::comm::setPortLookup([](const QString& key) {
+            return key == QLatin1String("COM1") ? Device : QString();
+        });
+        platform::ui::ScriptedPrompts script;
+        benchlink::InstallBenchLink();
+
+        {
+            bench::Fbench w;
+            w.Form_Load();
+            w.show();
+            QCOMPARE(Globals::CurrentModel.trimmed(), QStringLiteral("RQ 997"));
+
+            // Connect: wake-up, identification, setup and calibration.
+            w.b_connect->click();
+            QVERIFY2(script.asked().isEmpty(), qPrintable(script.report()));
+            QVERIFY(w.MSComm1->PortOpen());
+            QCOMPARE(meter.wakeUps, 1);
+            QCOMPARE(meter.commands.mid(0, 3), QStringList({"MDR", "PAR", "GLP"}));
+            QCOMPARE(w.b_connect->text(), D(4));
+            QCOMPARE(w.status->text(), D(31));
+            QCOMPARE(Globals::RQ99XMeterModel, QStringLiteral("RQ 997"));
+            QCOMPARE(Globals::RQ99XFirmwareCode, QStringLiteral("04"));
+            QVERIFY(w.fraInstInfo->isVisible());
+            QVERIFY(w.lblInstInfo->isVisible());
+            QVERIFY(w.b_LOG_Download->isVisible());
+            const QStringList lines = w.lblInstInfo->text().split(QStringLiteral("\r\n"));
+            QCOMPARE(lines.first(), D(110) + QStringLiteral(":  RQ 997"));
+            QVERIFY(lines.contains(D(85) + QStringLiteral(":  4.00")));
+            QCOMPARE(w.Text8->text(), QStringLiteral("1234"));
+            QCOMPARE(w.Text4->text(), QStringLiteral("-12.5"));
+            QCOMPARE(basic::SerialToDate(Globals::RQ99XGlpData.CalDate), QDate(2003, 3, 15));
+
+            // The clock's first step takes a reading and paints it.
+            meter.commands.clear();
+            for (int i = 0; i < 10 && !meter.commands.contains(QStringLiteral("TE?")); ++i) {
+                clock->advance(bench::TickMs);
+                w.tmr_lcd_Timer();
+            }
+            QCOMPARE(meter.commands, QStringList({"PH?", "MV?", "TE?"}));
+            QCOMPARE(w.LCD[0]->text(), QStringLiteral("7.01"));
+            QCOMPARE(w.LCD[1]->text(), QStringLiteral("-123.4"));
+            QCOMPARE(w.LCD[2]->text(), QStringLiteral("25.3"));
+            QCOMPARE(w.um[0]->text(), QStringLiteral("pH"));
+            QCOMPARE(w.um[1]->text(), QStringLiteral("mV"));
+
+            // Disconnect: the port closed, the window reset, the listing kept
+            // in its hidden label.
+            w.b_connect->click();
+            QVERIFY(!w.MSComm1->PortOpen());
+            QVERIFY(!w.tmr_lcd->isActive());
+            QCOMPARE(w.b_connect->text(), D(3));
+            QCOMPARE(w.status->text(), D(32));
+            QCOMPARE(w.LCD[0]->text(), QStringLiteral("----"));
+            QVERIFY(!w.fraInstInfo->isVisible());
+            QVERIFY(w.Text4->text().isEmpty());
+            QCOMPARE(w.lblInstInfo->text().split(QStringLiteral("\r\n")).first(), lines.first());
+            QVERIFY2(script.finished(), qPrintable(script.report()));
+            w.hide();
+        }
+        bench::link() = bench::BenchLink{};
+        platform::comm::setPortLookup({});
+        platform::comm::unregisterLoopDevice(Device);
+        Globals::CloseInstrWorkspace();
+        Globals::CloseInstanceMutex();
+    }
+};
+
+QTEST_MAIN(TestFbenchRQ99X)
+#include "tst_fbenchrq99x.moc"
