@@ -6,8 +6,7 @@
 
 namespace bench {
 
-namespace {
-bool oneOf(const QString& model, std::initializer_list<const char*> names)
+bool IsOneOf(const QString& model, std::initializer_list<const char*> names)
 {
     const QString m = model.trimmed();
     for (const char* n : names)
@@ -15,6 +14,9 @@ bool oneOf(const QString& model, std::initializer_list<const char*> names)
             return true;
     return false;
 }
+
+namespace {
+bool oneOf(const QString& m, std::initializer_list<const char*> names) { return IsOneOf(m, names); }
 } // namespace
 
 bool IsRQ77X(const QString& m) { return oneOf(m, {"RQ 779", "RQ 776"}); }

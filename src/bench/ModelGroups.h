@@ -2,8 +2,12 @@
 // The model groups the bench window's procedures compare the selected model
 // with. Every test trims the name it is given.
 #include <QString>
+#include <initializer_list>
 
 namespace bench {
+
+// The trimmed model name is one of the names given.
+bool IsOneOf(const QString& model, std::initializer_list<const char*> names);
 
 bool IsRQ77X(const QString& model);          // RQ 779, RQ 776
 bool IsRQ79X(const QString& model);          // RQ 794/797/799, KT 704/724/734/754

@@ -1,19 +1,15 @@
 #include "bench/link/BenchFrame.h"
 
+#include "bench/ModelGroups.h"
+
 #include <QStringList>
 
 namespace benchlink {
 
 namespace {
 
-bool oneOf(const QString& model, std::initializer_list<const char*> names)
-{
-    const QString m = model.trimmed();
-    for (const char* n : names)
-        if (m == QLatin1String(n))
-            return true;
-    return false;
-}
+using bench::IsOneOf;
+bool oneOf(const QString& model, std::initializer_list<const char*> names) { return IsOneOf(model, names); }
 
 bool containsAny(const QString& text, std::initializer_list<const char*> parts)
 {

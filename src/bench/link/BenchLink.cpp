@@ -1,5 +1,7 @@
 #include "bench/link/BenchLink.h"
 
+#include "bench/ModelGroups.h"
+
 #include "app/Conversions.h"
 #include "app/Firmware.h"
 #include "app/Globals.h"
@@ -45,42 +47,11 @@ QString model()
     return Globals::CurrentModel.trimmed();
 }
 
-bool oneOf(const QString& m, std::initializer_list<const char*> names)
-{
-    for (const char* n : names)
-        if (m == QLatin1String(n))
-            return true;
-    return false;
-}
+bool oneOf(const QString& m, std::initializer_list<const char*> names) { return bench::IsOneOf(m, names); }
 
-bool isKtxyz(const QString& m)
-{
-    return oneOf(m, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734",
-                     "KT 754", "RQ 984", "RQ 987", "RQ 986", "RQ 981"});
-}
-bool isRQ98X(const QString& m)
-{
-    return oneOf(m, {"RQ 984", "RQ 987", "RQ 986", "RQ 981"});
-}
-bool isRQ99X(const QString& m)
-{
-    return oneOf(m, {"RQ 997", "RQ 999", "RQ 996"});
-}
-bool isRQ197X(const QString& m)
-{
-    return oneOf(m, {"RQ 1977", "RQ 1979"});
-}
-bool isThermometer(const QString& m)
-{
-    return oneOf(m, {"RQ 56867R", "RQ 56887R", "RQ 56869R", "RQ 56889R"});
-}
 bool is567147(const QString& m)
 {
     return oneOf(m, {"RQ 567147", "RQ 507147", "PH 947", "PH 944", "PH 979", "PH 976"});
-}
-bool isRQ556XX(const QString& m)
-{
-    return oneOf(m, {"RQ 55694", "RQ 9644", "RQ 5569", "RQ 5363", "RQ 5362"});
 }
 bool newFirmware()
 {
@@ -264,9 +235,9 @@ int16_t Link::get_sample()
         return family("KTXYZCode.RequestSamplePhEc");
     if (m == QLatin1String("KT 754"))
         return family("KTXYZCode.RequestSampleDo");
-    if (isRQ99X(m))
+    if (bench::IsRQ99X(m))
         return get_sample_old();
-    if (isRQ98X(m))
+    if (bench::IsRQ98X(m))
         return newFirmware() ? family("KTXYZCode.RequestSampleRAS") : get_sample_old();
     if (m == QLatin1String("RQ 1977"))
         return CallFunction<int16_t>(QStringLiteral("RQ197X.GetSample"), int16_t(1), int16_t(1));
@@ -274,7 +245,7 @@ int16_t Link::get_sample()
         CallFunction<int16_t>(QStringLiteral("RQ197X.GetSample"), int16_t(1), int16_t(1));
         return CallFunction<int16_t>(QStringLiteral("RQ197X.GetSample"), int16_t(1), int16_t(2));
     }
-    if (isThermometer(m))
+    if (bench::IsThermometer(m))
         return 0;
     return get_sample_old();
 }
@@ -487,9 +458,9 @@ void Link::lcd_refresh()
         CallProcedure(QStringLiteral("KTXYZCode.LcdRefreshRQ776"));
     else if (oneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
         CallProcedure(QStringLiteral("KTXYZCode.LcdRefreshKT7X4"));
-    else if (isRQ99X(m))
+    else if (bench::IsRQ99X(m))
         applyPaint(PaintRQ99X(m, Readings, c));
-    else if (isRQ98X(m))
+    else if (bench::IsRQ98X(m))
         CallProcedure(newFirmware() ? QStringLiteral("KTXYZCode.LcdRefresh")
                                     : QStringLiteral("Fbench.LcdRefresh_") + QString(m).remove(QLatin1Char(' ')));
     else if (m == QLatin1String("RQ 988"))
@@ -512,7 +483,7 @@ void Link::lcd_clear()
         CallProcedure(QStringLiteral("KTXYZCode.LcdClear_RQ776"));
     else if (oneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
         CallProcedure(QStringLiteral("KTXYZCode.LcdClear_RQ79X"));
-    else if (isRQ98X(m) && newFirmware())
+    else if (bench::IsRQ98X(m) && newFirmware())
         CallProcedure(QStringLiteral("KTXYZCode.LcdClear_") + QString(m).remove(QLatin1Char(' ')));
     else if (m == QLatin1String("RQ 988"))
         workbook::family::RQ988SetLcdUnits();
@@ -520,7 +491,7 @@ void Link::lcd_clear()
         CallProcedure<const QString&>(QStringLiteral("RQ197X.LcdClearChannel"), QStringLiteral("1"));
     else if (m == QLatin1String("RQ 1979"))
         CallProcedure(QStringLiteral("RQ197X.LcdClear"));
-    else if (isThermometer(m))
+    else if (bench::IsThermometer(m))
         CallProcedure(QStringLiteral("RQ56XYZ.LcdClear"));
     else {
         applyPaint(ClearGeneric(Globals::BenchCommands));
@@ -560,7 +531,7 @@ void Link::SetModeFromSelectedSheet()
             workbook::family::RQ988SetLcdUnits();
             RQ988PrevMode = RQ988Mode;
         }
-    } else if (isRQ197X(m)) {
+    } else if (bench::IsRQ197X(m)) {
         if (RQ197XConnected)
             return;
         // A sheet that belongs to no channel, or a sheet mode outside 1 to
@@ -584,7 +555,7 @@ void Link::sheet_refresh()
     const QString m = model();
     auto& book = m_view.F1Book1();
     const int s = book.Sheet();
-    const bool familyCount = isKtxyz(m) || isRQ197X(m) || isThermometer(m);
+    const bool familyCount = bench::IsKtxyzFamily(m) || bench::IsRQ197X(m) || bench::IsThermometer(m);
     bool full = false;
     if (familyCount || m == QLatin1String("RQ 988")) {
         const auto& table = familyCount ? SheetTable : RQ988SheetTable;
@@ -615,7 +586,7 @@ void Link::sheet_refresh()
     } else if (m == QLatin1String("KT 754") || m == QLatin1String("KT 724")) {
         CallProcedure(QStringLiteral("KTXYZCode.AppendReading") + QString(m).remove(QLatin1Char(' ')));
         selectRow = false;
-    } else if (isRQ99X(m)) {
+    } else if (bench::IsRQ99X(m)) {
         ++SheetRow;
         // The calibration summary of the meter's setup and GLP reading.
         const Globals::RQ99XGlpRecord& g = Globals::RQ99XGlpData;
@@ -629,7 +600,7 @@ void Link::sheet_refresh()
         x.Text6 = m_view.text(6);
         x.today = basic::SerialToDate(basic::Today());
         WriteRowRQ99X(book, SheetRow, m, Readings, c, x);
-    } else if (isRQ98X(m)) {
+    } else if (bench::IsRQ98X(m)) {
         const QString short_ = QString(m).remove(QLatin1Char(' '));
         if (newFirmware()) {
             CallProcedure(QStringLiteral("KTXYZCode.AppendReading") + short_ + QStringLiteral("New"));
@@ -651,7 +622,7 @@ void Link::sheet_refresh()
         CallProcedure(QStringLiteral("RQ197X.AppendReading"), int16_t(1));
         CallProcedure(QStringLiteral("RQ197X.AppendReading"), int16_t(2));
         selectRow = false;
-    } else if (isThermometer(m)) {
+    } else if (bench::IsThermometer(m)) {
         CallProcedure(QStringLiteral("RQ56XYZ.AppendReading") + QString(m).remove(QLatin1Char(' ')));
         selectRow = false;
     } else {
@@ -699,7 +670,7 @@ void Link::b_connect_Click()
             CallProcedure(QStringLiteral("Modulo1.DisconnectPhotometer"));
         else if (m == QLatin1String("TZ 9444-77"))
             CallProcedure(QStringLiteral("TZ944477.DisconnectTurbidityMeter"));
-        else if (isRQ556XX(m))
+        else if (bench::IsRQ556XX(m))
             CallProcedure(QStringLiteral("RQ556XX.Disconnect"));
         else
             bench_unconnect();
@@ -722,14 +693,14 @@ void Link::b_connect_Click()
         CallProcedure(QStringLiteral("TZ944477.ConnectTurbidityMeter"));
         return;
     }
-    if (isRQ556XX(m)) {
+    if (bench::IsRQ556XX(m)) {
         CallProcedure(QStringLiteral("RQ556XX.LoadBenchCommands"));
         m_view.clearInstInfoLabel();
         CallProcedure(QStringLiteral("RQ556XX.ConnectBenchMeter"));
         return;
     }
     get_benchcmd();
-    if (isKtxyz(m) || isRQ99X(m) || isRQ197X(m) || m == QLatin1String("RQ 988")) {
+    if (bench::IsKtxyzFamily(m) || bench::IsRQ99X(m) || bench::IsRQ197X(m) || m == QLatin1String("RQ 988")) {
         m_view.clearInstInfoLabel();
         Globals::RQ99XMeterModel.clear();
     }
@@ -742,7 +713,7 @@ void Link::b_connect_Click()
         workbook::family::RQ988SetConnectedSheets();
         basic::PassOver([this] { m_view.F1Book1().SetSheet(1); });
         bench_connect();
-    } else if (isKtxyz(m) || isRQ197X(m) || isThermometer(m)) {
+    } else if (bench::IsKtxyzFamily(m) || bench::IsRQ197X(m) || bench::IsThermometer(m)) {
         if (KTXYZCode::ClearLogSheetsForNewLog(1)) {
             Globals::ConnectStage = 2;
             return;
@@ -751,7 +722,7 @@ void Link::b_connect_Click()
         workbook::family::SetLiveSheetLayout();
         basic::PassOver([this] { m_view.F1Book1().SetSheet(1); });
         bench_connect();
-    } else if (isRQ99X(m)) {
+    } else if (bench::IsRQ99X(m)) {
         const int16_t r = m_view.ClearSheetBeforeLogDownload(true);
         if (r == 2 || r == 0)
             return;
@@ -773,14 +744,14 @@ void Link::bench_connect()
             Globals::BaudRateText = QStringLiteral("2400");
             Globals::BaudListIndex = 1;
             port.setSettings(QStringLiteral("2400,n,8,1"));
-        } else if (isThermometer(m)) {
+        } else if (bench::IsThermometer(m)) {
             Globals::BaudRateText = QStringLiteral("1200");
             Globals::BaudListIndex = 0;
             port.setSettings(QStringLiteral("1200,n,8,1"));
         }
         port.setPortOpen(true);
         port.setOutBufferCount(0);
-        if (!isThermometer(m)) {
+        if (!bench::IsThermometer(m)) {
             ArkiFunz::SendCommand(port, QStringLiteral("zzzz"), Globals::BenchCommands.TimeOut);
             if (m == QLatin1String("RQ 9144") || m == QLatin1String("RQ 501144"))
                 ArkiFunz::SendCommand(port, QString(CR), Globals::BenchCommands.TimeOut);
@@ -788,8 +759,8 @@ void Link::bench_connect()
         ArkiFunz::Delay(2000);
         Util::TraceReceived(port.Input());
 
-        const bool textBoxLayout = isKtxyz(m) || m == QLatin1String("RQ 988") || isRQ197X(m);
-        if (isRQ99X(m)) {
+        const bool textBoxLayout = bench::IsKtxyzFamily(m) || m == QLatin1String("RQ 988") || bench::IsRQ197X(m);
+        if (bench::IsRQ99X(m)) {
             m_view.placeInstInfo(false);
             m_view.setVisible(Control::b_LOG_Download, false);
             m_view.setVisible(Control::fraInstInfo, false);
@@ -837,20 +808,20 @@ void Link::bench_connect()
             failed = FormatQSBParams();
         } else if (oneOf(m, {"PH 644", "PH 647", "PH 649"})) {
             failed = FormatPH6XXParams();
-        } else if (isRQ99X(m)) {
+        } else if (bench::IsRQ99X(m)) {
             failed = CallFunction<bool>(QStringLiteral("Fbench.FormatRQ99XParams"), true);
-        } else if (isKtxyz(m) && !m.startsWith(QLatin1String("KT"))) {
+        } else if (bench::IsKtxyzFamily(m) && !m.startsWith(QLatin1String("KT"))) {
             failed = step("KTXYZCode.BenchConnectRQ");
-        } else if (m.startsWith(QLatin1String("KT ")) && isKtxyz(m)) {
+        } else if (m.startsWith(QLatin1String("KT ")) && bench::IsKtxyzFamily(m)) {
             const QString name = QStringLiteral("KTXYZCode.BenchConnect") + QString(m).remove(QLatin1Char(' '));
             failed = CallFunction<int16_t>(name, int16_t(-1)) != 0;
         } else if (m == QLatin1String("RQ 988")) {
             failed = step("RQ988Code.BenchConnect");
-        } else if (isRQ197X(m)) {
+        } else if (bench::IsRQ197X(m)) {
             failed = step("RQ197X.BenchConnect");
         }
         if (!failed) {
-            if (isKtxyz(m) || isRQ99X(m) || isRQ197X(m))
+            if (bench::IsKtxyzFamily(m) || bench::IsRQ99X(m) || bench::IsRQ197X(m))
                 m_view.setEnabled(Control::b_open, false);
             m_view.putmsg(dict(31));
             return;
@@ -928,12 +899,12 @@ void Link::unconnect_family()
     for (int n = 11; n <= 17; ++n)
         PassOver([&v, n] { v.setText(n, QString()); });
     const QString m = model();
-    const bool family = isKtxyz(m) || m == QLatin1String("RQ 988") || isRQ197X(m);
+    const bool family = bench::IsKtxyzFamily(m) || m == QLatin1String("RQ 988") || bench::IsRQ197X(m);
     if (family) {
         for (Control c : {Control::GLPCmd, Control::FunctionCmd, Control::LogCmd})
             PassOver([&v, c] { v.setEnabled(c, false); });
         PassOver([&v] { v.setEnabled(Control::b_open, true); });
-        if (isKtxyz(m))
+        if (bench::IsKtxyzFamily(m))
             Globals::KtxyzConnected = false;
         else if (m == QLatin1String("RQ 988"))
             Globals::RQ988Connected = false;
@@ -968,7 +939,7 @@ void Link::MSComm1_OnComm()
                 ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
                 CallProcedure(QStringLiteral("TZ944477.ReceiveTurbidityData"));
             }
-        } else if (event == platform::comm::comEvReceive && isThermometer(m)) {
+        } else if (event == platform::comm::comEvReceive && bench::IsThermometer(m)) {
             Globals::RQ56XYZRxBuffer += port.Input();
         }
     });

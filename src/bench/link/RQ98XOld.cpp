@@ -1,5 +1,7 @@
 #include "bench/link/RQ98XOld.h"
 
+#include "bench/ModelGroups.h"
+
 #include "app/Globals.h"
 #include "glp/GlpRecord.h"
 #include "platform/basic/Basic.h"
@@ -49,9 +51,7 @@ QString dateText(const QString& text, const QString& mask)
 
 bool IsRQ98XModel(const QString& model)
 {
-    const QString m = model.trimmed();
-    return m == QLatin1String("RQ 984") || m == QLatin1String("RQ 987") || m == QLatin1String("RQ 986")
-        || m == QLatin1String("RQ 981");
+    return bench::IsRQ98X(model);
 }
 
 OldPaint PaintRQ98XOld(const QString& model, const ReadingTexts& r, const Globals::BenchCommandSet& c)
