@@ -1,5 +1,6 @@
 // The bench window's controls, their places and the bottom strip.
 #include "bench/Fbench.h"
+#include "bench/ModelCommands.h"
 
 #include "app/Globals.h"
 #include "app/ShellGlobals.h"
@@ -38,6 +39,8 @@
 namespace bench {
 
 namespace {
+
+Fbench* g_current = nullptr;
 
 // Design places (twips). The command row runs along the top, the LCD panel
 // sits under it on the left with the instrument frames beside it, the
@@ -142,12 +145,20 @@ Fbench::Fbench(QWidget* parent)
     buildControls();
     connectEvents();
     workbook::setBenchWindow(m_view.get());
+    g_current = this;
 }
 
 Fbench::~Fbench()
 {
     if (workbook::benchWindow() == m_view.get())
         workbook::setBenchWindow(nullptr);
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+Fbench* Fbench::current()
+{
+    return g_current;
 }
 
 workbook::BenchWindow& Fbench::workbookView()
@@ -658,6 +669,7 @@ void Fbench::closeEvent(QCloseEvent* event)
 
 void RegisterBenchWindow()
 {
+    KTXYZCode::RegisterModelCommands();
     app::RegisterWindow(QStringLiteral("Fbench"), [](QWidget* parent) -> QWidget* {
         auto* w = new Fbench(parent);
         app::Guarded([w] { w->Form_Load(); });

@@ -42,6 +42,8 @@ class Fbench : public QWidget {
     Q_OBJECT
 public:
     explicit Fbench(QWidget* parent = nullptr);
+    // The bench window now loaded, or nullptr (one at a time).
+    static Fbench* current();
     ~Fbench() override;
 
     // ---- controls ------------------------------------------------------
