@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <memory>
@@ -207,10 +209,44 @@ Link& linkFor(bench::Fbench& f)
     return g_binding->link;
 }
 
+// The key presses of a bench window's Connect button go to its KeyDown
+// handler: the Space key marks the click that the button makes of it on
+// release, and that click neither connects nor disconnects. Watched for the
+// whole program, so that it holds from the moment the window exists.
+class ConnectKeyFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || watched->objectName() != QLatin1String("b_connect"))
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Space || key->isAutoRepeat())
+            return false;
+        for (QObject* p = watched->parent(); p; p = p->parent()) {
+            if (auto* f = qobject_cast<bench::Fbench*>(p)) {
+                if (watched != f->b_connect)
+                    return false;
+                int16_t keyCode = 32;
+                linkFor(*f).b_connect_KeyDown(keyCode);
+                return false;
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void InstallBenchLink()
 {
+    static bool keysWatched = false;
+    if (!keysWatched && QCoreApplication::instance()) {
+        QCoreApplication::instance()->installEventFilter(new ConnectKeyFilter(QCoreApplication::instance()));
+        keysWatched = true;
+    }
     auto& slots = bench::link();
     slots.get_sample = [](bench::Fbench& f) { return linkFor(f).get_sample(); };
     slots.lcd_refresh = [](bench::Fbench& f) { linkFor(f).lcd_refresh(); };

@@ -91,6 +91,12 @@ private Q_SLOTS:
             w.show();
             QCOMPARE(Globals::CurrentModel.trimmed(), QStringLiteral("PH 647"));
 
+            // The Space key on the Connect button neither connects nor
+            // disconnects; the next click works as usual.
+            QTest::keyClick(w.b_connect, Qt::Key_Space);
+            QVERIFY(!w.MSComm1->PortOpen());
+            QCOMPARE(meter.wakeUps, 0);
+
             w.b_connect->click();
             QVERIFY2(script.asked().isEmpty(), qPrintable(script.report()));
             QVERIFY(w.MSComm1->PortOpen());
@@ -131,6 +137,8 @@ private Q_SLOTS:
             Modulo1::VerifySheetChecksum(opened, buffer);
             QCOMPARE(Globals::ChecksumState, int16_t(1));
 
+            QTest::keyClick(w.b_connect, Qt::Key_Space);
+            QVERIFY(w.MSComm1->PortOpen());
             w.b_connect->click();
             QVERIFY(!w.MSComm1->PortOpen());
             QCOMPARE(w.b_connect->text(), D(3));
