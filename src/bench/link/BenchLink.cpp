@@ -751,10 +751,15 @@ void Link::bench_connect()
         }
         port.setPortOpen(true);
         port.setOutBufferCount(0);
+        // The wake-up goes out as it stands, in one piece and one trace line
+        // each, whatever pacing the model's commands get.
         if (!bench::IsThermometer(m)) {
-            ArkiFunz::SendCommand(port, QStringLiteral("zzzz"), Globals::BenchCommands.TimeOut);
-            if (m == QLatin1String("RQ 9144") || m == QLatin1String("RQ 501144"))
-                ArkiFunz::SendCommand(port, QString(CR), Globals::BenchCommands.TimeOut);
+            port.Output(QStringLiteral("zzzz"));
+            Util::TraceSent(QStringLiteral("zzzz"));
+            if (m == QLatin1String("RQ 9144") || m == QLatin1String("RQ 501144")) {
+                port.Output(QString(CR));
+                Util::TraceSent(QString(CR));
+            }
         }
         ArkiFunz::Delay(2000);
         Util::TraceReceived(port.Input());

@@ -8,6 +8,10 @@
 #include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
+#include "app/Trace.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace benchlink;
@@ -45,6 +49,32 @@ private Q_SLOTS:
         QCOMPARE(b.view.texts[1], QStringLiteral("01/25/99"));
         QVERIFY(!b.view.enabled.value(Control::cmb_model, true));
         QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
+    // The wake-up is written and traced in one piece, also for the models
+    // whose commands go out one character at a time.
+    void wakeUpTrace()
+    {
+        struct Sink : Util::TraceSink {
+            QStringList sent;
+            void appendSent(const QString& line) override { sent << line; }
+            void appendReceived(const QString&) override {}
+        } sink;
+        LoopBench b(QStringLiteral("RQ 50984"));
+        QTemporaryDir dir;
+        const QString keptPath = Globals::AppPath;
+        Globals::AppPath = dir.path() + QLatin1Char('/');
+        Globals::DebugTraceOn = true;
+        Util::SetTraceSink(&sink);
+        b.link.bench_connect();
+        Util::SetTraceSink(nullptr);
+        Globals::DebugTraceOn = false;
+        Globals::AppPath = keptPath;
+        QCOMPARE(b.meter->wakeUps, 1);
+        QCOMPARE(sink.sent.filter(QRegularExpression(QStringLiteral("z$"))),
+                 sink.sent.filter(QRegularExpression(QStringLiteral(" : zzzz$"))));
+        QCOMPARE(sink.sent.filter(QRegularExpression(QStringLiteral("zzzz$"))).size(), 1);
+        QCOMPARE(b.view.status, QStringLiteral("D31"));
     }
 
     void missingPort()
