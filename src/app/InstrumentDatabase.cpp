@@ -1,5 +1,7 @@
 #include "app/InstrumentDatabase.h"
 
+#include <QCoreApplication>
+
 namespace Globals {
 
 using platform::db::Database;
@@ -12,6 +14,14 @@ QString InstrumentDatabasePath(const QString& folder)
 
 void OpenInstrumentTable(const QString& folder, const QString& table, std::optional<Recordset>& slot)
 {
+    // The database may stay open to the program's end (the main window keeps
+    // table Printer open): it is closed when the program object goes, while
+    // the database driver is still there, not after it.
+    static bool closeAtExit = false;
+    if (!closeAtExit && QCoreApplication::instance()) {
+        qAddPostRoutine(CloseInstrWorkspace);
+        closeAtExit = true;
+    }
     slot.reset();
     InstrDatabase.reset();
     Database db = Database::open(InstrumentDatabasePath(folder));

@@ -101,7 +101,8 @@ void frmStartUp::Form_Load()
         {"069", nullptr, label3},
     };
     for (const auto& c : captions) {
-        const QString text = ArkiFunz::ReadIni(QStringLiteral("Printer"), QLatin1String(c.key), dictPath);
+        // Read in the dictionary's code page, as the windows read their texts.
+        const QString text = ArkiFunz::ReadDictionaryIni(QStringLiteral("Printer"), QLatin1String(c.key), dictPath);
         if (text == kMissing)
             continue;
         if (c.button)
@@ -119,7 +120,7 @@ void frmStartUp::Form_Load()
         basic::PassOver([] { Globals::FirstRunCheck(); });
         return;
     }
-    QString message = ArkiFunz::ReadIni(QStringLiteral("Index"), QStringLiteral("003"), dictPath);
+    QString message = ArkiFunz::ReadDictionaryIni(QStringLiteral("Index"), QStringLiteral("003"), dictPath);
     if (message == kMissing)
         message = QStringLiteral("Application already running");
     platform::ui::MsgBox(message, platform::ui::Mb::OKOnly);

@@ -5,7 +5,9 @@
 #include "families/photometer/PhotometerModels.h"
 #include "platform/db/Database.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +35,9 @@ const QStringList PortableModelsNamed = {
     "Y 791"};
 
 } // namespace
+
+// Set in the child process of openUntilTheProgramEnds.
+const char* const LeaveOpenVariable = "INSTRDB_LEAVE_OPEN_8944";
 
 class TestInstrDb : public QObject {
     Q_OBJECT
@@ -68,6 +73,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        if (qEnvironmentVariableIsSet(LeaveOpenVariable))
+            return;
         Globals::PrinterRecordset.reset();
         Globals::BenchRecordset.reset();
         Globals::CloseInstrWorkspace();
@@ -148,6 +155,24 @@ private Q_SLOTS:
         QVERIFY(listed > 0);
         QVERIFY(benchModels.contains(QStringLiteral("Y 644")));
         QVERIFY(!Modulo1::IsListedModel(QStringLiteral("Y 644"))); // a bench model, not a photometer code
+    }
+
+    // The main window keeps table Printer open until the program ends. The
+    // program's end closes it while the database driver is still there: a
+    // process that ends with the table open ends cleanly.
+    void openUntilTheProgramEnds()
+    {
+        Globals::OpenInstrumentTable(Globals::AppFolder, Globals::PrinterTable, Globals::PrinterRecordset);
+        if (qEnvironmentVariableIsSet(LeaveOpenVariable))
+            return;   // the child: the table stays open to the end
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(LeaveOpenVariable), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("openUntilTheProgramEnds")});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
     }
 
     void missingOrEmptyDatabaseRaisesForTheCaller_data()

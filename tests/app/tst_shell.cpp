@@ -222,6 +222,25 @@ private Q_SLOTS:
         QVERIFY(platform::os::InstanceLock::isHeld(m_lockName));
     }
 
+    // A Greek dictionary holds cp1253 bytes: the start-up captions read as
+    // Greek letters, like the texts the windows load from it.
+    void startUpCaptionsInGreek()
+    {
+        const QString greekDict = QStringLiteral("8944gr.voc");
+        QFile file(m_folder + greekDict);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Index]\r\n000=\xC5\xEB\xEB\xE7\xED\xE9\xEA\xDC\r\n"
+                   "[Printer]\r\n163=&\xD6\xEF\xF1\xE7\xF4\xFC\r\n068=\xBC\xED\xEF\xEC\xE1:\r\n");
+        file.close();
+        writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), greekDict);
+        ScriptedPrompts script;
+        auto w = start(-1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(w->Command1->text(), QString::fromUtf8("&Φορητό"));
+        QCOMPARE(w->label1->text(), QString::fromUtf8("Όνομα:"));
+        QCOMPARE(w->Command2->text(), QStringLiteral("&Bench-Top"));
+    }
+
     // Closing the start-up window without a choice releases the guard.
     void closingStartUpReleasesGuard()
     {
