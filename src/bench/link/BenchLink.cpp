@@ -97,15 +97,8 @@ Link::Link(BenchView& view) : Readings(view.readings()), m_view(view) {}
 
 void Link::get_benchcmd()
 {
-    // The database stays open until the next load replaces it; it must be
-    // closed while the database driver is still there, before the program
-    // object goes.
-    static const bool closeAtExit = [] {
-        if (QCoreApplication::instance())
-            qAddPostRoutine([] { Globals::CloseInstrWorkspace(); });
-        return true;
-    }();
-    Q_UNUSED(closeAtExit);
+    // The table stays open until the next load replaces it (closed at the
+    // program's end by the instrument database itself).
     Globals::OpenInstrumentTable(Globals::AppPath, Globals::BenchTable, Globals::BenchRecordset);
     LoadBenchCommands(*Globals::BenchRecordset, m_view.modelListText(), m_view.phMvOption());
 }
