@@ -82,6 +82,10 @@ inline QString GraphSheetName;
 inline QString GraphTitle;
 inline int16_t PlotUnitCount = 0;
 inline bool MixedIonUnits = false;
+// The distinct Ion unit names met in the readings of each channel of an
+// RQ 1979 workbook: PlotIonUnits[channel 1..2][slot 1..7]; slot 2 is empty
+// while the channel uses one unit.
+inline std::array<std::array<QString, 8>, 3> PlotIonUnits{};
 
 // The GLP window and the range dialog are open.
 inline bool GlpFormOpen = false;

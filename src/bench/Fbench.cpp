@@ -405,12 +405,16 @@ void Fbench::connectEvents()
     on(GLPCmd, &Fbench::GLPCmd_Click);
     on(FunctionCmd, &Fbench::FunctionCmd_Click);
     on(ShowDBCmd1, &Fbench::ShowDBCmd1_Click);
-    connect(btnGetLot, &QPushButton::clicked, this,
-            [] { workbook::CallProcedure(QStringLiteral("TZ944477.GetLot")); });
-    connect(LogCmd, &QPushButton::clicked, this,
-            [] { workbook::CallProcedure(QStringLiteral("Fbench.LogCmd_Click")); });
-    connect(b_LOG_Download, &QPushButton::clicked, this,
-            [] { workbook::CallProcedure(QStringLiteral("Fbench.b_LOG_Download_Click")); });
+    // The family handlers behind these buttons report their failures like
+    // every other handler of the window.
+    auto family = [this](QPushButton* b, const char* name) {
+        const QString procedure = QLatin1String(name);
+        connect(b, &QPushButton::clicked, this,
+                [procedure] { app::Guarded([&] { workbook::CallProcedure(procedure); }); });
+    };
+    family(btnGetLot, "TZ944477.GetLot");
+    family(LogCmd, "Fbench.LogCmd_Click");
+    family(b_LOG_Download, "Fbench.b_LOG_Download_Click");
     connect(cmb_model, &QComboBox::activated, this, [this] { app::Guarded([this] { cmb_model_Click(); }); });
     connect(tmr_lcd, &QTimer::timeout, this, [this] { app::Guarded([this] { tmr_lcd_Timer(); }); });
     connect(tmrSBTWatchdog, &QTimer::timeout, this, [this] { app::Guarded([this] { tmrSBTWatchdog_Timer(); }); });

@@ -414,8 +414,9 @@ void Fbench::b_plot_Click()
         } else if (IsRQ197X(model)) {
             const int sheet = F1Book1->Sheet();
             if (sheet == 4 || sheet == 8) {
-                const auto& units = FileIonUnits[sheet == 4 ? 0 : 1];
-                MixedIonUnits = !units.Second.isEmpty() && units.Second != units.First;
+                // The channel's rows carry more than one Ion unit.
+                const auto& units = PlotIonUnits[sheet == 4 ? 1 : 2];
+                MixedIonUnits = !units[2].isEmpty() && units[2] != units[1];
                 if (MixedIonUnits) {
                     workbook::CallProcedure<int>(QStringLiteral("IonUnitsFrm.ChannelNo"), sheet == 4 ? 1 : 2);
                     app::ShowModalByName(QStringLiteral("IonUnitsFrm"), this);

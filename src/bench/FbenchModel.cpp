@@ -112,7 +112,10 @@ void Fbench::cmb_model_Click()
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("Fbsettings"))
             w->deleteLater();
-    if (IsTurbidity(CurrentModel))
+    // Leaving the turbidity meter offers to save and clears its readings,
+    // except while the list is set from code over readings that must stay
+    // (the file just opened, or the readings a refused change kept).
+    if (IsTurbidity(CurrentModel) && !m_keepReadings)
         ClearSheet(true);
 
     const QString text = cmb_model->currentText();

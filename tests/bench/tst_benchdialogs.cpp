@@ -253,6 +253,67 @@ private Q_SLOTS:
                                  "Modulo3.SetSeriesUnits", "Modulo3.SetSeriesVisibility"})
             reg.withdraw(QLatin1String(name));
     }
+
+    // Plot on an Ion sheet of the RQ 1979: the Ion unit window comes first
+    // only when the channel's own rows carry two units; different units of
+    // the two channels are no reason to ask.
+    void plotIonUnits_data()
+    {
+        QTest::addColumn<int>("sheet");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("channel");
+        QTest::newRow("sheet 4, one unit") << 4 << "" << 0;
+        QTest::newRow("sheet 4, same unit twice") << 4 << "ppm" << 0;
+        QTest::newRow("sheet 4, two units") << 4 << "mg/L" << 1;
+        QTest::newRow("sheet 8, two units") << 8 << "mg/L" << 2;
+    }
+    void plotIonUnits()
+    {
+        QFETCH(int, sheet);
+        QFETCH(QString, second);
+        QFETCH(int, channel);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        registerWindows();
+        app::RegisterWindow(QStringLiteral("IonUnitsFrm"), [](QWidget* parent) {
+            auto* d = new QDialog(parent);
+            d->setObjectName(QStringLiteral("IonUnitsFrm"));
+            return d;
+        });
+        int channelNo = 0;
+        auto& reg = workbook::services();
+        reg.provide<void(int)>(QStringLiteral("IonUnitsFrm.ChannelNo"), [&channelNo](int c) { channelNo = c; });
+        reg.provide<QString()>(QStringLiteral("KTXYZCode.GetPlotCaption"), [] { return QStringLiteral("Ion"); });
+        reg.provide<void(workbook::Book&)>(QStringLiteral("RQ197X.PlotDataBench"), [](workbook::Book&) {});
+        reg.provide<void()>(QStringLiteral("Modulo3.SetSeriesUnits"), [] {});
+        reg.provide<void()>(QStringLiteral("Modulo3.SetSeriesVisibility"), [] {});
+        ScriptedPrompts script;
+        auto w = fx.load();
+        Globals::CurrentModel = QStringLiteral("RQ 1979");
+        w->F1Book1->SetNumSheets(8);
+        w->F1Book1->SetSheet(sheet);
+        w->F1Book1->SetSelection(1, 1, 1, 1);
+        // The two channels' units as read from a file differ.
+        Globals::FileIonUnits[0] = {QStringLiteral("ppm"), QStringLiteral("mol/L")};
+        Globals::PlotIonUnits = {};
+        const int c = sheet == 4 ? 1 : 2;
+        Globals::PlotIonUnits[size_t(c)][1] = QStringLiteral("ppm");
+        Globals::PlotIonUnits[size_t(c)][2] = second;
+        if (channel != 0)
+            script.modal([](QWidget* d) { d->hide(); }, QStringLiteral("IonUnitsFrm"));
+        script.modal([](QWidget* d) { d->hide(); }, QStringLiteral("Frmgraph"));
+        w->b_plot_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::MixedIonUnits, channel != 0);
+        QCOMPARE(channelNo, channel);
+        QCOMPARE(Globals::GraphTitle, QStringLiteral("Ion"));
+        app::UnregisterWindow(QStringLiteral("IonUnitsFrm"));
+        for (const char* name : {"IonUnitsFrm.ChannelNo", "KTXYZCode.GetPlotCaption", "RQ197X.PlotDataBench",
+                                 "Modulo3.SetSeriesUnits", "Modulo3.SetSeriesVisibility"})
+            reg.withdraw(QLatin1String(name));
+        Globals::PlotIonUnits = {};
+        Globals::FileIonUnits = {};
+    }
 };
 
 QTEST_MAIN(BenchDialogsTest)

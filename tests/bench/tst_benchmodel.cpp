@@ -342,6 +342,51 @@ private Q_SLOTS:
         }
     }
 
+    // With the turbidity meter in use, opening a file of another listed
+    // model switches the model through the list; the readings just read stay
+    // in the workbook and no save prompt for the meter's readings comes.
+    void openFromTurbidityKeepsFile()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("TZ 9444-77"));
+        workbook::services().provide<void()>(QStringLiteral("TZ944477.SetupTurbiditySheet"), [] {});
+        provideThermometerHeadings();
+        ScriptedPrompts script;
+        auto w = fx.load();
+        QCOMPARE(Globals::CurrentModel, QStringLiteral("TZ 9444-77"));
+        const QString path = savedFile(fx, QStringLiteral("RQ 56869R"), QStringLiteral("therm.XLS"));
+        script.open(path);
+        w->b_open_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 56869R"));
+        QCOMPARE(int(Globals::ChecksumState), 1);
+        QVERIFY(w->F1Book1->LastRow() >= 3);
+        QCOMPARE(w->F1Book1->TextRC(1, 1), QStringLiteral("2026/12/13"));
+        workbook::services().withdraw(QStringLiteral("TZ944477.SetupTurbiditySheet"));
+    }
+
+    // A change to the turbidity meter refused at the save prompt goes back
+    // to the previous model without asking again about the same readings.
+    void refusedChangeToTurbidityAsksOnce()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        workbook::services().provide<void()>(QStringLiteral("TZ944477.SetupTurbiditySheet"), [] {});
+        ScriptedPrompts script;
+        auto w = fx.load();
+        w->F1Book1->SetNumberRC(1, 3, 7.25);
+        Globals::DataModified = true;
+        script.answer(Mb::Cancel, D(289));
+        choose(*w, QStringLiteral("TZ 9444-77"));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 5469"));
+        QCOMPARE(w->cmb_model->currentText(), QStringLiteral("RQ 5469"));
+        QCOMPARE(w->F1Book1->NumberRC(1, 3), 7.25);
+        QVERIFY(Globals::DataModified);
+        QVERIFY(!w->btnGetLot->isVisible());
+        workbook::services().withdraw(QStringLiteral("TZ944477.SetupTurbiditySheet"));
+    }
+
     // A file of a model that is not in the list is refused with its message
     // and the workbook is cleared.
     void openModelNotListed()

@@ -12,6 +12,7 @@
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
 #include "bench/link/FbenchLink.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
@@ -617,6 +618,36 @@ private Q_SLOTS:
         script.answer(Mb::OK, QStringLiteral("Connect")).answer(Mb::OK, QStringLiteral("Fbench.get_sample"));
         w->b_connect->click();
         QCOMPARE(w->get_sample(), int16_t(2));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+
+    // A family handler behind Get Log, LOG Download or Get Lot that fails
+    // is reported in a message box; the window goes on.
+    void familyButtonFailureReported_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("procedure");
+        QTest::newRow("Get Log") << "LogCmd" << "Fbench.LogCmd_Click";
+        QTest::newRow("LOG Download") << "b_LOG_Download" << "Fbench.b_LOG_Download_Click";
+        QTest::newRow("Get Lot") << "btnGetLot" << "TZ944477.GetLot";
+    }
+    void familyButtonFailureReported()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, procedure);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        workbook::services().provide<void()>(procedure, [] {
+            throw basic::RuntimeError(8012, QStringLiteral("The device is not open"));
+        });
+        auto* b = w->findChild<QPushButton*>(button);
+        QVERIFY(b);
+        b->setEnabled(true);
+        script.answer(Mb::OK, QStringLiteral("The device is not open"));
+        b->click();
+        workbook::services().withdraw(procedure);
         QVERIFY2(script.finished(), qPrintable(script.report()));
     }
 
