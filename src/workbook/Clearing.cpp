@@ -2,6 +2,7 @@
 // engine runs the shared skeleton; each member is a row of settings.
 #include "workbook/Workbook.h"
 
+#include "app/Conversions.h"
 #include "app/Globals.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
@@ -21,7 +22,9 @@ using platform::ui::Mb::Cancel;
 using platform::ui::Mb::No;
 using platform::ui::Mb::Yes;
 
-enum class Question { SaveFirst, Message };
+// SaveFirst: 26 blanks before the entry, no icon. Message: the entry as it
+// stands. Formatted: the entry through the message formatter.
+enum class Question { SaveFirst, Message, Formatted };
 enum class ModelRule { None, A, B, C };
 
 struct ClearMember {
@@ -50,9 +53,16 @@ int askQuestion(const ClearMember& m)
     using namespace platform::ui;
     if (m.question == Question::SaveFirst)
         return MsgBox(QString(26, QLatin1Char(' ')) + Dict(m.dictEntry), Mb::YesNoCancel);
-    // The question texts carry no arguments: a "%v" a translation may hold
-    // stays as it is instead of failing.
-    return MsgBox(Dict(m.dictEntry), Mb::YesNoCancel + Mb::Question);
+    QString text = Dict(m.dictEntry);
+    if (m.question == Question::Formatted) {
+        // The formatter's line breaks apply; the question has no arguments,
+        // so a "%v" a translation may hold stays as it is instead of failing.
+        QStringList parts = text.split(QStringLiteral("%v"));
+        for (QString& part : parts)
+            part = Util::FormatMessage(part);
+        text = parts.join(QStringLiteral("%v"));
+    }
+    return MsgBox(text, Mb::YesNoCancel + Mb::Question);
 }
 
 void applyRule(BenchWindow& w, ModelRule rule)
@@ -164,16 +174,16 @@ void clearAllSheets(Book& book, bool restoreCurrent)
 }
 
 const ClearMember kClearSheet{Question::SaveFirst, 28, true, -1, 0, true, ModelRule::A, false};
-const ClearMember kBeforeLogDownload{Question::Message, 218, true, 1, 2, false, ModelRule::None, false};
-const ClearMember kBeforeInstrumentChange{Question::Message, 289, true, 1, 2, false, ModelRule::A, false};
+const ClearMember kBeforeLogDownload{Question::Formatted, 218, true, 1, 2, false, ModelRule::None, false};
+const ClearMember kBeforeInstrumentChange{Question::Formatted, 289, true, 1, 2, false, ModelRule::A, false};
 const ClearMember kBeforeSampleLog{Question::Message, 287, true, 1, 2, false, ModelRule::A, false};
-const ClearMember kOnModelChange{Question::Message, 289, false, 1, 2, false, ModelRule::B, false};
+const ClearMember kOnModelChange{Question::Formatted, 289, false, 1, 2, false, ModelRule::B, false};
 const ClearMember kSelectedLogSheet{Question::SaveFirst, 28, false, -1, 0, true, ModelRule::None, false};
 const ClearMember kBeforeOpen{Question::SaveFirst, 28, false, -1, 0, true, ModelRule::C, true};
 
 ClearMember logSheetsMember(int16_t which)
 {
-    return ClearMember{Question::Message, which == 1 ? 314 : 218, false, 1, 2, false, ModelRule::None, false};
+    return ClearMember{Question::Formatted, which == 1 ? 314 : 218, false, 1, 2, false, ModelRule::None, false};
 }
 
 BenchWindow& bench()

@@ -1,6 +1,7 @@
 #include "workbook/HeaderContent.h"
 
 #include "app/Globals.h"
+#include "app/IniFiles.h"
 
 namespace workbook {
 
@@ -25,6 +26,11 @@ bool IsThermometerModel(const QString& m)
 {
     return m == QLatin1String("RQ 56867R") || m == QLatin1String("RQ 56887R")
         || m == QLatin1String("RQ 56869R") || m == QLatin1String("RQ 56889R");
+}
+
+int AnsiCodePage()
+{
+    return ArkiFunz::IsGreekLanguageName(Globals::LanguageName) ? 1253 : 1252;
 }
 
 namespace {

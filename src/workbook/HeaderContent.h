@@ -47,4 +47,8 @@ QString ChecksumStateText(int state, bool portable);
 // Models whose header block sits above 20 rows (data from row 21).
 bool IsThermometerModel(const QString& trimmedModel);
 
+// The ANSI code page of the workbook files and text exports the program
+// writes: 1253 (Greek) with the Greek dictionary, else 1252.
+int AnsiCodePage();
+
 } // namespace workbook

@@ -115,6 +115,7 @@ int16_t SaveSheetAsXls(CommonDialog& dialog, Book& data, Book& buffer)
         writeChecksum(data, SheetChecksum(data));
         data.SetTopRow(1);
         showBook(data);
+        data.SetCodePage(AnsiCodePage());
         data.Write(dialog.FileName, FileTypeForSave());
         written = true;
         if (std::abs(data.TypeRC(1, 1)) == 2)
@@ -167,6 +168,7 @@ int16_t SaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer)
             data.SetTopRow(1);
             showBook(data);
             if (s == bench->NumSheets()) {
+                data.SetCodePage(AnsiCodePage());
                 data.Write(dialog.FileName, FileTypeForSave());
                 written = true;
                 if (std::abs(data.TypeRC(1, 1)) == 2)

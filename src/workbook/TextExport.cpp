@@ -8,6 +8,7 @@
 // Every other cell is written exactly as before.
 #include "workbook/Workbook.h"
 #include "workbook/TextExport.h"
+#include "workbook/HeaderContent.h"
 
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
@@ -48,6 +49,7 @@ enum class Variant { Comma, Semicolon };
 bool exportSheet(Book& sheet, const QString& path, std::optional<int32_t> lastRowGiven, Variant variant)
 {
     const QChar sep = variant == Variant::Comma ? QLatin1Char(',') : QLatin1Char(';');
+    const int codePage = AnsiCodePage();
     int32_t lastRow = 0;
     if (lastRowGiven) {
         lastRow = *lastRowGiven;
@@ -60,7 +62,7 @@ bool exportSheet(Book& sheet, const QString& path, std::optional<int32_t> lastRo
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     auto put = [&](const QString& text) {
-        const QByteArray bytes = platform::os::encodeAnsi(text, 1252);
+        const QByteArray bytes = platform::os::encodeAnsi(text, codePage);
         if (file.write(bytes) != bytes.size())
             throw basic::RuntimeError(61, QStringLiteral("Disk full"));
     };

@@ -36,6 +36,7 @@ void resetGlobals(const QString& model)
     Globals::AppProductName = QStringLiteral("8944");
     Globals::AppVersionText = QStringLiteral("1.0.0");
     Globals::IniPath = QString();
+    Globals::LanguageName = QString();
     Globals::ChecksumState = 0;
     Globals::SaveAsExcel4 = false;
     Globals::DataModified = false;

@@ -170,6 +170,31 @@ private Q_SLOTS:
         QCOMPARE(script.asked()[1].message.icon, platform::ui::MessageIcon::Question);
     }
 
+    // The log-download, model-change and new-log questions go through the
+    // message formatter: "\n" becomes a line break, a stray "%v" stays; the
+    // sample-log question is shown as it stands.
+    void formattedQuestions()
+    {
+        resetGlobals(QStringLiteral("RQ 9144"));
+        FakeBench bench;
+        Globals::DataModified = true;
+        Globals::DictTexts[218] = QStringLiteral("Unsaved.\\nSave %v first?");
+        Globals::DictTexts[289] = QStringLiteral("Model\\nchange?");
+        Globals::DictTexts[314] = QStringLiteral("New\\nlog?");
+        Globals::DictTexts[287] = QStringLiteral("Sample\\nlog?");
+        ScriptedPrompts script;
+        script.answer(Cancel).answer(Cancel).answer(Cancel).answer(Cancel);
+        workbook::ClearSheetBeforeLogDownload(bench, true);
+        workbook::ClearSheetBeforeInstrumentChange(bench, true);
+        KTXYZCode::ClearLogSheets(true, 1);
+        workbook::ClearSheetBeforeSampleLog(bench, true);
+        QCOMPARE(script.asked().size(), 4);
+        QCOMPARE(script.asked()[0].message.text, QStringLiteral("Unsaved.\rSave %v first?"));
+        QCOMPARE(script.asked()[1].message.text, QStringLiteral("Model\rchange?"));
+        QCOMPARE(script.asked()[2].message.text, QStringLiteral("New\rlog?"));
+        QCOMPARE(script.asked()[3].message.text, QStringLiteral("Sample\\nlog?"));
+    }
+
     void askFalseClearsNothing_data()
     {
         QTest::addColumn<QString>("model");

@@ -3,6 +3,7 @@
 
 #include "app/Globals.h"
 #include "platform/basic/Regional.h"
+#include "platform/os/CodePage.h"
 #include "workbook/TextExport.h"
 #include "workbook/Workbook.h"
 
@@ -51,6 +52,20 @@ private Q_SLOTS:
                                            "\"abc\"\r\n"
                                            " .4375 ,-.5 , 7.01 \r\n"
                                            " 1234567.125 , 1E+20 \r\n"));
+    }
+
+    // With the Greek dictionary the file is written in the Greek code page.
+    void greekTextsInTheGreekCodePage()
+    {
+        Globals::LanguageName = platform::os::decodeAnsi(QByteArray("\xC5\xEB\xEB\xE7\xED\xE9\xEA\xDC"), 1252);
+        F1Book b;
+        b.SetTextRC(1, 1, QStringLiteral("\u0394\u03b5\u03af\u03b3\u03bc\u03b1"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("g.csv"));
+        const bool written = ArkiFunz::ExportSheetAsText(b, path);
+        Globals::LanguageName.clear();
+        QVERIFY(written);
+        QCOMPARE(readAll(path), QByteArray("\"\xC4\xE5\xDF\xE3\xEC\xE1\"\r\n"));
     }
 
     void lastRowRules()

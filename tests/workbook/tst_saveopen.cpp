@@ -4,6 +4,7 @@
 
 #include "app/Globals.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/os/CodePage.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
@@ -222,6 +223,33 @@ private Q_SLOTS:
         QVERIFY2(lines.size() == 5, qPrintable(lines.join(QLatin1Char('\n'))));
         for (int s = 1; s <= 4; ++s)
             QVERIFY2(lines[s].startsWith(QString::number(14 + s + 1) + QLatin1String(" '8944 - 1.0.0' 'Checksum'")), qPrintable(lines[s]));
+    }
+
+    // With the Greek dictionary the texts of the file are Greek code-page
+    // texts: a Greek remark and heading come back as they were written.
+    void greekTextsSurviveTheFile()
+    {
+        const QString greekName = platform::os::decodeAnsi(QByteArray("\xC5\xEB\xEB\xE7\xED\xE9\xEA\xDC"), 1252);
+        Globals::LanguageName = greekName;
+        FakeBench bench;
+        fillReadings(*bench.book1, 2);
+        const QString remark = QStringLiteral("\u0394\u03b5\u03af\u03b3\u03bc\u03b1 1");
+        const QString heading = QStringLiteral("\u03a3\u03b7\u03bc\u03b5\u03af\u03c9\u03c3\u03b7");
+        bench.book1->SetTextRC(2, 5, remark);
+        bench.book1->SetColText(5, heading);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("greek.xls"));
+        {
+            ScriptedPrompts script;
+            script.save(path);
+            QCOMPARE(ArkiFunz::SaveSheetAsXls(bench.dialog, *bench.book1, *bench.book2), int16_t(-1));
+        }
+        Globals::LanguageName.clear();
+        Opened o;
+        openAndVerify(o, path, false);
+        QCOMPARE(o.book.TextRC(16, 5), remark);
+        QCOMPARE(o.book.TextRC(13, 5), heading);
+        QCOMPARE(Globals::ChecksumState, int16_t(1));
     }
 
     // A failed save keeps the readings where they were: no header rows stay.
