@@ -273,7 +273,7 @@ private Q_SLOTS:
         QFETCH(int, expected);
         QFETCH(int, defaultAnswer);
         QtPrompts real;
-        QString title;
+        QString title, text;
         int defaultSeen = 0;
         const QMap<int, QString> labels{{Mb::OK, QStringLiteral("OK")},         {Mb::Cancel, QStringLiteral("Cancel")},
                                         {Mb::Abort, QStringLiteral("Abort")},   {Mb::Retry, QStringLiteral("Retry")},
@@ -283,6 +283,7 @@ private Q_SLOTS:
             auto* box = qobject_cast<QMessageBox*>(w);
             QVERIFY(box);
             title = box->windowTitle();
+            text = box->text();
             if (QPushButton* def = box->defaultButton())
                 defaultSeen = labels.key(def->text().remove(QLatin1Char('&')));
             if (press == 0) {
@@ -297,9 +298,11 @@ private Q_SLOTS:
             }
             box->done(0);
         });
-        QCOMPARE(real.messageBox(MessageBoxRequest::fromStyle(QStringLiteral("Text"), style, QStringLiteral("Title"))),
+        QCOMPARE(real.messageBox(MessageBoxRequest::fromStyle(QStringLiteral("Line 1\rLine 2\r\nLine 3"), style,
+                                                              QStringLiteral("Title"))),
                  expected);
         QCOMPARE(title, QStringLiteral("Title"));
+        QCOMPARE(text, QStringLiteral("Line 1\nLine 2\nLine 3"));  // CR breaks lines as LF
         QCOMPARE(defaultSeen, defaultAnswer);
     }
 

@@ -81,9 +81,14 @@ private:
 
 int QtPrompts::messageBox(const MessageBoxRequest& request)
 {
+    // Message texts break their lines with CR (or CR LF), as the dictionary
+    // and the message formatter write them; the label wants LF.
+    QString text = request.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(messageIcon(request.icon),
                     request.title.isEmpty() ? applicationTitle() : request.title,
-                    request.text, QMessageBox::NoButton, QApplication::activeWindow());
+                    text, QMessageBox::NoButton, QApplication::activeWindow());
     const QList<int> answers = request.answers();
     for (int answer : answers)
         box.addButton(standardButton(answer));
