@@ -11,6 +11,7 @@
 #include "app/IniFiles.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/Hourglass.h"
+#include "platform/ui/Prompts.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Family.h"
 #include "workbook/HeaderContent.h"
@@ -177,9 +178,12 @@ int16_t SaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer)
         }
         bench->SetSheet(current);
         SaveSheetLastRows();
-    } catch (const basic::RuntimeError&) {
+    } catch (const basic::RuntimeError& e) {
         basic::PassOver([&] { data.ClearClipboard(); });
+        // The caller only learns "not saved"; tell the user why the file was
+        // not written.
         if (!written) {
+            platform::ui::MsgBox(e.description(), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
             for (int s : withBlock) {
                 basic::PassOver([&] { data.SetSheet(s); });
                 removeRowsAbove(data, 14);

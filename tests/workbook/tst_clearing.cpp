@@ -116,8 +116,11 @@ private Q_SLOTS:
             script.save(dir.filePath(QStringLiteral("saved.xls")));
         else if (save == QLatin1String("cancel"))
             script.save(QString());
-        else if (save == QLatin1String("fail"))
+        else if (save == QLatin1String("fail")) {
             script.save(QStringLiteral("/nonexistent-folder-8944/x.xls"));
+            if (multi)
+                script.answer(platform::ui::Mb::OK, QStringLiteral("nonexistent"));  // why it was not saved
+        }
 
         int16_t r = -99;
         bool raised = false;

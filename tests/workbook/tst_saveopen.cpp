@@ -278,7 +278,9 @@ private Q_SLOTS:
         {
             ScriptedPrompts script;
             script.save(bad);
+            script.answer(platform::ui::Mb::OK);  // the user is told the file was not written
             QCOMPARE(KTXYZCode::SaveSheetsAsXls(bench.dialog, *bench.book1, *bench.book2), int16_t(99));
+            QVERIFY2(script.finished(), qPrintable(script.report()));
         }
         for (int s = 1; s <= 3; ++s) {
             bench.book1->SetSheet(s);
