@@ -116,6 +116,17 @@ Cell& Workbook::cellForWrite(int row, int col)
     return it->second;
 }
 
+const Cell* Workbook::findCell(int row, int col) const
+{
+    checkCell(row, col);
+    const auto& sheet = cur();
+    auto rit = sheet.rows.find(row);
+    if (rit == sheet.rows.end())
+        return nullptr;
+    auto cit = rit->second.find(col);
+    return cit == rit->second.end() ? nullptr : &cit->second;
+}
+
 void Workbook::removeIfBlank(int row, int col)
 {
     auto& sheet = cur();
@@ -188,15 +199,10 @@ void Workbook::SetSheetSelected(int n, bool selected)
 
 QString Workbook::TextRC(int row, int col) const
 {
-    checkCell(row, col);
-    const auto& sheet = cur();
-    auto rit = sheet.rows.find(row);
-    if (rit == sheet.rows.end())
+    const Cell* found = findCell(row, col);
+    if (!found)
         return {};
-    auto cit = rit->second.find(col);
-    if (cit == rit->second.end())
-        return {};
-    const Cell& c = cit->second;
+    const Cell& c = *found;
     switch (c.type) {
     case TypeEmpty:
         return {};
@@ -229,15 +235,10 @@ void Workbook::SetTextRC(int row, int col, const QString& text)
 
 QString Workbook::EntryRC(int row, int col) const
 {
-    checkCell(row, col);
-    const auto& sheet = cur();
-    auto rit = sheet.rows.find(row);
-    if (rit == sheet.rows.end())
+    const Cell* found = findCell(row, col);
+    if (!found)
         return {};
-    auto cit = rit->second.find(col);
-    if (cit == rit->second.end())
-        return {};
-    const Cell& c = cit->second;
+    const Cell& c = *found;
     switch (c.type) {
     case TypeEmpty:
         return {};
@@ -294,15 +295,10 @@ void Workbook::SetEntryRC(int row, int col, const QString& entry)
 
 double Workbook::NumberRC(int row, int col) const
 {
-    checkCell(row, col);
-    const auto& sheet = cur();
-    auto rit = sheet.rows.find(row);
-    if (rit == sheet.rows.end())
+    const Cell* found = findCell(row, col);
+    if (!found)
         return 0;
-    auto cit = rit->second.find(col);
-    if (cit == rit->second.end())
-        return 0;
-    const Cell& c = cit->second;
+    const Cell& c = *found;
     if (c.type == TypeText) {
         const ParsedEntry p = parseEntry(c.text, basic::regional());
         return p.kind == ParsedEntry::Text ? 0 : p.value;
@@ -323,13 +319,8 @@ void Workbook::SetNumberRC(int row, int col, double value)
 
 int Workbook::TypeRC(int row, int col) const
 {
-    checkCell(row, col);
-    const auto& sheet = cur();
-    auto rit = sheet.rows.find(row);
-    if (rit == sheet.rows.end())
-        return TypeEmpty;
-    auto cit = rit->second.find(col);
-    return cit == rit->second.end() ? int(TypeEmpty) : int(cit->second.type);
+    const Cell* c = findCell(row, col);
+    return c ? int(c->type) : int(TypeEmpty);
 }
 
 void Workbook::SetLogicalRC(int row, int col, bool value)
@@ -350,12 +341,9 @@ void Workbook::SetNumber(double value) { SetNumberRC(Row(), Col(), value); }
 
 CellStyle Workbook::CellStyleRC(int row, int col) const
 {
-    checkCell(row, col);
-    const auto& sheet = cur();
-    if (auto rit = sheet.rows.find(row); rit != sheet.rows.end())
-        if (auto cit = rit->second.find(col); cit != rit->second.end())
-            return cit->second.style;
-    return BookData::styleFor(sheet, row, col);
+    if (const Cell* c = findCell(row, col))
+        return c->style;
+    return BookData::styleFor(cur(), row, col);
 }
 
 CellFont Workbook::FontRC(int row, int col) const

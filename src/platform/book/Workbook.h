@@ -299,6 +299,8 @@ protected:
 
 private:
     void checkCell(int row, int col) const;
+    // The stored cell of the current sheet, or nullptr (checks the address).
+    const Cell* findCell(int row, int col) const;
     Cell& cellForWrite(int row, int col);
     void removeIfBlank(int row, int col);
     void applyStyle(const std::function<void(CellStyle&)>& edit);
