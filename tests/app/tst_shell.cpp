@@ -2,6 +2,7 @@
 // modes, its commands, its exit, and the about box. Each test runs on a
 // temporary copy of the application folder.
 #include "app/AboutBox.h"
+#include "TestAppFolder.h"
 #include "app/AppIdentity.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
@@ -118,17 +119,11 @@ private Q_SLOTS:
     {
         m_dir = new QTemporaryDir;
         QVERIFY(m_dir->isValid());
-        m_folder = m_dir->path() + QLatin1Char('/');
-        const QDir bin(QStringLiteral(APP_BIN_DIR));
-        for (const QFileInfo& f : bin.entryInfoList(QDir::Files)) {
-            if (!f.isExecutable())
-                QVERIFY(QFile::copy(f.absoluteFilePath(), m_folder + f.fileName()));
-        }
+        bool copied = false;
+        m_folder = SetUpTestAppFolder(m_dir->path(), &copied);
+        QVERIFY(copied);
         QVERIFY(QFile::exists(m_folder + QStringLiteral("instr.mdb")));
         QVERIFY(QFile::exists(m_folder + kDict));
-        qputenv("APP_FOLDER_8944", m_dir->path().toUtf8());
-        QVERIFY(QDir(m_folder).mkdir(QStringLiteral("windows")));
-        qputenv("WINDOWS_FOLDER_8944", (m_folder + QStringLiteral("windows")).toUtf8());
         writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), kDict);
         writeIni(QStringLiteral("General"), QStringLiteral("Name"), QStringLiteral("Ada Lee"));
         writeIni(QStringLiteral("General"), QStringLiteral("Company"), QStringLiteral("Water Lab"));

@@ -1,4 +1,5 @@
 #include "BenchFixture.h"
+#include "TestAppFolder.h"
 
 #include "app/Globals.h"
 #include "app/IniFiles.h"
@@ -53,14 +54,7 @@ void ResetBenchGlobals()
 
 BenchFixture::BenchFixture()
 {
-    m_folder = m_dir.path() + QLatin1Char('/');
-    const QDir bin(QStringLiteral(APP_BIN_DIR));
-    for (const QFileInfo& f : bin.entryInfoList(QDir::Files))
-        if (!f.isExecutable())
-            QFile::copy(f.absoluteFilePath(), m_folder + f.fileName());
-    QDir(m_folder).mkdir(QStringLiteral("windows"));
-    qputenv("APP_FOLDER_8944", m_dir.path().toUtf8());
-    qputenv("WINDOWS_FOLDER_8944", (m_folder + QStringLiteral("windows")).toUtf8());
+    m_folder = SetUpTestAppFolder(m_dir.path());
     ResetBenchGlobals();
     Globals::AppFolder = m_folder;
     Globals::IniPath = iniPath();

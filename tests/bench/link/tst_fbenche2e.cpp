@@ -2,6 +2,7 @@
 // button, its acquisition clock and Autolog button, its LCD labels and
 // workbook; the link installed in the window's slots as the program does.
 #include "app/Globals.h"
+#include "TestAppFolder.h"
 #include "app/IniFiles.h"
 #include "app/InstanceMutex.h"
 #include "app/InstrumentDatabase.h"
@@ -44,13 +45,7 @@ private Q_SLOTS:
     void roadThroughTheWindow()
     {
         QTemporaryDir dir;
-        const QString folder = dir.path() + QLatin1Char('/');
-        for (const QFileInfo& f : QDir(QStringLiteral(APP_BIN_DIR)).entryInfoList(QDir::Files))
-            if (!f.isExecutable())
-                QFile::copy(f.absoluteFilePath(), folder + f.fileName());
-        QDir(folder).mkdir(QStringLiteral("windows"));
-        qputenv("APP_FOLDER_8944", dir.path().toUtf8());
-        qputenv("WINDOWS_FOLDER_8944", (folder + QStringLiteral("windows")).toUtf8());
+        const QString folder = SetUpTestAppFolder(dir.path());
         Globals::AppFolder = folder;
         Globals::IniPath = folder + QStringLiteral("8944.ini");
         app::SetEndProgramHandler([] {});

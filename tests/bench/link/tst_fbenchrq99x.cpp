@@ -4,6 +4,7 @@
 // click disconnects it. The link is installed in the window's slots as the
 // program does.
 #include "app/Globals.h"
+#include "TestAppFolder.h"
 #include "app/IniFiles.h"
 #include "app/InstanceMutex.h"
 #include "app/InstrumentDatabase.h"
@@ -46,13 +47,7 @@ private Q_SLOTS:
     void connectReadDisconnect()
     {
         QTemporaryDir dir;
-        const QString folder = dir.path() + QLatin1Char('/');
-        for (const QFileInfo& f : QDir(QStringLiteral(APP_BIN_DIR)).entryInfoList(QDir::Files))
-            if (!f.isExecutable())
-                QFile::copy(f.absoluteFilePath(), folder + f.fileName());
-        QDir(folder).mkdir(QStringLiteral("windows"));
-        qputenv("APP_FOLDER_8944", dir.path().toUtf8());
-        qputenv("WINDOWS_FOLDER_8944", (folder + QStringLiteral("windows")).toUtf8());
+        const QString folder = SetUpTestAppFolder(dir.path());
         Globals::AppFolder = folder;
         Globals::IniPath = folder + QStringLiteral("8944.ini");
         app::SetEndProgramHandler([] {});
