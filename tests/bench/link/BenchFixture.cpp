@@ -1,7 +1,13 @@
 #include "BenchFixture.h"
+#include "TestAppFolder.h"
 
 #include "app/Globals.h"
+#include "app/IniFiles.h"
+#include "app/InstanceMutex.h"
 #include "app/InstrumentDatabase.h"
+#include "app/WindowCatalog.h"
+#include "bench/BenchHooks.h"
+#include "bench/link/FbenchLink.h"
 #include "bench/link/BenchCommands.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/PortMap.h"
@@ -11,6 +17,7 @@
 
 namespace {
 const QString Device = QStringLiteral("loop:bench");
+const QString WindowDevice = QStringLiteral("loop:benchwindow");
 }
 
 Globals::BenchCommandSet shippedRow(const QString& model)
@@ -83,4 +90,40 @@ LoopBench::~LoopBench()
 void LoopBench::open()
 {
     view.port.setPortOpen(true);
+}
+
+WindowRoad::WindowRoad(const QString& model, platform::comm::LoopPeer* meter)
+{
+    const QString folder = SetUpTestAppFolder(m_dir.path());
+    Globals::AppFolder = folder;
+    Globals::IniPath = folder + QStringLiteral("8944.ini");
+    app::SetEndProgramHandler([] {});
+    writeIni("General", "Dictionary", QStringLiteral("8944en.voc"));
+    writeIni("Bench", "Instrument", model);
+    writeIni("Bench", "Port", QStringLiteral("1"));
+    writeIni("Bench", "Baud", QStringLiteral("9600"));
+    Globals::MaxSamples = 100;
+    Globals::SheetRow = 0;
+    Globals::DataModified = false;
+    Globals::AutologOn = false;
+    Globals::FirmwareVersion.clear();
+    platform::comm::registerLoopDevice(WindowDevice, meter);
+    platform::comm::setPortLookup([](const QString& key) {
+        return key == QLatin1String("COM1") ? WindowDevice : QString();
+    });
+    benchlink::InstallBenchLink();
+}
+
+WindowRoad::~WindowRoad()
+{
+    bench::link() = bench::BenchLink{};
+    platform::comm::setPortLookup({});
+    platform::comm::unregisterLoopDevice(WindowDevice);
+    Globals::CloseInstrWorkspace();
+    Globals::CloseInstanceMutex();
+}
+
+void WindowRoad::writeIni(const char* section, const char* key, const QString& value) const
+{
+    ArkiFunz::WriteIni(QString::fromLatin1(section), QString::fromLatin1(key), value, Globals::IniPath);
 }

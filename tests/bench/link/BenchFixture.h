@@ -7,7 +7,12 @@
 #include "platform/ui/ScriptedPrompts.h"
 #include "sim/BenchTableMeter.h"
 
+#include <QTemporaryDir>
 #include <memory>
+
+namespace platform::comm {
+class LoopPeer;
+}
 
 // The row of a model in the shipped instr.mdb (fails the test when missing).
 Globals::BenchCommandSet shippedRow(const QString& model);
@@ -31,4 +36,19 @@ struct LoopBench {
     std::unique_ptr<platform::ui::ScriptedPrompts> prompts;
     TestView view;
     benchlink::Link link{view};
+};
+
+// The roads through the real bench window: a temporary application folder
+// whose 8944.ini selects the model on port 1 at 9600 baud, the run-wide values
+// a reading touches reset, the meter served on COM1, and the link installed in
+// the window's slots as the program does. Construct it after the virtual clock
+// and the meter; it undoes all of it when it goes.
+class WindowRoad {
+public:
+    WindowRoad(const QString& model, platform::comm::LoopPeer* meter);
+    ~WindowRoad();
+    void writeIni(const char* section, const char* key, const QString& value) const;
+
+private:
+    QTemporaryDir m_dir;
 };

@@ -1,8 +1,9 @@
 // The road of one bench reading through the bench window itself: its Connect
 // button, its acquisition clock and Autolog button, its LCD labels and
 // workbook; the link installed in the window's slots as the program does.
+#include "BenchFixture.h"
+
 #include "app/Globals.h"
-#include "TestAppFolder.h"
 #include "app/IniFiles.h"
 #include "app/InstanceMutex.h"
 #include "app/InstrumentDatabase.h"
@@ -32,7 +33,6 @@
 #include <QTimer>
 
 namespace {
-const QString Device = QStringLiteral("loop:fbench");
 QString D(int n)
 {
     return Globals::DictTexts.value(n);
@@ -44,41 +44,12 @@ class TestFbenchE2E : public QObject {
 private Q_SLOTS:
     void roadThroughTheWindow()
     {
-        QTemporaryDir dir;
-        const QString folder = SetUpTestAppFolder(dir.path());
-        Globals::AppFolder = folder;
-        Globals::IniPath = folder + QStringLiteral("8944.ini");
-        app::SetEndProgramHandler([] {});
-        auto ini = [](const char* s, const char* k, const QString& v) {
-            ArkiFunz::WriteIni(QString::fromLatin1(s), QString::fromLatin1(k), v, Globals::IniPath);
-        };
-        ini("General", "Dictionary", QStringLiteral("8944en.voc"));
-        ini("Bench", "Instrument", QStringLiteral("PH 647"));
-        ini("Bench", "Port", QStringLiteral("1"));
-        ini("Bench", "Baud", QStringLiteral("9600"));
-        ini("Bench", "AutoLogDelay", QStringLiteral("20000"));
-        Globals::MaxSamples = 100;
-        Globals::SheetRow = 0;
-        Globals::DataModified = false;
-        Globals::AutologOn = false;
-
         platform::ScopedVirtualClock clock;
-        Globals::OpenInstrumentTable(QStringLiteral(APP_BIN_DIR "/"), Globals::BenchTable, Globals::BenchRecordset);
-        const auto row = benchlink::ReadBenchRow(*Globals::BenchRecordset, QStringLiteral("PH 647"));
-        Globals::CloseInstrWorkspace();
-        QVERIFY(row);
-        sim::BenchRow simRow;
-        simRow.Model = row->Model;
-        simRow.cmdprefix = row->cmdprefix;
-        for (int k = 1; k <= 4; ++k)
-            simRow.cmd[k - 1] = row->cmd[k];
-        sim::BenchTableMeter meter(simRow);
-        platform::comm::registerLoopDevice(Device, &meter);
-        platform::comm::setPortLookup([](const QString& key) {
-            return key == QLatin1String("COM1") ? Device : QString();
-        });
+        sim::BenchTableMeter meter(simRow(shippedRow(QStringLiteral("PH 647"))));
+        WindowRoad road(QStringLiteral("PH 647"), &meter);
+        road.writeIni("Bench", "AutoLogDelay", QStringLiteral("20000"));
+        QTemporaryDir dir;
         platform::ui::ScriptedPrompts script;
-        benchlink::InstallBenchLink();
 
         {
             bench::Fbench w;
@@ -164,11 +135,6 @@ private Q_SLOTS:
             QVERIFY2(script.finished(), qPrintable(script.report()));
             w.hide();
         }
-        bench::link() = bench::BenchLink{};
-        platform::comm::setPortLookup({});
-        platform::comm::unregisterLoopDevice(Device);
-        Globals::CloseInstrWorkspace();
-        Globals::CloseInstanceMutex();
     }
 };
 

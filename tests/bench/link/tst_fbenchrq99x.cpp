@@ -4,7 +4,7 @@
 // click disconnects it. The link is installed in the window's slots as the
 // program does.
 #include "app/Globals.h"
-#include "TestAppFolder.h"
+#include "BenchFixture.h"
 #include "app/IniFiles.h"
 #include "app/InstanceMutex.h"
 #include "app/InstrumentDatabase.h"
@@ -34,7 +34,6 @@
 #include <QTimer>
 
 namespace {
-const QString Device = QStringLiteral("loop:fbenchrq99x");
 QString D(int n)
 {
     return Globals::DictTexts.value(n);
@@ -46,34 +45,12 @@ class TestFbenchRQ99X : public QObject {
 private Q_SLOTS:
     void connectReadDisconnect()
     {
-        QTemporaryDir dir;
-        const QString folder = SetUpTestAppFolder(dir.path());
-        Globals::AppFolder = folder;
-        Globals::IniPath = folder + QStringLiteral("8944.ini");
-        app::SetEndProgramHandler([] {});
-        auto ini = [](const char* s, const char* k, const QString& v) {
-            ArkiFunz::WriteIni(QString::fromLatin1(s), QString::fromLatin1(k), v, Globals::IniPath);
-        };
-        ini("General", "Dictionary", QStringLiteral("8944en.voc"));
-        ini("Bench", "Instrument", QStringLiteral("RQ 997"));
-        ini("Bench", "Port", QStringLiteral("1"));
-        ini("Bench", "Baud", QStringLiteral("9600"));
-        Globals::MaxSamples = 100;
-        Globals::SheetRow = 0;
-        Globals::DataModified = false;
-        Globals::AutologOn = false;
-        Globals::FirmwareVersion.clear();
-
         platform::ScopedVirtualClock clock;
         sim::RQ99XMeter meter(QStringLiteral("RQ 997"), QStringLiteral("04"));
         meter.calibration.buffers = 1;
         meter.update();
-        platform::comm::registerLoopDevice(Device, &meter);
-        platform::comm::setPortLookup([](const QString& key) {
-            return key == QLatin1String("COM1") ? Device : QString();
-        });
+        WindowRoad road(QStringLiteral("RQ 997"), &meter);
         platform::ui::ScriptedPrompts script;
-        benchlink::InstallBenchLink();
 
         {
             bench::Fbench w;
@@ -128,11 +105,6 @@ private Q_SLOTS:
             QVERIFY2(script.finished(), qPrintable(script.report()));
             w.hide();
         }
-        bench::link() = bench::BenchLink{};
-        platform::comm::setPortLookup({});
-        platform::comm::unregisterLoopDevice(Device);
-        Globals::CloseInstrWorkspace();
-        Globals::CloseInstanceMutex();
     }
 };
 
