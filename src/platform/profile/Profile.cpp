@@ -1,10 +1,12 @@
 #include "platform/profile/Profile.h"
 
+#include "platform/basic/RuntimeError.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/CodePage.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QDir>
 #include <vector>
 
 namespace platform::profile {
@@ -209,8 +211,13 @@ QByteArray getString(const QString& file, const QByteArray& section, const QByte
 }
 
 bool writeString(const QString& file, const QByteArray& section, const QByteArray& key,
-                 const QByteArray& value)
+                 const QByteArray& value, QString* error)
 {
+    const auto failed = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
     const QByteArray sectionName = trimmed(section);
     const QByteArray keyName = trimmed(key);
     QByteArray text = value;
@@ -221,10 +228,10 @@ bool writeString(const QString& file, const QByteArray& section, const QByteArra
     QByteArray content;
     if (info.exists()) {
         if (!info.isWritable())
-            return false;
+            return failed(QStringLiteral("Cannot write \"%1\": Permission denied").arg(QDir::toNativeSeparators(file)));
         const std::optional<QByteArray> read = readFile(file);
         if (!read)
-            return false;
+            return failed(QStringLiteral("Cannot read \"%1\"").arg(QDir::toNativeSeparators(file)));
         content = *read;
     }
 
@@ -254,14 +261,12 @@ bool writeString(const QString& file, const QByteArray& section, const QByteArra
     if (info.exists() && updated == content)
         return true;
 
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(updated) != updated.size()) {
-        out.cancelWriting();
-        return false;
+    try {
+        os::writeFileAtomically(file, updated);
+    } catch (const basic::RuntimeError& e) {
+        return failed(e.description());
     }
-    return out.commit();
+    return true;
 }
 
 } // namespace platform::profile
