@@ -5,6 +5,7 @@
 #include "SmallFileSystem.h"
 
 #include <QFile>
+#include <cerrno>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,13 +110,12 @@ private Q_SLOTS:
             return;
         const QByteArray before("[General]\r\nSavePath=/home/lab/\r\nLanguage=English\r\n");
         QString file = m_dir.filePath(QStringLiteral("missing/8944.ini"));
-        QString reason = QStringLiteral("No such file or directory");
+        QString reason = SystemReason(ENOENT);
         if (fullDisk) {
             file = SmallFileSystemFolder() + QStringLiteral("8944.ini");
             putFile(file, before);
             FillSmallFileSystem();
-            reason = SmallFileSystemKind() == QLatin1String("tmpfs") ? QStringLiteral("No space left on device")
-                                                                     : QStringLiteral("File too large");
+            reason = FullDiskReason();
         }
         platform::ui::ScriptedPrompts script;
         script.answer(platform::ui::Mb::OK, QStringLiteral("\"%1\": %2").arg(file, reason));

@@ -3,6 +3,7 @@
 // the window runs it, autolog and Log Sample.
 #include "BenchFixture.h"
 #include "BenchLoop.h"
+#include "SmallFileSystem.h"
 
 #include "app/Globals.h"
 #include "app/InstanceMutex.h"
@@ -23,6 +24,7 @@
 #include "workbook/WorkbookGlobals.h"
 
 #include <QComboBox>
+#include <cerrno>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -284,7 +286,7 @@ private Q_SLOTS:
         w->F1Book1->SetNumberRC(1, 3, 5);
         Globals::SheetRow = 1;
         const QString path = fx.folder() + QStringLiteral("no-such-folder/rows.CSV");
-        script.save(path).answer(platform::ui::Mb::OK, path + QStringLiteral("\": No such file or directory"));
+        script.save(path).answer(platform::ui::Mb::OK, path + QStringLiteral("\": ") + SystemReason(ENOENT));
         w->b_export->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(w->dlg_lot.FileName.isEmpty());

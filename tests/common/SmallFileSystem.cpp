@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -104,4 +105,14 @@ void FillSmallFileSystem()
         }
     ::fsync(fd);
     ::close(fd);
+}
+
+QString SystemReason(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+QString FullDiskReason()
+{
+    return SystemReason(SmallFileSystemKind() == kTmpfs ? ENOSPC : EFBIG);
 }

@@ -27,3 +27,10 @@ void FillSmallFileSystem();
 
 // "tmpfs" or "file size limit": how the child makes its disk full.
 QString SmallFileSystemKind();
+
+// The system's text for an errno value, as the program's messages quote it
+// (in the language of the locale in use).
+QString SystemReason(int err);
+
+// The reason a write fails with on the full disk of FillSmallFileSystem.
+QString FullDiskReason();

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 using platform::book::Workbook;
@@ -108,9 +109,7 @@ private Q_SLOTS:
         }
         QVERIFY2(failed, "a save on a full disk reported success");
         QVERIFY2(message.contains(path), qPrintable(message));
-        QVERIFY2(message.contains(QLatin1String("No space left on device"))
-                     || message.contains(QLatin1String("File too large")),
-                 qPrintable(message));
+        QVERIFY2(message.contains(FullDiskReason()), qPrintable(message));
         QCOMPARE(readAll(path), old);
         // No temporary file is left behind either.
         QStringList after = QDir(dir).entryList(QDir::Files | QDir::Hidden);
@@ -138,15 +137,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("number");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("missing folder") << "/nonexistent-8944/x.ini" << 76 << "No such file or directory";
-        QTest::newRow("folder in the way") << "DIR" << 75 << "Is a directory";
+        QTest::addColumn<int>("reason");
+        QTest::newRow("missing folder") << "/nonexistent-8944/x.ini" << 76 << ENOENT;
+        QTest::newRow("folder in the way") << "DIR" << 75 << EISDIR;
     }
     void failuresNameTheFileAndTheReason()
     {
         QFETCH(QString, target);
         QFETCH(int, number);
-        QFETCH(QString, reason);
+        QFETCH(int, reason);
         QTemporaryDir tmp;
         if (target == QLatin1String("DIR")) {
             target = tmp.filePath(QStringLiteral("sub"));
@@ -157,7 +156,7 @@ private Q_SLOTS:
             QFAIL("no error");
         } catch (const basic::RuntimeError& e) {
             QCOMPARE(e.number(), number);
-            QVERIFY2(e.description().contains(target) && e.description().contains(reason),
+            QVERIFY2(e.description().contains(target) && e.description().contains(SystemReason(reason)),
                      qPrintable(e.description()));
         }
         QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList());

@@ -1,6 +1,7 @@
 // Lot windows: close check, Discard, Unload, Activate, captions, lot number
 // reads, members by name, resize rules and sheet events.
 #include "LotFixture.h"
+#include "SmallFileSystem.h"
 
 #include "app/ArkiFunzFiles.h"
 
@@ -16,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <QtTest>
 
 using namespace lottest;
@@ -738,7 +740,7 @@ void TestLotWindows::exportFailureIsReported()
     w->Show();
     const QString path = m_dir.filePath(QStringLiteral("no-such-folder/lot.CSV"));
     ScriptedPrompts script;
-    script.save(path).answer(Mb::OK, path + QStringLiteral("\": No such file or directory"));
+    script.save(path).answer(Mb::OK, path + QStringLiteral("\": ") + SystemReason(ENOENT));
     w->b_export->click();
     QVERIFY2(script.finished(), qPrintable(script.report()));
 }
