@@ -54,9 +54,15 @@ constexpr int SqliteLocked = 6;
 constexpr int SqliteCorrupt = 11;
 constexpr int SqliteNotADatabase = 26;
 
-[[noreturn]] void raiseSqlError(const QSqlError& e, const QString& path)
+QString textOf(const QSqlError& e)
 {
-    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+// The error number a failure reported by SQLite is raised with.
+int errorNumberOf(const QSqlError& e)
+{
+    const QString text = textOf(e);
     bool numeric = false;
     const int code = e.nativeErrorCode().toInt(&numeric) & 0xFF;
     const auto is = [&](int c, const char* words) {
@@ -64,18 +70,34 @@ constexpr int SqliteNotADatabase = 26;
     };
     if (text.contains(QLatin1String("readonly"), Qt::CaseInsensitive)
         || text.contains(QLatin1String("read-only"), Qt::CaseInsensitive))
-        throw RuntimeError(DbErr::ReadOnly,
-                           QStringLiteral("Cannot update. Database or object is read-only."));
+        return DbErr::ReadOnly;
     if (is(SqliteBusy, "database is locked") || is(SqliteLocked, "database table is locked"))
+        return DbErr::FileInUse;
+    if (is(SqliteCorrupt, "malformed"))
+        return DbErr::Damaged;
+    if (is(SqliteNotADatabase, "not a database"))
+        return DbErr::NotADatabase;
+    return DbErr::EngineError;
+}
+
+[[noreturn]] void raiseSqlError(const QSqlError& e, const QString& path)
+{
+    const QString text = textOf(e);
+    switch (errorNumberOf(e)) {
+    case DbErr::ReadOnly:
+        throw RuntimeError(DbErr::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
+    case DbErr::FileInUse:
         throw RuntimeError(DbErr::FileInUse,
                            QStringLiteral("Could not use '%1'; file already in use by another program (%2).")
                                .arg(path, text));
-    if (is(SqliteCorrupt, "malformed"))
+    case DbErr::Damaged:
         throw RuntimeError(DbErr::Damaged,
                            QStringLiteral("Cannot read '%1': the database file is damaged (%2).").arg(path, text));
-    if (is(SqliteNotADatabase, "not a database"))
+    case DbErr::NotADatabase:
         throw RuntimeError(DbErr::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
-    throw RuntimeError(DbErr::EngineError, QStringLiteral("%1 ('%2')").arg(text, path));
+    default:
+        throw RuntimeError(DbErr::EngineError, QStringLiteral("%1 ('%2')").arg(text, path));
+    }
 }
 
 QSqlQuery prepareAndRun(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
@@ -141,21 +163,17 @@ Database Database::open(const QString& path)
                                QStringLiteral("Unrecognized database format '%1'. %2").arg(path, text));
         }
         // SQLite reads the header lazily: the first statement tells whether
-        // the file is a database at all.
-        // A lock held by another program is told apart from a file that is
-        // no database.
+        // the file is a database at all. A lock held by another program and
+        // a damaged file are told apart from a file that is no database.
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
             const QSqlError error = probe.lastError();
             probe = QSqlQuery();
             db = QSqlDatabase();
             conn->close();
-            try {
+            const int number = errorNumberOf(error);
+            if (number == DbErr::FileInUse || number == DbErr::Damaged)
                 raiseSqlError(error, path);
-            } catch (const RuntimeError& e) {
-                if (e.number() == DbErr::FileInUse || e.number() == DbErr::Damaged)
-                    throw;
-            }
             throw RuntimeError(DbErr::NotADatabase,
                                QStringLiteral("Unrecognized database format '%1'.").arg(path));
         }

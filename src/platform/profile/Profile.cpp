@@ -4,9 +4,11 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/os/CodePage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace platform::profile {
@@ -228,7 +230,8 @@ bool writeString(const QString& file, const QByteArray& section, const QByteArra
     QByteArray content;
     if (info.exists()) {
         if (!info.isWritable())
-            return failed(QStringLiteral("Cannot write \"%1\": Permission denied").arg(QDir::toNativeSeparators(file)));
+            return failed(QStringLiteral("Cannot write \"%1\": %2")
+                              .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(EACCES))));
         const std::optional<QByteArray> read = readFile(file);
         if (!read)
             return failed(QStringLiteral("Cannot read \"%1\"").arg(QDir::toNativeSeparators(file)));
