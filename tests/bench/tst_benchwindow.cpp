@@ -240,6 +240,44 @@ private Q_SLOTS:
         QVERIFY(w->dlg_lot.FileName.isEmpty());
     }
 
+    // Saving over the previous file on a full disk: the user is told which
+    // file and why, the previous file stays whole and the workbook stays
+    // marked as holding unsaved readings.
+    void fullDiskSaveKeepsTheFileAndTheMark()
+    {
+        if (!OnSmallFileSystem())
+            return;
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        for (int r = 1; r <= 3; ++r)
+            w->F1Book1->SetNumberRC(r, 3, 7.01 + r);
+        Globals::DataModified = true;
+        const QString path = SmallFileSystemFolder() + QStringLiteral("readings.XLS");
+        script.save(path);
+        w->b_save->click();
+        QVERIFY(!Globals::DataModified);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray before = saved.readAll();
+        saved.close();
+        QVERIFY(before.size() > 0);
+
+        for (int r = 4; r <= 200; ++r)
+            w->F1Book1->SetNumberRC(r, 3, 7.01 + r);
+        Globals::DataModified = true;
+        {
+            FullSmallFileSystem full;
+            script.save(path).answer(platform::ui::Mb::OK, path + QStringLiteral("\": ") + FullDiskReason());
+            w->b_save->click();
+        }
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(Globals::DataModified);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), before);
+    }
+
     // Export of a table-driven workbook: comma text up to SheetRow, the
     // clock off meanwhile and back afterwards.
     void exportUpToSheetRow()

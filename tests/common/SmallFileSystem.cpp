@@ -84,18 +84,29 @@ QString SmallFileSystemFolder()
     return QDir::cleanPath(qEnvironmentVariable(kFolderVariable)) + QLatin1Char('/');
 }
 
+namespace {
+
+rlimit g_sizeLimit{};
+
+QByteArray fillerPath()
+{
+    return QFile::encodeName(SmallFileSystemFolder() + QStringLiteral("filler"));
+}
+
+} // namespace
+
 void FillSmallFileSystem()
 {
     if (SmallFileSystemKind() == kSizeLimit) {
         // A write past the limit fails with EFBIG instead of ending the process.
         std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
+        getrlimit(RLIMIT_FSIZE, &g_sizeLimit);
+        rlimit limit = g_sizeLimit;
         limit.rlim_cur = 0;
         setrlimit(RLIMIT_FSIZE, &limit);
         return;
     }
-    const QByteArray path = QFile::encodeName(SmallFileSystemFolder() + QStringLiteral("filler"));
+    const QByteArray path = fillerPath();
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     if (fd < 0)
         return;
@@ -105,6 +116,14 @@ void FillSmallFileSystem()
         }
     ::fsync(fd);
     ::close(fd);
+}
+
+void FreeSmallFileSystem()
+{
+    if (SmallFileSystemKind() == kSizeLimit)
+        setrlimit(RLIMIT_FSIZE, &g_sizeLimit);
+    else
+        ::unlink(fillerPath().constData());
 }
 
 QString SystemReason(int err)

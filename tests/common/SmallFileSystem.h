@@ -24,6 +24,17 @@ QString SmallFileSystemFolder();
 
 // Leaves no room for one more byte in SmallFileSystemFolder() (child only).
 void FillSmallFileSystem();
+// Gives the room back (the filler removed, the file size limit restored).
+void FreeSmallFileSystem();
+
+// The disk full for the lifetime of the object, so that what the test does
+// afterwards (settings written at a window's end) is not refused.
+struct FullSmallFileSystem {
+    FullSmallFileSystem() { FillSmallFileSystem(); }
+    ~FullSmallFileSystem() { FreeSmallFileSystem(); }
+    FullSmallFileSystem(const FullSmallFileSystem&) = delete;
+    FullSmallFileSystem& operator=(const FullSmallFileSystem&) = delete;
+};
 
 // "tmpfs" or "file size limit": how the child makes its disk full.
 QString SmallFileSystemKind();
