@@ -2,6 +2,7 @@
 #include "app/IniFiles.h"
 
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,7 +118,10 @@ private Q_SLOTS:
         int listed = 0;
         int translated = 0;
         for (const QString section : {QStringLiteral("Bench"), QStringLiteral("Printer")}) {
-            const QVector<QString> en = load(section, English);
+            static QMap<QString, QVector<QString>> english;
+            if (!english.contains(section))
+                english[section] = load(section, English);
+            const QVector<QString>& en = english[section];
             const QVector<QString> texts = load(section, path);
             for (int n = 1; n <= Globals::DictTextCount; ++n) {
                 const QString where = section + QLatin1Char(' ') + QString::number(n) + QLatin1String(": ") + texts[n];
@@ -133,9 +137,8 @@ private Q_SLOTS:
             }
             for (int n : {20, 134, 150, 286, 544})
                 QVERIFY2(texts[n] == en[n], qPrintable(section + QString::number(n)));
+            QCOMPARE(texts[section == QLatin1String("Bench") ? 118 : 139], QStringLiteral("Checksum"));
         }
-        QCOMPARE(load(QStringLiteral("Bench"), path)[118], QStringLiteral("Checksum"));
-        QCOMPARE(load(QStringLiteral("Printer"), path)[139], QStringLiteral("Checksum"));
         // Units, model names and a few words read the same in every language;
         // nearly everything else is the language's own.
         QVERIFY2(translated * 100 >= listed * 75, qPrintable(QStringLiteral("%1 of %2").arg(translated).arg(listed)));
