@@ -7,11 +7,13 @@
 #include "setup/SetupProgram.h"
 #include "setup/frmConfirm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSessionManager>
 
 namespace quenlow {
 
@@ -75,6 +77,13 @@ frmOptions::frmOptions(QWidget* parent) : QWidget(parent)
     setTabOrder(b_ok, cmdExitSetup);
     tb_name->setFocus();
 
+#if QT_CONFIG(sessionmanager)
+    // A log-off or shutdown does not close setup either.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager& manager) {
+        if (!ProgramEnded() && manager.allowsInteraction())
+            manager.cancel();
+    });
+#endif
     connect(b_ok, &QPushButton::clicked, this, [this] { b_ok_Click(); });
     connect(cmdExitSetup, &QPushButton::clicked, this, [this] { cmdExitSetup_Click(); });
 }

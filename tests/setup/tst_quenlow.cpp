@@ -273,7 +273,10 @@ private Q_SLOTS:
         auto w = load(QStringLiteral("1"));
         w->show();
         w->tb_company->setText(QStringLiteral("Water Lab"));
-        w->b_ok->click();
+        // Enter presses the button that has the focus.
+        w->b_ok->setFocus();
+        QTest::keyClick(w->b_ok, Qt::Key_Return);
+        QVERIFY(w->confirm()->isVisible());
         QVERIFY(!w->isEnabled());
         w->confirm()->cmdCancel->click();
         QVERIFY(w->isEnabled());
