@@ -4,6 +4,8 @@
 #include "platform/profile/Profile.h"
 #include "platform/ui/Prompts.h"
 
+#include <QFileInfo>
+
 namespace ArkiFunz {
 
 namespace {
@@ -56,6 +58,13 @@ void WriteIni(const QString& section, const QString& key, const QString& value,
         return;
     lastFailure = failure;
     platform::ui::MsgBox(failure, platform::ui::Mb::OKOnly | platform::ui::Mb::Exclamation);
+}
+
+void WriteDictionaryName(const QString& dictionaryName, const QString& appPath, const QString& iniFile)
+{
+    const QFileInfo file(appPath + dictionaryName);
+    if (!dictionaryName.trimmed().isEmpty() && file.isFile())
+        WriteIni(QStringLiteral("General"), QStringLiteral("Dictionary"), dictionaryName, iniFile);
 }
 
 bool IsGreekLanguageName(const QString& languageName)
