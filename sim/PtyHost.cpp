@@ -101,13 +101,6 @@ void PtyHost::run(const std::atomic<bool>& stop)
     QByteArray unsent;
     int baud = m_baud;
     while (!stop && !m_cut && m_master >= 0) {
-        // The meter hears the rate the program switched its port to.
-        if (const int b = programBaud(m_master); b != 0 && b != baud) {
-            baud = b;
-            platform::comm::LineSettings s;
-            s.baud = b;
-            m_meter.hostSettings(s);
-        }
         const qint64 now = nowMs();
         const qint64 next = m_meter.nextEvent();
         int timeout = 50;   // how often a stop request is noticed
@@ -120,6 +113,14 @@ void PtyHost::run(const std::atomic<bool>& stop)
             if (n <= 0)
                 break;
             const qint64 at = nowMs();
+            // The meter hears the bytes at the rate the program set on its
+            // end when it wrote them.
+            if (const int b = programBaud(m_master); b != 0 && b != baud) {
+                baud = b;
+                platform::comm::LineSettings s;
+                s.baud = b;
+                m_meter.hostSettings(s);
+            }
             for (ssize_t i = 0; i < n; ++i)
                 m_meter.receive(buf[i], at);
         }
