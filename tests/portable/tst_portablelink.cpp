@@ -351,6 +351,8 @@ private Q_SLOTS:
         QTest::newRow("no reply to PAR") << "RQ 53377" << "<no PAR>" << false << 0;
         QTest::newRow("baud change refused") << "RQ 566644" << "<NAK>" << false << 0;
         QTest::newRow("status not answered") << "RQ 53604" << "<no status>" << false << 0;
+        // The turbidity status read reports for itself: no message here.
+        QTest::newRow("turbidity status not answered") << "Y 791" << "<no status>" << false << -1;
     }
     void connectFailures()
     {
@@ -372,15 +374,35 @@ private Q_SLOTS:
             m_meter->modReply = fault;
         if (wrongModel)
             script.answer(platform::ui::Mb::OK, D(122));
-        script.answer(platform::ui::Mb::OK, D(25));
+        if (icon122 >= 0)
+            script.answer(platform::ui::Mb::OK, D(25));
         f->b_connect->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         if (wrongModel)
             QCOMPARE(int(script.asked().first().message.icon), icon122);
-        QCOMPARE(script.asked().last().message.icon, MessageIcon::Critical);
-        checkIdle(f);
+        if (icon122 >= 0)
+            QCOMPARE(script.asked().last().message.icon, MessageIcon::Critical);
+        QVERIFY(!Globals::PortableConnected && !f->b_getlot->isEnabled());
+        if (icon122 >= 0)
+            checkIdle(f);
         QVERIFY(f->MSComm1->PortOpen());
         QVERIFY(!m_meter->commands.contains(QStringLiteral("STS")) || fault == QLatin1String("<no status>"));
+    }
+
+    // A second connect after a disconnect opens the closed port again.
+    void reconnect()
+    {
+        ScriptedPrompts script;
+        Fprinter* f = portable(QStringLiteral("RQ 9144"));
+        f->b_connect->click();
+        checkConnected(f);
+        f->b_connect->click();
+        QVERIFY(!f->MSComm1->PortOpen());
+        f->b_connect->click();
+        checkConnected(f);
+        QVERIFY(f->MSComm1->PortOpen());
+        QCOMPARE(m_meter->commands, (QStringList{"STS", "STS"}));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
     }
 
     // A port that cannot be opened: the failure message names the device.
