@@ -25,6 +25,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -89,7 +91,7 @@ private:
         m_start->Form_Load();
         m_start->Command1_Click();
         Fprinter* f = Fprinter::instance();
-        if (f)
+        if (f && f->MSComm1->PortOpen())
             f->MSComm1->setInBufferCount(0);
         return f;
     }
@@ -550,6 +552,51 @@ private Q_SLOTS:
         QCOMPARE(f->MSComm1->Settings(), QStringLiteral("2400,n,8,1"));
         QCOMPARE(Globals::BaudListIndex, 1);
         QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+
+    // RQ 1977 / 1979: the USB port box takes 1 to 99 and shows two digits;
+    // names from 8944.ini are cut to 20 characters and written back so.
+    void settingsRq197x_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("7") << "7" << "07" << true;
+        QTest::newRow("99") << "99" << "99" << true;
+        QTest::newRow("0") << "0" << "00" << false;
+        QTest::newRow("123") << "123" << "123" << false;
+    }
+    void settingsRq197x()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, accepted);
+        writeIni(QStringLiteral("General"), QStringLiteral("Name"), QStringLiteral("Abcdefghij Klmnopqrst Uvwxy"));
+        ScriptedPrompts script;
+        Fprinter* f = portable(QStringLiteral("RQ 1977"));
+        QVERIFY(!f->MSComm1->PortOpen());
+        script.modal(
+            [&](QWidget* w) {
+                auto* d = qobject_cast<Fpsettings*>(w);
+                QVERIFY(!d->Frame1->isVisibleTo(d) && d->RQ197XFrame->isVisibleTo(d));
+                QCOMPARE(d->tb_name->text(), QStringLiteral("Abcdefghij Klmnopqrs"));
+                d->RQ197XCommOption[1]->click();
+                QVERIFY(d->RQ197XCOMMEdBox->isEnabled() && !d->RQ197Xcmb_port->isEnabled());
+                d->RQ197XCOMMEdBox->setText(typed);
+                QCOMPARE(d->RQ197XCOMMEdBox_LostFocus(), accepted);
+                QCOMPARE(d->RQ197XCOMMEdBox->text(), shown);
+                d->RQ197XCommOption[0]->click();
+                d->RQ197Xcmb_port->setCurrentIndex(0);
+                d->b_ok->click();
+            },
+            QStringLiteral("Fpsettings"));
+        if (!accepted)
+            script.answer(platform::ui::Mb::OK, D(518));
+        f->b_settings->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(f->MSComm1->PortOpen());
+        QCOMPARE(Globals::CommKind, 0);
+        QCOMPARE(ini(QStringLiteral("General"), QStringLiteral("Name")), QStringLiteral("Abcdefghij Klmnopqrs"));
     }
 
     // A port that cannot be opened: Ok shows dictionary entry 26 and keeps
