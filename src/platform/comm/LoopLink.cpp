@@ -136,13 +136,6 @@ QList<int> LoopLink::takeLineEvents()
     return std::exchange(m_events, {});
 }
 
-void LoopLink::injectLineEvent(int event)
-{
-    m_events.append(event);
-    if (m_arrival)
-        m_arrival();
-}
-
 qint64 LoopLink::available()
 {
     sync();

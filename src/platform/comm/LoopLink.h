@@ -52,9 +52,6 @@ public:
     QList<int> takeLineEvents() override;
     void setArrivalCallback(std::function<void()> callback) override;
 
-    // A line condition as the host's UART would report it now (tests).
-    void injectLineEvent(int event);
-
 private:
     // Hands the peer the bytes that finished on the wire and takes its
     // bytes that arrived, up to the clock's present time.
