@@ -19,7 +19,7 @@
 // packages. The start-up figures use the platform plugin in use (offscreen
 // when there is no display). The process modes below are how the tool runs its
 // own children:
-//   speedbench --child write FILE TYPE ROWS | read FILE | window bare|first|bench|portable
+//   speedbench --child write CELLS FILE TYPE | read FILE | window bare|first|bench|portable
 #include "app/StartUpWindow.h"
 #include "app/WindowCatalog.h"
 #include "platform/basic/Basic.h"
@@ -268,14 +268,53 @@ double median(std::vector<double> v)
 
 // ---------------------------------------------------------------- children
 
-int childWrite(const QString& path, int type, int rows)
+// The cells as the program's side reads them: one line per cell, row after
+// row, "e ENTRY" (typed entry: date, time), "n NUMBER" or "s TEXT".
+QByteArray cellsForProgram(const SheetCells& s, int rows)
 {
-    const SheetCells cells = makeCells(rows);
-    const double t0 = nowSec();
+    QByteArray out;
+    size_t i = 0;
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= kCols; ++c, ++i) {
+            switch (c % 4) {
+            case 1:
+            case 2: out += "e " + s.entries[i].toUtf8(); break;
+            case 3: out += "n " + QByteArray::number(s.numbers[i], 'g', 17); break;
+            default: out += "s " + s.entries[i].toUtf8(); break;
+            }
+            out += '\n';
+        }
+    return out;
+}
+
+int childWrite(const QString& cellFile, const QString& path, int type)
+{
+    QFile f(cellFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray all = f.readAll();
     Workbook book;
-    fillBook(book, cells, rows);
+    int r = 1, c = 1;
+    for (qsizetype at = 0; at < all.size();) {
+        qsizetype end = all.indexOf('\n', at);
+        if (end < 0)
+            end = all.size();
+        const QByteArrayView line(all.constData() + at, end - at);
+        if (line.size() >= 2) {
+            const QByteArrayView value = line.sliced(2);
+            switch (line[0]) {
+            case 'e': book.SetEntryRC(r, c, QString::fromUtf8(value)); break;
+            case 'n': book.SetNumberRC(r, c, value.toDouble()); break;
+            default: book.SetTextRC(r, c, QString::fromUtf8(value)); break;
+            }
+        }
+        if (++c > kCols) {
+            c = 1;
+            ++r;
+        }
+        at = end + 1;
+    }
     book.Write(path, type);
-    std::printf("%.6f\n", nowSec() - t0);
     return 0;
 }
 
@@ -383,9 +422,12 @@ void line(const char* goal, double program, double reference, const char* unit, 
 bool copyAppFolder(const QString& from, const QString& to)
 {
     const QDir src(from);
-    for (const QFileInfo& f : src.entryInfoList(QDir::Files))
-        if (!QFile::copy(f.filePath(), to + QLatin1Char('/') + f.fileName()))
+    for (const QFileInfo& f : src.entryInfoList(QDir::Files)) {
+        const QString target = to + QLatin1Char('/') + f.fileName();
+        QFile::remove(target);
+        if (!QFile::copy(f.filePath(), target))
             return false;
+    }
     return true;
 }
 
@@ -400,7 +442,7 @@ int main(int argc, char** argv)
                 return childWindow(argc, argv, QString::fromLocal8Bit(argv[3]));
             QCoreApplication app(argc, argv);
             if (mode == "write" && argc >= 6)
-                return childWrite(QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+                return childWrite(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), std::atoi(argv[5]));
             if (mode == "read" && argc >= 4)
                 return childRead(QString::fromLocal8Bit(argv[3]));
         } catch (const basic::RuntimeError& e) {
@@ -457,6 +499,12 @@ int main(int argc, char** argv)
                 throw basic::RuntimeError(75, "cannot write " + cellFile);
         }
         const QString pyWritten = folder + "/xlwt.xls";
+        const QString programCells = folder + "/entries.txt";
+        {
+            QFile f(programCells);
+            if (!f.open(QIODevice::WriteOnly) || f.write(cellsForProgram(cells, rows)) < 0)
+                throw basic::RuntimeError(75, "cannot write " + programCells);
+        }
 
         // ---- writing
         if (only.isEmpty() || only == "write" || only == "read") {
@@ -478,7 +526,7 @@ int main(int argc, char** argv)
                     fillBook(book, cells, rows);
                     book.Write(path, type);
                     in.push_back(nowSec() - t0);
-                    const ProcessResult p = runProcess({self, "--child", "write", path, QString::number(type), QString::number(rows)});
+                    const ProcessResult p = runProcess({self, "--child", "write", programCells, path, QString::number(type)});
                     if (!p.ok)
                         throw basic::RuntimeError(1, "the write child failed");
                     whole.push_back(p.wallSec);
