@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -572,6 +573,10 @@ int main(int argc, char** argv)
 
         // ---- start-up
         if (only.isEmpty() || only == "start") {
+            // As on an installed system, the application folder's files were
+            // written well before the start (files changed in the last second
+            // are read afresh on every look-up).
+            QThread::sleep(2);
             std::vector<double> bare, first, bench, portable;
             for (int i = 0; i < runs; ++i) {
                 auto run = [&](const char* which, std::vector<double>& into) {
