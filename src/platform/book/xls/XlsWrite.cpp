@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 #include <tuple>
 
 #include <gsf/gsf-infile-msole.h>
@@ -289,10 +290,18 @@ void putFormatsAndXfs(QByteArray& out, const BookData& book, const StyleTable& t
     putRecord(out, rec::Style, st.data());
 }
 
-// Writes cell records into a stream without a buffer per record.
+// Writes cell records into one buffer, without a buffer per record; the
+// buffer joins the stream at the end.
 class CellRecords {
 public:
     CellRecords(QByteArray& out, const StyleTable& styles) : m_out(out), m_styles(styles) {}
+
+    // Appends the records written so far to the stream.
+    void flush()
+    {
+        m_out.append(m_buffer.data(), qsizetype(m_buffer.size()));
+        m_buffer.clear();
+    }
 
     // The record header and the (row, column, XF) that every cell record starts with.
     void begin(uint16_t id, unsigned bodySize, int row, int col, unsigned xf)
@@ -303,21 +312,20 @@ public:
         u16(unsigned(col - 1));
         u16(xf);
     }
-    void u8(unsigned v) { m_out.append(char(v & 0xFF)); }
+    void u8(unsigned v) { m_buffer.push_back(char(v & 0xFF)); }
     void u16(unsigned v)
     {
-        const char b[2] = {char(v & 0xFF), char((v >> 8) & 0xFF)};
-        m_out.append(b, 2);
+        m_buffer.push_back(char(v & 0xFF));
+        m_buffer.push_back(char((v >> 8) & 0xFF));
     }
     void f64(double v)
     {
         uint64_t bits;
         std::memcpy(&bits, &v, 8);
-        char b[8];
         for (int i = 0; i < 8; ++i)
-            b[i] = char((bits >> (8 * i)) & 0xFF);
-        m_out.append(b, 8);
+            m_buffer.push_back(char((bits >> (8 * i)) & 0xFF));
     }
+    void bytes(const QByteArray& b) { m_buffer.append(b.constData(), size_t(b.size())); }
     unsigned xf(const CellStyle& style)
     {
         if (const int* known = m_recent.find(style))
@@ -331,6 +339,7 @@ private:
     QByteArray& m_out;
     const StyleTable& m_styles;
     RecentStyles m_recent;
+    std::string m_buffer;
 };
 
 QByteArray sheetStream(const BookData& book, size_t index, const StyleTable& t, Biff biff, bool first)
@@ -436,7 +445,7 @@ QByteArray sheetStream(const BookData& book, size_t index, const StyleTable& t, 
                              .arg(cell.text.size()));
                 records.begin(rec::Label, 8 + unsigned(bytes.size()), row, col, xf);
                 records.u16(unsigned(bytes.size()));
-                out.append(bytes);
+                records.bytes(bytes);
                 break;
             }
             case TypeLogical:
@@ -452,6 +461,7 @@ QByteArray sheetStream(const BookData& book, size_t index, const StyleTable& t, 
             }
         }
     }
+    records.flush();
     if (biff == Biff::V5) {
         // picture objects: OBJ (picture) followed by IMDATA holding the metafile
         int count = 0;
