@@ -62,6 +62,9 @@ int16_t CheckWorkbookModel(workbook::Book& book, int16_t mode)
         }
     } else if (bench::IsThermometer(m) && m == m.trimmed()) {
         r = 0;
+    } else if (mode == 1 && (bench::IsRQ77X(m) || bench::IsRQ98X(m))) {
+        // The RQ 779, RQ 776 and RQ 98X files the bench window saves itself.
+        r = 0;
     }
     if (r != 0) {
         if (Globals::PortableMode == 1)
@@ -198,8 +201,11 @@ void Fbench::b_open_Click()
         } else if (model == QLatin1String("KT 724") || model == QLatin1String("KT 734")) {
             FileHasNewLayout = sheets == 4;
             sheetMode = logMarker(*F1Book1);
-            FileTempHeader = F1Book1->TextRC(13, 4);
             const bool k724 = model == QLatin1String("KT 724");
+            // Sheet 1 is current after the read: the EC sheet of a KT 724
+            // file (temperature in column 4), the pH sheet of a KT 734 file
+            // (temperature in column 5, column 4 is mV).
+            FileTempHeader = F1Book1->TextRC(13, k724 ? 4 : 5);
             ecUnit(k724 ? 1 : 3);
             tdsUnit(k724 ? 2 : 4);
         } else if (model == QLatin1String("KT 754")) {

@@ -99,6 +99,10 @@ void buildSheet(Workbook& book, const LayoutSheet& sheet, const StateTitles& tit
     const int titled = static_cast<int>(sheet.columns.size());
     for (int j = 1; j <= titled; ++j)
         PassOver([&] { book.SetColText(j, titleOf(sheet.columns[size_t(j - 1)], titles)); });
+    // A column offered without a title shows its letter, not a title left
+    // by an earlier layout.
+    for (int j = titled + 1; j <= sheet.columnCount(); ++j)
+        PassOver([&] { book.SetColText(j, QString()); });
 
     // Column 1 alone, then runs of adjacent columns of the same width.
     PassOver([&] { book.SetColWidth(1, kFirstColumnWidth); });
