@@ -31,7 +31,6 @@ inline const QString LotsPopupName = QStringLiteral("RQ50277.ShowLotsPopupMenu")
 // "RQ56XYZ.SetSheetHeadings_RQ56867R" and the three others: void()
 
 void KtxyzLoadModeMenuCaptions();
-bool IsNewFirmware(const QString& firmware);
 // The family savers answer -1 saved, 0 cancelled, 99 failed; 99 also when
 // the saver is not available.
 int16_t RQ988SaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer);
