@@ -26,7 +26,6 @@ constexpr int kSheetOn[] = {60, 36};
 constexpr int kSheetOff[] = {72, 26, 27, 75};
 constexpr int kSheetAfterScrollBar = 16;
 constexpr int kZoom = 90;
-constexpr int kFirstColumnWidth = 3000;
 
 QString dict(int n)
 {
@@ -105,7 +104,8 @@ void buildSheet(Workbook& book, const LayoutSheet& sheet, const StateTitles& tit
         PassOver([&] { book.SetColText(j, QString()); });
 
     // Column 1 alone, then runs of adjacent columns of the same width.
-    PassOver([&] { book.SetColWidth(1, kFirstColumnWidth); });
+    if (titled > 0)
+        PassOver([&] { book.SetColWidth(1, sheet.columns.front().width); });
     for (int first = 2; first <= titled;) {
         const int width = sheet.columns[size_t(first - 1)].width;
         int last = first;
