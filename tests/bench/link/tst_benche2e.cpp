@@ -7,6 +7,8 @@
 #include "BenchFixture.h"
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
+#include "bench/link/RQ99X.h"
+#include "bench/link/RQ99XProcedures.h"
 #include "platform/basic/Regional.h"
 #include "platform/comm/PortMap.h"
 #include "platform/ui/CommonDialog.h"
@@ -278,6 +280,86 @@ private Q_SLOTS:
         link.b_connect_Click();
         QVERIFY(!view.port.PortOpen());
         QVERIFY2(prompts.finished(), qPrintable(prompts.report()));
+        platform::comm::setPortLookup({});
+        Globals::CloseInstrWorkspace();
+        tool.terminate();
+        QVERIFY(tool.waitForFinished(10000));
+    }
+
+    // An RQ 99X served by metersim from its shipped row: the connect reads
+    // its identification, settings and calibration, a reading is shown and
+    // logged under the layout's headings.
+    void rq99xOverPtyWithMetersim_data()
+    {
+        QTest::addColumn<QString>("firmware");
+        QTest::newRow("new firmware") << "04";
+        QTest::newRow("old firmware") << "03";
+    }
+    void rq99xOverPtyWithMetersim()
+    {
+        QFETCH(QString, firmware);
+        QProcess tool;
+        tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"),
+                   {"--db", QStringLiteral(APP_BIN_DIR "/instr.mdb"), "--model", "RQ 996", "--firmware", firmware});
+        QVERIFY(tool.waitForStarted());
+        QVERIFY(tool.waitForReadyRead(10000));
+        const QString device = QString::fromLocal8Bit(tool.readLine()).trimmed();
+        QVERIFY(device.startsWith(QLatin1String("/dev/")));
+
+        TestView view;
+        resetRunGlobals();
+        Link link(view);
+        view.link = &link;
+        WorkbookSide side(view);
+        struct : InstInfoLabel {
+            QString caption;
+            QString instInfoCaption() const override { return caption; }
+            void setInstInfoCaption(const QString& c) override { caption = c; }
+        } infoLabel;
+        RegisterRQ99XProcedures(link, infoLabel);
+        platform::ui::ScriptedPrompts prompts;
+        platform::comm::setPortLookup([device](const QString& key) {
+            return key == QLatin1String("COM1") ? device : QString();
+        });
+        view.port.setCommPort(1);
+        view.port.setSettings(QStringLiteral("9600,n,8,1"));
+        view.modelText = QStringLiteral("RQ 996");
+        Globals::CurrentModel = view.modelText;
+        Globals::AppPath = QStringLiteral(APP_BIN_DIR "/");
+        Globals::SheetRow = 0;
+        Globals::MaxSamples = 100;
+        Globals::DataModified = false;
+        Globals::CommErrorState = 0;
+        Globals::SampleBusy = false;
+
+        link.b_connect_Click();
+        QVERIFY2(prompts.asked().isEmpty(), qPrintable(prompts.report()));
+        QVERIFY(view.port.PortOpen());
+        QCOMPARE(Globals::RQ99XMeterModel, QStringLiteral("RQ 996"));
+        QCOMPARE(Globals::RQ99XFirmwareCode, firmware);
+        QCOMPARE(view.texts[4], QStringLiteral("-12.5"));   // the calibration offset
+        workbook::intesta_foglio(side);
+
+        QVERIFY(clockStep(link));
+        QCOMPARE(view.lcds[0], QStringLiteral("7.01"));
+        QCOMPARE(view.lcds[2], QStringLiteral("12.5"));
+        QCOMPARE(view.ums[2], QStringLiteral("ppm"));
+        Globals::AutologOn = true;
+        link.sheet_refresh();
+        auto& book = view.book;
+        QCOMPARE(book.TextRC(1, 3), QStringLiteral("7.01"));
+        QCOMPARE(book.TextRC(1, 5), QStringLiteral("12.5"));
+        QCOMPARE(book.ColText(6), QStringLiteral("°C"));
+        QCOMPARE(book.TextRC(1, 6), QStringLiteral("25.3"));
+        QCOMPARE(book.ColText(7), QStringLiteral("D86"));
+        QCOMPARE(book.TextRC(1, 7), QStringLiteral("-12.5"));
+
+        Globals::AutologOn = false;
+        link.b_connect_Click();
+        QVERIFY(!view.port.PortOpen());
+        QVERIFY2(prompts.finished(), qPrintable(prompts.report()));
+        QVERIFY(infoLabel.caption.contains(QLatin1String("RQ 996")));
+        WithdrawRQ99XProcedures();
         platform::comm::setPortLookup({});
         Globals::CloseInstrWorkspace();
         tool.terminate();
