@@ -150,6 +150,16 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("bench %1x%2 at %3,%4 in an area of %5x%6")
                                     .arg(sub->width()).arg(sub->height()).arg(sub->x()).arg(sub->y())
                                     .arg(inside.width()).arg(inside.height())));
+            // The bench window is not squeezed: each of its controls shows whole.
+            QWidget* bench = sub->widget();
+            for (QWidget* c : bench->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!c->isVisibleTo(bench))
+                    continue;
+                QVERIFY2(bench->rect().contains(c->geometry()),
+                         qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in a bench window of %6x%7")
+                                        .arg(c->objectName()).arg(c->x()).arg(c->y()).arg(c->width())
+                                        .arg(c->height()).arg(bench->width()).arg(bench->height())));
+            }
         }
         QVERIFY(!SaveScreenshot(main, QStringLiteral("main")).isEmpty());
         QVERIFY(!SaveScreenshot(sub->widget(), QStringLiteral("bench")).isEmpty());
