@@ -142,6 +142,8 @@ void Fprinter::buildControls()
     status->setFrameShape(QFrame::Panel);
     status->setFrameShadow(QFrame::Sunken);
     status->setIndent(platform::ui::twipsToPixelsX(60));
+    // A message line, not a caption: long messages are cut, not laid out.
+    platform::ui::KeepDesignWidth(status);
     place(status, 45, kLowerTop, 3825, kLowerHeight);
     b_help = new QPushButton(QStringLiteral("Help"), SSPanel2);
     b_help->setObjectName(QStringLiteral("b_help"));
