@@ -7,13 +7,10 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QTextDocument>
 #include <algorithm>
-#include <map>
 #include <vector>
 
 namespace platform::ui {
@@ -69,14 +66,14 @@ bool vOverlap(const QRect& a, const QRect& b)
 
 // Lays out the children of `parent` from their design; returns the width
 // the parent needs (at least its design width `designWidth`).
-int fitChildren(QWidget* parent, int designWidth, const DesignGeometry& design, bool& grew)
+int fitChildren(QWidget* parent, int designWidth, const DesignGeometry& design)
 {
     const std::vector<QWidget*> kids = placedChildren(parent);
     if (parent->layout()) {
         // A layout places these children; only their own contents are fitted.
         for (QWidget* c : kids)
             if (isContainer(c))
-                fitChildren(c, c->width(), design, grew);
+                fitChildren(c, c->width(), design);
         return designWidth;
     }
     struct Item {
@@ -93,7 +90,7 @@ int fitChildren(QWidget* parent, int designWidth, const DesignGeometry& design, 
             base = c->geometry();
         int need = std::max(base.width(), CaptionWidth(c));
         if (isContainer(c))
-            need = std::max(need, fitChildren(c, base.width(), design, grew));
+            need = std::max(need, fitChildren(c, base.width(), design));
         items.push_back({c, base, need});
     }
     std::stable_sort(items.begin(), items.end(),
@@ -114,8 +111,6 @@ int fitChildren(QWidget* parent, int designWidth, const DesignGeometry& design, 
         const QRect g(it.base.left() + it.shift, it.base.top(), it.width, it.base.height());
         if (g != it.w->geometry())
             it.w->setGeometry(g);
-        if (g.width() != it.base.width() || it.shift)
-            grew = true;
         if (it.w->isHidden() || it.base.left() >= designWidth)
             continue;
         designExtent = std::max(designExtent, std::min(it.base.left() + it.base.width(), designWidth));
@@ -191,10 +186,9 @@ int CaptionWidth(const QWidget* w)
 int FitCaptions(QWidget* root, const DesignGeometry& design)
 {
     const DesignGeometry base = design ? design : DesignGeometry([](const QWidget* w) { return w->geometry(); });
-    bool grew = false;
     const bool fixed = root->minimumWidth() == root->maximumWidth();
     const int designWidth = root->isWindow() ? root->width() : base(root).width();
-    const int need = std::max(fitChildren(root, designWidth, base, grew), CaptionWidth(root));
+    const int need = std::max(fitChildren(root, designWidth, base), CaptionWidth(root));
     if (root->isWindow() && need > root->width()) {
         if (fixed)
             root->setFixedWidth(need);
