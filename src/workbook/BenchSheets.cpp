@@ -4,8 +4,8 @@
 
 #include "app/Globals.h"
 #include "platform/basic/RuntimeError.h"
-#include "workbook/BenchColumns.h"
 #include "platform/book/Workbook.h"
+#include "workbook/BenchColumns.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Family.h"
 #include "workbook/HeaderContent.h"
