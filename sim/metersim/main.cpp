@@ -3,6 +3,7 @@
 //   metersim --db build/bin/instr.mdb --model "RQ 5469"
 //   metersim --db build/bin/instr.mdb --model "RQ 996" --firmware 03
 //   metersim --prefix 35 --cmd 1=PH? --reading 1=7.01 --set 1=PHR
+//   metersim --portable --db build/bin/instr.mdb --model "RQ 53377"
 //
 // The model decides the framing as the program's bench link does: replies of
 // the STX models (the RQ 99X, the RQ 98X, the KTXYZ meters) and the RQ 988
@@ -20,6 +21,7 @@
 #include "sim/BenchTableMeter.h"
 #include "sim/PtyHost.h"
 #include "sim/RQ99XMeter.h"
+#include "sim/metersim/PortableMode.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -165,7 +167,13 @@ int main(int argc, char** argv)
         {QStringLiteral("endless"), QStringLiteral("Fault: a reply that never ends, next N."), QStringLiteral("n")},
     };
     p.addOptions(options);
+    metersim::addPortableOptions(p);
     p.process(app);
+    if (p.isSet(QStringLiteral("portable"))) {
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        return metersim::runPortable(p, g_stop);
+    }
 
     sim::BenchRow row;
     row.Model = p.value(QStringLiteral("model"));
