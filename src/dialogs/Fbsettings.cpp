@@ -12,6 +12,7 @@
 #include "dialogs/DialogGlobals.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/PortChoices.h"
+#include "families/ktxyz/KTXYZLayouts.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
@@ -617,7 +618,7 @@ void Fbsettings::applyOk()
         // Readings kept after a cancelled save prompt keep the headings they
         // were logged under.
         if (r != workbook::ClearResult::SaveCancelled && r != workbook::ClearResult::Cancelled)
-            workbook::family::SetLiveSheetLayout();
+            KTXYZCode::SetLiveSheetLayout();
     } else if (model == QLatin1String("RQ 50277")) {
         MeasDbFile = NewMeasDbFile;
         RQ50277Query.LastMDBFile = MeasDbFile;

@@ -20,7 +20,6 @@
 #include "platform/comm/MSComm.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "platform/book/F1Book.h"
-#include "workbook/Family.h"
 #include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -378,7 +377,7 @@ private Q_SLOTS:
     {
         open(QStringLiteral("KT 704"));
         PortsOfTest ports({QStringLiteral("USB5"), QStringLiteral("COM7")});
-        workbook::services().provide<void()>(workbook::family::SetLiveSheetLayoutName, [] {});
+        workbook::services().provide<void(int)>(QStringLiteral("RQ197X.LayoutSheets1977"), [](int) {});
         ScriptedPrompts script;
         script.modal(
             [&](QWidget* d) {
@@ -409,7 +408,7 @@ private Q_SLOTS:
         QCOMPARE(w->MSComm1->CommPort(), 7);
         QCOMPARE(Globals::PortListIndex, 6);
         QCOMPARE(Globals::CommKind, 0);
-        workbook::services().withdraw(workbook::family::SetLiveSheetLayoutName);
+        workbook::services().withdraw(QStringLiteral("RQ197X.LayoutSheets1977"));
     }
 
     // OK for a KTXYZ meter takes the temperature unit and starts a fresh
@@ -428,8 +427,7 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(bool, cleared);
         open(QStringLiteral("RQ 794"));
-        int layouts = 0;
-        workbook::services().provide<void()>(workbook::family::SetLiveSheetLayoutName, [&] { ++layouts; });
+        w->F1Book1->SetNumSheets(1);
         w->F1Book1->SetTextRC(20, 1, QStringLiteral("7.01"));
         Globals::DataModified = true;
         Globals::DictTexts[28] = QStringLiteral("not been saved");
@@ -445,9 +443,9 @@ private Q_SLOTS:
         w->b_settings_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(w->F1Book1->TextRC(20, 1).isEmpty(), cleared);
-        QCOMPARE(layouts, cleared ? 1 : 0);
+        // The live layout of the RQ 794 has a sheet per quantity.
+        QCOMPARE(w->F1Book1->NumSheets() > 1, cleared);
         QCOMPARE(Globals::TemperatureUnit, 1);
-        workbook::services().withdraw(workbook::family::SetLiveSheetLayoutName);
     }
 
     // A port that cannot be opened: the message, the dialog stays open, and
