@@ -4,6 +4,7 @@
 #include "app/IniFiles.h"
 #include "bench/Fbench.h"
 #include "bench/link/FbenchLink.h"
+#include "dialogs/Dialogs.h"
 #include "platform/basic/RuntimeError.h"
 #include "portable/PortableLink.h"
 #include "platform/comm/PortMap.h"
@@ -93,6 +94,7 @@ void RegisterSubsystems()
     bench::RegisterBenchWindow();
     benchlink::InstallBenchLink();
     portable::InstallPortableLink();
+    dialogs::RegisterDialogs();
 }
 
 void Guarded(const std::function<void()>& handler)

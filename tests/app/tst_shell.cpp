@@ -758,7 +758,7 @@ private Q_SLOTS:
         f->DelLotCmd_Click();
         QCOMPARE(Globals::SheetOperation, 0);
         Globals::RQ197XPortableConnected = true;
-        script.answer(OK, QStringLiteral("not available"));
+        script.modal([](QWidget* d) { d->close(); }, QStringLiteral("RQ988Operations"));
         f->DelLotCmd_Click();
         Globals::RQ197XPortableConnected = false;
         QCOMPARE(Globals::SheetOperation, 4);

@@ -1,0 +1,31 @@
+#include "dialogs/DialogText.h"
+
+#include "app/Globals.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+
+namespace dialogs {
+
+QString Text(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+void Caption(QWidget* w, int n)
+{
+    const QString t = Text(n);
+    if (t.isEmpty() || t == QStringLiteral("Text %1").arg(n, 3, 10, QLatin1Char('0')))
+        return;
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(t);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(t);
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        g->setTitle(t);
+    else
+        w->setWindowTitle(t);
+}
+
+} // namespace dialogs

@@ -1,0 +1,712 @@
+#include "dialogs/Fbsettings.h"
+
+#include "app/CenterForm.h"
+#include "app/Globals.h"
+#include "app/IniFiles.h"
+#include "app/SerialSend.h"
+#include "app/ShellGlobals.h"
+#include "app/WindowCatalog.h"
+#include "bench/BenchGlobals.h"
+#include "bench/Fbench.h"
+#include "bench/ModelGroups.h"
+#include "dialogs/DialogGlobals.h"
+#include "dialogs/DialogText.h"
+#include "dialogs/PortChoices.h"
+#include "families/ktxyz/KTXYZLayouts.h"
+#include "platform/basic/Number.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/F1Book.h"
+#include "platform/comm/MSComm.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/Twips.h"
+#include "workbook/Family.h"
+#include "workbook/Services.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <initializer_list>
+
+namespace dialogs {
+
+using platform::ui::MsgBox;
+namespace Mb = platform::ui::Mb;
+
+namespace {
+
+constexpr int kLongestDelay = 3600;       // seconds
+constexpr int kMostSamples = 16000;       // rows of a sheet below its header
+constexpr int kLcdPeriodIndexCount = 5;
+
+bool isModel(std::initializer_list<const char*> names)
+{
+    const QString m = Globals::CurrentModel.trimmed();
+    for (const char* n : names)
+        if (m == QLatin1String(n))
+            return true;
+    return false;
+}
+
+bool isKtLink()
+{
+    return isModel({"KT 704", "KT 724", "KT 734", "KT 754"});
+}
+
+bool isRq197xLink()
+{
+    return isModel({"RQ 1977", "RQ 1979"});
+}
+
+bool isLinkWithUsb()
+{
+    return isKtLink() || isRq197xLink();
+}
+
+bool isKtxyzUnits()
+{
+    return isModel({"RQ 794", "RQ 797", "RQ 799"}) || isKtLink();
+}
+
+void place(QWidget* w, int left, int top, int width, int height)
+{
+    platform::ui::setGeometryTwips(w, left, top, width, height);
+}
+
+bench::Fbench* benchWindow()
+{
+    return bench::Fbench::current();
+}
+
+platform::comm::MSComm* benchPort()
+{
+    bench::Fbench* w = benchWindow();
+    return w ? w->MSComm1 : nullptr;
+}
+
+// Sets the bench port's settings at once; a closed port takes any valid text.
+void forcePortSettings(const QString& settings)
+{
+    if (platform::comm::MSComm* p = benchPort())
+        basic::PassOver([&] { p->setSettings(settings); });
+}
+
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// The whole number an entry holds, rounded half to even; nullopt when the
+// entry is not a number or lies outside 32 bits.
+std::optional<int32_t> wholeEntry(const QString& text)
+{
+    const std::optional<double> v = basic::ParseRegional(text.trimmed());
+    if (!v)
+        return std::nullopt;
+    const double r = basic::RoundHalfEven(*v);
+    if (r < -2147483648.0 || r > 2147483647.0)
+        return std::nullopt;
+    return int32_t(r);
+}
+
+} // namespace
+
+int32_t SampleDelayStep(const QString& trimmedModel)
+{
+    if (bench::IsThermometer(trimmedModel))
+        return 2000;
+    if (bench::IsTurbidity(trimmedModel))
+        return 20000;
+    return 10000;   // the RQ 988 and every other model
+}
+
+int32_t AutologPeriodFor(double seconds, int32_t step)
+{
+    const double n = basic::RoundHalfEven(seconds * 1000.0 / step);
+    const double period = n * step;
+    return period < 1 ? step : int32_t(period);
+}
+
+Fbsettings::Fbsettings(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Fbsettings"));
+    setWindowTitle(QStringLiteral("Bench-Top - Settings"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
+    platform::ui::resizeTwips(this, 8685, 6585);
+    setFixedSize(size());
+
+    auto group = [](QWidget* parent, const char* name, const QString& title, int l, int t, int w, int h) {
+        auto* g = new QGroupBox(title, parent);
+        g->setObjectName(QLatin1String(name));
+        place(g, l, t, w, h);
+        return g;
+    };
+    auto label = [](QWidget* parent, const char* name, const QString& text, int l, int t, int w) {
+        auto* lb = new QLabel(text, parent);
+        lb->setObjectName(QLatin1String(name));
+        place(lb, l, t, w, 255);
+        return lb;
+    };
+    auto edit = [](QWidget* parent, const char* name, int maxLength, int l, int t, int w) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(QLatin1String(name));
+        e->setMaxLength(maxLength);
+        place(e, l, t, w, 315);
+        return e;
+    };
+    auto combo = [](QWidget* parent, const char* name, int l, int t, int w) {
+        auto* c = new QComboBox(parent);
+        c->setObjectName(QLatin1String(name));
+        place(c, l, t, w, 315);
+        return c;
+    };
+    auto radio = [](QWidget* parent, const char* name, const QString& text, int l, int t, int w) {
+        auto* r = new QRadioButton(text, parent);
+        r->setObjectName(QLatin1String(name));
+        place(r, l, t, w, 255);
+        return r;
+    };
+    auto button = [](QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h) {
+        auto* b = new QPushButton(text, parent);
+        b->setObjectName(QLatin1String(name));
+        place(b, l, t, w, h);
+        return b;
+    };
+    auto rates = [](QComboBox* c) {
+        for (int rate : {1200, 2400, 4800, 9600})
+            c->addItem(QString::number(rate), rate);
+    };
+
+    Frame1 = group(this, "Frame1", QStringLiteral("Auto Log"), 30, 30, 4305, 1665);
+    Label1 = label(Frame1, "Label1", QStringLiteral("Sample delay"), 240, 420, 1800);
+    sdelay = edit(Frame1, "sdelay", 4, 2160, 390, 1000);
+    Label6 = label(Frame1, "Label6", QStringLiteral("sec."), 3300, 420, 800);
+    Label2 = label(Frame1, "Label2", QStringLiteral("Max. samples"), 240, 1020, 1800);
+    smplmax = edit(Frame1, "smplmax", 5, 2160, 990, 1000);
+
+    Frame2 = group(this, "Frame2", QStringLiteral("LCD"), 45, 1920, 4305, 1005);
+    Label3 = label(Frame2, "Label3", QStringLiteral("Delay"), 240, 480, 1800);
+    cmb_delay = combo(Frame2, "cmb_delay", 2160, 450, 1500);
+    // The fifth entry reads "1 min." and gives 30 s like the fourth: stored
+    // settings rely on the index, and the meters are read at most that often.
+    const std::array<std::pair<const char*, int>, kLcdPeriodIndexCount> delays{
+        {{"10 sec.", 10}, {"15 sec.", 15}, {"20 sec.", 20}, {"30 sec.", 30}, {"1 min.", 30}}};
+    for (auto [text, seconds] : delays)
+        cmb_delay->addItem(QLatin1String(text), seconds);
+
+    Frame3 = group(this, "Frame3", QStringLiteral("Communication"), 4560, 0, 3990, 1695);
+    Label4 = label(Frame3, "Label4", QStringLiteral("Port"), 240, 420, 1500);
+    cmb_port = combo(Frame3, "cmb_port", 1800, 390, 1980);
+    FillPortList(cmb_port, 4);
+    Label5 = label(Frame3, "Label5", QStringLiteral("Baud rate"), 240, 1020, 1500);
+    cmb_baud = combo(Frame3, "cmb_baud", 1800, 990, 1980);
+    rates(cmb_baud);
+    cmb_baud->setEnabled(false);
+
+    RQ197XFrame = group(this, "RQ197XFrame", QStringLiteral("Communication"), 4560, 30, 3990, 1665);
+    RQ197XCommOption[0] = radio(RQ197XFrame, "RQ197XCommOption0", QStringLiteral("RS 232 Port"), 120, 330, 1900);
+    RQ197XCommOption[1] = radio(RQ197XFrame, "RQ197XCommOption1", QStringLiteral("Serial USB Port"), 120, 750, 1900);
+    RQ197XCommOption[0]->setChecked(true);
+    RQ197Xcmb_port = combo(RQ197XFrame, "RQ197Xcmb_port", 2100, 300, 1800);
+    FillPortList(RQ197Xcmb_port, 10);
+    RQ197XCOMMEdBox = edit(RQ197XFrame, "RQ197XCOMMEdBox", 2, 2100, 720, 600);
+    RQ197XCOMMEdBox->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), RQ197XCOMMEdBox));
+    RQ197XBaudLabel = label(RQ197XFrame, "RQ197XBaudLabel", QStringLiteral("Baud rate"), 120, 1200, 1900);
+    RQ197Xcmb_baud = combo(RQ197XFrame, "RQ197Xcmb_baud", 2100, 1170, 1800);
+    rates(RQ197Xcmb_baud);
+    RQ197XFrame->hide();
+
+    Frame5 = group(this, "Frame5", QStringLiteral("Lot "), 4560, 1920, 3990, 1005);
+    Command3 = button(Frame5, "Command3", QStringLiteral("Lot Directory"), 1200, 360, 1575, 435);
+
+    Frame4 = group(this, "Frame4", QStringLiteral("User Information"), 30, 3000, 8535, 1215);
+    Label7 = label(Frame4, "Label7", QStringLiteral("Name:"), 240, 360, 1200);
+    tb_name = edit(Frame4, "tb_name", 20, 1560, 330, 4500);
+    Label8 = label(Frame4, "Label8", QStringLiteral("Company:"), 240, 780, 1200);
+    tb_company = edit(Frame4, "tb_company", 20, 1560, 750, 4500);
+
+    MeasDBFrame = group(this, "MeasDBFrame", QStringLiteral("Measurements database file"), 30, 4260, 8535, 795);
+    UsedDBLabel = label(MeasDBFrame, "UsedDBLabel", QStringLiteral("Used file is:"), 240, 390, 1200);
+    UsedDBLabel->adjustSize();
+    MeasDBPathLabel = label(MeasDBFrame, "MeasDBPathLabel", QString(), 1560, 390, 5000);
+    ChangeDBCmd = button(MeasDBFrame, "ChangeDBCmd", QStringLiteral("Change"), 7080, 300, 1215, 375);
+
+    TempMUFrame = group(this, "TempMUFrame", QStringLiteral("Temperature unit"), 2160, 4320, 3735, 735);
+    TempMUOption[0] = radio(TempMUFrame, "TempMUOption0", QStringLiteral("F"), 600, 330, 900);
+    TempMUOption[1] = radio(TempMUFrame, "TempMUOption1", QStringLiteral("C"), 2100, 330, 900);
+    RQ197XTempMUFrame = group(this, "RQ197XTempMUFrame", QStringLiteral("Temperature unit"), 1680, 4320, 5175, 735);
+    RQ197XTempMUOption[0] = radio(RQ197XTempMUFrame, "RQ197XTempMUOption0", QStringLiteral("F"), 600, 330, 900);
+    RQ197XTempMUOption[1] = radio(RQ197XTempMUFrame, "RQ197XTempMUOption1", QStringLiteral("C"), 2100, 330, 900);
+    RQ197XTempMUOption[2] = radio(RQ197XTempMUFrame, "RQ197XTempMUOption2", QStringLiteral("K"), 3600, 330, 900);
+    RQ197XTempMUFrame->hide();
+
+    Frame6 = group(this, "Frame6", QStringLiteral("Input"), 0, 4320, 7215, 795);
+    for (int i = 0; i < 4; ++i)
+        Option1[size_t(i)] = radio(Frame6, qPrintable(QStringLiteral("Option1_%1").arg(i)),
+                                   QStringLiteral("Input %1").arg(i + 1), 240 + i * 1740, 360, 1600);
+    GraphicItemsCmd = button(this, "GraphicItemsCmd", QStringLiteral("Items on Graphic Representation"), 3000, 4560,
+                             2655, 375);
+    GraphicItemsCmd->hide();
+
+    fraSaveWorksheet = group(this, "fraSaveWorksheet", QStringLiteral("Your Excel version"), 45, 5115, 8520, 705);
+    optExcel4 = radio(fraSaveWorksheet, "optExcel4", QStringLiteral("Excel 4.0"), 240, 330, 2400);
+    optExcelNew = radio(fraSaveWorksheet, "optExcelNew", QStringLiteral("Other Excel versions"), 3360, 330, 3600);
+    optExcelNew->setChecked(true);
+
+    Command1 = button(this, "Command1", QStringLiteral("Ok"), 2865, 5985, 1455, 435);
+    Command2 = button(this, "Command2", QStringLiteral("Cancel"), 4575, 5985, 1455, 435);
+    Command1->setDefault(true);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command3_Click(); }); });
+    connect(GraphicItemsCmd, &QPushButton::clicked, this,
+            [this] { app::Guarded([this] { GraphicItemsCmd_Click(); }); });
+    connect(ChangeDBCmd, &QPushButton::clicked, this, [this] { app::Guarded([this] { ChangeDBCmd_Click(); }); });
+    for (int i = 0; i < 2; ++i)
+        connect(RQ197XCommOption[size_t(i)], &QRadioButton::clicked, this, [this, i] { RQ197XCommOption_Click(i); });
+    for (int i = 0; i < 4; ++i)
+        connect(Option1[size_t(i)], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+    RQ197XCOMMEdBox->installEventFilter(this);
+
+    Form_Load();
+}
+
+void Fbsettings::Form_Load()
+{
+    LoadInformation();
+    ArkiFunz::CenterForm(this);
+    Caption(this, 21);
+    for (auto [w, n] : std::initializer_list<std::pair<QWidget*, int>>{
+             {Frame1, 11},        {Label1, 12},          {Label2, 13},           {Frame2, 14},
+             {Label3, 15},        {Frame3, 16},          {Label4, 17},           {Label5, 18},
+             {Label7, 194},       {Label8, 195},         {Frame4, 127},          {Frame5, 128},
+             {Command3, 129},     {Command1, 19},        {Command2, 20},         {fraSaveWorksheet, 177},
+             {optExcel4, 178},    {optExcelNew, 179},    {MeasDBFrame, 409},     {UsedDBLabel, 410},
+             {ChangeDBCmd, 411},  {TempMUFrame, 451},    {RQ197XTempMUFrame, 451}, {GraphicItemsCmd, 444},
+             {RQ197XFrame, 16},   {RQ197XCommOption[0], 525}, {RQ197XCommOption[1], 526},
+             {RQ197XBaudLabel, 18}})
+        Caption(w, n);
+    // The unit options keep their symbols F, C and K in every language.
+
+    const QFont font = Globals::AppScreenFont();
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w != GraphicItemsCmd)
+            w->setFont(font);
+    UsedDBLabel->adjustSize();
+    MeasDBPathLabel->move(UsedDBLabel->x() + UsedDBLabel->width() + platform::ui::twipsToPixelsX(100, this),
+                          MeasDBPathLabel->y());
+
+    arrangeForModel();
+
+    Globals::UserName = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Name"), Globals::IniPath).left(20);
+    Globals::UserCompany =
+        ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Company"), Globals::IniPath).left(20);
+    tb_name->setText(Globals::UserName);
+    tb_company->setText(Globals::UserCompany);
+
+    const bool turbidity = isModel({"TZ 9444-77"});
+    Frame2->setVisible(!turbidity);
+    Label3->setVisible(!turbidity);
+    cmb_delay->setVisible(!turbidity);
+    cmb_baud->setEnabled(!turbidity);
+}
+
+void Fbsettings::arrangeForModel()
+{
+    using namespace Globals;
+    const QString model = CurrentModel.trimmed();
+    auto baudList = [this](bool on) {
+        cmb_baud->setEnabled(on);
+        cmb_baud->setVisible(on);
+        Label5->setVisible(on);
+    };
+    auto frames = [this](QWidget* shown) {
+        for (QWidget* w : std::initializer_list<QWidget*>{MeasDBFrame, Frame6, GraphicItemsCmd})
+            w->setVisible(w == shown);
+    };
+    auto twoUnitFrame = [this] {
+        TempMUFrame->show();
+        RQ197XTempMUFrame->hide();
+        TempMUOption[TemperatureUnit == 0 ? 0 : 1]->setChecked(true);
+        const bool free = !DataModified && !KtxyzConnected;
+        TempMUFrame->setEnabled(free);
+        for (QRadioButton* o : TempMUOption)
+            o->setEnabled(free);
+    };
+    auto noUnitFrame = [this] {
+        TempMUFrame->hide();
+        RQ197XTempMUFrame->hide();
+    };
+    auto linkControls = [this](bool connected) {
+        Frame3->hide();
+        RQ197XFrame->show();
+        const std::initializer_list<QWidget*> link{RQ197XFrame,     RQ197XCommOption[0], RQ197XCommOption[1],
+                                                   RQ197XBaudLabel, RQ197Xcmb_port,      RQ197XCOMMEdBox,
+                                                   RQ197Xcmb_baud};
+        if (connected) {
+            for (QWidget* w : link)
+                w->setEnabled(false);
+            return;
+        }
+        if (CommKind == 0 || CommKind == 1) {
+            RQ197Xcmb_port->setEnabled(CommKind == 0);
+            RQ197XCOMMEdBox->setEnabled(CommKind == 1);
+        }
+        for (QWidget* w : std::initializer_list<QWidget*>{RQ197XFrame, RQ197XCommOption[0], RQ197XCommOption[1],
+                                                          RQ197XBaudLabel, RQ197Xcmb_baud})
+            w->setEnabled(true);
+    };
+
+    if (isModel({"RQ 794", "RQ 797", "RQ 799"})) {
+        baudList(true);
+        twoUnitFrame();
+        frames(nullptr);
+    } else if (isKtLink()) {
+        linkControls(KtxyzConnected);
+        baudList(false);
+        twoUnitFrame();
+        frames(nullptr);
+    } else if (isRq197xLink()) {
+        linkControls(RQ197XConnected);
+        baudList(false);
+        TempMUFrame->hide();
+        RQ197XTempMUFrame->show();
+        if (TemperatureUnit >= 0 && TemperatureUnit <= 2)
+            RQ197XTempMUOption[size_t(TemperatureUnit)]->setChecked(true);
+        const bool free = !RQ197XConnected && !DataModified;
+        RQ197XTempMUFrame->setEnabled(free);
+        for (QRadioButton* o : RQ197XTempMUOption)
+            o->setEnabled(free);
+        frames(nullptr);
+    } else if (isModel({"RQ 50914", "RQ 50984"})) {
+        baudList(false);
+        noUnitFrame();
+        frames(nullptr);
+        BaudListIndex = 1;
+        BaudRateText = QStringLiteral("2400");
+        forcePortSettings(QStringLiteral("2400,n,8,1"));
+    } else if (bench::IsRQ556XX(model)) {
+        baudList(false);
+        noUnitFrame();
+        frames(Frame6);
+        BaudRateText = QStringLiteral("2400");
+        forcePortSettings(QStringLiteral("2400,n,8,1"));
+        // The load's own selection of the stored input is no choice of the
+        // user's, so it does not count as a change.
+        m_loading = true;
+        workbook::CallProcedure<QWidget*, QWidget*>(QStringLiteral("RQ556XX.SetModelOptions"), this, Frame6);
+        m_loading = false;
+        InputChanged = false;
+    } else if (model == QLatin1String("RQ 50277")) {
+        baudList(false);
+        noUnitFrame();
+        frames(MeasDBFrame);
+        MeasDBPathLabel->setText(MeasDbFile);
+        NewMeasDbFile = MeasDbFile;
+        BaudListIndex = 3;
+        BaudRateText = QStringLiteral("9600");
+        forcePortSettings(QStringLiteral("9600,n,8,1"));
+    } else if (bench::IsThermometer(model)) {
+        baudList(false);
+        noUnitFrame();
+        frames(GraphicItemsCmd);
+        BaudListIndex = 0;
+        BaudRateText = QStringLiteral("1200");
+        forcePortSettings(QStringLiteral("1200,n,8,1"));
+    } else {
+        baudList(true);
+        noUnitFrame();
+        frames(nullptr);
+    }
+}
+
+void Fbsettings::LoadInformation()
+{
+    if (!isLinkWithUsb())
+        return;
+    if (Globals::CommKind == 0 || Globals::CommKind == 1)
+        RQ197XCommOption[size_t(Globals::CommKind)]->setChecked(true);
+    RQ197Xcmb_port->setCurrentIndex(Globals::PortListIndex);
+    RQ197XCOMMEdBox->setText(twoDigits(Globals::UsbPortNumber));
+}
+
+void Fbsettings::InitModels()
+{
+    MeasDBFrame->setVisible(Globals::CurrentModel.trimmed() == QLatin1String("RQ 50277"));
+}
+
+void Fbsettings::showEvent(QShowEvent* event)
+{
+    // A list index that names no entry of this list (an index of the longer
+    // list kept while another model was selected, or an adapter that has
+    // gone) falls back to the entry of the port number in use.
+    for (QComboBox* list : {cmb_port, RQ197Xcmb_port}) {
+        if (list->currentIndex() >= 0)
+            continue;
+        const platform::comm::MSComm* p = benchPort();
+        const int at = p ? list->findData(p->CommPort()) : -1;
+        list->setCurrentIndex(at >= 0 ? at : 0);
+    }
+    QDialog::showEvent(event);
+}
+
+void Fbsettings::Command1_Click()
+{
+    try {
+        applyOk();
+    } catch (const basic::RuntimeError&) {
+        MsgBox(Text(50), Mb::OKOnly | Mb::Exclamation);
+    }
+}
+
+void Fbsettings::applyOk()
+{
+    using namespace Globals;
+    const QString model = CurrentModel.trimmed();
+    bench::Fbench* w = benchWindow();
+    platform::comm::MSComm* p = benchPort();
+    if (!w || !p)
+        throw basic::RuntimeError(91, QStringLiteral("Object variable not set"));
+
+    // Every entry is checked before anything is applied, so a refused entry
+    // leaves the settings as they were.
+    const std::optional<int32_t> delay = wholeEntry(sdelay->text());
+    if (!delay || *delay < 1 || *delay > kLongestDelay) {
+        MsgBox(Text(50), Mb::OKOnly | Mb::Exclamation);
+        sdelay->setFocus();
+        return;
+    }
+    const std::optional<int32_t> samples = wholeEntry(smplmax->text());
+    if (!samples || *samples > kMostSamples || *samples < -32768) {
+        MsgBox(Text(50), Mb::OKOnly | Mb::Exclamation);
+        smplmax->setFocus();
+        return;
+    }
+    const bool usbChosen = isLinkWithUsb() && !RQ197XCommOption[0]->isChecked() && RQ197XCommOption[1]->isChecked();
+    const int usbPort = int(basic::Val(RQ197XCOMMEdBox->text()));
+    if (usbChosen && !p->PortOpen() && (usbPort < 1 || usbPort > 99)) {
+        MsgBox(Text(518), Mb::OKOnly | Mb::Critical);
+        RQ197XCOMMEdBox->setFocus();
+        return;
+    }
+    auto selected = [](QComboBox* list) {
+        if (list->currentIndex() < 0)
+            throw basic::RuntimeError(381, QStringLiteral("Invalid property array index"));
+        return list->currentIndex();
+    };
+    auto lcdPeriod = [&] {
+        LcdPeriodIndex = int16_t(selected(cmb_delay));
+        LcdPeriod = cmb_delay->itemData(LcdPeriodIndex).toInt() * 1000;
+    };
+
+    // 1. File version.
+    SaveAsExcel4 = optExcel4->isChecked();
+
+    // 2. Port, baud rate and LCD period, only while no meter holds the port.
+    if (isLinkWithUsb()) {
+        const bool connected = isKtLink() ? KtxyzConnected : RQ197XConnected;
+        if (p->PortOpen() && !connected)
+            p->setPortOpen(false);
+        if (!p->PortOpen()) {
+            PortListIndex = selected(RQ197Xcmb_port);
+            const bool rs232 = RQ197XCommOption[0]->isChecked();
+            if (rs232) {
+                CommKind = 0;
+                MapChosenPort(RQ197Xcmb_port, PortListIndex);
+                p->setPortKind(platform::comm::PortKind::Serial);
+                p->setCommPort(RQ197Xcmb_port->itemData(PortListIndex).toInt());
+            } else if (usbChosen) {
+                CommKind = 1;
+                p->setPortKind(platform::comm::PortKind::Usb);
+                p->setCommPort(usbPort);
+            }
+            UsbPortNumber = usbPort;
+            BaudListIndex = selected(RQ197Xcmb_baud);
+            BaudRateText = QString::number(RQ197Xcmb_baud->itemData(BaudListIndex).toInt());
+            p->setSettings(BaudRateText + QStringLiteral(",n,8,1"));
+            if (!ArkiFunz::IsPortAvailable(*p)) {
+                MsgBox(Text(26), Mb::OKOnly | Mb::Critical);
+                if (rs232)
+                    RQ197Xcmb_port->setFocus();
+                else
+                    RQ197XCOMMEdBox->setFocus();
+                return;
+            }
+            lcdPeriod();
+        }
+    } else if (!p->PortOpen()) {
+        PortListIndex = selected(cmb_port);
+        BaudListIndex = selected(cmb_baud);
+        MapChosenPort(cmb_port, PortListIndex);
+        p->setPortKind(platform::comm::PortKind::Serial);
+        p->setCommPort(cmb_port->itemData(PortListIndex).toInt());
+        BaudRateText = QString::number(cmb_baud->itemData(BaudListIndex).toInt());
+        p->setSettings(BaudRateText + QStringLiteral(",n,8,1"));
+        if (!ArkiFunz::IsPortAvailable(*p)) {
+            MsgBox(Text(26), Mb::OKOnly);
+            cmb_port->setFocus();
+            return;
+        }
+        lcdPeriod();
+    }
+
+    // 3. and 4. Autolog interval and row limit.
+    AutologPeriod = AutologPeriodFor(*delay, SampleDelayStep(model));
+    MaxSamples = int16_t(*samples);
+    if (bench::IsRQ988(model))
+        for (int s = 1; s <= 6; ++s)
+            RQ988SheetTable[size_t(s)].MaxRows = qMax<int32_t>(MaxSamples, 1);
+    if (MaxSamples < 1)
+        MaxSamples = 1;
+    // The clock counts down to its next reading and row; a shorter period
+    // takes over at the next step rather than after the old period ran out.
+    AutologCountdown = qMin(AutologCountdown, AutologPeriod);
+    LcdCountdown = qMin(LcdCountdown, LcdPeriod);
+
+    // 5. User data.
+    const QString name = tb_name->text().trimmed();
+    const QString company = tb_company->text().trimmed();
+    ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("Name"), name, IniPath);
+    ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("Company"), company, IniPath);
+    UserName = name;
+    UserCompany = company;
+
+    // 6. The input of an RQ556XX meter.
+    if (bench::IsRQ556XX(model)) {
+        bool cleared = true;
+        if (InputChanged) {
+            const int16_t r = w->ClearSheet(true);
+            cleared = r != workbook::ClearResult::SaveCancelled && r != workbook::ClearResult::Cancelled;
+        }
+        bool acknowledged = true;
+        if (cleared && p->PortOpen()) {
+            acknowledged = workbook::CallFunction<bool, platform::comm::MSComm&, int>(
+                QStringLiteral("RQ556XX.SendSetting"), false, *p, InputChannel + 1);
+            if (!acknowledged)
+                workbook::CallProcedure<bench::Fbench&>(QStringLiteral("RQ556XX.Disconnect"), *w);
+        }
+        if (cleared && acknowledged) {
+            ArkiFunz::WriteIni(QStringLiteral("Bench"), QStringLiteral("SelectedInput"), QString::number(InputChannel),
+                               IniPath);
+            workbook::family::RQ556XXSetupColumns(*w->F1Book1);
+            workbook::CallProcedure<bench::Fbench&>(QStringLiteral("RQ556XX.ResetLcdForMeasure"), *w);
+        }
+    }
+
+    // 7. The sheet shows live readings.
+    SheetMode = 1;
+
+    // 8. Temperature unit and the live sheet.
+    if (isKtxyzUnits() || isRq197xLink()) {
+        if (isKtxyzUnits()) {
+            TemperatureUnit = TempMUOption[0]->isChecked() ? 0 : 1;
+        } else {
+            for (int i = 0; i < 3; ++i)
+                if (RQ197XTempMUOption[size_t(i)]->isChecked())
+                    TemperatureUnit = i;
+        }
+        w->lcd_clear();
+        const int16_t r = KTXYZCode::ClearLogSheetsBeforeOpen(true);
+        // Readings kept after a cancelled save prompt keep the headings they
+        // were logged under.
+        if (r != workbook::ClearResult::SaveCancelled && r != workbook::ClearResult::Cancelled)
+            KTXYZCode::SetLiveSheetLayout();
+    } else if (model == QLatin1String("RQ 50277")) {
+        MeasDbFile = NewMeasDbFile;
+        RQ50277Query.LastMDBFile = MeasDbFile;
+    }
+
+    // 9.
+    accept();
+}
+
+void Fbsettings::Command2_Click()
+{
+    reject();
+}
+
+void Fbsettings::Command3_Click()
+{
+    app::ShowModalByName(QStringLiteral("LotDir"), this);
+}
+
+void Fbsettings::GraphicItemsCmd_Click()
+{
+    app::ShowModalByName(QStringLiteral("ItemsSelectFrm"), this);
+}
+
+void Fbsettings::ChangeDBCmd_Click()
+{
+    const int16_t r = workbook::CallFunction<int16_t>(QStringLiteral("Globals.LoadLoggerDB"), int16_t(1));
+    if (r != 0 && r != 32755)
+        MsgBox(Text(367) + QLatin1Char('\r') + Text(368), Mb::OKOnly | Mb::Critical);
+    MeasDBPathLabel->setText(Globals::NewMeasDbFile);
+    // Leaves the bench window's logger data control on the file in use.
+    if (workbook::services().has(QStringLiteral("Globals.CheckLoggerDB"))) {
+        workbook::CallFunction<int16_t, const QString&>(QStringLiteral("Globals.CheckLoggerDB"), int16_t(1),
+                                                        Globals::NewMeasDbFile);
+        workbook::CallFunction<int16_t, const QString&>(QStringLiteral("Globals.CheckLoggerDB"), int16_t(1),
+                                                        Globals::MeasDbFile);
+    }
+}
+
+void Fbsettings::RQ197XCommOption_Click(int index)
+{
+    if (index == 0) {
+        RQ197Xcmb_port->setEnabled(true);
+        RQ197XCOMMEdBox->setEnabled(false);
+    } else if (index == 1) {
+        RQ197Xcmb_port->setEnabled(false);
+        RQ197XCOMMEdBox->setEnabled(true);
+    }
+}
+
+void Fbsettings::Option1_Click(int index)
+{
+    if (!m_loading)
+        InputChanged = true;
+    Globals::InputChannel = int16_t(index);
+}
+
+void Fbsettings::RQ197XCOMMEdBox_GotFocus()
+{
+    RQ197XCOMMEdBox->selectAll();
+}
+
+bool Fbsettings::RQ197XCOMMEdBox_LostFocus()
+{
+    const int value = int(basic::Val(RQ197XCOMMEdBox->text()));
+    RQ197XCOMMEdBox->setText(twoDigits(value));
+    if (value < 1 || value > 99) {
+        MsgBox(Text(518), Mb::OKOnly | Mb::Critical);
+        RQ197XCOMMEdBox->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool Fbsettings::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == RQ197XCOMMEdBox) {
+        if (event->type() == QEvent::FocusIn)
+            RQ197XCOMMEdBox_GotFocus();
+        else if (event->type() == QEvent::FocusOut && RQ197XCOMMEdBox->isEnabled())
+            RQ197XCOMMEdBox_LostFocus();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void RegisterSettingsDialog()
+{
+    app::RegisterWindow(QStringLiteral("Fbsettings"), [](QWidget* parent) { return new Fbsettings(parent); });
+}
+
+} // namespace dialogs

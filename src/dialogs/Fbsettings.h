@@ -1,0 +1,111 @@
+#pragma once
+// The bench settings dialog of Bench-Top operation: autolog interval and row
+// limit, the period of the live LCD reading, the bench port and its baud rate
+// (an RS 232 / serial USB choice for the RQ197X and KT link meters), the
+// temperature unit, the input of the RQ556XX meters, the user's name and
+// company, the Excel version of saved workbooks and the RQ 50277
+// measurements database. It arranges itself for the selected model when it
+// loads; the bench window's Settings button fills the logging, port and
+// file-version controls after the load and shows it modally. OK checks every
+// entry before it applies anything: a refused entry changes nothing.
+#include <QDialog>
+#include <array>
+#include <cstdint>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace dialogs {
+
+class Fbsettings : public QDialog {
+    Q_OBJECT
+public:
+    explicit Fbsettings(QWidget* parent = nullptr);
+
+    void Form_Load();
+    void LoadInformation();
+    void InitModels();
+
+    void Command1_Click();   // OK
+    void Command2_Click();   // Cancel
+    void Command3_Click();   // Lot Directory
+    void GraphicItemsCmd_Click();
+    void ChangeDBCmd_Click();
+    void RQ197XCommOption_Click(int index);
+    void Option1_Click(int index);
+    void RQ197XCOMMEdBox_GotFocus();
+    // False (and the message) when the box's value lies outside 1 .. 99.
+    bool RQ197XCOMMEdBox_LostFocus();
+
+    // An input option was clicked by the user since the dialog was loaded.
+    bool InputChanged = false;
+
+    QGroupBox* Frame1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* sdelay = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* smplmax = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QComboBox* cmb_delay = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QComboBox* cmb_port = nullptr;
+    QLabel* Label5 = nullptr;
+    QComboBox* cmb_baud = nullptr;
+    QGroupBox* RQ197XFrame = nullptr;
+    std::array<QRadioButton*, 2> RQ197XCommOption{};
+    QComboBox* RQ197Xcmb_port = nullptr;
+    QLineEdit* RQ197XCOMMEdBox = nullptr;
+    QLabel* RQ197XBaudLabel = nullptr;
+    QComboBox* RQ197Xcmb_baud = nullptr;
+    QGroupBox* Frame5 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLineEdit* tb_name = nullptr;
+    QLabel* Label8 = nullptr;
+    QLineEdit* tb_company = nullptr;
+    QGroupBox* MeasDBFrame = nullptr;
+    QLabel* UsedDBLabel = nullptr;
+    QLabel* MeasDBPathLabel = nullptr;
+    QPushButton* ChangeDBCmd = nullptr;
+    QGroupBox* TempMUFrame = nullptr;
+    std::array<QRadioButton*, 2> TempMUOption{};
+    QGroupBox* RQ197XTempMUFrame = nullptr;
+    std::array<QRadioButton*, 3> RQ197XTempMUOption{};
+    QGroupBox* Frame6 = nullptr;
+    std::array<QRadioButton*, 4> Option1{};
+    QPushButton* GraphicItemsCmd = nullptr;
+    QGroupBox* fraSaveWorksheet = nullptr;
+    QRadioButton* optExcel4 = nullptr;
+    QRadioButton* optExcelNew = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void arrangeForModel();
+    void applyOk();
+    // True while the user clicks an input option (not the load's own choice).
+    bool m_loading = false;
+};
+
+// The autolog interval in ms for a sample delay of `seconds` with the model's
+// step (the step multiple nearest to it, halves to the even multiple; never
+// below one step).
+int32_t AutologPeriodFor(double seconds, int32_t step);
+// The step of the sample delay for a trimmed model name, in ms.
+int32_t SampleDelayStep(const QString& trimmedModel);
+
+void RegisterSettingsDialog();
+
+} // namespace dialogs

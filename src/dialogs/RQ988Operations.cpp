@@ -1,0 +1,314 @@
+#include "dialogs/RQ988Operations.h"
+
+#include "app/Conversions.h"
+#include "app/Globals.h"
+#include "app/MainWindow.h"
+#include "app/ShellGlobals.h"
+#include "app/WindowCatalog.h"
+#include "bench/Fbench.h"
+#include "bench/link/LinkGlobals.h"
+#include "dialogs/DialogGlobals.h"
+#include "dialogs/DialogText.h"
+#include "dialogs/RQ197XGlobals.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/F1Book.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/Twips.h"
+#include "workbook/Services.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace dialogs {
+
+using platform::ui::MsgBox;
+namespace Mb = platform::ui::Mb;
+
+namespace {
+
+constexpr int kClear = 1;
+constexpr int kPrint = 2;
+constexpr int kDeleteLots = 4;
+
+QPointer<RQ988Operations>& openDialog()
+{
+    static QPointer<RQ988Operations> dialog;
+    return dialog;
+}
+
+bench::Fbench* benchWindow()
+{
+    return bench::Fbench::current();
+}
+
+QString errorCodeText()
+{
+    return QStringLiteral("!  ErrorCode = ") + QString::number(Globals::CommErrorCode);
+}
+
+void putMainMessage(const QString& text)
+{
+    if (Fprinter* m = Fprinter::instance())
+        m->putmsg(text);
+}
+
+} // namespace
+
+void PlaceDialog(QWidget* dialog, const QWidget* reference)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect d = dialog->frameGeometry();
+    const QRect r = reference ? reference->frameGeometry() : area;
+    const int slack = platform::ui::twipsToPixelsY(1000, dialog);
+    const int top = d.height() > r.height() + slack ? r.top() + (r.height() - d.height()) / 2
+                                                     : (area.height() - d.height()) / 2;
+    const int left = d.width() > r.width() ? r.left() + (r.width() - d.width()) / 2 : (area.width() - d.width()) / 2;
+    dialog->move(left, top);
+}
+
+RQ988Operations::Group RQ988Operations::GroupOf(const QString& m)
+{
+    static const QStringList ktxyz = {"RQ 776", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724",
+                                      "KT 734", "KT 754", "RQ 984", "RQ 987", "RQ 986", "RQ 981"};
+    if (ktxyz.contains(m))
+        return Group::Ktxyz;
+    if (m == QLatin1String("RQ 988"))
+        return Group::RQ988;
+    if (m == QLatin1String("RQ 1977") || m == QLatin1String("RQ 1979"))
+        return Group::RQ197X;
+    return Group::None;
+}
+
+RQ988Operations::RQ988Operations(QWidget* parent) : QDialog(parent)
+{
+    // Only one operation is on screen at a time: a new opening replaces a
+    // dialog still waiting for its choice, which has done nothing yet.
+    if (RQ988Operations* previous = openDialog())
+        previous->CancelCmd_Click();
+    openDialog() = this;
+
+    setObjectName(QStringLiteral("RQ988Operations"));
+    setWindowTitle(QStringLiteral("Clear sheet"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
+    platform::ui::resizeTwips(this, 3840, 2460);
+    setFixedSize(size());
+
+    OpNameFrame = new QGroupBox(this);
+    OpNameFrame->setObjectName(QStringLiteral("OpNameFrame"));
+    QFont bold(QStringLiteral("MS Sans Serif"), 8);
+    bold.setPointSizeF(8.25);
+    bold.setBold(true);
+    OpNameFrame->setFont(bold);
+    platform::ui::setGeometryTwips(OpNameFrame, 120, 60, 3600, 1335);
+    for (int i = 0; i < 2; ++i) {
+        auto* o = new QRadioButton(OpNameFrame);
+        o->setObjectName(QStringLiteral("SheetOption%1").arg(i));
+        o->setFont(QApplication::font());
+        platform::ui::setGeometryTwips(o, 240, 360 + i * 480, 3200, 300);
+        SheetOption[size_t(i)] = o;
+        connect(o, &QRadioButton::clicked, this, [this, i] { SheetOption_Click(i); });
+    }
+    ClearPrintCmd = new QPushButton(QStringLiteral("&Clear"), this);
+    ClearPrintCmd->setObjectName(QStringLiteral("ClearPrintCmd"));
+    platform::ui::setGeometryTwips(ClearPrintCmd, 240, 1560, 1575, 435);
+    CancelCmd = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelCmd->setObjectName(QStringLiteral("CancelCmd"));
+    platform::ui::setGeometryTwips(CancelCmd, 2025, 1560, 1575, 435);
+    connect(ClearPrintCmd, &QPushButton::clicked, this, [this] { app::Guarded([this] { ClearPrintCmd_Click(); }); });
+    connect(CancelCmd, &QPushButton::clicked, this, [this] { CancelCmd_Click(); });
+
+    Form_Load();
+}
+
+RQ988Operations::~RQ988Operations()
+{
+    if (openDialog() == this)
+        openDialog() = nullptr;
+    Globals::OperationsFormOpen = openDialog() != nullptr;
+}
+
+void RQ988Operations::Form_Load()
+{
+    using namespace Globals;
+    OperationsFormOpen = true;
+    ClearPrintCmd->setEnabled(false);
+    m_group = GroupOf(CurrentModel.trimmed());
+    m_code = m_group == Group::RQ988 ? RQ988SheetOperation : SheetOperation;
+    LoadFormStrings();
+    PlaceDialog(this, PortableMode == 0 ? static_cast<QWidget*>(benchWindow()) : Fprinter::instance());
+    if (PortableMode != 0 && m_group == Group::RQ197X) {
+        // The marks follow the selection of the status window's list as it
+        // is now: marks left from an earlier opening are dropped first.
+        for (RQ197XLot& lot : RQ197XLots)
+            lot.Selected = false;
+        const int16_t marked = workbook::CallFunction<int16_t>(QStringLiteral("RQ197X.CountSelectedLots"), int16_t(0));
+        SheetOption[0]->setEnabled(marked != 0);
+    }
+}
+
+void RQ988Operations::LoadFormStrings()
+{
+    const bool portable = Globals::PortableMode != 0;
+    Caption(SheetOption[0], portable ? 300 : 319);
+    Caption(SheetOption[1], portable ? 301 : 320);
+    Caption(CancelCmd, portable ? 12 : 311);
+    const bool known = m_group != Group::None
+        && (m_code == kClear || m_code == kPrint || (m_code == kDeleteLots && m_group == Group::RQ197X));
+    if (!known)
+        return;
+    struct Strings {
+        int window, frame, action;
+        const char* colour;
+    };
+    const Strings s = m_code == kClear ? Strings{315, 316, 10, "#ff0000"}
+                      : m_code == kPrint ? Strings{317, 318, 56, "#0000ff"}
+                                         : Strings{317, 305, 302, "#ff0000"};
+    Caption(this, s.window);
+    OpNameFrame->setTitle(Text(s.frame));
+    OpNameFrame->setStyleSheet(QStringLiteral("QGroupBox { color: %1; }").arg(QLatin1String(s.colour)));
+    Caption(ClearPrintCmd, s.action);
+}
+
+void RQ988Operations::SheetOption_Click(int)
+{
+    ClearPrintCmd->setEnabled(true);
+}
+
+void RQ988Operations::ClearPrintCmd_Click()
+{
+    struct CloseAfter {
+        RQ988Operations* d;
+        ~CloseAfter() { d->CancelCmd_Click(); }
+    } closeAfter{this};
+    if (m_group == Group::None)
+        return;
+    if (m_code == kClear)
+        clear();
+    else if (m_code == kPrint)
+        print();
+    else if (m_code == kDeleteLots && m_group == Group::RQ197X)
+        deleteLots();
+}
+
+void RQ988Operations::clear()
+{
+    bench::Fbench* w = benchWindow();
+    if (!w)
+        return;
+    workbook::Book& book = *w->F1Book1;
+    const int16_t sheet = int16_t(book.Sheet());
+    if (SheetOption[0]->isChecked()) {
+        if (m_group == Group::RQ988)
+            workbook::CallFunction<int16_t, bool, int16_t>(QStringLiteral("RQ988Code.ClearSelectedLogSheet"),
+                                                           int16_t(0), true, int16_t(sheet));
+        else
+            KTXYZCode::ClearSelectedLogSheet(true, sheet);
+        Globals::DataModified = true;
+    } else if (SheetOption[1]->isChecked()) {
+        if (m_group == Group::RQ988)
+            workbook::CallFunction<int16_t, bool>(QStringLiteral("RQ988Code.ClearLogSheetsBeforeOpen"), int16_t(0),
+                                                  true);
+        else
+            KTXYZCode::ClearLogSheetsBeforeOpen(true);
+    }
+    basic::PassOver([&] { book.SetSheet(sheet); });
+}
+
+void RQ988Operations::print()
+{
+    bench::Fbench* w = benchWindow();
+    if (!w)
+        return;
+    bool& stop = m_group == Group::RQ988 ? Globals::RQ988PrintDone : Globals::PrintDone;
+    auto printSheet = [&](int16_t n, bool ask) {
+        using workbook::Book;
+        using workbook::CommonDialog;
+        if (m_group == Group::Ktxyz)
+            KTXYZCode::PrintSheetWithHeader(w->dlg_lot, *w->F1Book1, *w->F1Book2, n, ask);
+        else
+            workbook::CallProcedure<CommonDialog&, Book&, Book&, int16_t, bool>(
+                m_group == Group::RQ988 ? QStringLiteral("RQ988Code.PrintSheetWithHeader")
+                                        : QStringLiteral("RQ197X.PrintSheetWithHeader"),
+                w->dlg_lot, *w->F1Book1, *w->F1Book2, int16_t(n), bool(ask));
+    };
+    stop = false;
+    workbook::Book& book = *w->F1Book1;
+    const int16_t sheet = int16_t(book.Sheet());
+    if (SheetOption[0]->isChecked()) {
+        printSheet(sheet, true);
+    } else if (SheetOption[1]->isChecked()) {
+        const int n = book.NumSheets();
+        for (int i = 1; i <= n && !stop; ++i)
+            printSheet(int16_t(i), false);
+    }
+    basic::PassOver([&] { book.SetSheet(sheet); });
+}
+
+void RQ988Operations::deleteLots()
+{
+    using namespace Globals;
+    const bool selectedOnly = SheetOption[0]->isChecked();
+    if (!selectedOnly && !SheetOption[1]->isChecked())
+        return;
+    const QString text = Util::FormatMessage(Text(selectedOnly ? 303 : 304), {});
+    if (MsgBox(text, Mb::YesNo | Mb::Critical | Mb::DefaultButton2, Text(305)) != Mb::Yes)
+        return;
+    if (selectedOnly) {
+        const int16_t count = RQ197XLotCount;
+        for (int i = 1; i <= count; ++i)
+            if (RQ197XLots[size_t(i)].Selected)
+                workbook::CallFunction<int16_t, const RQ197XLot&>(QStringLiteral("RQ197X.DeleteLot"), int16_t(1),
+                                                                  RQ197XLots[size_t(i)]);
+    } else {
+        workbook::CallFunction<int16_t>(QStringLiteral("RQ197X.DeleteAllLots"), int16_t(1));
+    }
+    workbook::CallFunction<int16_t>(QStringLiteral("RQ197X.ReadLotDirectory"), int16_t(0));
+    afterDelete(!selectedOnly);
+}
+
+void RQ988Operations::afterDelete(bool allLots)
+{
+    using namespace Globals;
+    if (RQ197XLotCount != 0)
+        return;
+    if (CommErrorCode != 0)
+        MsgBox(Text(25) + errorCodeText(), Mb::OKOnly | Mb::Critical);
+    else if (allLots)
+        MsgBox(Text(286), Mb::OKOnly | Mb::Exclamation);
+    else
+        MsgBox(Text(286) + errorCodeText(), Mb::OKOnly | Mb::Exclamation);
+    putMainMessage(Text(36));
+}
+
+void RQ988Operations::CancelCmd_Click()
+{
+    reject();
+}
+
+void RQ988Operations::reject()
+{
+    if (openDialog() == this)
+        openDialog() = nullptr;
+    Globals::OperationsFormOpen = openDialog() != nullptr;
+    QDialog::reject();
+    close();   // a modeless dialog deletes itself on close
+}
+
+void RegisterOperationsDialog()
+{
+    app::RegisterWindow(QStringLiteral("RQ988Operations"), [](QWidget* parent) { return new RQ988Operations(parent); });
+    // The bench window's connect and disconnect close a dialog left open.
+    workbook::services().provide<void()>(QStringLiteral("RQ988Operations.Unload"), [] {
+        if (RQ988Operations* d = openDialog())
+            d->reject();
+    });
+}
+
+} // namespace dialogs

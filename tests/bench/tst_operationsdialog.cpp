@@ -1,0 +1,337 @@
+// The clear, print and delete-lots dialog: the choice it offers, and the
+// workbook layer's (or the meter family's) clear, print and delete routine
+// each choice reaches, with the current sheet kept.
+#include "BenchFixture.h"
+
+#include "app/Globals.h"
+#include "app/ShellGlobals.h"
+#include "bench/Fbench.h"
+#include "bench/link/LinkGlobals.h"
+#include "dialogs/DialogGlobals.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/RQ197XGlobals.h"
+#include "dialogs/RQ988Operations.h"
+#include "platform/book/F1Book.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "workbook/Services.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using dialogs::RQ988Operations;
+using platform::ui::ScriptedPrompts;
+namespace Mb = platform::ui::Mb;
+
+namespace {
+
+QStringList g_calls;
+
+void provideStandIns()
+{
+    using workbook::Book;
+    using workbook::CommonDialog;
+    auto& reg = workbook::services();
+    reg.provide<int16_t(bool, int16_t)>(QStringLiteral("RQ988Code.ClearSelectedLogSheet"), [](bool ask, int16_t n) {
+        g_calls << QStringLiteral("clear988 %1 %2").arg(ask).arg(n);
+        return int16_t(-1);
+    });
+    reg.provide<int16_t(bool)>(QStringLiteral("RQ988Code.ClearLogSheetsBeforeOpen"), [](bool ask) {
+        g_calls << QStringLiteral("clearAll988 %1").arg(ask);
+        return int16_t(-1);
+    });
+    for (const char* name : {"RQ988Code.PrintSheetWithHeader", "RQ197X.PrintSheetWithHeader"}) {
+        const QString n = QLatin1String(name);
+        reg.provide<void(CommonDialog&, Book&, Book&, int16_t, bool)>(
+            n, [n](CommonDialog&, Book& b, Book&, int16_t sheet, bool ask) {
+                b.SetSheet(sheet);
+                g_calls << QStringLiteral("%1 %2 %3").arg(n.section(QLatin1Char('.'), 0, 0)).arg(sheet).arg(ask);
+                // The user cancels the print dialog of the second sheet.
+                if (sheet == 2)
+                    (n.startsWith(QLatin1String("RQ988")) ? Globals::RQ988PrintDone : Globals::PrintDone) = true;
+            });
+    }
+    reg.provide<int16_t()>(QStringLiteral("RQ197X.CountSelectedLots"), [] {
+        Globals::RQ197XLots[2].Selected = true;
+        Globals::RQ197XLots[4].Selected = true;
+        return int16_t(2);
+    });
+    reg.provide<int16_t(const Globals::RQ197XLot&)>(QStringLiteral("RQ197X.DeleteLot"),
+                                                    [](const Globals::RQ197XLot& lot) {
+                                                        g_calls << QStringLiteral("delete ") + lot.Name;
+                                                        return int16_t(0);
+                                                    });
+    reg.provide<int16_t()>(QStringLiteral("RQ197X.DeleteAllLots"), [] {
+        g_calls << QStringLiteral("deleteAll");
+        return int16_t(0);
+    });
+    reg.provide<int16_t()>(QStringLiteral("RQ197X.ReadLotDirectory"), [] {
+        g_calls << QStringLiteral("directory");
+        Globals::RQ197XLotCount = 0;
+        return int16_t(0);
+    });
+}
+
+void withdrawStandIns()
+{
+    for (const char* name : {"RQ988Code.ClearSelectedLogSheet", "RQ988Code.ClearLogSheetsBeforeOpen",
+                             "RQ988Code.PrintSheetWithHeader", "RQ197X.PrintSheetWithHeader",
+                             "RQ197X.CountSelectedLots", "RQ197X.DeleteLot", "RQ197X.DeleteAllLots",
+                             "RQ197X.ReadLotDirectory"})
+        workbook::services().withdraw(QLatin1String(name));
+}
+
+} // namespace
+
+class OperationsDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<BenchFixture> fx;
+    std::unique_ptr<bench::Fbench> w;
+
+    // A bench window whose workbook holds four sheets with a reading each,
+    // sheet 3 current.
+    void open(const QString& model)
+    {
+        fx = std::make_unique<BenchFixture>();
+        fx->writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        dialogs::RegisterDialogs();
+        w = fx->load();
+        Globals::CurrentModel = model;
+        w->F1Book1->SetNumSheets(4);
+        for (int s = 1; s <= 4; ++s) {
+            w->F1Book1->SetSheet(s);
+            w->F1Book1->SetTextRC(20, 1, QStringLiteral("reading %1").arg(s));
+        }
+        w->F1Book1->SetSheet(3);
+        Globals::DataModified = false;
+        g_calls.clear();
+        provideStandIns();
+    }
+
+    QString cell(int sheet)
+    {
+        const int current = w->F1Book1->Sheet();
+        w->F1Book1->SetSheet(sheet);
+        const QString t = w->F1Book1->TextRC(20, 1);
+        w->F1Book1->SetSheet(current);
+        return t;
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        withdrawStandIns();
+        w.reset();
+        fx.reset();
+        Globals::PortableMode = 0;
+        Globals::SheetOperation = 0;
+        Globals::RQ988SheetOperation = 0;
+        Globals::RQ197XLots = {};
+        Globals::RQ197XLotCount = 0;
+    }
+
+    // Right after opening neither option is set and the action waits for
+    // one; a model of no group keeps the design captions and the action
+    // only closes the dialog.
+    void opening()
+    {
+        open(QStringLiteral("RQ 5469"));
+        Globals::SheetOperation = 1;
+        auto* d = new RQ988Operations(w.get());
+        QVERIFY(Globals::OperationsFormOpen);
+        QVERIFY(!d->SheetOption[0]->isChecked() && !d->SheetOption[1]->isChecked());
+        QVERIFY(!d->ClearPrintCmd->isEnabled());
+        QCOMPARE(d->windowTitle(), QStringLiteral("Clear sheet"));
+        QCOMPARE(d->ClearPrintCmd->text(), QStringLiteral("&Clear"));
+        d->SheetOption[1]->click();
+        QVERIFY(d->ClearPrintCmd->isEnabled());
+        d->SheetOption[0]->click();
+        QVERIFY(d->ClearPrintCmd->isEnabled());
+        d->ClearPrintCmd->click();
+        QVERIFY(g_calls.isEmpty());
+        QVERIFY(!Globals::OperationsFormOpen);
+        QCOMPARE(cell(3), QStringLiteral("reading 3"));
+        delete d;
+    }
+
+    // Clear through the bench window's Clear button (modeless): the selected
+    // sheet only, or every sheet; the sheet that was current stays current
+    // and, after clearing the selected sheet, the workbook counts as changed.
+    void clearRoutes_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::newRow("selected sheet") << 0;
+        QTest::newRow("all sheets") << 1;
+    }
+    void clearRoutes()
+    {
+        QFETCH(int, option);
+        open(QStringLiteral("RQ 794"));
+        w->b_clear_Click();
+        auto* d = w->findChild<RQ988Operations*>();
+        QVERIFY(d && d->isVisible());
+        d->SheetOption[size_t(option)]->click();
+        d->ClearPrintCmd->click();
+        QVERIFY(!d->isVisible());
+        QCOMPARE(w->F1Book1->Sheet(), 3);
+        QCOMPARE(cell(3), QString());
+        QCOMPARE(cell(1), option == 0 ? QStringLiteral("reading 1") : QString());
+        QCOMPARE(Globals::DataModified, option == 0);
+    }
+
+    // The RQ 988 reads its own code and reaches its family's routines.
+    void clearRQ988()
+    {
+        open(QStringLiteral("RQ 988"));
+        Globals::SheetOperation = 2;
+        Globals::RQ988SheetOperation = 1;
+        RQ988Operations d(w.get());
+        d.SheetOption[0]->click();
+        d.ClearPrintCmd->click();
+        RQ988Operations d2(w.get());
+        d2.SheetOption[1]->click();
+        d2.ClearPrintCmd->click();
+        QCOMPARE(g_calls, (QStringList{"clear988 1 3", "clearAll988 1"}));
+    }
+
+    // Print: the selected sheet once, asking; all sheets one after another
+    // without asking until the family's stop flag is raised (the print
+    // dialog cancelled); the current sheet is current again.
+    void printRoutes_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("RQ 988 selected") << "RQ 988" << 0 << QStringList{"RQ988Code 3 1"};
+        QTest::newRow("RQ 988 all, stopped") << "RQ 988" << 1 << QStringList{"RQ988Code 1 0", "RQ988Code 2 0"};
+        QTest::newRow("RQ 1979 all, stopped") << "RQ 1979" << 1 << QStringList{"RQ197X 1 0", "RQ197X 2 0"};
+    }
+    void printRoutes()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, option);
+        QFETCH(QStringList, calls);
+        open(model);
+        Globals::PrintDone = true;   // left from an earlier print
+        Globals::RQ988PrintDone = true;
+        ScriptedPrompts script;
+        script.modal(
+            [&](QWidget* d) {
+                auto* ops = qobject_cast<RQ988Operations*>(d);
+                ops->SheetOption[size_t(option)]->click();
+                ops->ClearPrintCmd->click();
+            },
+            QStringLiteral("RQ988Operations"));
+        w->b_print_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(g_calls, calls);
+        QCOMPARE(w->F1Book1->Sheet(), 3);
+    }
+
+    // All sheets of a KTXYZ workbook with the print dialog cancelled: the
+    // dialog is asked for once, nothing more is printed, sheet 3 stays.
+    void printAllCancelled()
+    {
+        open(QStringLiteral("RQ 797"));
+        ScriptedPrompts script;
+        script.modal(
+            [&](QWidget* d) {
+                auto* ops = qobject_cast<RQ988Operations*>(d);
+                ops->SheetOption[1]->click();
+                ops->ClearPrintCmd->click();
+            },
+            QStringLiteral("RQ988Operations"));
+        script.cancelPrint();
+        w->b_print_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(Globals::PrintDone);
+        QCOMPARE(w->F1Book1->Sheet(), 3);
+    }
+
+    // Delete lots (Portable operation): the selected lots only (marks left
+    // from an earlier opening do not count), or all lots; the directory is
+    // read again and an empty meter is reported. No to the question sends
+    // nothing.
+    void deleteLots_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("selected") << 0 << int(Mb::Yes) << QStringList{"delete B", "delete D", "directory"}
+                                  << "Log data!  ErrorCode = 0";
+        QTest::newRow("all") << 1 << int(Mb::Yes) << QStringList{"deleteAll", "directory"} << "Log data";
+        QTest::newRow("answered No") << 0 << int(Mb::No) << QStringList{} << "";
+    }
+    void deleteLots()
+    {
+        QFETCH(int, option);
+        QFETCH(int, answer);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, report);
+        open(QStringLiteral("RQ 1977"));
+        Globals::PortableMode = 1;
+        Globals::SheetOperation = 4;
+        Globals::CommErrorCode = 0;
+        Globals::DictTexts[286] = QStringLiteral("Log data");
+        Globals::DictTexts[303] = QStringLiteral("Delete the selected lots?");
+        Globals::DictTexts[304] = QStringLiteral("Delete all lots?");
+        Globals::RQ197XLotCount = 5;
+        for (int i = 1; i <= 5; ++i)
+            Globals::RQ197XLots[size_t(i)].Name = QString(QChar(u'A' + i - 1));
+        Globals::RQ197XLots[1].Selected = true;   // a mark from an earlier opening
+        ScriptedPrompts script;
+        script.answer(answer, QStringLiteral("Delete"));
+        if (!report.isEmpty())
+            script.answer(Mb::OK, report);
+        RQ988Operations d(w.get());
+        QVERIFY(d.SheetOption[0]->isEnabled());
+        d.SheetOption[size_t(option)]->click();
+        d.ClearPrintCmd->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(g_calls, calls);
+    }
+
+    // With no lot selected only all lots can be chosen.
+    void deleteWithoutSelection()
+    {
+        open(QStringLiteral("RQ 1979"));
+        Globals::PortableMode = 1;
+        Globals::SheetOperation = 4;
+        workbook::services().provide<int16_t()>(QStringLiteral("RQ197X.CountSelectedLots"), [] { return int16_t(0); });
+        RQ988Operations d(w.get());
+        QVERIFY(!d.SheetOption[0]->isEnabled());
+        QVERIFY(d.SheetOption[1]->isEnabled());
+    }
+
+    // Print while the modeless clear dialog waits: the waiting dialog is
+    // closed first and did nothing; the new one prints.
+    void secondOpening()
+    {
+        open(QStringLiteral("RQ 1977"));
+        w->b_clear_Click();
+        QPointer<RQ988Operations> first = w->findChild<RQ988Operations*>();
+        QVERIFY(first && first->isVisible());
+        ScriptedPrompts script;
+        script.modal(
+            [&](QWidget* d) {
+                QVERIFY(!first || !first->isVisible());
+                auto* ops = qobject_cast<RQ988Operations*>(d);
+                ops->SheetOption[0]->click();
+                ops->ClearPrintCmd->click();
+            },
+            QStringLiteral("RQ988Operations"));
+        w->b_print_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(g_calls, (QStringList{"RQ197X 3 1"}));
+        QCOMPARE(cell(3), QStringLiteral("reading 3"));
+        QVERIFY(!Globals::OperationsFormOpen);
+    }
+};
+
+QTEST_MAIN(OperationsDialogTest)
+#include "tst_operationsdialog.moc"

@@ -1,0 +1,242 @@
+// The range-change dialogs and the serial-number writer: the ranges each
+// model is offered, the present range shown, the code Change Range sends and
+// the family operation it reaches; Cancel sends nothing. The writer sends
+// only a number above zero and believes only the meter's acknowledgement.
+#include "app/Globals.h"
+#include "app/WindowCatalog.h"
+#include "bench/BenchGlobals.h"
+#include "bench/link/LinkGlobals.h"
+#include "dialogs/ChangeRange.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/RQ197XGlobals.h"
+#include "dialogs/SerialNoFrm.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "workbook/Services.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using dialogs::ChangeRangeDialog;
+using Kind = ChangeRangeDialog::Kind;
+using platform::ui::ScriptedPrompts;
+namespace Mb = platform::ui::Mb;
+
+Q_DECLARE_METATYPE(ChangeRangeDialog::Kind)
+
+namespace {
+
+// Records every range operation called and the code it was given.
+QStringList g_sent;
+
+void provideOperations()
+{
+    for (const char* name : {"KTXYZCode.ChangeRange_XYZ", "KTXYZCode.ChangeRange_RQ79X", "KTXYZCode.ChangeRange_KT7X4",
+                             "RQ988Code.ChangeRange"}) {
+        const QString n = QLatin1String(name);
+        workbook::services().provide<void(int16_t&)>(
+            n, [n](int16_t& code) { g_sent << QStringLiteral("%1 %2").arg(n.section(QLatin1Char('.'), 1)).arg(code); });
+    }
+}
+
+QString enabledOptions(const ChangeRangeDialog& d)
+{
+    QStringList on;
+    for (int i = 0; i < ChangeRangeDialog::OptionCount; ++i)
+        if (d.NewRangeOption[size_t(i)] && d.NewRangeOption[size_t(i)]->isEnabled()
+            && !d.NewRangeOption[size_t(i)]->isHidden())
+            on << QString::number(i);
+    return on.join(QLatin1Char(','));
+}
+
+} // namespace
+
+class RangeDialogsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        g_sent.clear();
+        provideOperations();
+        Globals::DictTexts.fill(QString());
+        Globals::DictTexts[309] = QStringLiteral("Resolution");
+    }
+
+    // Per dialog and model: the options offered, the option chosen for the
+    // meter's present range and the text shown for it, and the code that
+    // Change Range then sends without a new choice.
+    void presentRange_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("enabled");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("present");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("RQ 779 pH 0.01") << Kind::XYZ << "RQ 779" << 1 << "0,1" << 1 << " pH Resolution 0.01" << "ChangeRange_XYZ 1";
+        QTest::newRow("RQ 984 at 0.001 not offered") << Kind::XYZ << "RQ 984" << 0 << "1,2" << 1 << " pH Resolution 0.001" << "ChangeRange_XYZ 1";
+        QTest::newRow("RQ 776 at 0.1 shown chosen") << Kind::XYZ << "RQ 776" << 2 << "0,1,3,4" << 2 << " pH Resolution 0.1" << "ChangeRange_XYZ 2";
+        QTest::newRow("RQ 986 ISE") << Kind::XYZ << "RQ 986" << 5 << "0,1,2,3,4,5" << 5 << " ISE" << "ChangeRange_XYZ 5";
+        QTest::newRow("RQ 981 unlisted mode") << Kind::XYZ << "RQ 981" << 5 << "0,1,2,3,4" << 1 << "pH Resolution 0.01" << "ChangeRange_XYZ 1";
+        QTest::newRow("RQ 794 one channel") << Kind::RQ79X << "RQ 794" << 4 << "0,1,2,3" << 3 << " Rel mV" << "ChangeRange_RQ79X 4";
+        QTest::newRow("RQ 797 ISE") << Kind::RQ79X << "RQ 797" << 15 << "0,1,2,3,4,5,6" << 4 << " ppm" << "ChangeRange_RQ79X 5";
+        QTest::newRow("RQ 797 channel 2 mV") << Kind::RQ79X << "RQ 797" << 13 << "0,1,2,3,4,5,6" << 5 << " mV" << "ChangeRange_RQ79X 13";
+        QTest::newRow("KT 704 at 0.001") << Kind::KT70X << "KT 704" << 0 << "1,3,5" << 0 << " pH Resolution 0.001" << "ChangeRange_KT7X4 0";
+        QTest::newRow("KT 704 mV") << Kind::KT70X << "KT 704" << 3 << "1,3,5" << 3 << " Rel mV" << "ChangeRange_KT7X4 3";
+        QTest::newRow("KT 734 NaCl") << Kind::KT73X << "KT 734" << 8 << "0,1,3,6,7,8" << 8 << " NACL" << "ChangeRange_KT7X4 8";
+        QTest::newRow("KT 734 Rel mV") << Kind::KT73X << "KT 734" << 4 << "0,1,3,6,7,8" << 3 << " Rel mV" << "ChangeRange_KT7X4 3";
+        QTest::newRow("KT 724 TDS") << Kind::KT72X << "KT 724" << 7 << "6,7,8" << 7 << " TDS" << "ChangeRange_KT7X4 7";
+        QTest::newRow("KT 754 D.O. %") << Kind::KT72X << "KT 754" << 9 << "6,7" << 7 << " [ % ]" << "ChangeRange_KT7X4 9";
+        QTest::newRow("KT 754 D.O. ppm") << Kind::KT72X << "KT 754" << 10 << "6,7" << 6 << " [ ppm ]" << "ChangeRange_KT7X4 10";
+    }
+    void presentRange()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, model);
+        QFETCH(int, mode);
+        QFETCH(QString, enabled);
+        QFETCH(int, chosen);
+        QFETCH(QString, present);
+        QFETCH(QString, sent);
+        Globals::CurrentModel = model;
+        Globals::ReadingMode = int16_t(mode);
+        auto* d = new ChangeRangeDialog(kind);
+        QVERIFY(Globals::ChangeRngFormOpen);
+        QCOMPARE(enabledOptions(*d), enabled);
+        QCOMPARE(d->ChosenOption(), chosen);
+        QVERIFY2(d->CurrentRNGLabel[1]->text().endsWith(present), qPrintable(d->CurrentRNGLabel[1]->text()));
+        d->ChangeRNGCmd->click();
+        QCOMPARE(g_sent, QStringList{sent});
+        QVERIFY(!d->isVisible());
+        delete d;
+        QVERIFY(!Globals::ChangeRngFormOpen);
+    }
+
+    // The RQ 988 dialog by mode and resolution.
+    void rq988_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("resolution");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("present");
+        QTest::newRow("pH 0.001") << 0 << 2 << 0 << " pH Resolution 0.001";
+        QTest::newRow("pH 0.01") << 0 << 1 << 1 << " pH Resolution 0.01";
+        QTest::newRow("Rel mV") << 2 << 1 << 3 << " Rel mV";
+        QTest::newRow("NaCl") << 5 << 1 << 6 << " NaCl";
+    }
+    void rq988()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, resolution);
+        QFETCH(int, chosen);
+        QFETCH(QString, present);
+        Globals::CurrentModel = QStringLiteral("RQ 988");
+        Globals::RQ988Mode = int16_t(mode);
+        Globals::RQ988Resolution = int16_t(resolution);
+        ChangeRangeDialog d(Kind::RQ988);
+        QVERIFY(Globals::ChangeRangeFormOpen);
+        QCOMPARE(d.ChosenOption(), chosen);
+        QCOMPARE(d.CurrentRNGLabel[1]->text(), present);
+        d.NewRangeOption[4]->click();
+        d.ChangeRNGCmd->click();
+        QCOMPARE(g_sent, QStringList{QStringLiteral("ChangeRange 4")});
+    }
+
+    // Cancel and Esc close the dialog without an exchange and give back the
+    // mouse pointer found at load.
+    void cancelSendsNothing()
+    {
+        Globals::CurrentModel = QStringLiteral("RQ 987");
+        Globals::ReadingMode = 1;
+        platform::ui::setScreenMousePointer(platform::ui::MousePointer::Arrow);
+        {
+            ChangeRangeDialog d(Kind::XYZ);
+            d.show();
+            d.NewRangeOption[3]->click();
+            platform::ui::setScreenMousePointer(platform::ui::MousePointer::Hourglass);
+            QTest::keyClick(&d, Qt::Key_Escape);
+            QVERIFY(!d.isVisible());
+        }
+        QCOMPARE(platform::ui::screenMousePointer(), platform::ui::MousePointer::Arrow);
+        ChangeRangeDialog d(Kind::XYZ);
+        d.CancelCmd->click();
+        QVERIFY(g_sent.isEmpty());
+        platform::ui::setScreenMousePointer(platform::ui::MousePointer::Default);
+    }
+
+    // Each model of the bench window's Options button reaches a registered
+    // dialog.
+    void registered()
+    {
+        dialogs::RegisterDialogs();
+        for (const char* name : {"ChangeRngXYZForm", "ChangeRng79XForm", "ChangeRngKT70XForm", "ChangeRngKT72XForm",
+                                 "ChangeRngKT73XForm", "ChangeRangeForm", "RQ988Operations", "Fbsettings",
+                                 "SerialNoFrm"})
+            QVERIFY2(app::IsWindowAvailable(QLatin1String(name)), name);
+    }
+
+    // The serial number: only a number above zero is sent, as eight digits.
+    void serialCommand_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("empty") << "________" << "";
+        QTest::newRow("zeros") << "00000000" << "";
+        QTest::newRow("partly filled") << "1234____" << ":SERNS00001234";
+        QTest::newRow("full") << "98765432" << ":SERNS98765432";
+        QTest::newRow("leading zeros") << "00000042" << ":SERNS00000042";
+    }
+    void serialCommand()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, command);
+        QCOMPARE(dialogs::SerialNumberCommand(entry).value_or(QString()), command);
+    }
+
+    // The write is reported as done only when the meter acknowledges it; a
+    // refusal or no answer is a failure; an empty entry sends nothing.
+    void serialWrite_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("acknowledged") << "1234" << true << "KO" << "succesfully" << 1;
+        QTest::newRow("refused") << "1234" << true << "KN" << "refused it" << 1;
+        QTest::newRow("no answer") << "1234" << false << "" << "did not answer" << 1;
+        QTest::newRow("empty entry") << "" << true << "KO" << "" << 0;
+    }
+    void serialWrite()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, answered);
+        QFETCH(QString, reply);
+        QFETCH(QString, message);
+        QFETCH(int, sent);
+        QStringList commands;
+        workbook::services().provide<bool(QString&)>(QStringLiteral("RQ197X.BenchCommand"), [&](QString& c) {
+            commands << c;
+            Globals::RQ197XReply.Reply = reply;
+            return answered;
+        });
+        dialogs::SerialNoFrm w;
+        QVERIFY(w.CrtSerNoLabel->text() == QLatin1String("Label2"));
+        w.MaskEdBox1->setText(typed);
+        ScriptedPrompts script;
+        if (!message.isEmpty())
+            script.answer(Mb::OK, message);
+        w.WriteSerNoCmd->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(commands.size(), sent);
+        workbook::services().withdraw(QStringLiteral("RQ197X.BenchCommand"));
+    }
+};
+
+QTEST_MAIN(RangeDialogsTest)
+#include "tst_rangedialogs.moc"
