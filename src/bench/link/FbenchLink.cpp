@@ -4,6 +4,7 @@
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
 #include "bench/ModelCommands.h"
+#include "families/ktxyz/KTXYZLink.h"
 #include "bench/TwipsBox.h"
 #include "bench/link/BenchLink.h"
 #include "bench/link/RQ99XProcedures.h"
@@ -255,6 +256,7 @@ void InstallBenchLink()
         QCoreApplication::instance()->installEventFilter(new ConnectKeyFilter(QCoreApplication::instance()));
         keysWatched = true;
     }
+    KTXYZCode::RegisterLinkProcedures();
     auto& slots = bench::link();
     slots.get_sample = [](bench::Fbench& f) { return linkFor(f).get_sample(); };
     slots.lcd_refresh = [](bench::Fbench& f) { linkFor(f).lcd_refresh(); };

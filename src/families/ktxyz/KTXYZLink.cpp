@@ -13,13 +13,14 @@
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
-#include "platform/ui/MousePointer.h"
+#include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/Family.h"
 #include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace KTXYZCode {
 
@@ -50,23 +51,6 @@ bool isKT7X4Group(const QString& m)
             return true;
     return false;
 }
-
-// Shows the hourglass and puts the pointer found back.
-class Hourglass {
-public:
-    Hourglass() : m_kept(screenMousePointer()) { setScreenMousePointer(MousePointer::Hourglass); }
-    ~Hourglass() { restore(); }
-    void restore()
-    {
-        if (m_active)
-            setScreenMousePointer(m_kept);
-        m_active = false;
-    }
-
-private:
-    int m_kept;
-    bool m_active = true;
-};
 
 platform::comm::MSComm& port()
 {
@@ -278,7 +262,7 @@ int16_t request(Request kind)
         Busy() { ReadingRequestBusy = true; }
         ~Busy() { ReadingRequestBusy = false; }
     } busy;
-    Hourglass pointer;
+    std::optional<HourglassGuard> pointer(std::in_place);
 
     const double now = basic::Now();
     SetSampleDate(basic::FormatDate(now, QStringLiteral("Short Date")));
@@ -321,12 +305,12 @@ int16_t request(Request kind)
     if (accepted) {
         ReadingValid = true;
         showReading(kind);
-        pointer.restore();
+        pointer.reset();
         view.putmsg(kept);
         return 0;
     }
 
-    pointer.restore();
+    pointer.reset();
     const QString cr(CR);
     const int16_t s = CommErrorState;
     if (s == 7 && isKT7X4Group(model())) {

@@ -687,6 +687,27 @@ private Q_SLOTS:
             QVERIFY(!b.view.port.PortOpen());
             QCOMPARE(b.view.connectCaption, D(3));
         }
+        // The device goes away during the handshake (the line is cut in
+        // the INF reply): one message, and the window is disconnected, not
+        // half-connected.
+        {
+            KtBench b(QStringLiteral("KT 704"));
+            const int hook = b.clock->addHook([&b](qint64) {
+                if (b.meter.commands.contains(QStringLiteral("MDL")) && !b.meter.commands.contains(QStringLiteral("INF")))
+                    b.meter.faults.lineCut.times = 1;
+            });
+            b.prompts.answer(Mb::OK, D(25));
+            b.link.b_connect_Click();
+            b.clock->removeHook(hook);
+            QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+            QCOMPARE(b.meter.commands.first(), QStringLiteral("MDL"));
+            QVERIFY(!b.view.port.PortOpen());
+            QVERIFY(!b.view.timer);
+            QCOMPARE(b.view.connectCaption, D(3));
+            QCOMPARE(b.view.enabled.value(Control::cmb_model), true);
+            QCOMPARE(b.view.status, D(32));
+            QVERIFY(!Globals::KtxyzConnected);
+        }
         // The wrong model: the handshake's message only.
         {
             KtBench b(QStringLiteral("KT 754"));
