@@ -129,8 +129,14 @@ QString KTXYZMeter::ParReply()
     return QStringLiteral("0012" "30" "12" "ENG" "1" "  4.010" "-02.010" "+3");
 }
 
-QString KTXYZMeter::GlpReply()
+QString KTXYZMeter::GlpReply(const QString& m)
 {
+    if (m == u"RQ 779" || m == u"RQ 776") {
+        // pH data calibrated 15 March 2003 10:30, offset -12.5, slope 98.0,
+        // two buffers 4.00 and 7.00 with their dates, resolution 0.01.
+        return QStringLiteral("1" "030315" "1030" "  -125" "   980" "2"
+                              "N0" "0400" "030315" "1030" "N0" "0700" "030315" "1031" "1");
+    }
     // Calibrated 15 March 2003 10:30, two buffers, offset -12.5 mV, slope
     // 59.16, buffers 4.00 and 7.00.
     return QStringLiteral("1030315103002-0125+5916040007000000000+00+0000");
@@ -280,7 +286,7 @@ void KTXYZMeter::answer(const QString& command, qint64 at)
     else if (command == u"PAR" && !kt)
         reply(frame(ParReply()), at);
     else if (command == u"GLP" && !kt)
-        reply(frame(GlpReply()), at);
+        reply(frame(GlpReply(model)), at);
     else if (command == u"INF" && kt)
         reply(frame(InfReply()), at);
     else

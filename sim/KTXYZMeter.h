@@ -89,7 +89,8 @@ public:
     static QString MdrReply(const QString& model, const QString& firmware);
     static QString MdlReply(const QString& model, const QString& firmware);
     static QString ParReply();
-    static QString GlpReply();
+    // The RQ 779 / RQ 776 layout for those two; a fixed text for the others.
+    static QString GlpReply(const QString& model);
     static QString InfReply();
     static QByteArray frame(const QString& payload);
     static bool isReadingCommand(const QString& command);
