@@ -21,6 +21,7 @@
 #include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
+#include <QRegularExpression>
 #include <optional>
 
 namespace KTXYZCode {
@@ -78,6 +79,16 @@ void setValues(const QString& l0, const QString& l1, const QString& l2, const QS
     setLcd(1, l1);
     setLcd(2, l2);
     setLcd(3, l3);
+}
+
+// A value field as the meter writes it: blanks around an optional sign,
+// digits and a point as the decimal separator, whatever the regional
+// settings say (read by the regional rules, a comma locale would take every
+// reading for "----").
+bool isMeterNumber(const QString& field)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    return number.match(field).hasMatch();
 }
 
 bool isRefusal(const QString& r)
@@ -190,14 +201,14 @@ void LcdRefreshRQ779()
         ReadingRaw1 = Mid(r, 5, w1);
         ReadingRaw2 = Mid(r, 5 + w1, ReadingFieldWidths[1][2]);
         if (ReadingRange1 == u"R") {
-            ReadingText1 = basic::IsNumeric(ReadingRaw1)
-                               ? basic::Format(basic::CDbl(ReadingRaw1) / ReadingFieldDivisors[1][1], mask)
+            ReadingText1 = isMeterNumber(ReadingRaw1)
+                               ? basic::Format(basic::Val(ReadingRaw1) / ReadingFieldDivisors[1][1], mask)
                                : Dashes;
         } else if (ReadingRange1 == u"U" || ReadingRange1 == u"O") {
             ReadingText1 = Dashes;
         }
-        if (basic::IsNumeric(ReadingRaw2))
-            ReadingText2 = basic::Format(basic::CDbl(ReadingRaw2) / ReadingFieldDivisors[1][2], QStringLiteral("##0.0"));
+        if (isMeterNumber(ReadingRaw2))
+            ReadingText2 = basic::Format(basic::Val(ReadingRaw2) / ReadingFieldDivisors[1][2], QStringLiteral("##0.0"));
         else
             ReadingText2 = basic::Format(basic::Val(ReadingRaw2), Dashes);
         setLcd(0, ReadingText1);

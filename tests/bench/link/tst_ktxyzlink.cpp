@@ -11,6 +11,7 @@
 #include "app/ShellGlobals.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "glp/GlpRecord.h"
+#include "platform/basic/Regional.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/PortMap.h"
 #include "sim/KTXYZMeter.h"
@@ -576,6 +577,22 @@ private Q_SLOTS:
         }
     }
 
+    // Under a comma locale the meter's point still separates the decimals;
+    // the LCD writes the regional separator.
+    void decodeCommaLocale()
+    {
+        KtBench b(QStringLiteral("RQ 779"));
+        basic::RegionalSettings comma;
+        comma.sDecimal = QStringLiteral(",");
+        comma.sThousand = QStringLiteral(",");
+        basic::regional() = comma;
+        Globals::LastSample.Reply = QStringLiteral("00RR  7.012-0050");
+        KTXYZCode::LcdRefreshRQ779();
+        basic::regional() = basic::RegionalSettings{};
+        QCOMPARE(b.view.lcds[0], QStringLiteral("7,012"));
+        QCOMPARE(b.view.lcds[1], QStringLiteral("-5,0"));
+    }
+
     void decodeSkipsAndDispatch()
     {
         KtBench b(QStringLiteral("RQ 779"));
@@ -723,6 +740,18 @@ private Q_SLOTS:
     void connectAndRead()
     {
         KtBench b(QStringLiteral("RQ 779"));
+        // Reachable by name for the callers that are not built yet.
+        for (const char* name : {"RequestSampleRAS", "RequestSampleDo", "BenchConnectKT724", "LcdRefreshRQ779", "LcdRefresh",
+                                 "LcdClear_RQ986", "BenchCommand", "DecodeParReply", "SetReadingFieldTables",
+                                 "SetSampleTime"})
+            QVERIFY2(workbook::services().has(QStringLiteral("KTXYZCode.") + QLatin1String(name)), name);
+        // The port is still closed: no answer, the user is told.
+        b.prompts.answer(Mb::OK, D(25));
+        const QString mdr = QStringLiteral("MDR");
+        const int16_t answered =
+            workbook::CallFunction<int16_t, const QString&>(QStringLiteral("KTXYZCode.BenchCommand"), int16_t(5), mdr);
+        QCOMPARE(int(answered), 0);
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
         b.link.b_connect_Click();
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
         QVERIFY(b.view.port.PortOpen());
