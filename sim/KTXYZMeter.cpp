@@ -129,13 +129,34 @@ QString KTXYZMeter::ParReply()
     return QStringLiteral("0012" "30" "12" "ENG" "1" "  4.010" "-02.010" "+3");
 }
 
-QString KTXYZMeter::GlpReply(const QString& m)
+QString KTXYZMeter::GlpReply(const QString& m, const QString& fw)
 {
     if (m == u"RQ 779" || m == u"RQ 776") {
         // pH data calibrated 15 March 2003 10:30, offset -12.5, slope 98.0,
         // two buffers 4.00 and 7.00 with their dates, resolution 0.01.
         return QStringLiteral("1" "030315" "1030" "  -125" "   980" "2"
                               "N0" "0400" "030315" "1030" "N0" "0700" "030315" "1031" "1");
+    }
+    const bool rq98x = m == u"RQ 984" || m == u"RQ 987" || m == u"RQ 986" || m == u"RQ 981";
+    if (rq98x) {
+        // The same calibration: pH data of 15 March 2003 10:30, offset
+        // -12.5 mV, slope 98.00 %, buffers 4.01 and 7.01 with their dates, the
+        // other places empty (five of them on the RQ 981), resolution 0.01.
+        const int places = m == u"RQ 981" ? 5 : 3;
+        const bool isNew = fw.left(2).toInt() >= 11 && fw.mid(2, 2).toInt() >= 3;
+        QString r = QStringLiteral("1" "030315" "1030");
+        if (isNew) {
+            r += QStringLiteral("  -125" "  9800");
+            r += QStringLiteral("N" "   4.01" "0303151030") + QStringLiteral("N" "   7.01" "0303151031");
+            for (int k = 3; k <= places; ++k)
+                r += QStringLiteral("-").leftJustified(18);
+        } else {
+            r += QStringLiteral("-" "00125" "+" "09800");
+            r += QStringLiteral("N" "0401" "0303151030") + QStringLiteral("N" "0701" "0303151031");
+            for (int k = 3; k <= places; ++k)
+                r += QStringLiteral("-" "0000").leftJustified(15);
+        }
+        return r + QStringLiteral("1");
     }
     // Calibrated 15 March 2003 10:30, two buffers, offset -12.5 mV, slope
     // 59.16, buffers 4.00 and 7.00.
@@ -286,7 +307,7 @@ void KTXYZMeter::answer(const QString& command, qint64 at)
     else if (command == u"PAR" && !kt)
         reply(frame(ParReply()), at);
     else if (command == u"GLP" && !kt)
-        reply(frame(GlpReply(model)), at);
+        reply(frame(GlpReply(model, firmware)), at);
     else if (command == u"INF" && kt)
         reply(frame(InfReply()), at);
     else

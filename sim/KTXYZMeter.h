@@ -89,8 +89,10 @@ public:
     static QString MdrReply(const QString& model, const QString& firmware);
     static QString MdlReply(const QString& model, const QString& firmware);
     static QString ParReply();
-    // The RQ 779 / RQ 776 layout for those two; a fixed text for the others.
-    static QString GlpReply(const QString& model);
+    // The calibration reply in the layout of the model and firmware (RQ 779
+    // and RQ 776; the RQ 98X new and old firmware); a fixed text for the
+    // others.
+    static QString GlpReply(const QString& model, const QString& firmware = QStringLiteral("1103"));
     static QString InfReply();
     static QByteArray frame(const QString& payload);
     static bool isReadingCommand(const QString& command);

@@ -46,6 +46,11 @@ private Q_SLOTS:
         const QString mdl = sim::KTXYZMeter::MdlReply(QStringLiteral("KT 734"), QStringLiteral("01.105"));
         QCOMPARE(mdl.mid(1, 2) + QLatin1Char(' ') + mdl.mid(3, 3), QStringLiteral("KT 734"));
         QCOMPARE(mdl.mid(10, 2) + mdl.mid(13, 3), QStringLiteral("01105"));
+        // The calibration replies of the RQ 98X: the resolution digit at 78
+        // (RQ 981: 114) in the new layout; 15-character buffer blocks in the old.
+        QCOMPARE(sim::KTXYZMeter::GlpReply(QStringLiteral("RQ 987"), QStringLiteral("1103")).size(), 78);
+        QCOMPARE(sim::KTXYZMeter::GlpReply(QStringLiteral("RQ 981"), QStringLiteral("1205")).size(), 114);
+        QCOMPARE(sim::KTXYZMeter::GlpReply(QStringLiteral("RQ 984"), QStringLiteral("1002")).size(), 23 + 3 * 15 + 1);
 
         // Over a loop link: a reading command of another mode gets "W" and
         // the mode; a command outside the model's vocabulary gets NAK; the

@@ -249,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(b.view.enabled.value(Control::b_open, true), false);
         QCOMPARE(b.neighbours.calls.join(QLatin1Char(' ')), calls);
         QCOMPARE(b.neighbours.glpReply, model.startsWith(QLatin1String("KT")) ? sim::KTXYZMeter::InfReply()
-                                                                           : sim::KTXYZMeter::GlpReply(model));
+                                                                           : sim::KTXYZMeter::GlpReply(model, b.meter.firmware));
         QVERIFY(b.view.calls.contains(QStringLiteral("EnableBenchCommands")));
         QVERIFY(b.view.calls.contains(QStringLiteral("SetBenchSheetNames 1")));
         QVERIFY(Globals::ReadingFieldWidths[model.startsWith(QLatin1String("KT 72")) ? 5 : 1][1] == 7);
