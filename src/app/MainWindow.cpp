@@ -268,6 +268,8 @@ void Fprinter::LoadPrinter()
 {
     basic::PassOver([this] { init_globals(); });
     basic::PassOver([] { Globals::LoadTempDegree(); });
+    // The toolbar is laid out whether or not the dictionary is there.
+    basic::PassOver([this] { SetUpperButtonsStatus(); });
     const QString dictPath = Globals::AppPath + Globals::DictFileName;
     if (!ArkiFunz::FileExists(dictPath)) {
         platform::ui::MsgBox(QStringLiteral("The dictionary file %1 is missing.").arg(dictPath), OKOnly);
@@ -276,7 +278,6 @@ void Fprinter::LoadPrinter()
     basic::PassOver([&] { ArkiFunz::LoadDictionarySection(QStringLiteral("Printer"), dictPath, Globals::DictTexts); });
     basic::PassOver([this] { init_strings(); });
     setWindowTitle(Globals::AppProductName + QStringLiteral(" - ") + Globals::AppVersionText);
-    basic::PassOver([this] { SetUpperButtonsStatus(); });
     putmsg(D(36));
 
     // The model list: every row of table Printer of instr.mdb, which stays
@@ -359,7 +360,7 @@ void Fprinter::save_ini()
     write("Printer", "Instrument", cmb_model->currentText());
     write("Printer", "CommType", QString::number(Globals::CommKind));
     write("Printer", "USBPort", QString::number(Globals::UsbPortNumber));
-    write("General", "Dictionary", Globals::DictFileName);
+    ArkiFunz::WriteDictionaryName(Globals::DictFileName, Globals::AppPath, ini);
     write("General", "FontName", Globals::AppFont.family());
     // The size rounded to a whole number, halves to even.
     write("General", "FontSize", QString::number(qint64(std::nearbyint(Globals::AppFont.pointSizeF()))));
