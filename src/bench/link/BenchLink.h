@@ -108,15 +108,20 @@ public:
     void CloseAllOpenedForms();
     void MSComm1_OnComm();
 
+    // ---- the bench port, for the families on the link --------------------
+    // Reads what waits in the port, traces it as received and returns it.
+    QString takeInput();
+    // Writes the prefix character of BenchCommands, or a text, and waits
+    // for the output to drain (at most TimeOut ms).
+    void sendPrefix();
+    void sendText(const QString& text);
+    // Gathers a reply until it is complete or TimeOut ms have passed; the
+    // wait sleeps on the port and lets no event through.
+    QString collect(Framing framing);
+
 private:
     enum class TxKind { CalStatus, QsbParam, TdsFactor };
     bool transaction(const QString& command, TxKind kind);
-    // Reads what waits in the port, traces it as received and returns it.
-    QString takeInput();
-    void sendPrefix();
-    void sendText(const QString& text);
-    // Gathers a reply until it is complete or TimeOut ms have passed.
-    QString collect(Framing framing);
     // One reading of the sampler; false when it failed.
     bool sampleReading(int k, SampleGroup group, bool& mark);
     void showFailure();

@@ -1,5 +1,6 @@
 #include "families/ktxyz/KTXYZCommands.h"
 
+#include "bench/link/BenchFrame.h"
 #include "platform/basic/Basic.h"
 
 #include <initializer_list>
@@ -8,14 +9,14 @@ namespace KTXYZCode {
 
 bool FrameComplete(const QString& gathered)
 {
-    return !gathered.isEmpty() && gathered.front() == STX && gathered.back() == ETX;
+    return benchlink::ReplyComplete(gathered, benchlink::Framing::StxEtx);
 }
 
 ExchangeJudgement JudgeExchangeReply(const QString& gathered)
 {
     ExchangeJudgement j;
     const bool complete = FrameComplete(gathered);
-    j.content = gathered.size() >= 2 ? gathered.mid(1, gathered.size() - 2) : gathered;
+    j.content = benchlink::StxPayload(gathered);
     if (!complete)
         return j;
     if (!j.content.isEmpty() && (j.content.front() == NAK || j.content.front() == CAN))

@@ -3,7 +3,6 @@
 #include "families/ktxyz/KTXYZCommands.h"
 
 #include "app/Globals.h"
-#include "app/SerialSend.h"
 #include "app/ShellGlobals.h"
 #include "app/Trace.h"
 #include "bench/BenchGlobals.h"
@@ -12,7 +11,6 @@
 #include "glp/GlpRecord.h"
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"
-#include "platform/comm/MSComm.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/Family.h"
@@ -52,20 +50,15 @@ bool isKT7X4Group(const QString& m)
     return false;
 }
 
-platform::comm::MSComm& port()
-{
-    return g_link->view().MSComm1();
-}
-
 // Reads what waits in the port and writes it to the trace as received.
 void discard()
 {
-    Util::TraceReceived(port().Input());
+    g_link->takeInput();
 }
 
 void send(const QString& text)
 {
-    ArkiFunz::SendCommand(port(), text, int16_t(std::clamp<int32_t>(Globals::BenchCommands.TimeOut, 0, 32767)));
+    g_link->sendText(text);
 }
 
 QString prefix()
@@ -74,24 +67,9 @@ QString prefix()
 }
 
 // Gathers the reply until it is a complete frame or TimeOut ms have passed.
-// The wait sleeps on the port; no event is let through.
 QString gather()
 {
-    auto& p = port();
-    const qint64 limit = Globals::BenchCommands.TimeOut;
-    const qint64 start = platform::GetTickCount();
-    QString reply;
-    for (;;) {
-        const qint64 passed = platform::GetTickCount() - start;
-        if (passed >= limit || FrameComplete(reply))
-            break;
-        if (p.InBufferCount() > 0) {
-            reply += p.Input();
-            continue;
-        }
-        p.WaitForInput(int(limit - passed));
-    }
-    return reply;
+    return g_link->collect(benchlink::Framing::StxEtx);
 }
 
 void closeLink()
@@ -209,7 +187,7 @@ void sendRequest(Request request)
     case Request::RAS:
     case Request::Do:
         discard();
-        send(prefix());
+        g_link->sendPrefix();
         ArkiFunz::Delay(c.dlyset2cmd);
         discard();
         ArkiFunz::Delay(c.dlyprefix);
