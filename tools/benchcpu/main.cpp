@@ -30,11 +30,10 @@
 #include "platform/comm/MSComm.h"
 #include "platform/comm/PortMap.h"
 #include "sim/BenchTableMeter.h"
+#include "sim/HeadlessWorkbookSide.h"
 #include "sim/KTXYZMeter.h"
 #include "sim/PtyHost.h"
-#include "platform/ui/CommonDialog.h"
 #include "platform/ui/Prompts.h"
-#include "workbook/BenchWindow.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QCommandLineParser>
@@ -110,34 +109,6 @@ public:
     int16_t ClearSheetBeforeLogDownload(bool) override { return 1; }
     void intesta_foglio() override {}
     void unloadForm(const QString&) override {}
-};
-
-// The workbook layer's view of the same window.
-class HeadlessWorkbook : public workbook::BenchWindow {
-public:
-    explicit HeadlessWorkbook(HeadlessBench& v) : m_view(v) { workbook::setBenchWindow(this); }
-    ~HeadlessWorkbook() override { workbook::setBenchWindow(nullptr); }
-    platform::book::Workbook& F1Book1() override { return m_view.book; }
-    platform::book::Workbook& F1Book2() override { return m_buffer; }
-    platform::ui::CommonDialog& dlg_lot() override { return m_dialog; }
-    bool timerEnabled() const override { return m_view.timer; }
-    void enable_timer(bool on) override { m_view.timer = on; }
-    bool modelListEnabled() const override { return true; }
-    void setModelListEnabled(bool) override {}
-    void hideInstInfo() override {}
-    void enableLogCmd() override {}
-    void showOperations() override {}
-    void SetModeFromSelectedSheet() override {}
-    int nmisure() const override { return Globals::BenchCommands.nmisure; }
-    QString um(int i) const override { return Globals::BenchCommands.um[i]; }
-    int screenWidthTwips() const override { return 12000; }
-    void setBookWidth(int) override {}
-    void repaintGraph() override {}
-
-private:
-    HeadlessBench& m_view;
-    platform::book::Workbook m_buffer;
-    platform::ui::CommonDialog m_dialog;
 };
 
 // Every box answered with its default button, and counted.
@@ -231,7 +202,7 @@ int main(int argc, char** argv)
     Globals::MaxSamples = 32000;
     benchlink::Link link(view);
     view.link = &link;
-    HeadlessWorkbook workbookSide(view);
+    sim::HeadlessWorkbookSide workbookSide(view.book, view.timer);
     CountingPrompts prompts;
     link.b_connect_Click();
     if (!view.port.PortOpen()) {
