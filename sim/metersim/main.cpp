@@ -2,6 +2,7 @@
 //
 //   metersim --db build/bin/instr.mdb --model "RQ 5469"
 //   metersim --prefix 35 --cmd 1=PH? --reading 1=7.01 --set 1=PHR
+//   metersim --portable --db build/bin/instr.mdb --model "RQ 53377"
 //   metersim --family ktxyz --model "RQ 779" --script RAS=Err7 --mode-at 3=2
 //
 // It prints the device path it serves on the first line of its output; point
@@ -12,6 +13,7 @@
 #include "sim/BenchTableMeter.h"
 #include "sim/KTXYZMeter.h"
 #include "sim/PtyHost.h"
+#include "sim/metersim/PortableMode.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -267,8 +269,14 @@ int main(int argc, char** argv)
         {QStringLiteral("endless"), QStringLiteral("Fault: a reply that never ends, next N."), QStringLiteral("n")},
     };
     p.addOptions(options);
+    metersim::addPortableOptions(p);
     p.addOptions(ktxyzOptions());
     p.process(app);
+    if (p.isSet(QStringLiteral("portable"))) {
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        return metersim::runPortable(p, g_stop);
+    }
     if (p.value(QStringLiteral("family")) == QLatin1String("ktxyz"))
         return serveKtxyz(p);
 
