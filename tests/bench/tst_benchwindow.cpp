@@ -255,13 +255,13 @@ private Q_SLOTS:
             fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QString());
         // The KTXYZ family's layouts and mode state belong to that family.
         auto& reg = workbook::services();
-        for (const char* name : {"KTXYZCode.SetLiveSheetLayout", "KTXYZCode.LoadModeMenuCaptions"})
+        for (const char* name : {"KTXYZCode.LoadModeMenuCaptions"})
             reg.provide<void()>(QLatin1String(name), [] {});
         int modeTaken = 0;
         bench::link().SetModeFromSelectedSheet = [&](bench::Fbench&) { ++modeTaken; };
         ScriptedPrompts script;
         auto w = fx.load();
-        for (const char* name : {"KTXYZCode.SetLiveSheetLayout", "KTXYZCode.LoadModeMenuCaptions"})
+        for (const char* name : {"KTXYZCode.LoadModeMenuCaptions"})
             reg.withdraw(QLatin1String(name));
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(w->cmb_model->currentIndex(), 0);
