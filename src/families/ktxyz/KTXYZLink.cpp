@@ -1,6 +1,7 @@
 #include "families/ktxyz/KTXYZLink.h"
 
 #include "families/ktxyz/KTXYZCommands.h"
+#include "families/ktxyz/KTXYZLayouts.h"
 
 #include "app/Globals.h"
 #include "app/ShellGlobals.h"
@@ -13,7 +14,6 @@
 #include "platform/clock/Clock.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
-#include "workbook/Family.h"
 #include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -138,7 +138,7 @@ int16_t handshake(bool rq, KtModel kt)
             if (BenchCommand(QStringLiteral("PAR")) != -1)
                 return -1;
             DecodeParReply(LastSample.Reply);
-            workbook::family::SetLiveSheetLayout();
+            SetLiveSheetLayout();
             if (BenchCommand(QStringLiteral("GLP")) != -1)
                 return -1;
             if (CallFunction<int16_t, QString&>(QStringLiteral("Numeric.DecodeGlpRecord"), int16_t(1),

@@ -42,7 +42,7 @@ struct Neighbours {
     Neighbours()
     {
         auto& s = workbook::services();
-        for (const char* name : {"KTXYZCode.SetModeMenuChecks", "KTXYZCode.SetModeView", "KTXYZCode.SetLiveSheetLayout",
+        for (const char* name : {"KTXYZCode.SetModeMenuChecks", "KTXYZCode.SetModeView",
                                  "KTXYZCode.GlpReport", "KTXYZCode.GlpReportRQ797", "KTXYZCode.LcdRefreshKT7X4",
                                  "KTXYZCode.LcdRefreshKT754"}) {
             const QString n = QString::fromLatin1(name).section(QLatin1Char('.'), 1);
@@ -198,11 +198,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("lastSheet");
         QTest::addColumn<QString>("calls");
         QTest::newRow("RQ 779") << "RQ 779" << "" << "MDR PAR GLP" << "1103" << 1 << 6
-                                << "SetModeMenuChecks SetLiveSheetLayout DecodeGlpRecord GlpReport";
+                                << "SetModeMenuChecks DecodeGlpRecord GlpReport";
         QTest::newRow("RQ 987 new firmware") << "RQ 987" << "1103" << "MDR PAR GLP" << "1103" << 1 << 6
-                                             << "SetModeMenuChecks SetLiveSheetLayout DecodeGlpRecord GlpReport";
+                                             << "SetModeMenuChecks DecodeGlpRecord GlpReport";
         QTest::newRow("RQ 986 old firmware") << "RQ 986" << "1002" << "MDR PAR GLP" << "1002" << 1 << 6
-                                             << "SetModeMenuChecks SetLiveSheetLayout DecodeGlpRecord GlpReport";
+                                             << "SetModeMenuChecks DecodeGlpRecord GlpReport";
         QTest::newRow("KT 704") << "KT 704" << "" << "MDL INF" << "01105" << 1 << 6
                                 << "SetModeMenuChecks DecodeGlpRQ797 GlpReportRQ797";
         QTest::newRow("KT 724") << "KT 724" << "" << "MDL INF" << "01105" << 6 << 3
