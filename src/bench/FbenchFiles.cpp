@@ -331,13 +331,15 @@ void Fbench::b_save_Click()
         else
             r = ArkiFunz::SaveSheetAsXls(dlg_lot, *F1Book1, *F1Book2);
     } catch (...) {
+        // A failed save leaves the unsaved flag as it was.
         dlg_lot.FileName.clear();
-        setToBeSaved(true);
         enable_timer(p);
         throw;
     }
     dlg_lot.FileName.clear();
-    setToBeSaved(r != -1);
+    // Only a written file clears the flag; a cancelled save changes nothing.
+    if (r == -1)
+        setToBeSaved(false);
     enable_timer(p);
 }
 
@@ -357,15 +359,20 @@ void Fbench::b_export_Click()
     if (!ArkiFunz::ShowSaveDialog(dlg_lot))
         return;
     const QString path = dlg_lot.FileName;
+    dlg_lot.FileName.clear();
     const QString model = CurrentModel.trimmed();
     const int16_t sheet = int16_t(F1Book1->Sheet());
-    if (IsRQ988(model))
-        RQ988Code::ExportSheetToCsv(*F1Book1, path, sheet, RQ988SheetTable[size_t(qBound(0, int(sheet), 8))].CurRow);
-    else if (IsRQ79X(model) || IsRQ197X(model))
-        KTXYZCode::ExportSheetAsSemicolonText(*F1Book1, path, sheet, SheetTable[size_t(qBound(0, int(sheet), 8))].CurRow);
-    else
-        ArkiFunz::ExportSheetAsText(*F1Book1, path, SheetRow);
-    dlg_lot.FileName.clear();
+    try {
+        if (IsRQ988(model))
+            RQ988Code::ExportSheetToCsv(*F1Book1, path, sheet, RQ988SheetTable[size_t(qBound(0, int(sheet), 8))].CurRow);
+        else if (IsRQ79X(model) || IsRQ197X(model))
+            KTXYZCode::ExportSheetAsSemicolonText(*F1Book1, path, sheet, SheetTable[size_t(qBound(0, int(sheet), 8))].CurRow);
+        else
+            ArkiFunz::ExportSheetAsText(*F1Book1, path, SheetRow);
+    } catch (const basic::RuntimeError& e) {
+        // The file could not be written: the message names it and the reason.
+        MsgBox(e.description(), Mb::OKOnly | Mb::Critical);
+    }
 }
 
 void Fbench::b_print_Click()

@@ -1,11 +1,12 @@
 #include "platform/os/WinIni.h"
 
+#include "platform/basic/RuntimeError.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/CodePage.h"
 #include "platform/profile/Profile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <optional>
 
@@ -254,9 +255,13 @@ QString windowsFolder()
         QByteArray content("[intl]\r\n");
         for (const auto& [key, value] : intlValuesFor(QLocale::system()))
             content += encodeAnsi(key) + '=' + encodeAnsi(value) + "\r\n";
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size())
-            file.commit();
+        // Without the file the regional settings keep their US values; the
+        // next start tries again.
+        try {
+            writeFileAtomically(path, content);
+        } catch (const basic::RuntimeError& e) {
+            qWarning("%s", qPrintable(e.description()));
+        }
     }
     return folder;
 }

@@ -1,14 +1,18 @@
 #include "platform/profile/Profile.h"
 
+#include "platform/basic/RuntimeError.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/CodePage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <ctime>
 #include <sys/stat.h>
 #include <vector>
 
@@ -290,8 +294,13 @@ QByteArray getString(const QString& file, const QByteArray& section, const QByte
 }
 
 bool writeString(const QString& file, const QByteArray& section, const QByteArray& key,
-                 const QByteArray& value)
+                 const QByteArray& value, QString* error)
 {
+    const auto failed = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
     const QByteArray sectionName = trimmed(section);
     const QByteArray keyName = trimmed(key);
     QByteArray text = value;
@@ -302,10 +311,11 @@ bool writeString(const QString& file, const QByteArray& section, const QByteArra
     QByteArray content;
     if (info.exists()) {
         if (!info.isWritable())
-            return false;
+            return failed(QStringLiteral("Cannot write \"%1\": %2")
+                              .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(EACCES))));
         const std::optional<QByteArray> read = readFile(file);
         if (!read)
-            return false;
+            return failed(QStringLiteral("Cannot read \"%1\"").arg(QDir::toNativeSeparators(file)));
         content = *read;
     }
 
@@ -335,14 +345,12 @@ bool writeString(const QString& file, const QByteArray& section, const QByteArra
     if (info.exists() && updated == content)
         return true;
 
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(updated) != updated.size()) {
-        out.cancelWriting();
-        return false;
+    try {
+        os::writeFileAtomically(file, updated);
+    } catch (const basic::RuntimeError& e) {
+        return failed(e.description());
     }
-    return out.commit();
+    return true;
 }
 
 } // namespace platform::profile

@@ -36,9 +36,10 @@ QByteArray getString(const QString& file, const QByteArray& section, const QByte
 
 // WritePrivateProfileString: sets the key to the value (cut at a NUL byte),
 // creating the file, the section and the key as needed. Returns false when the
-// file could not be written (read-only file or folder, missing folder); the
-// file is then unchanged.
+// file could not be written (read-only file or folder, missing folder, full
+// disk); the file is then unchanged and *error (when given) names the file and
+// the reason.
 bool writeString(const QString& file, const QByteArray& section, const QByteArray& key,
-                 const QByteArray& value);
+                 const QByteArray& value, QString* error = nullptr);
 
 } // namespace platform::profile

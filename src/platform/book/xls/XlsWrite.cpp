@@ -2,11 +2,11 @@
 #include "platform/book/Workbook.h"
 #include "platform/book/xls/Biff.h"
 #include "platform/book/xls/Xls.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/CodePage.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -650,17 +650,11 @@ void writeFile(const BookData& book, const QString& path, int fileType)
         fail(basic::Err::BadFileName, QStringLiteral("No file name"));
     // Encode first: a workbook that does not fit the format never touches the disk.
     const QByteArray bytes = fileType == FileExcel4 ? encodeBiff4W(book) : encodeExcel5File(book);
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(BookErr::FileAccess, QStringLiteral("Cannot create \"%1\": %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString err = file.errorString();
-        file.cancelWriting();
-        fail(BookErr::FileAccess, QStringLiteral("Cannot write \"%1\": %2").arg(path, err));
+    try {
+        platform::os::writeFileAtomically(path, bytes);
+    } catch (const basic::RuntimeError& e) {
+        fail(BookErr::FileAccess, e.description());
     }
-    if (!file.commit())
-        fail(BookErr::FileAccess, QStringLiteral("Cannot save \"%1\": %2").arg(path, file.errorString()));
 }
 
 } // namespace platform::book::xls
