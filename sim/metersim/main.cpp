@@ -4,6 +4,7 @@
 //   metersim --db build/bin/instr.mdb --model "RQ 996" --firmware 03
 //   metersim --prefix 35 --cmd 1=PH? --reading 1=7.01 --set 1=PHR
 //   metersim --portable --db build/bin/instr.mdb --model "RQ 53377"
+//   metersim --family ktxyz --model "RQ 779" --script RAS=Err7 --mode-at 3=2
 //
 // The model decides the framing as the program's bench link does: replies of
 // the STX models (the RQ 99X, the RQ 98X, the KTXYZ meters) and the RQ 988
@@ -19,6 +20,7 @@
 #include "bench/ModelGroups.h"
 #include "bench/link/BenchFrame.h"
 #include "sim/BenchTableMeter.h"
+#include "sim/KTXYZMeter.h"
 #include "sim/PtyHost.h"
 #include "sim/RQ99XMeter.h"
 #include "sim/metersim/PortableMode.h"
@@ -130,6 +132,120 @@ void setFault(sim::FaultSwitch& fault, const QCommandLineParser& p, const QStrin
         fault.times = p.value(name).toInt();
 }
 
+// The KTXYZ meters (--family ktxyz): STX..ETX replies, identify, parameters,
+// calibration data, readings per measuring mode, and a timeline of changes.
+const QList<QCommandLineOption>& ktxyzOptions()
+{
+    static const QList<QCommandLineOption> options = {
+        {QStringLiteral("family"), QStringLiteral("Meter family: table (default) or ktxyz."), QStringLiteral("name"),
+         QStringLiteral("table")},
+        {QStringLiteral("firmware"), QStringLiteral("ktxyz: firmware text (RQ \"1103\" new, \"1002\" old; KT \"01.105\")."),
+         QStringLiteral("text")},
+        {QStringLiteral("report-model"), QStringLiteral("ktxyz: the model the meter reports (a wrong model)."),
+         QStringLiteral("name")},
+        {QStringLiteral("mode"), QStringLiteral("ktxyz: measuring mode at the start."), QStringLiteral("code")},
+        {QStringLiteral("mode-at"), QStringLiteral("ktxyz: the mode from reading N on (N=MODE)."), QStringLiteral("n=mode")},
+        {QStringLiteral("glp-changed-at"), QStringLiteral("ktxyz: reading N reports changed calibration data."),
+         QStringLiteral("n")},
+        {QStringLiteral("params-changed-at"), QStringLiteral("ktxyz: reading N reports changed parameters."),
+         QStringLiteral("n")},
+        {QStringLiteral("warning-at"), QStringLiteral("ktxyz: reading N carries the pH warning."), QStringLiteral("n")},
+        {QStringLiteral("reply-at"), QStringLiteral("ktxyz: reading N is answered with TEXT (N=TEXT, \\xNN escapes)."),
+         QStringLiteral("n=text")},
+        {QStringLiteral("script-readings"),
+         QStringLiteral("ktxyz: reply once to the next reading command with this payload (\\xNN escapes); repeat "
+                        "for a sequence."),
+         QStringLiteral("text")},
+    };
+    return options;
+}
+
+void applyFaults(sim::Meter& meter, const QCommandLineParser& p)
+{
+    meter.latencyMs = p.value(QStringLiteral("latency")).toInt();
+    setFault(meter.faults.silence, p, QStringLiteral("silence"));
+    setFault(meter.faults.delay, p, QStringLiteral("delay"));
+    if (p.isSet(QStringLiteral("delay-ms")))
+        meter.faults.delayMs = p.value(QStringLiteral("delay-ms")).toInt();
+    setFault(meter.faults.garbage, p, QStringLiteral("garbage"));
+    setFault(meter.faults.cutShort, p, QStringLiteral("cut-short"));
+    setFault(meter.faults.errorReply, p, QStringLiteral("error"));
+    setFault(meter.faults.lineCut, p, QStringLiteral("line-cut"));
+    setFault(meter.faults.endless, p, QStringLiteral("endless"));
+}
+
+int serve(sim::Meter& meter, const QCommandLineParser& p)
+{
+    sim::PtyHost host(meter, p.value(QStringLiteral("baud")).toInt());
+    if (!host.open()) {
+        err() << "metersim: cannot create a pty: " << host.errorText() << "\n";
+        return 1;
+    }
+    std::printf("%s\n", host.slavePath().toLocal8Bit().constData());
+    std::fflush(stdout);
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    host.run(g_stop);
+    if (!g_stop)
+        err() << "metersim: line cut, pty closed\n";
+    return 0;
+}
+
+int serveKtxyz(const QCommandLineParser& p)
+{
+    sim::KTXYZMeter meter(p.value(QStringLiteral("model")), p.value(QStringLiteral("firmware")));
+    if (p.isSet(QStringLiteral("prefix")))
+        meter.cmdprefix = p.value(QStringLiteral("prefix")).toInt();
+    if (p.isSet(QStringLiteral("report-model")))
+        meter.reportedModel = p.value(QStringLiteral("report-model"));
+    if (p.isSet(QStringLiteral("mode")))
+        meter.mode = int16_t(p.value(QStringLiteral("mode")).toInt());
+    for (const QString& v : p.values(QStringLiteral("reply"))) {
+        const qsizetype eq = v.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            meter.replies.insert(v.left(eq), unescape(v.mid(eq + 1)));
+    }
+    for (const QString& v : p.values(QStringLiteral("script"))) {
+        const qsizetype eq = v.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            meter.script(v.left(eq), unescape(v.mid(eq + 1)));
+    }
+    for (const QString& v : p.values(QStringLiteral("script-readings")))
+        meter.scriptReadings(unescape(v));
+    for (const QString& v : p.values(QStringLiteral("mode-at"))) {
+        const qsizetype eq = v.indexOf(QLatin1Char('='));
+        if (eq > 0) {
+            sim::KTXYZMeter::Change c;
+            c.reading = v.left(eq).toInt();
+            c.mode = int16_t(v.mid(eq + 1).toInt());
+            meter.timeline.append(c);
+        }
+    }
+    auto flagAt = [&](const char* name, bool sim::KTXYZMeter::Change::*flag) {
+        for (const QString& v : p.values(QString::fromLatin1(name))) {
+            sim::KTXYZMeter::Change c;
+            c.reading = v.toInt();
+            c.*flag = true;
+            meter.timeline.append(c);
+        }
+    };
+    for (const QString& v : p.values(QStringLiteral("reply-at"))) {
+        const qsizetype eq = v.indexOf(QLatin1Char('='));
+        if (eq > 0) {
+            sim::KTXYZMeter::Change c;
+            c.reading = v.left(eq).toInt();
+            c.reply = unescape(v.mid(eq + 1));
+            meter.timeline.append(c);
+        }
+    }
+    flagAt("glp-changed-at", &sim::KTXYZMeter::Change::glpChanged);
+    flagAt("params-changed-at", &sim::KTXYZMeter::Change::paramsChanged);
+    flagAt("warning-at", &sim::KTXYZMeter::Change::warning);
+    applyFaults(meter, p);
+    return serve(meter, p);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -168,12 +284,15 @@ int main(int argc, char** argv)
     };
     p.addOptions(options);
     metersim::addPortableOptions(p);
+    p.addOptions(ktxyzOptions());
     p.process(app);
     if (p.isSet(QStringLiteral("portable"))) {
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
         return metersim::runPortable(p, g_stop);
     }
+    if (p.value(QStringLiteral("family")) == QLatin1String("ktxyz"))
+        return serveKtxyz(p);
 
     sim::BenchRow row;
     row.Model = p.value(QStringLiteral("model"));

@@ -9,7 +9,7 @@
 // window calls it (CallIfProvided below excepted). Book is workbook::Book.
 //
 // Painters and ticks of the acquisition clock
-//   KTXYZCode.LcdRefreshRQ779, .LcdRefreshRQ776, .LcdRefreshKT7X4,
+//   KTXYZCode.LcdRefreshRQ776, .LcdRefreshKT7X4,
 //   .LcdRefreshKT754                                  void()
 //   RQ197X.LcdRefresh                                 void(int channel)
 //   RQ56XYZ.TakeFrame, .TakeFrame2, .LcdRefresh       void()

@@ -226,6 +226,12 @@ void Fbench::buildControls()
         tw::place(LCD[size_t(i)], left, 990, 1180, 540);
         tw::place(um[size_t(i)], left + 1210, 990, 540, 540);
     }
+    // The warning of the KT 7X4 group, between the two rows.
+    RQ79XMsgLabel = new QLabel(SSPanel1);
+    RQ79XMsgLabel->setObjectName(QStringLiteral("RQ79XMsgLabel"));
+    RQ79XMsgLabel->setStyleSheet(QStringLiteral("color: #f0e040; font-weight: bold; background: transparent;"));
+    tw::place(RQ79XMsgLabel, 120, 780, 5250, 240);
+    RQ79XMsgLabel->hide();
     ThermoSSPanel = makePanel(this, "ThermoSSPanel");
     tw::place(ThermoSSPanel, 0, kPanelTop, kLcdWidth, kLcdHeight);
     ThermoSSPanel->hide();

@@ -55,6 +55,7 @@ public:
     QFrame* SSPanel1 = nullptr;                    // LCD panel
     std::array<QLabel*, 4> LCD{};
     std::array<QLabel*, 4> um{};
+    QLabel* RQ79XMsgLabel = nullptr;               // warning of the KT 7X4 group
     QFrame* ThermoSSPanel = nullptr;
     std::array<QFrame*, 2> RQ197XLCDPanel{};
     QFrame* SSPanel2 = nullptr;                    // frame of F1Book1

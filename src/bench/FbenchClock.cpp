@@ -7,6 +7,7 @@
 #include "bench/BenchHooks.h"
 #include "bench/BenchServices.h"
 #include "bench/ModelGroups.h"
+#include "families/ktxyz/KTXYZLink.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
@@ -125,7 +126,8 @@ void Fbench::paintReading()
     if (model == QLatin1String("RQ 53869_NOT_USED_NOW")) {
         workbook::CallProcedure(QStringLiteral("RQ56XYZ.LcdRefresh"));
     } else if (model == QLatin1String("RQ 779")) {
-        ktxyz("KTXYZCode.LcdRefreshRQ779");
+        FlagRaised raised(AllowReRead);
+        KTXYZCode::LcdRefreshRQ779();
     } else if (model == QLatin1String("RQ 776")) {
         ktxyz("KTXYZCode.LcdRefreshRQ776");
     } else if (IsRQ79X(model) && model != QLatin1String("KT 754")) {

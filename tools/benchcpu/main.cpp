@@ -9,10 +9,19 @@
 // out (it stands for the meter).
 //
 //   benchcpu [--db build/bin/instr.mdb] [--model "PH 647"] [--period 10000] [--seconds 60]
+//   benchcpu --family ktxyz --model "RQ 779"
+//
+// With --family ktxyz the meter is a KTXYZ meter: the connect handshake, then
+// the family's live-reading request and decoder at every period (no rows:
+// the family's row writers come later). Boxes of procedures not built yet
+// are answered at once and counted.
 //
 // On the development machine: PH 647 with a reading every 10 s for 60 s took
 // 5.7 ms of CPU in 60.2 s (0.0095 %); RQ 50984 with a reading every second
 // (set and query commands, closing command) 10.1 ms in 10.3 s (0.097 %).
+// KTXYZ: RQ 779 with a reading every 10 s for 60 s took 28.7 ms of CPU in
+// 60.7 s (0.047 %); KT 704 with a reading every second for 10 s 24.3 ms in
+// 10.5 s (0.23 %, two boxes of its decoder still to come in every reading).
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
 #include "bench/link/BenchCommands.h"
@@ -21,7 +30,10 @@
 #include "platform/comm/MSComm.h"
 #include "platform/comm/PortMap.h"
 #include "sim/BenchTableMeter.h"
+#include "sim/HeadlessWorkbookSide.h"
+#include "sim/KTXYZMeter.h"
 #include "sim/PtyHost.h"
+#include "platform/ui/Prompts.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QCommandLineParser>
@@ -99,6 +111,29 @@ public:
     void unloadForm(const QString&) override {}
 };
 
+// Every box answered with its default button, and counted.
+class CountingPrompts final : public platform::ui::Prompts {
+public:
+    CountingPrompts() { platform::ui::installPrompts(this); }
+    ~CountingPrompts() override { platform::ui::installPrompts(nullptr); }
+    int messageBox(const platform::ui::MessageBoxRequest& r) override
+    {
+        ++boxes;
+        std::fprintf(stderr, "benchcpu: box: %s\n", qPrintable(r.text));
+        return r.defaultAnswer();
+    }
+    std::optional<platform::ui::FileDialogAnswer> fileDialog(const platform::ui::FileDialogRequest&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<platform::ui::PrintDialogAnswer> printDialog(const platform::ui::PrintDialogRequest&) override
+    {
+        return std::nullopt;
+    }
+    int showModal(QWidget*) override { return 0; }
+    int boxes = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,6 +151,8 @@ int main(int argc, char** argv)
         {QStringLiteral("period"), QStringLiteral("Milliseconds between live readings."), QStringLiteral("ms"),
          QStringLiteral("10000")},
         {QStringLiteral("seconds"), QStringLiteral("Length of the session."), QStringLiteral("s"), QStringLiteral("60")},
+        {QStringLiteral("family"), QStringLiteral("Meter family: table (default) or ktxyz."), QStringLiteral("name"),
+         QStringLiteral("table")},
     });
     p.process(app);
 
@@ -139,8 +176,12 @@ int main(int argc, char** argv)
         simRow.cmd[k - 1] = row->cmd[k];
         simRow.um[k - 1] = row->um[k];
     }
-    sim::BenchTableMeter meter(simRow, benchlink::IsStxModel(model) ? sim::Framing::StxEtx : sim::Framing::CrEnded);
-    meter.useTypicalReadings();
+    const bool ktxyz = p.value(QStringLiteral("family")) == QLatin1String("ktxyz");
+    sim::BenchTableMeter tableMeter(simRow, benchlink::IsStxModel(model) ? sim::Framing::StxEtx : sim::Framing::CrEnded);
+    tableMeter.useTypicalReadings();
+    sim::KTXYZMeter ktxyzMeter(model);
+    ktxyzMeter.cmdprefix = row->cmdprefix;
+    sim::Meter& meter = ktxyz ? static_cast<sim::Meter&>(ktxyzMeter) : tableMeter;
     sim::PtyHost host(meter, 9600);
     if (!host.open()) {
         std::fprintf(stderr, "benchcpu: %s\n", qPrintable(host.errorText()));
@@ -161,6 +202,8 @@ int main(int argc, char** argv)
     Globals::MaxSamples = 32000;
     benchlink::Link link(view);
     view.link = &link;
+    sim::HeadlessWorkbookSide workbookSide(view.book, view.timer);
+    CountingPrompts prompts;
     link.b_connect_Click();
     if (!view.port.PortOpen()) {
         std::fprintf(stderr, "benchcpu: the connect failed\n");
@@ -177,7 +220,8 @@ int main(int argc, char** argv)
         if (link.get_sample() == 0) {
             ++readings;
             link.lcd_refresh();
-            link.sheet_refresh();
+            if (!ktxyz)
+                link.sheet_refresh();
         } else {
             ++failures;
         }
@@ -198,6 +242,8 @@ int main(int argc, char** argv)
     std::printf("model %s, a reading every %d ms, %d readings (%d failed), %d rows\n", qPrintable(model), period,
                 readings, failures, int(Globals::SheetRow));
     std::printf("last LCD: %s\n", qPrintable(lastLcd));
+    if (prompts.boxes)
+        std::printf("%d message boxes answered\n", prompts.boxes);
     std::printf("wall %.1f ms, CPU %.3f ms, %.4f%% of the wall time\n", wall, cpu, wall > 0 ? 100.0 * cpu / wall : 0.0);
     return failures == 0 && readings > 0 ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "app/InstrumentDatabase.h"
 #include "app/SerialSend.h"
 #include "app/ShellGlobals.h"
+#include "families/ktxyz/KTXYZLink.h"
 #include "families/photometer/PhotometerModels.h"
 #include "app/Trace.h"
 #include "bench/link/BenchCommands.h"
@@ -92,7 +93,15 @@ private:
 
 } // namespace
 
-Link::Link(BenchView& view) : Readings(view.readings()), m_view(view) {}
+Link::Link(BenchView& view) : Readings(view.readings()), m_view(view)
+{
+    KTXYZCode::AttachLink(this);
+}
+
+Link::~Link()
+{
+    KTXYZCode::DetachLink(this);
+}
 
 // ---- command rows -----------------------------------------------------------
 
@@ -218,21 +227,20 @@ bool Link::gettdsfac()
 int16_t Link::get_sample()
 {
     const QString m = model();
-    auto family = [](const char* name) { return CallFunction<int16_t>(QString::fromLatin1(name), int16_t(1)); };
     if (oneOf(m, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799"}))
-        return family("KTXYZCode.RequestSampleRAS");
+        return KTXYZCode::RequestSampleRAS();
     if (m == QLatin1String("KT 704"))
-        return family("KTXYZCode.RequestSamplePh");
+        return KTXYZCode::RequestSamplePh();
     if (m == QLatin1String("KT 724"))
-        return family("KTXYZCode.RequestSampleEc");
+        return KTXYZCode::RequestSampleEc();
     if (m == QLatin1String("KT 734"))
-        return family("KTXYZCode.RequestSamplePhEc");
+        return KTXYZCode::RequestSamplePhEc();
     if (m == QLatin1String("KT 754"))
-        return family("KTXYZCode.RequestSampleDo");
+        return KTXYZCode::RequestSampleDo();
     if (bench::IsRQ99X(m))
         return get_sample_old();
     if (bench::IsRQ98X(m))
-        return newFirmware() ? family("KTXYZCode.RequestSampleRAS") : get_sample_old();
+        return newFirmware() ? KTXYZCode::RequestSampleRAS() : get_sample_old();
     if (m == QLatin1String("RQ 1977"))
         return CallFunction<int16_t>(QStringLiteral("RQ197X.GetSample"), int16_t(1), int16_t(1));
     if (m == QLatin1String("RQ 1979")) {
@@ -447,16 +455,17 @@ void Link::lcd_refresh()
     else if (is567147(m))
         applyPaint(Paint567147(Readings, c));
     else if (m == QLatin1String("RQ 779"))
-        CallProcedure(QStringLiteral("KTXYZCode.LcdRefreshRQ779"));
+        KTXYZCode::LcdRefreshRQ779();
     else if (m == QLatin1String("RQ 776"))
         CallProcedure(QStringLiteral("KTXYZCode.LcdRefreshRQ776"));
     else if (oneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
         CallProcedure(QStringLiteral("KTXYZCode.LcdRefreshKT7X4"));
     else if (bench::IsRQ99X(m))
         applyPaint(PaintRQ99X(m, Readings, c));
+    else if (bench::IsRQ98X(m) && newFirmware())
+        KTXYZCode::LcdRefresh();
     else if (bench::IsRQ98X(m))
-        CallProcedure(newFirmware() ? QStringLiteral("KTXYZCode.LcdRefresh")
-                                    : QStringLiteral("Fbench.LcdRefresh_") + QString(m).remove(QLatin1Char(' ')));
+        CallProcedure(QStringLiteral("Fbench.LcdRefresh_") + QString(m).remove(QLatin1Char(' ')));
     else if (m == QLatin1String("RQ 988"))
         CallProcedure<const QString&>(QStringLiteral("RQ988Code.LcdRefresh"), Readings[2]);
     else if (m == QLatin1String("RQ 1977"))
@@ -472,13 +481,21 @@ void Link::lcd_clear()
 {
     const QString m = model();
     if (m == QLatin1String("RQ 779"))
-        CallProcedure(QStringLiteral("KTXYZCode.LcdClear_RQ779"));
+        KTXYZCode::LcdClear_RQ779();
     else if (m == QLatin1String("RQ 776"))
-        CallProcedure(QStringLiteral("KTXYZCode.LcdClear_RQ776"));
+        KTXYZCode::LcdClear_RQ776();
     else if (oneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
-        CallProcedure(QStringLiteral("KTXYZCode.LcdClear_RQ79X"));
-    else if (bench::IsRQ98X(m) && newFirmware())
-        CallProcedure(QStringLiteral("KTXYZCode.LcdClear_") + QString(m).remove(QLatin1Char(' ')));
+        KTXYZCode::LcdClear_RQ79X();
+    else if (bench::IsRQ98X(m) && newFirmware()) {
+        if (m == QLatin1String("RQ 984"))
+            KTXYZCode::LcdClear_RQ984();
+        else if (m == QLatin1String("RQ 987"))
+            KTXYZCode::LcdClear_RQ987();
+        else if (m == QLatin1String("RQ 986"))
+            KTXYZCode::LcdClear_RQ986();
+        else
+            KTXYZCode::LcdClear_RQ981();
+    }
     else if (m == QLatin1String("RQ 988"))
         workbook::family::RQ988SetLcdUnits();
     else if (m == QLatin1String("RQ 1977"))
@@ -509,7 +526,7 @@ void Link::SetModeFromSelectedSheet()
         }
         if (ReadingMode != PrevReadingMode) {
             if (kt)
-                CallProcedure(QStringLiteral("KTXYZCode.LcdClear_RQ79X"));
+                KTXYZCode::LcdClear_RQ79X();
             else
                 lcd_clear();
             PrevReadingMode = ReadingMode;
@@ -810,10 +827,15 @@ void Link::bench_connect()
         } else if (bench::IsRQ99X(m)) {
             failed = CallFunction<bool>(QStringLiteral("Fbench.FormatRQ99XParams"), true);
         } else if (bench::IsKtxyzFamily(m) && !m.startsWith(QLatin1String("KT"))) {
-            failed = step("KTXYZCode.BenchConnectRQ");
-        } else if (m.startsWith(QLatin1String("KT ")) && bench::IsKtxyzFamily(m)) {
-            const QString name = QStringLiteral("KTXYZCode.BenchConnect") + QString(m).remove(QLatin1Char(' '));
-            failed = CallFunction<int16_t>(name, int16_t(-1)) != 0;
+            failed = KTXYZCode::BenchConnectRQ() != 0;
+        } else if (m == QLatin1String("KT 704")) {
+            failed = KTXYZCode::BenchConnectKT704() != 0;
+        } else if (m == QLatin1String("KT 724")) {
+            failed = KTXYZCode::BenchConnectKT724() != 0;
+        } else if (m == QLatin1String("KT 734")) {
+            failed = KTXYZCode::BenchConnectKT734() != 0;
+        } else if (m == QLatin1String("KT 754")) {
+            failed = KTXYZCode::BenchConnectKT754() != 0;
         } else if (m == QLatin1String("RQ 988")) {
             failed = step("RQ988Code.BenchConnect");
         } else if (bench::IsRQ197X(m)) {
@@ -828,7 +850,10 @@ void Link::bench_connect()
         m_view.setEnabled(Control::b_open, true);
         // A failed connect is always reported: the stage flags that could
         // silence the message hold values of earlier, abandoned connects.
-        if (Globals::CommErrorState != 255)
+        // A KTXYZ exchange that ran out of tries has told the user already;
+        // the failure is reported once.
+        const bool shown = bench::IsKtxyzFamily(m) && Globals::CommErrorState == 0 && KTXYZCode::ExchangeFailureShown();
+        if (Globals::CommErrorState != 255 && !shown)
             showStateMessage();
         if (port.PortOpen()) {
             port.setPortOpen(false);

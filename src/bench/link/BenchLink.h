@@ -6,19 +6,18 @@
 // routines of their own are reached through the workbook layer's procedure
 // registry under the names the rest of the program knows them by.
 //
-// The procedures of other families it calls by name, with the signature
-// each family provides (see workbook/Services.h); a name nobody provides
-// tells the user that the function is not available yet:
-//   int16_t()  KTXYZCode.RequestSampleRAS, .RequestSamplePh, .RequestSampleEc,
-//              .RequestSamplePhEc, .RequestSampleDo; KTXYZCode.BenchConnectRQ,
-//              .BenchConnectKT704/724/734/754; RQ988Code.BenchConnect;
+// The KTXYZ family's requests, handshakes, RQ 779 decoder and LCD clears it
+// calls directly (families/ktxyz/KTXYZLink.h). The procedures of other
+// families it calls by name, with the signature each family provides (see
+// workbook/Services.h); a name nobody provides tells the user that the
+// function is not available yet:
+//   int16_t()  RQ988Code.BenchConnect;
 //              RQ197X.BenchConnect; RQ56XYZ.BenchConnectOneProbe, .BenchConnectTwoProbes
 //   int16_t(int16_t)  RQ197X.GetSample (channel)
 //   bool()     Fbench.FormatRQ99XParams (True: failed)
 //   bool(int16_t)  RQ988Code.ClearLogSheetsForNewLog
-//   void()     KTXYZCode.LcdRefreshRQ779, .LcdRefreshRQ776, .LcdRefreshKT7X4,
-//              .LcdRefresh, .LcdClear_RQ779, .LcdClear_RQ776, .LcdClear_RQ79X,
-//              .LcdClear_RQ984/987/986/981, .AppendReadingRQ779, .AppendReadingRQ776,
+//   void()     KTXYZCode.LcdRefreshRQ776, .LcdRefreshKT7X4,
+//              .AppendReadingRQ779, .AppendReadingRQ776,
 //              .AppendReadingRQ79X, .AppendReadingKT754, .AppendReadingKT724,
 //              .AppendReadingRQ984New/987New/986New/981New;
 //              Fbench.LcdRefresh_RQ984/987/986/981, Fbench.sheet_rfrsh_RQ984Old/987Old/986Old/981Old;
@@ -47,7 +46,12 @@ namespace benchlink {
 
 class Link {
 public:
+    // The KTXYZ family works through the link made last (see
+    // families/ktxyz/KTXYZLink.h) until it goes.
     explicit Link(BenchView& view);
+    ~Link();
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
 
     BenchView& view() { return m_view; }
 
@@ -104,15 +108,20 @@ public:
     void CloseAllOpenedForms();
     void MSComm1_OnComm();
 
+    // ---- the bench port, for the families on the link --------------------
+    // Reads what waits in the port, traces it as received and returns it.
+    QString takeInput();
+    // Writes the prefix character of BenchCommands, or a text, and waits
+    // for the output to drain (at most TimeOut ms).
+    void sendPrefix();
+    void sendText(const QString& text);
+    // Gathers a reply until it is complete or TimeOut ms have passed; the
+    // wait sleeps on the port and lets no event through.
+    QString collect(Framing framing);
+
 private:
     enum class TxKind { CalStatus, QsbParam, TdsFactor };
     bool transaction(const QString& command, TxKind kind);
-    // Reads what waits in the port, traces it as received and returns it.
-    QString takeInput();
-    void sendPrefix();
-    void sendText(const QString& text);
-    // Gathers a reply until it is complete or TimeOut ms have passed.
-    QString collect(Framing framing);
     // One reading of the sampler; false when it failed.
     bool sampleReading(int k, SampleGroup group, bool& mark);
     void showFailure();

@@ -84,6 +84,17 @@ public:
     virtual int16_t ClearSheetBeforeLogDownload(bool ask) = 0;
     virtual void intesta_foglio() = 0;
 
+    // The warning label RQ79XMsgLabel of the LCD panel (KT 7X4 group).
+    virtual void setRQ79XMsgLabel(const QString& caption, bool visible)
+    {
+        (void)caption;
+        (void)visible;
+    }
+    // After a KTXYZ handshake: the command buttons enabled, and the sheets
+    // named for the sheet mode when the meter speaks the new protocol.
+    virtual void EnableBenchCommands() {}
+    virtual void SetBenchSheetNames(int16_t sheetMode) { (void)sheetMode; }
+
     // Unloads a window that belongs to a connection ("RQ988GLPFrm",
     // "ChangeRngXYZForm", "ChangeRangeForm", "RQ988Operations").
     virtual void unloadForm(const QString& name) = 0;

@@ -3,6 +3,8 @@
 #include "app/ShellGlobals.h"
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
+#include "bench/ModelCommands.h"
+#include "families/ktxyz/KTXYZLink.h"
 #include "bench/TwipsBox.h"
 #include "bench/link/BenchLink.h"
 #include "bench/link/RQ99XProcedures.h"
@@ -140,6 +142,13 @@ public:
     int16_t ClearSheetBeforeSampleLog(bool ask) override { return m_f.ClearSheetBeforeSampleLog(ask); }
     int16_t ClearSheetBeforeLogDownload(bool ask) override { return m_f.ClearSheetBeforeLogDownload(ask); }
     void intesta_foglio() override { m_f.intesta_foglio(); }
+    void setRQ79XMsgLabel(const QString& caption, bool visible) override
+    {
+        m_f.RQ79XMsgLabel->setText(caption);
+        m_f.RQ79XMsgLabel->setVisible(visible);
+    }
+    void EnableBenchCommands() override { KTXYZCode::EnableBenchCommands(m_f); }
+    void SetBenchSheetNames(int16_t sheetMode) override { KTXYZCode::SetBenchSheetNames(m_f, sheetMode); }
     void unloadForm(const QString& name) override
     {
         // The dependent windows register their unloading under
@@ -263,6 +272,7 @@ void InstallBenchLink()
         QCoreApplication::instance()->installEventFilter(new ConnectKeyFilter(QCoreApplication::instance()));
         keysWatched = true;
     }
+    KTXYZCode::RegisterLinkProcedures();
     auto& slots = bench::link();
     slots.get_sample = [](bench::Fbench& f) { return linkFor(f).get_sample(); };
     slots.lcd_refresh = [](bench::Fbench& f) { linkFor(f).lcd_refresh(); };

@@ -94,6 +94,23 @@ void LoopBench::open()
 
 WindowRoad::WindowRoad(const QString& model, platform::comm::LoopPeer* meter)
 {
+    setUp(model);
+    platform::comm::registerLoopDevice(WindowDevice, meter);
+    platform::comm::setPortLookup([](const QString& key) {
+        return key == QLatin1String("COM1") ? WindowDevice : QString();
+    });
+}
+
+WindowRoad::WindowRoad(const QString& model, const QString& device)
+{
+    setUp(model);
+    platform::comm::setPortLookup([device](const QString& key) {
+        return key == QLatin1String("COM1") ? device : QString();
+    });
+}
+
+void WindowRoad::setUp(const QString& model)
+{
     const QString folder = SetUpTestAppFolder(m_dir.path());
     Globals::AppFolder = folder;
     Globals::IniPath = folder + QStringLiteral("8944.ini");
@@ -107,10 +124,6 @@ WindowRoad::WindowRoad(const QString& model, platform::comm::LoopPeer* meter)
     Globals::DataModified = false;
     Globals::AutologOn = false;
     Globals::FirmwareVersion.clear();
-    platform::comm::registerLoopDevice(WindowDevice, meter);
-    platform::comm::setPortLookup([](const QString& key) {
-        return key == QLatin1String("COM1") ? WindowDevice : QString();
-    });
     benchlink::InstallBenchLink();
 }
 

@@ -8,6 +8,7 @@
 #include "sim/BenchTableMeter.h"
 #include "platform/ui/CommonDialog.h"
 #include "workbook/BenchWindow.h"
+#include "sim/HeadlessWorkbookSide.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -48,38 +49,18 @@ struct LoopBench {
 class WindowRoad {
 public:
     WindowRoad(const QString& model, platform::comm::LoopPeer* meter);
+    // The meter on a device (a pseudo-terminal's path).
+    WindowRoad(const QString& model, const QString& device);
     ~WindowRoad();
     void writeIni(const char* section, const char* key, const QString& value) const;
 
 private:
+    void setUp(const QString& model);
     QTemporaryDir m_dir;
 };
 
 // The workbook layer's view of the same window.
-class WorkbookSide : public workbook::BenchWindow {
+class WorkbookSide : public sim::HeadlessWorkbookSide {
 public:
-    explicit WorkbookSide(TestView& v) : m_view(v) { workbook::setBenchWindow(this); }
-    ~WorkbookSide() override { workbook::setBenchWindow(nullptr); }
-    platform::book::Workbook& F1Book1() override { return m_view.book; }
-    platform::book::Workbook& F1Book2() override { return buffer; }
-    platform::ui::CommonDialog& dlg_lot() override { return dialog; }
-    bool timerEnabled() const override { return m_view.timer; }
-    void enable_timer(bool on) override { m_view.timer = on; }
-    bool modelListEnabled() const override { return true; }
-    void setModelListEnabled(bool) override {}
-    void hideInstInfo() override {}
-    void enableLogCmd() override {}
-    void showOperations() override {}
-    void SetModeFromSelectedSheet() override {}
-    int nmisure() const override { return Globals::BenchCommands.nmisure; }
-    QString um(int i) const override { return Globals::BenchCommands.um[i]; }
-    int screenWidthTwips() const override { return 12000; }
-    void setBookWidth(int) override {}
-    void repaintGraph() override {}
-
-    platform::book::Workbook buffer;
-    platform::ui::CommonDialog dialog;
-
-private:
-    TestView& m_view;
+    explicit WorkbookSide(TestView& v) : sim::HeadlessWorkbookSide(v.book, v.timer) {}
 };

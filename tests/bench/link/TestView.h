@@ -32,6 +32,8 @@ public:
     int autologStops = 0;
     int16_t clearAnswer = 1;
     QStringList calls;
+    QString msgLabel = QStringLiteral("old");
+    bool msgLabelVisible = true;
     std::array<QString, 11> readingSlots;
     // The link whose disconnect this window runs.
     benchlink::Link* link = nullptr;
@@ -77,4 +79,11 @@ public:
     int16_t ClearSheetBeforeLogDownload(bool) override { calls << QStringLiteral("ClearSheetBeforeLogDownload"); return clearAnswer; }
     void intesta_foglio() override { calls << QStringLiteral("intesta_foglio"); }
     void unloadForm(const QString& name) override { calls << QStringLiteral("unload ") + name; }
+    void setRQ79XMsgLabel(const QString& caption, bool visible) override
+    {
+        msgLabel = caption;
+        msgLabelVisible = visible;
+    }
+    void EnableBenchCommands() override { calls << QStringLiteral("EnableBenchCommands"); }
+    void SetBenchSheetNames(int16_t sheetMode) override { calls << QStringLiteral("SetBenchSheetNames %1").arg(sheetMode); }
 };

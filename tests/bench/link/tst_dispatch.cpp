@@ -2,6 +2,7 @@
 // and the disconnect's resets.
 #include "BenchFixture.h"
 #include "app/Globals.h"
+#include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "platform/comm/MSComm.h"
 #include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
@@ -33,8 +34,7 @@ private Q_SLOTS:
     void init()
     {
         m_calls.clear();
-        record<>(m_calls, QStringLiteral("KTXYZCode.LcdClear_RQ79X"));
-        record<>(m_calls, QStringLiteral("KTXYZCode.LcdRefresh"));
+        record<>(m_calls, QStringLiteral("KTXYZCode.LcdRefreshRQ984New"));
         record<>(m_calls, QStringLiteral("Fbench.LcdRefresh_RQ984"));
         record<>(m_calls, QStringLiteral("RQ988Code.SetLcdUnits"));
         record<const QString&>(m_calls, QStringLiteral("RQ197X.LcdClearChannel"));
@@ -44,7 +44,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        for (const char* n : {"KTXYZCode.LcdClear_RQ79X", "KTXYZCode.LcdRefresh", "Fbench.LcdRefresh_RQ984",
+        for (const char* n : {"KTXYZCode.LcdRefreshRQ984New", "Fbench.LcdRefresh_RQ984",
                               "RQ988Code.SetLcdUnits", "RQ197X.LcdClearChannel", "RQ197X.PlaceUnitLabel",
                               "RQ197X.LcdRefresh"})
             workbook::services().withdraw(QString::fromLatin1(n));
@@ -61,9 +61,12 @@ private Q_SLOTS:
         b.link.SetModeFromSelectedSheet();
         QCOMPARE(int(Globals::ReadingMode), 9);
         QCOMPARE(int(Globals::ModeSubtype), 0);
-        QCOMPARE(m_calls, QStringList({"KTXYZCode.LcdClear_RQ79X"}));
+        // The KT 7X4 clear for the new mode, once.
+        QCOMPARE(b.view.ums[0], QStringLiteral("%"));
+        QCOMPARE(b.view.lcds[0], QStringLiteral("----"));
+        b.view.ums[0] = QStringLiteral("x");
         b.link.SetModeFromSelectedSheet();
-        QCOMPARE(m_calls.size(), 1);
+        QCOMPARE(b.view.ums[0], QStringLiteral("x"));
         // Connected: the meter's mode stands.
         Globals::KtxyzConnected = true;
         b.view.book.SetSheet(1);
@@ -103,12 +106,13 @@ private Q_SLOTS:
         LoopBench b(QStringLiteral("PH 647"));
         Globals::CurrentModel = QStringLiteral("RQ 984");
         Globals::FirmwareVersion = QStringLiteral("1103");
+        Globals::ReadingValid = true;
         b.link.lcd_refresh();
         Globals::FirmwareVersion = QStringLiteral("1102");
         b.link.lcd_refresh();
         Globals::CurrentModel = QStringLiteral("RQ 1979");
         b.link.lcd_refresh();
-        QCOMPARE(m_calls, QStringList({"KTXYZCode.LcdRefresh", "Fbench.LcdRefresh_RQ984", "RQ197X.LcdRefresh 1",
+        QCOMPARE(m_calls, QStringList({"KTXYZCode.LcdRefreshRQ984New", "Fbench.LcdRefresh_RQ984", "RQ197X.LcdRefresh 1",
                                        "RQ197X.LcdRefresh 2"}));
         Globals::FirmwareVersion.clear();
     }

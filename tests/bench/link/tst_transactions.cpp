@@ -307,8 +307,8 @@ private Q_SLOTS:
         LoopBench b(QStringLiteral("RQ 50984"));
         b.open();
         // A family without its routine yet: the user is told, nothing is sent.
-        Globals::CurrentModel = QStringLiteral("RQ 779");
-        b.prompts->answer(OK, QStringLiteral("KTXYZCode.RequestSampleRAS"));
+        Globals::CurrentModel = QStringLiteral("RQ 1977");
+        b.prompts->answer(OK, QStringLiteral("RQ197X.GetSample"));
         QCOMPARE(b.link.get_sample(), int16_t(1));
         QVERIFY(b.meter->received().isEmpty());
         Globals::CurrentModel = QStringLiteral("RQ 56869R");

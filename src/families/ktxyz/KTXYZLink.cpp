@@ -1,0 +1,547 @@
+#include "families/ktxyz/KTXYZLink.h"
+
+#include "families/ktxyz/KTXYZCommands.h"
+#include "families/ktxyz/KTXYZLayouts.h"
+
+#include "app/Globals.h"
+#include "app/ShellGlobals.h"
+#include "app/Trace.h"
+#include "bench/BenchGlobals.h"
+#include "bench/link/BenchLink.h"
+#include "bench/link/LinkGlobals.h"
+#include "glp/GlpRecord.h"
+#include "platform/basic/Basic.h"
+#include "platform/clock/Clock.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/Prompts.h"
+#include "workbook/Services.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace KTXYZCode {
+
+namespace {
+
+using namespace platform::ui;
+using basic::Mid;
+using workbook::CallFunction;
+using workbook::CallProcedure;
+
+benchlink::Link* g_link = nullptr;
+bool g_failureShown = false;
+
+QString dict(int n)
+{
+    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
+}
+
+QString model()
+{
+    return Globals::CurrentModel.trimmed();
+}
+
+bool isKT7X4Group(const QString& m)
+{
+    for (const char* name : {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"})
+        if (m == QLatin1String(name))
+            return true;
+    return false;
+}
+
+// Reads what waits in the port and writes it to the trace as received.
+void discard()
+{
+    g_link->takeInput();
+}
+
+void send(const QString& text)
+{
+    g_link->sendText(text);
+}
+
+QString prefix()
+{
+    return QString(QChar(Globals::BenchCommands.cmdprefix));
+}
+
+// Gathers the reply until it is a complete frame or TimeOut ms have passed.
+QString gather()
+{
+    return g_link->collect(benchlink::Framing::StxEtx);
+}
+
+void closeLink()
+{
+    if (g_link)
+        g_link->bench_unconnect();
+}
+
+// The reading state a handshake starts from.
+void resetReadingState(int16_t mode, int lastSheet)
+{
+    using namespace Globals;
+    ConnectStage = 0;
+    SkipCount = 2;
+    ReadingMode = mode;
+    PrevReadingMode = 255;
+    PhResolution = 2;
+    LayoutMode = 1;
+    SheetMode = 1;
+    SheetOperation = 255;
+    AllowReRead = true;
+    ReadingValid = false;
+    for (int i = 1; i <= lastSheet; ++i)
+        SheetTable[size_t(i)].MaxRows = std::max<int32_t>(MaxSamples, 1);
+    ModeSubtype = 0;
+}
+
+// The model in the identify reply ("MDR" / "MDL") is the model selected:
+// characters 2-3 and 4-6 joined by a blank equal the first six characters of
+// CurrentModel (untrimmed, case included).
+bool isSelectedModel(const QString& reply)
+{
+    return Mid(reply, 2, 2) + QLatin1Char(' ') + Mid(reply, 4, 3) == basic::Left(Globals::CurrentModel, 6);
+}
+
+enum class KtModel { KT704, KT724, KT734, KT754 };
+
+int16_t handshake(bool rq, KtModel kt)
+{
+    using namespace Globals;
+    g_failureShown = false;
+    try {
+        const int16_t mode = rq ? 1 : kt == KtModel::KT724 ? 6 : kt == KtModel::KT754 ? 10 : 1;
+        resetReadingState(mode, !rq && kt == KtModel::KT724 ? 3 : 6);
+        CallProcedure(QStringLiteral("KTXYZCode.SetModeMenuChecks"));
+        ModeSubtype = 0;
+        ResetGLPData();
+        if (!rq && kt == KtModel::KT724)
+            ResetInstrumentInfo();
+
+        if (BenchCommand(rq ? QStringLiteral("MDR") : QStringLiteral("MDL")) != -1)
+            return -1;
+        SetReadingFieldWidths();
+        KtxyzConnected = true;
+        if (g_link)
+            g_link->view().setEnabled(benchlink::Control::b_open, false);
+        const QString identify = LastSample.Reply;
+        if (!isSelectedModel(identify)) {
+            CommErrorState = LinkErrorCodes::WrongModel;
+            MsgBox(dict(126), rq ? Mb::OKOnly : Mb::OKOnly + Mb::Exclamation);
+            return -1;
+        }
+        FirmwareVersion = rq ? Mid(identify, 12, 4) : Mid(identify, 11, 2) + Mid(identify, 14, 3);
+
+        if (rq) {
+            if (BenchCommand(QStringLiteral("PAR")) != -1)
+                return -1;
+            DecodeParReply(LastSample.Reply);
+            SetLiveSheetLayout();
+            if (BenchCommand(QStringLiteral("GLP")) != -1)
+                return -1;
+            if (CallFunction<int16_t, QString&>(QStringLiteral("Numeric.DecodeGlpRecord"), int16_t(1),
+                                                LastSample.Reply) == 0)
+                CallProcedure(QStringLiteral("KTXYZCode.GlpReport"));
+        } else {
+            if (BenchCommand(QStringLiteral("INF")) != -1)
+                return -1;
+            switch (kt) {
+            case KtModel::KT704:
+                if (CallFunction<int16_t, QString&>(QStringLiteral("KTXYZCode.DecodeGlpRQ797"), int16_t(1),
+                                                    LastSample.Reply) == 0)
+                    CallProcedure(QStringLiteral("KTXYZCode.GlpReportRQ797"));
+                break;
+            case KtModel::KT724:
+            case KtModel::KT734:
+                if (CallFunction<int16_t, QString&>(QStringLiteral("KTXYZCode.DecodeGlpKT724"), int16_t(1),
+                                                    LastSample.Reply) == 0)
+                    CallProcedure(QStringLiteral("KTXYZCode.GlpReport"));
+                break;
+            case KtModel::KT754:
+                CallFunction<int16_t, QString&>(QStringLiteral("KTXYZCode.DecodeInfKT754"), int16_t(0),
+                                                LastSample.Reply);
+                break;
+            }
+        }
+
+        if (g_link) {
+            g_link->view().SetBenchSheetNames(1);
+            g_link->view().EnableBenchCommands();
+        }
+        SkipReading = false;
+        return 0;
+    } catch (const basic::RuntimeError&) {
+        return -1;
+    }
+}
+
+// ---- live-reading requests --------------------------------------------------
+
+void sendRequest(Request request)
+{
+    const auto& c = Globals::BenchCommands;
+    const QString command = RequestCommand(request, Globals::ReadingMode);
+    switch (request) {
+    case Request::RAS:
+    case Request::Do:
+        discard();
+        g_link->sendPrefix();
+        ArkiFunz::Delay(c.dlyset2cmd);
+        discard();
+        ArkiFunz::Delay(c.dlyprefix);
+        send(command + QString(CR));
+        break;
+    case Request::Ph:
+        discard();
+        if (!command.isEmpty())
+            send(prefix() + command + QString(CR));
+        break;
+    case Request::Ec:
+        discard();
+        discard();
+        send(prefix() + command + QString(CR));
+        break;
+    case Request::PhEc:
+        discard();
+        ArkiFunz::Delay(c.dlyprefix);
+        send(prefix() + command + QString(CR));
+        break;
+    }
+}
+
+void showReading(Request request)
+{
+    switch (request) {
+    case Request::RAS:
+        g_link->lcd_refresh();
+        break;
+    case Request::Do:
+        CallProcedure(QStringLiteral("KTXYZCode.LcdRefreshKT754"));
+        break;
+    default:
+        CallProcedure(QStringLiteral("KTXYZCode.LcdRefreshKT7X4"));
+        break;
+    }
+}
+
+int16_t request(Request kind)
+{
+    using namespace Globals;
+    if (ReadingRequestBusy)
+        return 1;
+    if (!g_link)
+        return 2;
+    benchlink::BenchView& view = g_link->view();
+    ReadingValid = false;
+    const QString kept = view.putmsg(dict(33));
+    struct Busy {
+        Busy() { ReadingRequestBusy = true; }
+        ~Busy() { ReadingRequestBusy = false; }
+    } busy;
+    std::optional<HourglassGuard> pointer(std::in_place);
+
+    const double now = basic::Now();
+    SetSampleDate(basic::FormatDate(now, QStringLiteral("Short Date")));
+    SetSampleTime(basic::FormatDate(now, QStringLiteral("hh:mm:ss")));
+    // This request's own outcome decides its message.
+    CommErrorState = 0;
+
+    bool accepted = false;
+    try {
+        discard();
+        int tries = RequestTries;
+        int modeAnswers = 0;
+        while (tries > 0) {
+            sendRequest(kind);
+            LastSample.Reply = gather();
+            Util::TraceReceived(LastSample.Reply);
+            const RequestJudgement j = JudgeRequestReply(LastSample.Reply, kind);
+            if (j.errorState >= 0)
+                CommErrorState = j.errorState;
+            if (j.verdict == RequestJudgement::Accept) {
+                LastSample.Reply = j.content;
+                accepted = true;
+                break;
+            }
+            if (j.verdict == RequestJudgement::Stop)
+                break;
+            if (j.verdict == RequestJudgement::ModeAnswer) {
+                ReadingMode = j.mode;
+                if (++modeAnswers <= MaxModeAnswers)
+                    continue;
+            }
+            --tries;
+        }
+    } catch (const basic::RuntimeError&) {
+        // The port failed under the request (the device went away): no
+        // further try can reach the meter.
+        accepted = false;
+    }
+
+    if (accepted) {
+        ReadingValid = true;
+        showReading(kind);
+        pointer.reset();
+        view.putmsg(kept);
+        return 0;
+    }
+
+    pointer.reset();
+    const QString cr(CR);
+    const int16_t s = CommErrorState;
+    if (s == 7 && isKT7X4Group(model())) {
+        MsgBox(dict(423), Mb::OKOnly + Mb::Exclamation);
+        return 1;
+    }
+    if (s == 6)
+        MsgBox(dict(215) + cr + dict(211), Mb::OKOnly + Mb::Exclamation);
+    else if (s == 7 || s == 8)
+        MsgBox(dict(210) + cr + dict(211), Mb::OKOnly + Mb::Exclamation);
+    else
+        MsgBox(dict(25), Mb::OKOnly + Mb::Critical);
+    if (AutologOn)
+        view.autolog_stop();
+    closeLink();
+    return 2;
+}
+
+} // namespace
+
+void AttachLink(benchlink::Link* link)
+{
+    g_link = link;
+    RegisterLinkProcedures();
+}
+
+void DetachLink(benchlink::Link* link)
+{
+    if (g_link == link)
+        g_link = nullptr;
+}
+
+benchlink::Link* AttachedLink()
+{
+    return g_link;
+}
+
+// ---- command exchange -----------------------------------------------------------
+
+int16_t BenchCommand(const QString& command)
+{
+    using namespace Globals;
+    ReadingValid = false;
+    LastSample.Reply.clear();
+    CommErrorState = 0;
+    g_failureShown = false;
+    if (!g_link)
+        return 0;
+    const auto& c = BenchCommands;
+    QString last;
+    bool errorAnswer = false;
+    try {
+        for (int tries = ExchangeTries; tries > 0; --tries) {
+            discard();
+            send(prefix() + command + QString(CR));
+            const QString gathered = gather();
+            Util::TraceReceived(gathered);
+            ArkiFunz::Delay(c.dlycmd2set);
+            const ExchangeJudgement j = JudgeExchangeReply(gathered);
+            last = j.content;
+            if (j.verdict == ExchangeJudgement::Accept) {
+                LastSample.Reply = j.content;
+                return -1;
+            }
+            if (j.verdict == ExchangeJudgement::ErrorAnswer) {
+                CommErrorState = j.errorState;
+                errorAnswer = true;
+                break;
+            }
+        }
+    } catch (const basic::RuntimeError&) {
+        // As for used-up tries.
+    }
+    if (errorAnswer && (CommErrorState == 6 || CommErrorState == 7))
+        return 0;
+    if (!last.contains(QLatin1String("Err"))) {
+        MsgBox(dict(25), Mb::OKOnly + Mb::Critical);
+        g_failureShown = true;
+    }
+    closeLink();
+    return 0;
+}
+
+bool ExchangeFailureShown()
+{
+    return g_failureShown;
+}
+
+// ---- handshakes -------------------------------------------------------------------
+
+int16_t BenchConnectRQ()
+{
+    return handshake(true, KtModel::KT704);
+}
+
+int16_t BenchConnectKT704()
+{
+    return handshake(false, KtModel::KT704);
+}
+
+int16_t BenchConnectKT724()
+{
+    return handshake(false, KtModel::KT724);
+}
+
+int16_t BenchConnectKT734()
+{
+    return handshake(false, KtModel::KT734);
+}
+
+int16_t BenchConnectKT754()
+{
+    return handshake(false, KtModel::KT754);
+}
+
+// ---- parameters reply -------------------------------------------------------------
+
+int16_t DecodeParReply(QString& reply)
+{
+    using namespace Globals;
+    ResetInstrumentInfo();
+    const QString r = reply;
+    const QString m = model();
+    auto& info = InstrumentInfo;
+    try {
+        info.InstrumentId = basic::Format(basic::Val(Mid(r, 1, 4)), QStringLiteral("0000"));
+        // Characters 5-6 that are not a number end the decoding here.
+        info.CalExpiryDays = QString::number(basic::CInt(Mid(r, 5, 2)));
+        info.SettingsFlagsText = Mid(r, 7, 2);
+        const bool withSettings = m == u"RQ 794" || m == u"RQ 799";
+        const bool withOption = m == u"RQ 797" || m == u"KT 704" || m == u"KT 724" || m == u"KT 734" || m == u"KT 754";
+        if (!withSettings && !withOption)
+            return 0;
+        const int flags = int(basic::RoundHalfEven(basic::Val(info.SettingsFlagsText)));
+        info.TemperatureUnitText = dict((flags & 4) ? 449 : 450);
+        const QString language = basic::UCase(basic::Trim(Mid(r, 9, 3)));
+        const int languageEntry = language == u"ENG"   ? 425
+                                : language == u"ITA" ? 426
+                                : language == u"ESP" ? 427
+                                : language == u"FRA" ? 428
+                                                     : 0;
+        info.LanguageText = languageEntry ? dict(424) + QStringLiteral(": ") + dict(languageEntry) : QString();
+        const QString switch1 = basic::Trim(Mid(r, 12, 1));
+        info.OnOffSettingText = switch1 == u"0" ? dict(429) : switch1 == u"1" ? dict(430) : QString();
+        auto buffer = [](const QString& text, const char* n) {
+            if (text.contains(QLatin1String("-02.010")))
+                return dict(331) + QStringLiteral(" %1 ").arg(QLatin1String(n)) + dict(431);
+            return dict(331) + QStringLiteral(" %1 = ").arg(QLatin1String(n))
+                 + basic::Format(text, QStringLiteral("#0.000")) + QStringLiteral(" pH");
+        };
+        info.CustomBuffer1Text = buffer(Mid(r, 13, 7), "1");
+        info.CustomBuffer2Text = buffer(Mid(r, 20, 7), "2");
+        if (withOption) {
+            const QString option = Mid(r, 27, 2);
+            info.IseSettingText = dict(418) + QLatin1Char(' ')
+                                + (basic::Trim(option) == u"+3" ? dict(417) : option);
+        }
+    } catch (const basic::RuntimeError&) {
+        // The fields decoded so far stay.
+    }
+    return 0;
+}
+
+// ---- field tables -------------------------------------------------------------------
+
+void SetReadingFieldWidths()
+{
+    FillReadingFieldTables(Globals::CurrentModel, Globals::ReadingFieldWidths, Globals::ReadingFieldDivisors);
+}
+
+void SetReadingFieldTables()
+{
+    SetReadingFieldWidths();
+}
+
+// ---- requests -------------------------------------------------------------------------
+
+int16_t RequestSampleRAS()
+{
+    return request(Request::RAS);
+}
+
+int16_t RequestSamplePh()
+{
+    return request(Request::Ph);
+}
+
+int16_t RequestSampleEc()
+{
+    return request(Request::Ec);
+}
+
+int16_t RequestSamplePhEc()
+{
+    return request(Request::PhEc);
+}
+
+int16_t RequestSampleDo()
+{
+    return request(Request::Do);
+}
+
+void SetSampleDate(const QString& date)
+{
+    Globals::LastSample.SampleDate = date;
+}
+
+void SetSampleTime(const QString& time)
+{
+    Globals::LastSample.SampleTime = time;
+}
+
+// ---- names ------------------------------------------------------------------------------
+
+void RegisterLinkProcedures()
+{
+    auto& s = workbook::services();
+    const QString k = QStringLiteral("KTXYZCode.");
+    auto function = [&](const char* name, int16_t (*f)()) {
+        s.provide<int16_t()>(k + QLatin1String(name), std::function<int16_t()>(f));
+    };
+    auto procedure = [&](const char* name, void (*f)()) {
+        s.provide<void()>(k + QLatin1String(name), std::function<void()>(f));
+    };
+    function("RequestSampleRAS", RequestSampleRAS);
+    function("RequestSamplePh", RequestSamplePh);
+    function("RequestSampleEc", RequestSampleEc);
+    function("RequestSamplePhEc", RequestSamplePhEc);
+    function("RequestSampleDo", RequestSampleDo);
+    function("BenchConnectRQ", BenchConnectRQ);
+    function("BenchConnectKT704", BenchConnectKT704);
+    function("BenchConnectKT724", BenchConnectKT724);
+    function("BenchConnectKT734", BenchConnectKT734);
+    function("BenchConnectKT754", BenchConnectKT754);
+    procedure("LcdRefresh", LcdRefresh);
+    procedure("LcdRefreshRQ779", LcdRefreshRQ779);
+    procedure("LcdClear_RQ779", LcdClear_RQ779);
+    procedure("LcdClear_RQ984", LcdClear_RQ984);
+    procedure("LcdClear_RQ776", LcdClear_RQ776);
+    procedure("LcdClear_RQ79X", LcdClear_RQ79X);
+    procedure("LcdClear_RQ987", LcdClear_RQ987);
+    procedure("LcdClear_RQ981", LcdClear_RQ981);
+    procedure("LcdClear_RQ986", LcdClear_RQ986);
+    procedure("SetReadingFieldWidths", SetReadingFieldWidths);
+    procedure("SetReadingFieldTables", SetReadingFieldTables);
+    s.provide<int16_t(const QString&)>(k + QStringLiteral("BenchCommand"),
+                                       std::function<int16_t(const QString&)>(BenchCommand));
+    s.provide<int16_t(QString&)>(k + QStringLiteral("DecodeParReply"),
+                                 std::function<int16_t(QString&)>(DecodeParReply));
+    s.provide<void(const QString&)>(k + QStringLiteral("SetSampleDate"),
+                                    std::function<void(const QString&)>(SetSampleDate));
+    s.provide<void(const QString&)>(k + QStringLiteral("SetSampleTime"),
+                                    std::function<void(const QString&)>(SetSampleTime));
+}
+
+} // namespace KTXYZCode
