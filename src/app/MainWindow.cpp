@@ -36,6 +36,7 @@ namespace {
 
 Fprinter* g_instance = nullptr;
 
+using platform::ui::Mb::Critical;
 using platform::ui::Mb::Exclamation;
 using platform::ui::Mb::OKOnly;
 
@@ -289,9 +290,15 @@ void Fprinter::LoadPrinter()
 
     // The model list: every row of table Printer of instr.mdb, which stays
     // open until the program ends.
-    basic::PassOver([] {
+    // A database that is damaged or locked by another program is named with
+    // the reason before the empty list ends the program.
+    QString unreadable;
+    try {
         Globals::OpenInstrumentTable(Globals::AppPath, Globals::PrinterTable, Globals::PrinterRecordset);
-    });
+    } catch (const basic::RuntimeError& e) {
+        if (e.number() == platform::db::DbErr::Damaged || e.number() == platform::db::DbErr::FileInUse)
+            unreadable = e.description();
+    }
     basic::PassOver([this] {
         if (!Globals::PrinterRecordset)
             return;
@@ -299,6 +306,8 @@ void Fprinter::LoadPrinter()
             addSorted(cmb_model, model);
     });
     if (cmb_model->count() == 0) {
+        if (!unreadable.isEmpty())
+            platform::ui::MsgBox(unreadable, OKOnly | Critical);
         platform::ui::setScreenMousePointer(Globals::DefaultMousePointer);
         platform::ui::MsgBox(D(38), OKOnly | Exclamation);
         app::EndProgram();
