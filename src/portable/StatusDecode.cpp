@@ -261,7 +261,7 @@ GlpReport GlpReportPH614(const QString& payload, const QString& model, const std
         return report;
     }
     QString date = token();
-        date += token();
+    date += token();
     if (date.isEmpty())
         return report;
     const QString time = token();
