@@ -68,7 +68,7 @@ QByteArray PortableMeter::statusReply() const
     if (branch <= 6 || tagged) {
         // Binary lot directory: "N0 N B " and one entry per lot.
         QByteArray d(1, portable::STX);
-        d += "0 " + QByteArray::number(lots.size()) + " 0 ";
+        d += QByteArray::number(lot0Samples) + ' ' + QByteArray::number(lots.size()) + " 0 ";
         for (const Lot& lot : lots) {
             int flags = 0;
             int active = 0;
@@ -79,7 +79,8 @@ QByteArray PortableMeter::statusReply() const
                 }
             }
             d += QByteArray(1, '\0') + char(lot.number) + ' ';
-            d += bigEndian16(lot.samples * 2 * std::max(active, 1)) + ' ';
+            const bool fourPerSample = branch == 5;
+            d += bigEndian16(lot.samples * (fourPerSample ? 4 : 2 * std::max(active, 1))) + ' ';
             d += "131226 1030 ";
             d += QByteArray(1, char(flags)) + ' ';
             if (tagged)
@@ -100,6 +101,25 @@ QByteArray PortableMeter::statusReply() const
     }
     p += char(m_row.end);
     return p;
+}
+
+QByteArray PortableMeter::glpReply() const
+{
+    if (!glpPayload.isEmpty())
+        return glpPayload;
+    const QString m = m_model.trimmed();
+    // Uncalibrated: a "0" flag per record; the RQ 53314 family sends the
+    // date tokens after it as well.
+    if (m == QLatin1String("RQ 53914") || m == QLatin1String("PH 614"))
+        return "0001 0 0";
+    if (m == QLatin1String("RQ 53314") || m == QLatin1String("RQ 53394") || m == QLatin1String("RQ 53374")
+        || m == QLatin1String("RQ 53377")) {
+        QByteArray p = "0001";
+        for (int j = 0; j < std::max<int>(m_row.nch, 1); ++j)
+            p += " 0 0000 0000";
+        return p;
+    }
+    return "0001 0";
 }
 
 void PortableMeter::hostOpened(const platform::comm::LineSettings& settings, qint64 now)
@@ -222,7 +242,7 @@ void PortableMeter::answer(const QByteArray& frame, qint64 at)
         return;
     }
     if (text == "GLP") {
-        Meter::reply(stxEtx("0001 0", sendsCheckByte()), at);
+        Meter::reply(stxEtx(glpReply(), sendsCheckByte()), at);
         return;
     }
     if (text == "RPA") {

@@ -44,6 +44,11 @@ public:
     QList<Lot> lots{{1, 25, QStringLiteral("1")}, {2, 8, QStringLiteral("1")}};
     // Sample count of the single-lot meters.
     int sampleCount = 120;
+    // Samples of the lot-0 entry of the binary lot directories.
+    int lot0Samples = 0;
+    // The GLP payload (empty: an uncalibrated meter's report of its family).
+    QByteArray glpPayload;
+    QByteArray glpReply() const;
     // Bytes sent after every STX/ETX reply, in the same burst.
     QByteArray trailingNoise;
     // Scripted raw replies to a command, used once each before its usual

@@ -74,6 +74,17 @@ public:
     void printer_unconnect();
     bool printer_connect();
     bool get_status(bool& nolot);
+    // Status reads of the portable families (FprinterStatus.cpp).
+    bool GetStatusGeneric(bool& nolot);
+    bool GetStatus_53347(bool& nolot);
+    bool GetStatus_PH614(bool& nolot);
+    bool GetGlp_PH614();
+    bool RequestPacket3();
+    // Headings of the status sheet.
+    void intesta_status();
+    void intesta_status_53377();
+    // Every byte until `silenceMs` pass without new ones.
+    QByteArray CollectUntilSilence(int silenceMs);
     // Reads and traces everything waiting on the port; the text is dropped.
     void DrainInput();
     // Opens the serial trace window and switches the trace on.

@@ -445,57 +445,36 @@ bool Fprinter::get_status(bool& nolot)
             req_cmd(row().status);
             ArkiFunz::Delay(1000);
         }
+        switch (branch) {
+        case 2:
+        case 3:
+        case 4:
+            result = RequestPacket3();
+            return;
+        case 5:
+            result = GetStatus_PH614(nolot);
+            return;
+        case 6:
+            result = GetStatus_53347(nolot);
+            return;
+        case 7:
+            result = GetStatusGeneric(nolot);
+            return;
+        default:
+            break;
+        }
         if (auto& read = portable::Seams().StatusRead) {
             result = read(branch, nolot);
             return;
         }
-        // Until the family's own status read is installed: the reply of the
-        // status request is read with the family's reader and must be there.
-        if (branch <= 4) {
-            req_cmd(row().status);
-            ArkiFunz::Delay(row().cmd2cmddelay);
-            portable::Packet3 seen;
-            QString payload;
-            GetPacket3(payload, &seen);
-            result = seen.kind == portable::Packet3::Kind::Payload && !payload.isEmpty();
-            return;
-        }
-        if (branch <= 6 || model() == QLatin1String("RQ 53377")) {
-            // Binary lot directory: every byte until a silence of 1000 ms
-            // (2000 ms for the PH 614 group), ended by ETX.
-            const int silence = branch == 5 ? 2000 : 1000;
-            QByteArray directory;
-            Stopwatch watch;
-            for (;;) {
-                if (MSComm1->InBufferCount() <= 0 && ArkiFunz::TimeoutElapsed(silence))
-                    break;
-                const QByteArray chunk = MSComm1->InputBytes();
-                if (!chunk.isEmpty()) {
-                    watch.restart();
-                    directory.append(chunk);
-                } else {
-                    MSComm1->WaitForInput(watch.remaining(silence));
-                }
-            }
-            Util::TraceReceived(text(directory));
-            result = directory.startsWith(portable::STX) && directory.endsWith(portable::ETX);
-            return;
-        }
-        QString packet;
-        if (!get_packet(packet))
-            return;
-        nolot = false;
-        if (packet.size() < 4) {
-            nolot = true;
-            platform::ui::MsgBox(D(25) + QStringLiteral("\r\n") + D(47) + QStringLiteral("\r\n") + D(41) +
-                                     QStringLiteral("\r\n") + D(42),
-                                 OKOnly);
-            set_cmd(row().endcmd, QString(), false);
-            return;
-        }
-        for (qsizetype p = 0; p < packet.size() - 1; p += 10)
-            ++Globals::PortableLotCount;
-        result = true;
+        // Until the turbidity status read is installed: the reply of the
+        // status request is read and must be there.
+        req_cmd(row().status);
+        ArkiFunz::Delay(row().cmd2cmddelay);
+        portable::Packet3 seen;
+        QString payload;
+        GetPacket3(payload, &seen);
+        result = seen.kind == portable::Packet3::Kind::Payload && !payload.isEmpty();
     });
     return result;
 }

@@ -61,6 +61,7 @@ void InstallPortableLink()
         return new Fpsettings(parent);
     });
     app::RegisterWindow(QStringLiteral("DebugWindow"), [](QWidget*) -> QWidget* { return new DebugWindow(); });
+    InstallStatusWindows();
 }
 
 } // namespace portable

@@ -32,5 +32,8 @@ int StatusBranch(const QString& model);
 // Fills the portable slots of the shell services and registers the portable
 // windows (settings dialog, serial trace window).
 void InstallPortableLink();
+// Registers the status window and fills the heading and clearing seams of
+// the status sheet (called by InstallPortableLink).
+void InstallStatusWindows();
 
 } // namespace portable

@@ -40,6 +40,8 @@ namespace Globals {
 inline PrinterCommandSet PrinterCommands;
 // The connected portable meter reports temperatures in degrees Celsius.
 inline bool PortableCelsius = false;
+// [53377] LastTempDegree: the temperature title last shown for the RQ 53377.
+inline QString RQ53377LastTempDegree;
 } // namespace Globals
 
 namespace portable {

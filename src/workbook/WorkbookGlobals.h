@@ -20,6 +20,14 @@ struct SheetInfo {
 // One entry of the portable meter's lot directory (filled by the status
 // requests of the portable link).
 struct PortableLot {
+    int16_t LotNumber = 0;       // 0 for the lot-0 entry and the single-lot meters
+    int32_t SampleCount = 0;
+    double StartTime = 0;        // start date and time (date serial)
+    double Interval = 0;         // logging interval in days
+    int32_t ByteCount = 0;       // the lot's data length as the meter reported it
+    std::array<bool, 5> Channel{}; // channel flags 1 to 4 (element 0 unused)
+    uint8_t FlagByte = 0;        // the meter's channel bits
+    QString LotTag;   // the lot's tag as the directory holds it (RQ 53377)
     QString TagId;    // the lot's tag identifier (RQ 53377)
     QString LotName;  // the lot name found for that tag
 };

@@ -285,13 +285,13 @@ private Q_SLOTS:
         QTest::newRow("RQ 501144 family: the port as it is") << "RQ 9144" << 9600 << "9600,n,8,1"
                                                              << QStringList{"STS"};
         QTest::newRow("identified logger, group 1") << "RQ 53314" << 9600 << "9600,n,8,1"
-                                                    << QStringList{"MOD", "PAR", "STS"};
+                                                    << QStringList{"MOD", "PAR", "STS", "GLP"};
         QTest::newRow("identified logger, group 2") << "RQ 53377" << 9600 << "9600,n,8,1"
                                                     << QStringList{"MOD", "PAR", "STS"};
         QTest::newRow("identified logger, group 3: 2400") << "RQ 53604" << 2400 << "2400,n,8,1"
                                                           << QStringList{"MOD", "STS"};
         QTest::newRow("KT 640") << "KT 640" << 2400 << "2400,n,8,1" << QStringList{"MOD", "STS"};
-        QTest::newRow("PH 614") << "PH 614" << 9600 << "9600,n,8,1" << QStringList{"MOD", "STS"};
+        QTest::newRow("PH 614") << "PH 614" << 9600 << "9600,n,8,1" << QStringList{"MOD", "STS", "GLP"};
         QTest::newRow("turbidity meter: 2400") << "RQ 56246-77" << 2400 << "2400,n,8,1" << QStringList{"MOD", "STS"};
         QTest::newRow("Y 791") << "Y 791" << 2400 << "2400,n,8,1" << QStringList{"MOD", "STS"};
     }

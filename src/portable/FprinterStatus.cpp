@@ -1,0 +1,474 @@
+// The status reads of the portable families: the generic lot records, the
+// binary lot directories of the RQ 53347 and PH 614 families with their
+// calibration reports, the sample count of the single-lot meters, and the
+// headings of the status sheet.
+#include "app/ArkiFunzFiles.h"
+#include "app/Globals.h"
+#include "app/MainWindow.h"
+#include "app/ShellGlobals.h"
+#include "app/Trace.h"
+#include "app/WindowCatalog.h"
+#include "platform/book/F1Book.h"
+#include "platform/clock/Clock.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/Twips.h"
+#include "portable/PortableFrame.h"
+#include "portable/PortableLink.h"
+#include "portable/StatusDecode.h"
+#include "portable/StatusWindows.h"
+#include "workbook/LotWindow.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+
+using platform::ui::Mb::OKOnly;
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+QString model()
+{
+    return Globals::CurrentModel.trimmed();
+}
+
+bool isModel(std::initializer_list<const char*> names)
+{
+    const QString m = model();
+    for (const char* n : names)
+        if (m == QLatin1String(n))
+            return true;
+    return false;
+}
+
+const PrinterCommandSet& row()
+{
+    return Globals::PrinterCommands;
+}
+
+platform::book::F1Book* sheet()
+{
+    Fstatus* status = Fstatus::instance();
+    return status ? status->FB1Sts : nullptr;
+}
+
+// The status window takes the focus and the caption of a read status.
+void statusWindowRead()
+{
+    if (Fstatus* status = Fstatus::instance()) {
+        status->setFocus();
+        status->setWindowTitle(D(19));
+        if (status->parentWidget())
+            status->parentWidget()->setWindowTitle(D(19));
+    }
+}
+
+// The used cells in the application's font, then the first cell alone.
+void applyAppFont(platform::book::F1Book* book)
+{
+    const QFont& f = Globals::AppFont;
+    book->SetSelection(1, 1, book->MaxRow(), book->MaxCol());
+    book->SetFont(f.family(), double(int(f.pointSizeF())), f.bold(), f.italic(), false, false, 0, false, false);
+    book->SetSelection(1, 1, 1, 1);
+}
+
+bool isCelsiusRuleModel()
+{
+    return isModel({"RQ 53347", "RQ 53341", "RQ 53374", "RQ 53394", "RQ 53314", "RQ 53964", "RQ 53914",
+                    "RQ 53377"});
+}
+
+QString channelTitle(int i, bool rule)
+{
+    const QString descr = row().descr[i];
+    if (rule && descr == QStringLiteral("°C/°F") && Globals::PortableLotCount != 0)
+        return Globals::PortableCelsius ? QStringLiteral("°C") : QStringLiteral("°F");
+    return descr;
+}
+
+void setControlWidth(platform::book::F1Book* book, int twips)
+{
+    book->setMinimumWidth(platform::ui::twipsToPixelsX(twips, book));
+}
+
+// Rows of a lot directory: lot number, channel cells (a blank for lot 0),
+// sample count.
+void writeLotRows(platform::book::F1Book* book, int nch)
+{
+    for (int i = 0; i < Globals::PortableLotCount; ++i) {
+        const Globals::PortableLot& lot = Globals::PortableLots[i];
+        book->SetNumberRC(i + 1, 1, lot.LotNumber);
+        for (int j = 1; j <= nch; ++j) {
+            QString cell = QStringLiteral(" ");
+            if (lot.LotNumber != 0)
+                cell = (j <= 4 && lot.Channel[j]) ? D(21) : D(22);
+            book->SetTextRC(i + 1, j + 1, cell);
+        }
+        book->SetNumberRC(i + 1, nch + 2, lot.SampleCount);
+    }
+    book->SetMaxRow(std::max(Globals::PortableLotCount, 10));
+}
+
+void showGlp(const portable::GlpReport& report)
+{
+    FrmGlp* glp = FrmGlp::load();
+    glp->setWindowTitle(D(106));
+    if (glp->parentWidget())
+        glp->parentWidget()->setWindowTitle(D(106));
+    Globals::PortableInstrumentId = report.instrumentId;
+    glp->txtGLP->setPlainText(report.text);
+    if (report.complete) {
+        QWidget* frame = glp->parentWidget() ? glp->parentWidget() : glp;
+        frame->show();
+    }
+}
+
+// The lots of a binary directory into PortableLots; false when they do not
+// fit. The lot-0 entry keeps its older date, interval and texts.
+bool storeLots(const std::vector<Globals::PortableLot>& lots)
+{
+    if (lots.size() > Globals::PortableLots.size())
+        return false;
+    for (size_t i = 0; i < lots.size(); ++i) {
+        Globals::PortableLot& target = Globals::PortableLots[i];
+        const Globals::PortableLot& lot = lots[i];
+        if (lot.LotNumber == 0) {
+            target.LotNumber = 0;
+            target.SampleCount = lot.SampleCount;
+            for (int j = 1; j <= 4; ++j)
+                target.Channel[j] = false;
+            continue;
+        }
+        target.LotNumber = lot.LotNumber;
+        target.SampleCount = lot.SampleCount;
+        target.StartTime = lot.StartTime;
+        target.Interval = lot.Interval;
+        target.ByteCount = lot.ByteCount;
+        target.FlagByte = lot.FlagByte;
+        target.Channel = lot.Channel;
+    }
+    Globals::PortableLotCount = int(lots.size());
+    return true;
+}
+
+void noLotsMessage(bool& nolot)
+{
+    platform::ui::MsgBox(D(41) + QStringLiteral("\r\n") + D(42), OKOnly);
+    nolot = true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Headings
+
+void Fprinter::intesta_status()
+{
+    platform::book::F1Book* book = sheet();
+    if (!book)
+        return;
+    const int nch = std::clamp<int>(row().nch, 0, 4);
+    book->SetMaxCol(nch + 2);
+    book->SetColWidthTwips(true);
+    book->SetColText(1, D(13));
+    book->SetColText(nch + 2, D(18));
+    if (isModel({"Y 791", "RQ 56246-77"})) {
+        book->SetColText(2, D(153));
+    } else {
+        const bool rule = isCelsiusRuleModel();
+        for (int i = 1; i <= nch; ++i)
+            book->SetColText(i + 1, channelTitle(i, rule));
+    }
+    int width = 1800;
+    book->SetColWidth(1, 1800);
+    if (nch > 0)
+        book->SetColWidth(2, nch + 1, 2000, false);
+    width += nch * 2000;
+    book->SetColWidth(nch + 2, 3400);
+    width += 3400 + (isModel({"KT 640", "RQ 53604"}) ? 1400 : 0);
+    setControlWidth(book, width);
+}
+
+void Fprinter::intesta_status_53377()
+{
+    platform::book::F1Book* book = sheet();
+    if (!book)
+        return;
+    const int nch = std::clamp<int>(row().nch, 0, 4);
+    book->SetMaxCol(nch + 4);
+    book->SetColWidthTwips(true);
+    book->SetColText(1, D(13));
+    book->SetColText(nch + 2, D(18));
+    book->SetColText(4, D(187));
+    book->SetColText(5, D(188));
+    for (int i = 1; i <= nch; ++i) {
+        const QString title = channelTitle(i, model() == QLatin1String("RQ 53377"));
+        book->SetColText(i + 1, title);
+        if (title != row().descr[i])
+            Globals::RQ53377LastTempDegree = title;
+    }
+    int width = 1800;
+    book->SetColWidth(1, 1800);
+    book->SetColWidth(2, 2, 2000, false);
+    width += nch * 2000;
+    book->SetColWidth(3, 3400);
+    width += 3400 + 1400;
+    book->SetColWidth(4, 5800);
+    width += 3400 + 2400;
+    book->SetColWidth(5, 10800);
+    width += 3400 + 7400;
+    setControlWidth(book, width);
+    if (Fstatus* status = Fstatus::instance()) {
+        QWidget* frame = status->parentWidget() ? status->parentWidget() : status;
+        frame->resize(platform::ui::twipsToPixelsX(10000, frame), frame->height());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Status reads
+
+QByteArray Fprinter::CollectUntilSilence(int silenceMs)
+{
+    QByteArray reply;
+    ArkiFunz::StartTimeout();
+    qint64 start = platform::GetTickCount();
+    for (;;) {
+        if (MSComm1->InBufferCount() <= 0 && ArkiFunz::TimeoutElapsed(silenceMs))
+            break;
+        const QByteArray chunk = MSComm1->InputBytes();
+        if (!chunk.isEmpty()) {
+            ArkiFunz::StartTimeout();
+            start = platform::GetTickCount();
+            reply.append(chunk);
+        } else {
+            MSComm1->WaitForInput(int(std::max<qint64>(1, silenceMs + 1 - (platform::GetTickCount() - start))));
+        }
+    }
+    Util::TraceReceived(QString::fromLatin1(reply));
+    return reply;
+}
+
+bool Fprinter::GetStatusGeneric(bool& nolot)
+{
+    bool result = false;
+    if (model() == QLatin1String("RQ 53377")) {
+        if (auto& read = portable::Seams().StatusRead) {
+            result = read(7, nolot);
+        } else {
+            // Until its own read is installed: the binary directory must
+            // come whole, between STX and ETX.
+            const QByteArray directory = CollectUntilSilence(1000);
+            result = directory.startsWith(portable::STX) && directory.endsWith(portable::ETX);
+        }
+    }
+    QString packet;
+    if (!get_packet(packet))
+        return result;
+    statusWindowRead();
+    nolot = false;
+    if (packet.size() < 4) {
+        nolot = true;
+        platform::ui::MsgBox(D(25) + QStringLiteral("\r\n") + D(47) + QStringLiteral("\r\n") + D(41) +
+                                 QStringLiteral("\r\n") + D(42),
+                             OKOnly);
+        set_cmd(row().endcmd, QString(), false);
+        return false;
+    }
+    const int nch = std::clamp<int>(row().nch, 0, 4);
+    const portable::GenericStatus status = portable::DecodeGenericStatus(packet.toLatin1(), nch);
+    platform::book::F1Book* book = sheet();
+    int r = 1;
+    for (const portable::GenericRecord& record : status.records) {
+        if (book)
+            book->SetNumberRC(r, 1, record.lot);
+        if (!record.samples)
+            return false;
+        if (book) {
+            book->SetNumberRC(r, nch + 2, *record.samples);
+            for (int j = 1; j <= nch; ++j)
+                book->SetTextRC(r, j + 1, record.channel[j] ? D(21) : D(22));
+        }
+        ++r;
+        ++Globals::PortableLotCount;
+    }
+    if (!status.ok)
+        return false;
+    if (book) {
+        book->SetMaxRow(std::max(Globals::PortableLotCount, 10));
+        if (Globals::PortableLotCount > 0)
+            book->Sort(1, 1, Globals::PortableLotCount, nch + 2, true, 1);
+    }
+    intesta_status();
+    if (book)
+        applyAppFont(book);
+    return true;
+}
+
+bool Fprinter::GetStatus_53347(bool& nolot)
+{
+    MSComm1->setNullDiscard(false);
+    MSComm1->setInputMode(platform::comm::comInputModeBinary);
+    Globals::PortableLotCount = 0;
+    const QByteArray reply = CollectUntilSilence(1000);
+    const std::optional<portable::LotDirectory> directory = portable::DecodeLotDirectory(reply);
+    if (!directory)
+        return false;
+
+    platform::ui::setScreenMousePointer(platform::ui::MousePointer::Hourglass);
+    DrainInput();
+    req_cmd(QStringLiteral("GLP"));
+    QString payload;
+    if (GetPacket3(payload) == 0)
+        return false;
+    const auto dict = [](int n) { return D(n); };
+    const portable::GlpReport report = isModel({"RQ 53347", "RQ 53341"})
+                                           ? portable::GlpReport53341(payload, dict)
+                                           : portable::GlpReport53314(payload, row().nch, dict);
+    showGlp(report);
+    if (!report.complete)
+        return false;
+    Globals::NoDiscardPrompt = false;
+    statusWindowRead();
+
+    const int nch = std::clamp<int>(row().nch, 0, 4);
+    const auto lots = portable::DirectoryLots(*directory, model(), nch);
+    if (!lots || !storeLots(*lots))
+        return false;
+    if (Globals::PortableLotCount == 0) {
+        noLotsMessage(nolot);
+        return false;
+    }
+    if (platform::book::F1Book* book = sheet()) {
+        writeLotRows(book, nch);
+        intesta_status();
+        applyAppFont(book);
+    }
+    return true;
+}
+
+bool Fprinter::GetGlp_PH614()
+{
+    DrainInput();
+    req_cmd(QStringLiteral("GLP"));
+    QString payload;
+    if (get_packet_2(payload) == 0)
+        return false;
+    const portable::GlpReport report = portable::GlpReportPH614(payload, model(), [](int n) { return D(n); });
+    FrmGlp* glp = FrmGlp::load();
+    glp->setWindowTitle(D(106));
+    if (glp->parentWidget())
+        glp->parentWidget()->setWindowTitle(D(106));
+    Globals::PortableInstrumentId = report.instrumentId;
+    glp->txtGLP->setPlainText(report.text);
+    return report.complete;
+}
+
+bool Fprinter::GetStatus_PH614(bool& nolot)
+{
+    MSComm1->setNullDiscard(false);
+    MSComm1->setInputMode(platform::comm::comInputModeBinary);
+    Globals::PortableLotCount = 0;
+    const QByteArray reply = CollectUntilSilence(2000);
+    const std::optional<portable::LotDirectory> directory = portable::DecodeLotDirectory(reply);
+    if (!directory)
+        return false;
+    platform::ui::setScreenMousePointer(platform::ui::MousePointer::Hourglass);
+    if (!GetGlp_PH614())
+        return false;
+    if (FrmGlp* glp = FrmGlp::instance()) {
+        QWidget* frame = glp->parentWidget() ? glp->parentWidget() : glp;
+        frame->show();
+    }
+    statusWindowRead();
+    const int nch = std::clamp<int>(row().nch, 0, 4);
+    const auto lots = portable::DirectoryLots(*directory, model(), nch);
+    if (!lots || !storeLots(*lots))
+        return false;
+    if (Globals::PortableLotCount == 0) {
+        noLotsMessage(nolot);
+        return false;
+    }
+    if (platform::book::F1Book* book = sheet()) {
+        writeLotRows(book, nch);
+        intesta_status();
+        applyAppFont(book);
+    }
+    return true;
+}
+
+bool Fprinter::RequestPacket3()
+{
+    req_cmd(row().status);
+    ArkiFunz::Delay(row().cmd2cmddelay);
+    QString reply;
+    portable::Packet3 seen;
+    if (GetPacket3(reply, &seen) == 0)
+        return false;
+    // Only a count is an answer: a lone CAN or NAK, or any other text, is a
+    // failed request and keeps nothing of an earlier count.
+    const std::optional<int32_t> count =
+        seen.kind == portable::Packet3::Kind::Payload || seen.kind == portable::Packet3::Kind::Char
+            ? portable::ParseSampleCount(reply.toLatin1())
+            : std::nullopt;
+    if (!count)
+        return false;
+    Globals::PortableLot& lot0 = Globals::PortableLots[0];
+    lot0.SampleCount = *count;
+    if (*count > 0) {
+        lot0.LotNumber = 0;
+        for (int j = 1; j <= 4; ++j)
+            lot0.Channel[j] = false;
+        Globals::PortableLotCount = 1;
+    } else {
+        platform::ui::MsgBox(D(41), OKOnly);
+    }
+    if (Fstatus* status = Fstatus::instance()) {
+        status->setWindowTitle(D(19));
+        if (status->parentWidget())
+            status->parentWidget()->setWindowTitle(D(19));
+    }
+    if (platform::book::F1Book* book = sheet()) {
+        book->SetNumberRC(1, 1, lot0.LotNumber);
+        book->SetNumberRC(1, std::clamp<int>(row().nch, 0, 4) + 2, lot0.SampleCount);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace portable {
+
+void InstallStatusWindows()
+{
+    app::RegisterWindow(QStringLiteral("Fstatus"), [](QWidget* parent) -> QWidget* { return new Fstatus(parent); });
+    LinkSeams& seams = Seams();
+    if (!seams.LayoutStatusHeading) {
+        seams.LayoutStatusHeading = [](const QString& m) {
+            Fprinter* w = Fprinter::instance();
+            if (!w)
+                return;
+            const Family family = FamilyOf(m);
+            if (family == Family::KTXYZ || family == Family::RQ197X)
+                return;
+            if (m.trimmed() == QLatin1String("RQ 53377"))
+                w->intesta_status_53377();
+            else
+                w->intesta_status();
+        };
+    }
+    if (!seams.ClearStatusSheet) {
+        seams.ClearStatusSheet = [] {
+            if (platform::book::F1Book* book = sheet()) {
+                book->ClearRange(1, 1, book->MaxRow(), book->MaxCol(), platform::book::ClearAll);
+                book->SetActiveCell(1, 1);
+                book->ShowActiveCell();
+            }
+        };
+    }
+}
+
+} // namespace portable
