@@ -448,6 +448,35 @@ private Q_SLOTS:
         QCOMPARE(d.info.InstrumentId, QString("0042"));
     }
 
+    // Under a comma locale the texts carry the regional separator, and the
+    // two-digit form reads a comma offset by the regional rules.
+    void commaLocale()
+    {
+        basic::RegionalSettings comma;
+        comma.sDecimal = QStringLiteral(",");
+        comma.sThousand = QStringLiteral(".");
+        basic::regional() = comma;
+        Globals::DecimalSep = QStringLiteral(",");
+        Decoded d;
+        KTXYZCode::ResetGLPData(d.glp);
+        GlpTargets t{d.glp, d.info, d.mode, QDate(2030, 1, 15)};
+        QCOMPARE(int(Numeric::DecodeGlpRecord(QStringLiteral("RQ 776"), QString(),
+                                              QStringLiteral("1" "250314" "1030" "-00125" "000985" "1" "D00401" "2"),
+                                              t)),
+                 0);
+        QCOMPARE(d.glp.PhOffset, QString("-12,5"));
+        QCOMPARE(d.glp.Buffers[1].Value, QString("4,01"));
+        QCOMPARE(d.glp.ResolutionText, QString("0.001"));
+        const QString kt = QStringLiteral("01" "1" "  -12,3" "  098.5" "250314" "103015" "0N01" " 12.345" "250314"
+                                          "103015" "+10" "0034" "30" "0D" " " "02" "01.413" "01.00" "00.50" "025.0");
+        QCOMPARE(int(KTXYZCode::DecodeGlpKT724(kt, t)), 0);
+        QCOMPARE(d.glp.PhOffset, QString("-12,3"));
+        QCOMPARE(d.glp.PhSlope, QString("98,5"));
+        QCOMPARE(d.info.TdsSetting, QString("1,00"));
+        basic::regional() = basic::RegionalSettings{};
+        Globals::DecimalSep = QStringLiteral(".");
+    }
+
     // The run's records and the wall clock's today.
     void globalsEntryPoint()
     {
