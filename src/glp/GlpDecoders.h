@@ -64,6 +64,11 @@ int16_t DecodeGlpKT724(const QString& reply, GlpTargets t);
 // KT 754 "INF": 16 fixed characters of instrument information and the mode;
 // never fails.
 int16_t DecodeInfKT754(const QString& reply, GlpTargets t);
+// The same three into the run's records (what the KT 7X4 connect handshakes
+// and re-reads of the bench link call).
+int16_t DecodeGlpRQ797(const QString& reply);
+int16_t DecodeGlpKT724(const QString& reply);
+int16_t DecodeInfKT754(const QString& reply);
 
 // RQ 984 / RQ 987, RQ 981, RQ 986 with the new firmware (fixed positions).
 int16_t DecodeGlpRQ984New(const QString& reply, GlpTargets t);

@@ -46,3 +46,22 @@ int16_t DecodeGlpRecord(const QString& reply)
 }
 
 } // namespace Numeric
+
+namespace KTXYZCode {
+
+int16_t DecodeGlpRQ797(const QString& reply)
+{
+    return DecodeGlpRQ797(reply, CurrentGlpTargets());
+}
+
+int16_t DecodeGlpKT724(const QString& reply)
+{
+    return DecodeGlpKT724(reply, CurrentGlpTargets());
+}
+
+int16_t DecodeInfKT754(const QString& reply)
+{
+    return DecodeInfKT754(reply, CurrentGlpTargets());
+}
+
+} // namespace KTXYZCode
