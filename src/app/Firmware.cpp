@@ -33,13 +33,9 @@ QStringList BenchSheetNames(const QString& model, int sheetMode, const QString& 
             return {QStringLiteral(" Ch1 - pH "), QStringLiteral(" Ch1 - mV "), QStringLiteral("Ch1-Rel mV")};
         return {QStringLiteral(" Ch1 - pH "), QStringLiteral("Ch1-Rel mV")};
     }
-    if (m == u"RQ 797" || m == u"KT 704" || m == u"KT 724" || m == u"KT 734" || m == u"KT 754") {
-        if (live)
-            return {QStringLiteral(" Ch1 - pH "), QStringLiteral(" Ch1 - mV "), QStringLiteral("Ch1-Rel mV"),
-                    QStringLiteral(" Ch2-ppm  "), QStringLiteral(" Ch2 - mV "), QStringLiteral("Ch2-Rel mV")};
-        return {QStringLiteral(" Ch1 - pH "), QStringLiteral("Ch1-Rel mV"), QStringLiteral(" Ch2-ppm  "),
-                QStringLiteral("Ch2-Rel mV")};
-    }
+    // The RQ 797, KT 704, KT 724, KT 734 and KT 754 keep the names of their
+    // layouts: each sheet is named after the quantity logged on it (the
+    // two-channel pH / mV names would call an EC sheet "pH").
     if (m == u"RQ 984")
         return {QStringLiteral("  RQ 984  ")};
     if (m == u"RQ 986") {

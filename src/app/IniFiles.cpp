@@ -2,6 +2,7 @@
 
 #include "platform/os/CodePage.h"
 #include "platform/profile/Profile.h"
+#include "platform/ui/Prompts.h"
 
 #include <QFileInfo>
 
@@ -45,7 +46,18 @@ QString ReadDictionaryIni(const QString& section, const QString& key, const QStr
 void WriteIni(const QString& section, const QString& key, const QString& value,
               const QString& file)
 {
-    platform::profile::writeString(file, ansi(section), ansi(key), ansi(value));
+    // The same failure over again (a full disk while several keys are
+    // written) is told once, until a write succeeds.
+    static QString lastFailure;
+    QString failure;
+    if (platform::profile::writeString(file, ansi(section), ansi(key), ansi(value), &failure)) {
+        lastFailure.clear();
+        return;
+    }
+    if (failure == lastFailure)
+        return;
+    lastFailure = failure;
+    platform::ui::MsgBox(failure, platform::ui::Mb::OKOnly | platform::ui::Mb::Exclamation);
 }
 
 void WriteDictionaryName(const QString& dictionaryName, const QString& appPath, const QString& iniFile)

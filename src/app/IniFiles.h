@@ -17,8 +17,9 @@ bool IsMissingIniValue(const QString& value);
 QString ReadIni(const QString& section, const QString& key, const QString& file);
 
 // Writes the key, creating the file, the section or the key as needed. A
-// write that fails (read-only file or folder) is not reported and leaves the
-// file as it was.
+// write that fails (read-only file or folder, full disk) leaves the file as it
+// was and is told in a message box naming the file and the reason (once while
+// the same failure repeats).
 void WriteIni(const QString& section, const QString& key, const QString& value,
               const QString& file);
 

@@ -28,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -35,6 +36,7 @@ namespace {
 
 Fprinter* g_instance = nullptr;
 
+using platform::ui::Mb::Critical;
 using platform::ui::Mb::Exclamation;
 using platform::ui::Mb::OKOnly;
 
@@ -125,6 +127,8 @@ void Fprinter::buildControls()
     b_getlot->setEnabled(false);
     MSComm1 = new platform::comm::MSComm(this);
     MSComm1->setObjectName(QStringLiteral("MSComm1"));
+    // Every arrival raises OnComm: while a break is noted the port is drained.
+    MSComm1->setRThreshold(1);
 
     m_mdi = new QMdiArea(central);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
@@ -174,8 +178,12 @@ void Fprinter::buildControls()
     connect(DelLotCmd, &QPushButton::clicked, this, [this] { app::Guarded([this] { DelLotCmd_Click(); }); });
     connect(b_about, &QPushButton::clicked, this, [this] { app::Guarded([this] { b_about_Click(); }); });
     connect(b_exit, &QPushButton::clicked, this, [this] { app::Guarded([this] { b_exit_Click(); }); });
-    // Connect, Get Lot # and Open belong to the portable link and lot download.
-    connect(b_connect, &QPushButton::clicked, this, [] { app::ShowNotAvailable(QStringLiteral("Connect")); });
+    connect(b_connect, &QPushButton::clicked, this, [this] { app::Guarded([this] { b_connect_Click(); }); });
+    connect(MSComm1, &platform::comm::MSComm::OnComm, this, [this] { app::Guarded([this] { mscomm1_OnComm(); }); });
+    // Ctrl+Shift+T opens the serial trace window and switches the trace on.
+    auto* trace = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+T")), this);
+    connect(trace, &QShortcut::activated, this, [this] { app::Guarded([this] { ShowSerialTrace(); }); });
+    // Get Lot # and Open belong to the lot download.
     connect(b_getlot, &QPushButton::clicked, this, [] { app::ShowNotAvailable(QStringLiteral("Get Lot #")); });
     connect(b_open, &QPushButton::clicked, this, [] { app::ShowNotAvailable(QStringLiteral("Open")); });
 }
@@ -282,9 +290,15 @@ void Fprinter::LoadPrinter()
 
     // The model list: every row of table Printer of instr.mdb, which stays
     // open until the program ends.
-    basic::PassOver([] {
+    // A database that is damaged or locked by another program is named with
+    // the reason before the empty list ends the program.
+    QString unreadable;
+    try {
         Globals::OpenInstrumentTable(Globals::AppPath, Globals::PrinterTable, Globals::PrinterRecordset);
-    });
+    } catch (const basic::RuntimeError& e) {
+        if (e.number() == platform::db::DbErr::Damaged || e.number() == platform::db::DbErr::FileInUse)
+            unreadable = e.description();
+    }
     basic::PassOver([this] {
         if (!Globals::PrinterRecordset)
             return;
@@ -292,6 +306,8 @@ void Fprinter::LoadPrinter()
             addSorted(cmb_model, model);
     });
     if (cmb_model->count() == 0) {
+        if (!unreadable.isEmpty())
+            platform::ui::MsgBox(unreadable, OKOnly | Critical);
         platform::ui::setScreenMousePointer(Globals::DefaultMousePointer);
         platform::ui::MsgBox(D(38), OKOnly | Exclamation);
         app::EndProgram();

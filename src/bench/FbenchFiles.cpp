@@ -11,6 +11,7 @@
 #include "bench/BenchGlobals.h"
 #include "bench/ModelGroups.h"
 #include "bench/WorkbookModelCheck.h"
+#include "families/ktxyz/KTXYZLayouts.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/MousePointer.h"
@@ -61,6 +62,9 @@ int16_t CheckWorkbookModel(workbook::Book& book, int16_t mode)
         }
     } else if (bench::IsThermometer(m) && m == m.trimmed()) {
         r = 0;
+    } else if (mode == 1 && (bench::IsRQ77X(m) || bench::IsRQ98X(m))) {
+        // The RQ 779, RQ 776 and RQ 98X files the bench window saves itself.
+        r = 0;
     }
     if (r != 0) {
         if (Globals::PortableMode == 1)
@@ -109,7 +113,9 @@ void Fbench::b_open_Click()
     using namespace Globals;
     try {
         const QString inUse = CurrentModel.trimmed();
-        if (F1Book1->NumberRC(1, 1) != 0) {
+        // The sheet holds readings when the first row has its date, whether
+        // the date was read as a date or kept as a text.
+        if (F1Book1->TypeRC(1, 1) != platform::book::TypeEmpty) {
             if (MsgBox(D(64), Mb::YesNo) == Mb::No)
                 return;
             int16_t r = 0;
@@ -180,8 +186,13 @@ void Fbench::b_open_Click()
             FileTdsUnit = F1Book1->TextRC(13, 3).contains(QLatin1String("ppm")) ? QStringLiteral("ppm")
                                                                                  : QStringLiteral("g/L");
         };
-        if (model == QLatin1String("RQ 779") || model == QLatin1String("RQ 776") || model == QLatin1String("RQ 984")
-            || IsThermometer(model)) {
+        if (model == QLatin1String("RQ 984")) {
+            // Always live readings. Both of its layouts have one sheet: the
+            // new-protocol one titles an eleventh column in the header
+            // block's title row, the old-protocol one ten columns.
+            FileHasNewLayout = !F1Book1->TextRC(13, 11).isEmpty();
+            sheetMode = 3;
+        } else if (model == QLatin1String("RQ 779") || model == QLatin1String("RQ 776") || IsThermometer(model)) {
             FileHasNewLayout = false;
             sheetMode = 3;
         } else if (model == QLatin1String("RQ 794") || model == QLatin1String("RQ 797")
@@ -192,8 +203,11 @@ void Fbench::b_open_Click()
         } else if (model == QLatin1String("KT 724") || model == QLatin1String("KT 734")) {
             FileHasNewLayout = sheets == 4;
             sheetMode = logMarker(*F1Book1);
-            FileTempHeader = F1Book1->TextRC(13, 4);
             const bool k724 = model == QLatin1String("KT 724");
+            // Sheet 1 is current after the read: the EC sheet of a KT 724
+            // file (temperature in column 4), the pH sheet of a KT 734 file
+            // (temperature in column 5, column 4 is mV).
+            FileTempHeader = F1Book1->TextRC(13, k724 ? 4 : 5);
             ecUnit(k724 ? 1 : 3);
             tdsUnit(k724 ? 2 : 4);
         } else if (model == QLatin1String("KT 754")) {
@@ -201,7 +215,9 @@ void Fbench::b_open_Click()
             sheetMode = logMarker(*F1Book1);
             FileTempHeader = F1Book1->TextRC(13, 4);
         } else if (model == QLatin1String("RQ 987") || model == QLatin1String("RQ 981")) {
-            FileHasNewLayout = sheets == 3;
+            // The new-protocol workbooks have three sheets (a log) or four
+            // (live readings with the conductivity sheet); the old ones one.
+            FileHasNewLayout = sheets >= 3;
             sheetMode = logMarker(*F1Book1);
         } else if (model == QLatin1String("RQ 986")) {
             FileHasNewLayout = sheets == 4;
@@ -240,12 +256,12 @@ void Fbench::b_open_Click()
             SheetMode = sheetMode;
         bool commonEnding = true;
         if (fm == QLatin1String("RQ 779") || fm == QLatin1String("RQ 984")) {
-            workbook::family::SetLiveSheetLayout();
+            KTXYZCode::SetLiveSheetLayout();
         } else if (IsKtxyzFamily(fm)) {
             if (sheetMode == 4)
-                workbook::family::SetLogSheetLayout();
+                KTXYZCode::SetLogSheetLayout();
             else
-                workbook::family::SetLiveSheetLayout();
+                KTXYZCode::SetLiveSheetLayout();
         } else if (IsRQ988(fm)) {
             if (sheetMode == 4)
                 workbook::CallProcedure(QStringLiteral("RQ988Code.SetFileSheets"));
@@ -290,7 +306,7 @@ void Fbench::restoreLiveLayoutAfterOpenError()
     const QString model = CurrentModel.trimmed();
     if (IsRQ98X(model)) {
         SheetMode = 1;
-        basic::PassOver([] { workbook::family::SetLiveSheetLayout(); });
+        basic::PassOver([] { KTXYZCode::SetLiveSheetLayout(); });
     } else if (IsRQ988(model)) {
         RQ988SheetMode = 1;
         basic::PassOver([] { workbook::family::RQ988SetConnectedSheets(); });
@@ -315,13 +331,15 @@ void Fbench::b_save_Click()
         else
             r = ArkiFunz::SaveSheetAsXls(dlg_lot, *F1Book1, *F1Book2);
     } catch (...) {
+        // A failed save leaves the unsaved flag as it was.
         dlg_lot.FileName.clear();
-        setToBeSaved(true);
         enable_timer(p);
         throw;
     }
     dlg_lot.FileName.clear();
-    setToBeSaved(r != -1);
+    // Only a written file clears the flag; a cancelled save changes nothing.
+    if (r == -1)
+        setToBeSaved(false);
     enable_timer(p);
 }
 
@@ -341,15 +359,20 @@ void Fbench::b_export_Click()
     if (!ArkiFunz::ShowSaveDialog(dlg_lot))
         return;
     const QString path = dlg_lot.FileName;
+    dlg_lot.FileName.clear();
     const QString model = CurrentModel.trimmed();
     const int16_t sheet = int16_t(F1Book1->Sheet());
-    if (IsRQ988(model))
-        RQ988Code::ExportSheetToCsv(*F1Book1, path, sheet, RQ988SheetTable[size_t(qBound(0, int(sheet), 8))].CurRow);
-    else if (IsRQ79X(model) || IsRQ197X(model))
-        KTXYZCode::ExportSheetAsSemicolonText(*F1Book1, path, sheet, SheetTable[size_t(qBound(0, int(sheet), 8))].CurRow);
-    else
-        ArkiFunz::ExportSheetAsText(*F1Book1, path, SheetRow);
-    dlg_lot.FileName.clear();
+    try {
+        if (IsRQ988(model))
+            RQ988Code::ExportSheetToCsv(*F1Book1, path, sheet, RQ988SheetTable[size_t(qBound(0, int(sheet), 8))].CurRow);
+        else if (IsRQ79X(model) || IsRQ197X(model))
+            KTXYZCode::ExportSheetAsSemicolonText(*F1Book1, path, sheet, SheetTable[size_t(qBound(0, int(sheet), 8))].CurRow);
+        else
+            ArkiFunz::ExportSheetAsText(*F1Book1, path, SheetRow);
+    } catch (const basic::RuntimeError& e) {
+        // The file could not be written: the message names it and the reason.
+        MsgBox(e.description(), Mb::OKOnly | Mb::Critical);
+    }
 }
 
 void Fbench::b_print_Click()

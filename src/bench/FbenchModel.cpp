@@ -9,6 +9,7 @@
 #include "bench/BenchServices.h"
 #include "bench/ModelGroups.h"
 #include "bench/TwipsBox.h"
+#include "families/ktxyz/KTXYZLayouts.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
@@ -317,7 +318,7 @@ void Fbench::UpdateModelAndProgram(platform::book::F1Book& book, platform::book:
                    Mb::OKOnly);
             if (IsKtxyzFamily(model) || IsRQ197X(model) || IsThermometer(model)) {
                 SheetMode = 1;
-                workbook::family::SetLiveSheetLayout();
+                KTXYZCode::SetLiveSheetLayout();
             } else if (IsRQ988(model)) {
                 RQ988SheetMode = 1;
                 workbook::family::RQ988SetConnectedSheets();

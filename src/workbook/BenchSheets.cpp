@@ -3,6 +3,7 @@
 #include "workbook/Workbook.h"
 
 #include "app/Globals.h"
+#include "families/ktxyz/KTXYZLayouts.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"
@@ -161,13 +162,13 @@ void SetF1BookSheets(BenchWindow& w)
     const QString m = Globals::CurrentModel.trimmed();
     if (inList(m, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 734", "RQ 984", "RQ 987",
                    "RQ 986", "RQ 981", "KT 754", "KT 724"})) {
-        family::SetLiveSheetLayout();
+        KTXYZCode::SetLiveSheetLayout();
         SetF1BookWidth(w);
         const int16_t mode = m == QLatin1String("KT 754") ? 10 : m == QLatin1String("KT 724") ? 6 : 1;
         ktxyzModeAfterChoice(mode);
         setMaxRows(Globals::SheetTable, m == QLatin1String("KT 724") ? 3 : 6);
     } else if (m == QLatin1String("RQ 1977") || m == QLatin1String("RQ 1979")) {
-        family::SetLiveSheetLayout();
+        KTXYZCode::SetLiveSheetLayout();
         Globals::ChannelReading[1] = 0;
         if (m == QLatin1String("RQ 1979"))
             Globals::ChannelReading[2] = 0;

@@ -19,7 +19,7 @@ void ChecksumAddValue(int32_t& acc, int32_t v)
     acc = static_cast<int32_t>(a);
 }
 
-void ChecksumAddText(int32_t& acc, const QString& text)
+void ChecksumAddText(int32_t& acc, const QString& text, int codePage)
 {
     if (text.isEmpty())
         return;
@@ -30,7 +30,7 @@ void ChecksumAddText(int32_t& acc, const QString& text)
             ChecksumAddValue(acc, ch.unicode());
             continue;
         }
-        const QByteArray b = platform::os::encodeAnsi(QString(ch), 1252);
+        const QByteArray b = platform::os::encodeAnsi(QString(ch), codePage);
         int32_t code;
         if (b.size() >= 2)
             code = static_cast<int16_t>((static_cast<uint8_t>(b[0]) << 8) | static_cast<uint8_t>(b[1]));
@@ -56,11 +56,11 @@ bool TextToWhole(const QString& text, int32_t& value)
     }
 }
 
-int32_t ComputeSheetChecksum(const EntryReader& entry, int lastRow, int lastCol)
+int32_t ComputeSheetChecksum(const EntryReader& entry, int lastRow, int lastCol, int codePage)
 {
     int32_t acc = ChecksumSeed;
     auto addText = [&](int r, int c) {
-        basic::PassOver([&] { Modulo1::ChecksumAddText(acc, entry(r, c)); });
+        basic::PassOver([&] { Modulo1::ChecksumAddText(acc, entry(r, c), codePage); });
     };
     auto addWhole = [&](int r, int c, bool skipEmpty) {
         basic::PassOver([&] {

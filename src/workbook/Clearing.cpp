@@ -4,6 +4,7 @@
 
 #include "app/Conversions.h"
 #include "app/Globals.h"
+#include "families/ktxyz/KTXYZLayouts.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/Prompts.h"
@@ -227,7 +228,8 @@ void ClearButton(BenchWindow& w)
         Globals::SheetOperation = 1;
         w.showOperations();
     } else if (m == QLatin1String("RQ 987") || m == QLatin1String("RQ 986") || m == QLatin1String("RQ 981")) {
-        if (Globals::FileHasNewLayout || family::IsNewFirmware(Globals::FirmwareVersion)) {
+        // The workbook has the new-protocol sheets.
+        if (KTXYZCode::UsesNewProtocolLayout()) {
             Globals::SheetOperation = 1;
             w.showOperations();
         } else {

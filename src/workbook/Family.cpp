@@ -2,7 +2,6 @@
 
 #include "workbook/Services.h"
 
-#include "app/Firmware.h"
 #include "families/photometer/PhotometerModels.h"
 
 namespace workbook::family {
@@ -18,14 +17,7 @@ int16_t saver(const QString& name, CommonDialog& d, Book& a, Book& b)
 }
 } // namespace
 
-void SetLiveSheetLayout() { proc(SetLiveSheetLayoutName); }
-void SetLogSheetLayout() { proc(SetLogSheetLayoutName); }
 void KtxyzLoadModeMenuCaptions() { proc(KtxyzModeMenuName); }
-
-bool IsNewFirmware(const QString& firmware)
-{
-    return KTXYZCode::IsNewFirmware(firmware);
-}
 
 int16_t RQ988SaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return saver(RQ988SaveName, d, a, b); }
 int16_t RQ197XSaveWorkbook(CommonDialog& d, Book& a, Book& b) { return saver(RQ197XSaveName, d, a, b); }

@@ -14,8 +14,6 @@ using Book = platform::book::Workbook;
 using platform::ui::CommonDialog;
 
 // Names and signatures.
-inline const QString SetLiveSheetLayoutName = QStringLiteral("KTXYZCode.SetLiveSheetLayout");      // void()
-inline const QString SetLogSheetLayoutName = QStringLiteral("KTXYZCode.SetLogSheetLayout");        // void()
 inline const QString KtxyzModeMenuName = QStringLiteral("KTXYZCode.LoadModeMenuCaptions");          // void()
 inline const QString RQ988SaveName = QStringLiteral("RQ988Code.SaveSheetsAsXls");                   // int16_t(CommonDialog&, Book&, Book&)
 inline const QString RQ197XSaveName = QStringLiteral("RQ197X.SaveWorkbook");                        // int16_t(CommonDialog&, Book&, Book&)
@@ -32,10 +30,7 @@ inline const QString TimeSeriesRowName = QStringLiteral("Modulo2.AddTimeSeriesRo
 inline const QString LotsPopupName = QStringLiteral("RQ50277.ShowLotsPopupMenu");                   // void(int)
 // "RQ56XYZ.SetSheetHeadings_RQ56867R" and the three others: void()
 
-void SetLiveSheetLayout();
-void SetLogSheetLayout();
 void KtxyzLoadModeMenuCaptions();
-bool IsNewFirmware(const QString& firmware);
 // The family savers answer -1 saved, 0 cancelled, 99 failed; 99 also when
 // the saver is not available.
 int16_t RQ988SaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer);

@@ -89,12 +89,14 @@ void writeCell(Book& buffer, const HeaderCell& cell)
         buffer.SetTextRC(cell.row, cell.col, cell.text);
 }
 
-int32_t checksumOfCurrentSheet(Book& sheet)
+// The checksum of the current sheet with its texts in the given code page.
+int32_t checksumOfCurrentSheet(Book& sheet, int codePage)
 {
     int lastRow = 0, lastCol = 0;
     PassOver([&] { lastRow = sheet.LastRow(); });
     PassOver([&] { lastCol = sheet.LastCol(); });
-    return ComputeSheetChecksum([&sheet](int r, int c) { return sheet.EntryRC(r, c); }, lastRow, lastCol);
+    return ComputeSheetChecksum([&sheet](int r, int c) { return sheet.EntryRC(r, c); }, lastRow, lastCol,
+                                codePage);
 }
 
 // The verification of the current sheet; true when it verified.
@@ -106,7 +108,9 @@ void verifyCurrentSheet(Book& book, bool setStateWhenVerified)
         return;
     }
     const QString stored = book.TextRC(9, 2).trimmed();
-    const int32_t computed = ArkiFunz::SheetChecksum(book);
+    // Over the code page the file was written in, whichever dictionary is
+    // loaded now.
+    const int32_t computed = checksumOfCurrentSheet(book, book.CodePage());
     const QString computedText = QString::number(computed);
     // A stored text that is not a number, or has a decimal part or a leading
     // zero, never equals the decimal text of the computed value.
@@ -145,7 +149,7 @@ void BuildSheetHeader(Book& data, Book& buffer)
 int32_t SheetChecksum(Book& sheet)
 {
     platform::ui::HourglassGuard busy;
-    return checksumOfCurrentSheet(sheet);
+    return checksumOfCurrentSheet(sheet, AnsiCodePage());
 }
 
 } // namespace ArkiFunz
@@ -200,7 +204,7 @@ int32_t SheetChecksum(Book& sheet, int16_t n)
 {
     platform::ui::HourglassGuard busy;
     PassOver([&] { sheet.SetSheet(n); });
-    return checksumOfCurrentSheet(sheet);
+    return checksumOfCurrentSheet(sheet, AnsiCodePage());
 }
 
 void VerifySheetChecksum(Book& book, Book& /*buffer*/, int16_t n)

@@ -3,6 +3,7 @@
 #include "workbook/Workbook.h"
 
 #include "app/Globals.h"
+#include "families/ktxyz/KTXYZLayouts.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"
@@ -21,7 +22,7 @@ int RemarksColumn(const QString& model, int sheetMode, int sheet)
         return (live && sheet == 1) ? 13 : 0;
     if (model == QLatin1String("RQ 776")) {
         if (live)
-            return sheet == 1 ? 14 : sheet == 2 ? 5 : sheet == 3 ? 7 : 0;
+            return sheet == 1 ? 14 : sheet == 2 ? 5 : sheet == 3 ? 7 : sheet == 4 ? 9 : 0;
         return (log && sheet == 5) ? 7 : 0;
     }
     static const QStringList kt = {QStringLiteral("RQ 794"), QStringLiteral("RQ 797"), QStringLiteral("RQ 799"),
@@ -69,11 +70,11 @@ void UpdateSheetLayoutForLogType()
     switch (Globals::SheetMode) {
     case 1:
     case 3:
-        workbook::family::SetLiveSheetLayout();
+        KTXYZCode::SetLiveSheetLayout();
         break;
     case 2:
     case 4:
-        workbook::family::SetLogSheetLayout();
+        KTXYZCode::SetLogSheetLayout();
         break;
     default:
         break;

@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/ShellGlobals.h"
 #include "app/WindowCatalog.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/Prompts.h"
@@ -437,8 +438,10 @@ void LotWindow::b_save_Click()
     dlg.InitDir = SavePath();
     const int16_t result = saveLot();
     dlg.FileName = QString();
-    // A cancelled or failed save leaves the window marked unsaved.
-    setToBeSaved(result != -1);
+    // Only a written file clears the flag; a cancelled or failed save leaves
+    // it as it was.
+    if (result == -1)
+        setToBeSaved(false);
 }
 
 void LotWindow::b_export_Click()
@@ -449,8 +452,14 @@ void LotWindow::b_export_Click()
     dlg.InitDir = SavePath();
     if (!ArkiFunz::ShowSaveDialog(dlg))
         return;
-    ArkiFunz::ExportSheetAsText(*Sheet1, dlg.FileName);
+    const QString path = dlg.FileName;
     dlg.FileName = QString();
+    try {
+        ArkiFunz::ExportSheetAsText(*Sheet1, path);
+    } catch (const basic::RuntimeError& e) {
+        // The file could not be written: the message names it and the reason.
+        platform::ui::MsgBox(e.description(), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
+    }
 }
 
 void LotWindow::b_print_Click()

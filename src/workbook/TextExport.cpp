@@ -14,10 +14,10 @@
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/CodePage.h"
 #include "platform/ui/Hourglass.h"
 
-#include <QFile>
 #include <cmath>
 
 namespace workbook {
@@ -58,15 +58,12 @@ bool exportSheet(Book& sheet, const QString& path, std::optional<int32_t> lastRo
         if (lastRow == 0)
             return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    auto put = [&](const QString& text) {
-        const QByteArray bytes = platform::os::encodeAnsi(text, codePage);
-        if (file.write(bytes) != bytes.size())
-            throw basic::RuntimeError(61, QStringLiteral("Disk full"));
-    };
+    // The text is built whole and then written in one step, so a file that
+    // cannot be written never replaces a previous export with a part of it.
+    QByteArray bytes;
+    auto put = [&](const QString& text) { bytes += platform::os::encodeAnsi(text, codePage); };
     const QString eol = QStringLiteral("\r\n");
+    bool complete = true;
     try {
         if (variant == Variant::Semicolon) {
             QString title = QStringLiteral(";");
@@ -78,16 +75,18 @@ bool exportSheet(Book& sheet, const QString& path, std::optional<int32_t> lastRo
             }
             put(title + eol);
         }
-        for (int32_t r = 1; r <= lastRow; ++r) {
+        for (int32_t r = 1; r <= lastRow && complete; ++r) {
             const int lastCol = sheet.LastColForRow(r);
             QString line;
             for (int c = 1; c <= lastCol; ++c) {
                 const int type = std::abs(sheet.TypeRC(r, c));
-                switch (type) {
-                case 0:
-                case 4:
+                if (type != 0 && type != 1 && type != 2 && type != 4) {
+                    // A logical value or an unknown type ends the export with
+                    // what was written so far.
+                    complete = false;
                     break;
-                case 1: {
+                }
+                if (type == 1) {
                     const double v = sheet.NumberRC(r, c);
                     if (variant == Variant::Semicolon && c == 1)
                         line += QString::number(r) + sep + ExportDateTime(v);
@@ -95,28 +94,19 @@ bool exportSheet(Book& sheet, const QString& path, std::optional<int32_t> lastRo
                         line += ExportDateTime(v);
                     else
                         line += ExportNumber(v, sep);
-                    break;
-                }
-                case 2:
+                } else if (type == 2) {
                     line += ExportText(sheet.TextRC(r, c));
-                    break;
-                default:
-                    // A logical value or an unknown type ends the export with
-                    // what was written so far.
-                    put(line);
-                    file.close();
-                    return false;
                 }
                 line += (c < lastCol) ? QString(sep) : eol;
             }
             put(line);
         }
     } catch (const basic::RuntimeError&) {
-        file.close();
-        return false;
+        // A cell that cannot be read ends the export the same way.
+        complete = false;
     }
-    file.close();
-    return file.error() == QFileDevice::NoError;
+    platform::os::writeFileAtomically(path, bytes);
+    return complete;
 }
 
 } // namespace

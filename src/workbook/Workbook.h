@@ -28,7 +28,8 @@ using workbook::CommonDialog;
 // Header block of the current sheet of data, built into the current sheet of
 // buffer (single-sheet builder).
 void BuildSheetHeader(Book& data, Book& buffer);
-// Data checksum of the current sheet (header block in rows 1 to 14).
+// Data checksum of the current sheet (header block in rows 1 to 14), over the
+// code page the program writes its files in (AnsiCodePage).
 int32_t SheetChecksum(Book& sheet);
 
 // Puts the header block of buffer's current sheet on the clipboard.
@@ -45,7 +46,11 @@ int16_t SaveSheetAsXls(CommonDialog& dialog, Book& data, Book& buffer);
 void PrintSheetWithHeader(CommonDialog& dialog, Book& sheet, Book& header);
 void PrintSheet(CommonDialog& dialog, Book& sheet);
 
-// Comma text export of the current sheet; true when written to its end.
+// Comma text export of the current sheet; true when written to its end, false
+// when there was nothing to export or a cell stopped the export (what came
+// before it is written). A file that cannot be written raises a run-time error
+// naming the file and the reason, and a previous file of that name stays.
+// The two other exports below behave the same way.
 bool ExportSheetAsText(Book& sheet, const QString& path, std::optional<int32_t> lastRow = std::nullopt);
 
 // Number (from 1) of the first selected sheet, -1 when none.

@@ -1,9 +1,12 @@
 #include "app/Globals.h"
 #include "app/IniFiles.h"
 #include "platform/os/CodePage.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "SmallFileSystem.h"
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,9 +94,42 @@ private Q_SLOTS:
         QCOMPARE(f.readAll(), QByteArray("[General]\r\nName=Jos\xe9 M\xfcller!\r\nFontBold=-1\r\n"));
         QCOMPARE(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Name"), m_file),
                  name + QStringLiteral("!"));
-        // A folder that does not exist: nothing happens, nothing is reported.
-        ArkiFunz::WriteIni(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"),
-                           m_dir.filePath(QStringLiteral("missing/8944.ini")));
+    }
+
+    // A write that fails leaves the file as it was and tells the user which
+    // file and why, once while the same failure repeats; on a full disk too.
+    void failedWriteIsToldOnce_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("missing folder") << false;
+        QTest::newRow("full disk") << true;
+    }
+    void failedWriteIsToldOnce()
+    {
+        QFETCH(bool, fullDisk);
+        if (fullDisk && !OnSmallFileSystem())
+            return;
+        const QByteArray before("[General]\r\nSavePath=/home/lab/\r\nLanguage=English\r\n");
+        QString file = m_dir.filePath(QStringLiteral("missing/8944.ini"));
+        QString reason = SystemReason(ENOENT);
+        if (fullDisk) {
+            file = SmallFileSystemFolder() + QStringLiteral("8944.ini");
+            putFile(file, before);
+            FillSmallFileSystem();
+            reason = FullDiskReason();
+        }
+        platform::ui::ScriptedPrompts script;
+        script.answer(platform::ui::Mb::OK, QStringLiteral("\"%1\": %2").arg(file, reason));
+        for (const char* key : {"SavePath", "Language", "Port"})
+            ArkiFunz::WriteIni(QStringLiteral("General"), QLatin1String(key), QStringLiteral("x"), file);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QFile f(file);
+        if (fullDisk) {
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+        } else {
+            QVERIFY(!f.exists());
+        }
     }
 
     // The dictionary setting is written back only under the name of a file

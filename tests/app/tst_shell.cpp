@@ -570,10 +570,13 @@ private Q_SLOTS:
         QTest::newRow("not a database") << QStringLiteral("garbage");
         QTest::newRow("table missing") << QStringLiteral("drop");
         QTest::newRow("table empty") << QStringLiteral("empty");
+        QTest::newRow("table damaged") << QStringLiteral("damaged");
+        QTest::newRow("locked by another program") << QStringLiteral("locked");
     }
     void noPortableModel()
     {
         QFETCH(QString, damage);
+        QProcess locker;
         const QString db = m_folder + QStringLiteral("instr.mdb");
         if (damage == QLatin1String("missing")) {
             QVERIFY(QFile::remove(db));
@@ -581,6 +584,28 @@ private Q_SLOTS:
             QFile file(db);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(QByteArray(4096, 'x'));
+        } else if (damage == QLatin1String("damaged")) {
+            // The first page of the table made impossible.
+            int page = 0;
+            {
+                auto d = platform::db::Database::open(db);
+                auto rs = d.openQuery(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Printer'"));
+                page = rs.value(0).toInt();
+            }
+            QFile file(db);
+            QVERIFY(page > 1 && file.open(QIODevice::ReadWrite));
+            file.seek(qint64(page - 1) * 4096);
+            file.write(QByteArray(8, '\xFF'));
+        } else if (damage == QLatin1String("locked")) {
+            locker.start(QStringLiteral("python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import sqlite3, sys\n"
+                                         "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                         "c.execute('BEGIN EXCLUSIVE')\n"
+                                         "print('locked', flush=True)\n"
+                                         "sys.stdin.read()\n"),
+                          db});
+            QVERIFY(locker.waitForReadyRead(10000));
         } else {
             auto d = platform::db::Database::open(db);
             d.execute(damage == QLatin1String("drop") ? QStringLiteral("DROP TABLE Printer")
@@ -589,10 +614,17 @@ private Q_SLOTS:
         const QString noModel = dict(QStringLiteral("Printer"), QStringLiteral("038"));
         QVERIFY(noModel != QLatin1String("Boh!"));
         ScriptedPrompts script;
+        // A damaged or locked database is named, with the reason, first.
+        if (damage == QLatin1String("damaged"))
+            script.answer(OK, db + QStringLiteral("': the database file is damaged"));
+        else if (damage == QLatin1String("locked"))
+            script.answer(OK, db + QStringLiteral("'; file already in use"));
         script.answer(OK, noModel);
         auto w = start(1);
+        locker.closeWriteChannel();
+        locker.waitForFinished(10000);
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(script.asked().first().message.icon, platform::ui::MessageIcon::Exclamation);
+        QCOMPARE(script.asked().last().message.icon, platform::ui::MessageIcon::Exclamation);
         QVERIFY(app::ProgramEnded());
         QVERIFY(Fprinter::instance() && !Fprinter::instance()->isVisible());
     }

@@ -3,6 +3,7 @@
 // the window runs it, autolog and Log Sample.
 #include "BenchFixture.h"
 #include "BenchLoop.h"
+#include "SmallFileSystem.h"
 
 #include "app/Globals.h"
 #include "app/InstanceMutex.h"
@@ -23,6 +24,7 @@
 #include "workbook/WorkbookGlobals.h"
 
 #include <QComboBox>
+#include <cerrno>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -192,26 +194,85 @@ private Q_SLOTS:
         QVERIFY(app::ProgramEnded());
     }
 
-    // Save stops the clock for its run and gives it back; a cancelled save
-    // marks the workbook as holding unsaved data, a save clears the mark.
-    void saveMarksUnsaved()
+    // Save stops the clock for its run and gives it back. Only a written file
+    // clears the unsaved mark; a cancelled or failed save leaves it as it was
+    // (an empty workbook stays without unsaved data).
+    void saveClearsTheMarkOnlyWhenWritten_data()
     {
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<bool>("after");
+        QTest::newRow("cancelled, nothing unsaved") << false << "cancel" << false;
+        QTest::newRow("cancelled, unsaved rows") << true << "cancel" << true;
+        QTest::newRow("failed, nothing unsaved") << false << "fail" << false;
+        QTest::newRow("failed, unsaved rows") << true << "fail" << true;
+        QTest::newRow("written") << true << "write" << false;
+    }
+    void saveClearsTheMarkOnlyWhenWritten()
+    {
+        QFETCH(bool, before);
+        QFETCH(QString, outcome);
+        QFETCH(bool, after);
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
         ScriptedPrompts script;
         auto w = fx.load();
-        w->F1Book1->SetNumberRC(1, 3, 3.5);
+        if (before)
+            w->F1Book1->SetNumberRC(1, 3, 3.5);
+        Globals::DataModified = before;
         w->enable_timer(true);
-        script.save(QString());
-        w->b_save_Click();
-        QVERIFY(Globals::DataModified);
-        QVERIFY(w->tmr_lcd->isActive());
-        script.save(fx.folder() + QStringLiteral("saved.XLS"));
-        w->b_save_Click();
-        QVERIFY(!Globals::DataModified);
-        QVERIFY(QFile::exists(fx.folder() + QStringLiteral("saved.XLS")));
-        QVERIFY(w->dlg_lot.FileName.isEmpty());
+        const QString saved = fx.folder() + QStringLiteral("saved.XLS");
+        const QString unwritable = fx.folder() + QStringLiteral("no-such-folder/saved.XLS");
+        if (outcome == QLatin1String("cancel"))
+            script.save(QString());
+        else if (outcome == QLatin1String("fail"))
+            script.save(unwritable).answer(platform::ui::Mb::OK, unwritable);
+        else
+            script.save(saved);
+        w->b_save->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::DataModified, after);
+        QVERIFY(w->tmr_lcd->isActive());
+        QCOMPARE(QFile::exists(saved), outcome == QLatin1String("write"));
+        QVERIFY(w->dlg_lot.FileName.isEmpty());
+    }
+
+    // Saving over the previous file on a full disk: the user is told which
+    // file and why, the previous file stays whole and the workbook stays
+    // marked as holding unsaved readings.
+    void fullDiskSaveKeepsTheFileAndTheMark()
+    {
+        if (!OnSmallFileSystem())
+            return;
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        for (int r = 1; r <= 3; ++r)
+            w->F1Book1->SetNumberRC(r, 3, 7.01 + r);
+        Globals::DataModified = true;
+        const QString path = SmallFileSystemFolder() + QStringLiteral("readings.XLS");
+        script.save(path);
+        w->b_save->click();
+        QVERIFY(!Globals::DataModified);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray before = saved.readAll();
+        saved.close();
+        QVERIFY(before.size() > 0);
+
+        for (int r = 4; r <= 200; ++r)
+            w->F1Book1->SetNumberRC(r, 3, 7.01 + r);
+        Globals::DataModified = true;
+        {
+            FullSmallFileSystem full;
+            script.save(path).answer(platform::ui::Mb::OK, path + QStringLiteral("\": ") + FullDiskReason());
+            w->b_save->click();
+        }
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(Globals::DataModified);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), before);
     }
 
     // Export of a table-driven workbook: comma text up to SheetRow, the
@@ -239,6 +300,33 @@ private Q_SLOTS:
         QVERIFY(w->dlg_lot.FileName.isEmpty());
     }
 
+    // An export that cannot write its file says which file and why, for
+    // each of the three export kinds.
+    void exportFailureIsReported_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("comma text") << "RQ 5469";
+        QTest::newRow("semicolon text") << "RQ 794";
+        QTest::newRow("RQ 988 comma text") << "RQ 988";
+    }
+    void exportFailureIsReported()
+    {
+        QFETCH(QString, model);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        // The export kind follows the current model; the window's sheet stays.
+        Globals::CurrentModel = model;
+        w->F1Book1->SetNumberRC(1, 3, 5);
+        Globals::SheetRow = 1;
+        const QString path = fx.folder() + QStringLiteral("no-such-folder/rows.CSV");
+        script.save(path).answer(platform::ui::Mb::OK, path + QStringLiteral("\": ") + SystemReason(ENOENT));
+        w->b_export->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(w->dlg_lot.FileName.isEmpty());
+    }
+
     // Without a stored model (or with an empty one) the first entry of the
     // sorted list becomes the model in use.
     void firstModelWhenNoneStored_data()
@@ -255,13 +343,13 @@ private Q_SLOTS:
             fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QString());
         // The KTXYZ family's layouts and mode state belong to that family.
         auto& reg = workbook::services();
-        for (const char* name : {"KTXYZCode.SetLiveSheetLayout", "KTXYZCode.LoadModeMenuCaptions"})
+        for (const char* name : {"KTXYZCode.LoadModeMenuCaptions"})
             reg.provide<void()>(QLatin1String(name), [] {});
         int modeTaken = 0;
         bench::link().SetModeFromSelectedSheet = [&](bench::Fbench&) { ++modeTaken; };
         ScriptedPrompts script;
         auto w = fx.load();
-        for (const char* name : {"KTXYZCode.SetLiveSheetLayout", "KTXYZCode.LoadModeMenuCaptions"})
+        for (const char* name : {"KTXYZCode.LoadModeMenuCaptions"})
             reg.withdraw(QLatin1String(name));
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(w->cmb_model->currentIndex(), 0);

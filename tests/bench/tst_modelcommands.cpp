@@ -56,6 +56,7 @@ private Q_SLOTS:
         QTest::newRow("RQ 779 live") << "RQ 779" << "1103" << 1
                                      << QStringList{QStringLiteral("  RQ 779  "), QStringLiteral("B"),
                                                     QStringLiteral("C"), QStringLiteral("D")};
+        QTest::newRow("KT 724 keeps its layout's names") << "KT 724" << "12345" << 1 << untouched;
         QTest::newRow("mode 5") << "RQ 986" << "1103" << 5 << untouched;
         QTest::newRow("old firmware") << "RQ 986" << "1002" << 1 << untouched;
     }

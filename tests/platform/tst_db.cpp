@@ -1,9 +1,14 @@
 #include "platform/db/Database.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using platform::db::Database;
 using platform::db::Recordset;
@@ -22,6 +27,26 @@ int errorOf(Step&& step)
     }
     return 0;
 }
+
+// Every row of every table, each row's fields joined.
+QMap<QString, QStringList> allRows(const Database& db)
+{
+    QMap<QString, QStringList> tables;
+    for (const QString& table : db.tableNames()) {
+        Recordset rs = db.openTable(table);
+        QStringList& rows = tables[table];
+        for (int i = 0; i < rs.RecordCount(); ++i) {
+            QStringList fields;
+            for (int f = 0; f < rs.fieldCount(); ++f)
+                fields << rs.value(f).toString();
+            rows << fields.join(QLatin1Char('|'));
+            rs.MoveNext();
+        }
+    }
+    return tables;
+}
+
+const QString kShippedDatabase = QStringLiteral(APP_BIN_DIR "/instr.mdb");
 
 QStringList walk(Recordset& rs, const QString& field)
 {
@@ -265,6 +290,83 @@ private Q_SLOTS:
         QCOMPARE(errorOf([&] { rs.value(0); }), DbErr::ObjectClosed);
         QCOMPARE(errorOf([&] { db.openTable(QStringLiteral("Models")); }), DbErr::ObjectClosed);
         QCOMPARE(QSqlDatabase::connectionNames().size(), connections);
+    }
+
+    // A page of the shipped instrument database damaged: every table is read
+    // whole or the read fails naming the file; never a shorter table.
+    void damagedDatabaseNeverReadsShort_data()
+    {
+        QTest::addColumn<int>("page");
+        const qint64 pages = QFileInfo(kShippedDatabase).size() / 4096;
+        QVERIFY(pages >= 4);
+        for (int page = 2; page <= pages; ++page)
+            QTest::addRow("page %d", page) << page;
+    }
+    void damagedDatabaseNeverReadsShort()
+    {
+        QFETCH(int, page);
+        QMap<QString, QStringList> whole;
+        {
+            Database shipped = Database::open(kShippedDatabase);
+            whole = allRows(shipped);
+        }
+        QVERIFY(whole.value(QStringLiteral("Bench")).size() > 100);
+        const QString path = m_dir.filePath(QStringLiteral("damaged.mdb"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(kShippedDatabase, path));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            // The page's b-tree header (or its next-page link) made impossible.
+            f.seek(qint64(page - 1) * 4096);
+            f.write(QByteArray(8, '\xFF'));
+        }
+        try {
+            Database db = Database::open(path);
+            QCOMPARE(allRows(db), whole);
+        } catch (const basic::RuntimeError& e) {
+            QCOMPARE(e.number(), DbErr::Damaged);
+            QVERIFY2(e.description().contains(path) && e.description().contains(QLatin1String("malformed")),
+                     qPrintable(e.description()));
+        }
+    }
+
+    // A database locked by another program is reported as such, whether the
+    // lock is there at the open or comes afterwards.
+    void lockedDatabaseHasItsOwnMessage()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("locked.mdb"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(kShippedDatabase, path));
+        Database opened = Database::open(path);
+        QProcess locker;
+        locker.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sqlite3, sys\n"
+                                     "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                     "c.execute('BEGIN EXCLUSIVE')\n"
+                                     "print('locked', flush=True)\n"
+                                     "sys.stdin.read()\n"),
+                      path});
+        QVERIFY(locker.waitForReadyRead(10000));
+        QCOMPARE(locker.readAllStandardOutput().trimmed(), QByteArray("locked"));
+        const auto check = [&](const std::function<void()>& step) {
+            try {
+                step();
+                QFAIL("the lock went unnoticed");
+            } catch (const basic::RuntimeError& e) {
+                QCOMPARE(e.number(), DbErr::FileInUse);
+                QVERIFY2(e.description().contains(path) && e.description().contains(QLatin1String("locked"))
+                             && !e.description().contains(QLatin1String("Unrecognized")),
+                         qPrintable(e.description()));
+            }
+        };
+        check([&] { Database::open(path); });
+        check([&] { opened.openTable(QStringLiteral("Bench")); });
+        locker.closeWriteChannel();
+        QVERIFY(locker.waitForFinished(10000));
+        QCOMPARE(opened.openTable(QStringLiteral("Bench")).RecordCount(),
+                 Database::open(kShippedDatabase).openTable(QStringLiteral("Bench")).RecordCount());
     }
 };
 

@@ -16,6 +16,7 @@ struct FakeSheet {
     QSet<QPair<int, int>> failing;
     int lastRow = 0;
     int lastCol = 0;
+    int codePage = 1252;
     void set(int r, int c, const QString& t)
     {
         cells[{r, c}] = t;
@@ -30,7 +31,7 @@ struct FakeSheet {
                     throw basic::RuntimeError(1004, QStringLiteral("cannot read"));
                 return cells.value({r, c});
             },
-            lastRow, lastCol);
+            lastRow, lastCol, codePage);
     }
 };
 
@@ -101,10 +102,46 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QList<int>, codes);
         int32_t byText = workbook::ChecksumSeed, byValue = workbook::ChecksumSeed;
-        Modulo1::ChecksumAddText(byText, text);
+        Modulo1::ChecksumAddText(byText, text, 1252);
         for (int c : codes)
             Modulo1::ChecksumAddValue(byValue, c);
         QCOMPARE(byText, byValue);
+    }
+
+    // Texts enter as their bytes in the file's code page: with the Greek
+    // code page every Greek letter has its own code.
+    void greekTextsEnterTheirOwnCodes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("codes");
+        QTest::newRow("alpha beta") << QStringLiteral("\u0391\u03b2") << QList<int>{0xC1, 0xE2};
+        QTest::newRow("final sigma, omega with tonos") << QStringLiteral("\u03c2\u03ce") << QList<int>{0xF2, 0xFE};
+        QTest::newRow("ascii unchanged") << QStringLiteral("pH 7") << QList<int>{'p', 'H', ' ', '7'};
+    }
+    void greekTextsEnterTheirOwnCodes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, codes);
+        int32_t byText = workbook::ChecksumSeed, byValue = workbook::ChecksumSeed;
+        Modulo1::ChecksumAddText(byText, text, 1253);
+        for (int c : codes)
+            Modulo1::ChecksumAddValue(byValue, c);
+        QCOMPARE(byText, byValue);
+
+        FakeSheet a = savedSheet(), b = savedSheet();
+        a.codePage = b.codePage = 1253;
+        a.cells[{16, 3}] = QStringLiteral("\u0394\u03b5\u03af\u03b3\u03bc\u03b1");
+        b.cells[{16, 3}] = QStringLiteral("\u0394\u03b5\u03af\u03b3\u03bc\u03b2");
+        QVERIFY(a.checksum() != b.checksum());
+    }
+
+    // A sheet written with the Western dictionary keeps the checksum it
+    // always had (the value files written so far carry).
+    void westernChecksumIsUnchanged()
+    {
+        FakeSheet s = savedSheet();
+        s.cells[{16, 3}] = QStringLiteral("caf\u00e9 \u20ac 5\u00b0C \u0394");
+        QCOMPARE(s.checksum(), 10957849);
     }
 
     void headerOnlySheet()
@@ -114,7 +151,7 @@ private Q_SLOTS:
         s.set(6, 2, QStringLiteral("0"));
         s.set(9, 1, QStringLiteral("Checksum"));
         int32_t expected = workbook::ChecksumSeed;
-        Modulo1::ChecksumAddText(expected, QStringLiteral("P"));
+        Modulo1::ChecksumAddText(expected, QStringLiteral("P"), 1252);
         Modulo1::ChecksumAddValue(expected, 0);
         QCOMPARE(s.checksum(), expected);
     }
@@ -164,15 +201,15 @@ private Q_SLOTS:
         // Same as adding the value 3 at its place in the order, not the digit.
         FakeSheet t = savedSheet();
         int32_t acc = workbook::ChecksumSeed;
-        Modulo1::ChecksumAddText(acc, t.cells.value({1, 1}));
-        Modulo1::ChecksumAddText(acc, t.cells.value({3, 2}));
+        Modulo1::ChecksumAddText(acc, t.cells.value({1, 1}), 1252);
+        Modulo1::ChecksumAddText(acc, t.cells.value({3, 2}), 1252);
         Modulo1::ChecksumAddValue(acc, 3);
         Modulo1::ChecksumAddValue(acc, 3);  // (6,2) reads 3
-        Modulo1::ChecksumAddText(acc, t.cells.value({7, 2}));
-        Modulo1::ChecksumAddText(acc, t.cells.value({8, 2}));
+        Modulo1::ChecksumAddText(acc, t.cells.value({7, 2}), 1252);
+        Modulo1::ChecksumAddText(acc, t.cells.value({8, 2}), 1252);
         for (int r = 15; r <= t.lastRow; ++r)
             for (int c = 1; c < t.lastCol; ++c)
-                Modulo1::ChecksumAddText(acc, t.cells.value({r, c}));
+                Modulo1::ChecksumAddText(acc, t.cells.value({r, c}), 1252);
         QCOMPARE(s.checksum(), acc);
         QVERIFY(s.checksum() != without);
     }

@@ -319,20 +319,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("model");
         QTest::addColumn<bool>("newLayout");
+        QTest::addColumn<int>("sheetMode");
         QTest::addColumn<bool>("dialog");
-        QTest::newRow("KT 704") << "KT 704" << false << true;
-        QTest::newRow("RQ 988") << "RQ 988" << false << true;
-        QTest::newRow("RQ 986 new-layout file") << "RQ 986" << true << true;
-        QTest::newRow("RQ 986 old firmware") << "RQ 986" << false << false;
-        QTest::newRow("table model") << "RQ 9144" << false << false;
+        QTest::newRow("KT 704") << "KT 704" << false << 1 << true;
+        QTest::newRow("RQ 988") << "RQ 988" << false << 1 << true;
+        QTest::newRow("RQ 986 new-layout file") << "RQ 986" << true << 3 << true;
+        QTest::newRow("RQ 986 readings after a new-layout file") << "RQ 986" << true << 1 << false;
+        QTest::newRow("RQ 986 old firmware") << "RQ 986" << false << 1 << false;
+        QTest::newRow("table model") << "RQ 9144" << false << 1 << false;
     }
     void clearButtonRoutes()
     {
         QFETCH(QString, model);
         QFETCH(bool, newLayout);
+        QFETCH(int, sheetMode);
         QFETCH(bool, dialog);
         resetGlobals(model);
         Globals::FileHasNewLayout = newLayout;
+        Globals::SheetMode = int16_t(sheetMode);
         Globals::FirmwareVersion = QStringLiteral("1002");  // old protocol
         FakeBench bench;
         fillReadings(*bench.book1, 2);

@@ -1,7 +1,10 @@
 // The bytes of the text exports.
 #include "BenchFixture.h"
 
+#include "SmallFileSystem.h"
+
 #include "app/Globals.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/basic/Regional.h"
 #include "platform/os/CodePage.h"
 #include "workbook/TextExport.h"
@@ -83,6 +86,28 @@ private Q_SLOTS:
         const QString two = dir.filePath(QStringLiteral("two.csv"));
         QVERIFY(ArkiFunz::ExportSheetAsText(b, two, 2));
         QCOMPARE(readAll(two).count("\r\n"), 2);
+    }
+
+    // An export over a previous file on a full disk: the previous file stays
+    // whole and the failure names the file and the reason.
+    void fullDiskKeepsThePreviousExport()
+    {
+        if (!OnSmallFileSystem())
+            return;
+        const QString path = SmallFileSystemFolder() + QStringLiteral("readings.csv");
+        F1Book b;
+        fillReadings(b, 3);
+        QVERIFY(ArkiFunz::ExportSheetAsText(b, path));
+        const QByteArray before = readAll(path);
+        fillReadings(b, 60);
+        FillSmallFileSystem();
+        try {
+            ArkiFunz::ExportSheetAsText(b, path);
+            QFAIL("an export on a full disk reported success");
+        } catch (const basic::RuntimeError& e) {
+            QVERIFY2(e.description().contains(path), qPrintable(e.description()));
+        }
+        QCOMPARE(readAll(path), before);
     }
 
     void logicalValueStopsTheExport()

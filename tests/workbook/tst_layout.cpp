@@ -16,23 +16,17 @@ namespace fam = workbook::family;
 
 class TestLayout : public QObject {
     Q_OBJECT
-    int live = 0;
-    int log = 0;
 private Q_SLOTS:
     void init()
     {
         resetGlobals(QStringLiteral("KT 704"));
-        live = log = 0;
         auto& s = workbook::services();
-        s.provide<void()>(fam::SetLiveSheetLayoutName, [this] { ++live; });
-        s.provide<void()>(fam::SetLogSheetLayoutName, [this] { ++log; });
         s.provide<void()>(fam::KtxyzModeMenuName, [] {});
         s.provide<void()>(fam::RQ197XLcdPanelName, [] {});
     }
     void cleanup()
     {
-        for (const QString& n : {fam::SetLiveSheetLayoutName, fam::SetLogSheetLayoutName, fam::KtxyzModeMenuName,
-                                 fam::RQ197XLcdPanelName})
+        for (const QString& n : {fam::KtxyzModeMenuName, fam::RQ197XLcdPanelName})
             workbook::services().withdraw(n);
     }
 
@@ -41,20 +35,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("layoutMode");
         QTest::addColumn<int>("sheetMode");
         QTest::addColumn<bool>("reset");
-        QTest::addColumn<int>("liveCalls");
-        QTest::addColumn<int>("logCalls");
-        QTest::newRow("same mode keeps rows") << 1 << 1 << false << 0 << 0;
-        QTest::newRow("live to log") << 1 << 2 << true << 0 << 1;
-        QTest::newRow("log to opened live") << 2 << 3 << true << 1 << 0;
-        QTest::newRow("RQ197X lot mode") << 1 << 5 << true << 0 << 0;
+        QTest::addColumn<QString>("firstSheet"); // name of sheet 1 afterwards
+        QTest::newRow("same mode keeps rows") << 1 << 1 << false << "";
+        QTest::newRow("live to log") << 1 << 2 << true << "   pH   ";
+        QTest::newRow("log to opened live") << 2 << 3 << true << " pH ";
+        QTest::newRow("RQ197X lot mode") << 1 << 5 << true << "";
     }
     void layoutSwitch()
     {
         QFETCH(int, layoutMode);
         QFETCH(int, sheetMode);
         QFETCH(bool, reset);
-        QFETCH(int, liveCalls);
-        QFETCH(int, logCalls);
+        QFETCH(QString, firstSheet);
         FakeBench bench;
         bench.book1->SetNumSheets(3);
         fillReadings(*bench.book1, 2);
@@ -65,24 +57,28 @@ private Q_SLOTS:
         Globals::SheetTable[1].CurRow = 2;
         KTXYZCode::UpdateSheetLayoutForLogType();
         QCOMPARE(int(Globals::LayoutMode), sheetMode);
-        QCOMPARE(bench.book1->NumSheets(), reset ? 1 : 3);
+        QCOMPARE(bench.book1->NumSheets(), firstSheet.isEmpty() ? (reset ? 1 : 3) : 3);
+        if (!firstSheet.isEmpty())
+            QCOMPARE(bench.book1->SheetName(1), firstSheet);
         QCOMPARE(bench.book1->LastRow(), reset ? 0 : 2);
         QCOMPARE(Globals::DataModified, !reset);
         QCOMPARE(Globals::SheetRow, reset ? 0 : 2);
         QCOMPARE(Globals::SheetTable[1].CurRow, reset ? 0 : 2);
-        QCOMPARE(live, liveCalls);
-        QCOMPARE(log, logCalls);
     }
 
-    void missingLayoutIsReported()
+    // A model without a log layout keeps the one empty sheet of the reset.
+    void modelWithoutLogLayout()
     {
-        workbook::services().withdraw(fam::SetLogSheetLayoutName);
+        resetGlobals(QStringLiteral("RQ 779"));
         FakeBench bench;
+        bench.book1->SetNumSheets(3);
+        fillReadings(*bench.book1, 2);
         Globals::SheetMode = 2;
         ScriptedPrompts script;
-        script.answer(platform::ui::Mb::OK, QStringLiteral("KTXYZCode.SetLogSheetLayout is not available yet"));
         KTXYZCode::UpdateSheetLayoutForLogType();
         QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(bench.book1->NumSheets(), 1);
+        QCOMPARE(bench.book1->LastRow(), 0);
     }
 
     void remarksCells_data()
@@ -224,24 +220,37 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("model");
         QTest::addColumn<int>("sheets");
-        QTest::newRow("KT 724") << "KT 724" << 3;
-        QTest::newRow("RQ 1979") << "RQ 1979" << 8;
-        QTest::newRow("RQ 779") << "RQ 779" << 6;
+        QTest::addColumn<int>("laidOut"); // sheets of the live layout
+        QTest::newRow("KT 724") << "KT 724" << 3 << 3;
+        QTest::newRow("RQ 1979") << "RQ 1979" << 8 << 0;
+        QTest::newRow("RQ 779") << "RQ 779" << 6 << 1;
     }
     void rowLimits()
     {
         QFETCH(QString, model);
         QFETCH(int, sheets);
+        QFETCH(int, laidOut);
         resetGlobals(model);
+        int rq1979Layouts = 0;
+        workbook::services().provide<void(int)>(QStringLiteral("RQ197X.LayoutSheets1979"), [&](int mode) {
+            QCOMPARE(mode, 1);
+            ++rq1979Layouts;
+        });
+        workbook::services().provide<void()>(QStringLiteral("RQ197X.InitIonUnitNames"), [] {});
         Globals::MaxSamples = 250;
         Globals::KtxyzConnected = true;
         FakeBench bench;
         workbook::SetF1BookSheets(bench);
         for (int i = 1; i <= 8; ++i)
             QCOMPARE(Globals::SheetTable[i].MaxRows, i <= sheets ? 250 : 0);
-        QCOMPARE(live, 1);
+        if (laidOut > 0)
+            QCOMPARE(bench.book1->NumSheets(), laidOut);
+        else
+            QCOMPARE(rq1979Layouts, 1);
         QVERIFY(!Globals::KtxyzConnected);
         Globals::MaxSamples = 100;
+        workbook::services().withdraw(QStringLiteral("RQ197X.LayoutSheets1979"));
+        workbook::services().withdraw(QStringLiteral("RQ197X.InitIonUnitNames"));
     }
 };
 

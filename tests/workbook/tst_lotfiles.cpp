@@ -52,7 +52,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     void saveWritesHeaderAndData();
-    void saveCancelledMarksUnsaved();
+    void saveCancelledKeepsTheFlag();
     void rq197xSaveGoesToItsSaver();
     void exportWritesText();
     void printLeavesSheetAndFlag();
@@ -112,7 +112,7 @@ void TestLotFiles::saveWritesHeaderAndData()
     QCOMPARE(QString::fromLatin1(py.readAllStandardOutput()).trimmed(), QStringLiteral("17 7.01 4"));
 }
 
-void TestLotFiles::saveCancelledMarksUnsaved()
+void TestLotFiles::saveCancelledKeepsTheFlag()
 {
     Fixture fx;
     auto* w = new Flot;
@@ -123,8 +123,8 @@ void TestLotFiles::saveCancelledMarksUnsaved()
     script.save(QString());
     w->b_save->click();
     QVERIFY2(script.finished(), qPrintable(script.report()));
-    // A cancelled Save leaves the window marked, also when it was not before.
-    QCOMPARE(w->ToBeSaved(), int16_t(-1));
+    // A cancelled Save leaves the flag as it was: still clear.
+    QCOMPARE(w->ToBeSaved(), int16_t(0));
     QCOMPARE(w->Sheet1->LastRow(), 3);
     QVERIFY(fx.main.dialog.FileName.isEmpty());
 }
@@ -154,17 +154,19 @@ void TestLotFiles::rq197xSaveGoesToItsSaver()
         });
     w->b_save->click();
     QCOMPARE(w->ToBeSaved(), int16_t(0));
-    // A run-time error inside the saver (99) leaves the window marked.
+    // A run-time error inside the saver (99) leaves the flag as it was.
     answer = 99;
     w->b_save->click();
+    QCOMPARE(w->ToBeSaved(), int16_t(0));
+    w->setToBeSaved(true);
+    w->b_save->click();
     QCOMPARE(w->ToBeSaved(), int16_t(-1));
-    QCOMPARE(modes, (QList<int16_t>{5, 5})); // HeaderLotMode := LogType
+    QCOMPARE(modes, (QList<int16_t>{5, 5, 5})); // HeaderLotMode := LogType
     workbook::services().withdraw(workbook::family::RQ197XSaveName);
 
     // Without the RQ197X saver the user is told, and the lot stays marked.
     ScriptedPrompts script;
     script.answer(Mb::OK, QStringLiteral("not available"));
-    w->setToBeSaved(false);
     w->b_save->click();
     QVERIFY2(script.finished(), qPrintable(script.report()));
     QCOMPARE(w->ToBeSaved(), int16_t(-1));

@@ -1,6 +1,7 @@
 // Lot windows: close check, Discard, Unload, Activate, captions, lot number
 // reads, members by name, resize rules and sheet events.
 #include "LotFixture.h"
+#include "SmallFileSystem.h"
 
 #include "app/ArkiFunzFiles.h"
 
@@ -16,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <QtTest>
 
 using namespace lottest;
@@ -78,6 +80,10 @@ private Q_SLOTS:
     void endEditMarksUnsaved();
     void mouseDownGoesToLotsMenu();
     void plotButtonHiddenAndNamed();
+
+    void saveClearsTheMarkOnlyWhenWritten_data();
+    void saveClearsTheMarkOnlyWhenWritten();
+    void exportFailureIsReported();
 
 private:
     QTemporaryDir m_dir;
@@ -682,6 +688,60 @@ void TestLotWindows::plotButtonHiddenAndNamed()
     ScriptedPrompts script;
     script.answer(Mb::OK, QStringLiteral("not available"));
     w->b_plot->click();
+    QVERIFY2(script.finished(), qPrintable(script.report()));
+}
+
+// ---- save and export -------------------------------------------------------------
+
+void TestLotWindows::saveClearsTheMarkOnlyWhenWritten_data()
+{
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<int>("after");
+    QTest::newRow("cancelled, nothing unsaved") << 0 << "cancel" << 0;
+    QTest::newRow("cancelled, unsaved rows") << -1 << "cancel" << -1;
+    QTest::newRow("failed, nothing unsaved") << 0 << "fail" << 0;
+    QTest::newRow("failed, unsaved rows") << -1 << "fail" << -1;
+    QTest::newRow("written") << -1 << "write" << 0;
+}
+
+void TestLotWindows::saveClearsTheMarkOnlyWhenWritten()
+{
+    QFETCH(int, flag);
+    QFETCH(QString, outcome);
+    QFETCH(int, after);
+    Fixture fx;
+    LotWindow* w = make(QStringLiteral("Flot"));
+    w->setCurrentLotNumber(3);
+    w->Sheet1->SetEntryRC(1, 1, QStringLiteral("7.01"));
+    w->Show();
+    w->setToBeSavedFlag(int16_t(flag));
+    const QString unwritable = m_dir.filePath(QStringLiteral("no-such-folder/lot.xls"));
+    {
+        ScriptedPrompts script;
+        if (outcome == QLatin1String("cancel"))
+            script.save(QString());
+        else if (outcome == QLatin1String("fail"))
+            script.save(unwritable).answer(Mb::OK, unwritable);
+        else
+            script.save(m_dir.filePath(QStringLiteral("lot-written.xls")));
+        w->b_save->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+    QCOMPARE(w->ToBeSaved(), int16_t(after));
+    w->setToBeSavedFlag(0);
+}
+
+void TestLotWindows::exportFailureIsReported()
+{
+    Fixture fx;
+    LotWindow* w = make(QStringLiteral("Flot"));
+    w->Sheet1->SetEntryRC(1, 1, QStringLiteral("7.01"));
+    w->Show();
+    const QString path = m_dir.filePath(QStringLiteral("no-such-folder/lot.CSV"));
+    ScriptedPrompts script;
+    script.save(path).answer(Mb::OK, path + QStringLiteral("\": ") + SystemReason(ENOENT));
+    w->b_export->click();
     QVERIFY2(script.finished(), qPrintable(script.report()));
 }
 

@@ -237,6 +237,9 @@ private Q_SLOTS:
         const QString heading = QStringLiteral("\u03a3\u03b7\u03bc\u03b5\u03af\u03c9\u03c3\u03b7");
         bench.book1->SetTextRC(2, 5, remark);
         bench.book1->SetColText(5, heading);
+        // A text in a column the checksum covers.
+        const QString word = QStringLiteral("\u0394\u03b5\u03af\u03b3\u03bc\u03b1");
+        bench.book1->SetTextRC(2, 4, word);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("greek.xls"));
         {
@@ -249,6 +252,17 @@ private Q_SLOTS:
         openAndVerify(o, path, false);
         QCOMPARE(o.book.TextRC(16, 5), remark);
         QCOMPARE(o.book.TextRC(13, 5), heading);
+        QCOMPARE(Globals::ChecksumState, int16_t(1));
+        // The checksum sums the Greek code page's bytes: one Greek letter
+        // changed into another is seen, whichever dictionary is loaded.
+        QCOMPARE(o.book.TextRC(16, 4), word);
+        o.book.SetTextRC(16, 4, QStringLiteral("\u0394\u03b5\u03af\u03b3\u03bc\u03b2"));
+        verifyAll(o, false);
+        QCOMPARE(Globals::ChecksumState, int16_t(2));
+        o.book.SetTextRC(16, 4, word);
+        Globals::LanguageName = greekName;
+        verifyAll(o, false);
+        Globals::LanguageName.clear();
         QCOMPARE(Globals::ChecksumState, int16_t(1));
     }
 

@@ -1,6 +1,7 @@
 #include "bench/link/BenchLink.h"
 
 #include "bench/ModelGroups.h"
+#include "families/ktxyz/KTXYZLayouts.h"
 
 #include "app/Conversions.h"
 #include "app/Firmware.h"
@@ -712,7 +713,7 @@ void Link::b_connect_Click()
             return;
         }
         KTXYZCode::ResetWorkbook();
-        workbook::family::SetLiveSheetLayout();
+        KTXYZCode::SetLiveSheetLayout();
         basic::PassOver([this] { m_view.F1Book1().SetSheet(1); });
         bench_connect();
     } else if (bench::IsRQ99X(m)) {

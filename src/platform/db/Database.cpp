@@ -48,16 +48,56 @@ QString quoteIdentifier(const QString& name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-[[noreturn]] void raiseSqlError(const QSqlError& e)
+// SQLite's primary result codes that get their own error.
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteNotADatabase = 26;
+
+QString textOf(const QSqlError& e)
 {
-    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+// The error number a failure reported by SQLite is raised with.
+int errorNumberOf(const QSqlError& e)
+{
+    const QString text = textOf(e);
+    bool numeric = false;
+    const int code = e.nativeErrorCode().toInt(&numeric) & 0xFF;
+    const auto is = [&](int c, const char* words) {
+        return (numeric && code == c) || text.contains(QLatin1String(words), Qt::CaseInsensitive);
+    };
     if (text.contains(QLatin1String("readonly"), Qt::CaseInsensitive)
         || text.contains(QLatin1String("read-only"), Qt::CaseInsensitive))
-        throw RuntimeError(DbErr::ReadOnly,
-                           QStringLiteral("Cannot update. Database or object is read-only."));
-    if (text.contains(QLatin1String("not a database"), Qt::CaseInsensitive))
-        throw RuntimeError(DbErr::NotADatabase, QStringLiteral("Unrecognized database format."));
-    throw RuntimeError(DbErr::EngineError, text);
+        return DbErr::ReadOnly;
+    if (is(SqliteBusy, "database is locked") || is(SqliteLocked, "database table is locked"))
+        return DbErr::FileInUse;
+    if (is(SqliteCorrupt, "malformed"))
+        return DbErr::Damaged;
+    if (is(SqliteNotADatabase, "not a database"))
+        return DbErr::NotADatabase;
+    return DbErr::EngineError;
+}
+
+[[noreturn]] void raiseSqlError(const QSqlError& e, const QString& path)
+{
+    const QString text = textOf(e);
+    switch (errorNumberOf(e)) {
+    case DbErr::ReadOnly:
+        throw RuntimeError(DbErr::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
+    case DbErr::FileInUse:
+        throw RuntimeError(DbErr::FileInUse,
+                           QStringLiteral("Could not use '%1'; file already in use by another program (%2).")
+                               .arg(path, text));
+    case DbErr::Damaged:
+        throw RuntimeError(DbErr::Damaged,
+                           QStringLiteral("Cannot read '%1': the database file is damaged (%2).").arg(path, text));
+    case DbErr::NotADatabase:
+        throw RuntimeError(DbErr::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+    default:
+        throw RuntimeError(DbErr::EngineError, QStringLiteral("%1 ('%2')").arg(text, path));
+    }
 }
 
 QSqlQuery prepareAndRun(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
@@ -65,12 +105,20 @@ QSqlQuery prepareAndRun(const QSqlDatabase& db, const QString& sql, const QVaria
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        raiseSqlError(q.lastError());
+        raiseSqlError(q.lastError(), db.databaseName());
     for (const QVariant& p : params)
         q.addBindValue(p);
     if (!q.exec())
-        raiseSqlError(q.lastError());
+        raiseSqlError(q.lastError(), db.databaseName());
     return q;
+}
+
+// Called after a loop over q.next(): a step that stopped on an error (a
+// damaged page, a lock) must not pass for the end of the rows.
+void requireAllRowsRead(const QSqlQuery& q, const QString& path)
+{
+    if (q.lastError().isValid())
+        raiseSqlError(q.lastError(), path);
 }
 
 // The stored name of a table, found without regard to letter case; empty
@@ -81,7 +129,10 @@ QString storedTableName(const QSqlDatabase& db, const QString& table)
         db,
         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
         {table});
-    return q.next() ? q.value(0).toString() : QString();
+    if (q.next())
+        return q.value(0).toString();
+    requireAllRowsRead(q, db.databaseName());
+    return QString();
 }
 
 } // namespace
@@ -112,12 +163,17 @@ Database Database::open(const QString& path)
                                QStringLiteral("Unrecognized database format '%1'. %2").arg(path, text));
         }
         // SQLite reads the header lazily: the first statement tells whether
-        // the file is a database at all.
+        // the file is a database at all. A lock held by another program and
+        // a damaged file are told apart from a file that is no database.
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const QSqlError error = probe.lastError();
             probe = QSqlQuery();
             db = QSqlDatabase();
             conn->close();
+            const int number = errorNumberOf(error);
+            if (number == DbErr::FileInUse || number == DbErr::Damaged)
+                raiseSqlError(error, path);
             throw RuntimeError(DbErr::NotADatabase,
                                QStringLiteral("Unrecognized database format '%1'.").arg(path));
         }
@@ -151,6 +207,7 @@ QStringList Database::tableNames() const
     QStringList names;
     while (q.next())
         names << q.value(0).toString();
+    requireAllRowsRead(q, m_conn->path);
     return names;
 }
 
@@ -227,7 +284,7 @@ struct Recordset::State {
 
 namespace {
 
-std::unique_ptr<Recordset::State> stateFromQuery(QSqlQuery& q, bool withRowid)
+std::unique_ptr<Recordset::State> stateFromQuery(QSqlQuery& q, bool withRowid, const QString& path)
 {
     auto s = std::make_unique<Recordset::State>();
     const QSqlRecord rec = q.record();
@@ -243,6 +300,7 @@ std::unique_ptr<Recordset::State> stateFromQuery(QSqlQuery& q, bool withRowid)
             s->rowids << q.value(0).toLongLong();
         s->rows << row;
     }
+    requireAllRowsRead(q, path);
     return s;
 }
 
@@ -262,7 +320,7 @@ Recordset Database::openTable(const QString& table) const
         // The name is the table's own stored name, so quoting it is enough.
         QSqlQuery q = prepareAndRun(
             db, QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(quoteIdentifier(stored)), {});
-        s = stateFromQuery(q, true);
+        s = stateFromQuery(q, true, m_conn->path);
         s->table = stored;
     }
     s->conn = m_conn;
@@ -276,7 +334,7 @@ Recordset Database::openQuery(const QString& sql, const QVariantList& params) co
     std::unique_ptr<Recordset::State> s;
     {
         QSqlQuery q = prepareAndRun(m_conn->db(), sql, params);
-        s = stateFromQuery(q, false);
+        s = stateFromQuery(q, false, m_conn->path);
     }
     s->conn = m_conn;
     return Recordset(std::move(s));

@@ -11,7 +11,9 @@
 // made elsewhere show in recordsets opened after them.
 //
 // Every failure raises basic::RuntimeError with the number the original
-// database engine gave for the same condition (see DbErr).
+// database engine gave for the same condition (see DbErr); its text names the
+// file. A table or query is read to its end or raises: a damaged page or a
+// lock met on the way is never taken for the last row.
 #include "platform/basic/RuntimeError.h"
 
 #include <QString>
@@ -28,6 +30,8 @@ constexpr int EngineError = 3000;       // any other failure reported by SQLite
 constexpr int UpdateWithoutEdit = 3020; // Update / field write without AddNew or Edit
 constexpr int NoCurrentRecord = 3021;
 constexpr int FileNotFound = 3024;      // "Couldn't find file"
+constexpr int FileInUse = 3045;         // locked by another program or connection
+constexpr int Damaged = 3049;           // the file is damaged
 constexpr int ReadOnly = 3027;          // database or recordset cannot be updated
 constexpr int TableNotFound = 3078;     // no table of that name
 constexpr int RecordDeleted = 3167;
@@ -42,7 +46,8 @@ class Recordset;
 class Database {
 public:
     // Opens the database file for reading and writing. Raises 3024 when the
-    // file does not exist (no file is ever created here) and 3343 when it is
+    // file does not exist (no file is ever created here), 3045 when another
+    // program holds a lock on it, 3049 when it is damaged and 3343 when it is
     // not a database.
     static Database open(const QString& path);
 

@@ -232,8 +232,8 @@ private Q_SLOTS:
     {
         FakeBench w;
         workbook::setBenchWindow(&w);
-        int layouts = 0;
-        workbook::services().provide<void()>(workbook::family::SetLiveSheetLayoutName, [&] { ++layouts; });
+        Globals::CurrentModel = "RQ 984";
+        w.book1.SetSheetName(1, "log");
         w.book1.SetTextRC(5, 1, "downloaded");
         Globals::SheetMode = 2;
         Globals::LayoutMode = 2;
@@ -249,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(w.book1.TextRC(5, 1), QString("downloaded"));
         QCOMPARE(Globals::SheetRow, 7);
         QCOMPARE(Globals::SheetMode, int16_t(2));
-        QCOMPARE(layouts, 0);
+        QCOMPARE(w.book1.SheetName(1), QString("log"));
 
         // No (do not save): the live layout replaces the log and the row is
         // the first data row.
@@ -260,13 +260,13 @@ private Q_SLOTS:
             QVERIFY(SheetRefreshRQ98XOld(w.book1, "RQ 984", sample({"7000"}), row({"pH"}), "pH", "mV"));
             QVERIFY2(script.finished(), qPrintable(script.report()));
         }
-        QCOMPARE(layouts, 1);
+        QCOMPARE(w.book1.SheetName(1), QString(" RQ 984 "));
+        QCOMPARE(w.book1.ColText(3), QString(" pH "));
         QCOMPARE(Globals::LayoutMode, int16_t(1));
         QCOMPARE(w.book1.TextRC(5, 1), QString());
         QCOMPARE(Globals::SheetRow, 1);
         QCOMPARE(w.book1.TextRC(1, 3), QString("7.00"));
 
-        workbook::services().withdraw(workbook::family::SetLiveSheetLayoutName);
         workbook::setBenchWindow(nullptr);
     }
 

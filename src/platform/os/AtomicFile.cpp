@@ -1,0 +1,182 @@
+#include "platform/os/AtomicFile.h"
+
+#include "platform/basic/RuntimeError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::os {
+
+namespace {
+
+int errorNumberFor(int err)
+{
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return 61;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return basic::Err::PermissionDenied;
+    case ENOENT:
+    case ENOTDIR:
+        return 76;
+    default:
+        return 75;
+    }
+}
+
+[[noreturn]] void raise(const QString& path, int err)
+{
+    throw basic::RuntimeError(errorNumberFor(err), QStringLiteral("Cannot write \"%1\": %2")
+                                                       .arg(QDir::toNativeSeparators(path),
+                                                            QString::fromLocal8Bit(std::strerror(err))));
+}
+
+// Writes all of data to fd; the errno of the failure, 0 when written.
+int writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return ENOSPC;
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+// The file that a write to path replaces: a symbolic link is followed, so
+// the link stays and its target gets the new content.
+QString targetOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString resolved = info.canonicalFilePath();
+        if (!resolved.isEmpty())
+            return resolved;
+    }
+    return info.absoluteFilePath();
+}
+
+// Runs fill on a fresh temporary file beside path and renames it over path.
+// fill returns the errno of a failed write (0 when all was written).
+void replaceWith(const QString& path, const std::function<int(int fd)>& fill)
+{
+    if (path.isEmpty())
+        throw basic::RuntimeError(basic::Err::BadFileName, QStringLiteral("Bad file name"));
+    const QString target = targetOf(path);
+    const QFileInfo info(target);
+    const QByteArray targetName = QFile::encodeName(target);
+    QByteArray tempName = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName())
+                          + ".XXXXXX";
+    const int fd = ::mkstemp(tempName.data());
+    if (fd < 0)
+        raise(path, errno);
+    const auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(tempName.constData());
+        raise(path, err);
+    };
+
+    // The new file gets the permissions of the one it replaces, or the usual
+    // ones of a new file.
+    struct stat st {};
+    mode_t mode;
+    if (::stat(targetName.constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0)
+        fail(errno);
+
+    if (const int err = fill(fd))
+        fail(err);
+    // The data must be on the disk before the name points at it; a delayed
+    // allocation failure shows here at the latest.
+    if (::fsync(fd) != 0)
+        fail(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(tempName.constData());
+        raise(path, err);
+    }
+    if (::rename(tempName.constData(), targetName.constData()) != 0) {
+        const int err = errno;
+        ::unlink(tempName.constData());
+        raise(path, err);
+    }
+    // Make the rename itself durable; a folder that cannot be synced does not
+    // undo a file that is already in place.
+    const int dirFd = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+} // namespace
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    replaceWith(path, [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); });
+}
+
+void copyFileAtomically(const QString& from, const QString& to)
+{
+    const auto cannotRead = [&](int number, int err) {
+        return basic::RuntimeError(number, QStringLiteral("Cannot read \"%1\": %2")
+                                               .arg(QDir::toNativeSeparators(from),
+                                                    QString::fromLocal8Bit(std::strerror(err))));
+    };
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY);
+    if (in < 0)
+        throw cannotRead(basic::Err::FileNotFound, errno);
+    struct Close {
+        int fd;
+        ~Close() { ::close(fd); }
+    } closeIn{in};
+    int readError = 0;
+    try {
+        replaceWith(to, [&](int fd) {
+            char buffer[65536];
+            for (;;) {
+                const ssize_t n = ::read(in, buffer, sizeof buffer);
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    readError = errno;
+                    return errno;
+                }
+                if (n == 0)
+                    return 0;
+                if (const int err = writeAll(fd, buffer, n))
+                    return err;
+            }
+        });
+    } catch (const basic::RuntimeError&) {
+        if (readError)
+            throw cannotRead(75, readError);
+        throw;
+    }
+}
+
+} // namespace platform::os

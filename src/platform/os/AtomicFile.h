@@ -1,0 +1,28 @@
+#pragma once
+// Replacing a file as one step. Every file the programs write over a previous
+// version (workbooks, text exports, profile files, win.ini, databases copied
+// by the setup program) is written here: the new content goes to a temporary
+// file beside the target, every write and the final flush are checked, the
+// data is synced to the disk, and only then is the temporary file renamed over
+// the target. On any failure the temporary file is removed, the previous file
+// stays as it was, and a run-time error names the file and the system's
+// reason:
+//   61 "Disk full"       (no space left, quota, file size limit)
+//   70 "Permission denied" (read-only file, folder or file system)
+//   76 "Path not found"  (missing folder)
+//   75 "Path/File access error" (anything else)
+// Its description reads: Cannot write "<path>": <reason>.
+#include <QByteArray>
+#include <QString>
+
+namespace platform::os {
+
+// Writes bytes as the whole new content of path (created when missing; an
+// existing file keeps its permissions). Raises basic::RuntimeError.
+void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Copies the file from over the file to in the same way. Raises
+// basic::RuntimeError (53 "File not found" when from cannot be read).
+void copyFileAtomically(const QString& from, const QString& to);
+
+} // namespace platform::os

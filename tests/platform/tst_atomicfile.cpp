@@ -1,0 +1,167 @@
+// Files written over a previous version: on a full disk every writer of the
+// program leaves the previous file whole and reports the file and the reason;
+// otherwise the new content replaces the old one, keeping its permissions.
+#include "SmallFileSystem.h"
+
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/Workbook.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/profile/Profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+using platform::book::Workbook;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+QByteArray workbookBytes(const QString& folder, int fileType, const QString& text)
+{
+    Workbook b;
+    for (int r = 1; r <= 40; ++r) {
+        b.SetTextRC(r, 1, text);
+        b.SetNumberRC(r, 2, r * 1.5);
+    }
+    const QString path = folder + QStringLiteral("make.xls");
+    b.Write(path, fileType);
+    const QByteArray bytes = readAll(path);
+    QFile::remove(path);
+    return bytes;
+}
+
+int mode(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+} // namespace
+
+class TestAtomicFile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Each writer replaces a previous file on a disk without room: the save
+    // fails with the file's name and the reason, and the old file stays.
+    void fullDiskKeepsThePreviousFile_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::newRow("workbook Excel 4") << "excel4";
+        QTest::newRow("workbook Excel 5") << "excel5";
+        QTest::newRow("INI file below 16 KiB") << "ini";
+        QTest::newRow("file copy") << "copy";
+        QTest::newRow("bytes") << "bytes";
+    }
+    void fullDiskKeepsThePreviousFile()
+    {
+        if (!OnSmallFileSystem())
+            return;
+        QFETCH(QString, writer);
+        const QString dir = SmallFileSystemFolder();
+        const QString path = dir + QStringLiteral("target");
+        QByteArray old;
+        if (writer == QLatin1String("excel4"))
+            old = workbookBytes(dir, platform::book::FileExcel4, QStringLiteral("old"));
+        else if (writer == QLatin1String("excel5"))
+            old = workbookBytes(dir, platform::book::FileExcel5, QStringLiteral("old"));
+        else
+            old = "[General]\r\nSavePath=/home/lab/\r\nLanguage=English\r\n";
+        QVERIFY(writeBytes(path, old));
+        const QString source = dir + QStringLiteral("source");
+        QVERIFY(writeBytes(source, QByteArray(3000, 'n')));
+        const QStringList files = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+        FillSmallFileSystem();
+
+        QString message;
+        bool failed = false;
+        try {
+            if (writer.startsWith(QLatin1String("excel"))) {
+                Workbook b;
+                b.SetTextRC(1, 1, QStringLiteral("new content"));
+                b.Write(path, writer == QLatin1String("excel4") ? platform::book::FileExcel4
+                                                                : platform::book::FileExcel5);
+            } else if (writer == QLatin1String("ini")) {
+                failed = !platform::profile::writeString(path, "General", "SavePath", "/mnt/other/", &message);
+            } else if (writer == QLatin1String("copy")) {
+                platform::os::copyFileAtomically(source, path);
+            } else {
+                platform::os::writeFileAtomically(path, QByteArray(100, 'x'));
+            }
+        } catch (const basic::RuntimeError& e) {
+            failed = true;
+            message = e.description();
+        }
+        QVERIFY2(failed, "a save on a full disk reported success");
+        QVERIFY2(message.contains(path), qPrintable(message));
+        QVERIFY2(message.contains(FullDiskReason()), qPrintable(message));
+        QCOMPARE(readAll(path), old);
+        // No temporary file is left behind either.
+        QStringList after = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+        after.removeOne(QStringLiteral("filler"));
+        QCOMPARE(after, files);
+    }
+
+    void replacesTheContentAndKeepsThePermissions()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("a.ini"));
+        QVERIFY(writeBytes(path, "old"));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const int before = mode(path);
+        platform::os::writeFileAtomically(path, "new");
+        QCOMPARE(readAll(path), QByteArray("new"));
+        QCOMPARE(mode(path), before);
+        const QString copy = tmp.filePath(QStringLiteral("b.mdb"));
+        platform::os::copyFileAtomically(path, copy);
+        QCOMPARE(readAll(copy), QByteArray("new"));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.ini", "b.mdb"}));
+    }
+
+    void failuresNameTheFileAndTheReason_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("reason");
+        QTest::newRow("missing folder") << "/nonexistent-8944/x.ini" << 76 << ENOENT;
+        QTest::newRow("folder in the way") << "DIR" << 75 << EISDIR;
+    }
+    void failuresNameTheFileAndTheReason()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, number);
+        QFETCH(int, reason);
+        QTemporaryDir tmp;
+        if (target == QLatin1String("DIR")) {
+            target = tmp.filePath(QStringLiteral("sub"));
+            QVERIFY(QDir().mkpath(target));
+        }
+        try {
+            platform::os::writeFileAtomically(target, "x");
+            QFAIL("no error");
+        } catch (const basic::RuntimeError& e) {
+            QCOMPARE(e.number(), number);
+            QVERIFY2(e.description().contains(target) && e.description().contains(SystemReason(reason)),
+                     qPrintable(e.description()));
+        }
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAtomicFile)
+#include "tst_atomicfile.moc"
