@@ -70,15 +70,18 @@ void BenchTableMeter::useTypicalReadings()
         readings[1] = QStringLiteral("-123.4");
         readings[2] = QStringLiteral("25.04");
     } else if (is({"RQ 9144", "RQ 501144"})) {
-        readings[0] = QStringLiteral("8.456");
-        readings[1] = QStringLiteral("25.04");
+        readings[0] = QStringLiteral("8.456");     // ppm
+        readings[1] = QStringLiteral("25.04");     // °C
+        readings[2] = QStringLiteral("98.7");      // % saturation (RQ 9144)
     } else if (is({"QSB 644", "QSB 647"})) {
         readings[0] = QStringLiteral("1234");      // hundredths
     } else if (is({"RQ 997", "RQ 999", "RQ 996"})) {
         readings[0] = QStringLiteral("7.01");
         readings[1] = QStringLiteral("6999");      // tenths of mV
-        readings[2] = QStringLiteral("253");       // tenths
+        readings[2] = QStringLiteral("253");       // tenths of °C
         readings[3] = QStringLiteral("253");
+        if (is({"RQ 996"}))
+            readings[2] = QStringLiteral("12500");  // thousandths of ppm
     }
 }
 

@@ -66,8 +66,10 @@ BenchRow RQ99XBenchRow(const QString& model)
     return row;
 }
 
-RQ99XMeter::RQ99XMeter(const QString& model, const QString& code)
-    : BenchTableMeter(RQ99XBenchRow(model), Framing::StxEtx), reportedModel(model), firmwareCode(code)
+RQ99XMeter::RQ99XMeter(const QString& model, const QString& code) : RQ99XMeter(RQ99XBenchRow(model), code) {}
+
+RQ99XMeter::RQ99XMeter(BenchRow benchRow, const QString& code)
+    : BenchTableMeter(std::move(benchRow), Framing::StxEtx), reportedModel(row().Model.trimmed()), firmwareCode(code)
 {
     // Old-protocol readings: pH in thousandths, mV and temperature in tenths.
     for (int k = 0; k < row().nmisure; ++k) {

@@ -33,6 +33,8 @@ public:
     // firmwareCode "04": the new firmware's replies; any other: the old one's.
     explicit RQ99XMeter(const QString& model = QStringLiteral("RQ 997"),
                         const QString& firmwareCode = QStringLiteral("04"));
+    // The meter of a given Bench row (the shipped database's, for example).
+    RQ99XMeter(BenchRow row, const QString& firmwareCode);
 
     // What the meter reports; change them, then call update().
     QString reportedModel;      // "RQ 997"

@@ -1,16 +1,26 @@
 // metersim: serves a simulated bench meter on a pseudo-terminal.
 //
 //   metersim --db build/bin/instr.mdb --model "RQ 5469"
+//   metersim --db build/bin/instr.mdb --model "RQ 996" --firmware 03
 //   metersim --prefix 35 --cmd 1=PH? --reading 1=7.01 --set 1=PHR
 //   metersim --portable --db build/bin/instr.mdb --model "RQ 53377"
+//
+// The model decides the framing as the program's bench link does: replies of
+// the STX models (the RQ 99X, the RQ 98X, the KTXYZ meters) and the RQ 988
+// are framed STX ... ETX, the others end with CR. The RQ 997, RQ 999 and
+// RQ 996 also answer their identification "MDR", settings "PAR" and
+// calibration "GLP" in the layout of their firmware generation.
 //
 // It prints the device path it serves on the first line of its output; point
 // the program at it with 8944.ini:
 //   [Ports]
 //   COM1=/dev/pts/7
 // and runs until interrupted (or until a line-cut fault closes the pty).
+#include "bench/ModelGroups.h"
+#include "bench/link/BenchFrame.h"
 #include "sim/BenchTableMeter.h"
 #include "sim/PtyHost.h"
+#include "sim/RQ99XMeter.h"
 #include "sim/metersim/PortableMode.h"
 
 #include <QCommandLineParser>
@@ -23,6 +33,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -139,7 +150,10 @@ int main(int argc, char** argv)
          QStringLiteral("Reply once to a command with this payload before its usual reply (CMD=TEXT; "
                         "\\xNN for a character code, e.g. PH?=\\x15 for NAK); repeat for a sequence."),
          QStringLiteral("cmd=text")},
-        {QStringLiteral("stx"), QStringLiteral("Frame replies with STX and ETX instead of ending them with CR.")},
+        {QStringLiteral("firmware"),
+         QStringLiteral("RQ 997 / 999 / 996: firmware code of the identification reply (04 the new "
+                        "generation, any other the old one)."),
+         QStringLiteral("code"), QStringLiteral("04")},
         {QStringLiteral("asleep"), QStringLiteral("Answer nothing before the wake-up \"zzzz\".")},
         {QStringLiteral("baud"), QStringLiteral("Line rate used to pace replies."), QStringLiteral("rate"), QStringLiteral("9600")},
         {QStringLiteral("latency"), QStringLiteral("Milliseconds before a reply starts."), QStringLiteral("ms"), QStringLiteral("20")},
@@ -178,7 +192,16 @@ int main(int argc, char** argv)
         if (indexed(v, k, text))
             row.cmd[k - 1] = text;
 
-    sim::BenchTableMeter meter(row, p.isSet(QStringLiteral("stx")) ? sim::Framing::StxEtx : sim::Framing::CrEnded);
+    // The framing follows the model, as the program's link frames it.
+    const QString model = row.Model.trimmed();
+    std::unique_ptr<sim::BenchTableMeter> served;
+    if (bench::IsRQ99X(model))
+        served = std::make_unique<sim::RQ99XMeter>(row, p.value(QStringLiteral("firmware")));
+    else
+        served = std::make_unique<sim::BenchTableMeter>(
+            row, benchlink::IsStxModel(model) || model == QLatin1String("RQ 988") ? sim::Framing::StxEtx
+                                                                                 : sim::Framing::CrEnded);
+    sim::BenchTableMeter& meter = *served;
     meter.useTypicalReadings();
     for (const QString& v : p.values(QStringLiteral("reading")))
         if (indexed(v, k, text))

@@ -13,6 +13,7 @@
 #include "app/WindowCatalog.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/ui/FitText.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
@@ -28,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <cmath>
@@ -144,6 +146,8 @@ void Fprinter::buildControls()
     status->setFrameShape(QFrame::Panel);
     status->setFrameShadow(QFrame::Sunken);
     status->setIndent(platform::ui::twipsToPixelsX(60));
+    // A message line, not a caption: long messages are cut, not laid out.
+    platform::ui::KeepDesignWidth(status);
     place(status, 45, kLowerTop, 3825, kLowerHeight);
     b_help = new QPushButton(QStringLiteral("Help"), SSPanel2);
     b_help->setObjectName(QStringLiteral("b_help"));
@@ -201,8 +205,12 @@ void Fprinter::MDIForm_Load()
             app::ShowNotAvailable(QStringLiteral("Fbench"));
             return;
         }
-        m_mdi->addSubWindow(bench);
+        // The bench window keeps its own size; the main window grows to it.
+        const QSize benchSize = bench->size();
+        QMdiSubWindow* sub = m_mdi->addSubWindow(bench);
         bench->show();
+        platform::ui::FitCaptions(this);
+        showWhole(sub, benchSize);
         return;
     }
     LoadPrinter();
@@ -210,6 +218,39 @@ void Fprinter::MDIForm_Load()
         return;
     if (auto& load = app::Services().LoadLotTags)
         load();
+    platform::ui::FitCaptions(this);
+}
+
+void Fprinter::showWhole(QMdiSubWindow* sub, QSize content)
+{
+    if (!sub || !sub->widget())
+        return;
+    // Lay the windows out while they are still hidden, to learn what the
+    // frame and title of the child and the panels and border of the main
+    // window take around it.
+    if (QLayout* l = sub->layout())
+        l->activate();
+    if (QLayout* l = layout())
+        l->activate();
+    if (centralWidget() && centralWidget()->layout())
+        centralWidget()->layout()->activate();
+    const QSize childFrame = sub->size() - sub->widget()->size();
+    content = content.expandedTo(sub->widget()->size());
+    const int border = 2 * m_mdi->frameWidth();
+    const QSize around = size() - m_mdi->size() + QSize(border, border);
+    QSize fit = (around + childFrame + content).expandedTo(size());
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        // The desktop's window frame comes on top of the client area.
+        const QRect area = s->availableGeometry();
+        const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
+        fit = fit.boundedTo(area.size() - frame);
+        if (fit != size())
+            move(area.topLeft() + QPoint(std::max(0, (area.width() - fit.width() - frame.width()) / 2),
+                                         std::max(0, (area.height() - fit.height() - frame.height()) / 2)));
+    }
+    if (fit != size())
+        resize(fit);
+    sub->setGeometry(QRect(QPoint(0, 0), childFrame + content));
 }
 
 void Fprinter::MDIForm_Resize()

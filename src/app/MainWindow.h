@@ -13,6 +13,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QPushButton;
 
 namespace portable {
@@ -114,6 +115,9 @@ protected:
 
 private:
     void buildControls();
+    // Widens and heightens the window (within the screen) so that the MDI
+    // area shows the child window whole, its content `content` large.
+    void showWhole(QMdiSubWindow* sub, QSize content);
     bool closeChildWindows();
 
     QMdiArea* m_mdi = nullptr;

@@ -13,6 +13,7 @@
 #include "app/ProductArt.h"
 #include "app/WindowCatalog.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/ui/FitText.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MousePointer.h"
@@ -111,6 +112,9 @@ void frmStartUp::Form_Load()
             c.label->setText(text);
     }
     setWindowTitle(Globals::AppProductName + QStringLiteral(" - ") + Globals::AppVersionText);
+    // Captions longer than their design width in the desktop's font widen
+    // their controls, and the window with them.
+    platform::ui::FitCaptions(this);
 
     if (Globals::CreateInstanceMutex()) {
         ArkiFunz::CenterForm(this);

@@ -13,6 +13,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/ui/FitText.h"
 #include "platform/ui/Twips.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Services.h"
@@ -208,6 +209,7 @@ void Fbench::buildControls()
         f.setPointSizeF(i == 0 ? 20 : 14);
         f.setBold(true);
         LCD[size_t(i)]->setFont(f);
+        platform::ui::KeepDesignWidth(LCD[size_t(i)]);
         um[size_t(i)] = new QLabel(SSPanel1);
         um[size_t(i)]->setObjectName(QStringLiteral("um_%1").arg(i));
         um[size_t(i)]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -263,6 +265,7 @@ void Fbench::buildControls()
     lblInstInfo = new QLabel(fraInstInfo);
     lblInstInfo->setObjectName(QStringLiteral("lblInstInfo"));
     tw::place(lblInstInfo, 90, 210, 3720, 255);
+    platform::ui::KeepDesignWidth(lblInstInfo);
     txtInstInfo = new QPlainTextEdit(fraInstInfo);
     txtInstInfo->setObjectName(QStringLiteral("txtInstInfo"));
     txtInstInfo->setReadOnly(true);
@@ -330,6 +333,7 @@ void Fbench::buildControls()
     status->setFrameShape(QFrame::Panel);
     status->setFrameShadow(QFrame::Sunken);
     status->setIndent(6);
+    platform::ui::KeepDesignWidth(status);
     tw::place(status, 0, 0, 9000, kComboHeight + 100);
     cmb_model = new QComboBox(SSPanel3);
     cmb_model->setObjectName(QStringLiteral("cmb_model"));
@@ -546,6 +550,22 @@ void Fbench::Form_Resize()
     PassOver([&] { tw::setLeft(cmb_model, w - tw::width(cmb_model) - 100); });
     PassOver([&] { SetStatusBarPosition(model); });
     PassOver([&] { F1Book1->SetSheetSelected(1, true); });
+    fitCaptions();
+}
+
+void Fbench::fitCaptions()
+{
+    if (m_fitting)
+        return;
+    m_fitting = true;
+    const int need = platform::ui::FitCaptions(this, [](const QWidget* w) { return tw::design(w); });
+    if (need > width()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->resize(sub->width() + need - width(), sub->height());
+        else
+            resize(need, height());
+    }
+    m_fitting = false;
 }
 
 void Fbench::SetStatusBarPosition(const QString& model)

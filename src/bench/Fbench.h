@@ -178,6 +178,9 @@ public:
     // The close request; true lets the window go.
     bool Form_Unload();
     void Form_Resize();
+    // Grows the controls whose captions the font in use does not fit (the
+    // design positions and sizes are the least), and the window with them.
+    void fitCaptions();
     void tmr_lcd_Timer();
     void tmrSBTWatchdog_Timer();
     void b_autolog_Click();
@@ -233,6 +236,7 @@ private:
     bool m_keepReadings = false;
     bool m_inTick = false;
     bool m_exiting = false;
+    bool m_fitting = false;
 };
 
 // Registers the bench window under the name "Fbench" with the window

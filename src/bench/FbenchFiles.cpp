@@ -16,6 +16,7 @@
 #include "platform/book/F1Book.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
+#include "workbook/BenchColumns.h"
 #include "workbook/Family.h"
 #include "workbook/Services.h"
 #include "workbook/Workbook.h"
@@ -431,7 +432,8 @@ void Fbench::b_plot_Click()
         if (IsKtxyzFamily(model)) {
             GraphTitle = workbook::CallFunction<QString>(QStringLiteral("KTXYZCode.GetPlotCaption"), GraphTitle);
         } else if (IsRQ99X(model)) {
-            GraphTitle = F1Book1->TextRC(1, 10);
+            // The first row's remarks, in the column the model's row gives them.
+            GraphTitle = F1Book1->TextRC(1, workbook::RQ99XColumnsOf(BenchCommands.nmisure).remarks);
         } else if (IsRQ988(model)) {
             GraphTitle = workbook::CallFunction<QString>(QStringLiteral("RQ988Code.PlotSelection"), GraphTitle);
         } else if (IsRQ197X(model)) {
@@ -450,7 +452,7 @@ void Fbench::b_plot_Click()
             app::ShowModalByName(QStringLiteral("ItemsSelectFrm"), this);
             workbook::CallProcedure(QStringLiteral("RQ56XYZ.PlotHook"));
         } else {
-            const int col = BenchCommands.nmisure + 3;
+            const int col = workbook::StandardRemarksColumn(BenchCommands.nmisure);
             if (std::abs(F1Book1->TypeRC(1, col)) == 2 && !IsPhotometer(model))
                 GraphTitle = F1Book1->TextRC(1, col);
             else if (IsPhotometer(model))

@@ -315,6 +315,7 @@ void Fbench::Form_Load()
     m_clearBeforeModelChange = false;
     setToBeSaved(false);
     FileHasNewLayout = false;
+    fitCaptions();
 }
 
 bool Fbench::bench_exit()

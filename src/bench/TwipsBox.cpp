@@ -21,6 +21,15 @@ QRectF box(const QWidget* w)
                   platform::ui::pixelsToTwipsX(g.width(), w), platform::ui::pixelsToTwipsY(g.height(), w));
 }
 
+QRect design(const QWidget* w)
+{
+    const QVariant v = w->property(kProperty);
+    if (!v.isValid())
+        return w->geometry();
+    const QRectF b = v.toRectF();
+    return platform::ui::twipsToRect(b.x(), b.y(), qMax(0.0, b.width()), qMax(0.0, b.height()), w);
+}
+
 void place(QWidget* w, double l, double t, double wd, double h)
 {
     w->setProperty(kProperty, QRectF(l, t, wd, h));

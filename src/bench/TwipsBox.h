@@ -3,11 +3,16 @@
 // window's procedures compute them, and applied to the widgets in pixels.
 // Reading a position back gives the twips value that was set, not a value
 // rounded through pixels.
+#include <QRect>
 #include <QRectF>
 
 class QWidget;
 
 namespace bench::tw {
+
+// The geometry in pixels that the window's procedures last gave the widget
+// (its current geometry when they never placed it).
+QRect design(const QWidget* w);
 
 QRectF box(const QWidget* w);
 void place(QWidget* w, double left, double top, double width, double height);

@@ -6,6 +6,7 @@
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
+#include "workbook/BenchColumns.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Family.h"
 #include "workbook/HeaderContent.h"
@@ -32,33 +33,39 @@ void headingsStart(BenchWindow& w, Book& book, int n)
     book.SetColText(1, Dict(22));
     book.SetColText(2, Dict(23));
     for (int i = 1; i <= n; ++i)
-        book.SetColText(i + 2, w.um(i));
+        book.SetColText(ReadingColumn(i), w.um(i));
     for (int i = n + 1; i <= 4; ++i)
-        book.SetColText(i + 2, QStringLiteral("-"));
+        book.SetColText(ReadingColumn(i), QStringLiteral("-"));
 }
 
 void standardHeadings(BenchWindow& w, Book& book)
 {
-    const int n = w.nmisure();
+    const int n = ReadingCount(w.nmisure());
+    const int remarks = StandardRemarksColumn(n);
     headingsStart(w, book, n);
-    book.SetColText(n + 3, Dict(24));
-    book.SetMaxCol(n + 3);
+    book.SetColText(remarks, Dict(24));
+    book.SetMaxCol(remarks);
     book.SetColWidth(1, 1, 3000, false);
-    book.SetColWidth(2, n + 2, 2000, false);
-    book.SetColWidth(n + 3, n + 3, 10240, false);
+    book.SetColWidth(2, remarks - 1, 2000, false);
+    book.SetColWidth(remarks, remarks, 10240, false);
 }
 
+// The RQ 99X layout: the calibration values of the meter's setup reading
+// and the remarks follow the readings, in the columns its row writer fills.
 void extendedHeadings(BenchWindow& w, Book& book)
 {
-    const int n = w.nmisure();
+    const int n = ReadingCount(w.nmisure());
+    const RQ99XColumns cols = RQ99XColumnsOf(n);
     headingsStart(w, book, n);
-    const int entries[] = {86, 45, 85, 87, 24};
-    for (int i = 0; i < 5; ++i)
-        book.SetColText(n + 3 + i, Dict(entries[i]));
-    book.SetMaxCol(n + 7);
+    book.SetColText(cols.offset, Dict(86));
+    book.SetColText(cols.slope, Dict(45));
+    book.SetColText(cols.buffer1, Dict(85));
+    book.SetColText(cols.buffer2, Dict(87));
+    book.SetColText(cols.remarks, Dict(24));
+    book.SetMaxCol(cols.remarks);
     book.SetColWidth(1, 1, 3000, false);
-    book.SetColWidth(2, n + 6, 2000, false);
-    book.SetColWidth(n + 7, n + 7, 20480, false);
+    book.SetColWidth(2, cols.remarks - 1, 2000, false);
+    book.SetColWidth(cols.remarks, cols.remarks, 20480, false);
 }
 
 void setWidths(BenchWindow& w)
@@ -225,9 +232,9 @@ void OnDoubleClick(BenchWindow& w, int32_t row, int32_t col)
         family::RQ988CheckSheetColumn(row, col);
         return;
     } else if (inList(m, kRQ99X)) {
-        remarks = w.nmisure() + 7;
+        remarks = RQ99XColumnsOf(w.nmisure()).remarks;
     } else {
-        remarks = w.nmisure() + 3;
+        remarks = StandardRemarksColumn(w.nmisure());
     }
     if (col != remarks || row <= 0)
         return;

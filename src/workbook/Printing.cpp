@@ -15,6 +15,7 @@
 
 #include <QPrinter>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 
 namespace workbook {
@@ -137,7 +138,10 @@ void printWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t mu
     bool multiCell = false;
     step([&] {
         sel = selectionOf(sheet);
-        const int lastRow = sheet.LastRow();
+        // A selection reaching below the data is cut at its last row; an
+        // empty sheet keeps its first row, so that the header block alone is
+        // printed.
+        const int lastRow = std::max(sheet.LastRow(), 1);
         if (sel.bottom > lastRow)
             sel.bottom = lastRow;
         multiCell = (sel.bottom - sel.top > 0) || (sel.right - sel.left > 0);

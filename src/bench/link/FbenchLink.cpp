@@ -64,7 +64,11 @@ public:
         m_f.LCD[size_t(i)]->setFont(f);
     }
     void refreshLcd(int i) override { m_f.LCD[size_t(i)]->repaint(); }
-    void setLcdPanelWidthTwips(int twips) override { bench::tw::setWidth(m_f.SSPanel1, twips); }
+    void setLcdPanelWidthTwips(int twips) override
+    {
+        bench::tw::setWidth(m_f.SSPanel1, twips);
+        m_f.fitCaptions();
+    }
 
     QString putmsg(const QString& text) override { return m_f.putmsg(text); }
 
@@ -77,8 +81,13 @@ public:
     {
         if (QWidget* w = widget(c))
             w->setVisible(on);
+        m_f.fitCaptions();
     }
-    void setConnectCaption(const QString& caption) override { m_f.b_connect->setText(caption); }
+    void setConnectCaption(const QString& caption) override
+    {
+        m_f.b_connect->setText(caption);
+        m_f.fitCaptions();
+    }
     void clearInstInfoLabel() override { m_f.lblInstInfo->clear(); }
     void placeInstInfo(bool textBox) override
     {
@@ -90,11 +99,16 @@ public:
             setLeft(m_f.lblInstInfo, 100);
         setLeft(m_f.b_LOG_Download, left(box) + (width(box) - width(m_f.b_LOG_Download)) / 2);
         setTop(m_f.b_LOG_Download, top(box) + height(box) + 40);
+        m_f.fitCaptions();
     }
     void clearInstInfoText() override { m_f.txtInstInfo->clear(); }
 
     QString frameCaption() const override { return m_f.Frame1->title(); }
-    void setFrameCaption(const QString& caption) override { m_f.Frame1->setTitle(caption); }
+    void setFrameCaption(const QString& caption) override
+    {
+        m_f.Frame1->setTitle(caption);
+        m_f.fitCaptions();
+    }
     void setFrameRow(int n, const QString& caption, bool visible) override
     {
         if (QLabel* l = label(n)) {
@@ -105,6 +119,7 @@ public:
             t->setAccessibleName(caption);
             t->setVisible(visible);
         }
+        m_f.fitCaptions();
     }
     QString text(int n) const override
     {
@@ -115,6 +130,7 @@ public:
     {
         if (QLineEdit* t = textBox(n))
             t->setText(text);
+        m_f.fitCaptions();
     }
 
     bool enable_timer(bool on) override { return m_f.enable_timer(on); }

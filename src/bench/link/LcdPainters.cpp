@@ -130,7 +130,9 @@ LcdPaint PaintRQ99X(const QString& model, const ReadingTexts& r, const Globals::
                 shown = basic::Format(n, decimalsMask(t));
             else
                 shown = basic::Format(n / 1000, QStringLiteral("#0.0##"));
-        } else if (u == QLatin1String("ppm") && !rq996) {
+        } else if (u == QLatin1String("ppm")) {
+            // Concentrations come in thousandths of a ppm from every RQ 99X
+            // (the RQ 996 ion meter included), as the row writer logs them.
             const double v = n / 1000;
             shown = basic::Format(v, v >= 1000 ? QStringLiteral("####0") : QStringLiteral("####0.0##"));
         } else if (u == QLatin1String("mV")) {

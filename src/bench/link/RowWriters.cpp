@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
+#include "workbook/BenchColumns.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ const QString Dashes = QStringLiteral("----");
 
 int readingCount(const Globals::BenchCommandSet& c)
 {
-    return std::clamp<int>(c.nmisure, 0, 4);
+    return workbook::ReadingCount(c.nmisure);
 }
 
 QString dict(int n)
@@ -44,7 +45,7 @@ void WriteGenericRow(Workbook& book, int r, const QString& model, const ReadingT
     book.SetEntryRC(r, 1, t[0]);
     book.SetEntryRC(r, 2, t[1]);
     for (int k = 1; k <= readingCount(c); ++k) {
-        const int col = k + 2;
+        const int col = workbook::ReadingColumn(k);
         if (startsErr(t[k + 1])) {
             book.SetTextRC(r, col, Dashes);
         } else {
@@ -80,7 +81,7 @@ void WriteRow567147(Workbook& book, int r, const ReadingTexts& t, const Globals:
     basic::PassOver([&] { book.SetEntryRC(r, 1, t[0]); });
     basic::PassOver([&] { book.SetEntryRC(r, 2, t[1]); });
     for (int k = 1; k <= readingCount(c); ++k) {
-        const int col = k + 2;
+        const int col = workbook::ReadingColumn(k);
         const QString& text = t[k + 1];
         basic::PassOver([&] {
             if (IsErrorReading(text))
@@ -96,6 +97,9 @@ void WriteRow567147(Workbook& book, int r, const ReadingTexts& t, const Globals:
 
 void WriteRowRQ9144(Workbook& book, int r, const ReadingTexts& t, const Globals::BenchCommandSet& c)
 {
+    // Oxygen, temperature and saturation in columns 3 to 5, the remarks in
+    // column 6: the standard headings of the meter's three-reading row.
+    constexpr int remarks = workbook::StandardRemarksColumn(3);
     book.SetEntryRC(r, 1, t[0]);
     book.SetEntryRC(r, 2, t[1]);
     for (int k = 1; k <= readingCount(c); ++k) {
@@ -103,19 +107,19 @@ void WriteRowRQ9144(Workbook& book, int r, const ReadingTexts& t, const Globals:
         if (!startsErr(text)) {
             const double v = basic::Val(text);
             if (k == 1)
-                book.SetNumberRC(r, 3, MaskedNumber(v, QStringLiteral("###0.00##")));
+                book.SetNumberRC(r, workbook::ReadingColumn(1), MaskedNumber(v, QStringLiteral("###0.00##")));
             else if (k <= 3)
-                book.SetNumberRC(r, k + 2, MaskedNumber(v, QStringLiteral("###0.0###")));
+                book.SetNumberRC(r, workbook::ReadingColumn(k), MaskedNumber(v, QStringLiteral("###0.0###")));
         } else if (k <= 3) {
-            // Column 6 holds the remarks: a fourth reading is not written,
-            // its error text included.
-            book.SetTextRC(r, k + 2, Dashes);
+            // A fourth reading is not written, its error text included: its
+            // column is the remarks column.
+            book.SetTextRC(r, workbook::ReadingColumn(k), Dashes);
             const QString e = text.trimmed().toUpper();
             if (e.contains(QLatin1String("ERR 1"))) {
-                book.SetTextRC(r, 6, QStringLiteral("D.O. ") + dict(328));
+                book.SetTextRC(r, remarks, QStringLiteral("D.O. ") + dict(328));
             } else if (e.contains(QLatin1String("ERR 3"))) {
-                const QString held = book.TextRC(r, 6);
-                book.SetTextRC(r, 6, held + (held.isEmpty() ? QString() : QStringLiteral("; ")) + dict(102)
+                const QString held = book.TextRC(r, remarks);
+                book.SetTextRC(r, remarks, held + (held.isEmpty() ? QString() : QStringLiteral("; ")) + dict(102)
                                          + QLatin1Char(' ') + dict(328));
             }
         }
@@ -127,10 +131,13 @@ void WriteRowRQ99X(Workbook& book, int r, const QString& model, const ReadingTex
                    const Globals::BenchCommandSet& c, const RQ99XRowContext& x)
 {
     const bool rq996 = model.trimmed() == QLatin1String("RQ 996");
+    // The calibration values and the remarks follow the readings of the
+    // model's row, where its headings title them.
+    const workbook::RQ99XColumns cols = workbook::RQ99XColumnsOf(c.nmisure);
     basic::PassOver([&] { book.SetTextRC(r, 1, t[0]); });
     basic::PassOver([&] { book.SetTextRC(r, 2, t[1]); });
     for (int k = 1; k <= readingCount(c); ++k) {
-        const int col = k + 2;
+        const int col = workbook::ReadingColumn(k);
         const QString& text = t[k + 1];
         const QString& u = c.um[k];
         if (IsErrorReading(text)) {
@@ -166,16 +173,19 @@ void WriteRowRQ99X(Workbook& book, int r, const QString& model, const ReadingTex
             bool first = false;
             basic::PassOver([&] {
                 if (!x.Percent1Text.isEmpty()) {
-                    book.SetTextRC(r, 10, book.TextRC(r, 10) + QStringLiteral("  ") + x.Percent1Text);
+                    book.SetTextRC(r, cols.remarks, book.TextRC(r, cols.remarks) + QStringLiteral("  ") + x.Percent1Text);
                     first = true;
                 }
                 if (!x.Percent2Text.isEmpty())
-                    book.SetTextRC(r, 10, book.TextRC(r, 10) + (first ? QStringLiteral("  ") : QString())
-                                              + x.Percent2Text);
+                    book.SetTextRC(r, cols.remarks, book.TextRC(r, cols.remarks)
+                                                        + (first ? QStringLiteral("  ") : QString()) + x.Percent2Text);
             });
         }
         const std::pair<const QString*, std::pair<int, const char*>> cal[] = {
-            {&x.Text4, {6, "#0.0#"}}, {&x.Text6, {7, "#0.00"}}, {&x.Text3, {8, "#0.00#"}}, {&x.Text5, {9, "#0.00#"}}};
+            {&x.Text4, {cols.offset, "#0.0#"}},
+            {&x.Text6, {cols.slope, "#0.00"}},
+            {&x.Text3, {cols.buffer1, "#0.00#"}},
+            {&x.Text5, {cols.buffer2, "#0.00#"}}};
         for (const auto& [box, place] : cal) {
             if (box->isEmpty())
                 continue;

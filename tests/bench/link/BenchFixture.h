@@ -6,6 +6,8 @@
 #include "platform/clock/Clock.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "sim/BenchTableMeter.h"
+#include "platform/ui/CommonDialog.h"
+#include "workbook/BenchWindow.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -51,4 +53,33 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// The workbook layer's view of the same window.
+class WorkbookSide : public workbook::BenchWindow {
+public:
+    explicit WorkbookSide(TestView& v) : m_view(v) { workbook::setBenchWindow(this); }
+    ~WorkbookSide() override { workbook::setBenchWindow(nullptr); }
+    platform::book::Workbook& F1Book1() override { return m_view.book; }
+    platform::book::Workbook& F1Book2() override { return buffer; }
+    platform::ui::CommonDialog& dlg_lot() override { return dialog; }
+    bool timerEnabled() const override { return m_view.timer; }
+    void enable_timer(bool on) override { m_view.timer = on; }
+    bool modelListEnabled() const override { return true; }
+    void setModelListEnabled(bool) override {}
+    void hideInstInfo() override {}
+    void enableLogCmd() override {}
+    void showOperations() override {}
+    void SetModeFromSelectedSheet() override {}
+    int nmisure() const override { return Globals::BenchCommands.nmisure; }
+    QString um(int i) const override { return Globals::BenchCommands.um[i]; }
+    int screenWidthTwips() const override { return 12000; }
+    void setBookWidth(int) override {}
+    void repaintGraph() override {}
+
+    platform::book::Workbook buffer;
+    platform::ui::CommonDialog dialog;
+
+private:
+    TestView& m_view;
 };

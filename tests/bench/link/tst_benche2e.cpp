@@ -7,6 +7,8 @@
 #include "BenchFixture.h"
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
+#include "bench/link/RQ99X.h"
+#include "bench/link/RQ99XProcedures.h"
 #include "platform/basic/Regional.h"
 #include "platform/comm/PortMap.h"
 #include "platform/ui/CommonDialog.h"
@@ -23,35 +25,6 @@
 using namespace benchlink;
 
 namespace {
-
-// The workbook layer's view of the same window.
-class WorkbookSide : public workbook::BenchWindow {
-public:
-    explicit WorkbookSide(TestView& v) : m_view(v) { workbook::setBenchWindow(this); }
-    ~WorkbookSide() override { workbook::setBenchWindow(nullptr); }
-    platform::book::Workbook& F1Book1() override { return m_view.book; }
-    platform::book::Workbook& F1Book2() override { return buffer; }
-    platform::ui::CommonDialog& dlg_lot() override { return dialog; }
-    bool timerEnabled() const override { return m_view.timer; }
-    void enable_timer(bool on) override { m_view.timer = on; }
-    bool modelListEnabled() const override { return true; }
-    void setModelListEnabled(bool) override {}
-    void hideInstInfo() override {}
-    void enableLogCmd() override {}
-    void showOperations() override {}
-    void SetModeFromSelectedSheet() override {}
-    int nmisure() const override { return Globals::BenchCommands.nmisure; }
-    QString um(int i) const override { return Globals::BenchCommands.um[i]; }
-    int screenWidthTwips() const override { return 12000; }
-    void setBookWidth(int) override {}
-    void repaintGraph() override {}
-
-    platform::book::Workbook buffer;
-    platform::ui::CommonDialog dialog;
-
-private:
-    TestView& m_view;
-};
 
 // One step of the acquisition clock at a reading time that is also an
 // autolog time: sample, paint, append.
@@ -307,6 +280,86 @@ private Q_SLOTS:
         link.b_connect_Click();
         QVERIFY(!view.port.PortOpen());
         QVERIFY2(prompts.finished(), qPrintable(prompts.report()));
+        platform::comm::setPortLookup({});
+        Globals::CloseInstrWorkspace();
+        tool.terminate();
+        QVERIFY(tool.waitForFinished(10000));
+    }
+
+    // An RQ 99X served by metersim from its shipped row: the connect reads
+    // its identification, settings and calibration, a reading is shown and
+    // logged under the layout's headings.
+    void rq99xOverPtyWithMetersim_data()
+    {
+        QTest::addColumn<QString>("firmware");
+        QTest::newRow("new firmware") << "04";
+        QTest::newRow("old firmware") << "03";
+    }
+    void rq99xOverPtyWithMetersim()
+    {
+        QFETCH(QString, firmware);
+        QProcess tool;
+        tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"),
+                   {"--db", QStringLiteral(APP_BIN_DIR "/instr.mdb"), "--model", "RQ 996", "--firmware", firmware});
+        QVERIFY(tool.waitForStarted());
+        QVERIFY(tool.waitForReadyRead(10000));
+        const QString device = QString::fromLocal8Bit(tool.readLine()).trimmed();
+        QVERIFY(device.startsWith(QLatin1String("/dev/")));
+
+        TestView view;
+        resetRunGlobals();
+        Link link(view);
+        view.link = &link;
+        WorkbookSide side(view);
+        struct : InstInfoLabel {
+            QString caption;
+            QString instInfoCaption() const override { return caption; }
+            void setInstInfoCaption(const QString& c) override { caption = c; }
+        } infoLabel;
+        RegisterRQ99XProcedures(link, infoLabel);
+        platform::ui::ScriptedPrompts prompts;
+        platform::comm::setPortLookup([device](const QString& key) {
+            return key == QLatin1String("COM1") ? device : QString();
+        });
+        view.port.setCommPort(1);
+        view.port.setSettings(QStringLiteral("9600,n,8,1"));
+        view.modelText = QStringLiteral("RQ 996");
+        Globals::CurrentModel = view.modelText;
+        Globals::AppPath = QStringLiteral(APP_BIN_DIR "/");
+        Globals::SheetRow = 0;
+        Globals::MaxSamples = 100;
+        Globals::DataModified = false;
+        Globals::CommErrorState = 0;
+        Globals::SampleBusy = false;
+
+        link.b_connect_Click();
+        QVERIFY2(prompts.asked().isEmpty(), qPrintable(prompts.report()));
+        QVERIFY(view.port.PortOpen());
+        QCOMPARE(Globals::RQ99XMeterModel, QStringLiteral("RQ 996"));
+        QCOMPARE(Globals::RQ99XFirmwareCode, firmware);
+        QCOMPARE(view.texts[4], QStringLiteral("-12.5"));   // the calibration offset
+        workbook::intesta_foglio(side);
+
+        QVERIFY(clockStep(link));
+        QCOMPARE(view.lcds[0], QStringLiteral("7.01"));
+        QCOMPARE(view.lcds[2], QStringLiteral("12.5"));
+        QCOMPARE(view.ums[2], QStringLiteral("ppm"));
+        Globals::AutologOn = true;
+        link.sheet_refresh();
+        auto& book = view.book;
+        QCOMPARE(book.TextRC(1, 3), QStringLiteral("7.01"));
+        QCOMPARE(book.TextRC(1, 5), QStringLiteral("12.5"));
+        QCOMPARE(book.ColText(6), QStringLiteral("°C"));
+        QCOMPARE(book.TextRC(1, 6), QStringLiteral("25.3"));
+        QCOMPARE(book.ColText(7), QStringLiteral("D86"));
+        QCOMPARE(book.TextRC(1, 7), QStringLiteral("-12.5"));
+
+        Globals::AutologOn = false;
+        link.b_connect_Click();
+        QVERIFY(!view.port.PortOpen());
+        QVERIFY2(prompts.finished(), qPrintable(prompts.report()));
+        QVERIFY(infoLabel.caption.contains(QLatin1String("RQ 996")));
+        WithdrawRQ99XProcedures();
         platform::comm::setPortLookup({});
         Globals::CloseInstrWorkspace();
         tool.terminate();

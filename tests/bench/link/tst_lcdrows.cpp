@@ -209,7 +209,9 @@ private Q_SLOTS:
         QTest::newRow("996 pH 7012") << "RQ 996" << "pH" << "7012" << "7.012" << "7.012";
         QTest::newRow("996 mV 9999") << "RQ 996" << "mV" << "9999" << "999.9" << "999.9";
         QTest::newRow("996 mV 10000") << "RQ 996" << "mV" << "10000" << "1000" << "1000";
-        QTest::newRow("996 ppm as other") << "RQ 996" << "ppm" << "253" << "25.3" << "0.253";
+        QTest::newRow("996 ppm 253") << "RQ 996" << "ppm" << "253" << "0.253" << "0.253";
+        QTest::newRow("996 ppm 12500") << "RQ 996" << "ppm" << "12500" << "12.5" << "12.5";
+        QTest::newRow("996 ppm 1234567") << "RQ 996" << "ppm" << "1234567" << "1235" << "1234.567";
         QTest::newRow("other 253") << "RQ 999" << "°C" << "253" << "25.3" << "25.3";
         QTest::newRow("ERR") << "RQ 999" << "pH" << "ERR1" << "----" << "----";
     }
@@ -228,6 +230,8 @@ private Q_SLOTS:
         QCOMPARE(book.TextRC(1, 3), cell);
     }
 
+    // The calibration values and the remarks follow the readings of the row:
+    // one reading puts them in columns 4 to 8, four readings in 7 to 11.
     void rq99xRemarksAndCalibration()
     {
         const QDate today(2026, 1, 25);
@@ -241,23 +245,36 @@ private Q_SLOTS:
         x.Percent2Text = QStringLiteral("P2");
         platform::book::Workbook book;
         WriteRowRQ99X(book, 1, QStringLiteral("RQ 997"), replies({QStringLiteral("7.01")}), row({"pH"}), x);
-        QCOMPARE(book.TextRC(1, 10), QStringLiteral("  P1  P2"));
-        QCOMPARE(book.TextRC(1, 6), QStringLiteral("12.3"));
-        QCOMPARE(book.TextRC(1, 7), QStringLiteral("98.50"));
-        QCOMPARE(book.TextRC(1, 8), QStringLiteral("4.01"));
-        QCOMPARE(book.TypeRC(1, 9), 0);   // empty Text5 leaves the cell
+        QCOMPARE(book.TextRC(1, 8), QStringLiteral("  P1  P2"));
+        QCOMPARE(book.TextRC(1, 4), QStringLiteral("12.3"));
+        QCOMPARE(book.TextRC(1, 5), QStringLiteral("98.50"));
+        QCOMPARE(book.TextRC(1, 6), QStringLiteral("4.01"));
+        QCOMPARE(book.TypeRC(1, 7), 0);   // empty Text5 leaves the cell
         x.Percent1Text.clear();
         WriteRowRQ99X(book, 2, QStringLiteral("RQ 997"), replies({QStringLiteral("7.01")}), row({"pH"}), x);
-        QCOMPARE(book.TextRC(2, 10), QStringLiteral("P2"));
+        QCOMPARE(book.TextRC(2, 8), QStringLiteral("P2"));
         x.CalDate = today.addDays(-1);
         WriteRowRQ99X(book, 3, QStringLiteral("RQ 997"), replies({QStringLiteral("7.01")}), row({"pH"}), x);
-        QCOMPARE(book.TypeRC(3, 10), 0);
+        QCOMPARE(book.TypeRC(3, 8), 0);
+        // Four readings (the RQ 996 row): the temperature keeps column 6.
+        x.Text5 = QStringLiteral("7");
+        x.CalDate = today;
+        WriteRowRQ99X(book, 5, QStringLiteral("RQ 996"),
+                      replies({QStringLiteral("7.01"), QStringLiteral("-1234"), QStringLiteral("12500"),
+                               QStringLiteral("253")}),
+                      row({"pH", "mV", "ppm", "°C"}), x);
+        QCOMPARE(book.TextRC(5, 6), QStringLiteral("25.3"));
+        QCOMPARE(book.TextRC(5, 7), QStringLiteral("12.3"));
+        QCOMPARE(book.TextRC(5, 8), QStringLiteral("98.50"));
+        QCOMPARE(book.TextRC(5, 9), QStringLiteral("4.01"));
+        QCOMPARE(book.TextRC(5, 10), QStringLiteral("7.00"));
+        QCOMPARE(book.TextRC(5, 11), QStringLiteral("P2"));
         // All readings in error: date, time and "----", no calibration values.
         Globals::DataModified = false;
         WriteRowRQ99X(book, 4, QStringLiteral("RQ 997"), replies({QStringLiteral("ERR"), Nak}), row({"pH", "mV"}), x);
         QCOMPARE(book.TextRC(4, 3), QStringLiteral("----"));
         QCOMPARE(book.TextRC(4, 4), QStringLiteral("----"));
-        QCOMPARE(book.TypeRC(4, 6), 0);
+        QCOMPARE(book.LastColForRow(4), 4);
         QVERIFY(Globals::DataModified);
     }
 

@@ -240,7 +240,7 @@ private Q_SLOTS:
         b.open();
         b.meter->script(QStringLiteral("DOR"), Nak);
         QCOMPARE(b.link.get_sample_old(), int16_t(0));
-        QCOMPARE(b.commands(), QStringLiteral("DOR DOR DO? TER TE?"));
+        QCOMPARE(b.commands(), QStringLiteral("DOR DOR DO? TER TE? SA?"));
         b.meter->script(QStringLiteral("TER"), QStringLiteral("Err 8"));
         b.prompts->answer(OK, QStringLiteral("D210"));
         QCOMPARE(b.link.get_sample_old(), int16_t(2));

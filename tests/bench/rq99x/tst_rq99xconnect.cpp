@@ -305,9 +305,14 @@ private Q_SLOTS:
         QTest::newRow("RQ 981") << "RQ 981" << QStringList{"3=7.01", "4=-123.4", "5=25.3", "6=0.0"};
         QTest::newRow("RQ 986") << "RQ 986"
                                 << QStringList{"3=7.012", "4=-123.4", "5=25.3", "6=12.5", "7=0.0", "8=100.0"};
-        QTest::newRow("RQ 997") << "RQ 997" << QStringList{};
-        QTest::newRow("RQ 999") << "RQ 999" << QStringList{};
-        QTest::newRow("RQ 996") << "RQ 996" << QStringList{};
+        // RQ 99X: readings, then offset, slope and the two buffers of the
+        // meter's calibration; RQ 996 reads a concentration in thousandths.
+        const QStringList cal3{"6=-12.5", "7=59.16", "8=4.00", "9=7.00"};
+        QTest::newRow("RQ 997") << "RQ 997" << QStringList{"3=7.012", "4=-123.4", "5=25.3"} + cal3;
+        QTest::newRow("RQ 999") << "RQ 999" << QStringList{"3=7.012", "4=-123.4", "5=25.3"} + cal3;
+        QTest::newRow("RQ 996") << "RQ 996"
+                                << QStringList{"3=7.012", "4=-123.4", "5=12.5", "6=25.3",
+                                               "7=-12.5", "8=59.16", "9=4.00", "10=7.00", "11="};
     }
     void shippedRowsMatchTheLayouts()
     {
@@ -317,21 +322,27 @@ private Q_SLOTS:
         const auto shipped = ReadBenchRow(*Globals::BenchRecordset, model);
         Globals::CloseInstrWorkspace();
         QVERIFY(shipped);
-        start(model, "");
+        const bool rq99x = model.startsWith(QLatin1String("RQ 99"));
+        start(model, rq99x ? "04" : "");
         const Globals::BenchCommandSet simulated = commandsOf(m_meter->row());
         QCOMPARE(shipped->nmisure, simulated.nmisure);
         QCOMPARE(shipped->cmd, simulated.cmd);
         QCOMPARE(shipped->um, simulated.um);
-        if (cells.isEmpty())
-            return;
         Globals::BenchCommands = *shipped;
+        if (rq99x) {
+            // The setup and GLP reading of the connect fills the calibration
+            // boxes the writer logs.
+            m_link->bench_connect();
+            QVERIFY(m_view->port.PortOpen());
+        }
         Globals::GlpData = GlpRecord{};
         Globals::SheetMode = 1;
         Globals::LayoutMode = 1;
         Globals::SheetRow = 0;
         Globals::SheetTable[1] = {2, 0};
         Globals::MaxSamples = 100;
-        m_view->port.setPortOpen(true);
+        if (!m_view->port.PortOpen())
+            m_view->port.setPortOpen(true);
         QCOMPARE(m_link->get_sample(), int16_t(0));
         m_link->lcd_refresh();
         m_link->sheet_refresh();

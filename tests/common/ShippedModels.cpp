@@ -1,0 +1,16 @@
+#include "ShippedModels.h"
+
+#include "app/InstrumentDatabase.h"
+
+QStringList ShippedBenchModels()
+{
+    QStringList models;
+    Globals::OpenInstrumentTable(QStringLiteral(APP_BIN_DIR "/"), Globals::BenchTable, Globals::BenchRecordset);
+    auto& rs = *Globals::BenchRecordset;
+    if (!(rs.bof() && rs.eof())) {
+        for (rs.MoveFirst(); !rs.eof(); rs.MoveNext())
+            models << rs.value(QStringLiteral("Model")).toString().trimmed();
+    }
+    Globals::CloseInstrWorkspace();
+    return models;
+}
