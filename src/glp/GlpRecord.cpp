@@ -19,7 +19,11 @@ namespace KTXYZCode {
 
 void ResetGLPData()
 {
-    GlpRecord& g = Globals::GlpData;
+    ResetGLPData(Globals::GlpData);
+}
+
+void ResetGLPData(GlpRecord& g)
+{
     g.SectionMask = 0;
     g.RelMvSectionFlag = 0;
     g.EcSectionFlag = 0;
@@ -90,7 +94,11 @@ void ResetGLPData()
 
 void ResetInstrumentInfo()
 {
-    InstrumentInfoRecord& i = Globals::InstrumentInfo;
+    ResetInstrumentInfo(Globals::InstrumentInfo);
+}
+
+void ResetInstrumentInfo(InstrumentInfoRecord& i)
+{
     for (QString* s : {&i.CalExpiryDays, &i.InfoText2, &i.TdsSetting, &i.InfoText4, &i.InfoText5,
                        &i.InstrumentId, &i.SettingsFlagsText, &i.InfoText10, &i.CustomBuffer1Text,
                        &i.CustomBuffer2Text, &i.IseSettingText, &i.LanguageText, &i.OnOffSettingText,

@@ -140,9 +140,11 @@ namespace KTXYZCode {
 // Gives every field of GlpData its reset value; the fields marked "kept" keep
 // what they hold.
 void ResetGLPData();
+void ResetGLPData(GlpRecord& glp);
 // Empties the texts of InstrumentInfo; InfoTime 00:00:00, InfoDate
 // 1 January 2006.
 void ResetInstrumentInfo();
+void ResetInstrumentInfo(InstrumentInfoRecord& info);
 // Status text of a buffer or ISE standard from its one- or two-digit
 // hexadecimal status code; a one-digit code is made two digits in the
 // caller's variable. Only single bits are recognised; never fails.

@@ -1,0 +1,117 @@
+#include "glp/GlpFields.h"
+
+#include "app/Conversions.h"
+#include "app/Globals.h"
+#include "bench/link/RQ99X.h"
+#include "glp/GlpRecord.h"
+#include "platform/basic/Basic.h"
+
+#include <cmath>
+
+namespace glpfields {
+
+QString dict(int n)
+{
+    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
+}
+
+QString Cursor::take(int width)
+{
+    const QString field = at(m_pos, width);
+    m_pos += width;
+    return field;
+}
+
+QString Cursor::at(int position, int width) const
+{
+    return basic::Mid(m_text, position, width);
+}
+
+double value(const QString& text)
+{
+    return basic::Val(text);
+}
+
+void check(const QString& text)
+{
+    if (!basic::IsNumeric(text))
+        basic::raise(13);
+}
+
+int16_t strictInt(const QString& text)
+{
+    return basic::CInt(text);
+}
+
+int16_t lenientInt(const QString& text)
+{
+    return basic::IsNumeric(text) ? basic::CInt(text) : int16_t(0);
+}
+
+int16_t roundedInt(const QString& text)
+{
+    return basic::CInt(basic::Val(text));
+}
+
+int16_t hexMask(const QString& text)
+{
+    QString digits = text;
+    return Util::HexPairToByte(digits);
+}
+
+int16_t digit(const QString& text)
+{
+    if (text.size() != 1 || text.at(0) < u'0' || text.at(0) > u'9')
+        basic::raise(13);
+    return static_cast<int16_t>(text.at(0).unicode() - u'0');
+}
+
+double calendarDate(int yy, int month, int day)
+{
+    return basic::DateSerial(RQ99X::ExpiryYear(yy), month, day);
+}
+
+double timeOfDay(int hour, int minute, int second)
+{
+    return basic::TimeSerial(hour, minute, second);
+}
+
+QString dateText(double date)
+{
+    return basic::FormatDate(date, QStringLiteral("Short Date"));
+}
+
+QString masked(double number, const QString& mask)
+{
+    return basic::Format(number, mask);
+}
+
+QString standardConcentration(int code)
+{
+    static const char* const texts[] = {"0", "0.01", "0.1", "1", "10", "100", "1000"};
+    return code >= 0 && code <= 6 ? QString::fromLatin1(texts[code]) : QString();
+}
+
+void expiryStep(GlpRecord& glp, const QString& calExpiryDays, int yy, int month, int day, const QDate& today,
+                bool sixteenBitDays)
+{
+    const double period = basic::CDbl(calExpiryDays);
+    if (period == 0) {
+        glp.ExpiryState = GlpExpiry::NoPeriod;
+        return;
+    }
+    // No date serial reaches this far: the date arithmetic below would fail.
+    if (std::fabs(period) > 4000000)
+        basic::raise(6);
+    const long long days = static_cast<long long>(basic::RoundHalfEven(period));
+    const long long daySum = day + days;
+    if (sixteenBitDays) {
+        basic::CIntChecked(daySum);
+        const double expires = calendarDate(yy, month, static_cast<int>(daySum));
+        basic::CIntChecked(static_cast<long long>(std::llround(expires - basic::ToSerial(today))));
+    }
+    if (RQ99X::ExpiryOf(yy, month, day, static_cast<int>(days), today) == RQ99X::Expiry::Expired)
+        glp.ExpiryState = GlpExpiry::Expired;
+}
+
+} // namespace glpfields
