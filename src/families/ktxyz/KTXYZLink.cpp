@@ -9,6 +9,7 @@
 #include "bench/BenchGlobals.h"
 #include "bench/link/BenchLink.h"
 #include "bench/link/LinkGlobals.h"
+#include "glp/GlpDecoders.h"
 #include "glp/GlpRecord.h"
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"
@@ -542,6 +543,16 @@ void RegisterLinkProcedures()
                                     std::function<void(const QString&)>(SetSampleDate));
     s.provide<void(const QString&)>(k + QStringLiteral("SetSampleTime"),
                                     std::function<void(const QString&)>(SetSampleTime));
+    // The calibration decoders the handshakes and re-reads call (a caller
+    // that put its own in place keeps it).
+    auto decoder = [&](const QString& name, int16_t (*f)(const QString&)) {
+        if (!s.has(name))
+            s.provide<int16_t(QString&)>(name, std::function<int16_t(QString&)>([f](QString& reply) { return f(reply); }));
+    };
+    decoder(QStringLiteral("Numeric.DecodeGlpRecord"), Numeric::DecodeGlpRecord);
+    decoder(k + QStringLiteral("DecodeGlpRQ797"), DecodeGlpRQ797);
+    decoder(k + QStringLiteral("DecodeGlpKT724"), DecodeGlpKT724);
+    decoder(k + QStringLiteral("DecodeInfKT754"), DecodeInfKT754);
 }
 
 } // namespace KTXYZCode
