@@ -139,8 +139,6 @@ const QList<QCommandLineOption>& ktxyzOptions()
     static const QList<QCommandLineOption> options = {
         {QStringLiteral("family"), QStringLiteral("Meter family: table (default) or ktxyz."), QStringLiteral("name"),
          QStringLiteral("table")},
-        {QStringLiteral("firmware"), QStringLiteral("ktxyz: firmware text (RQ \"1103\" new, \"1002\" old; KT \"01.105\")."),
-         QStringLiteral("text")},
         {QStringLiteral("report-model"), QStringLiteral("ktxyz: the model the meter reports (a wrong model)."),
          QStringLiteral("name")},
         {QStringLiteral("mode"), QStringLiteral("ktxyz: measuring mode at the start."), QStringLiteral("code")},
@@ -267,9 +265,10 @@ int main(int argc, char** argv)
                         "\\xNN for a character code, e.g. PH?=\\x15 for NAK); repeat for a sequence."),
          QStringLiteral("cmd=text")},
         {QStringLiteral("firmware"),
-         QStringLiteral("RQ 997 / 999 / 996: firmware code of the identification reply (04 the new "
-                        "generation, any other the old one)."),
-         QStringLiteral("code"), QStringLiteral("04")},
+         QStringLiteral("Firmware of the identification reply. RQ 997 / 999 / 996: a code, 04 (the "
+                        "default) the new generation, any other the old one; ktxyz: the firmware text "
+                        "(RQ \"1103\" new, \"1002\" old; KT \"01.105\")."),
+         QStringLiteral("code")},
         {QStringLiteral("asleep"), QStringLiteral("Answer nothing before the wake-up \"zzzz\".")},
         {QStringLiteral("baud"), QStringLiteral("Line rate used to pace replies."), QStringLiteral("rate"), QStringLiteral("9600")},
         {QStringLiteral("latency"), QStringLiteral("Milliseconds before a reply starts."), QStringLiteral("ms"), QStringLiteral("20")},
@@ -315,7 +314,8 @@ int main(int argc, char** argv)
     const QString model = row.Model.trimmed();
     std::unique_ptr<sim::BenchTableMeter> served;
     if (bench::IsRQ99X(model))
-        served = std::make_unique<sim::RQ99XMeter>(row, p.value(QStringLiteral("firmware")));
+        served = std::make_unique<sim::RQ99XMeter>(
+            row, p.isSet(QStringLiteral("firmware")) ? p.value(QStringLiteral("firmware")) : QStringLiteral("04"));
     else
         served = std::make_unique<sim::BenchTableMeter>(
             row, benchlink::IsStxModel(model) || model == QLatin1String("RQ 988") ? sim::Framing::StxEtx
