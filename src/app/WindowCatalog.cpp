@@ -93,6 +93,14 @@ void RegisterSubsystems()
     benchlink::InstallBenchLink();
 }
 
+void WithdrawSubsystems()
+{
+    windows().clear();
+    Services() = ShellServices{};
+    platform::comm::setPortLookup({});
+    endHandler() = nullptr;
+}
+
 void Guarded(const std::function<void()>& handler)
 {
     try {
