@@ -3,6 +3,7 @@
 #include "workbook/Workbook.h"
 
 #include "app/Globals.h"
+#include "bench/ModelCommands.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"
@@ -75,7 +76,7 @@ void ktxyzTail(BenchWindow& w)
     Globals::SheetMode = 1;
     Globals::ModeSubtype = 0;
     w.F1Book1().SetSheet(1);
-    family::KtxyzLoadModeMenuCaptions();
+    KTXYZCode::LoadModeMenuCaptions();
 }
 
 void setMaxRows(std::array<Globals::SheetInfo, 9>& table, int last)

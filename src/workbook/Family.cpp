@@ -20,7 +20,6 @@ int16_t saver(const QString& name, CommonDialog& d, Book& a, Book& b)
 
 void SetLiveSheetLayout() { proc(SetLiveSheetLayoutName); }
 void SetLogSheetLayout() { proc(SetLogSheetLayoutName); }
-void KtxyzLoadModeMenuCaptions() { proc(KtxyzModeMenuName); }
 
 bool IsNewFirmware(const QString& firmware)
 {

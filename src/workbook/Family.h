@@ -16,7 +16,6 @@ using platform::ui::CommonDialog;
 // Names and signatures.
 inline const QString SetLiveSheetLayoutName = QStringLiteral("KTXYZCode.SetLiveSheetLayout");      // void()
 inline const QString SetLogSheetLayoutName = QStringLiteral("KTXYZCode.SetLogSheetLayout");        // void()
-inline const QString KtxyzModeMenuName = QStringLiteral("KTXYZCode.LoadModeMenuCaptions");          // void()
 inline const QString RQ988SaveName = QStringLiteral("RQ988Code.SaveSheetsAsXls");                   // int16_t(CommonDialog&, Book&, Book&)
 inline const QString RQ197XSaveName = QStringLiteral("RQ197X.SaveWorkbook");                        // int16_t(CommonDialog&, Book&, Book&)
 inline const QString ThermometerSaveName = QStringLiteral("RQ56XYZ.SaveSheetsAsXls");               // int16_t(CommonDialog&, Book&, Book&)
@@ -34,7 +33,6 @@ inline const QString LotsPopupName = QStringLiteral("RQ50277.ShowLotsPopupMenu")
 
 void SetLiveSheetLayout();
 void SetLogSheetLayout();
-void KtxyzLoadModeMenuCaptions();
 bool IsNewFirmware(const QString& firmware);
 // The family savers answer -1 saved, 0 cancelled, 99 failed; 99 also when
 // the saver is not available.

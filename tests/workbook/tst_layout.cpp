@@ -26,13 +26,11 @@ private Q_SLOTS:
         auto& s = workbook::services();
         s.provide<void()>(fam::SetLiveSheetLayoutName, [this] { ++live; });
         s.provide<void()>(fam::SetLogSheetLayoutName, [this] { ++log; });
-        s.provide<void()>(fam::KtxyzModeMenuName, [] {});
         s.provide<void()>(fam::RQ197XLcdPanelName, [] {});
     }
     void cleanup()
     {
-        for (const QString& n : {fam::SetLiveSheetLayoutName, fam::SetLogSheetLayoutName, fam::KtxyzModeMenuName,
-                                 fam::RQ197XLcdPanelName})
+        for (const QString& n : {fam::SetLiveSheetLayoutName, fam::SetLogSheetLayoutName, fam::RQ197XLcdPanelName})
             workbook::services().withdraw(n);
     }
 
