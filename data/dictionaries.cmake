@@ -1,7 +1,12 @@
 # Language dictionaries: UTF-8 sources in data/dictionary/, converted into the
 # .voc files of the application folder in their code page.
 set(DICTIONARY_SOURCES
-  "8944en.voc|${CMAKE_CURRENT_SOURCE_DIR}/dictionary/8944en.txt|1252")
+  "8944en.voc|${CMAKE_CURRENT_SOURCE_DIR}/dictionary/8944en.txt|1252"
+  "8944fr.voc|${CMAKE_CURRENT_SOURCE_DIR}/dictionary/8944fr.txt|1252"
+  "8944it.voc|${CMAKE_CURRENT_SOURCE_DIR}/dictionary/8944it.txt|1252"
+  "8944gr.voc|${CMAKE_CURRENT_SOURCE_DIR}/dictionary/8944gr.txt|1253"
+  "8944es.voc|${CMAKE_CURRENT_SOURCE_DIR}/dictionary/8944es.txt|1252"
+  "8944pt.voc|${CMAKE_CURRENT_SOURCE_DIR}/dictionary/8944pt.txt|1252")
 set(DICTIONARY_OUTPUTS)
 foreach(entry ${DICTIONARY_SOURCES})
   string(REPLACE "|" ";" parts "${entry}")

@@ -12,6 +12,26 @@
 namespace sim {
 
 namespace {
+// The line rate the program set on its end of the pty (a pty shares one
+// set of terminal settings); 0 when it cannot be read.
+int programBaud(int master)
+{
+    termios t{};
+    if (tcgetattr(master, &t) != 0)
+        return 0;
+    switch (cfgetospeed(&t)) {
+    case B1200: return 1200;
+    case B2400: return 2400;
+    case B4800: return 4800;
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    default: return 0;
+    }
+}
+
 qint64 nowMs()
 {
     timespec ts{};
@@ -79,6 +99,7 @@ void PtyHost::run(const std::atomic<bool>& stop)
 {
     char buf[4096];
     QByteArray unsent;
+    int baud = m_baud;
     while (!stop && !m_cut && m_master >= 0) {
         const qint64 now = nowMs();
         const qint64 next = m_meter.nextEvent();
@@ -92,6 +113,14 @@ void PtyHost::run(const std::atomic<bool>& stop)
             if (n <= 0)
                 break;
             const qint64 at = nowMs();
+            // The meter hears the bytes at the rate the program set on its
+            // end when it wrote them.
+            if (const int b = programBaud(m_master); b != 0 && b != baud) {
+                baud = b;
+                platform::comm::LineSettings s;
+                s.baud = b;
+                m_meter.hostSettings(s);
+            }
             for (ssize_t i = 0; i < n; ++i)
                 m_meter.receive(buf[i], at);
         }

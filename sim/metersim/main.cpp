@@ -2,6 +2,7 @@
 //
 //   metersim --db build/bin/instr.mdb --model "RQ 5469"
 //   metersim --prefix 35 --cmd 1=PH? --reading 1=7.01 --set 1=PHR
+//   metersim --portable --db build/bin/instr.mdb --model "RQ 53377"
 //
 // It prints the device path it serves on the first line of its output; point
 // the program at it with 8944.ini:
@@ -10,6 +11,7 @@
 // and runs until interrupted (or until a line-cut fault closes the pty).
 #include "sim/BenchTableMeter.h"
 #include "sim/PtyHost.h"
+#include "sim/metersim/PortableMode.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -151,7 +153,13 @@ int main(int argc, char** argv)
         {QStringLiteral("endless"), QStringLiteral("Fault: a reply that never ends, next N."), QStringLiteral("n")},
     };
     p.addOptions(options);
+    metersim::addPortableOptions(p);
     p.process(app);
+    if (p.isSet(QStringLiteral("portable"))) {
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        return metersim::runPortable(p, g_stop);
+    }
 
     sim::BenchRow row;
     row.Model = p.value(QStringLiteral("model"));

@@ -3,6 +3,8 @@
 #include "platform/os/CodePage.h"
 #include "platform/profile/Profile.h"
 
+#include <QFileInfo>
+
 namespace ArkiFunz {
 
 namespace {
@@ -44,6 +46,13 @@ void WriteIni(const QString& section, const QString& key, const QString& value,
               const QString& file)
 {
     platform::profile::writeString(file, ansi(section), ansi(key), ansi(value));
+}
+
+void WriteDictionaryName(const QString& dictionaryName, const QString& appPath, const QString& iniFile)
+{
+    const QFileInfo file(appPath + dictionaryName);
+    if (!dictionaryName.trimmed().isEmpty() && file.isFile())
+        WriteIni(QStringLiteral("General"), QStringLiteral("Dictionary"), dictionaryName, iniFile);
 }
 
 bool IsGreekLanguageName(const QString& languageName)

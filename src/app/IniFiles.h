@@ -22,6 +22,11 @@ QString ReadIni(const QString& section, const QString& key, const QString& file)
 void WriteIni(const QString& section, const QString& key, const QString& value,
               const QString& file);
 
+// Writes [General] Dictionary of the settings file only when the dictionary
+// names a file of the application folder: a fallback name of a missing file
+// never replaces the user's choice (or its absence).
+void WriteDictionaryName(const QString& dictionaryName, const QString& appPath, const QString& iniFile);
+
 // Entry n of texts := key n written with three digits ("001") of the section,
 // from n = 1 until the first value that reads "Boh!" in any letter case (a
 // missing key); that entry holds "Boh!", later entries keep what they held.

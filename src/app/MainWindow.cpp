@@ -28,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -125,6 +126,8 @@ void Fprinter::buildControls()
     b_getlot->setEnabled(false);
     MSComm1 = new platform::comm::MSComm(this);
     MSComm1->setObjectName(QStringLiteral("MSComm1"));
+    // Every arrival raises OnComm: while a break is noted the port is drained.
+    MSComm1->setRThreshold(1);
 
     m_mdi = new QMdiArea(central);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
@@ -174,8 +177,12 @@ void Fprinter::buildControls()
     connect(DelLotCmd, &QPushButton::clicked, this, [this] { app::Guarded([this] { DelLotCmd_Click(); }); });
     connect(b_about, &QPushButton::clicked, this, [this] { app::Guarded([this] { b_about_Click(); }); });
     connect(b_exit, &QPushButton::clicked, this, [this] { app::Guarded([this] { b_exit_Click(); }); });
-    // Connect, Get Lot # and Open belong to the portable link and lot download.
-    connect(b_connect, &QPushButton::clicked, this, [] { app::ShowNotAvailable(QStringLiteral("Connect")); });
+    connect(b_connect, &QPushButton::clicked, this, [this] { app::Guarded([this] { b_connect_Click(); }); });
+    connect(MSComm1, &platform::comm::MSComm::OnComm, this, [this] { app::Guarded([this] { mscomm1_OnComm(); }); });
+    // Ctrl+Shift+T opens the serial trace window and switches the trace on.
+    auto* trace = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+T")), this);
+    connect(trace, &QShortcut::activated, this, [this] { app::Guarded([this] { ShowSerialTrace(); }); });
+    // Get Lot # and Open belong to the lot download.
     connect(b_getlot, &QPushButton::clicked, this, [] { app::ShowNotAvailable(QStringLiteral("Get Lot #")); });
     connect(b_open, &QPushButton::clicked, this, [] { app::ShowNotAvailable(QStringLiteral("Open")); });
 }
@@ -268,6 +275,8 @@ void Fprinter::LoadPrinter()
 {
     basic::PassOver([this] { init_globals(); });
     basic::PassOver([] { Globals::LoadTempDegree(); });
+    // The toolbar is laid out whether or not the dictionary is there.
+    basic::PassOver([this] { SetUpperButtonsStatus(); });
     const QString dictPath = Globals::AppPath + Globals::DictFileName;
     if (!ArkiFunz::FileExists(dictPath)) {
         platform::ui::MsgBox(QStringLiteral("The dictionary file %1 is missing.").arg(dictPath), OKOnly);
@@ -276,7 +285,6 @@ void Fprinter::LoadPrinter()
     basic::PassOver([&] { ArkiFunz::LoadDictionarySection(QStringLiteral("Printer"), dictPath, Globals::DictTexts); });
     basic::PassOver([this] { init_strings(); });
     setWindowTitle(Globals::AppProductName + QStringLiteral(" - ") + Globals::AppVersionText);
-    basic::PassOver([this] { SetUpperButtonsStatus(); });
     putmsg(D(36));
 
     // The model list: every row of table Printer of instr.mdb, which stays
@@ -359,7 +367,7 @@ void Fprinter::save_ini()
     write("Printer", "Instrument", cmb_model->currentText());
     write("Printer", "CommType", QString::number(Globals::CommKind));
     write("Printer", "USBPort", QString::number(Globals::UsbPortNumber));
-    write("General", "Dictionary", Globals::DictFileName);
+    ArkiFunz::WriteDictionaryName(Globals::DictFileName, Globals::AppPath, ini);
     write("General", "FontName", Globals::AppFont.family());
     // The size rounded to a whole number, halves to even.
     write("General", "FontSize", QString::number(qint64(std::nearbyint(Globals::AppFont.pointSizeF()))));

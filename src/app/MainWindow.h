@@ -7,12 +7,17 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
 
 class QComboBox;
 class QFrame;
 class QLabel;
 class QMdiArea;
 class QPushButton;
+
+namespace portable {
+struct Packet3;
+}
 
 class Fprinter : public QMainWindow {
     Q_OBJECT
@@ -47,6 +52,32 @@ public:
     void b_about_Click();
     void b_exit_Click();
 
+    // Portable link (src/portable/FprinterLink.cpp): protocol row, frames,
+    // packet readers, identification, connect and disconnect.
+    void get_printercmd();
+    void req_cmd(const QString& cmd);
+    bool set_cmd(const QString& cmd, const QString& par, bool mustwait);
+    bool chk_answer();
+    // numBytes 0: no expected length.
+    bool get_packet(QString& buffer, int numBytes = 0);
+    int16_t get_packet_2(QString& buffer);
+    // seen, when given, receives what actually arrived (a 2- or 3-character
+    // payload is not a CAN or NAK there).
+    int16_t GetPacket3(QString& buffer, portable::Packet3* seen = nullptr);
+    QString get_token(QString& inpstr);
+    bool set_baud();
+    void mscomm1_OnComm();
+    int Delay(int dtime);
+    void b_connect_Click();
+    bool Connect_501144();
+    void printer_unconnect();
+    bool printer_connect();
+    bool get_status(bool& nolot);
+    // Reads and traces everything waiting on the port; the text is dropped.
+    void DrainInput();
+    // Opens the serial trace window and switches the trace on.
+    void ShowSerialTrace();
+
     QMdiArea* mdiArea() const { return m_mdi; }
 
     // Controls.
@@ -72,8 +103,10 @@ public:
     // Open and save dialogs of the lot windows and lot operations.
     platform::ui::CommonDialog dlg_lot{this};
 
-    // Set by the portable link while a transfer is to be broken off.
+    // Set by the port's break event; the packet readers stop while it is set.
     bool CommuBreak = false;
+    // What the port's event handler read while CommuBreak was set.
+    QString BreakDiscard;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

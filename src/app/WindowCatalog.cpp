@@ -5,6 +5,7 @@
 #include "bench/Fbench.h"
 #include "bench/link/FbenchLink.h"
 #include "platform/basic/RuntimeError.h"
+#include "portable/PortableLink.h"
 #include "platform/comm/PortMap.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/ScriptedPrompts.h"
@@ -91,6 +92,7 @@ void RegisterSubsystems()
     // Services() here.
     bench::RegisterBenchWindow();
     benchlink::InstallBenchLink();
+    portable::InstallPortableLink();
 }
 
 void WithdrawSubsystems()

@@ -109,7 +109,9 @@ void Fbench::b_open_Click()
     using namespace Globals;
     try {
         const QString inUse = CurrentModel.trimmed();
-        if (F1Book1->NumberRC(1, 1) != 0) {
+        // The sheet holds readings when the first row has its date, whether
+        // the date was read as a date or kept as a text.
+        if (F1Book1->TypeRC(1, 1) != platform::book::TypeEmpty) {
             if (MsgBox(D(64), Mb::YesNo) == Mb::No)
                 return;
             int16_t r = 0;

@@ -208,7 +208,7 @@ void Fbench::save_ini()
     iniWrite("Bench", "SmplMax", num(MaxSamples));
     iniWrite("Bench", "LCDIndex", num(LcdPeriodIndex));
     iniWrite("Bench", "Instrument", cmb_model->currentText());
-    iniWrite("General", "Dictionary", DictFileName);
+    ArkiFunz::WriteDictionaryName(DictFileName, AppPath, IniPath);
     iniWrite("General", "FontName", AppFont.family());
     iniWrite("General", "FontSize", num(qRound(AppFont.pointSizeF())));
     iniWrite("General", "FontBold", AppFont.bold() ? QStringLiteral("-1") : QStringLiteral("0"));

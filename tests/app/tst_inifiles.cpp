@@ -2,6 +2,7 @@
 #include "app/IniFiles.h"
 #include "platform/os/CodePage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,6 +94,29 @@ private Q_SLOTS:
         // A folder that does not exist: nothing happens, nothing is reported.
         ArkiFunz::WriteIni(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"),
                            m_dir.filePath(QStringLiteral("missing/8944.ini")));
+    }
+
+    // The dictionary setting is written back only under the name of a file
+    // that is there: a fallback name never replaces the user's choice.
+    void writeDictionaryName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("existing file") << "8944fr.voc" << "8944fr.voc";
+        QTest::newRow("missing fallback keeps the choice") << "rqlog.ing" << "8944it.voc";
+        QTest::newRow("empty name") << "" << "8944it.voc";
+        QTest::newRow("a folder is no dictionary") << "sub" << "8944it.voc";
+    }
+    void writeDictionaryName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        const QString folder = m_dir.path() + QLatin1Char('/');
+        putFile(folder + QStringLiteral("8944fr.voc"), "[Index]\r\n000=Fran\xe7" "ais\r\n");
+        QDir(folder).mkpath(QStringLiteral("sub"));
+        ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944it.voc"), m_file);
+        ArkiFunz::WriteDictionaryName(name, folder, m_file);
+        QCOMPARE(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Dictionary"), m_file), stored);
     }
 
     void loadDictionary_data()

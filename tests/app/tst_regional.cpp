@@ -320,6 +320,12 @@ private Q_SLOTS:
         QTest::newRow("Greece country") << gr << "iCountry" << "30";
         QTest::newRow("Russia country") << ru << "iCountry" << "7";
         QTest::newRow("C locale country") << QLocale::c() << "iCountry" << "1";
+        // The C locale's own short date names the month; the stand-in holds
+        // digits, or logged dates would not read back as dates.
+        QTest::newRow("C locale short date") << QLocale::c() << "sShortDate" << "M/d/yyyy";
+        QTest::newRow("C locale date separator") << QLocale::c() << "sDate" << "/";
+        QTest::newRow("C locale date order") << QLocale::c() << "iDate" << "0";
+        QTest::newRow("Germany short date") << QLocale(QLocale::German, QLocale::Germany) << "sShortDate" << "dd.MM.yy";
     }
     void localeValues()
     {

@@ -422,20 +422,28 @@ private Q_SLOTS:
 
     // Open over unsaved readings: the save prompt's Cancel, or a save that
     // did not happen, keeps the readings and reads nothing over them.
+    // The readings count whether their date was read as a date or kept as
+    // a text.
     void openKeepsUnsavedReadings_data()
     {
         QTest::addColumn<bool>("yesThenCancel");
-        QTest::newRow("Cancel") << false;
-        QTest::newRow("Yes, save dialog cancelled") << true;
+        QTest::addColumn<bool>("textDate");
+        QTest::newRow("Cancel") << false << false;
+        QTest::newRow("Yes, save dialog cancelled") << true << false;
+        QTest::newRow("Cancel, date kept as text") << false << true;
     }
     void openKeepsUnsavedReadings()
     {
         QFETCH(bool, yesThenCancel);
+        QFETCH(bool, textDate);
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
         ScriptedPrompts script;
         auto w = fx.load();
-        w->F1Book1->SetNumberRC(1, 1, 46000.5);
+        if (textDate)
+            w->F1Book1->SetTextRC(1, 1, QStringLiteral("13 Dec 2026"));
+        else
+            w->F1Book1->SetNumberRC(1, 1, 46000.5);
         w->F1Book1->SetNumberRC(1, 3, 812);
         Globals::DataModified = true;
         script.answer(Mb::Yes, D(64));

@@ -128,15 +128,12 @@ private Q_SLOTS:
         QCOMPARE(w.b_open->text(), QStringLiteral("Open"));
     }
 
-    // A Greek dictionary: the controls use the Arial font of the hidden
-    // label, at the size of the settings.
+    // The shipped Greek dictionary: the controls use the Arial font of the
+    // hidden label, at the size of the settings.
     void greekDictionaryFont()
     {
         BenchFixture fx;
-        QVERIFY(QFile::copy(fx.folder() + QStringLiteral("8944en.voc"), fx.folder() + QStringLiteral("8944gr.voc")));
-        ArkiFunz::WriteIni(QStringLiteral("Index"), QStringLiteral("000"),
-                           QStringLiteral("\u00C5\u00EB\u00EB\u00E7\u00ED\u00E9\u00EA\u00DC"),
-                           fx.folder() + QStringLiteral("8944gr.voc"));
+        QVERIFY(QFile::exists(fx.folder() + QStringLiteral("8944gr.voc")));
         fx.writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944gr.voc"));
         fx.writeIni(QStringLiteral("General"), QStringLiteral("FontName"), QStringLiteral("Courier"));
         fx.writeIni(QStringLiteral("General"), QStringLiteral("FontSize"), QStringLiteral("12"));

@@ -1,6 +1,6 @@
 #pragma once
 // A temporary application folder for tests: a copy of the built data files of
-// build/bin (dictionaries, databases, texts) in the given folder, a private
+// build/bin (dictionaries, databases, texts; no 8944.ini) in the given folder, a private
 // win.ini folder beside them, and the environment pointing the program there.
 #include <QString>
 

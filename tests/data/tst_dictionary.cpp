@@ -2,6 +2,7 @@
 #include "app/IniFiles.h"
 
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +84,64 @@ private Q_SLOTS:
         read("General", "Printer").toShort(&ok);
         QVERIFY(ok);
         QCOMPARE(ArkiFunz::DictionaryCodePage(English), 1252);
+    }
+
+    // Every shipped language lists the entries of the English register and
+    // no other, with its own texts; the texts that files carry are the same
+    // in every language; line breaks and value places stay where they are.
+    void languages_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("languageName");
+        QTest::addColumn<int>("codePage");
+        QTest::newRow("French") << "8944fr.voc" << QString::fromUtf8("Français") << 1252;
+        QTest::newRow("Italian") << "8944it.voc" << QStringLiteral("Italiano") << 1252;
+        QTest::newRow("Greek") << "8944gr.voc" << QString::fromUtf8("Ελληνικά") << 1253;
+        QTest::newRow("Spanish") << "8944es.voc" << QString::fromUtf8("Español") << 1252;
+        QTest::newRow("Portuguese") << "8944pt.voc" << QString::fromUtf8("Português") << 1252;
+    }
+    void languages()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, languageName);
+        QFETCH(int, codePage);
+        const QString path = QStringLiteral(APP_BIN_DIR "/") + file;
+        QCOMPARE(ArkiFunz::DictionaryCodePage(path), codePage);
+        QCOMPARE(ArkiFunz::ReadDictionaryIni(QStringLiteral("Index"), QStringLiteral("000"), path), languageName);
+        const QString running = ArkiFunz::ReadDictionaryIni(QStringLiteral("Index"), QStringLiteral("003"), path);
+        QVERIFY(!ArkiFunz::IsMissingIniValue(running) && running.contains(QLatin1String("8944")));
+        for (const char* key : {"Bench", "Printer"}) {
+            bool ok = false;
+            ArkiFunz::ReadIni(QStringLiteral("General"), QLatin1String(key), path).toShort(&ok);
+            QVERIFY(ok);
+        }
+        int listed = 0;
+        int translated = 0;
+        for (const QString section : {QStringLiteral("Bench"), QStringLiteral("Printer")}) {
+            static QMap<QString, QVector<QString>> english;
+            if (!english.contains(section))
+                english[section] = load(section, English);
+            const QVector<QString>& en = english[section];
+            const QVector<QString> texts = load(section, path);
+            for (int n = 1; n <= Globals::DictTextCount; ++n) {
+                const QString where = section + QLatin1Char(' ') + QString::number(n) + QLatin1String(": ") + texts[n];
+                const QString placeholder = QStringLiteral("Text %1").arg(n, 3, 10, QLatin1Char('0'));
+                QVERIFY2(!texts[n].isEmpty() && !ArkiFunz::IsMissingIniValue(texts[n]), qPrintable(where));
+                QVERIFY2((en[n] == placeholder) == (texts[n] == placeholder), qPrintable(where));
+                QCOMPARE(texts[n].count(QLatin1String("\\n")), en[n].count(QLatin1String("\\n")));
+                QCOMPARE(texts[n].count(QLatin1String("%v")), en[n].count(QLatin1String("%v")));
+                if (en[n] != placeholder) {
+                    ++listed;
+                    translated += texts[n] != en[n];
+                }
+            }
+            for (int n : {20, 134, 150, 286, 544})
+                QVERIFY2(texts[n] == en[n], qPrintable(section + QString::number(n)));
+            QCOMPARE(texts[section == QLatin1String("Bench") ? 118 : 139], QStringLiteral("Checksum"));
+        }
+        // Units, model names and a few words read the same in every language;
+        // nearly everything else is the language's own.
+        QVERIFY2(translated * 100 >= listed * 75, qPrintable(QStringLiteral("%1 of %2").arg(translated).arg(listed)));
     }
 
     // A Greek source becomes a cp1253 file that the loader recognises.

@@ -1,8 +1,11 @@
 #include "platform/profile/Profile.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,6 +117,37 @@ private Q_SLOTS:
         putFile(m_file, content);
         const std::optional<QByteArray> value = readValue(m_file, section, key);
         QCOMPARE(value.value_or(Missing), expected);
+    }
+
+    // A file is parsed once and then only when it changed, yet every change
+    // by another writer shows at the next look-up: a rewrite of the same
+    // size at once, and after the file has settled a rewrite in place and a
+    // replacement that even keeps the old modification time.
+    void changesByOtherWritersShow()
+    {
+        putFile(m_file, "[s]\nkey=aaa\n");
+        QCOMPARE(readValue(m_file, "s", "key"), std::optional<QByteArray>("aaa"));
+        putFile(m_file, "[s]\nkey=bbb\n");
+        QCOMPARE(readValue(m_file, "s", "key"), std::optional<QByteArray>("bbb"));
+        QTest::qWait(2100);
+        QCOMPARE(readValue(m_file, "s", "key"), std::optional<QByteArray>("bbb"));
+        QCOMPARE(readValue(m_file, "s", "key"), std::optional<QByteArray>("bbb"));
+        putFile(m_file, "[s]\nkey=ccc\n");
+        QCOMPARE(readValue(m_file, "s", "key"), std::optional<QByteArray>("ccc"));
+        QTest::qWait(2100);
+        QCOMPARE(readValue(m_file, "s", "key"), std::optional<QByteArray>("ccc"));
+        const QDateTime modified = QFileInfo(m_file).lastModified();
+        const QString other = m_file + QStringLiteral(".new");
+        putFile(other, "[s]\nkey=ddd\n");
+        {
+            QFile f(other);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(m_file).constData()) == 0);
+        QCOMPARE(readValue(m_file, "s", "key"), std::optional<QByteArray>("ddd"));
+        QFile::remove(m_file);
+        QCOMPARE(readValue(m_file, "s", "key"), std::nullopt);
     }
 
     void missingFile()

@@ -512,6 +512,87 @@ QString FormatDatePicture(double serial, const QString& picture)
     return out;
 }
 
+namespace {
+
+// Reads 1 to maxDigits ASCII digits at text[j]; -1 when there is none.
+int takeNumber(QStringView text, qsizetype& j, int maxDigits)
+{
+    int value = 0, n = 0;
+    while (j < text.size() && n < maxDigits && text[j] >= u'0' && text[j] <= u'9') {
+        value = value * 10 + (text[j].unicode() - u'0');
+        ++j;
+        ++n;
+    }
+    return n == 0 ? -1 : value;
+}
+
+// Reads one of the names at text[j] (case-insensitive); its index or -1.
+int takeName(QStringView text, qsizetype& j, const char* const* names, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        const QLatin1String name(names[k]);
+        if (text.mid(j).startsWith(name, Qt::CaseInsensitive)) {
+            j += name.size();
+            return k;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+std::optional<double> ParseDatePicture(QStringView text, const QString& picture)
+{
+    int day = -1, month = -1, year = -1;
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < picture.size();) {
+        const QChar c = picture.at(i);
+        const QChar lc = c.toLower();
+        if (c == u'\'') {
+            const qsizetype end = picture.indexOf(u'\'', i + 1);
+            const qsizetype stop = end < 0 ? picture.size() : end;
+            const QStringView literal = QStringView(picture).mid(i + 1, stop - i - 1);
+            if (!text.mid(j).startsWith(literal, Qt::CaseInsensitive))
+                return std::nullopt;
+            j += literal.size();
+            i = stop + 1;
+            continue;
+        }
+        const int n = runLength(picture, i, lc);
+        if (lc == u'd') {
+            if (n <= 2)
+                day = takeNumber(text, j, 2);
+            else if (takeName(text, j, n == 3 ? kDayAbbr : kDayName, 7) < 0)
+                return std::nullopt;
+            if (n <= 2 && day < 0)
+                return std::nullopt;
+            i += n;
+        } else if (lc == u'm') {
+            month = n <= 2 ? takeNumber(text, j, 2) : takeName(text, j, n == 3 ? kMonthAbbr : kMonthName, 12) + 1;
+            if (month <= 0)
+                return std::nullopt;
+            i += n;
+        } else if (lc == u'y') {
+            year = takeNumber(text, j, n <= 2 ? 2 : 4);
+            if (year < 0)
+                return std::nullopt;
+            if (n <= 2)
+                year = WindowYear(year);
+            i += n;
+        } else if (lc == u'g') {
+            i += n;
+        } else {
+            if (j >= text.size() || text[j] != c)
+                return std::nullopt;
+            ++j;
+            ++i;
+        }
+    }
+    if (j != text.size() || day < 0 || month < 0 || year < 0 || !QDate::isValid(year, month, day))
+        return std::nullopt;
+    return ToSerial(QDate(year, month, day));
+}
+
 QString LongTime(double serial)
 {
     const RegionalSettings& r = regional();

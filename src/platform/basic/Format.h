@@ -24,6 +24,7 @@
 // "Long Time", "Medium Time", "Short Time" (24-hour "hh:mm"), any case.
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace basic {
 
@@ -42,6 +43,11 @@ bool IsDateMask(const QString& mask);
 // Windows date picture (d dd ddd dddd M MM MMM MMMM y yy yyyy, '...' quoted)
 // as used by sShortDate/sLongDate.
 QString FormatDatePicture(double serial, const QString& picture);
+// The date a text written by FormatDatePicture with the same picture stands
+// for (digits, English month and day names as it writes them, letters in
+// any case); nothing when the text does not follow the picture or names no
+// valid date.
+std::optional<double> ParseDatePicture(QStringView text, const QString& picture);
 // The regional long time ("h:mm:ss AM" by iTime, iTLZero, sTime, s1159/s2359).
 QString LongTime(double serial);
 

@@ -7,7 +7,9 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace platform::book {
@@ -74,9 +76,104 @@ struct Range {
     bool operator==(const Range&) const = default;
 };
 
+// A map kept as one sorted array of (key, value) pairs: the cells of a row and
+// the rows of a sheet lie in contiguous storage, and the usual way of filling
+// a sheet (row after row, column after column) appends at the end. It offers
+// the part of std::map the workbook uses. Unlike std::map, inserting or
+// erasing moves the elements after the place: iterators and references taken
+// before are no longer valid.
+template <class K, class V>
+class SortedMap {
+public:
+    using value_type = std::pair<K, V>;
+    using storage = std::vector<value_type>;
+    using iterator = typename storage::iterator;
+    using const_iterator = typename storage::const_iterator;
+    using reverse_iterator = typename storage::reverse_iterator;
+    using const_reverse_iterator = typename storage::const_reverse_iterator;
+
+    iterator begin() { return m_items.begin(); }
+    iterator end() { return m_items.end(); }
+    const_iterator begin() const { return m_items.begin(); }
+    const_iterator end() const { return m_items.end(); }
+    reverse_iterator rbegin() { return m_items.rbegin(); }
+    reverse_iterator rend() { return m_items.rend(); }
+    const_reverse_iterator rbegin() const { return m_items.rbegin(); }
+    const_reverse_iterator rend() const { return m_items.rend(); }
+    bool empty() const { return m_items.empty(); }
+    size_t size() const { return m_items.size(); }
+    void clear() { m_items.clear(); }
+    void reserve(size_t n) { m_items.reserve(n); }
+    void swap(SortedMap& other) noexcept { m_items.swap(other.m_items); }
+
+    iterator lower_bound(const K& key)
+    {
+        return std::lower_bound(m_items.begin(), m_items.end(), key, keyLess);
+    }
+    const_iterator lower_bound(const K& key) const
+    {
+        return std::lower_bound(m_items.begin(), m_items.end(), key, keyLess);
+    }
+    iterator upper_bound(const K& key)
+    {
+        return std::upper_bound(m_items.begin(), m_items.end(), key, lessKey);
+    }
+    const_iterator upper_bound(const K& key) const
+    {
+        return std::upper_bound(m_items.begin(), m_items.end(), key, lessKey);
+    }
+    iterator find(const K& key)
+    {
+        auto it = lower_bound(key);
+        return it != m_items.end() && it->first == key ? it : m_items.end();
+    }
+    const_iterator find(const K& key) const
+    {
+        auto it = lower_bound(key);
+        return it != m_items.end() && it->first == key ? it : m_items.end();
+    }
+    size_t count(const K& key) const { return find(key) == end() ? 0 : 1; }
+
+    // Inserts (key, value) unless the key is there; appending is the fast case.
+    std::pair<iterator, bool> emplace(const K& key, V value)
+    {
+        if (m_items.empty() || m_items.back().first < key) {
+            m_items.emplace_back(key, std::move(value));
+            return {m_items.end() - 1, true};
+        }
+        auto it = lower_bound(key);
+        if (it != m_items.end() && it->first == key)
+            return {it, false};
+        return {m_items.emplace(it, key, std::move(value)), true};
+    }
+    V& operator[](const K& key)
+    {
+        if (!m_items.empty() && m_items.back().first == key)
+            return m_items.back().second;
+        return emplace(key, V{}).first->second;
+    }
+    iterator erase(const_iterator it) { return m_items.erase(it); }
+    iterator erase(const_iterator first, const_iterator last) { return m_items.erase(first, last); }
+    size_t erase(const K& key)
+    {
+        auto it = find(key);
+        if (it == m_items.end())
+            return 0;
+        m_items.erase(it);
+        return 1;
+    }
+
+private:
+    static bool keyLess(const value_type& item, const K& key) { return item.first < key; }
+    static bool lessKey(const K& key, const value_type& item) { return key < item.first; }
+    storage m_items;
+};
+
+using RowCells = SortedMap<int, Cell>; // column -> cell
+
 struct Sheet {
     QString name;
-    std::map<int, std::map<int, Cell>> rows; // row -> column -> cell
+    SortedMap<int, RowCells> rows;           // row -> its cells
     std::map<int, int> colWidths;            // column -> width (1/256 char); absent = default
     std::map<int, QString> colTexts;         // custom column headings
     std::map<int, int> rowHeights;           // row -> twips

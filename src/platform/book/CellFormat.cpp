@@ -1,5 +1,6 @@
 #include "platform/book/CellFormat.h"
 
+#include "platform/basic/Format.h"
 #include "platform/basic/Regional.h"
 
 #include <QRegularExpression>
@@ -516,8 +517,13 @@ double parseDatePart(const QString& s, const basic::RegionalSettings& regional)
         reSeps = seps;
     }
     const auto m = re.match(s);
-    if (!m.hasMatch())
+    if (!m.hasMatch()) {
+        // A date as the program writes it by the regional short date, which
+        // may name the month ("13 Dec 2026" under the C locale's settings).
+        if (const auto d = basic::ParseDatePicture(s, regional.sShortDate))
+            return *d;
         return std::numeric_limits<double>::quiet_NaN();
+    }
     const QString a = m.captured(1), b = m.captured(2), c = m.captured(3);
     int y, mo, d;
     if (a.size() >= 3) {
@@ -610,6 +616,73 @@ bool parseNumber(const QString& s, const basic::RegionalSettings& regional, doub
     return true;
 }
 
+// The entries the program itself writes most, read without the general
+// parser: a date of three digit groups ("2026/12/13", "13.12.2026" with the
+// regional date separator) and a time "hh:mm" or "hh:mm:ss". Gives false for
+// anything else, and for these when the general parser would read them
+// otherwise, so both always agree.
+bool fastEntry(const QString& s, const basic::RegionalSettings& regional, ParsedEntry& p)
+{
+    int value[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    QChar sep[2];
+    int groups = 0;
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n;) {
+        if (groups == 3)
+            return false;
+        int v = 0, k = 0;
+        while (i < n && s[i] >= u'0' && s[i] <= u'9' && k <= 4) {
+            v = v * 10 + (s[i].unicode() - u'0');
+            ++i;
+            ++k;
+        }
+        if (k == 0 || k > 4)
+            return false;
+        value[groups] = v;
+        digits[groups] = k;
+        ++groups;
+        if (i < n) {
+            if (groups == 3 || i + 1 >= n)
+                return false;
+            sep[groups - 1] = s[i];
+            ++i;
+        }
+    }
+    auto dateSep = [&](QChar c) {
+        return c == u'/' || c == u'-' || regional.sDate.contains(c);
+    };
+    if (groups == 3 && dateSep(sep[0]) && dateSep(sep[1]) && digits[1] <= 2) {
+        const int a = value[0], b = value[1], c = value[2];
+        int y, mo, d;
+        if (digits[0] >= 3) {
+            y = a; mo = b; d = c;
+        } else if (regional.iDate == 1) {
+            d = a; mo = b; y = digits[2] <= 2 ? (c < 30 ? c + 2000 : c + 1900) : c;
+        } else if (regional.iDate == 2) {
+            y = digits[0] <= 2 ? (a < 30 ? a + 2000 : a + 1900) : a; mo = b; d = c;
+        } else {
+            mo = a; d = b; y = digits[2] <= 2 ? (c < 30 ? c + 2000 : c + 1900) : c;
+        }
+        if (!QDate::isValid(y, mo, d))
+            return false;
+        p.kind = ParsedEntry::Date;
+        p.value = dateToSerial(QDate(y, mo, d));
+        return true;
+    }
+    const bool colons = sep[0] == u':' && (groups == 2 || sep[1] == u':') && !dateSep(u':');
+    if ((groups == 2 || groups == 3) && colons && digits[0] <= 2 && digits[1] <= 2 && digits[2] <= 2) {
+        const int h = value[0], mi = value[1];
+        const double se = value[2];
+        if (h > 23 || mi > 59 || se >= 60)
+            return false;
+        p.kind = ParsedEntry::Time;
+        p.value = (h * 3600.0 + mi * 60.0 + se) / 86400.0;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ParsedEntry parseEntry(const QString& entry, const basic::RegionalSettings& regional)
@@ -623,6 +696,8 @@ ParsedEntry parseEntry(const QString& entry, const basic::RegionalSettings& regi
         }
         return p;
     }
+    if (fastEntry(s, regional, p))
+        return p;
     double v = 0;
     if (parseNumber(s, regional, v)) {
         p.kind = ParsedEntry::Number;
@@ -653,8 +728,11 @@ ParsedEntry parseEntry(const QString& entry, const basic::RegionalSettings& regi
         p.value = t;
         return p;
     }
-    const int space = s.indexOf(QLatin1Char(' '));
-    if (space > 0) {
+    // A date and a time: the date ends at the first blank, or at the last
+    // one when the date itself holds blanks ("13 Dec 2026 10:15:00").
+    for (const qsizetype space : {s.indexOf(QLatin1Char(' ')), s.lastIndexOf(QLatin1Char(' '))}) {
+        if (space <= 0)
+            continue;
         const double d2 = parseDatePart(s.left(space), regional);
         const double t2 = parseTimePart(s.mid(space + 1).trimmed(), regional);
         if (!std::isnan(d2) && !std::isnan(t2)) {

@@ -104,6 +104,14 @@ Cell& Workbook::cellForWrite(int row, int col)
 {
     checkCell(row, col);
     auto& sheet = cur();
+    if (sheet.rows.empty() || sheet.rows.rbegin()->first < row) {
+        // A new last row gets the room the row above it uses: the rows of a
+        // log have the same columns.
+        RowCells fresh;
+        if (!sheet.rows.empty())
+            fresh.reserve(sheet.rows.rbegin()->second.size());
+        sheet.rows.emplace(row, std::move(fresh));
+    }
     auto& r = sheet.rows[row];
     auto it = r.find(col);
     if (it == r.end()) {

@@ -3,6 +3,7 @@
 // in-process peer (LoopLink). A link moves bytes and reports its queues; the
 // control above it keeps the receive buffer, the events and the properties.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -48,6 +49,11 @@ public:
 
     // True once the device has gone away (unplugged adapter, closed peer).
     virtual bool lost() = 0;
+
+    // Line conditions met in the input read so far and not taken yet, as
+    // CommEvent values in order: a received break (1001), a framing error
+    // (1004) or a parity error (1009).
+    virtual QList<int> takeLineEvents() { return {}; }
 
     // Links without a descriptor call this when bytes arrived by themselves
     // (for instance when virtual time moved on); the control then raises its

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <utility>
 
 namespace platform::comm {
 
@@ -71,6 +72,7 @@ void LoopLink::open(const LineSettings& settings)
     m_lost = false;
     m_tx.clear();
     m_rx.clear();
+    m_events.clear();
     const qint64 now = clock().now();
     m_txFreeUs = now * 1000;
     m_peer->hostOpened(settings, now);
@@ -117,13 +119,21 @@ void LoopLink::sync()
     }
     const QByteArray in = m_peer->transmit(now);
     m_rx.append(in);
+    const QList<int> events = m_peer->lineEvents(now);
+    m_events.append(events);
     if (m_peer->lineCut(now)) {
         m_lost = true;
         m_tx.clear();
     }
     m_syncing = false;
-    if ((!in.isEmpty() || m_lost) && m_arrival)
+    if ((!in.isEmpty() || !events.isEmpty() || m_lost) && m_arrival)
         m_arrival();
+}
+
+QList<int> LoopLink::takeLineEvents()
+{
+    sync();
+    return std::exchange(m_events, {});
 }
 
 qint64 LoopLink::available()

@@ -26,6 +26,10 @@ public:
     virtual qint64 nextEvent() const = 0;
     // True once the line is cut (the device went away) at or before `now`.
     virtual bool lineCut(qint64 now) const = 0;
+    // Line conditions (a break, a framing error) that have reached the host
+    // by `now`, as CommEvent values (taken from the peer). Their moments
+    // count among nextEvent().
+    virtual QList<int> lineEvents(qint64 now) { (void)now; return {}; }
 };
 
 class LoopLink final : public Link {
@@ -45,6 +49,7 @@ public:
     bool waitReadable(qint64 ms) override;
     bool waitWritten(qint64 ms) override;
     bool lost() override;
+    QList<int> takeLineEvents() override;
     void setArrivalCallback(std::function<void()> callback) override;
 
 private:
@@ -64,6 +69,7 @@ private:
     std::deque<TxByte> m_tx;
     qint64 m_txFreeUs = 0;
     QByteArray m_rx;
+    QList<int> m_events;
     std::function<void()> m_arrival;
     VirtualClock* m_hookClock = nullptr;
     int m_hookId = 0;

@@ -66,6 +66,7 @@ void MSComm::closeLink()
     m_link->close();
     m_link.reset();
     m_in.clear();
+    m_lineEvents.clear();
 }
 
 void MSComm::setCommPort(int port)
@@ -114,8 +115,11 @@ void MSComm::setPortOpen(bool open)
         m_link = std::move(link);
         QPointer<MSComm> self(this);
         m_link->setArrivalCallback([self] {
-            if (self)
-                self->scheduleArrival();
+            if (!self)
+                return;
+            if (self->m_link)
+                self->takeLineEvents(*self->m_link);
+            self->scheduleArrival();
         });
         updateNotifiers();
         return;
@@ -158,12 +162,35 @@ void MSComm::pull()
 {
     Link& link = openLink();
     qint64 n = link.available();
-    if (n <= 0 || m_in.size() >= InBufferLimit)
+    if (n <= 0 || m_in.size() >= InBufferLimit) {
+        takeLineEvents(link);
         return;
+    }
     QByteArray bytes = link.read(std::min<qint64>(n, InBufferLimit - m_in.size()));
     if (m_nullDiscard)
         bytes.replace('\0', QByteArray());
     m_in.append(bytes);
+    takeLineEvents(link);
+}
+
+void MSComm::takeLineEvents(Link& link)
+{
+    const QList<int> events = link.takeLineEvents();
+    if (events.isEmpty())
+        return;
+    m_lineEvents.append(events);
+    if (m_lineEventsPosted)
+        return;
+    m_lineEventsPosted = true;
+    QMetaObject::invokeMethod(this, &MSComm::deliverLineEvents, Qt::QueuedConnection);
+}
+
+// Runs from the event loop only, never inside a reader's wait.
+void MSComm::deliverLineEvents()
+{
+    m_lineEventsPosted = false;
+    while (m_link && !m_lineEvents.isEmpty())
+        raiseEvent(m_lineEvents.takeFirst());
 }
 
 void MSComm::failIfLost()

@@ -110,7 +110,10 @@ Q_SIGNALS:
     // comEvReceive when new characters arrived and at least RThreshold wait;
     // comEventRxOver once when the receive buffer is full (the device keeps
     // the rest until it is read); comEvCD once when the device went away.
-    // A loop link raises them as the virtual clock moves on.
+    // A loop link raises them as the virtual clock moves on. Whatever
+    // RThreshold says: comEventBreak for a received break, comEventFrame
+    // (comEventRxParity) for a byte received with a framing (parity) error,
+    // once the control has read the input that carried them.
     void OnComm();
 
 private:
@@ -123,6 +126,8 @@ private:
     void scheduleArrival();
     void updateNotifiers();
     void raiseEvent(int event);
+    void takeLineEvents(Link& link);
+    void deliverLineEvents();
 
     int m_commPort = 1;
     PortKind m_kind = PortKind::Serial;
@@ -141,6 +146,8 @@ private:
     bool m_arrivalPosted = false;
     bool m_lostReported = false;
     bool m_overflowReported = false;
+    QList<int> m_lineEvents;
+    bool m_lineEventsPosted = false;
 };
 
 } // namespace platform::comm

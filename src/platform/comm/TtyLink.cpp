@@ -12,6 +12,7 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::comm {
 
@@ -144,6 +145,53 @@ void TtyLink::close()
     ::close(m_fd);
     m_fd = -1;
     m_queue.clear();
+    m_markState = 0;
+    m_events.clear();
+}
+
+QList<int> TtyLink::takeLineEvents()
+{
+    return std::exchange(m_events, {});
+}
+
+QByteArray decodeMarkedInput(const QByteArray& raw, int& state, char parity, QList<int>& events)
+{
+    QByteArray out;
+    out.reserve(raw.size());
+    for (const char c : raw) {
+        const auto b = uint8_t(c);
+        switch (state) {
+        case 0:
+            if (b == 0xFF)
+                state = 1;
+            else
+                out.append(c);
+            break;
+        case 1:
+            if (b == 0xFF) {
+                out.append(char(0xFF));   // a doubled data byte
+                state = 0;
+            } else if (b == 0x00) {
+                state = 2;
+            } else {
+                // Not a mark (the line discipline never sends this): keep both.
+                out.append(char(0xFF));
+                out.append(c);
+                state = 0;
+            }
+            break;
+        default:
+            if (b == 0x00) {
+                events.append(1001);
+            } else {
+                events.append(parity == 'N' ? 1004 : 1009);
+                out.append(c);
+            }
+            state = 0;
+            break;
+        }
+    }
+    return out;
 }
 
 void TtyLink::apply(const LineSettings& s)
@@ -180,13 +228,16 @@ void TtyLink::apply(const LineSettings& s)
     }
     if (s.stopBits10 > 10)
         t.c_cflag |= CSTOPB;
-    t.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY);
+    t.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY | IGNBRK | BRKINT | IGNPAR | ISTRIP);
+    // Breaks and bytes with framing or parity errors are marked in the input.
+    t.c_iflag |= PARMRK | INPCK;
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
     if (tcsetattr(m_fd, TCSANOW, &t) != 0 && isGoneErrno(errno))
         markLost();
     m_baud = s.baud;
     m_bitsPerByte = bitsPerByte(s);
+    m_parity = s.parity;
 }
 
 void TtyLink::markLost()
@@ -230,7 +281,7 @@ QByteArray TtyLink::read(qint64 max)
     const ssize_t n = ::read(m_fd, out.data(), size_t(max));
     if (n > 0) {
         out.resize(qsizetype(n));
-        return out;
+        return decodeMarkedInput(out, m_markState, m_parity, m_events);
     }
     out.clear();
     if (n == 0 || isGoneErrno(errno))

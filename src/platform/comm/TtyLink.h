@@ -2,6 +2,11 @@
 // A serial device on Linux: a UART, a USB serial adapter or a pseudo-terminal.
 // Raw mode, the baud rate and framing of the settings, no flow control; the
 // device is held exclusively (TIOCEXCL and an advisory lock) while open.
+// The line discipline marks a received break and a byte with a framing or
+// parity error in the input (PARMRK: 0xFF 0x00 0x00 and 0xFF 0x00 byte) and
+// doubles a 0xFF data byte; read() takes the marks out as line events and
+// gives the data bytes as they were sent. A pseudo-terminal carries no
+// break or framing error, only the doubled 0xFF.
 #include "platform/comm/Link.h"
 
 namespace platform::comm {
@@ -23,6 +28,7 @@ public:
     bool waitReadable(qint64 ms) override;
     bool waitWritten(qint64 ms) override;
     bool lost() override;
+    QList<int> takeLineEvents() override;
     int descriptor() const override { return m_fd; }
     void pushOutput() override;
     bool outputBlocked() const override { return !m_queue.isEmpty(); }
@@ -41,7 +47,16 @@ private:
     int m_bitsPerByte = 10;
     bool m_lost = false;
     QByteArray m_queue;   // output the device did not take yet
+    char m_parity = 'N';
+    int m_markState = 0;  // 1 after 0xFF, 2 after 0xFF 0x00
+    QList<int> m_events;
 };
+
+// Takes the PARMRK marks out of raw input: data bytes come back as sent, the
+// marks become CommEvent values (1001 break; 1004 framing error, or 1009
+// with parity on; the byte of such an error stays in the data). state holds
+// an escape cut off at the end of raw (0 none) for the next call.
+QByteArray decodeMarkedInput(const QByteArray& raw, int& state, char parity, QList<int>& events);
 
 // Whether the baud rate can be set on a Linux serial device.
 bool isSupportedBaud(int baud);

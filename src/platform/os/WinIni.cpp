@@ -141,12 +141,34 @@ QString fromVisibleSpace(QString text)
     return text;
 }
 
+// The short date as digits. The program logs dates in the short date and
+// reads them back as dates; a short date that names the month or the day
+// (the C locale's "d MMM yyyy") is no short date as Windows keeps it, so it
+// becomes the numeric form in the same order ("M/d/yyyy" for the C locale,
+// which stands for the United States here).
+QString numericShortDate(const QLocale& locale, bool cLocale)
+{
+    if (cLocale)
+        return QStringLiteral("M/d/yyyy");
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("MMM")) && !format.contains(QLatin1String("ddd")))
+        return format;
+    const qsizetype d = format.indexOf(QLatin1Char('d'));
+    const qsizetype m = format.indexOf(QLatin1Char('M'));
+    const qsizetype y = format.indexOf(QLatin1Char('y'));
+    if (y >= 0 && y < m && y < d)
+        return QStringLiteral("yyyy/MM/dd");
+    if (d >= 0 && d < m)
+        return QStringLiteral("dd/MM/yyyy");
+    return QStringLiteral("MM/dd/yyyy");
+}
+
 } // namespace
 
 QList<QPair<QString, QString>> intlValuesFor(const QLocale& locale)
 {
     const bool cLocale = locale.language() == QLocale::C;
-    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    const QString shortDate = numericShortDate(locale, cLocale);
     const QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
     const bool twelveHour = timeFormat.contains(QLatin1Char('a'), Qt::CaseInsensitive);
     const bool hourZero = timeFormat.contains(QLatin1String("hh"), Qt::CaseInsensitive);

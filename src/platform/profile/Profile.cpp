@@ -5,6 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <ctime>
+#include <sys/stat.h>
 #include <vector>
 
 namespace platform::profile {
@@ -156,6 +161,82 @@ std::optional<QByteArray> readFile(const QString& file)
     return f.readAll();
 }
 
+// What tells one version of a file from another: another writer replaces the
+// file (new inode) or rewrites it (new size, modification or change time, to
+// the nanosecond).
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const FileStamp& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
+            && modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec
+            && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+std::optional<FileStamp> stampOf(const QString& file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    FileStamp s;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.size = st.st_size;
+    s.modified = st.st_mtim;
+    s.changed = st.st_ctim;
+    return s;
+}
+
+// A file read and parsed once, kept while it stays the same: the dictionary
+// is looked up hundreds of times at start-up, the INI files again and again.
+struct ParsedFile {
+    FileStamp stamp;
+    bool settled = false; // last changed well before it was read
+    QByteArray content;
+    std::vector<Line> lines; // views into content
+};
+
+// The parsed file, read afresh when it changed since it was last read; nothing
+// when it cannot be read.
+std::shared_ptr<const ParsedFile> parsedFile(const QString& file)
+{
+    static std::mutex mutex;
+    static std::map<QString, std::shared_ptr<const ParsedFile>> cache;
+    const std::optional<FileStamp> stamp = stampOf(file);
+    if (stamp) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (auto it = cache.find(file); it != cache.end() && it->second->settled && it->second->stamp == *stamp)
+            return it->second;
+    }
+    std::optional<QByteArray> content = readFile(file);
+    if (!content)
+        return nullptr;
+    auto parsed = std::make_shared<ParsedFile>();
+    parsed->content = std::move(*content);
+    parsed->lines = parse(parsed->content);
+    // Kept only when the file did not change while it was read.
+    const std::optional<FileStamp> after = stampOf(file);
+    if (stamp && after && *stamp == *after && stamp->size == parsed->content.size()) {
+        parsed->stamp = *stamp;
+        // File times advance in ticks of a few milliseconds: a file changed
+        // less than a second before it was read might change again within
+        // the same tick, keeping its times, so its copy is not trusted.
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        parsed->settled = now.tv_sec - stamp->modified.tv_sec > 1 && now.tv_sec - stamp->changed.tv_sec > 1;
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (cache.size() >= 32)
+            cache.clear();
+        cache[file] = parsed;
+    }
+    return parsed;
+}
+
 // The line end the file already uses; CR LF for a new file.
 QByteArray lineEnd(const QByteArray& content)
 {
@@ -179,10 +260,10 @@ bool endsWithLineEnd(const QByteArray& content)
 std::optional<QByteArray> readValue(const QString& file, const QByteArray& section,
                                     const QByteArray& key)
 {
-    const std::optional<QByteArray> content = readFile(file);
-    if (!content)
+    const std::shared_ptr<const ParsedFile> parsed = parsedFile(file);
+    if (!parsed)
         return std::nullopt;
-    const std::vector<Line> lines = parse(*content);
+    const std::vector<Line>& lines = parsed->lines;
     const qsizetype s = findSection(lines, trimmed(section));
     if (s < 0)
         return std::nullopt;

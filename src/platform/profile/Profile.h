@@ -9,8 +9,9 @@
 //  - a value is the text after the first '=', blanks at both ends removed,
 //    and one pair of matching quotes ('...' or "...") around it removed;
 //  - lines end at CR LF, LF or CR; the last line needs no line end;
-//  - the file is read afresh on every call (nothing is cached), so several
-//    writers of one file stay consistent;
+//  - a file is read and parsed once and then again only when it changed
+//    (another inode, size, modification or change time), so several writers
+//    of one file stay consistent and a value looked up again costs no read;
 //  - texts are bytes in the file's code page, passed through unchanged.
 // A write changes only the line of the key (or adds a line, or a section at
 // the end), keeping every other byte of the file. It writes a temporary file

@@ -1,11 +1,16 @@
 // The workbook model: the callers' contract (inserts, deletes, extents,
 // clipboard, protection), typed entries and number formats.
+#include "platform/basic/Format.h"
 #include "platform/basic/Regional.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/CellFormat.h"
 #include "platform/book/Workbook.h"
+#include "platform/os/WinIni.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 using namespace platform::book;
 
@@ -247,6 +252,11 @@ private Q_SLOTS:
         QTest::newRow("bad date is text") << "." << 0 << "2024/13/01" << 2 << "2024/13/01" << 0.0;
         QTest::newRow("thousands are text") << "." << 0 << "1,234" << 2 << "1,234" << 0.0;
         QTest::newRow("version is text") << "." << 0 << "12.5.3" << 2 << "12.5.3" << 0.0;
+        QTest::newRow("two-digit year") << "," << 1 << "01.05.24" << 1 << "2024/05/01" << 45413.0;
+        QTest::newRow("mixed separators") << "." << 0 << "2024-05/01" << 1 << "2024/05/01" << 45413.0;
+        QTest::newRow("five digits are text") << "." << 0 << "20245/1/1" << 2 << "20245/1/1" << 0.0;
+        QTest::newRow("hour 24 is text") << "." << 0 << "24:00:00" << 2 << "24:00:00" << 0.0;
+        QTest::newRow("short time") << "." << 0 << "7:05" << 1 << "07:05:00" << (7 * 3600 + 5 * 60) / 86400.0;
         QTest::newRow("logical") << "." << 0 << "true" << 3 << "TRUE" << 1.0;
         QTest::newRow("error") << "." << 0 << "#N/A" << 4 << "#N/A" << 42.0;
         QTest::newRow("empty") << "." << 0 << "" << 0 << "" << 0.0;
@@ -275,6 +285,55 @@ private Q_SLOTS:
         basic::regional().sDecimal = decimal == "," ? "." : ",";
         basic::regional().iDate = 2;
         QCOMPARE(b.EntryRC(2, 2), entry);
+    }
+
+    // The dates and times a reading row gets (the regional short date and
+    // hh:mm:ss of the clock) are read back as dates and times whatever the
+    // regional settings: those a locale seeds the win.ini stand-in with, and a
+    // stand-in seeded earlier with the C locale's "d MMM yyyy".
+    void loggedDatesAreDatesUnderEverySetting_data()
+    {
+        QTest::addColumn<QString>("shortDate");
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("C") << QString() << QLocale::c();
+        QTest::newRow("en_US") << QString() << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("de_DE") << QString() << QLocale(QLocale::German, QLocale::Germany);
+        QTest::newRow("it_IT") << QString() << QLocale(QLocale::Italian, QLocale::Italy);
+        QTest::newRow("el_GR") << QString() << QLocale(QLocale::Greek, QLocale::Greece);
+        QTest::newRow("old C stand-in") << "d MMM yyyy" << QLocale::c();
+        QTest::newRow("long month") << "dddd, MMMM d, yyyy" << QLocale::c();
+    }
+
+    void loggedDatesAreDatesUnderEverySetting()
+    {
+        QFETCH(QString, shortDate);
+        QFETCH(QLocale, locale);
+        RegionalGuard guard;
+        QTemporaryDir dir;
+        QFile ini(dir.filePath("win.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        QByteArray intl = "[intl]\r\n";
+        for (const auto& [key, value] : platform::os::intlValuesFor(locale))
+            intl += (key + '=' + (key == "sShortDate" && !shortDate.isEmpty() ? shortDate : value)).toUtf8() + "\r\n";
+        ini.write(intl);
+        ini.close();
+        basic::regional() = platform::os::readRegionalSettings(ini.fileName());
+        if (shortDate.isEmpty()) // what a new stand-in holds is digits
+            QVERIFY2(!basic::regional().sShortDate.contains("MMM"), qPrintable(basic::regional().sShortDate));
+        Workbook b;
+        int row = 0;
+        for (const double when : {45413.25, 46369.5 + 10.0 / 86400, 36891.99, 40000.0}) {
+            ++row;
+            const QString date = basic::FormatDate(when, "Short Date");
+            const QString time = basic::FormatDate(when, "hh:mm:ss");
+            b.SetEntryRC(row, 1, date);
+            b.SetEntryRC(row, 2, time);
+            QVERIFY2(b.TypeRC(row, 1) == TypeNumber, qPrintable(date));
+            QCOMPARE(b.NumberRC(row, 1), std::floor(when));
+            QCOMPARE(b.EntryRC(row, 1), serialEntry(std::floor(when)));
+            QCOMPARE(b.TypeRC(row, 2), int(TypeNumber));
+            QCOMPARE(b.EntryRC(row, 2), serialEntry(when - std::floor(when)));
+        }
     }
 
     void dateEntryKeepsTheCellsDateFormat()

@@ -1,5 +1,7 @@
 // The serial port control over a real pseudo-terminal pair.
 #include "PtyPeer.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/LoopLink.h"
 #include "platform/comm/MSComm.h"
 
 #include <QMap>
@@ -33,6 +35,48 @@ bool waitForCount(MSComm& port, int count)
         port.WaitForInput(50);
     return port.InBufferCount() >= count;
 }
+
+// A peer that sends a few bytes, then a break, then more bytes.
+class BreakingPeer final : public LoopPeer {
+public:
+    qint64 breakAt = -1;
+    void hostOpened(const LineSettings&, qint64 now) override { breakAt = now + 10; }
+    void receive(char, qint64) override {}
+    QByteArray transmit(qint64 now) override
+    {
+        QByteArray out;
+        if (!m_sentFirst && now >= breakAt - 5) {
+            m_sentFirst = true;
+            out += "ab";
+        }
+        if (!m_sentSecond && now >= breakAt + 5) {
+            m_sentSecond = true;
+            out += "cd";
+        }
+        return out;
+    }
+    qint64 nextEvent() const override
+    {
+        if (!m_sentFirst)
+            return breakAt - 5;
+        if (!m_breakSent)
+            return breakAt;
+        return m_sentSecond ? -1 : breakAt + 5;
+    }
+    bool lineCut(qint64) const override { return false; }
+    QList<int> lineEvents(qint64 now) override
+    {
+        if (m_breakSent || now < breakAt)
+            return {};
+        m_breakSent = true;
+        return {comEventBreak};
+    }
+
+private:
+    bool m_sentFirst = false;
+    bool m_breakSent = false;
+    bool m_sentSecond = false;
+};
 
 } // namespace
 
@@ -276,6 +320,29 @@ private Q_SLOTS:
         port->setRThreshold(0);
         m_peer->write("more");
         QVERIFY(!spy.wait(200));
+    }
+
+    // A break reaches the program as CommEvent 1001 from the event loop
+    // only, whatever RThreshold says; the bytes around it stay data.
+    void breakEventFromTheEventLoop()
+    {
+        platform::ScopedVirtualClock clock;
+        BreakingPeer peer;
+        registerLoopDevice(QStringLiteral("loop:breaking"), &peer);
+        g_ports.insert(QStringLiteral("COM2"), QStringLiteral("loop:breaking"));
+        MSComm port;
+        port.setCommPort(2);
+        port.setPortOpen(true);
+        QList<int> events;
+        connect(&port, &MSComm::OnComm, this, [&] { events << port.CommEvent(); });
+        clock->advance(30);
+        QCOMPARE(port.InputBytes(), QByteArray("abcd"));
+        QVERIFY(events.isEmpty());   // nothing while the program reads
+        QCoreApplication::processEvents();
+        QCOMPARE(events, QList<int>{comEventBreak});
+        QCOMPARE(port.CommEvent(), comEventBreak);
+        port.setPortOpen(false);
+        unregisterLoopDevice(QStringLiteral("loop:breaking"));
     }
 
     void floodFillsTheBufferThenWaits()

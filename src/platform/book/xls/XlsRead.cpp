@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -45,6 +46,13 @@ public:
         return d;
     }
     QByteArray bytes(int at, int n) const { need(at, n); return QByteArray(m_p + at, n); }
+    // The same without a copy: valid while the record's stream lives.
+    QByteArray rawStr(int at, int lenBytes) const
+    {
+        const int n = int(lenBytes == 1 ? u8(at) : u16(at));
+        need(at + lenBytes, n);
+        return QByteArray::fromRawData(m_p + at + lenBytes, n);
+    }
     // string with an 8-bit (lenBytes 1) or 16-bit (2) length
     QByteArray str(int at, int lenBytes) const
     {
@@ -211,6 +219,81 @@ double rkValue(uint32_t rk)
     return d;
 }
 
+// The cells of a sheet as the records bring them. Files hold their cells row
+// by row, left to right: the cells of the current row are gathered and then
+// stored as one array of exactly their number, so the sheet holds no spare
+// room. A cell that comes out of that order is put in its place all the same.
+class SheetCells {
+public:
+    explicit SheetCells(Sheet& sheet) : m_sheet(sheet) {}
+    ~SheetCells() = default;
+
+    // The cell at (row, col), 1-based, emptied for new contents.
+    Cell& put(int row, int col)
+    {
+        if (row != m_row) {
+            flush();
+            m_row = row;
+        }
+        if (m_cells.empty() || m_cells.back().first < col) {
+            m_cells.emplace_back(col, Cell{});
+            return m_cells.back().second;
+        }
+        auto it = std::lower_bound(m_cells.begin(), m_cells.end(), col,
+                                   [](const auto& item, int key) { return item.first < key; });
+        if (it == m_cells.end() || it->first != col)
+            it = m_cells.emplace(it, col, Cell{});
+        else
+            it->second = Cell{};
+        return it->second;
+    }
+
+    // Stores the gathered row in the sheet.
+    void flush()
+    {
+        if (m_cells.empty())
+            return;
+        auto& rows = m_sheet.rows;
+        if (rows.empty() || rows.rbegin()->first < m_row) {
+            RowCells exact;
+            exact.reserve(m_cells.size());
+            for (auto& [col, cell] : m_cells)
+                exact.emplace(col, std::move(cell));
+            rows.emplace(m_row, std::move(exact));
+        } else {
+            RowCells& row = rows[m_row];
+            for (auto& [col, cell] : m_cells)
+                row[col] = std::move(cell);
+        }
+        m_cells.clear();
+    }
+
+private:
+    Sheet& m_sheet;
+    int m_row = 0;
+    std::vector<std::pair<int, Cell>> m_cells;
+};
+
+// Texts of cells: a text that comes again (dashes, remarks, units) shares the
+// characters of its first copy instead of holding its own.
+class TextPool {
+public:
+    QString text(const QByteArray& bytes, int codePage)
+    {
+        if (bytes.size() > 32)
+            return decode(bytes, codePage);
+        if (auto it = m_texts.constFind(bytes); it != m_texts.cend())
+            return *it;
+        QString t = decode(bytes, codePage);
+        if (m_texts.size() < 4096)
+            m_texts.insert(QByteArray(bytes.constData(), bytes.size()), t);
+        return t;
+    }
+
+private:
+    QHash<QByteArray, QString> m_texts;
+};
+
 // Reads one worksheet substream (after its BOF) up to its EOF.
 void readSheet(Stream& st, Sheet& sheet, Formats& f, BookData& book, bool biff5)
 {
@@ -228,12 +311,20 @@ void readSheet(Stream& st, Sheet& sheet, Formats& f, BookData& book, bool biff5)
         imData.clear();
         imWanted = -1;
     };
+    SheetCells cells(sheet);
+    TextPool texts;
+    // The style of each XF, made on its first use (the fonts it names join
+    // the book's table in the order the cells first use them).
+    std::vector<std::optional<CellStyle>> styles;
     auto put = [&](unsigned row, unsigned col, unsigned xf) -> Cell& {
         if (row >= unsigned(kMaxRows) || col >= unsigned(kMaxCols))
             bad(QStringLiteral("The file is corrupt (a cell lies outside the sheet)"));
-        Cell& c = sheet.rows[int(row) + 1][int(col) + 1];
-        c = Cell{};
-        c.style = styleOf(xf, f, book);
+        Cell& c = cells.put(int(row) + 1, int(col) + 1);
+        if (xf >= styles.size())
+            styles.resize(std::max<size_t>(xf + 1, f.xfs.size()));
+        if (!styles[xf])
+            styles[xf] = styleOf(xf, f, book);
+        c.style = *styles[xf];
         return c;
     };
     for (;;) {
@@ -246,6 +337,7 @@ void readSheet(Stream& st, Sheet& sheet, Formats& f, BookData& book, bool biff5)
         switch (r.id) {
         case rec::Eof:
             finishPicture();
+            cells.flush();
             return;
         case rec::Obj:
             pendingPicture.reset();
@@ -279,16 +371,22 @@ void readSheet(Stream& st, Sheet& sheet, Formats& f, BookData& book, bool biff5)
             bad(QStringLiteral("The file is corrupt (a sheet has no end)"));
         case rec::Font5:
         case rec::Font4:
-            if (!biff5)
+            if (!biff5) {
                 readFont(v, false, book.codePage, f);
+                styles.clear();
+            }
             break;
         case rec::Format:
-            if (!biff5)
+            if (!biff5) {
                 readFormat(v, false, book.codePage, f);
+                styles.clear();
+            }
             break;
         case rec::Xf4:
-            if (!biff5)
+            if (!biff5) {
                 readXf(v, false, f);
+                styles.clear();
+            }
             break;
         case rec::CodePage:
             if (!biff5) {
@@ -304,9 +402,9 @@ void readSheet(Stream& st, Sheet& sheet, Formats& f, BookData& book, bool biff5)
         }
         case rec::Label:
         case rec::RString: {
-            const QByteArray b = v.str(6, 2);
+            const QByteArray b = v.rawStr(6, 2);
             Cell& c = put(v.u16(0), v.u16(2), v.u16(4));
-            c.text = decode(b, book.codePage);
+            c.text = texts.text(b, book.codePage);
             c.type = c.text.isEmpty() ? TypeEmpty : TypeText;
             break;
         }

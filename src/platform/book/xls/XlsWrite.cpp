@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <string>
 #include <tuple>
 
 #include <gsf/gsf-infile-msole.h>
@@ -121,6 +124,32 @@ QString sheetFileName(const BookData& book, size_t i)
     return n.isEmpty() ? QStringLiteral("Sheet%1").arg(i + 1) : n;
 }
 
+// The last few styles met and a number kept with each (their XF): cells
+// side by side mostly share a handful of styles.
+class RecentStyles {
+public:
+    const int* find(const CellStyle& style) const
+    {
+        for (size_t i = 0; i < m_filled; ++i) {
+            const CellStyle& s = m_items[i].first;
+            if (s.font == style.font && s.locked == style.locked && s.hidden == style.hidden && s.format == style.format)
+                return &m_items[i].second;
+        }
+        return nullptr;
+    }
+    void add(const CellStyle& style, int value)
+    {
+        m_items[m_next] = {style, value};
+        m_next = (m_next + 1) % m_items.size();
+        m_filled = std::max(m_filled, m_next == 0 ? m_items.size() : m_next);
+    }
+
+private:
+    std::array<std::pair<CellStyle, int>, 8> m_items{};
+    size_t m_next = 0;
+    size_t m_filled = 0;
+};
+
 // The fonts, formats and cell XFs of a set of sheets.
 struct StyleTable {
     Biff biff;
@@ -161,10 +190,14 @@ StyleTable buildStyles(const BookData& book, Biff biff, const std::vector<size_t
     t.biff = biff;
     t.firstCellXf = biff == Biff::V5 ? 15 : 1;
     t.add(CellStyle{}); // the default cell XF comes first
+    RecentStyles added;
     for (size_t i : sheets)
         for (const auto& [row, cols] : book.sheets[i].rows)
             for (const auto& [col, cell] : cols)
-                t.add(cell.style);
+                if (!added.find(cell.style)) {
+                    t.add(cell.style);
+                    added.add(cell.style, 0);
+                }
     const size_t maxFormats = biff == Biff::V5 ? 65535 - 164 : 254;
     if (t.formats.size() > maxFormats || t.xfs.size() > 4000)
         fail(BookErr::TooLarge, QStringLiteral("Too many different cell formats for the file"));
@@ -257,6 +290,58 @@ void putFormatsAndXfs(QByteArray& out, const BookData& book, const StyleTable& t
     putRecord(out, rec::Style, st.data());
 }
 
+// Writes cell records into one buffer, without a buffer per record; the
+// buffer joins the stream at the end.
+class CellRecords {
+public:
+    CellRecords(QByteArray& out, const StyleTable& styles) : m_out(out), m_styles(styles) {}
+
+    // Appends the records written so far to the stream.
+    void flush()
+    {
+        m_out.append(m_buffer.data(), qsizetype(m_buffer.size()));
+        m_buffer.clear();
+    }
+
+    // The record header and the (row, column, XF) that every cell record starts with.
+    void begin(uint16_t id, unsigned bodySize, int row, int col, unsigned xf)
+    {
+        u16(id);
+        u16(bodySize);
+        u16(unsigned(row - 1));
+        u16(unsigned(col - 1));
+        u16(xf);
+    }
+    void u8(unsigned v) { m_buffer.push_back(char(v & 0xFF)); }
+    void u16(unsigned v)
+    {
+        m_buffer.push_back(char(v & 0xFF));
+        m_buffer.push_back(char((v >> 8) & 0xFF));
+    }
+    void f64(double v)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        for (int i = 0; i < 8; ++i)
+            m_buffer.push_back(char((bits >> (8 * i)) & 0xFF));
+    }
+    void bytes(const QByteArray& b) { m_buffer.append(b.constData(), size_t(b.size())); }
+    unsigned xf(const CellStyle& style)
+    {
+        if (const int* known = m_recent.find(style))
+            return unsigned(*known);
+        const int x = m_styles.xf(style);
+        m_recent.add(style, x);
+        return unsigned(x);
+    }
+
+private:
+    QByteArray& m_out;
+    const StyleTable& m_styles;
+    RecentStyles m_recent;
+    std::string m_buffer;
+};
+
 QByteArray sheetStream(const BookData& book, size_t index, const StyleTable& t, Biff biff, bool first)
 {
     const Sheet& s = book.sheets[index];
@@ -336,17 +421,20 @@ QByteArray sheetStream(const BookData& book, size_t index, const StyleTable& t, 
         b.u16(0).u16(0).u16(0x0140).u16(unsigned(t.firstCellXf));
         putRecord(out, rec::Row, b.data());
     }
+    // The cells, straight into the stream: BLANK, NUMBER, LABEL or BOOLERR
+    // (row, column, XF, value). Neighbouring cells often share a style, so the
+    // XFs of the last few styles are kept at hand.
+    CellRecords records(out, t);
     for (const auto& [row, cols] : s.rows) {
         for (const auto& [col, cell] : cols) {
-            Body b;
-            b.u16(unsigned(row - 1)).u16(unsigned(col - 1)).u16(unsigned(t.xf(cell.style)));
+            const unsigned xf = records.xf(cell.style);
             switch (cell.type) {
             case TypeEmpty:
-                putRecord(out, rec::Blank, b.data());
+                records.begin(rec::Blank, 6, row, col, xf);
                 break;
             case TypeNumber:
-                b.f64(cell.number);
-                putRecord(out, rec::Number, b.data());
+                records.begin(rec::Number, 14, row, col, xf);
+                records.f64(cell.number);
                 break;
             case TypeText: {
                 const QByteArray bytes = ansi(cell.text, book.codePage);
@@ -355,21 +443,25 @@ QByteArray sheetStream(const BookData& book, size_t index, const StyleTable& t, 
                          QStringLiteral("The text of cell %1 on sheet \"%2\" is too long for the file (%3 characters)")
                              .arg(Workbook::CellRef(row, col), sheetFileName(book, index))
                              .arg(cell.text.size()));
-                b.u16(unsigned(bytes.size())).bytes(bytes);
-                putRecord(out, rec::Label, b.data());
+                records.begin(rec::Label, 8 + unsigned(bytes.size()), row, col, xf);
+                records.u16(unsigned(bytes.size()));
+                records.bytes(bytes);
                 break;
             }
             case TypeLogical:
-                b.u8(cell.number != 0 ? 1 : 0).u8(0);
-                putRecord(out, rec::BoolErr, b.data());
+                records.begin(rec::BoolErr, 8, row, col, xf);
+                records.u8(cell.number != 0 ? 1 : 0);
+                records.u8(0);
                 break;
             case TypeError:
-                b.u8(unsigned(cell.number)).u8(1);
-                putRecord(out, rec::BoolErr, b.data());
+                records.begin(rec::BoolErr, 8, row, col, xf);
+                records.u8(unsigned(cell.number));
+                records.u8(1);
                 break;
             }
         }
     }
+    records.flush();
     if (biff == Biff::V5) {
         // picture objects: OBJ (picture) followed by IMDATA holding the metafile
         int count = 0;

@@ -1,0 +1,131 @@
+// metersim --portable --db build/bin/instr.mdb --model "RQ 53377"
+//
+// Serves a portable logger of the model on a pty, with the protocol values of
+// its Printer row. Switches: --mod-reply (another model's answer to "MOD"),
+// --fahrenheit, --meter-baud (the meter's own rate: bytes at another rate
+// are lost), --refuse-baud, --lots "1:25:1,2:8:11" (number:samples:channel
+// flags), --count (sample count of the single-lot meters), --noise HEX
+// (bytes after every STX/ETX reply), --script CMD=TEXT (a reply used once,
+// "\xNN" for a character code; an empty text is a silence), and the fault
+// switches of every simulated meter (--silence, --delay, --delay-ms,
+// --garbage, --cut-short, --line-cut). A pty carries no break: breaks are
+// injected only on the in-process line.
+#include "sim/metersim/PortableMode.h"
+
+#include "platform/db/Database.h"
+#include "portable/PrinterCommands.h"
+#include "sim/PortableMeter.h"
+#include "sim/PtyHost.h"
+
+#include <QCommandLineParser>
+#include <QTextStream>
+#include <atomic>
+#include <cstdio>
+
+namespace metersim {
+
+namespace {
+
+QByteArray unescapeBytes(const QString& text)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        bool ok = false;
+        if (text.at(i) == QLatin1Char('\\') && i + 3 < text.size() && text.at(i + 1) == QLatin1Char('x')) {
+            const int code = text.mid(i + 2, 2).toInt(&ok, 16);
+            if (ok) {
+                out += char(code);
+                i += 3;
+                continue;
+            }
+        }
+        out += char(text.at(i).unicode() & 0xFF);
+    }
+    return out;
+}
+
+} // namespace
+
+void addPortableOptions(QCommandLineParser& p)
+{
+    p.addOptions({
+        {QStringLiteral("portable"), QStringLiteral("Serve a portable logger (needs --db and --model).")},
+        {QStringLiteral("mod-reply"), QStringLiteral("Portable: payload of the MOD reply."), QStringLiteral("text")},
+        {QStringLiteral("fahrenheit"), QStringLiteral("Portable: the PAR reply says degrees Fahrenheit.")},
+        {QStringLiteral("meter-baud"), QStringLiteral("Portable: the meter's own line rate."), QStringLiteral("rate")},
+        {QStringLiteral("refuse-baud"), QStringLiteral("Portable: NAK to the baud command.")},
+        {QStringLiteral("lots"), QStringLiteral("Portable: lots as number:samples:flags,..."), QStringLiteral("list")},
+        {QStringLiteral("count"), QStringLiteral("Portable: sample count of a single-lot meter."), QStringLiteral("n")},
+        {QStringLiteral("noise"), QStringLiteral("Portable: hex bytes sent after every STX/ETX reply."),
+         QStringLiteral("hex")},
+    });
+}
+
+int runPortable(const QCommandLineParser& p, const std::atomic<bool>& stop)
+{
+    QTextStream err(stderr);
+    const QString model = p.value(QStringLiteral("model"));
+    std::optional<PrinterCommandSet> row;
+    try {
+        platform::db::Database db = platform::db::Database::open(p.value(QStringLiteral("db")));
+        platform::db::Recordset rs = db.openTable(QStringLiteral("Printer"));
+        row = portable::LookupPrinterRow(rs, model);
+    } catch (const std::exception& e) {
+        err << "metersim: " << e.what() << "\n";
+        return 2;
+    }
+    if (!row) {
+        err << "metersim: no Printer row for model \"" << model << "\"\n";
+        return 2;
+    }
+    sim::PortableMeter meter(model, *row);
+    meter.modReply = p.value(QStringLiteral("mod-reply"));
+    meter.fahrenheit = p.isSet(QStringLiteral("fahrenheit"));
+    meter.meterBaud = p.value(QStringLiteral("meter-baud")).toInt();
+    meter.acceptBaud = !p.isSet(QStringLiteral("refuse-baud"));
+    if (p.isSet(QStringLiteral("count")))
+        meter.sampleCount = p.value(QStringLiteral("count")).toInt();
+    if (p.isSet(QStringLiteral("lots"))) {
+        meter.lots.clear();
+        for (const QString& item : p.value(QStringLiteral("lots")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QStringList f = item.split(QLatin1Char(':'));
+            sim::PortableMeter::Lot lot;
+            lot.number = f.value(0).toInt();
+            lot.samples = f.value(1).toInt();
+            lot.channels = f.value(2, QStringLiteral("1"));
+            meter.lots.append(lot);
+        }
+    }
+    meter.trailingNoise = QByteArray::fromHex(p.value(QStringLiteral("noise")).toLatin1());
+    for (const QString& v : p.values(QStringLiteral("script"))) {
+        const qsizetype eq = v.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            meter.script(v.left(eq), unescapeBytes(v.mid(eq + 1)));
+    }
+    meter.latencyMs = p.value(QStringLiteral("latency")).toInt();
+    auto fault = [&p](sim::FaultSwitch& f, const char* name) {
+        if (p.isSet(QLatin1String(name)))
+            f.times = p.value(QLatin1String(name)).toInt();
+    };
+    fault(meter.faults.silence, "silence");
+    fault(meter.faults.delay, "delay");
+    if (p.isSet(QStringLiteral("delay-ms")))
+        meter.faults.delayMs = p.value(QStringLiteral("delay-ms")).toInt();
+    fault(meter.faults.garbage, "garbage");
+    fault(meter.faults.cutShort, "cut-short");
+    fault(meter.faults.lineCut, "line-cut");
+
+    sim::PtyHost host(meter, p.value(QStringLiteral("baud")).toInt());
+    if (!host.open()) {
+        err << "metersim: cannot create a pty: " << host.errorText() << "\n";
+        return 1;
+    }
+    std::printf("%s\n", host.slavePath().toLocal8Bit().constData());
+    std::fflush(stdout);
+    host.run(stop);
+    if (!stop)
+        err << "metersim: line cut, pty closed\n";
+    return 0;
+}
+
+} // namespace metersim

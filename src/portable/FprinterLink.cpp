@@ -1,0 +1,732 @@
+// The portable link of the main window: protocol row, frames, answer check,
+// packet readers, break handling, identification, connect and disconnect.
+#include "app/ArkiFunzFiles.h"
+#include "app/Globals.h"
+#include "app/InstrumentDatabase.h"
+#include "app/MainWindow.h"
+#include "app/ShellGlobals.h"
+#include "app/Trace.h"
+#include "app/WindowCatalog.h"
+#include "bench/link/LinkGlobals.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/clock/Clock.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompts.h"
+#include "portable/PortableFrame.h"
+#include "portable/PortableLink.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using platform::ui::Mb::Critical;
+using platform::ui::Mb::Exclamation;
+using platform::ui::Mb::OKOnly;
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+QString model()
+{
+    return Globals::CurrentModel.trimmed();
+}
+
+bool isModel(std::initializer_list<const char*> names)
+{
+    const QString m = model();
+    for (const char* n : names)
+        if (m == QLatin1String(n))
+            return true;
+    return false;
+}
+
+const PrinterCommandSet& row()
+{
+    return Globals::PrinterCommands;
+}
+
+QString text(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes);
+}
+
+// A loaded window of the program by its name: a top-level window or the
+// widget of an MDI child.
+QWidget* loadedWindow(const QString& name)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (w->objectName() != name)
+            continue;
+        if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            return w;
+    }
+    return nullptr;
+}
+
+void unloadWindow(const QString& name)
+{
+    QWidget* w = loadedWindow(name);
+    if (!w)
+        return;
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    QWidget* target = frame ? frame : w;
+    target->close();
+    target->deleteLater();
+    // The name is free at once, also before the deferred deletion.
+    w->setObjectName(QString());
+}
+
+void setWindowCaption(const QString& name, const QString& caption)
+{
+    if (QWidget* w = loadedWindow(name)) {
+        w->setWindowTitle(caption);
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            frame->setWindowTitle(caption);
+    }
+}
+
+// The status panel as a flood bar (left to right, white text, percentage).
+void setFlood(QLabel* panel, bool on)
+{
+    if (on) {
+        panel->setProperty("floodCaption", panel->text());
+        panel->setText(QStringLiteral("0%"));
+        panel->setStyleSheet(QStringLiteral("color: white; background: gray;"));
+    } else {
+        panel->setStyleSheet(QString());
+        panel->setText(panel->property("floodCaption").toString());
+    }
+    panel->repaint();
+}
+
+void setFloodPercent(QLabel* panel, int percent)
+{
+    const double stop = std::clamp(percent, 0, 100) / 100.0;
+    panel->setText(QStringLiteral("%1%").arg(percent));
+    panel->setStyleSheet(
+        QStringLiteral("color: white; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 navy, "
+                       "stop:%1 navy, stop:%2 gray, stop:1 gray);")
+            .arg(stop)
+            .arg(std::min(1.0, stop + 0.0001)));
+    panel->repaint();
+}
+
+// The shared stopwatch and a local copy of its start, so that a wait on the
+// port can sleep until the limit instead of polling.
+class Stopwatch {
+public:
+    Stopwatch() { restart(); }
+    void restart()
+    {
+        ArkiFunz::StartTimeout();
+        m_start = platform::GetTickCount();
+    }
+    // Milliseconds until more than limit ms have passed (at least 1).
+    int remaining(int limit) const
+    {
+        return int(std::max<qint64>(1, limit + 1 - (platform::GetTickCount() - m_start)));
+    }
+
+private:
+    qint64 m_start = 0;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Protocol row
+
+void Fprinter::get_printercmd()
+{
+    if (!Globals::PrinterRecordset || !Globals::PrinterRecordset->isOpen())
+        return;
+    const std::optional<PrinterCommandSet> found =
+        portable::LookupPrinterRow(*Globals::PrinterRecordset, cmb_model->currentText());
+    if (!found)
+        return;
+    Globals::PrinterCommands = *found;
+    if (auto& layout = portable::Seams().LayoutStatusHeading)
+        layout(model());
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+
+namespace {
+
+void writeSteps(platform::comm::MSComm* port, const QList<portable::FrameStep>& steps, bool trace)
+{
+    for (const portable::FrameStep& step : steps) {
+        if (!step.bytes.isEmpty()) {
+            port->Output(step.bytes);
+            if (trace)
+                Util::TraceSent(text(step.bytes));
+        }
+        ArkiFunz::Delay(step.pauseMs);
+    }
+}
+
+} // namespace
+
+void Fprinter::req_cmd(const QString& cmd)
+{
+    platform::ui::HourglassGuard hourglass;
+    writeSteps(MSComm1, portable::RequestFrame(row(), model(), cmd), true);
+}
+
+bool Fprinter::set_cmd(const QString& cmd, const QString& par, bool mustwait)
+{
+    bool result = true;
+    {
+        platform::ui::HourglassGuard hourglass;
+        writeSteps(MSComm1, portable::SetFrame(row(), model(), cmd, par), false);
+    }
+    if (mustwait)
+        result = chk_answer();
+    ArkiFunz::Delay(row().cmd2cmddelay);
+    return result;
+}
+
+bool Fprinter::chk_answer()
+{
+    platform::ui::HourglassGuard hourglass;
+    // A fixed wait, however soon the answer comes.
+    ArkiFunz::Delay(row().TimeOut);
+    if (MSComm1->InBufferCount() <= 0)
+        return false;
+    const QByteArray answer = MSComm1->InputBytes();
+    Util::TraceReceived(text(answer));
+    const portable::AnswerCheck check =
+        portable::CheckAnswer(answer, row().ACK, portable::FamilyOf(model()) == portable::Family::KTXYZ);
+    if (check.errorCode != 0)
+        Globals::CommErrorCode = int16_t(check.errorCode);
+    return check.accepted;
+}
+
+QString Fprinter::get_token(QString& inpstr)
+{
+    return portable::get_token(inpstr);
+}
+
+bool Fprinter::set_baud()
+{
+    if (Globals::BaudListIndex == 0)
+        return true;
+    if (!set_cmd(row().baudcmd, portable::BaudCode(Globals::BaudListIndex), true))
+        return false;
+    MSComm1->setSettings(Globals::BaudRateText + QStringLiteral(",n,8,1"));
+    return true;
+}
+
+int Fprinter::Delay(int dtime)
+{
+    ArkiFunz::Delay(dtime);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Packet readers
+
+bool Fprinter::get_packet(QString& buffer, int numBytes)
+{
+    platform::ui::HourglassGuard hourglass;
+    const bool progress = numBytes > 0;
+    if (progress)
+        setFlood(status, true);
+    portable::TextPacketReader reader(row().end, numBytes);
+    buffer.clear();
+    bool done = false;
+    const int timeout = row().TimeOut;
+    qint64 start = platform::GetTickCount();
+    while (!done && platform::GetTickCount() - start < timeout) {
+        if (CommuBreak) {
+            buffer.clear();
+            if (progress)
+                setFlood(status, false);
+            return false;
+        }
+        if (MSComm1->InBufferCount() > 0) {
+            start = platform::GetTickCount();
+            const portable::TextPacketReader::State state = reader.feed(MSComm1->InputBytes());
+            if (state == portable::TextPacketReader::State::TooLong) {
+                buffer = text(reader.buffer());
+                if (progress)
+                    setFlood(status, false);
+                return false;
+            }
+            done = state == portable::TextPacketReader::State::Done;
+            if (progress)
+                setFloodPercent(status, reader.percent());
+        } else {
+            MSComm1->WaitForInput(int(std::max<qint64>(1, timeout - (platform::GetTickCount() - start))));
+        }
+    }
+    buffer = text(reader.buffer());
+    Util::TraceReceived(buffer);
+    if (progress)
+        setFloodPercent(status, 100);
+    if (done)
+        buffer = text(reader.payload());
+    if (progress)
+        setFlood(status, false);
+    return done;
+}
+
+int16_t Fprinter::get_packet_2(QString& buffer)
+{
+    platform::ui::HourglassGuard hourglass;
+    MSComm1->setNullDiscard(false);
+    MSComm1->setInputMode(platform::comm::comInputModeBinary);
+    portable::StxEtxReader reader(portable::FamilyOf(model()) == portable::Family::Turbidity);
+    const int timeout = row().TimeOut;
+    bool broken = false;
+    Stopwatch watch;
+    for (;;) {
+        if (ArkiFunz::TimeoutElapsed(timeout)) {
+            Util::TraceReceived(text(reader.buffer()));
+            break;
+        }
+        if (CommuBreak) {
+            broken = true;
+            break;
+        }
+        const QByteArray chunk = MSComm1->InputBytes();
+        Util::TraceReceived(text(chunk));
+        const portable::StxEtxReader::Pass pass = reader.pass(chunk);
+        if (pass.done)
+            break;
+        if (pass.grew)
+            watch.restart();
+        if (chunk.isEmpty())
+            MSComm1->WaitForInput(watch.remaining(timeout));
+    }
+    buffer = broken ? QString() : text(reader.buffer());
+    return int16_t(std::min<qsizetype>(buffer.size(), 32767));
+}
+
+int16_t Fprinter::GetPacket3(QString& buffer, portable::Packet3* seen)
+{
+    platform::ui::HourglassGuard hourglass;
+    MSComm1->setNullDiscard(false);
+    MSComm1->setInputMode(platform::comm::comInputModeBinary);
+    buffer.clear();
+    constexpr int Silence = 2000;
+    QByteArray reply;
+    Stopwatch watch;
+    for (;;) {
+        if (MSComm1->InBufferCount() <= 0 && ArkiFunz::TimeoutElapsed(Silence))
+            break;
+        const QByteArray chunk = MSComm1->InputBytes();
+        if (!chunk.isEmpty()) {
+            watch.restart();
+            reply.append(chunk);
+        } else {
+            MSComm1->WaitForInput(watch.remaining(Silence));
+        }
+    }
+    Util::TraceReceived(text(reply));
+    const portable::Packet3 packet = portable::UnframePacket3(reply, portable::HasCheckByteReplies(model()));
+    // A reply that is no frame leaves the buffer empty; `seen` keeps it.
+    const bool invalid = packet.kind == portable::Packet3::Kind::Invalid;
+    buffer = invalid ? QString() : text(packet.payload);
+    if (seen) {
+        *seen = packet;
+        if (invalid)
+            seen->payload = reply;
+    }
+    return packet.result;
+}
+
+void Fprinter::mscomm1_OnComm()
+{
+    if (MSComm1->CommEvent() == platform::comm::comEventBreak)
+        CommuBreak = true;
+    if (CommuBreak && MSComm1->PortOpen()) {
+        BreakDiscard = MSComm1->Input();
+        Util::TraceReceived(BreakDiscard);
+    }
+}
+
+void Fprinter::DrainInput()
+{
+    const QString waiting = MSComm1->Input();
+    Util::TraceReceived(waiting);
+}
+
+// ---------------------------------------------------------------------------
+// Identification
+
+bool Fprinter::printer_connect()
+{
+    using portable::Family;
+    const QString m = model();
+    const Family family = portable::FamilyOf(m);
+    const bool identified = portable::IsIdentifiedLogger(m);
+    if (!identified && family != Family::Turbidity)
+        return true;
+
+    QString reply;
+    DrainInput();
+    req_cmd(QStringLiteral("MOD"));
+    if (get_packet_2(reply) == 0)
+        return false;
+
+    if (m == QLatin1String("KT 640")) {
+        if (reply.size() < 4)
+            return false;
+        if (reply.mid(1, 5) != QLatin1String("KT640")) {
+            platform::ui::MsgBox(D(122), OKOnly | Exclamation);
+            return false;
+        }
+        DrainInput();
+        DrainInput();
+        b_open->setEnabled(false);
+        return true;
+    }
+
+    if (family == Family::Turbidity) {
+        const bool y791 = m == QLatin1String("Y 791");
+        const QString expected = y791 ? QStringLiteral("791") : QStringLiteral("56246-77");
+        if (reply.size() < expected.size() + 1)
+            return false;
+        if (reply.mid(y791 ? 2 : 1, expected.size()) != expected) {
+            platform::ui::MsgBox(D(122), OKOnly);
+            return false;
+        }
+        DrainInput();
+        return true;
+    }
+
+    const QString expected = m.mid(3);
+    if (reply.size() < expected.size() + 1)
+        return false;
+    const int from = m.startsWith(QLatin1String("PH")) ? 3 : 1;
+    if (reply.mid(from, expected.size()) != expected) {
+        platform::ui::MsgBox(D(122), OKOnly | Exclamation);
+        return false;
+    }
+    DrainInput();
+    if (m == QLatin1String("PH 614"))
+        Globals::PortableCelsius = true;
+    if (portable::IsParModel(m)) {
+        req_cmd(QStringLiteral("PAR"));
+        if (get_packet_2(reply) == 0)
+            return false;
+        const QString tail = reply.right(5);
+        Globals::PortableCelsius = tail.left(2) != QLatin1String("^F");
+    }
+    DrainInput();
+    b_open->setEnabled(false);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Status read frame
+
+bool Fprinter::get_status(bool& nolot)
+{
+    bool result = false;
+    basic::PassOver([&] {
+        MSComm1->setNullDiscard(false);
+        MSComm1->setInputMode(platform::comm::comInputModeBinary);
+        const int branch = portable::StatusBranch(model());
+        if (branch >= 5) {
+            req_cmd(row().status);
+            ArkiFunz::Delay(1000);
+        }
+        if (auto& read = portable::Seams().StatusRead) {
+            result = read(branch, nolot);
+            return;
+        }
+        // Until the family's own status read is installed: the reply of the
+        // status request is read with the family's reader and must be there.
+        if (branch <= 4) {
+            req_cmd(row().status);
+            ArkiFunz::Delay(row().cmd2cmddelay);
+            portable::Packet3 seen;
+            QString payload;
+            GetPacket3(payload, &seen);
+            result = seen.kind == portable::Packet3::Kind::Payload && !payload.isEmpty();
+            return;
+        }
+        if (branch <= 6 || model() == QLatin1String("RQ 53377")) {
+            // Binary lot directory: every byte until a silence of 1000 ms
+            // (2000 ms for the PH 614 group), ended by ETX.
+            const int silence = branch == 5 ? 2000 : 1000;
+            QByteArray directory;
+            Stopwatch watch;
+            for (;;) {
+                if (MSComm1->InBufferCount() <= 0 && ArkiFunz::TimeoutElapsed(silence))
+                    break;
+                const QByteArray chunk = MSComm1->InputBytes();
+                if (!chunk.isEmpty()) {
+                    watch.restart();
+                    directory.append(chunk);
+                } else {
+                    MSComm1->WaitForInput(watch.remaining(silence));
+                }
+            }
+            Util::TraceReceived(text(directory));
+            result = directory.startsWith(portable::STX) && directory.endsWith(portable::ETX);
+            return;
+        }
+        QString packet;
+        if (!get_packet(packet))
+            return;
+        nolot = false;
+        if (packet.size() < 4) {
+            nolot = true;
+            platform::ui::MsgBox(D(25) + QStringLiteral("\r\n") + D(47) + QStringLiteral("\r\n") + D(41) +
+                                     QStringLiteral("\r\n") + D(42),
+                                 OKOnly);
+            set_cmd(row().endcmd, QString(), false);
+            return;
+        }
+        for (qsizetype p = 0; p < packet.size() - 1; p += 10)
+            ++Globals::PortableLotCount;
+        result = true;
+    });
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Connect and disconnect
+
+namespace {
+
+void enterConnected(Fprinter& w)
+{
+    w.b_settings->setEnabled(false);
+    w.b_exit->setEnabled(false);
+    w.b_getlot->setEnabled(true);
+    w.b_connect->setText(D(4));
+    w.cmb_model->setEnabled(false);
+}
+
+} // namespace
+
+bool Fprinter::Connect_501144()
+{
+    basic::PassOver([this] { get_printercmd(); });
+    putmsg(D(34));
+    basic::PassOver([this] { DrainInput(); });
+    bool nolot = false;
+    if (get_status(nolot)) {
+        enterConnected(*this);
+        putmsg(D(37));
+        return true;
+    }
+    if (!nolot)
+        platform::ui::MsgBox(D(25), OKOnly | Critical);
+    putmsg(D(36));
+    return false;
+}
+
+void Fprinter::b_connect_Click()
+{
+    using portable::Family;
+    const int savedPointer = platform::ui::screenMousePointer();
+    platform::ui::setScreenMousePointer(platform::ui::MousePointer::Hourglass);
+    CommuBreak = false;
+    const QString m = model();
+    const Family family = portable::FamilyOf(m);
+    const bool identified = portable::IsIdentifiedLogger(m);
+    auto step = [](const std::function<void()>& f) { basic::PassOver(f); };
+
+    if (Globals::PortableConnected) {
+        Util::TraceSent(QStringLiteral("--- Disconnect ---"));
+        Util::TraceReceived(QStringLiteral("--- Disconnect ---"));
+        if (family == Family::KTXYZ)
+            b_open->setEnabled(true);
+        else if (family != Family::RQ501144 && family != Family::Group1 && family != Family::Group2)
+            step([this] { set_cmd(row().endcmd, QString(), false); });
+        if (family == Family::Turbidity
+            || isModel({"RQ 5362", "RQ 5363", "RQ 5569", "RQ 9644", "RQ 55694"}))
+            unloadWindow(QStringLiteral("frmGLP"));
+        step([this] { printer_unconnect(); });
+        platform::ui::setScreenMousePointer(savedPointer);
+        return;
+    }
+
+    step([this] {
+        const QString line = QStringLiteral("--- Connect ---  COM:") + QString::number(MSComm1->CommPort()) +
+                             QStringLiteral("  ") + MSComm1->Settings() + QStringLiteral("  ") +
+                             (MSComm1->PortOpen() ? QStringLiteral("True") : QStringLiteral("False"));
+        Util::TraceSent(line);
+        Util::TraceReceived(line);
+    });
+    Globals::CommErrorState = 0;
+    Globals::CommErrorCode = 0;
+
+    // Opens the port when it is closed; a port that cannot be opened ends
+    // the connect with the failure message and the reason (device and
+    // system error), the window idle.
+    auto openPort = [this]() {
+        if (MSComm1->PortOpen())
+            return true;
+        try {
+            MSComm1->setPortOpen(true);
+            return true;
+        } catch (const basic::RuntimeError& e) {
+            platform::ui::MsgBox(D(25) + QLatin1Char('\r') + e.description(), OKOnly | Critical);
+            putmsg(D(36));
+            return false;
+        }
+    };
+
+    auto finish = [&] {
+        platform::ui::setScreenMousePointer(savedPointer);
+        if (b_getlot->isEnabled())
+            b_getlot->setFocus();
+        else
+            b_connect->setFocus();
+    };
+
+    if (family == Family::RQ501144) {
+        if (openPort() && Connect_501144())
+            Globals::PortableConnected = true;
+        finish();
+        return;
+    }
+    if (family == Family::KTXYZ) {
+        auto& connectKtxyz = portable::Seams().ConnectRQ79X;
+        if (!connectKtxyz) {
+            app::ShowNotAvailable(QStringLiteral("KTXYZCode.ConnectRQ79X"));
+        } else if (openPort() && connectKtxyz()) {
+            Globals::PortableConnected = true;
+            b_open->setEnabled(false);
+        }
+        finish();
+        return;
+    }
+    if (family == Family::RQ197X) {
+        auto& connect197x = portable::Seams().RQ197XPortableConnect;
+        if (!connect197x) {
+            app::ShowNotAvailable(QStringLiteral("RQ197X.PortableConnect"));
+        } else if (connect197x()) {
+            Globals::PortableConnected = true;
+            b_open->setEnabled(false);
+        } else {
+            step([this] { printer_unconnect(); });
+        }
+        finish();
+        return;
+    }
+
+    // Identified loggers, portable turbidity meters and the other models.
+    step([this] { get_printercmd(); });
+    putmsg(D(34));
+    step([&] {
+        switch (family) {
+        case Family::Group1:
+            break;
+        case Family::Group2:
+            MSComm1->setSettings(Globals::BaudRateText + QStringLiteral(",n,8,1"));
+            break;
+        case Family::Group3:
+        case Family::Turbidity:
+            Globals::BaudRateText = QStringLiteral("2400");
+            Globals::BaudListIndex = 1;
+            MSComm1->setSettings(QStringLiteral("2400,n,8,1"));
+            break;
+        default:
+            MSComm1->setSettings(QStringLiteral("1200,n,8,1"));
+            break;
+        }
+    });
+    if (!openPort()) {
+        finish();
+        return;
+    }
+    step([this] { DrainInput(); });
+
+    bool identifiedOk = false;
+    step([&] { identifiedOk = printer_connect(); });
+    if (!identifiedOk) {
+        if (identified)
+            setWindowCaption(QStringLiteral("Fstatus"), D(36));
+        platform::ui::MsgBox(D(25), OKOnly | Critical);
+        putmsg(D(36));
+        finish();
+        return;
+    }
+    ArkiFunz::Delay(row().prefixdelay);
+    if (!identified && family != Family::Turbidity) {
+        bool baudOk = false;
+        step([&] { baudOk = set_baud(); });
+        if (!baudOk) {
+            platform::ui::MsgBox(D(25), OKOnly | Critical);
+            putmsg(D(36));
+            finish();
+            return;
+        }
+    }
+    ArkiFunz::Delay(row().cmd2cmddelay);
+    putmsg(D(35));
+    bool nolot = false;
+    if (!get_status(nolot)) {
+        if (identified)
+            unloadWindow(QStringLiteral("frmGLP"));
+        if (family == Family::Turbidity) {
+            finish();
+            return;
+        }
+        if (!nolot) {
+            platform::ui::MsgBox(D(25), OKOnly | Critical);
+            putmsg(D(36));
+            finish();
+            return;
+        }
+        putmsg(D(36));
+        bool again = false;
+        step([&] { again = printer_connect(); });
+        if (!again && identified)
+            setWindowCaption(QStringLiteral("Fstatus"), D(36));
+        finish();
+        return;
+    }
+    enterConnected(*this);
+    Globals::PortableConnected = true;
+    putmsg(D(37));
+    Globals::CurrentModel = cmb_model->currentText();
+    finish();
+}
+
+void Fprinter::printer_unconnect()
+{
+    const QString m = model();
+    const portable::Family family = portable::FamilyOf(m);
+    if (loadedWindow(QStringLiteral("Fstatus"))) {
+        setWindowCaption(QStringLiteral("Fstatus"), D(36));
+        if (auto& clear = portable::Seams().ClearStatusSheet)
+            basic::PassOver(clear);
+    }
+    b_settings->setEnabled(true);
+    b_exit->setEnabled(true);
+    b_open->setEnabled(true);
+    b_getlot->setEnabled(false);
+    cmb_model->setEnabled(true);
+    b_connect->setText(D(3));
+    Globals::PortableConnected = false;
+    if (MSComm1->PortOpen())
+        basic::PassOver([this] { MSComm1->setPortOpen(false); });
+    Globals::PortableLotCount = 0;
+    if (portable::IsIdentifiedLogger(m))
+        unloadWindow(QStringLiteral("frmGLP"));
+    if (family == portable::Family::RQ197X)
+        DelLotCmd->setEnabled(false);
+    if (auto& layout = portable::Seams().LayoutStatusHeading)
+        basic::PassOver([&] { layout(m); });
+    putmsg(D(36));
+}

@@ -1,0 +1,479 @@
+#include "portable/Fpsettings.h"
+
+#include "app/ArkiFunzFiles.h"
+#include "app/CenterForm.h"
+#include "app/Globals.h"
+#include "app/IniFiles.h"
+#include "app/MainWindow.h"
+#include "app/ShellGlobals.h"
+#include "app/WindowCatalog.h"
+#include "bench/link/LinkGlobals.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/Twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <initializer_list>
+
+namespace {
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+bool isModel(std::initializer_list<const char*> names)
+{
+    const QString m = Globals::CurrentModel.trimmed();
+    for (const char* n : names)
+        if (m == QLatin1String(n))
+            return true;
+    return false;
+}
+
+bool isKtxyz()
+{
+    return isModel({"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"});
+}
+
+bool isRq197x()
+{
+    return isModel({"RQ 1977", "RQ 1979"});
+}
+
+bool isFixedA()
+{
+    return isModel({"RQ 55711", "RQ 53714", "RQ 53784", "RQ 53704", "RQ 53604", "KT 640", "PH 984"});
+}
+
+bool isFixedB()
+{
+    return isModel({"RQ 56246-77", "Y 791"});
+}
+
+void place(QWidget* w, int left, int top, int width, int height)
+{
+    platform::ui::setGeometryTwips(w, left, top, width, height);
+}
+
+// A caption from the dictionary; the design text where the entry is empty.
+void caption(QWidget* w, int n)
+{
+    const QString t = D(n);
+    if (t.isEmpty())
+        return;
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(t);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(t);
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        g->setTitle(t);
+    else
+        w->setWindowTitle(t);
+}
+
+platform::comm::MSComm* port()
+{
+    Fprinter* w = Fprinter::instance();
+    return w ? w->MSComm1 : nullptr;
+}
+
+} // namespace
+
+Fpsettings::Fpsettings(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Fpsettings"));
+    setWindowTitle(QStringLiteral("Portable - Settings"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::ui::resizeTwips(this, 8520, 5985);
+    setFixedSize(size());
+
+    auto group = [this](const char* name, const QString& title, int l, int t, int w, int h) {
+        auto* g = new QGroupBox(title, this);
+        g->setObjectName(QLatin1String(name));
+        place(g, l, t, w, h);
+        return g;
+    };
+    auto label = [](QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h) {
+        auto* lb = new QLabel(text, parent);
+        lb->setObjectName(QLatin1String(name));
+        place(lb, l, t, w, h);
+        return lb;
+    };
+    auto combo = [](QWidget* parent, const char* name, const QStringList& items, int l, int t, int w) {
+        auto* c = new QComboBox(parent);
+        c->setObjectName(QLatin1String(name));
+        for (const QString& item : items)
+            c->addItem(item, item.toInt());
+        place(c, l, t, w, 315);
+        return c;
+    };
+    auto radio = [](QWidget* parent, const char* name, const QString& text, int l, int t, int w) {
+        auto* r = new QRadioButton(text, parent);
+        r->setObjectName(QLatin1String(name));
+        place(r, l, t, w, 255);
+        return r;
+    };
+    auto button = [](QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h) {
+        auto* b = new QPushButton(text, parent);
+        b->setObjectName(QLatin1String(name));
+        place(b, l, t, w, h);
+        return b;
+    };
+
+    QStringList ports;
+    for (int n = 1; n <= 10; ++n)
+        ports << QString::number(n);
+    const QStringList rates{QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"),
+                            QStringLiteral("9600"), QStringLiteral("19200")};
+
+    // Communication (every model but RQ 1977 / 1979) and its RQ197X twin in
+    // the same place.
+    Frame1 = group("Frame1", QStringLiteral("Communication"), 120, 120, 3975, 1455);
+    Label1 = label(Frame1, "Label1", QStringLiteral("Port"), 240, 360, 1300, 255);
+    cmb_port = combo(Frame1, "cmb_port", ports, 1800, 330, 1900);
+    Label2 = label(Frame1, "Label2", QStringLiteral("Baud rate"), 240, 900, 1300, 255);
+    cmb_baud = combo(Frame1, "cmb_baud", rates, 1800, 870, 1900);
+
+    RQ197XFrame = group("RQ197XFrame", QStringLiteral("Communication"), 120, 120, 3975, 1455);
+    RQ197XCommOption[0] = radio(RQ197XFrame, "RQ197XCommOption0", QStringLiteral("RS 232 Port"), 120, 270, 1900);
+    RQ197XCommOption[1] = radio(RQ197XFrame, "RQ197XCommOption1", QStringLiteral("Serial USB Port"), 120, 630, 1900);
+    RQ197XCommOption[0]->setChecked(true);
+    RQ197Xcmb_port = combo(RQ197XFrame, "RQ197Xcmb_port", ports.mid(0, 4), 2160, 240, 1000);
+    RQ197XCOMMEdBox = new QLineEdit(RQ197XFrame);
+    RQ197XCOMMEdBox->setObjectName(QStringLiteral("RQ197XCOMMEdBox"));
+    RQ197XCOMMEdBox->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), RQ197XCOMMEdBox));
+    place(RQ197XCOMMEdBox, 2160, 600, 1000, 315);
+    RQ197XBaudLabel = label(RQ197XFrame, "RQ197XBaudLabel", QStringLiteral("Baud rate"), 120, 1020, 1900, 255);
+    RQ197Xcmb_baud = combo(RQ197XFrame, "RQ197Xcmb_baud", rates.mid(0, 4), 2160, 990, 1000);
+    RQ197XFrame->hide();
+
+    Frame5 = group("Frame5", QStringLiteral("Lot "), 4320, 120, 4035, 1455);
+    Command3 = button(Frame5, "Command3", QStringLiteral("Lot Directory"), 1230, 480, 1575, 495);
+
+    Frame4 = group("Frame4", QStringLiteral("User Information"), 120, 1680, 8235, 1215);
+    Label7 = label(Frame4, "Label7", QStringLiteral("Name:"), 240, 330, 1200, 255);
+    tb_name = new QLineEdit(Frame4);
+    tb_name->setObjectName(QStringLiteral("tb_name"));
+    tb_name->setMaxLength(20);
+    place(tb_name, 1560, 300, 4500, 315);
+    Label8 = label(Frame4, "Label8", QStringLiteral("Company:"), 240, 750, 1200, 255);
+    tb_company = new QLineEdit(Frame4);
+    tb_company->setObjectName(QStringLiteral("tb_company"));
+    tb_company->setMaxLength(20);
+    place(tb_company, 1560, 720, 4500, 315);
+
+    fraSaveWorksheet = group("fraSaveWorksheet", QStringLiteral("Your Excel version"), 120, 3000, 8235, 735);
+    optExcel4 = radio(fraSaveWorksheet, "optExcel4", QStringLiteral("Excel 4.0"), 240, 330, 2400);
+    optExcelNew = radio(fraSaveWorksheet, "optExcelNew", QStringLiteral("Other Excel versions"), 3360, 330, 3600);
+    optExcelNew->setChecked(true);
+
+    TempMUFrame = group("TempMUFrame", QStringLiteral("Temperature unit"), 120, 3840, 8235, 855);
+    TempMUOption[0] = radio(TempMUFrame, "TempMUOption0", QStringLiteral("F"), 240, 360, 1200);
+    TempMUOption[1] = radio(TempMUFrame, "TempMUOption1", QStringLiteral("C"), 1680, 360, 1200);
+    RQ197XTempMUFrame = group("RQ197XTempMUFrame", QStringLiteral("Temperature unit"), 120, 3840, 8235, 855);
+    RQ197XTempMUOption[0] = radio(RQ197XTempMUFrame, "RQ197XTempMUOption0", QStringLiteral("F"), 240, 360, 1200);
+    RQ197XTempMUOption[1] = radio(RQ197XTempMUFrame, "RQ197XTempMUOption1", QStringLiteral("C"), 1680, 360, 1200);
+    RQ197XTempMUOption[2] = radio(RQ197XTempMUFrame, "RQ197XTempMUOption2", QStringLiteral("K"), 3120, 360, 1200);
+    RQ197XTempMUFrame->hide();
+    MeasDBFrame = group("MeasDBFrame", QStringLiteral("Measurements database file"), 120, 3840, 8235, 855);
+    UsedDBLabel = label(MeasDBFrame, "UsedDBLabel", QStringLiteral("Used file is:"), 240, 390, 1200, 255);
+    UsedDBLabel->adjustSize();
+    MeasDBPathLabel = label(MeasDBFrame, "MeasDBPathLabel", QString(), 1560, 390, 5000, 255);
+    ChangeDBCmd = button(MeasDBFrame, "ChangeDBCmd", QStringLiteral("Change"), 6840, 300, 1215, 375);
+    MeasDBFrame->hide();
+    // Placed outside the window; nothing shows it.
+    SetLotCmd = button(this, "SetLotCmd", QStringLiteral("Lots Tag Settings"), 9000, 5000, 1800, 375);
+    SetLotCmd->hide();
+
+    b_ok = button(this, "b_ok", QStringLiteral("Ok"), 2400, 4920, 1575, 495);
+    b_cancel = button(this, "b_cancel", QStringLiteral("Cancel"), 4560, 4920, 1575, 495);
+    b_ok->setDefault(true);
+
+    connect(b_ok, &QPushButton::clicked, this, [this] { app::Guarded([this] { b_ok_Click(); }); });
+    connect(b_cancel, &QPushButton::clicked, this, [this] { b_cancel_Click(); });
+    connect(ChangeDBCmd, &QPushButton::clicked, this, [this] { app::Guarded([this] { ChangeDBCmd_Click(); }); });
+    connect(Command3, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command3_Click(); }); });
+    connect(SetLotCmd, &QPushButton::clicked, this, [this] { app::Guarded([this] { SetLotCmd_Click(); }); });
+    for (int i = 0; i < 2; ++i)
+        connect(RQ197XCommOption[i], &QRadioButton::clicked, this, [this, i] { RQ197XCommOption_Click(i); });
+    RQ197XCOMMEdBox->installEventFilter(this);
+
+    Form_Load();
+}
+
+void Fpsettings::Form_Load()
+{
+    LoadInformation();
+    ArkiFunz::CenterForm(this);
+    caption(this, 7);
+    for (auto [w, n] : std::initializer_list<std::pair<QWidget*, int>>{
+             {Frame1, 8}, {Label1, 9}, {Label2, 10}, {b_ok, 11}, {b_cancel, 12}, {Frame5, 146}, {Command3, 147},
+             {Frame4, 145}, {Label7, 194}, {Label8, 195}, {fraSaveWorksheet, 165}, {optExcel4, 166},
+             {optExcelNew, 167}, {TempMUFrame, 275}, {TempMUOption[0], 274}, {TempMUOption[1], 273},
+             {RQ197XFrame, 8}, {RQ197XCommOption[0], 297}, {RQ197XCommOption[1], 298}, {RQ197XBaudLabel, 10},
+             {RQ197XTempMUFrame, 282}, {RQ197XTempMUOption[0], 281}, {RQ197XTempMUOption[1], 280},
+             {RQ197XTempMUOption[2], 285}, {MeasDBFrame, 258}, {UsedDBLabel, 259}, {ChangeDBCmd, 260}})
+        caption(w, n);
+
+    auto commandLeft = [this](int twips) {
+        Command3->move(platform::ui::twipsToPixelsX(twips, this), Command3->y());
+    };
+    const bool tempUnitFree = CanChangeTempUnit();
+    if (isModel({"RQ 53377"})) {
+        commandLeft(240);
+        SetLotCmd->setFont(Globals::AppScreenFont());
+        SetLotCmd->hide();
+        MeasDBFrame->show();
+        const QString file =
+            ArkiFunz::ReadIni(QStringLiteral("53377"), QStringLiteral("LastMDBFile"), Globals::IniPath);
+        MeasDBPathLabel->setText(ArkiFunz::IsMissingIniValue(file) ? QString() : file);
+        TempMUFrame->hide();
+        RQ197XTempMUFrame->hide();
+    } else if (isKtxyz()) {
+        commandLeft(1230);
+        MeasDBFrame->hide();
+        TempMUFrame->show();
+        RQ197XTempMUFrame->hide();
+        TempMUFrame->setEnabled(tempUnitFree);
+        for (QRadioButton* o : TempMUOption)
+            o->setEnabled(tempUnitFree);
+    } else if (isRq197x()) {
+        commandLeft(1230);
+        MeasDBFrame->hide();
+        Frame1->hide();
+        TempMUFrame->hide();
+        RQ197XFrame->show();
+        RQ197XTempMUFrame->show();
+        RQ197XTempMUFrame->setEnabled(tempUnitFree);
+        for (QRadioButton* o : RQ197XTempMUOption)
+            o->setEnabled(tempUnitFree);
+        cmb_baud->setEnabled(false);
+        cmb_baud->hide();
+        for (QWidget* w : std::initializer_list<QWidget*>{RQ197XFrame, RQ197XCommOption[0], RQ197XCommOption[1],
+                                                          RQ197XBaudLabel, RQ197Xcmb_baud})
+            w->setEnabled(true);
+        RQ197Xcmb_port->setEnabled(Globals::CommKind == 0);
+        RQ197XCOMMEdBox->setEnabled(Globals::CommKind != 0);
+    } else {
+        commandLeft(1230);
+        MeasDBFrame->hide();
+        TempMUFrame->hide();
+        RQ197XTempMUFrame->hide();
+    }
+
+    const QFont font = Globals::AppScreenFont();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             Frame1, Label1, Label2, b_ok, b_cancel, cmb_port, cmb_baud, Frame4, Label7, tb_name, Label8, tb_company,
+             Frame5, Command3, fraSaveWorksheet, optExcel4, optExcelNew, MeasDBFrame, UsedDBLabel, MeasDBPathLabel,
+             ChangeDBCmd, TempMUFrame, TempMUOption[0], TempMUOption[1]})
+        w->setFont(font);
+    UsedDBLabel->adjustSize();
+    MeasDBPathLabel->move(UsedDBLabel->x() + UsedDBLabel->width() + platform::ui::twipsToPixelsX(120, this),
+                          MeasDBPathLabel->y());
+
+    if (isFixedA() || isFixedB()) {
+        // These meters run at 2400 baud whatever the settings say.
+        Globals::BaudListIndex = 1;
+        if (platform::comm::MSComm* p = port())
+            basic::PassOver([p] { p->setSettings(QStringLiteral("2400,n,8,1")); });
+        cmb_baud->setCurrentIndex(1);
+        cmb_baud->setEnabled(false);
+        cmb_baud->setVisible(isFixedB());
+        Label2->setVisible(isFixedB());
+    } else if (isKtxyz()) {
+        TempMUOption[Globals::TemperatureUnit == 0 ? 0 : 1]->setChecked(true);
+        cmb_baud->show();
+        Label2->show();
+        cmb_baud->setEnabled(true);
+    } else if (isRq197x()) {
+        if (Globals::TemperatureUnit >= 0 && Globals::TemperatureUnit <= 2)
+            RQ197XTempMUOption[Globals::TemperatureUnit]->setChecked(true);
+        cmb_baud->show();
+        Label2->show();
+        cmb_baud->setEnabled(true);
+    } else {
+        cmb_baud->show();
+        Label2->show();
+        cmb_baud->setEnabled(true);
+    }
+
+    Globals::UserName = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Name"), Globals::IniPath).left(20);
+    Globals::UserCompany =
+        ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Company"), Globals::IniPath).left(20);
+    tb_name->setText(Globals::UserName);
+    tb_company->setText(Globals::UserCompany);
+}
+
+void Fpsettings::LoadInformation()
+{
+    if (!isRq197x())
+        return;
+    if (Globals::CommKind == 0 || Globals::CommKind == 1) {
+        RQ197XCommOption[Globals::CommKind]->setChecked(true);
+        RQ197XCommOption_Click(Globals::CommKind);
+    }
+    RQ197Xcmb_port->setCurrentIndex(Globals::PortListIndex);
+    RQ197XCOMMEdBox->setText(QStringLiteral("%1").arg(Globals::UsbPortNumber, 2, 10, QLatin1Char('0')));
+}
+
+bool Fpsettings::CanChangeTempUnit() const
+{
+    for (const QWidget* w : QApplication::allWidgets()) {
+        const QString name = w->objectName().trimmed().toUpper();
+        if (name == QLatin1String("FLOT79X") || name == QLatin1String("FLOT197X"))
+            return false;
+    }
+    return true;
+}
+
+void Fpsettings::b_ok_Click()
+{
+    try {
+        applyOk();
+    } catch (const basic::RuntimeError&) {
+        platform::ui::MsgBox(D(26), platform::ui::Mb::OKOnly);
+        if (!isRq197x())
+            cmb_port->setFocus();
+        else if (Globals::CommKind == 0)
+            RQ197Xcmb_port->setFocus();
+        else
+            RQ197XCOMMEdBox->setFocus();
+        return;
+    }
+    accept();
+}
+
+void Fpsettings::applyOk()
+{
+    Globals::SaveAsExcel4 = optExcel4->isChecked();
+    platform::comm::MSComm* p = port();
+    if (!p)
+        throw basic::RuntimeError(91, QStringLiteral("Object variable not set"));
+    auto nameAndCompany = [this] {
+        const QString name = tb_name->text().trimmed();
+        const QString company = tb_company->text().trimmed();
+        ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("Name"), name, Globals::IniPath);
+        ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("Company"), company, Globals::IniPath);
+        Globals::UserName = name;
+        Globals::UserCompany = company;
+    };
+    auto selected = [](QComboBox* list) {
+        if (list->currentIndex() < 0)
+            throw basic::RuntimeError(381, QStringLiteral("Invalid property array index"));
+        return list->currentIndex();
+    };
+    if (!isRq197x()) {
+        if (p->PortOpen())
+            p->setPortOpen(false);
+        Globals::PortListIndex = selected(cmb_port);
+        p->setCommPort(cmb_port->itemData(Globals::PortListIndex).toInt());
+        Globals::BaudListIndex = selected(cmb_baud);
+        Globals::BaudRateText = QString::number(cmb_baud->itemData(Globals::BaudListIndex).toInt());
+        p->setSettings(Globals::BaudRateText + QStringLiteral(",N,8,1"));
+        p->setPortOpen(true);
+        nameAndCompany();
+        if (isKtxyz()) {
+            if (TempMUOption[0]->isChecked())
+                Globals::TemperatureUnit = 0;
+            else if (TempMUOption[1]->isChecked())
+                Globals::TemperatureUnit = 1;
+        }
+        return;
+    }
+    if (p->PortOpen() && !Globals::RQ197XPortableConnected)
+        p->setPortOpen(false);
+    if (!p->PortOpen()) {
+        Globals::UsbPortNumber = RQ197XCOMMEdBox->text().toInt();
+        Globals::BaudListIndex = selected(RQ197Xcmb_baud);
+        Globals::PortListIndex = selected(RQ197Xcmb_port);
+        Globals::BaudRateText = QString::number(RQ197Xcmb_baud->itemData(Globals::BaudListIndex).toInt());
+        if (RQ197XCommOption[0]->isChecked()) {
+            Globals::CommKind = 0;
+            p->setPortKind(platform::comm::PortKind::Serial);
+            p->setCommPort(RQ197Xcmb_port->itemData(Globals::PortListIndex).toInt());
+        } else {
+            Globals::CommKind = 1;
+            p->setPortKind(platform::comm::PortKind::Usb);
+            p->setCommPort(Globals::UsbPortNumber);
+        }
+        p->setSettings(Globals::BaudRateText + QStringLiteral(",n,8,1"));
+        p->setPortOpen(true);
+    }
+    nameAndCompany();
+    for (int i = 0; i < 3; ++i) {
+        if (RQ197XTempMUOption[i]->isChecked()) {
+            Globals::TemperatureUnit = i;
+            break;
+        }
+    }
+}
+
+void Fpsettings::b_cancel_Click()
+{
+    reject();
+}
+
+void Fpsettings::ChangeDBCmd_Click()
+{
+    // The measurements database choice belongs to the logger database code.
+    app::ShowNotAvailable(QStringLiteral("Globals.LoadLoggerDB"));
+}
+
+void Fpsettings::Command3_Click()
+{
+    app::ShowModalByName(QStringLiteral("LotDir"), this);
+}
+
+void Fpsettings::SetLotCmd_Click()
+{
+    app::ShowModalByName(QStringLiteral("LotSettingForm"), this);
+}
+
+void Fpsettings::RQ197XCommOption_Click(int index)
+{
+    if (index == 0) {
+        RQ197Xcmb_port->setEnabled(true);
+        RQ197XCOMMEdBox->setEnabled(false);
+    } else if (index == 1) {
+        RQ197Xcmb_port->setEnabled(false);
+        RQ197XCOMMEdBox->setEnabled(true);
+    }
+}
+
+void Fpsettings::RQ197XCOMMEdBox_GotFocus()
+{
+    RQ197XCOMMEdBox->selectAll();
+}
+
+bool Fpsettings::RQ197XCOMMEdBox_LostFocus()
+{
+    const int value = RQ197XCOMMEdBox->text().toInt();
+    RQ197XCOMMEdBox->setText(QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')));
+    if (value < 1 || value > 99) {
+        platform::ui::MsgBox(D(518), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
+        RQ197XCOMMEdBox->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool Fpsettings::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == RQ197XCOMMEdBox) {
+        if (event->type() == QEvent::FocusIn)
+            RQ197XCOMMEdBox_GotFocus();
+        else if (event->type() == QEvent::FocusOut)
+            RQ197XCOMMEdBox_LostFocus();
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,240 @@
+// The portable link over a real pseudo-terminal in real time: binary replies
+// arrive byte for byte (0xFF and NUL included) through the UART input marks,
+// and the program connects to the metersim tool's portable logger.
+#include "app/ArkiFunzFiles.h"
+#include "app/Globals.h"
+#include "app/IniFiles.h"
+#include "app/InstanceMutex.h"
+#include "app/InstrumentDatabase.h"
+#include "app/MainWindow.h"
+#include "app/ShellGlobals.h"
+#include "app/StartUpWindow.h"
+#include "app/WindowCatalog.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/MSComm.h"
+#include "platform/db/Database.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "portable/Fpsettings.h"
+#include "portable/PortableFrame.h"
+#include "portable/PrinterCommands.h"
+#include "sim/PortableMeter.h"
+#include "sim/PtyHost.h"
+#include "TestAppFolder.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+using platform::ui::ScriptedPrompts;
+
+namespace {
+
+PrinterCommandSet shippedRow(const QString& model)
+{
+    platform::db::Database db =
+        platform::db::Database::open(Globals::InstrumentDatabasePath(QStringLiteral(APP_BIN_DIR "/")));
+    platform::db::Recordset rs = db.openTable(QStringLiteral("Printer"));
+    return *portable::LookupPrinterRow(rs, model);
+}
+
+QString g_device;
+
+} // namespace
+
+class PortablePtyTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        app::SetEndProgramHandler([] {});
+        qputenv("INSTANCE_LOCK_8944",
+                (QStringLiteral("8944-portable-pty-") + QUuid::createUuid().toString(QUuid::WithoutBraces)).toUtf8());
+    }
+
+    // Every byte value, NUL and 0xFF among them, crosses the line as sent.
+    void binaryBytes()
+    {
+        sim::PortableMeter meter(QStringLiteral("RQ 53604"), shippedRow(QStringLiteral("RQ 53604")));
+        QByteArray payload;
+        for (int b = 0; b < 256; ++b)
+            if (b != 2 && b != 3)
+                payload.append(char(b));
+        payload += QByteArray("\xFF\xFF\x00\xFF", 4);
+        const QByteArray reply = StxEtxCheckFrame::Frame(payload);
+        meter.script(QStringLiteral("XX"), reply);
+        sim::PtyHost host(meter, 9600);
+        QVERIFY2(host.open(), qPrintable(host.errorText()));
+        g_device = host.slavePath();
+        platform::comm::setPortLookup([](const QString& key) {
+            return key == QLatin1String("COM1") ? g_device : QString();
+        });
+        host.start();
+        platform::comm::MSComm port;
+        port.setSettings(QStringLiteral("9600,n,8,1"));
+        port.setPortOpen(true);
+        port.Output(QByteArray("#XX\r"));
+        QByteArray got;
+        const qint64 start = platform::GetTickCount();
+        while (got.size() < reply.size() && platform::GetTickCount() - start < 5000) {
+            port.WaitForInput(200);
+            got += port.InputBytes();
+        }
+        port.setPortOpen(false);
+        host.stop();
+        platform::comm::setPortLookup({});
+        QCOMPARE(got, reply);
+        const portable::Packet3 p = portable::UnframePacket3(got, true);
+        QCOMPARE(p.payload, payload);
+    }
+
+    // The program connects to the metersim tool's logger, one model of each
+    // connect group, and a meter of another model leaves the window idle.
+    void metersimConnect_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("toolArgs");
+        QTest::addColumn<QString>("settings");   // "" : the connect fails
+        QTest::newRow("other model: forced 1200, baud change to 9600")
+            << "RQ 566644" << QStringList{"--meter-baud", "1200", "--lots", "1:25:1,3:12:1"} << "9600,n,8,1";
+        QTest::newRow("RQ 501144 family") << "RQ 9144" << QStringList{} << "9600,n,8,1";
+        QTest::newRow("identified logger") << "RQ 53377" << QStringList{"--fahrenheit"} << "9600,n,8,1";
+        QTest::newRow("identified logger at 2400") << "RQ 53604" << QStringList{"--noise", "7a7a"} << "2400,n,8,1";
+        QTest::newRow("turbidity meter") << "Y 791" << QStringList{} << "2400,n,8,1";
+        QTest::newRow("another model answers") << "RQ 53314" << QStringList{"--mod-reply", "M53374"} << "";
+    }
+    void metersimConnect()
+    {
+        QFETCH(QString, model);
+        QFETCH(QStringList, toolArgs);
+        QFETCH(QString, settings);
+        QTemporaryDir dir;
+        bool copied = false;
+        const QString folder = SetUpTestAppFolder(dir.path(), &copied);
+        QVERIFY(copied);
+        QProcess tool;
+        tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"),
+                   QStringList{"--portable", "--db", folder + QStringLiteral("instr.mdb"), "--model", model} + toolArgs);
+        QVERIFY(tool.waitForStarted());
+        QVERIFY(tool.waitForReadyRead(5000));
+        const QString device = QString::fromLocal8Bit(tool.readLine()).trimmed();
+        QVERIFY2(device.startsWith(QLatin1String("/dev/")), qPrintable(device));
+
+        const QString ini = folder + QStringLiteral("8944.ini");
+        auto write = [&ini](const char* section, const char* key, const QString& value) {
+            ArkiFunz::WriteIni(QLatin1String(section), QLatin1String(key), value, ini);
+        };
+        write("General", "Dictionary", QStringLiteral("8944en.voc"));
+        write("Ports", "COM1", device);
+        write("Printer", "Port", QStringLiteral("1"));
+        write("Printer", "Instrument", model);
+        write("Printer", "Baud", QStringLiteral("9600"));
+        write("Printer", "BaudIndex", QStringLiteral("3"));
+        app::RegisterSubsystems();
+        Globals::PortableCelsius = true;
+        ScriptedPrompts script;
+        {
+            frmStartUp start;
+            start.Form_Load();
+            start.Command1_Click();
+        }
+        Fprinter* f = Fprinter::instance();
+        QVERIFY(f && f->MSComm1->PortOpen());
+        if (settings.isEmpty()) {
+            script.answer(platform::ui::Mb::OK, Globals::DictTexts.value(122));
+            script.answer(platform::ui::Mb::OK, Globals::DictTexts.value(25));
+        }
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        if (settings.isEmpty()) {
+            QVERIFY(!Globals::PortableConnected);
+            QVERIFY(!f->b_getlot->isEnabled() && f->b_settings->isEnabled());
+            QCOMPARE(f->status->text(), Globals::DictTexts.value(36));
+        } else {
+            QVERIFY(Globals::PortableConnected);
+            QVERIFY(f->b_getlot->isEnabled() && !f->b_settings->isEnabled() && !f->cmb_model->isEnabled());
+            QCOMPARE(f->b_connect->text(), Globals::DictTexts.value(4));
+            QCOMPARE(f->MSComm1->Settings(), settings);
+            QCOMPARE(f->status->text(), Globals::DictTexts.value(37));
+            if (model == QLatin1String("RQ 53377"))
+                QVERIFY(!Globals::PortableCelsius);
+            f->b_connect->click();
+            QVERIFY(!Globals::PortableConnected);
+            QVERIFY(!f->MSComm1->PortOpen());
+        }
+        delete f;
+        Globals::CloseInstrWorkspace();
+        Globals::CloseInstanceMutex();
+        tool.terminate();
+        QVERIFY(tool.waitForFinished(5000));
+    }
+
+    // The settings dialog moves the port to another device and rate; the
+    // next connect runs there.
+    void settingsThenConnect()
+    {
+        QTemporaryDir dir;
+        bool copied = false;
+        const QString folder = SetUpTestAppFolder(dir.path(), &copied);
+        QVERIFY(copied);
+        auto startTool = [&folder](QProcess& tool, const QStringList& extra) {
+            tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"),
+                       QStringList{"--portable", "--db", folder + QStringLiteral("instr.mdb"), "--model", "RQ 53377"} +
+                           extra);
+            if (!tool.waitForStarted() || !tool.waitForReadyRead(5000))
+                return QString();
+            return QString::fromLocal8Bit(tool.readLine()).trimmed();
+        };
+        QProcess first, second;
+        const QString device1 = startTool(first, {});
+        const QString device2 = startTool(second, {"--meter-baud", "4800"});
+        QVERIFY(!device1.isEmpty() && !device2.isEmpty());
+        const QString ini = folder + QStringLiteral("8944.ini");
+        auto write = [&ini](const char* section, const char* key, const QString& value) {
+            ArkiFunz::WriteIni(QLatin1String(section), QLatin1String(key), value, ini);
+        };
+        write("General", "Dictionary", QStringLiteral("8944en.voc"));
+        write("Ports", "COM1", device1);
+        write("Ports", "COM2", device2);
+        write("Printer", "Port", QStringLiteral("1"));
+        write("Printer", "Instrument", QStringLiteral("RQ 53377"));
+        app::RegisterSubsystems();
+        ScriptedPrompts script;
+        {
+            frmStartUp start;
+            start.Form_Load();
+            start.Command1_Click();
+        }
+        Fprinter* f = Fprinter::instance();
+        QVERIFY(f && f->MSComm1->PortOpen());
+        script.modal(
+            [](QWidget* w) {
+                auto* d = qobject_cast<Fpsettings*>(w);
+                d->cmb_port->setCurrentIndex(1);
+                d->cmb_baud->setCurrentIndex(2);
+                d->b_ok->click();
+            },
+            QStringLiteral("Fpsettings"));
+        f->b_settings->click();
+        QCOMPARE(f->MSComm1->device(), device2);
+        QCOMPARE(f->MSComm1->Settings(), QStringLiteral("4800,N,8,1"));
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(Globals::PortableConnected);
+        QCOMPARE(f->MSComm1->Settings(), QStringLiteral("4800,n,8,1"));
+        f->b_connect->click();
+        delete f;
+        Globals::CloseInstrWorkspace();
+        Globals::CloseInstanceMutex();
+        first.terminate();
+        second.terminate();
+        QVERIFY(first.waitForFinished(5000) && second.waitForFinished(5000));
+    }
+};
+
+QTEST_MAIN(PortablePtyTest)
+#include "tst_portablepty.moc"
