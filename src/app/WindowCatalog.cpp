@@ -97,6 +97,14 @@ void RegisterSubsystems()
     dialogs::RegisterDialogs();
 }
 
+void WithdrawSubsystems()
+{
+    windows().clear();
+    Services() = ShellServices{};
+    platform::comm::setPortLookup({});
+    endHandler() = nullptr;
+}
+
 void Guarded(const std::function<void()>& handler)
 {
     try {

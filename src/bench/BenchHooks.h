@@ -42,10 +42,13 @@ struct BenchLink {
     // family of CurrentModel. A successful connect switches the clock on with
     // Fbench::enable_timer(true) and enables Log Sample and Autolog.
     std::function<void(Fbench&)> connect;
-    // The family part of Fbench::bench_unconnect, after the window's own
-    // part: the family's connected flag cleared, the windows that depend on
-    // the connection unloaded. Must not fail. Empty slot: nothing to do.
-    std::function<void(Fbench&)> unconnect_family;
+    // Fbench.bench_unconnect: the window back in its disconnected state
+    // (port closed, clock and autolog off, buttons, captions, LCD and
+    // Instrument Settings cleared), then the family's part: its connected
+    // flag cleared, the windows that depend on the connection unloaded.
+    // Must not fail. Empty slot: the window closes its port and stops its
+    // clock and autolog (nothing else can be connected without a link).
+    std::function<void(Fbench&)> bench_unconnect;
     // Fbench.SetModeFromSelectedSheet: for the models with measuring modes
     // kept in sheets (KT 704/724/734/754, RQ 794/797/799, RQ 988, RQ 1977,
     // RQ 1979) while not connected. The window calls it only for those

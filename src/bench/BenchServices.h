@@ -2,7 +2,7 @@
 // Procedures of the meter families and windows of other subsystems that the
 // bench window calls by name through the workbook layer's registry
 // (workbook/Services.h). A family registers each under the name and with the
-// exact signature listed here, e.g.
+// signature listed here, e.g.
 //     workbook::services().provide<void(bench::Fbench&)>(
 //         QStringLiteral("TZ944477.RequestTurbidityLog"), requestLog);
 // A name nobody registered shows the "not available yet" message when the
@@ -73,10 +73,6 @@ class Fbench;
 // For the start-up and exit bookkeeping of subsystems that may be absent from
 // the program (logger settings, log arrays, unit tables): runs the procedure
 // when it is registered, else nothing.
-inline void CallIfProvided(const QString& name)
-{
-    if (auto f = workbook::services().find<void()>(name))
-        (*f)();
-}
+using workbook::CallIfProvided;
 
 } // namespace bench

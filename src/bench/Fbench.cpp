@@ -699,7 +699,6 @@ void Fbench::closeEvent(QCloseEvent* event)
 
 void RegisterBenchWindow()
 {
-    KTXYZCode::RegisterModelCommands();
     app::RegisterWindow(QStringLiteral("Fbench"), [](QWidget* parent) -> QWidget* {
         auto* w = new Fbench(parent);
         app::Guarded([w] { w->Form_Load(); });

@@ -228,6 +228,9 @@ private:
     void paintReading();
     void refreshForRow();
     void endProgram();
+    // Closes the other windows of the MDI area (the lot windows, each with its
+    // save question); false when one stays open.
+    bool closeOtherWindows();
     int mainInnerWidthTwips() const;
     int mainInnerHeightTwips() const;
 

@@ -28,6 +28,7 @@
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 #include "workbook/Family.h"
+#include "workbook/LotWindow.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -35,6 +36,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -340,6 +343,10 @@ bool Fbench::bench_exit()
             return false;
         }
     }
+    // The program ends with every window: the lot windows ask their own save
+    // question now, and one that is kept open keeps the program running.
+    if (!closeOtherWindows())
+        return false;
 
     // From here on the program ends. A step that fails is reported once and
     // the remaining steps still run, so that the settings are written, the
@@ -381,6 +388,20 @@ bool Fbench::bench_exit()
     return result;
 }
 
+bool Fbench::closeOtherWindows()
+{
+    QMdiArea* area = workbook::benchLotHost().mdiArea();
+    if (!area)
+        return true;
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        if (sub == parentWidget() || sub->widget() == this)
+            continue;
+        if (!sub->close())
+            return false;
+    }
+    return true;
+}
+
 void Fbench::endProgram()
 {
     m_exiting = true;
@@ -408,30 +429,16 @@ void Fbench::b_exit_Click()
 
 void Fbench::bench_unconnect()
 {
-    using namespace Globals;
+    if (auto& f = link().bench_unconnect) {
+        basic::PassOver([&] { f(*this); });
+        return;
+    }
     basic::PassOver([&] {
         if (MSComm1->PortOpen())
             MSComm1->setPortOpen(false);
     });
-    b_LOG_Download->hide();
-    fraInstInfo->hide();
-    b_logsample->setEnabled(false);
-    b_autolog->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{b_exit, b_open, b_connect, b_settings, cmb_model, Channelfrm,
-                                                      Option1[0], Option1[1]})
-        w->setEnabled(true);
-    b_connect->setText(D(3));
     tmr_lcd->stop();
-    AutologOn = false;
-    putmsg(D(32));
-    basic::PassOver([&] { lcd_clear(); });
-    for (QLineEdit* t : {Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8, Text9, Text10})
-        t->clear();
-    // GLP Info, Options and Get Log belong to the families that have them:
-    // their part of the disconnect disables them; the table-driven models
-    // leave them as they are.
-    if (auto& f = link().unconnect_family)
-        basic::PassOver([&] { f(*this); });
+    Globals::AutologOn = false;
 }
 
 void Fbench::lcd_clear()

@@ -4,12 +4,9 @@
 #include "app/Globals.h"
 #include "bench/Fbench.h"
 #include "platform/book/F1Book.h"
-#include "workbook/Family.h"
-#include "workbook/Services.h"
 
 #include <QAction>
 #include <QPushButton>
-#include <functional>
 
 namespace KTXYZCode {
 
@@ -40,12 +37,10 @@ void LoadModeMenuCaptions(bench::Fbench& w)
     }
 }
 
-void RegisterModelCommands()
+void LoadModeMenuCaptions()
 {
-    workbook::services().provide<void()>(workbook::family::KtxyzModeMenuName, std::function<void()>([] {
-        if (bench::Fbench* w = bench::Fbench::current())
-            LoadModeMenuCaptions(*w);
-    }));
+    if (bench::Fbench* w = bench::Fbench::current())
+        LoadModeMenuCaptions(*w);
 }
 
 } // namespace KTXYZCode

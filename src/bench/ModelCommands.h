@@ -16,10 +16,9 @@ void EnableBenchCommands(bench::Fbench& w);
 // Names the sheets of the bench workbook for sheet mode 1 to 4 when the meter
 // speaks the new protocol; otherwise nothing changes.
 void SetBenchSheetNames(bench::Fbench& w, int16_t sheetMode);
-// Captions of the measuring-mode menu items from dictionary 321 to 327.
+// Captions of the measuring-mode menu items from dictionary 321 to 327, of
+// the given bench window or of the one loaded (none loaded: nothing).
 void LoadModeMenuCaptions(bench::Fbench& w);
-
-// Makes LoadModeMenuCaptions reachable by name for the workbook layer.
-void RegisterModelCommands();
+void LoadModeMenuCaptions();
 
 } // namespace KTXYZCode

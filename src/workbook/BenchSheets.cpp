@@ -4,6 +4,7 @@
 
 #include "app/Globals.h"
 #include "families/ktxyz/KTXYZLayouts.h"
+#include "bench/ModelCommands.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchColumns.h"
@@ -83,7 +84,7 @@ void ktxyzTail(BenchWindow& w)
     Globals::SheetMode = 1;
     Globals::ModeSubtype = 0;
     w.F1Book1().SetSheet(1);
-    family::KtxyzLoadModeMenuCaptions();
+    KTXYZCode::LoadModeMenuCaptions();
 }
 
 void setMaxRows(std::array<Globals::SheetInfo, 9>& table, int last)

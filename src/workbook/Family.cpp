@@ -17,7 +17,6 @@ int16_t saver(const QString& name, CommonDialog& d, Book& a, Book& b)
 }
 } // namespace
 
-void KtxyzLoadModeMenuCaptions() { proc(KtxyzModeMenuName); }
 
 int16_t RQ988SaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return saver(RQ988SaveName, d, a, b); }
 int16_t RQ197XSaveWorkbook(CommonDialog& d, Book& a, Book& b) { return saver(RQ197XSaveName, d, a, b); }

@@ -14,7 +14,6 @@ using Book = platform::book::Workbook;
 using platform::ui::CommonDialog;
 
 // Names and signatures.
-inline const QString KtxyzModeMenuName = QStringLiteral("KTXYZCode.LoadModeMenuCaptions");          // void()
 inline const QString RQ988SaveName = QStringLiteral("RQ988Code.SaveSheetsAsXls");                   // int16_t(CommonDialog&, Book&, Book&)
 inline const QString RQ197XSaveName = QStringLiteral("RQ197X.SaveWorkbook");                        // int16_t(CommonDialog&, Book&, Book&)
 inline const QString ThermometerSaveName = QStringLiteral("RQ56XYZ.SaveSheetsAsXls");               // int16_t(CommonDialog&, Book&, Book&)
@@ -30,7 +29,6 @@ inline const QString TimeSeriesRowName = QStringLiteral("Modulo2.AddTimeSeriesRo
 inline const QString LotsPopupName = QStringLiteral("RQ50277.ShowLotsPopupMenu");                   // void(int)
 // "RQ56XYZ.SetSheetHeadings_RQ56867R" and the three others: void()
 
-void KtxyzLoadModeMenuCaptions();
 // The family savers answer -1 saved, 0 cancelled, 99 failed; 99 also when
 // the saver is not available.
 int16_t RQ988SaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer);

@@ -18,8 +18,11 @@
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/db/Database.h"
+#include "platform/ui/CommonDialog.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "app/IniFiles.h"
+#include "workbook/Flot.h"
+#include "workbook/LotWindow.h"
 #include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -27,6 +30,9 @@
 #include <cerrno>
 #include <QFile>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -450,6 +456,60 @@ private Q_SLOTS:
         QCOMPARE(w->F1Book1->NumberRC(1, 3), 1.5);
     }
 
+    // Exit from the bench window asks every lot window with unsaved data its
+    // own save question, whichever window the exit starts from; a lot window
+    // kept open (Cancel) keeps the program running with its readings.
+    void exitAsksTheLotWindows_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("discarded: the program ends") << int(Mb::No) << true;
+        QTest::newRow("kept open: the program runs on") << int(Mb::Cancel) << false;
+    }
+    void exitAsksTheLotWindows()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, ends);
+        struct AreaHost : workbook::LotHost {
+            QMdiArea area;
+            QPushButton button;
+            platform::ui::CommonDialog dialog;
+            QMdiArea* mdiArea() override { return &area; }
+            platform::ui::CommonDialog& dlg_lot() override { return dialog; }
+            void setGetLotEnabled(bool) override {}
+            void setOpenEnabled(bool) override {}
+            void setModelListEnabled(bool) override {}
+        } host;
+        workbook::setMainLotHost(&host);
+        workbook::setBenchLotHost(&host);
+        const auto hostsBack = qScopeGuard([] {
+            workbook::setMainLotHost(nullptr);
+            workbook::setBenchLotHost(nullptr);
+        });
+        host.area.show();
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        QVERIFY(Globals::CreateInstanceMutex());
+        ScriptedPrompts script;
+        auto w = fx.load();
+        host.area.addSubWindow(w.get());
+        auto* lot = new Flot;
+        lot->setCurrentLotNumber(1);
+        lot->Show();
+        lot->setToBeSaved(true);
+        Globals::NoDiscardPrompt = false;
+        script.answer(answer, lot->Caption());
+        w->bench_exit();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(app::ProgramEnded(), ends);
+        QCOMPARE(Globals::InstanceMutexHandle == 0, ends);
+        Globals::CloseInstanceMutex();
+        host.area.removeSubWindow(w.get());
+        Globals::NoDiscardPrompt = true;
+        host.area.closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // Closing is refused during autolog, without a question; Exit goes
     // through the exit sequence all the same.
     void closeDuringAutolog()
@@ -675,6 +735,7 @@ private Q_SLOTS:
     {
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        benchlink::InstallBenchLink();   // the disconnect, as the program has it
         platform::ScopedVirtualClock clock;
         SilentMeter meter;
         ScriptedPrompts script;

@@ -77,13 +77,12 @@ private Q_SLOTS:
             QCOMPARE(w.F1Book1->SheetName(i), names.at(i - 1));
     }
 
-    void modeMenuCaptionsByName()
+    void modeMenuCaptionsOfTheLoadedWindow()
     {
         bench::Fbench w;
         for (int n = 321; n <= 327; ++n)
             Globals::DictTexts[n] = QStringLiteral("entry %1").arg(n);
-        KTXYZCode::RegisterModelCommands();
-        workbook::family::KtxyzLoadModeMenuCaptions();
+        KTXYZCode::LoadModeMenuCaptions();
         QCOMPARE(w.smnuRes001->text(), QStringLiteral("entry 321"));
         QCOMPARE(w.mnuNaCl->text(), QStringLiteral("entry 327"));
     }

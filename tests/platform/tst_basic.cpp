@@ -4,6 +4,7 @@
 
 #include <QtTest>
 #include <cfloat>
+#include <clocale>
 #include <cmath>
 
 using namespace basic;
@@ -95,9 +96,19 @@ void TestBasic::val()
     QFETCH(QString, text);
     QFETCH(double, expected);
     QCOMPARE(Val(text), expected);
-    // Val never depends on the regional separators.
+    // Val never depends on the regional separators, nor on the C library's
+    // numeric locale of the process (a German one reads "12.5" as 12).
     useComma();
     QCOMPARE(Val(text), expected);
+    const QByteArray kept = setlocale(LC_NUMERIC, nullptr);
+    for (const char* german : {"de_DE.UTF-8", "de_DE.utf8", "it_IT.UTF-8"}) {
+        if (!setlocale(LC_NUMERIC, german))
+            continue;
+        const double read = Val(text);
+        setlocale(LC_NUMERIC, kept.constData());
+        QCOMPARE(read, expected);
+        return;
+    }
 }
 
 void TestBasic::cdblRegional_data()

@@ -86,6 +86,7 @@ private Q_SLOTS:
 
     void secondStartIsRefusedUntilTheFirstCloses()
     {
+        const QByteArray processName = qgetenv("INSTANCE_LOCK_8944");
         const QString name = uniqueName();
         qputenv("INSTANCE_LOCK_8944", name.toUtf8());
         QCOMPARE(platform::os::instanceLockName(), name);
@@ -110,7 +111,29 @@ private Q_SLOTS:
             third.start(name, QStringLiteral("probe"));
             QCOMPARE(third.firstLine, QStringLiteral("acquired"));
         }
+        qputenv("INSTANCE_LOCK_8944", processName);
+    }
+
+    // A test process guards its runs with a name of its own: a copy of the
+    // program holding the product's lock on the same machine does not stop
+    // the start-up of a test's program, nor does a second test process.
+    void testProcessHasItsOwnLockName()
+    {
+        const QByteArray processName = qgetenv("INSTANCE_LOCK_8944");
         qunsetenv("INSTANCE_LOCK_8944");
+        const QString productName = platform::os::instanceLockName();
+        qputenv("INSTANCE_LOCK_8944", processName);
+        InstanceLock runningCopy(productName);
+        runningCopy.acquire();  // or some copy already holds it
+        QVERIFY(InstanceLock::isHeld(productName));
+        QVERIFY(platform::os::instanceLockName() != productName);
+        QVERIFY(Globals::CreateInstanceMutex());
+        QVERIFY(Globals::InstanceMutexHandle != 0);
+        Globals::CloseInstanceMutex();
+        // Another test process (a name of its own) finds the guard free.
+        Child other;
+        other.start(uniqueName(), QStringLiteral("probe"));
+        QCOMPARE(other.firstLine, QStringLiteral("acquired"));
     }
 
     void childProcessesDoNotInheritTheLock()

@@ -67,7 +67,7 @@ private Q_SLOTS:
         int32_t acc = workbook::ChecksumSeed;
         for (int32_t v : {0, 1, -1, 0x7FFFFFFF, int32_t(0x80000000), 255, -32768})
             for (int i = 0; i < 50; ++i) {
-                Modulo1::ChecksumAddValue(acc, v + i);
+                Modulo1::ChecksumAddValue(acc, int32_t(uint32_t(v) + uint32_t(i)));   // wraps past the largest value
                 QVERIFY(acc >= 0 && acc <= 0xFFFFFF);
             }
     }

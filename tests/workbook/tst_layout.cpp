@@ -21,12 +21,11 @@ private Q_SLOTS:
     {
         resetGlobals(QStringLiteral("KT 704"));
         auto& s = workbook::services();
-        s.provide<void()>(fam::KtxyzModeMenuName, [] {});
         s.provide<void()>(fam::RQ197XLcdPanelName, [] {});
     }
     void cleanup()
     {
-        for (const QString& n : {fam::KtxyzModeMenuName, fam::RQ197XLcdPanelName})
+        for (const QString& n : {fam::RQ197XLcdPanelName})
             workbook::services().withdraw(n);
     }
 

@@ -69,15 +69,9 @@ public:
     QString lcds[4], ums[4], status, frame, texts[20];
     bool timer = false;
     std::array<QString, 11> readingSlots;
-    benchlink::Link* link = nullptr;
 
     platform::comm::MSComm& MSComm1() override { return port; }
     std::array<QString, 11>& readings() override { return readingSlots; }
-    void bench_unconnect() override
-    {
-        link->unconnect_window();
-        link->unconnect_family();
-    }
     platform::book::Workbook& F1Book1() override { return book; }
     QString modelListText() const override { return model; }
     int phMvOption() const override { return 0; }

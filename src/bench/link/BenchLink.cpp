@@ -19,6 +19,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "platform/clock/Clock.h"
+#include "platform/comm/CommError.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
@@ -37,6 +38,17 @@ namespace {
 
 using namespace platform::ui;
 using workbook::CallFunction;
+
+// The line under the connect failure message: the device and what the system
+// said about it ("/dev/ttyUSB0: Permission denied", "... No such file or
+// directory", "... in use by another program"), or the run-time error's text.
+QString connectFailureReason(const basic::RuntimeError& e, const QString& device)
+{
+    if (const auto* comm = dynamic_cast<const platform::comm::CommError*>(&e);
+        comm && comm->detail().contains(device))
+        return comm->detail();
+    return device + QStringLiteral(": ") + e.description();
+}
 using workbook::CallProcedure;
 
 QString dict(int n)
@@ -865,7 +877,8 @@ void Link::bench_connect()
         Globals::LastError = {e.number(), e.description(), QStringLiteral("Fbench")};
         if (e.number() == basic::Err::DialogCancelled)
             return;
-        MsgBox(Util::FormatMessage(dict(436)), Mb::OKOnly + Mb::Critical, dict(25));
+        MsgBox(Util::FormatMessage(dict(436)) + QStringLiteral("\r\r") + connectFailureReason(e, port.device()),
+               Mb::OKOnly + Mb::Critical, dict(25));
         basic::PassOver([&port, this] {
             if (port.PortOpen()) {
                 port.setPortOpen(false);
@@ -882,7 +895,8 @@ void Link::bench_connect()
 
 void Link::bench_unconnect()
 {
-    m_view.bench_unconnect();
+    unconnect_window();
+    unconnect_family();
 }
 
 void Link::unconnect_window()

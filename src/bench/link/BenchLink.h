@@ -97,12 +97,12 @@ public:
     void b_connect_Click();
     void b_connect_KeyDown(int16_t& keyCode);
     void bench_connect();
-    // Fbench.bench_unconnect (the window's, through the view).
+    // Fbench.bench_unconnect, the one disconnect of the bench window: its
+    // two parts below, in that order.
     void bench_unconnect();
-    // Its two parts: the window's resets, and the steps of the model's
-    // family (connected flag, family buttons, dependent windows) with the
-    // Instrument Settings frame; a window without a disconnect of its own
-    // runs both.
+    // The window's resets, and the steps of the model's family (connected
+    // flag, family buttons, dependent windows) with the Instrument Settings
+    // frame.
     void unconnect_window();
     void unconnect_family();
     void CloseAllOpenedForms();

@@ -27,10 +27,6 @@ public:
     virtual platform::book::Workbook& F1Book1() = 0;
     // The window's Readings (0 date, 1 time, k + 1 reading k).
     virtual std::array<QString, 11>& readings() = 0;
-    // Fbench.bench_unconnect: the window's disconnect, which ends with the
-    // link's Link::unconnect_family.
-    virtual void bench_unconnect() = 0;
-
     // The text of the model list cmb_model.
     virtual QString modelListText() const = 0;
     // Option1: -1 none selected, 0 "pH", 1 "mV". Selecting raises no click.

@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -39,7 +40,6 @@ public:
     platform::comm::MSComm& MSComm1() override { return *m_f.MSComm1; }
     platform::book::Workbook& F1Book1() override { return *m_f.F1Book1; }
     std::array<QString, 11>& readings() override { return m_f.Readings; }
-    void bench_unconnect() override { m_f.bench_unconnect(); }
 
     QString modelListText() const override { return m_f.cmb_model->currentText(); }
     int phMvOption() const override
@@ -153,8 +153,7 @@ public:
     {
         // The dependent windows register their unloading under
         // "<name>.Unload"; a window that never registered is not loaded.
-        if (auto f = workbook::services().find<void()>(name + QStringLiteral(".Unload")))
-            (*f)();
+        workbook::CallIfProvided(name + QStringLiteral(".Unload"));
     }
 
 private:
@@ -198,7 +197,7 @@ private:
     bench::Fbench& m_f;
 };
 
-// The link of the bench window now shown (one bench window at a time).
+// The link of a bench window.
 struct Binding {
     explicit Binding(bench::Fbench& f) : view(f), link(view), info(f.lblInstInfo)
     {
@@ -223,15 +222,24 @@ struct Binding {
     QLabelInstInfo info;
 };
 
-std::unique_ptr<Binding> g_binding;
+// The binding belongs to its window: a child object of the window holds it,
+// so that it goes, with the procedures it registered, when the window goes.
+class BindingHolder final : public QObject {
+public:
+    explicit BindingHolder(bench::Fbench& f) : QObject(&f), binding(f) {}
+    Binding binding;
+};
+
+// The holder of the bench window now shown (one bench window at a time).
+QPointer<BindingHolder> g_current;
 
 Link& linkFor(bench::Fbench& f)
 {
-    if (!g_binding || &g_binding->view.window() != &f) {
-        g_binding = std::make_unique<Binding>(f);
-        QObject::connect(&f, &QObject::destroyed, [] { g_binding.reset(); });
+    if (!g_current || &g_current->binding.view.window() != &f) {
+        delete g_current.data();
+        g_current = new BindingHolder(f);
     }
-    return g_binding->link;
+    return g_current->binding.link;
 }
 
 // The key presses of a bench window's Connect button go to its KeyDown
@@ -265,6 +273,12 @@ protected:
 
 } // namespace
 
+void UninstallBenchLink()
+{
+    delete g_current.data();
+    bench::link() = bench::BenchLink{};
+}
+
 void InstallBenchLink()
 {
     static bool keysWatched = false;
@@ -279,7 +293,7 @@ void InstallBenchLink()
     slots.sheet_refresh = [](bench::Fbench& f) { linkFor(f).sheet_refresh(); };
     slots.lcd_clear = [](bench::Fbench& f) { linkFor(f).lcd_clear(); };
     slots.connect = [](bench::Fbench& f) { linkFor(f).b_connect_Click(); };
-    slots.unconnect_family = [](bench::Fbench& f) { linkFor(f).unconnect_family(); };
+    slots.bench_unconnect = [](bench::Fbench& f) { linkFor(f).bench_unconnect(); };
     slots.SetModeFromSelectedSheet = [](bench::Fbench& f) { linkFor(f).SetModeFromSelectedSheet(); };
     slots.FormatFrame1 = [](bench::Fbench& f) { linkFor(f).FormatFrame1(); };
     slots.CloseAllOpenedForms = [](bench::Fbench& f) { linkFor(f).CloseAllOpenedForms(); };

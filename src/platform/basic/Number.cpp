@@ -8,8 +8,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <locale.h>
 
 namespace basic {
+
+namespace {
+
+// The number texts built here always have '.' as their decimal point, while
+// the process runs under the user's LC_NUMERIC (QApplication sets it): they
+// are read in the C locale, not by the locale-dependent strtod.
+double readCNumber(const std::string& number)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return strtod_l(number.c_str(), nullptr, c);
+}
+
+} // namespace
 
 namespace detail {
 
@@ -214,7 +228,7 @@ double Val(const QString& text)
         }
     }
     // The lenient reading never fails: beyond the range it reads the largest number.
-    const double v = std::strtod(number.c_str(), nullptr);
+    const double v = readCNumber(number);
     if (std::isinf(v))
         return v < 0 ? -DBL_MAX : DBL_MAX;
     return v;
@@ -278,7 +292,7 @@ std::optional<double> ParseRegional(const QString& text)
         if (!expDigits || i != s.size())
             return std::nullopt;
     }
-    return std::strtod(number.c_str(), nullptr);
+    return readCNumber(number);
 }
 
 bool IsNumeric(const QString& text)

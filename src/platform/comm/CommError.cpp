@@ -25,7 +25,7 @@ void raiseCommError(int number, const QString& detail)
     QString text = commErrorText(number);
     if (!detail.isEmpty())
         text += QStringLiteral(" (") + detail + QLatin1Char(')');
-    throw basic::RuntimeError(number, text);
+    throw CommError(number, text, detail);
 }
 
 } // namespace platform::comm

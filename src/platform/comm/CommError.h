@@ -21,7 +21,20 @@ constexpr int ReadError = 8020;            // the device failed or went away whi
 // The control's text for an error number.
 QString commErrorText(int number);
 
-// Throws the numbered error; detail, when given, is appended to the text.
+// A run-time error of the serial control. detail() is what the system said
+// about the device, e.g. "/dev/ttyS0: Permission denied" (may be empty).
+class CommError : public basic::RuntimeError {
+public:
+    CommError(int number, QString description, QString detail)
+        : basic::RuntimeError(number, std::move(description)), m_detail(std::move(detail)) {}
+    const QString& detail() const noexcept { return m_detail; }
+
+private:
+    QString m_detail;
+};
+
+// Throws the numbered error as CommError; detail, when given, is appended to
+// the text.
 [[noreturn]] void raiseCommError(int number, const QString& detail = {});
 
 } // namespace platform::comm

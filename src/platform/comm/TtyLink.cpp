@@ -121,7 +121,7 @@ void TtyLink::open(const LineSettings& settings)
     // Another program (or another control of this one) holds the device.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        raiseCommError(CommErr::HardwareUnavailable, m_device + QStringLiteral(": in use"));
+        raiseCommError(CommErr::HardwareUnavailable, m_device + QStringLiteral(": in use by another program"));
     }
     ioctl(fd, TIOCEXCL);
     m_fd = fd;

@@ -52,7 +52,6 @@ LoopBench::LoopBench(const QString& model) : LoopBench(shippedRow(model)) {}
 
 LoopBench::LoopBench(const Globals::BenchCommandSet& row) : start(clock->now())
 {
-    view.link = &link;
     meter = std::make_unique<sim::BenchTableMeter>(
         simRow(row), benchlink::IsStxModel(row.Model) || row.Model == QLatin1String("RQ 988") ? sim::Framing::StxEtx
                                                                                              : sim::Framing::CrEnded);

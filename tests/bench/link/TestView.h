@@ -35,8 +35,6 @@ public:
     QString msgLabel = QStringLiteral("old");
     bool msgLabelVisible = true;
     std::array<QString, 11> readingSlots;
-    // The link whose disconnect this window runs.
-    benchlink::Link* link = nullptr;
 
     // Sets the dictionary entries to "D<n>".
     static void fillDictionary();
@@ -44,11 +42,6 @@ public:
     platform::comm::MSComm& MSComm1() override { return port; }
     platform::book::Workbook& F1Book1() override { return book; }
     std::array<QString, 11>& readings() override { return readingSlots; }
-    void bench_unconnect() override
-    {
-        link->unconnect_window();
-        link->unconnect_family();
-    }
     QString modelListText() const override { return modelText; }
     int phMvOption() const override { return option; }
     void setPhMvOption(int index) override { option = index; }

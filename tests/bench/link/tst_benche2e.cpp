@@ -213,7 +213,6 @@ private Q_SLOTS:
         TestView view;
         resetRunGlobals();
         Link link(view);
-        view.link = &link;
         WorkbookSide side(view);
         platform::ui::ScriptedPrompts prompts;
         platform::comm::setPortLookup([device](const QString& key) {

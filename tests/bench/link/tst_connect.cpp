@@ -12,7 +12,15 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace benchlink;
 using platform::ui::Mb::OK;
@@ -77,13 +85,50 @@ private Q_SLOTS:
         QCOMPARE(b.view.status, QStringLiteral("D31"));
     }
 
-    void missingPort()
+    // A port that cannot be opened: the message names the device and what
+    // the system said about it, and the window stays disconnected.
+    void portCannotBeOpened_data()
     {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "/nonexistent/tty8944" << QString::fromLocal8Bit(strerror(ENOENT));
+        QTest::newRow("permission denied") << "/sys/kernel/notes" << QString::fromLocal8Bit(strerror(EACCES));
+        QTest::newRow("busy") << "pty" << "in use by another program";
+    }
+    void portCannotBeOpened()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, reason);
+        int master = -1;
+        int holder = -1;
+        auto closeAll = qScopeGuard([&] {
+            if (holder >= 0)
+                ::close(holder);
+            if (master >= 0)
+                ::close(master);
+        });
+        if (device == QLatin1String("pty")) {
+            // Another program holds the device.
+            master = ::posix_openpt(O_RDWR | O_NOCTTY);
+            QVERIFY(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+            device = QString::fromLocal8Bit(::ptsname(master));
+            holder = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+            QVERIFY(holder >= 0 && ::flock(holder, LOCK_EX | LOCK_NB) == 0);
+        } else if (device.startsWith(QLatin1String("/sys/"))) {
+            const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR);
+            if (fd >= 0)
+                ::close(fd);
+            if (fd >= 0 || errno != EACCES)
+                QSKIP("no device here refuses this user");
+        }
         LoopBench b(QStringLiteral("PH 647"));
-        platform::comm::setPortLookup([](const QString&) { return QStringLiteral("/nonexistent/tty8944"); });
+        auto previous = platform::comm::setPortLookup([device](const QString&) { return device; });
+        auto lookupBack = qScopeGuard([&previous] { platform::comm::setPortLookup(std::move(previous)); });
         b.prompts->answer(OK, QStringLiteral("D436"));
         b.link.b_connect_Click();
         QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+        const QString message = b.prompts->asked().front().message.text;
+        QVERIFY2(message.contains(device + QStringLiteral(": ") + reason), qPrintable(message));
         QCOMPARE(b.prompts->asked().front().message.title, QStringLiteral("D25"));
         QCOMPARE(b.view.status, QStringLiteral("D32"));
         QVERIFY(!b.view.port.PortOpen());

@@ -42,15 +42,9 @@ public:
     int placedFrame = 0;
 
     std::array<QString, 11> readingSlots;
-    Link* link = nullptr;
 
     platform::comm::MSComm& MSComm1() override { return port; }
     std::array<QString, 11>& readings() override { return readingSlots; }
-    void bench_unconnect() override
-    {
-        link->unconnect_window();
-        link->unconnect_family();
-    }
     platform::book::Workbook& F1Book1() override { return book; }
     QString modelListText() const override { return model; }
     int phMvOption() const override { return -1; }
@@ -121,7 +115,6 @@ class TestRQ99XConnect : public QObject {
         m_view = std::make_unique<PlainView>();
         m_view->model = model;
         m_link = std::make_unique<Link>(*m_view);
-        m_view->link = m_link.get();
         RegisterRQ99XProcedures(*m_link, *m_view);
         Globals::CurrentModel = model;
         Globals::BenchCommands = commandsOf(m_meter->row());
