@@ -432,7 +432,7 @@ void ChangeRangeDialog::ChangeRNGCmd_Click()
     int16_t code = CodeToSend();
     if (code < 0)
         return;   // no range offered to this model is chosen
-    workbook::CallProcedure<int16_t&>(OperationName(), code);
+    workbook::CallProcedure(OperationName(), code);
 }
 
 void ChangeRangeDialog::CancelCmd_Click()

@@ -38,8 +38,8 @@ void provideOperations()
     for (const char* name : {"KTXYZCode.ChangeRange_XYZ", "KTXYZCode.ChangeRange_RQ79X", "KTXYZCode.ChangeRange_KT7X4",
                              "RQ988Code.ChangeRange"}) {
         const QString n = QLatin1String(name);
-        workbook::services().provide<void(int16_t&)>(
-            n, [n](int16_t& code) { g_sent << QStringLiteral("%1 %2").arg(n.section(QLatin1Char('.'), 1)).arg(code); });
+        workbook::services().provide<void(int16_t)>(
+            n, [n](int16_t code) { g_sent << QStringLiteral("%1 %2").arg(n.section(QLatin1Char('.'), 1)).arg(code); });
     }
 }
 

@@ -195,7 +195,6 @@ int main(int argc, char** argv)
     Globals::AppPath = folder;
     Globals::MaxSamples = 32000;
     benchlink::Link link(view);
-    view.link = &link;
     sim::HeadlessWorkbookSide workbookSide(view.book, view.timer);
     CountingPrompts prompts;
     link.b_connect_Click();

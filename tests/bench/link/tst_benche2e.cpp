@@ -308,7 +308,6 @@ private Q_SLOTS:
         TestView view;
         resetRunGlobals();
         Link link(view);
-        view.link = &link;
         WorkbookSide side(view);
         struct : InstInfoLabel {
             QString caption;

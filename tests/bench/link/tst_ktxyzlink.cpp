@@ -65,7 +65,6 @@ struct KtBench {
     explicit KtBench(const QString& model, const QString& firmware = {})
         : meter(model, firmware), start(clock->now())
     {
-        view.link = &link;
         platform::comm::registerLoopDevice(Device, &meter);
         platform::comm::setPortLookup([](const QString& key) { return key == QLatin1String("COM1") ? Device : QString(); });
         view.port.setCommPort(1);

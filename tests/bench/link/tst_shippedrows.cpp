@@ -44,7 +44,6 @@ struct Bench {
 
     explicit Bench(const Globals::BenchCommandSet& row)
     {
-        view.link = &link;
         view.modelText = row.Model;
         Globals::BenchCommands = row;
         Globals::CurrentModel = row.Model;
