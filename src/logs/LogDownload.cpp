@@ -253,9 +253,14 @@ public:
             m_window->enable_timer(false);
         }
     }
+    // A meter lost during the download stays without its clock.
     ~ClockHold()
     {
-        if (m_window && workbook::benchWindow() == m_window)
+        if (!m_window || workbook::benchWindow() != m_window)
+            return;
+        benchlink::Link* link = AttachedLink();
+        const bool connected = link && link->view().MSComm1().PortOpen();
+        if (connected || !m_was)
             m_window->enable_timer(m_was);
     }
 
@@ -302,7 +307,6 @@ void download(const Member& m)
     if (asked == workbook::ClearResult::Cancelled || asked == workbook::ClearResult::SaveCancelled)
         return;
     std::optional<Failure> failure;
-    bool leftOutShown = false;
     {
         ProgressHold progress;
         ClockHold clock;
@@ -349,14 +353,12 @@ void download(const Member& m)
                     for (int k = 1; k <= Globals::LogRecordArrays; ++k)
                         kept += StoredLogRecords(k);
                     logs::ShowRecordsLeftOut(leftOut, kept);
-                    leftOutShown = true;
                 }
             }
         } catch (const basic::RuntimeError&) {
             failure = Failure::Unreadable;
         }
     }
-    (void)leftOutShown;
     if (failure)
         logs::ShowDownloadFailure(Globals::CommErrorState, *failure,
                                   *failure == Failure::Link && ExchangeFailureShown());
