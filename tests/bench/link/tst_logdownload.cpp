@@ -3,6 +3,7 @@
 // LOG Download. What the meter was asked, in which order, the progress, what
 // the store or the workbook holds, the closing messages and the clock.
 #include "BenchFixture.h"
+#include "MeterSimFixture.h"
 
 #include "app/Globals.h"
 #include "bench/BenchGlobals.h"
@@ -35,33 +36,7 @@ QString D(int n)
     return Globals::DictTexts.value(n);
 }
 
-// The scripted prompts; the "not available yet" boxes of the sheet writers
-// still to come are answered at once and counted apart.
-class Prompts final : public platform::ui::Prompts {
-public:
-    Prompts() { platform::ui::installPrompts(this); }
-    ~Prompts() override { platform::ui::installPrompts(&script); }
-    int messageBox(const platform::ui::MessageBoxRequest& r) override
-    {
-        if (r.text.endsWith(QLatin1String(" is not available yet."))) {
-            notAvailable << r.text;
-            return Mb::OK;
-        }
-        return script.messageBox(r);
-    }
-    std::optional<platform::ui::FileDialogAnswer> fileDialog(const platform::ui::FileDialogRequest& r) override
-    {
-        return script.fileDialog(r);
-    }
-    std::optional<platform::ui::PrintDialogAnswer> printDialog(const platform::ui::PrintDialogRequest& r) override
-    {
-        return script.printDialog(r);
-    }
-    int showModal(QWidget* w) override { return script.showModal(w); }
-
-    platform::ui::ScriptedPrompts script;
-    QStringList notAvailable;
-};
+using Prompts = PromptsSkippingUnbuilt;
 
 // The percentages the status panel showed.
 class ProgressRecorder final : public logs::ProgressPanel {
