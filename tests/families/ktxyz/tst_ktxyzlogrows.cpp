@@ -287,7 +287,11 @@ private Q_SLOTS:
         start(model, readingMode);
         for (int k = 1; k <= int(counts.size()); ++k)
             append(k, QStringLiteral("v=1.5;rem=r%1").arg(k), counts[k - 1]);
-        Globals::AppFont = QFont(QStringLiteral("Courier New"), 11.6, QFont::Bold, true);
+        QFont font(QStringLiteral("Courier New"));
+        font.setPointSizeF(11.6);   // rounded to a whole size
+        font.setBold(true);
+        font.setItalic(true);
+        Globals::AppFont = font;
 
         if (model == u"KT 754")
             KTXYZCode::LoadKT754LogDataIntoF1Book();
