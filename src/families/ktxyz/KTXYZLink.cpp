@@ -1,4 +1,5 @@
 #include "families/ktxyz/KTXYZLink.h"
+#include "families/ktxyz/KTXYZLogRows.h"
 
 #include "families/ktxyz/KTXYZCommands.h"
 #include "families/ktxyz/KTXYZLayouts.h"
@@ -506,6 +507,7 @@ void SetSampleTime(const QString& time)
 
 void RegisterLinkProcedures()
 {
+    RegisterLogRowProcedures();
     auto& s = workbook::services();
     const QString k = QStringLiteral("KTXYZCode.");
     auto function = [&](const char* name, int16_t (*f)()) {
