@@ -6,6 +6,7 @@
 // (xlrd, and Gnumeric's ssconvert when it is installed) with the same values.
 #include "BenchFixture.h"
 #include "MeterSimFixture.h"
+#include "TestView.h"
 
 #include "app/Globals.h"
 #include "bench/BenchClock.h"
@@ -13,6 +14,7 @@
 #include "bench/Fbench.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZLiveRows.h"
+#include "platform/book/F1Book.h"
 #include "platform/book/Workbook.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
@@ -20,7 +22,9 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +92,39 @@ QStringList readBack(const QString& reader, const QString& path, int sheet, int 
 class TestLiveRowsE2E : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The room test before a row looks at the sheet the reading goes to,
+    // not at the sheet in front.
+    void roomOnTheTargetSheet()
+    {
+        TestView view;
+        benchlink::Link link(view);
+        Globals::CurrentModel = QStringLiteral("RQ 987");
+        Globals::FirmwareVersion = QStringLiteral("1103");
+        Globals::SheetMode = Globals::LayoutMode = 1;
+        view.book.SetNumSheets(4);
+        view.book.SetSheet(1);
+        Globals::ReadingMode = 3;
+        Globals::LastReadingReply = QStringLiteral("3RR");
+        Globals::ReadingRaw1 = QStringLiteral("120.5");
+        Globals::ReadingRange1 = QStringLiteral("R");
+        Globals::ReadingRaw2 = QStringLiteral("250");
+        Globals::SheetTable[1] = {100, 0};
+        Globals::SheetTable[2] = {2, 2};
+        link.sheet_refresh();
+        QCOMPARE(view.autologStops, 1);
+        QCOMPARE(Globals::SheetTable[2].CurRow, 2);
+
+        Globals::SheetTable[1] = {2, 2};
+        Globals::SheetTable[2] = {100, 0};
+        view.book.SetSheet(1);
+        link.sheet_refresh();
+        QCOMPARE(view.autologStops, 1);
+        QCOMPARE(Globals::SheetTable[2].CurRow, 1);
+        view.book.SetSheet(2);
+        QCOMPARE(view.book.TextRC(1, 3), QStringLiteral("120.5"));
+        QCOMPARE(view.book.TextRC(1, 4), QStringLiteral("25.0"));
+    }
+
     // An RQ 779 (the rows written as texts): two autolog rows at 0.01 pH,
     // the meter switches to 0.001 pH, two more rows, then a Log Sample row.
     void rq779()
@@ -103,11 +140,18 @@ private Q_SLOTS:
         QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
         QVERIFY(w.MSComm1->PortOpen());
 
-        // A row at every clock step.
         Globals::AutologPeriod = 1;
         w.b_autolog->click();
         QVERIFY(Globals::AutologOn);
-        QVERIFY(WaitUntil([] { return Globals::SheetTable[1].CurRow >= 4; }, 20000));
+        // Each clock step made due at once takes a reading and writes a row.
+        for (int n = 1; n <= 4; ++n) {
+            bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+            const bool logged = WaitUntil([n] { return Globals::SheetTable[1].CurRow >= n; }, 10000);
+            QVERIFY2(logged, qPrintable(QStringLiteral("rows %1, autolog %2, shown %3; %4")
+                                            .arg(Globals::SheetTable[1].CurRow)
+                                            .arg(Globals::AutologOn)
+                                            .arg(w.LCD[0]->text(), prompts.script.report())));
+        }
         w.b_autolog->click();
         QVERIFY(!Globals::AutologOn);
         const int autologRows = Globals::SheetTable[1].CurRow;
@@ -137,7 +181,7 @@ private Q_SLOTS:
             QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
             QVERIFY(QFile::exists(path));
 
-            prompts.script.open(path);
+            prompts.script.answer(platform::ui::Mb::Yes, Globals::DictTexts[64]).open(path);
             w.b_open_Click();
             QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
             QCOMPARE(int(Globals::ChecksumState), 1);
