@@ -106,14 +106,6 @@ QString joined(const QStringList& lines)
 
 namespace KTXYZCode {
 
-QString GetECUnitText(const QString& standard)
-{
-    static const QStringList microSiemens = {"0", "0.0", "0.00", "84.0", "1413", "1413.0"};
-    if (microSiemens.contains(basic::Trim(standard)))
-        return QStringLiteral("( ") + dict(304) + QStringLiteral(" )");
-    return QStringLiteral("( mS )");
-}
-
 void DisplayGLPInfoPh(QString& text, GlpRecord& g, const InstrumentInfoRecord& info, const QDateTime& now)
 {
     head(text, " - pH ");
