@@ -61,12 +61,12 @@
 //   YxxSpecialFunction.SetEraseLogRecOptions          void()
 //   Modulo1.DownloadLog                               int16_t()
 //   Modulo1.DecodeLogRecords                          void(QString&)
-//   Modulo1.GroupRecordsIntoLots, .SortLogRecords     void(int16_t&)
-//   Modulo1.FillSheetFromLog                          void(int16_t&, Fbench&)
+//   Modulo1.GroupRecordsIntoLots, .SortLogRecords     void(int16_t count)
+//   Modulo1.FillSheetFromLog                          void(int16_t count, Fbench&)
 //   TZ944477.DisableTurbidityButtons                  void(Fbench&)
 //   TZ944477.GetTurbidityLot                          bool(Fbench&)
 // and the KTXYZ log downloads (logs/LogDownload.h) the log row writers:
-//   KTXYZCode.SetSecondsTimeStampRQ98X                void(int16_t& count)
+//   KTXYZCode.SetSecondsTimeStampRQ98X                void(int16_t count)
 //   KTXYZCode.LoadLogDataIntoF1Book, .LoadRQ797LogDataIntoF1Book,
 //   .LoadKT724LogDataIntoF1Book, .LoadKT734LogDataIntoF1Book,
 //   .LoadKT754LogDataIntoF1Book                       void()

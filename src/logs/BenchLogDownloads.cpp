@@ -4,6 +4,7 @@
 // bench window's command transaction, decodes the records into LogSamples
 // (the old RQ 99X firmware straight into rows), and has the rows written.
 #include "logs/LogDownload.h"
+#include "logs/LogDecoders.h"
 #include "logs/LogParsers.h"
 #include "logs/LogSamples.h"
 
@@ -298,12 +299,7 @@ QString percentText(const QString& code, int entry)
     return {};
 }
 
-struct RQ99XState {
-    bool calibration = false;
-    double mvLimit = 700;
-};
-
-void decodeRQ99X(RQ99XState& st, BenchLogSample& s, const QString& r)
+void decodeRQ99X(RQ99XDecodeState& st, BenchLogSample& s, const QString& r)
 {
     const QString resolution = r.size() >= 3 ? r.mid(r.size() - 3, 1) : QString();
     QString mask = QStringLiteral("#0.00");
@@ -437,15 +433,8 @@ void decodeOldRQ99XRow(const QString& r)
 
 // ---- RQ 98X with old firmware --------------------------------------------------
 
-enum class OldModel { RQ987, RQ984, RQ986 };
-
-struct OldState {
-    QString mask = QStringLiteral("#0.0##");
-    double divisor = 1;
-    bool ppm = false;
-    QString ppmMask;
-    double ppmDivisor = 1;
-};
+using OldModel = OldRQ98XModel;
+using OldState = OldRQ98XDecodeState;
 
 void decodeOld98X(OldModel model, OldState& st, BenchLogSample& s, const QString& r)
 {
@@ -542,6 +531,47 @@ void oldDownload(OldModel model, void (*loader)(int16_t&))
 
 } // namespace
 
+namespace {
+
+template <class F>
+Decoded decoded(F&& f)
+{
+    try {
+        f();
+        return Decoded::Complete;
+    } catch (const AskAgain&) {
+        return Decoded::AskAgain;
+    } catch (const Unreadable&) {
+        return Decoded::Unreadable;
+    } catch (const basic::RuntimeError&) {
+        return Decoded::Unreadable;
+    }
+}
+
+} // namespace
+
+Decoded DecodeRQ99XRecord(RQ99XDecodeState& state, BenchLogSample& sample, const QString& record)
+{
+    BenchLogSample s = sample;
+    const Decoded d = decoded([&] { decodeRQ99X(state, s, record); });
+    if (d == Decoded::Complete)
+        sample = s;
+    return d;
+}
+
+Decoded DecodeOldRQ98XRecord(OldRQ98XModel model, OldRQ98XDecodeState& state, BenchLogSample& sample,
+                             const QString& record)
+{
+    BenchLogSample s = sample;
+    OldRQ98XDecodeState st = state;
+    const Decoded d = decoded([&] { decodeOld98X(model, st, s, record); });
+    if (d == Decoded::Complete) {
+        sample = s;
+        state = st;
+    }
+    return d;
+}
+
 void GetLogRQ99X()
 {
     const QString model = Globals::CurrentModel.trimmed();
@@ -549,7 +579,7 @@ void GetLogRQ99X()
         ShowDownloadFailure(0, Failure::Unsupported, false);
         return;
     }
-    auto state = std::make_shared<RQ99XState>();
+    auto state = std::make_shared<RQ99XDecodeState>();
     state->mvLimit = model == QLatin1String("RQ 996") ? 1000 : 700;
     Plan plan;
     plan.decode = [state](int i, const QString& r) {

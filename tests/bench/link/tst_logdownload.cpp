@@ -9,6 +9,7 @@
 #include "bench/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "bench/link/RQ99X.h"
+#include "logs/GetLogCommands.h"
 #include "logs/LogDownload.h"
 #include "logs/LogRecords.h"
 #include "logs/LogSamples.h"
@@ -283,6 +284,43 @@ private Q_SLOTS:
                      Globals::LogRecordCounts[4] + Globals::LogRecordCounts[8] + Globals::LogRecordCounts[9],
                  samples ? 0 : k.log.total());
         QVERIFY2(k.prompts.script.finished(), qPrintable(k.prompts.script.report()));
+    }
+
+    // A model outside the routing table: nothing happens; LOG Download on a
+    // model that is no RQ 99X only empties the sample buffer.
+    void nothingToRoute()
+    {
+        KtWindow k(QStringLiteral("RQ 779"), 0);
+        k.getLog();
+        QVERIFY(k.meter.commands.isEmpty());
+        QVERIFY(k.w.LogCmd->isEnabled());
+        Globals::LogSamples[1].LogDate = QStringLiteral("x");
+        logs::b_LOG_Download_Click();
+        QCOMPARE(Globals::LogSamples[1].LogDate, QString());
+        QVERIFY(k.meter.commands.isEmpty());
+        QVERIFY2(k.prompts.script.finished(), qPrintable(k.prompts.script.report()));
+    }
+
+    // Get Lot: an empty workbook goes straight to the lot download; one with
+    // data asks first, and with another model than the TZ 9444-77 stops with
+    // a message.
+    void getLot()
+    {
+        KtWindow k(QStringLiteral("RQ 987"), 0);
+        logs::btnGetLot_Click(k.w);
+        const QString boxes = k.prompts.notAvailable.join(QLatin1Char(' '));
+        QVERIFY2(boxes.contains(QLatin1String("TZ944477.DisableTurbidityButtons")), qPrintable(boxes));
+        QVERIFY2(boxes.contains(QLatin1String("TZ944477.GetTurbidityLot")), qPrintable(boxes));
+        QCOMPARE(k.w.b_connect->text(), D(3));
+        QVERIFY(k.w.b_exit->isEnabled());
+
+        k.prompts.notAvailable.clear();
+        k.w.F1Book1->SetTextRC(1, 1, QStringLiteral("7.00"));
+        k.prompts.script.answer(Mb::No).answer(Mb::OK, D(185));
+        logs::btnGetLot_Click(k.w);
+        QVERIFY2(k.prompts.script.finished(), qPrintable(k.prompts.script.report()));
+        QVERIFY(k.prompts.notAvailable.join(QLatin1Char(' ')).indexOf(QLatin1String("GetTurbidityLot")) < 0);
+        QCOMPARE(k.w.F1Book1->TextRC(1, 1), QString());
     }
 
     // ---- old-firmware RQ 98X -----------------------------------------------------
