@@ -65,11 +65,7 @@
 //   Modulo1.FillSheetFromLog                          void(int16_t count, Fbench&)
 //   TZ944477.DisableTurbidityButtons                  void(Fbench&)
 //   TZ944477.GetTurbidityLot                          bool(Fbench&)
-// and the KTXYZ log downloads (logs/LogDownload.h) the log row writers:
-//   KTXYZCode.SetSecondsTimeStampRQ98X                void(int16_t count)
-//   KTXYZCode.LoadLogDataIntoF1Book, .LoadRQ797LogDataIntoF1Book,
-//   .LoadKT724LogDataIntoF1Book, .LoadKT734LogDataIntoF1Book,
-//   .LoadKT754LogDataIntoF1Book                       void()
+
 //
 // Windows are opened by their names through the main window's catalogue
 // (app::RegisterWindow): Fbsettings, RQ988GLPFrm, RQ988Operations,

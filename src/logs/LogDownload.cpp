@@ -8,6 +8,7 @@
 #include "bench/link/BenchLink.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "families/ktxyz/KTXYZLogRows.h"
 #include "logs/LogParsers.h"
 #include "logs/LogRecords.h"
 #include "platform/basic/Basic.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/BenchWindow.h"
-#include "workbook/Services.h"
 #include "workbook/Workbook.h"
 
 #include <QLabel>
@@ -206,28 +206,28 @@ struct Member {
 
 void finishRQ98X(int16_t count)
 {
-    workbook::CallProcedure(QStringLiteral("KTXYZCode.SetSecondsTimeStampRQ98X"), count);
-    workbook::CallProcedure(QStringLiteral("KTXYZCode.LoadLogDataIntoF1Book"));
+    SetSecondsTimeStampRQ98X(count);
+    LoadLogDataIntoF1Book();
 }
 void finishAll(int16_t)
 {
-    workbook::CallProcedure(QStringLiteral("KTXYZCode.LoadLogDataIntoF1Book"));
+    LoadLogDataIntoF1Book();
 }
 void finishRQ797(int16_t)
 {
-    workbook::CallProcedure(QStringLiteral("KTXYZCode.LoadRQ797LogDataIntoF1Book"));
+    LoadRQ797LogDataIntoF1Book();
 }
 void finishKT724(int16_t)
 {
-    workbook::CallProcedure(QStringLiteral("KTXYZCode.LoadKT724LogDataIntoF1Book"));
+    LoadKT724LogDataIntoF1Book();
 }
 void finishKT734(int16_t)
 {
-    workbook::CallProcedure(QStringLiteral("KTXYZCode.LoadKT734LogDataIntoF1Book"));
+    LoadKT734LogDataIntoF1Book();
 }
 void finishKT754(int16_t)
 {
-    workbook::CallProcedure(QStringLiteral("KTXYZCode.LoadKT754LogDataIntoF1Book"));
+    LoadKT754LogDataIntoF1Book();
 }
 
 QString S(const char* s)

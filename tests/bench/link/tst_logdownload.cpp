@@ -67,10 +67,13 @@ QStringList logCommands(const QStringList& all)
     return log;
 }
 
-// The sheet writers were reached.
-bool rowsWritten(const QStringList& notAvailable)
+// The sheet writers wrote rows (each counts its sheet's rows).
+bool rowsWritten()
 {
-    return notAvailable.join(QLatin1Char(' ')).contains(QLatin1String("LogDataIntoF1Book"));
+    int rows = 0;
+    for (int k = 1; k <= 8; ++k)
+        rows += Globals::SheetTable[size_t(k)].CurRow;
+    return rows > 0;
 }
 
 // A connected bench window with a KTXYZ (or old-protocol RQ 98X) meter.
@@ -160,8 +163,8 @@ private Q_SLOTS:
         QCOMPARE(logCommands(k.meter.commands).mid(0, first.size()), first);
         QCOMPARE(logCommands(k.meter.commands).size(), 1 + records);
         QVERIFY2(k.prompts.script.finished(), qPrintable(k.prompts.script.report()));
-        // The sheet writers of the log rows are reached once, at the end.
-        QVERIFY(rowsWritten(k.prompts.notAvailable));
+        // The records became rows of the log sheets.
+        QCOMPARE(rowsWritten(), records > 0);
     }
 
     // A silent meter at record 5 of 10: records 1 to 4 stay in the store,
@@ -175,7 +178,7 @@ private Q_SLOTS:
         QVERIFY2(k.prompts.script.finished(), qPrintable(k.prompts.script.report()));
         QCOMPARE(k.prompts.script.asked().size(), 1);
         QCOMPARE(Globals::LogRecordCounts[1] + Globals::LogRecordCounts[2] + Globals::LogRecordCounts[3], 4);
-        QVERIFY(!rowsWritten(k.prompts.notAvailable));
+        QVERIFY(!rowsWritten());
         QVERIFY(!k.w.MSComm1->PortOpen());
         QVERIFY(!k.w.tmr_lcd->isActive());
         QVERIFY(!k.progress.running);
@@ -206,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(k.w.MSComm1->PortOpen(), connected);
         QCOMPARE(k.w.tmr_lcd->isActive(), connected);
         QVERIFY(!logCommands(k.meter.commands).contains(QStringLiteral("LDTD003")));
-        QVERIFY(!rowsWritten(k.prompts.notAvailable));
+        QVERIFY(!rowsWritten());
     }
 
     // A count that is no number ends the download with a message of its own,

@@ -1,7 +1,8 @@
 // Log downloads end to end: metersim serves a meter with a generated log on
 // a pseudo-terminal, the bench window connects on the real clock, downloads
 // the whole memory, and the rows are saved and opened again with their
-// checksum intact. One download per record format.
+// checksum intact. One download per record format, the KTXYZ formats
+// through the record store into their log sheets.
 #include "BenchFixture.h"
 #include "MeterSimFixture.h"
 
@@ -86,7 +87,9 @@ private Q_SLOTS:
                 w.LogCmd->click();
             QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
             QVERIFY(w.MSComm1->PortOpen());
+            platform::book::F1Book& book = *w.F1Book1;
             if (columns == 0) {
+                // Into the record store, then the log sheets.
                 int stored = 0;
                 for (int k = 1; k <= Globals::LogRecordArrays; ++k)
                     stored += Globals::LogRecordCounts[k];
@@ -95,27 +98,38 @@ private Q_SLOTS:
                 while (Globals::LogRecordCounts[first] == 0)
                     ++first;
                 QCOMPARE(Globals::LogRecords[first][1].LogDate, QStringLiteral("03/15/2024"));
-                w.hide();
-                return;
+            } else {
+                QCOMPARE(Globals::SheetRow, records);
+                for (int r = 1; r <= records; ++r) {
+                    QVERIFY2(!book.TextRC(r, 1).isEmpty(), qPrintable(QString::number(r)));
+                    QVERIFY2(!book.TextRC(r, 3).isEmpty() || model == u"RQ 986", qPrintable(QString::number(r)));
+                    QVERIFY(book.MaxCol() >= columns);
+                }
+                if (columns > 5)
+                    QCOMPARE(book.TextRC(2, 2), QStringLiteral("08:00:12"));
             }
-            platform::book::F1Book& book = *w.F1Book1;
-            QCOMPARE(Globals::SheetRow, records);
-            for (int r = 1; r <= records; ++r) {
-                QVERIFY2(!book.TextRC(r, 1).isEmpty(), qPrintable(QString::number(r)));
-                QVERIFY2(!book.TextRC(r, 3).isEmpty() || model == u"RQ 986", qPrintable(QString::number(r)));
-                QVERIFY(book.MaxCol() >= columns);
-            }
-            if (columns > 5)
-                QCOMPARE(book.TextRC(2, 2), QStringLiteral("08:00:12"));
             QVERIFY(Globals::DataModified);
-
+            // The first two rows of every sheet.
+            auto snapshot = [&book] {
+                QStringList rows;
+                const int current = book.Sheet();
+                for (int k = 1; k <= book.NumSheets(); ++k) {
+                    book.SetSheet(k);
+                    for (int r = 1; r <= 2; ++r)
+                        for (int c = 1; c <= 3; ++c)
+                            rows << book.TextRC(r, c);
+                }
+                book.SetSheet(current);
+                return rows;
+            };
+            const QStringList before = snapshot();
+            QVERIFY(!before.join(QString()).isEmpty());
             QTemporaryDir dir;
             const QString path = dir.filePath(QStringLiteral("log.xls"));
             prompts.script.save(path);
             w.b_save_Click();
             QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
             QVERIFY(QFile::exists(path));
-            const QStringList before{book.TextRC(1, 1), book.TextRC(records, 2), book.TextRC(records, 3)};
 
             if (logButton) {
                 // The single-sheet workbook of the RQ 99X, read back apart.
@@ -136,7 +150,7 @@ private Q_SLOTS:
             w.b_open_Click();
             QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
             QCOMPARE(int(Globals::ChecksumState), 1);
-            QCOMPARE((QStringList{book.TextRC(1, 1), book.TextRC(records, 2), book.TextRC(records, 3)}), before);
+            QCOMPARE(snapshot(), before);
             w.hide();
         }
     }
