@@ -1,5 +1,4 @@
 #include "families/ktxyz/KTXYZLink.h"
-#include "families/ktxyz/KTXYZLogRows.h"
 
 #include "families/ktxyz/KTXYZCommands.h"
 #include "families/ktxyz/KTXYZLayouts.h"
@@ -507,7 +506,6 @@ void SetSampleTime(const QString& time)
 
 void RegisterLinkProcedures()
 {
-    RegisterLogRowProcedures();
     auto& s = workbook::services();
     const QString k = QStringLiteral("KTXYZCode.");
     auto function = [&](const char* name, int16_t (*f)()) {
