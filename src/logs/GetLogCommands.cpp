@@ -126,9 +126,10 @@ void AttachStatusPanel(QLabel* status)
     g_statusProgress = std::make_unique<LabelProgress>(status);
     SetProgressPanel(g_statusProgress.get());
     QObject::connect(status, &QObject::destroyed, [label = status] {
-        if (g_statusProgress && CurrentProgressPanel() == g_statusProgress.get())
+        if (!g_statusProgress || g_statusProgress->label() != label)
+            return;
+        if (CurrentProgressPanel() == g_statusProgress.get())
             SetProgressPanel(nullptr);
-        (void)label;
         g_statusProgress.reset();
     });
 }

@@ -47,6 +47,7 @@ public:
     void setPercent(int percent) override;
     void end() override;
     void takeFocus() override;
+    QLabel* label() const { return m_label; }
 
 private:
     QLabel* m_label;

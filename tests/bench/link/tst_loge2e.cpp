@@ -23,15 +23,6 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
-
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
-} // namespace
-
 class TestLogE2E : public QObject {
     Q_OBJECT
 private Q_SLOTS:
