@@ -84,7 +84,7 @@ QByteArray PortableMeter::statusReply() const
             d += "131226 1030 ";
             d += QByteArray(1, char(flags)) + ' ';
             if (tagged)
-                d += "5 " + QByteArray("TAG") + QByteArray::number(lot.number).rightJustified(4, '0') + ' ';
+                d += "5 " + (lot.tag.size() == 7 ? lot.tag : QByteArray("\x0A\x20\0\0\0\0", 6) + char(lot.number)) + ' ';
             else
                 d += "5 ";
         }

@@ -40,6 +40,9 @@ public:
         int number = 1;
         int samples = 10;
         QString channels = QStringLiteral("1");
+        // The 7-byte tag of the RQ 53377 (empty: 0A 20 00 00 00 00 and the
+        // lot number, a blank byte inside).
+        QByteArray tag;
     };
     QList<Lot> lots{{1, 25, QStringLiteral("1")}, {2, 8, QStringLiteral("1")}};
     // Sample count of the single-lot meters.

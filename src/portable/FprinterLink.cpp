@@ -458,7 +458,7 @@ bool Fprinter::get_status(bool& nolot)
             result = GetStatus_53347(nolot);
             return;
         case 7:
-            result = GetStatusGeneric(nolot);
+            result = model() == QLatin1String("RQ 53377") ? GetStatus_53377(nolot) : GetStatusGeneric(nolot);
             return;
         default:
             break;

@@ -178,7 +178,7 @@ private Q_SLOTS:
         QTest::newRow("identified logger, group 1") << "RQ 53314" << 9600 << "9600,n,8,1"
                                                     << QStringList{"MOD", "PAR", "STS", "GLP"};
         QTest::newRow("identified logger, group 2") << "RQ 53377" << 9600 << "9600,n,8,1"
-                                                    << QStringList{"MOD", "PAR", "STS"};
+                                                    << QStringList{"MOD", "PAR", "STS", "GLP"};
         QTest::newRow("identified logger, group 3: 2400") << "RQ 53604" << 2400 << "2400,n,8,1"
                                                           << QStringList{"MOD", "STS"};
         QTest::newRow("KT 640") << "KT 640" << 2400 << "2400,n,8,1" << QStringList{"MOD", "STS"};
@@ -410,7 +410,7 @@ private Q_SLOTS:
         f->b_connect->click();
         PortableFixture::checkConnected(f);
         QCOMPARE(f->MSComm1->Settings(), QStringLiteral("9600,n,8,1"));
-        QCOMPARE(fx.meter2->commands, (QStringList{"MOD", "PAR", "STS"}));
+        QCOMPARE(fx.meter2->commands, (QStringList{"MOD", "PAR", "STS", "GLP"}));
         QVERIFY(fx.meter->commands.isEmpty());
         QVERIFY2(script.finished(), qPrintable(script.report()));
     }

@@ -22,6 +22,7 @@
 #include "portable/StatusWindows.h"
 #include "platform/book/F1Book.h"
 #include "workbook/WorkbookGlobals.h"
+#include "platform/db/Database.h"
 #include <QPlainTextEdit>
 #include "sim/PortableMeter.h"
 #include "PortableFixture.h"
@@ -126,6 +127,43 @@ private Q_SLOTS:
         QVERIFY2(script.finished(), qPrintable(script.report()));
         PortableFixture::checkConnected(f);
         QCOMPARE(rows(1), (QStringList{"0| |40", "1|" + D(21) + "|5"}));
+    }
+
+    // The RQ 53377: a tag and its name beside each lot; the lot-0 row shows
+    // neither, even when its entry holds an older tag.
+    void taggedLots()
+    {
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53377"));
+        {
+            platform::db::Database db =
+                platform::db::Database::open(fx.folder() + QStringLiteral("instr.mdb"));
+            db.execute(QStringLiteral("UPDATE LotTagsID SET LotTag = ?, LotName = ? WHERE LotNo = 3"),
+                       {QStringLiteral("0a200000000002"), QStringLiteral("Well 7")});
+        }
+        Globals::PortableLots[0].LotTag = QStringLiteral("OLD");
+        Globals::PortableLots[0].LotName = QStringLiteral("old name");
+        fx.meter->lot0Samples = 12;
+        fx.meter->lots = {{1, 30, QStringLiteral("1")}, {2, 4, QStringLiteral("1")}};
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        PortableFixture::checkConnected(f);
+        platform::book::F1Book* book = Fstatus::instance()->FB1Sts;
+        QCOMPARE(Globals::PortableLotCount, 3);
+        QStringList got;
+        for (int r = 1; r <= 3; ++r) {
+            QStringList cells;
+            for (int c = 1; c <= 5; ++c)
+                cells << book->TextRC(r, c);
+            got << cells.join(QLatin1Char('|'));
+        }
+        QCOMPARE(got, (QStringList{"0| |12||", "1|" + D(21) + "|30|0A200000000001|",
+                                   "2|" + D(21) + "|4|0A200000000002|Well 7"}));
+        QCOMPARE(book->ColText(4), D(187));
+        QCOMPARE(book->MaxCol(), 5);
+        QCOMPARE(Globals::PortableLots[2].LotName, QStringLiteral("Well 7"));
+        QCOMPARE(Globals::RQ53377InstrId, QStringLiteral("0001"));
+        QVERIFY(FrmGlp::instance()->txtGLP->toPlainText().startsWith(D(67) + QStringLiteral(" 0001")));
     }
 
     // No lots: the GLP report shows, then the message; the window stays idle.
