@@ -49,7 +49,11 @@ public:
     int sampleCount = 120;
     // Samples of the lot-0 entry of the binary lot directories.
     int lot0Samples = 0;
-    // The GLP payload (empty: an uncalibrated meter's report of its family).
+    // The stored readings of the turbidity meters, oldest first, as the
+    // 5-character reading fields (empty: sampleCount readings made up).
+    QList<QByteArray> readings;
+    // The GLP payload (empty: an uncalibrated meter's report of its family,
+    // a calibrated one for the RQ 53704 and RQ 53714 groups).
     QByteArray glpPayload;
     QByteArray glpReply() const;
     // Bytes sent after every STX/ETX reply, in the same burst.
