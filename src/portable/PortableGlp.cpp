@@ -363,3 +363,47 @@ TurbidityCalibration TurbidityCalibrationReport(const QByteArray& received, bool
 }
 
 } // namespace RQ56246
+
+namespace RQ56246 {
+
+std::optional<TurbidityCell> TurbidityReadingCell(const QString& reading, bool y791, const QString& decimalSep)
+{
+    const QString r = reading.trimmed();
+    if (!basic::IsNumeric(r))
+        return std::nullopt;
+    double v = basic::CDbl(r);
+    QString d = r;
+    if (y791 && v > 0) {
+        if (v <= 40) {
+            const double quarter = basic::Fix(v * 0.25 * 100) / 100;
+            if (quarter != std::floor(quarter))
+                d = basic::CStr(quarter);
+            v = quarter;
+        } else if (v <= 50) {
+            const double rounded = v * 0.25 + 0.5;
+            const double whole = basic::Fix(rounded);
+            if (rounded != whole)
+                d = basic::CStr(whole);
+            v = whole;
+        } else if (v < 1000) {
+            v = basic::Fix(v * 0.25);
+        } else {
+            v = 250;
+        }
+    }
+    TurbidityCell cell;
+    if (d.contains(decimalSep)) {
+        cell.format = QStringLiteral("0.00");
+        cell.entry = basic::Format(v, QStringLiteral("#0.00"));
+        return cell;
+    }
+    cell.format = QStringLiteral("###00");
+    if (basic::Val(r) == 1001) {
+        cell.overRange = true;
+        v = y791 ? 250 : 1000;
+    }
+    cell.entry = basic::Format(v, QStringLiteral("###00"));
+    return cell;
+}
+
+} // namespace RQ56246

@@ -6,6 +6,7 @@
 // "GLP". The port and the GLP window stay outside (SingleLotStatus.cpp).
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace portable {
 
@@ -62,5 +63,20 @@ struct TurbidityCalibration {
 };
 TurbidityCalibration TurbidityCalibrationReport(const QByteArray& reply, bool y791,
                                                 const std::function<QString(int)>& dict);
+
+} // namespace RQ56246
+
+namespace RQ56246 {
+
+// The reading cell of one stored turbidity reading (the record's 5-character
+// reading field): the entry, its number format and whether it is the
+// over-range mark (the remark beside it). Y 791 readings become EBC (a
+// quarter of the NTU value, by ranges). Empty when the field is no number.
+struct TurbidityCell {
+    QString entry;
+    QString format;
+    bool overRange = false;
+};
+std::optional<TurbidityCell> TurbidityReadingCell(const QString& reading, bool y791, const QString& decimalSep);
 
 } // namespace RQ56246

@@ -5,6 +5,7 @@
 // report, and the portable turbidity meters (count, calibration report,
 // lot download).
 class Fprinter;
+class Flot;
 
 namespace portable {
 // KT 640, RQ 53604: the count, then "RPA" must be answered.
@@ -26,5 +27,7 @@ bool ReadTurbidityStatus(bool* notANumber = nullptr);
 bool TurbidityStatus(bool& messageShown);
 // Get Lot of the turbidity meters: every stored reading into a new lot
 // window, the last received first; Y 791 readings in EBC.
+// The lot window of a download: caption, lot 1, columns, font.
+void SetupTurbidityLotWindow(Flot* window);
 bool DownloadTurbidityLot();
 } // namespace RQ56246

@@ -210,6 +210,40 @@ private Q_SLOTS:
         QVERIFY(y98.text.contains(shortDate(1998, 3, 1)));
     }
 
+    // Reading cells of the lot download, with a point as decimal separator.
+    void readingCell_data()
+    {
+        QTest::addColumn<bool>("y791");
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("overRange");
+        QTest::newRow("12.50") << false << "12.50" << "12.50" << "0.00" << false;
+        QTest::newRow("5") << false << "5" << "05" << "###00" << false;
+        QTest::newRow("1001") << false << "1001" << "1000" << "###00" << true;
+        QTest::newRow("Y 0.37") << true << "0.37" << "0.09" << "0.00" << false;
+        QTest::newRow("Y 45") << true << "45" << "11" << "###00" << false;
+        QTest::newRow("Y 46") << true << "46" << "12" << "###00" << false;
+        QTest::newRow("Y 62") << true << "62" << "15" << "###00" << false;
+        QTest::newRow("Y 1001") << true << "1001" << "250" << "###00" << true;
+        QTest::newRow("Y 0.000") << true << "0.000" << "0.00" << "0.00" << false;
+        QTest::newRow("Y 8: whole quarter") << true << "8" << "02" << "###00" << false;
+    }
+    void readingCell()
+    {
+        QFETCH(bool, y791);
+        QFETCH(QString, reading);
+        QFETCH(QString, entry);
+        QFETCH(QString, format);
+        QFETCH(bool, overRange);
+        const auto cell = RQ56246::TurbidityReadingCell(reading, y791, QStringLiteral("."));
+        QVERIFY(cell);
+        QCOMPARE(cell->entry, entry);
+        QCOMPARE(cell->format, format);
+        QCOMPARE(cell->overRange, overRange);
+        QVERIFY(!RQ56246::TurbidityReadingCell(QStringLiteral("1x"), y791, QStringLiteral(".")));
+    }
+
     // The three calibration points, taken from the end.
     void turbidityCalibration_data()
     {
