@@ -267,8 +267,9 @@ void PortableMeter::answer(const QByteArray& frame, qint64 at)
     if (portable::FamilyOf(m) == portable::Family::Turbidity && !m_row.getlot.isEmpty()
         && text == m_row.getlot.toLatin1()) {
         QList<QByteArray> stored = readings;
-        for (int i = 0; stored.isEmpty() && i < sampleCount; ++i)
-            stored.append(QByteArray::number(i % 100) + ".50");
+        if (stored.isEmpty())
+            for (int i = 0; i < sampleCount; ++i)
+                stored.append(QByteArray::number(i % 100) + ".50");
         Meter::reply(TurbidityLotReply(stored) + trailingNoise, at);
         return;
     }
