@@ -467,6 +467,15 @@ namespace portable {
 void InstallStatusWindows()
 {
     app::RegisterWindow(QStringLiteral("Fstatus"), [](QWidget* parent) -> QWidget* { return new Fstatus(parent); });
+    app::ShellServices& services = app::Services();
+    services.SetStatusSheetMaxRow = [](int rows) {
+        if (platform::book::F1Book* book = sheet())
+            book->SetMaxRow(rows);
+    };
+    services.RQ53377_LoadPopupMenuCaption = [] {
+        if (Fstatus* status = Fstatus::instance())
+            status->RQ53377_LoadPopupMenuCaption();
+    };
     LinkSeams& seams = Seams();
     if (!seams.LayoutStatusHeading) {
         seams.LayoutStatusHeading = [](const QString& m) {

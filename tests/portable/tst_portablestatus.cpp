@@ -17,6 +17,10 @@
 #include "portable/SingleLotStatus.h"
 #include "sim/PortableStatusFormats.h"
 #include "workbook/Flot.h"
+#include "platform/ui/Twips.h"
+#include <QCloseEvent>
+#include <QMenu>
+#include <QAction>
 #include "platform/ui/ScriptedPrompts.h"
 #include "portable/DebugWindow.h"
 #include "portable/Fpsettings.h"
@@ -220,6 +224,46 @@ private Q_SLOTS:
         QCOMPARE(sheet->EntryRC(3, 2), QStringLiteral("10:00:00"));
         QCOMPARE(sheet->EntryRC(1, 2), QStringLiteral("10:02:00"));
         QVERIFY(lot->ToBeSaved() != 0);
+    }
+
+    // The status window: its close box is refused, it keeps at least
+    // 1000 x 1000 twips, the RQ 53377 gets its database menu captions, and
+    // the GLP window opens beside it with text the user cannot touch.
+    void statusWindow()
+    {
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53377"));
+        Fstatus* status = Fstatus::instance();
+        QVERIFY(status);
+        QWidget* frame = status->parentWidget();
+        QVERIFY(frame);
+        // No close box for the user.
+        QVERIFY(!frame->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        frame->resize(platform::ui::twipsToPixelsX(500, frame), platform::ui::twipsToPixelsY(500, frame));
+        QVERIFY(frame->width() >= platform::ui::twipsToPixelsX(1000, frame));
+        QVERIFY(frame->height() >= platform::ui::twipsToPixelsY(1000, frame));
+        QCOMPARE(status->ViewSelectDatabase->text(), D(220));
+        QCOMPARE(status->TagsUpdate->text(), D(226));
+        QVERIFY(!status->LoadDatabase->isVisible());
+        QVERIFY(status->F1Book2->isHidden());
+        // Left button: no menu.
+        status->RQ53377_ShowPopupMenu(1);
+        QVERIFY(!status->LotsOperations->isVisible());
+
+        f->b_connect->click();
+        PortableFixture::checkConnected(f);
+        FrmGlp* glp = FrmGlp::instance();
+        QVERIFY(glp);
+        QCOMPARE(glp->txtGLP->textInteractionFlags(), Qt::NoTextInteraction);
+        QCOMPARE(glp->txtGLP->focusPolicy(), Qt::NoFocus);
+        const QWidget* glpFrame = glp->parentWidget();
+        QCOMPARE(glpFrame->geometry().left(), frame->geometry().right() + 1);
+        QCOMPARE(glpFrame->geometry().top(), frame->geometry().top());
+        // Activation while connected readies Get Lot #.
+        f->b_getlot->setEnabled(false);
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(status, &activate);
+        QVERIFY(f->b_getlot->isEnabled());
     }
 
     // A lot-0 entry comes first, with blanks in its channel cells.
