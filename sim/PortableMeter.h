@@ -37,6 +37,10 @@ public:
     bool acceptBaud = true;
     // Lots of the status reply: number, sample count, channel flags.
     struct Lot {
+        Lot(int n = 1, int s = 10, QString flags = QStringLiteral("1"), QByteArray t = {})
+            : number(n), samples(s), channels(std::move(flags)), tag(std::move(t))
+        {
+        }
         int number = 1;
         int samples = 10;
         QString channels = QStringLiteral("1");
