@@ -5,6 +5,7 @@
 // the original (13 type mismatch, 6 overflow); the decoders turn it into
 // their result 1 and keep what they stored before it.
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 
@@ -56,6 +57,18 @@ int16_t digit(const QString& text);
 double calendarDate(int yy, int month, int day);
 // hh:mm:ss as a time of day; out-of-range values roll over.
 double timeOfDay(int hour, int minute, int second);
+// yymmdd and hhmm[ss] read as strict whole numbers (error 13 for a pair that
+// is no number), the value formed once every part is read.
+double strictDate(Cursor& c);
+double strictTime(Cursor& c, bool seconds = true);
+// The same read leniently (0 for a pair that is no number); never fails.
+double lenientDate(Cursor& c);
+double lenientTime(Cursor& c, bool seconds);
+// The status blocks of buffers 1 to `last` (buffer k only while BufferCount
+// is at least k): code digit, flag, two-digit status, a seven-character
+// value, date and time with seconds.
+void statusBufferBlocks(Cursor& c, GlpRecord& g, int last);
+
 // The regional short-date text of a date value.
 QString dateText(double date);
 
@@ -74,5 +87,11 @@ QString standardConcentration(int code);
 // 16 bits (error 6), as the meters' own arithmetic holds them.
 void expiryStep(GlpRecord& glp, const QString& calExpiryDays, int yy, int month, int day, const QDate& today,
                 bool sixteenBitDays);
+
+// Whole minutes from `now` to the moment the pH calibration of `glp`
+// expires: its date moved on by `days` days (the day sum a 16-bit whole
+// number, halves to even; error 6 beyond that range) at the hour and minute
+// of its time, both moments cut to the whole minute. Negative once passed.
+long long minutesToExpiry(const GlpRecord& glp, double days, const QDateTime& now);
 
 } // namespace glpfields
