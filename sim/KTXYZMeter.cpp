@@ -163,9 +163,22 @@ QString KTXYZMeter::GlpReply(const QString& m, const QString& fw)
     return QStringLiteral("1030315103002-0125+5916040007000000000+00+0000");
 }
 
-QString KTXYZMeter::InfReply()
+QString KTXYZMeter::InfReply(const QString& m, int mode)
 {
-    return QStringLiteral("1030315103002-0125+59160400070000");
+    const QString mm = QStringLiteral("%1").arg(mode, 2, 10, QLatin1Char('0'));
+    if (m == u"KT 704")
+        // No calibration sections; instrument 12, expiry 7 days, flags 00,
+        // switch off, ISE option "+0", then the mode.
+        return QStringLiteral("0" "0012" "07" "00" "0" "+0") + mm;
+    if (m == u"KT 724" || m == u"KT 734")
+        // EC at 1413.0 (12.88 mS), cell 1.000, 1.90 %, 25.0, ATC, calibrated
+        // 1 January 2025; NaCl at 1.000 / 0.500 / 25.0; instrument 34, expiry
+        // 30 days, flags 0D, the mode, TDS factor and info texts.
+        return QStringLiteral("14" "1413.0" "012.88" " 1.000" " 1.90" " 25.0" "1" "250101" "101010" "01.000"
+                              "00.500" " 25.0" "3" "250101" "101010" "0034" "30" "0D" " ")
+             + mm + QStringLiteral("01.413" "01.00" "00.50" "025.0");
+    // KT 754: instrument 42, flags 04, 99 g/L setting, info 1234 and 56.
+    return QStringLiteral("0042" "04" "99" "1234" "56") + mm;
 }
 
 QString KTXYZMeter::readingReply() const
@@ -309,7 +322,7 @@ void KTXYZMeter::answer(const QString& command, qint64 at)
     else if (command == u"GLP" && !kt)
         reply(frame(GlpReply(model, firmware)), at);
     else if (command == u"INF" && kt)
-        reply(frame(InfReply()), at);
+        reply(frame(InfReply(model, mode)), at);
     else
         reply(frame(QString(QChar(21))), at);
 }
