@@ -171,11 +171,12 @@ QString KTXYZMeter::InfReply(const QString& m, int mode)
         // switch off, ISE option "+0", then the mode.
         return QStringLiteral("0" "0012" "07" "00" "0" "+0") + mm;
     if (m == u"KT 724" || m == u"KT 734")
-        // EC at 1413.0 (12.88 mS), cell 1.000, 1.90 %, 25.0, ATC, calibrated
-        // 1 January 2025; NaCl at 1.000 / 0.500 / 25.0; instrument 34, expiry
-        // 30 days, flags 0D, the mode, TDS factor and info texts.
-        return QStringLiteral("14" "1413.0" "012.88" " 1.000" " 1.90" " 25.0" "1" "250101" "101010" "01.000"
-                              "00.500" " 25.0" "3" "250101" "101010" "0034" "30" "0D" " ")
+        // Two hexadecimal digits of mask: pH (1) calibrated 14 March 2025
+        // 10:30:15, offset -12.3 mV, slope 98.5 %, one buffer 7.010 in use;
+        // then the settings: ID 0034, expiry period 30 days, flags, the mode,
+        // TDS 1.00.
+        return QStringLiteral("01" "1" "  -12.3" "  098.5" "250314" "103015" "0N01" "  7.010" "250314" "103015" "+10"
+                              "0034" "30" "0D" " ")
              + mm + QStringLiteral("01.413" "01.00" "00.50" "025.0");
     // KT 754: instrument 42, flags 04, 99 g/L setting, info 1234 and 56.
     return QStringLiteral("0042" "04" "99" "1234" "56") + mm;
@@ -198,7 +199,9 @@ QString KTXYZMeter::readingReply() const
             return r + field(relMv, 1, 7) + field(mv, 1, 7) + t;
         if (model == u"RQ 986")
             return r + field(ion, 3, 7) + field(mv, 1, 7) + t;
-        return r + field(ec, 1, 7) + t;
+        // Conductivity (RQ 776, RQ 981, RQ 987): the temperature in degrees,
+        // six characters.
+        return r + field(ec, 1, 7) + field(temperature, 1, 6);
     }
     const int f = flags | (glpChanged ? 1 : 0) | (paramsChanged ? 2 : 0) | (warning ? 4 : 0);
     QString r = QStringLiteral("%1%2").arg(mode, 2, 10, QLatin1Char('0')).arg(f, 2, 16, QLatin1Char('0')).toUpper();

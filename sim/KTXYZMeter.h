@@ -94,8 +94,9 @@ public:
     // others.
     static QString GlpReply(const QString& model, const QString& firmware = QStringLiteral("1103"));
     // The "INF" reply in the layout of a KT model, reporting the measuring
-    // mode `mode`: KT 704 the short pH form, KT 724 / KT 734 EC and NaCl
-    // calibration with the settings tail, KT 754 its information reply.
+    // mode `mode`: KT 704 the short form without calibration, KT 724 /
+    // KT 734 a pH calibration with the settings tail, KT 754 its information
+    // reply.
     static QString InfReply(const QString& model, int mode);
     static QByteArray frame(const QString& payload);
     static bool isReadingCommand(const QString& command);

@@ -12,6 +12,7 @@
 #include "families/ktxyz/KTXYZLink.h"
 #include "families/ktxyz/KTXYZReadings.h"
 #include "families/photometer/PhotometerModels.h"
+#include "glp/RQ988GLPFrm.h"
 #include "app/Trace.h"
 #include "bench/link/BenchCommands.h"
 #include "bench/link/RQ99X.h"
@@ -956,7 +957,9 @@ void Link::unconnect_family()
 
 void Link::CloseAllOpenedForms()
 {
-    if (Globals::GlpFormOpen)
+    // Also a window that a report loaded hidden after the bench window's
+    // layout had cleared the flag: it is not left behind.
+    if (Globals::GlpFormOpen || RQ988GLPFrm::instance())
         m_view.unloadForm(QStringLiteral("RQ988GLPFrm"));
     if (Globals::ChangeRngFormOpen)
         m_view.unloadForm(QStringLiteral("ChangeRngXYZForm"));

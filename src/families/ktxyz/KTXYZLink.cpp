@@ -14,6 +14,7 @@
 #include "bench/link/LinkGlobals.h"
 #include "glp/GlpDecoders.h"
 #include "glp/GlpRecord.h"
+#include "glp/GlpReports.h"
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/Hourglass.h"
@@ -30,7 +31,6 @@ namespace {
 
 using namespace platform::ui;
 using basic::Mid;
-using workbook::CallProcedure;
 
 benchlink::Link* g_link = nullptr;
 bool g_failureShown = false;
@@ -145,19 +145,19 @@ int16_t handshake(bool rq, KtModel kt)
             if (BenchCommand(QStringLiteral("GLP")) != -1)
                 return -1;
             if (Numeric::DecodeGlpRecord(LastSample.Reply) == 0)
-                CallProcedure(QStringLiteral("KTXYZCode.GlpReport"));
+                GlpReport();
         } else {
             if (BenchCommand(QStringLiteral("INF")) != -1)
                 return -1;
             switch (kt) {
             case KtModel::KT704:
                 if (DecodeGlpRQ797(LastSample.Reply) == 0)
-                    CallProcedure(QStringLiteral("KTXYZCode.GlpReportRQ797"));
+                    GlpReportRQ797();
                 break;
             case KtModel::KT724:
             case KtModel::KT734:
                 if (DecodeGlpKT724(LastSample.Reply) == 0)
-                    CallProcedure(QStringLiteral("KTXYZCode.GlpReport"));
+                    GlpReport();
                 break;
             case KtModel::KT754:
                 DecodeInfKT754(LastSample.Reply);

@@ -9,12 +9,9 @@
 // to (benchlink::Link attaches itself when it is made). Without a link every
 // exchange fails quietly.
 //
-// The calibration reports, the parameter texts and the live rows are called
-// by name through the workbook layer's registry (void(): KTXYZCode.GlpReport,
-// .GlpReportRQ797, .GlpReportKT724, .GlpReportKT734,
-// .DisplayParametersPhIse, .DisplayParametersTds, .DisplayParametersPhTds;
-// RQ56XYZ.LcdRefresh), and the family registers what it provides under its
-// own names (see RegisterLinkProcedures). The decoders are in
+// The live rows and the thermometers' decoder are called by name through the
+// workbook layer's registry (void(): RQ56XYZ.LcdRefresh), and the family
+// registers what it provides under its own names (see RegisterLinkProcedures). The decoders are in
 // KTXYZReadings.h, the mode views in KTXYZModeView.h, the range commands in
 // KTXYZRange.h, the number formats in KTXYZFormats.h.
 #include "families/ktxyz/KTXYZLinkGlobals.h"

@@ -35,8 +35,8 @@
 #include "bench/link/BenchLink.h"
 #include "glp/GlpDecoders.h"
 #include "glp/GlpRecord.h"
+#include "glp/GlpReports.h"
 #include "platform/basic/Basic.h"
-#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <cmath>
@@ -48,7 +48,6 @@ namespace {
 
 using namespace panel;
 using basic::Mid;
-using workbook::CallProcedure;
 
 int g_reReadDepth = 0;
 
@@ -234,7 +233,7 @@ void decodeOneDigit(const OneDigitStyle& st)
                     return;
                 ResetGLPData();
                 if (Numeric::DecodeGlpRecord(LastSample.Reply) == 0) {
-                    CallProcedure(QStringLiteral("KTXYZCode.GlpReport"));
+                    GlpReport();
                     if (!st.showsAfterReport)
                         return;
                 }
@@ -358,18 +357,18 @@ bool parameterReRead()
     ResetInstrumentInfo();
     if (isModel("KT 704")) {
         if (DecodeGlpRQ797(LastSample.Reply) == 0) {
-            CallProcedure(QStringLiteral("KTXYZCode.DisplayParametersPhIse"));
-            CallProcedure(QStringLiteral("KTXYZCode.GlpReportRQ797"));
+            DisplayParametersPhIse();
+            GlpReportRQ797();
             return true;
         }
     } else if (isModel("KT 724")) {
         DecodeParReply(LastSample.Reply);
-        CallProcedure(QStringLiteral("KTXYZCode.DisplayParametersTds"));
-        CallProcedure(QStringLiteral("KTXYZCode.GlpReportKT724"));
+        DisplayParametersTds();
+        GlpReportKT724();
         return true;
     } else if (Numeric::DecodeGlpRecord(LastSample.Reply) == 0) {   // KT 734
-        CallProcedure(QStringLiteral("KTXYZCode.DisplayParametersPhTds"));
-        CallProcedure(QStringLiteral("KTXYZCode.GlpReportKT734"));
+        DisplayParametersPhTds();
+        GlpReportKT734();
         return true;
     }
     RequestSampleRAS();
@@ -380,15 +379,15 @@ bool parameterReRead()
 struct CalibrationReRead {
     const char* model;
     int16_t (*decode)(const QString&);
-    const char* otherwise;   // shown after a new sample when the reply does not decode
+    void (*otherwise)();     // shown after a new sample when the reply does not decode
 };
 const CalibrationReRead CalibrationReReads[] = {
-    {"KT 704", DecodeGlpRQ797, "KTXYZCode.GlpReportRQ797"},
-    {"KT 724", DecodeGlpKT724, "KTXYZCode.DisplayParametersTds"},
-    {"KT 734", DecodeGlpKT724, "KTXYZCode.DisplayParametersPhTds"},
+    {"KT 704", DecodeGlpRQ797, GlpReportRQ797},
+    {"KT 724", DecodeGlpKT724, DisplayParametersTds},
+    {"KT 734", DecodeGlpKT724, DisplayParametersPhTds},
     // The KT 754 answers "INF" with its short information reply, which the
     // calibration dispatch reads for that model.
-    {"KT 754", Numeric::DecodeGlpRecord, "KTXYZCode.DisplayParametersPhTds"},
+    {"KT 754", Numeric::DecodeGlpRecord, DisplayParametersPhTds},
 };
 
 void calibrationReRead()
@@ -402,10 +401,10 @@ void calibrationReRead()
             continue;
         ResetGLPData();
         if (row.decode(LastSample.Reply) == 0) {
-            CallProcedure(QStringLiteral("KTXYZCode.GlpReport"));
+            GlpReport();
         } else {
             takeSample();
-            CallProcedure(QString::fromLatin1(row.otherwise));
+            row.otherwise();
         }
         return;
     }
@@ -603,7 +602,7 @@ void LcdRefreshKT754()
                 return;
             ResetGLPData();
             if (Numeric::DecodeGlpRecord(LastSample.Reply) == 0)
-                CallProcedure(QStringLiteral("KTXYZCode.DisplayParametersPhTds"));
+                DisplayParametersPhTds();
             else
                 RequestSampleRAS();
         }

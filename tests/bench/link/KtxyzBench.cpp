@@ -4,23 +4,30 @@
 #include "app/InstrumentDatabase.h"
 #include "app/ShellGlobals.h"
 #include "families/ktxyz/KTXYZLink.h"
+#include "glp/RQ988GLPFrm.h"
+#include "platform/ui/TextBox.h"
 #include "platform/basic/Basic.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/PortMap.h"
-#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 namespace {
 const QString Device = QStringLiteral("loop:ktxyz");
 }
 
-NameRecorder::NameRecorder(std::initializer_list<const char*> names)
+QStringList WrittenReports()
 {
-    auto& s = workbook::services();
-    for (const char* name : names) {
-        const QString n = QString::fromLatin1(name).section(QLatin1Char('.'), 1);
-        s.provide<void()>(QString::fromLatin1(name), std::function<void()>([calls = m_calls, n] { *calls << n; }));
+    QStringList written;
+    if (RQ988GLPFrm* w = RQ988GLPFrm::instance()) {
+        if (!w->GLPText->text().trimmed().isEmpty())
+            written << QStringLiteral("GLP");
+        if (!w->GLPText79X->text().trimmed().isEmpty())
+            written << QStringLiteral("GLP79X");
+        if (!w->PARText79X->text().trimmed().isEmpty())
+            written << QStringLiteral("PAR79X");
     }
+    RQ988GLPFrm::Unload();
+    return written;
 }
 
 KtBench::KtBench(const QString& model, const QString& firmware) : meter(model, firmware), start(clock->now())

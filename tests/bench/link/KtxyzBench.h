@@ -1,8 +1,7 @@
 #pragma once
 // A KTXYZ meter (the simulator) behind COM1 over the loop link on the virtual
 // clock, and a bench link on a plain test window, with the run-wide reading
-// state reset for the model; and recorders for the procedures the family
-// still reaches by name (the calibration reports, the parameter texts).
+// state reset for the model; and what the calibration reports wrote.
 #include "BenchFixture.h"
 
 #include "platform/clock/Clock.h"
@@ -10,20 +9,11 @@
 #include "sim/KTXYZMeter.h"
 
 #include <QStringList>
-#include <initializer_list>
 
-#include <memory>
-
-// Records the calls of void() procedures registered under the given names
-// (the names without their module, in order).
-class NameRecorder {
-public:
-    explicit NameRecorder(std::initializer_list<const char*> names);
-    QStringList& calls() const { return *m_calls; }
-
-private:
-    std::shared_ptr<QStringList> m_calls = std::make_shared<QStringList>();
-};
+// The text boxes of the GLP window that the reports wrote ("GLP" the pH
+// and RQ 986 reports, "GLP79X" the quantity reports, "PAR79X" the parameter
+// texts), in that order; the window is unloaded afterwards.
+QStringList WrittenReports();
 
 struct KtBench {
     explicit KtBench(const QString& model, const QString& firmware = {});
@@ -35,10 +25,6 @@ struct KtBench {
     sim::KTXYZMeter meter;
     qint64 start;
     platform::ui::ScriptedPrompts prompts;
-    // The calibration reports and parameter texts of the GLP window.
-    NameRecorder reports{"KTXYZCode.GlpReport", "KTXYZCode.GlpReportRQ797", "KTXYZCode.GlpReportKT724",
-                         "KTXYZCode.GlpReportKT734", "KTXYZCode.DisplayParametersPhIse",
-                         "KTXYZCode.DisplayParametersTds", "KTXYZCode.DisplayParametersPhTds"};
     TestView view;
     benchlink::Link link{view};
     WorkbookSide side{view};

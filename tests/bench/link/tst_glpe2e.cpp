@@ -4,83 +4,26 @@
 // and a live reading that flags changed calibration data makes the link
 // read and decode it again.
 #include "BenchFixture.h"
+#include "MeterSimFixture.h"
 
 #include "app/Globals.h"
 #include "bench/BenchClock.h"
 #include "bench/Fbench.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "glp/GlpRecord.h"
+#include "glp/RQ988GLPFrm.h"
+#include "platform/ui/TextBox.h"
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/ScriptedPrompts.h"
 
-#include <QElapsedTimer>
-#include <functional>
-#include <QProcess>
+#include <QFile>
+#include <QRegularExpression>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-namespace Mb = platform::ui::Mb;
-
-// Scripted prompts that answer the "not available yet" boxes of procedures
-// still to come (the GLP reports) at once.
-class Prompts final : public platform::ui::Prompts {
-public:
-    Prompts() { platform::ui::installPrompts(this); }
-    ~Prompts() override { platform::ui::installPrompts(&script); }
-    int messageBox(const platform::ui::MessageBoxRequest& r) override
-    {
-        if (r.text.endsWith(QLatin1String(" is not available yet."))) {
-            notAvailable << r.text;
-            return Mb::OK;
-        }
-        return script.messageBox(r);
-    }
-    std::optional<platform::ui::FileDialogAnswer> fileDialog(const platform::ui::FileDialogRequest& r) override
-    {
-        return script.fileDialog(r);
-    }
-    std::optional<platform::ui::PrintDialogAnswer> printDialog(const platform::ui::PrintDialogRequest& r) override
-    {
-        return script.printDialog(r);
-    }
-    int showModal(QWidget* w) override { return script.showModal(w); }
-    platform::ui::ScriptedPrompts script;
-    QStringList notAvailable;
-};
-
-class Metersim {
-public:
-    explicit Metersim(const QStringList& args)
-    {
-        m_tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"), QStringList{"--family", "ktxyz"} + args);
-        if (m_tool.waitForStarted() && m_tool.waitForReadyRead(10000))
-            device = QString::fromLocal8Bit(m_tool.readLine()).trimmed();
-    }
-    ~Metersim()
-    {
-        m_tool.terminate();
-        m_tool.waitForFinished(5000);
-    }
-    QString device;
-
-private:
-    QProcess m_tool;
-};
-
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QTest::qWait(20);
-    return done();
-}
-
-} // namespace
 
 class TestGlpE2E : public QObject {
     Q_OBJECT
@@ -100,10 +43,10 @@ private Q_SLOTS:
         QFETCH(QString, firmware);
         QFETCH(QString, buffer2);
         QFETCH(bool, reread);
-        Metersim sim({"--model", model, "--firmware", firmware, "--glp-changed-at", "2"});
-        QVERIFY(sim.device.startsWith(QLatin1String("/dev/")));
-        WindowRoad road(model, sim.device);
-        Prompts prompts;
+        MeterSim sim(QStringLiteral("ktxyz"), model, {"--firmware", firmware, "--glp-changed-at", "2"});
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
+        WindowRoad road(model, sim.device());
+        PromptsSkippingUnbuilt prompts;
         bench::Fbench w;
         w.Form_Load();
         w.show();
@@ -133,12 +76,79 @@ private Q_SLOTS:
         for (int n = 0; n < 3 && g.PhOffset != QLatin1String("-12.5"); ++n) {
             Globals::ReadingValid = false;
             bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
-            waitFor([] { return Globals::ReadingValid; }, 5000);
+            WaitUntil([] { return Globals::ReadingValid; }, 5000);
         }
         QCOMPARE(g.PhOffset, QStringLiteral("-12.5"));
         QCOMPARE(g.BufferCount, int16_t(2));
         w.b_connect->click();
         w.hide();
+    }
+
+    // The GLP Info button of a connected meter shows the report of the
+    // simulator's calibration, and the report prints (to a PDF file here).
+    void glpInfoWindow_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("reportLines");
+        QTest::newRow("KT 734") << "KT 734" << QStringList{"D110:  KT 734", "D67 ID:  0034", "D131 - pH ", "  D86:  -12.3 mV",
+                                                            "  D45:  98.5 % ", "  D85:  7.010 pH ", "  D131 - Rel mV "};
+        QTest::newRow("RQ 987") << "RQ 987"
+                                << QStringList{"D110:  RQ 987", "D86:  -12.5 mV ", "D45:  98.0 % ", "D85:  4.01 pH ",
+                                               "D87:  7.01 pH ", "D84:  3/15/2003", "D83:  10:30", "D44:  2",
+                                               "D227: -366 D48"};
+    }
+    void glpInfoWindow()
+    {
+        QFETCH(QString, model);
+        QFETCH(QStringList, reportLines);
+        MeterSim sim(QStringLiteral("ktxyz"), model, {"--firmware", "1103"});
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
+        WindowRoad road(model, sim.device());
+        PromptsSkippingUnbuilt prompts;
+        bench::Fbench w;
+        w.Form_Load();
+        w.show();
+        w.b_connect->click();
+        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        QVERIFY(w.MSComm1->PortOpen());
+        QVERIFY(w.GLPCmd->isVisible());
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("glp.pdf"));
+        platform::ui::PrintDialogAnswer printed;
+        printed.outputFileName = pdf;
+        QString report;
+        prompts.script.modal(
+            [&](QWidget* d) {
+                auto* glp = qobject_cast<RQ988GLPFrm*>(d);
+                QVERIFY(glp && glp->isVisible());
+                report = model.startsWith(QLatin1String("KT")) ? glp->GLPText79X->text() : glp->GLPText->text();
+                glp->PrintCmd->click();
+                glp->CloseCmd->click();
+            },
+            QStringLiteral("RQ988GLPFrm"));
+        prompts.script.print(printed);
+        w.GLPCmd->click();
+        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        QVERIFY(!RQ988GLPFrm::instance());
+        QCOMPARE(report.count(Globals::DictTexts.value(110) + QStringLiteral(":  ")), 1);
+        for (const QString& l : reportLines)
+            QVERIFY2(report.contains(expand(l)), qPrintable(expand(l) + QStringLiteral(" in\n") + report));
+        QVERIFY(QFile(pdf).size() > 0);
+        w.b_connect->click();
+        w.hide();
+    }
+
+private:
+    // "D<n>" in an expected line stands for dictionary entry n.
+    static QString expand(const QString& marked)
+    {
+        QString out = marked;
+        QRegularExpression entry(QStringLiteral("D(\\d+)"));
+        QRegularExpressionMatch m;
+        while ((m = entry.match(out)).hasMatch())
+            out.replace(m.capturedStart(), m.capturedLength(), Globals::DictTexts.value(m.captured(1).toInt()));
+        return out;
     }
 };
 

@@ -11,6 +11,7 @@
 #include "app/ShellGlobals.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "glp/GlpRecord.h"
+#include "glp/RQ988GLPFrm.h"
 #include "platform/basic/Regional.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/PortMap.h"
@@ -169,8 +170,12 @@ private Q_SLOTS:
         QVERIFY(Globals::AllowReRead);
         QVERIFY(Globals::KtxyzConnected);
         QCOMPARE(b.view.enabled.value(Control::b_open, true), false);
-        // The calibration reply is decoded and reported.
-        QCOMPARE(b.reports.calls().join(QLatin1Char(' ')), calls);
+        // The calibration reply is decoded and its report written, loading the
+        // GLP window hidden; the KT 754 writes none.
+        QCOMPARE(RQ988GLPFrm::instance() != nullptr, !calls.isEmpty());
+        if (RQ988GLPFrm* w = RQ988GLPFrm::instance())
+            QVERIFY(!w->isVisible());
+        RQ988GLPFrm::Unload();
         // The mode menu is ticked for the mode the handshake starts from (a
         // pH mode at resolution 0.01; the EC and D.O. modes tick nothing).
         QCOMPARE(b.view.menu[0], mode == 1 ? 1 : -1);
@@ -218,7 +223,7 @@ private Q_SLOTS:
             b.meter.replies.insert(QStringLiteral("GLP"), QStringLiteral("Z"));
             b.open();
             QCOMPARE(int(KTXYZCode::BenchConnectRQ()), 0);
-            QVERIFY(!b.reports.calls().contains(QStringLiteral("GlpReport")));
+            QVERIFY(!RQ988GLPFrm::instance());
         }
         // PAR refused with Err7: the handshake ends, the link stays, no GLP.
         {
@@ -495,8 +500,10 @@ private Q_SLOTS:
         QCOMPARE(int(Globals::ReadingMode), mode);
         QCOMPARE(b.commands(), sent);
         QCOMPARE(Globals::LastReadingReply, reply);
-        if (sent == u"GLP")
-            QVERIFY(b.reports.calls().contains(QStringLiteral("GlpReport")));
+        if (sent == u"GLP") {
+            QVERIFY(RQ988GLPFrm::instance());
+            RQ988GLPFrm::Unload();
+        }
         // A change to a pH mode runs the mode view with its units.
         if (mode >= 0 && mode <= 2) {
             QCOMPARE(b.view.ums[0], QStringLiteral("pH"));

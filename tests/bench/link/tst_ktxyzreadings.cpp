@@ -269,19 +269,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("allow");
         QTest::addColumn<QString>("glp");          // the meter's GLP reply; empty: its usual one
         QTest::addColumn<QString>("sent");
-        QTest::addColumn<QString>("reports");
+        QTest::addColumn<QString>("reports");      // the GLP window's boxes written
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("lcd0");
         const QString ph = QStringLiteral("  7.012 -123.4  250");
         QTest::newRow("776 no re-read") << "RQ 776" << "80RR" + ph << false << "" << "" << "" << 0 << "7.012";
-        QTest::newRow("776 re-read, then shown") << "RQ 776" << "80RR" + ph << true << "" << "GLP" << "GlpReport" << 0
+        QTest::newRow("776 re-read, then shown") << "RQ 776" << "80RR" + ph << true << "" << "GLP" << "GLP" << 0
                                                  << "7.012";
         QTest::newRow("776 reply not decoded: shown") << "RQ 776" << "80RR" + ph << true << "Z" << "GLP" << "" << 0
                                                       << "7.012";
         QTest::newRow("987 no re-read") << "RQ 987" << "90RR  7.012  -12.300250" << false << "" << "" << "" << 1
                                         << "7.01";
         QTest::newRow("987 re-read ends the decode") << "RQ 987" << "90RR  7.012  -12.300250" << true << "" << "GLP"
-                                                     << "GlpReport" << 9 << "a";
+                                                     << "GLP" << 9 << "a";
         QTest::newRow("987 reply not decoded: shown") << "RQ 987" << "90RR  7.012  -12.300250" << true << "Z"
                                                       << "GLP" << "" << 1 << "7.01";
         QTest::newRow("987 not hex: flagged, nothing shown") << "RQ 987" << "X0RR  7.012  -12.300250" << true << "Z"
@@ -308,7 +308,7 @@ private Q_SLOTS:
         decode(model);
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
         QCOMPARE(b.commands(), sent);
-        QCOMPARE(b.reports.calls().join(QLatin1Char(' ')), reports);
+        QCOMPARE(WrittenReports().join(QLatin1Char(' ')), reports);
         QCOMPARE(int(Globals::ReadingMode), mode);
         QCOMPARE(b.view.lcds[0], lcd0);
         QVERIFY(!KTXYZCode::ReReadRunning());
@@ -324,20 +324,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("allow");
         QTest::addColumn<QString>("inf");          // the meter's INF reply; empty: its usual one
         QTest::addColumn<QString>("sent");
-        QTest::addColumn<QString>("reports");
+        QTest::addColumn<QString>("reports");      // the GLP window's boxes written
         const QString kt704 = QStringLiteral("0101RR   7.01 -123.4    25.3");
         QTest::newRow("704 calibration, not allowed") << "KT 704" << kt704 << false << "" << "" << "";
-        QTest::newRow("704 calibration") << "KT 704" << kt704 << true << "" << "INF" << "GlpReport";
+        QTest::newRow("704 calibration") << "KT 704" << kt704 << true << "" << "INF" << "GLP79X PAR79X";
         QTest::newRow("794 calibration: INF, nothing more")
             << "RQ 794" << "0101RR   7.01 -123.4   25.3" << true << "1" << "INF" << "";
         QTest::newRow("724 parameters only, though bit 0 too")
             << "KT 724" << "06133R1 1413.0    25.0" << true << "" << "INF"
-            << "DisplayParametersTds GlpReportKT724";
+            << "GLP79X PAR79X";
         QTest::newRow("704 parameters decode: one INF")
             << "KT 704" << "0103RR   7.01 -123.4    25.3" << true << "" << "INF"
-            << "DisplayParametersPhIse GlpReportRQ797";
+            << "GLP79X PAR79X";
         QTest::newRow("754 parameters") << "KT 754" << "1012RR   8.25    25.0" << true << "" << "INF"
-                                        << "DisplayParametersPhTds";
+                                        << "GLP PAR79X";
         QTest::newRow("754 bit 0 alone: nothing") << "KT 754" << "1011RR   8.25    25.0" << true << "" << "" << "";
     }
     void flagReReads()
@@ -358,7 +358,7 @@ private Q_SLOTS:
         decode(model);
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
         QCOMPARE(b.commands(), sent);
-        QCOMPARE(b.reports.calls().join(QLatin1Char(' ')), reports);
+        QCOMPARE(WrittenReports().join(QLatin1Char(' ')), reports);
     }
 
     // A meter that reports changed calibration at every reading, with a
@@ -378,7 +378,8 @@ private Q_SLOTS:
         KTXYZCode::LcdRefreshKT7X4();
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
         QCOMPARE(b.commands(), QStringLiteral("INF RPH"));
-        QCOMPARE(b.reports.calls(), QStringList{QStringLiteral("GlpReportRQ797")});
+        // The report is written from what the records hold.
+        QCOMPARE(WrittenReports(), (QStringList{QStringLiteral("GLP79X"), QStringLiteral("PAR79X")}));
         QCOMPARE(b.view.lcds[0], QStringLiteral("7.01"));
         QVERIFY(!KTXYZCode::ReReadRunning());
         QVERIFY(b.view.port.PortOpen());
