@@ -57,10 +57,11 @@
 //   RQ50277.SaveIni                                   void()
 //
 // Windows are opened by their names through the main window's catalogue
-// (app::RegisterWindow): Fbsettings, RQ988GLPFrm, RQ988Operations,
+// (app::RegisterWindow): Fbsettings, RQ988Operations,
 // ChangeRngXYZForm, ChangeRng79XForm, ChangeRngKT70XForm, ChangeRngKT72XForm,
 // ChangeRngKT73XForm, ChangeRangeForm, YxxSpecialFunction, DBMenuFrm,
-// SelectFrm, LotSettingForm, Flot50277, Frmgraph, IonUnitsFrm, ItemsSelectFrm.
+// SelectFrm, LotSettingForm, Flot50277, Frmgraph, IonUnitsFrm, ItemsSelectFrm;
+// the GLP information window is called directly (glp/RQ988GLPFrm.h).
 // The settings dialog Fbsettings is filled through its child controls named
 // sdelay, smplmax, cmb_delay, cmb_port, cmb_baud, RQ197Xcmb_port,
 // RQ197XCOMMEdBox, RQ197Xcmb_baud and optExcel4.

@@ -128,6 +128,43 @@ private Q_SLOTS:
         QVERIFY(w->height() > 0);
     }
 
+    // The setup tab of the RQ 79X and KT 7X4 models holds the parameter text
+    // of the model's settings, beside the calibration report.
+    void setupText_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("kind");   // 0 pH, 1 pH and ISE, 2 TDS, 3 pH and TDS
+        QTest::newRow("RQ 794") << "RQ 794" << 0;
+        QTest::newRow("RQ 799") << "RQ 799" << 0;
+        QTest::newRow("RQ 797") << "RQ 797" << 1;
+        QTest::newRow("KT 704") << "KT 704" << 1;
+        QTest::newRow("KT 724") << "KT 724" << 2;
+        QTest::newRow("KT 734") << "KT 734" << 3;
+    }
+    void setupText()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, kind);
+        BenchFixture fx;
+        auto bench = loadBench(fx);
+        calibration(model);
+        InstrumentInfoRecord& info = Globals::InstrumentInfo;
+        info.CalExpiryDays = QStringLiteral("30");
+        info.TemperatureUnitText = D(449);
+        info.TdsSetting = QStringLiteral("0.65");
+        info.IseSettingText = D(418) + QStringLiteral(" +1");
+        info.LanguageText = D(424) + QStringLiteral(": ") + D(425);
+        RQ988GLPFrm* w = RQ988GLPFrm::Load();
+        const QString expected = kind == 0   ? KTXYZCode::DisplayParametersPh(model, info)
+                                 : kind == 1 ? KTXYZCode::DisplayParametersPhIse(model, info)
+                                 : kind == 2 ? KTXYZCode::DisplayParametersTds(model, info)
+                                             : KTXYZCode::DisplayParametersPhTds(model, info);
+        QCOMPARE(w->PARText79X->text(), expected);
+        QVERIFY(w->PARText79X->text().contains(model + QStringLiteral("\r\n")));
+        QCOMPARE(reports(w->GLPText79X), 1);
+        QVERIFY(w->GLPText->isHidden());
+    }
+
     // A report while the window is not loaded loads it hidden with one report;
     // the GLP Info button then reloads it (the reload gives the button its
     // opening caption back) and shows it with one report; Close unloads it.
