@@ -163,20 +163,23 @@ QString KTXYZMeter::GlpReply(const QString& m, const QString& fw)
     return QStringLiteral("1030315103002-0125+5916040007000000000+00+0000");
 }
 
-QString KTXYZMeter::InfReply()
+QString KTXYZMeter::InfReply(const QString& m, int mode)
 {
-    return QStringLiteral("1030315103002-0125+59160400070000");
-}
-
-QString KTXYZMeter::InfReply(const QString& m)
-{
-    if (m != u"KT 724" && m != u"KT 734")
-        return InfReply();
-    // Two hexadecimal digits of mask: pH (1) calibrated 14 March 2025
-    // 10:30:15, offset -12.3 mV, slope 98.5 %, one buffer 7.010 in use;
-    // then the settings: ID 0034, expiry period 30 days, flags, TDS 1.00.
-    return QStringLiteral("01" "1" "  -12.3" "  098.5" "250314" "103015" "0N01" "  7.010" "250314" "103015" "+10"
-                          "0034" "30" "0D" " " "02" "01.413" "01.00" "00.50" "025.0");
+    const QString mm = QStringLiteral("%1").arg(mode, 2, 10, QLatin1Char('0'));
+    if (m == u"KT 704")
+        // No calibration sections; instrument 12, expiry 7 days, flags 00,
+        // switch off, ISE option "+0", then the mode.
+        return QStringLiteral("0" "0012" "07" "00" "0" "+0") + mm;
+    if (m == u"KT 724" || m == u"KT 734")
+        // Two hexadecimal digits of mask: pH (1) calibrated 14 March 2025
+        // 10:30:15, offset -12.3 mV, slope 98.5 %, one buffer 7.010 in use;
+        // then the settings: ID 0034, expiry period 30 days, flags, the mode,
+        // TDS 1.00.
+        return QStringLiteral("01" "1" "  -12.3" "  098.5" "250314" "103015" "0N01" "  7.010" "250314" "103015" "+10"
+                              "0034" "30" "0D" " ")
+             + mm + QStringLiteral("01.413" "01.00" "00.50" "025.0");
+    // KT 754: instrument 42, flags 04, 99 g/L setting, info 1234 and 56.
+    return QStringLiteral("0042" "04" "99" "1234" "56") + mm;
 }
 
 QString KTXYZMeter::readingReply() const
@@ -196,7 +199,9 @@ QString KTXYZMeter::readingReply() const
             return r + field(relMv, 1, 7) + field(mv, 1, 7) + t;
         if (model == u"RQ 986")
             return r + field(ion, 3, 7) + field(mv, 1, 7) + t;
-        return r + field(ec, 1, 7) + t;
+        // Conductivity (RQ 776, RQ 981, RQ 987): the temperature in degrees,
+        // six characters.
+        return r + field(ec, 1, 7) + field(temperature, 1, 6);
     }
     const int f = flags | (glpChanged ? 1 : 0) | (paramsChanged ? 2 : 0) | (warning ? 4 : 0);
     QString r = QStringLiteral("%1%2").arg(mode, 2, 10, QLatin1Char('0')).arg(f, 2, 16, QLatin1Char('0')).toUpper();
@@ -320,7 +325,7 @@ void KTXYZMeter::answer(const QString& command, qint64 at)
     else if (command == u"GLP" && !kt)
         reply(frame(GlpReply(model, firmware)), at);
     else if (command == u"INF" && kt)
-        reply(frame(InfReply(model)), at);
+        reply(frame(InfReply(model, mode)), at);
     else
         reply(frame(QString(QChar(21))), at);
 }

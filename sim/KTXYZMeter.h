@@ -93,9 +93,11 @@ public:
     // and RQ 776; the RQ 98X new and old firmware); a fixed text for the
     // others.
     static QString GlpReply(const QString& model, const QString& firmware = QStringLiteral("1103"));
-    static QString InfReply();
-    // The "INF" reply of a KT model: the KT 724 and KT 734 in their own layout.
-    static QString InfReply(const QString& model);
+    // The "INF" reply in the layout of a KT model, reporting the measuring
+    // mode `mode`: KT 704 the short form without calibration, KT 724 /
+    // KT 734 a pH calibration with the settings tail, KT 754 its information
+    // reply.
+    static QString InfReply(const QString& model, int mode);
     static QByteArray frame(const QString& payload);
     static bool isReadingCommand(const QString& command);
     bool oneDigitHeader() const;

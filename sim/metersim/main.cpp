@@ -160,18 +160,25 @@ const QList<QCommandLineOption>& ktxyzOptions()
     return options;
 }
 
+// The fault options every meter takes, and the switch each one sets.
+struct FaultOption {
+    const char* name;
+    sim::FaultSwitch sim::Faults::*fault;
+};
+const FaultOption FaultOptions[] = {
+    {"silence", &sim::Faults::silence},   {"delay", &sim::Faults::delay},
+    {"garbage", &sim::Faults::garbage},   {"cut-short", &sim::Faults::cutShort},
+    {"error", &sim::Faults::errorReply},  {"line-cut", &sim::Faults::lineCut},
+    {"endless", &sim::Faults::endless},
+};
+
 void applyFaults(sim::Meter& meter, const QCommandLineParser& p)
 {
     meter.latencyMs = p.value(QStringLiteral("latency")).toInt();
-    setFault(meter.faults.silence, p, QStringLiteral("silence"));
-    setFault(meter.faults.delay, p, QStringLiteral("delay"));
+    for (const FaultOption& f : FaultOptions)
+        setFault(meter.faults.*(f.fault), p, QString::fromLatin1(f.name));
     if (p.isSet(QStringLiteral("delay-ms")))
         meter.faults.delayMs = p.value(QStringLiteral("delay-ms")).toInt();
-    setFault(meter.faults.garbage, p, QStringLiteral("garbage"));
-    setFault(meter.faults.cutShort, p, QStringLiteral("cut-short"));
-    setFault(meter.faults.errorReply, p, QStringLiteral("error"));
-    setFault(meter.faults.lineCut, p, QStringLiteral("line-cut"));
-    setFault(meter.faults.endless, p, QStringLiteral("endless"));
 }
 
 int serve(sim::Meter& meter, const QCommandLineParser& p)
@@ -213,35 +220,31 @@ int serveKtxyz(const QCommandLineParser& p)
     }
     for (const QString& v : p.values(QStringLiteral("script-readings")))
         meter.scriptReadings(unescape(v));
-    for (const QString& v : p.values(QStringLiteral("mode-at"))) {
-        const qsizetype eq = v.indexOf(QLatin1Char('='));
-        if (eq > 0) {
-            sim::KTXYZMeter::Change c;
-            c.reading = v.left(eq).toInt();
-            c.mode = int16_t(v.mid(eq + 1).toInt());
-            meter.timeline.append(c);
-        }
-    }
-    auto flagAt = [&](const char* name, bool sim::KTXYZMeter::Change::*flag) {
-        for (const QString& v : p.values(QString::fromLatin1(name))) {
-            sim::KTXYZMeter::Change c;
-            c.reading = v.toInt();
-            c.*flag = true;
-            meter.timeline.append(c);
-        }
+    // The timeline: N=MODE, N=TEXT or N, each a change at the N-th reading.
+    using Change = sim::KTXYZMeter::Change;
+    struct TimelineOption {
+        const char* name;
+        bool withValue;   // N=VALUE; else N alone
+        void (*set)(Change& c, const QString& value);
     };
-    for (const QString& v : p.values(QStringLiteral("reply-at"))) {
-        const qsizetype eq = v.indexOf(QLatin1Char('='));
-        if (eq > 0) {
-            sim::KTXYZMeter::Change c;
-            c.reading = v.left(eq).toInt();
-            c.reply = unescape(v.mid(eq + 1));
+    static const TimelineOption timeline[] = {
+        {"mode-at", true, [](Change& c, const QString& v) { c.mode = int16_t(v.toInt()); }},
+        {"reply-at", true, [](Change& c, const QString& v) { c.reply = unescape(v); }},
+        {"glp-changed-at", false, [](Change& c, const QString&) { c.glpChanged = true; }},
+        {"params-changed-at", false, [](Change& c, const QString&) { c.paramsChanged = true; }},
+        {"warning-at", false, [](Change& c, const QString&) { c.warning = true; }},
+    };
+    for (const TimelineOption& t : timeline) {
+        for (const QString& v : p.values(QString::fromLatin1(t.name))) {
+            const qsizetype eq = v.indexOf(QLatin1Char('='));
+            if (t.withValue && eq < 1)
+                continue;
+            Change c;
+            c.reading = (eq < 0 ? v : v.left(eq)).toInt();
+            t.set(c, eq < 0 ? QString() : v.mid(eq + 1));
             meter.timeline.append(c);
         }
     }
-    flagAt("glp-changed-at", &sim::KTXYZMeter::Change::glpChanged);
-    flagAt("params-changed-at", &sim::KTXYZMeter::Change::paramsChanged);
-    flagAt("warning-at", &sim::KTXYZMeter::Change::warning);
     if (p.isSet(QStringLiteral("log")))
         sim::InstallLog(meter, sim::LogMemory::Generate(meter.model, p.value(QStringLiteral("log")).toInt(),
                                                         meter.firmware));
@@ -348,29 +351,6 @@ int main(int argc, char** argv)
             meter.script(v.left(eq), unescape(v.mid(eq + 1)));
     }
     meter.asleep = p.isSet(QStringLiteral("asleep"));
-    meter.latencyMs = p.value(QStringLiteral("latency")).toInt();
-    setFault(meter.faults.silence, p, QStringLiteral("silence"));
-    setFault(meter.faults.delay, p, QStringLiteral("delay"));
-    if (p.isSet(QStringLiteral("delay-ms")))
-        meter.faults.delayMs = p.value(QStringLiteral("delay-ms")).toInt();
-    setFault(meter.faults.garbage, p, QStringLiteral("garbage"));
-    setFault(meter.faults.cutShort, p, QStringLiteral("cut-short"));
-    setFault(meter.faults.errorReply, p, QStringLiteral("error"));
-    setFault(meter.faults.lineCut, p, QStringLiteral("line-cut"));
-    setFault(meter.faults.endless, p, QStringLiteral("endless"));
-
-    sim::PtyHost host(meter, p.value(QStringLiteral("baud")).toInt());
-    if (!host.open()) {
-        err() << "metersim: cannot create a pty: " << host.errorText() << "\n";
-        return 1;
-    }
-    std::printf("%s\n", host.slavePath().toLocal8Bit().constData());
-    std::fflush(stdout);
-
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-    host.run(g_stop);
-    if (!g_stop)
-        err() << "metersim: line cut, pty closed\n";
-    return 0;
+    applyFaults(meter, p);
+    return serve(meter, p);
 }

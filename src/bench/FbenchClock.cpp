@@ -8,6 +8,7 @@
 #include "bench/BenchServices.h"
 #include "bench/ModelGroups.h"
 #include "families/ktxyz/KTXYZLink.h"
+#include "families/ktxyz/KTXYZReadings.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
@@ -119,9 +120,9 @@ void Fbench::paintReading()
 {
     using namespace Globals;
     const QString model = CurrentModel.trimmed();
-    auto ktxyz = [&](const char* name) {
+    auto ktxyz = [&](void (*decode)()) {
         FlagRaised raised(AllowReRead);
-        workbook::CallProcedure(QLatin1String(name));
+        decode();
     };
     if (model == QLatin1String("RQ 53869_NOT_USED_NOW")) {
         workbook::CallProcedure(QStringLiteral("RQ56XYZ.LcdRefresh"));
@@ -129,11 +130,11 @@ void Fbench::paintReading()
         FlagRaised raised(AllowReRead);
         KTXYZCode::LcdRefreshRQ779();
     } else if (model == QLatin1String("RQ 776")) {
-        ktxyz("KTXYZCode.LcdRefreshRQ776");
+        ktxyz(KTXYZCode::LcdRefreshRQ776);
     } else if (IsRQ79X(model) && model != QLatin1String("KT 754")) {
-        ktxyz("KTXYZCode.LcdRefreshKT7X4");
+        ktxyz(KTXYZCode::LcdRefreshKT7X4);
     } else if (model == QLatin1String("KT 754")) {
-        ktxyz("KTXYZCode.LcdRefreshKT754");
+        ktxyz(KTXYZCode::LcdRefreshKT754);
     } else if (IsRQ98X(model) || IsRQ988(model)) {
         FlagRaised raised(RQ988TickFlag);
         lcd_refresh();

@@ -7,6 +7,7 @@
 #include "bench/BenchGlobals.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/RQ988Operations.h"
+#include "families/ktxyz/KTXYZRange.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Twips.h"
 #include "workbook/Services.h"
@@ -24,10 +25,12 @@ namespace {
 
 using Kind = ChangeRangeDialog::Kind;
 
-QPointer<ChangeRangeDialog>& openRangeDialog()
+// The range dialogs now loaded.
+QList<QPointer<ChangeRangeDialog>>& openRangeDialogs()
 {
-    static QPointer<ChangeRangeDialog> dialog;
-    return dialog;
+    static QList<QPointer<ChangeRangeDialog>> dialogs;
+    dialogs.removeAll(QPointer<ChangeRangeDialog>());
+    return dialogs;
 }
 
 QString model()
@@ -159,7 +162,7 @@ ChangeRangeDialog::ChangeRangeDialog(Kind kind, QWidget* parent) : QDialog(paren
     // Load.
     m_savedPointer = platform::ui::screenMousePointer();
     openFlag(m_kind) = true;
-    openRangeDialog() = this;
+    openRangeDialogs().append(this);
     PlaceDialog(this, bench::Fbench::current());
     LoadFormStrings();
     if (m_kind == Kind::XYZ || m_kind == Kind::RQ988)
@@ -382,10 +385,12 @@ int ChangeRangeDialog::ChosenOption() const
     };
     switch (m_kind) {
     case Kind::KT70X:
+        // Nothing chosen sends nothing: the meter keeps its range (a "CHU 00"
+        // would put the KT 704 into a mode it is never asked a reading in).
         for (int i : {1, 3, 5})
             if (chosen(i))
                 return i;
-        return 0;
+        return -1;
     default:
         for (int i = 0; i < OptionCount; ++i)
             if (chosen(i))
@@ -413,16 +418,6 @@ int16_t ChangeRangeDialog::CodeToSend() const
     }
 }
 
-QString ChangeRangeDialog::OperationName() const
-{
-    switch (m_kind) {
-    case Kind::XYZ: return QStringLiteral("KTXYZCode.ChangeRange_XYZ");
-    case Kind::RQ79X: return QStringLiteral("KTXYZCode.ChangeRange_RQ79X");
-    case Kind::RQ988: return QStringLiteral("RQ988Code.ChangeRange");
-    default: return QStringLiteral("KTXYZCode.ChangeRange_KT7X4");
-    }
-}
-
 void ChangeRangeDialog::ChangeRNGCmd_Click()
 {
     struct CloseAfter {
@@ -432,7 +427,12 @@ void ChangeRangeDialog::ChangeRNGCmd_Click()
     int16_t code = CodeToSend();
     if (code < 0)
         return;   // no range offered to this model is chosen
-    workbook::CallProcedure(OperationName(), code);
+    switch (m_kind) {
+    case Kind::XYZ: KTXYZCode::ChangeRange_XYZ(code); break;
+    case Kind::RQ79X: KTXYZCode::ChangeRange_RQ79X(code); break;
+    case Kind::RQ988: workbook::CallProcedure(QStringLiteral("RQ988Code.ChangeRange"), code); break;
+    default: KTXYZCode::ChangeRange_KT7X4(code); break;
+    }
 }
 
 void ChangeRangeDialog::CancelCmd_Click()
@@ -445,13 +445,16 @@ void RegisterRangeDialogs()
     for (Kind kind : {Kind::XYZ, Kind::RQ79X, Kind::KT70X, Kind::KT72X, Kind::KT73X, Kind::RQ988})
         app::RegisterWindow(QLatin1String(windowName(kind)),
                             [kind](QWidget* parent) { return new ChangeRangeDialog(kind, parent); });
-    // The bench window's connect and disconnect close a dialog left open.
+    // The bench window's connect and disconnect close every range dialog
+    // left open, whichever of them the flag was raised by.
     auto close = [] {
-        if (ChangeRangeDialog* d = openRangeDialog())
-            d->reject();
+        const QList<QPointer<ChangeRangeDialog>> open = openRangeDialogs();
+        for (const QPointer<ChangeRangeDialog>& d : open)
+            if (d)
+                d->reject();
     };
-    workbook::services().provide<void()>(QStringLiteral("ChangeRngXYZForm.Unload"), close);
-    workbook::services().provide<void()>(QStringLiteral("ChangeRangeForm.Unload"), close);
+    for (Kind kind : {Kind::XYZ, Kind::RQ79X, Kind::KT70X, Kind::KT72X, Kind::KT73X, Kind::RQ988})
+        workbook::services().provide<void()>(QLatin1String(windowName(kind)) + QStringLiteral(".Unload"), close);
 }
 
 } // namespace dialogs

@@ -42,8 +42,6 @@ public:
     // The option chosen now, or -1; and the code Change Range sends for it.
     int ChosenOption() const;
     int16_t CodeToSend() const;
-    // The family operation the dialog calls.
-    QString OperationName() const;
 
     std::array<QLabel*, 2> CurrentRNGLabel{};
     QGroupBox* NewRangeFrame = nullptr;

@@ -2,31 +2,144 @@
 
 #include "app/Globals.h"
 #include "app/MainWindow.h"
+#include "app/ShellGlobals.h"
+#include "app/WindowCatalog.h"
+#include "bench/Fbench.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/Twips.h"
+#include "workbook/Flot53377.h"
+#include "workbook/Services.h"
 
+#include <QCloseEvent>
+#include <QCursor>
 #include <QGroupBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QKeySequence>
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 QPointer<Fstatus> g_status;
 QPointer<FrmGlp> g_glp;
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+QString model()
+{
+    return Globals::CurrentModel.trimmed();
+}
+
+bool isModel(std::initializer_list<const char*> names)
+{
+    const QString m = model();
+    for (const char* n : names)
+        if (m == QLatin1String(n))
+            return true;
+    return false;
+}
+
+QWidget* frameOf(QWidget* w)
+{
+    return qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
+}
+
+int twipsX(int twips, const QWidget* w)
+{
+    return platform::ui::twipsToPixelsX(twips, w);
+}
+
+int twipsY(int twips, const QWidget* w)
+{
+    return platform::ui::twipsToPixelsY(twips, w);
+}
+
+// Runs a step; a run-time error in it is passed over.
+template <class F>
+void passOver(F&& f)
+{
+    try {
+        f();
+    } catch (const basic::RuntimeError&) {
+    }
+}
+
 } // namespace
 
 Fstatus::Fstatus(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Fstatus"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    platform::ui::resizeTwips(this, 6495, 2670);
     FB1Sts = new platform::book::F1Book(this);
     FB1Sts->setObjectName(QStringLiteral("FB1Sts"));
-    layout->addWidget(FB1Sts);
-    setWindowTitle(Globals::DictTexts.value(19));
-    FB1Sts->SetSheetName(1, Globals::DictTexts.value(162));
-    resize(600, 300);
+    platform::ui::setGeometryTwips(FB1Sts, 60, 75, 6315, 2475);
+    F1Book2 = new platform::book::F1Book(this);
+    F1Book2->setObjectName(QStringLiteral("F1Book2"));
+    platform::ui::setGeometryTwips(F1Book2, 1320, 2040, 5175, 615);
+    F1Book2->hide();
+
+    LotsOperations = new QMenu(this);
+    LotsOperations->setObjectName(QStringLiteral("LotsOperations"));
+    ViewSelectDatabase = LotsOperations->addAction(QStringLiteral("View Selected"));
+    ViewEntireDatabase = LotsOperations->addAction(QStringLiteral("View All"));
+    LotsOperations->addSeparator();
+    SaveDatabase = LotsOperations->addAction(QStringLiteral("Save"));
+    LoadDatabase = LotsOperations->addAction(QStringLiteral("Load"));
+    LoadDatabase->setVisible(false);
+    LotsOperations->addSeparator();
+    EmptyDB = LotsOperations->addAction(QStringLiteral("Empty"));
+    LotsOperations->addSeparator();
+    SelectOption = LotsOperations->addAction(QStringLiteral("Select"));
+    TagsUpdate = LotsOperations->addAction(QStringLiteral("Tags"));
+    connect(ViewSelectDatabase, &QAction::triggered, this, [this] { app::Guarded([this] { viewDatabase(true); }); });
+    connect(ViewEntireDatabase, &QAction::triggered, this, [this] { app::Guarded([this] { viewDatabase(false); }); });
+    connect(SaveDatabase, &QAction::triggered, this,
+            [] { app::Guarded([] { workbook::CallProcedure(QStringLiteral("Globals.SaveLoggerDBAs")); }); });
+    connect(LoadDatabase, &QAction::triggered, this, [] {
+        app::Guarded([] {
+            const int16_t r = workbook::CallFunction<int16_t>(QStringLiteral("Globals.LoadLoggerDB"), int16_t(1));
+            if (r != 0 && r != 32755)
+                platform::ui::MsgBox(D(250) + QStringLiteral("\r") + D(251), platform::ui::Mb::Critical);
+        });
+    });
+    connect(EmptyDB, &QAction::triggered, this, [] {
+        passOver([] {
+            QString text = D(211);
+            text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+            using namespace platform::ui::Mb;
+            if (platform::ui::MsgBox(text, YesNo | Exclamation | DefaultButton2, D(186)) != No)
+                workbook::CallProcedure(QStringLiteral("RQ53377.EmptyDB"));
+        });
+    });
+    connect(SelectOption, &QAction::triggered, this,
+            [this] { app::ShowModalByName(QStringLiteral("SelectFrm"), this); });
+    connect(TagsUpdate, &QAction::triggered, this,
+            [this] { app::ShowModalByName(QStringLiteral("LotSettingForm"), this); });
+    connect(FB1Sts, &platform::book::F1Book::MouseDown, this, [this](int button, int, int, int) {
+        if (model() == QLatin1String("RQ 53377"))
+            RQ53377_ShowPopupMenu(button);
+    });
+
+    // Load.
+    setWindowTitle(D(19));
+    FB1Sts->SetSheetName(1, D(162));
+    if (model() == QLatin1String("RQ 53377"))
+        RQ53377_LoadPopupMenuCaption();
+    if (isModel({"RQ 1977", "RQ 1979"})) {
+        FB1Sts->resize(twipsX(6500, this), FB1Sts->height());
+        resize(twipsX(6500, this), height());
+    } else {
+        resize(twipsX(isModel({"RQ 53604", "KT 640", "RQ 9144"}) ? 6400 : 6200, this), height());
+    }
     g_status = this;
 }
 
@@ -37,20 +150,115 @@ Fstatus* Fstatus::instance()
     return g_status.data();
 }
 
+void Fstatus::RQ53377_ShowPopupMenu(int button)
+{
+    if (button == 2)
+        LotsOperations->popup(QCursor::pos());
+}
+
+void Fstatus::RQ53377_LoadPopupMenuCaption()
+{
+    ViewSelectDatabase->setText(D(220));
+    ViewEntireDatabase->setText(D(221));
+    SaveDatabase->setText(D(222));
+    LoadDatabase->setText(D(223));
+    EmptyDB->setText(D(224));
+    SelectOption->setText(D(225));
+    TagsUpdate->setText(D(226));
+}
+
+void Fstatus::viewDatabase(bool selected)
+{
+    auto* lot = new Flot53377(Fprinter::instance());
+    lot->Tag = QStringLiteral("REVIEW");
+    workbook::CallProcedure(QStringLiteral("RQ53377.SetLotSheet"), static_cast<QWidget*>(lot),
+                            selected ? D(255) : D(256));
+    if (selected)
+        workbook::CallProcedure(QStringLiteral("RQ53377.ViewSelected"), static_cast<QWidget*>(lot));
+    else
+        workbook::CallProcedure(QStringLiteral("RQ53377.ViewAll"), static_cast<QWidget*>(lot));
+    lot->Sheet1->update();
+}
+
+bool Fstatus::event(QEvent* e)
+{
+    // Activated while a meter is connected: Get Lot # is ready.
+    if (e->type() == QEvent::WindowActivate && Globals::PortableConnected)
+        if (Fprinter* main = Fprinter::instance())
+            main->b_getlot->setEnabled(true);
+    return QWidget::event(e);
+}
+
+void Fstatus::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    // The user cannot close the status window by itself: its frame has no
+    // close box and its control menu no close; closing the main window or
+    // code closes it.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        sub && sub->windowFlags().testFlag(Qt::WindowCloseButtonHint)) {
+        sub->setWindowFlags((sub->windowFlags() & ~Qt::WindowCloseButtonHint) | Qt::CustomizeWindowHint
+                            | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
+        if (QMenu* menu = sub->systemMenu())
+            for (QAction* action : menu->actions())
+                if (action->shortcut() == QKeySequence::Close || action->text().contains(QLatin1String("Close")))
+                    action->setVisible(false);
+    }
+    passOver([this] { layoutSheet(); });
+}
+
+void Fstatus::layoutSheet()
+{
+    QWidget* frame = frameOf(this);
+    if (frame->isMinimized())
+        return;
+    const int least = twipsX(1000, this);
+    const int leastH = twipsY(1000, this);
+    if (frame->width() < least || frame->height() < leastH) {
+        frame->resize(std::max(frame->width(), least), std::max(frame->height(), leastH));
+        return;   // the resize comes back here
+    }
+    const int left = FB1Sts->x();
+    int sheetWidth = FB1Sts->width();
+    if (isModel({"RQ 1977", "RQ 1979"})) {
+        if (FB1Sts->width() > width())
+            frame->resize(frame->width() + FB1Sts->width() + twipsX(200, this) - width(), frame->height());
+    } else if (isModel({"RQ 53604", "KT 640"})) {
+        sheetWidth = width() - left + twipsX(100, this);
+    } else if (model() == QLatin1String("RQ 53377")) {
+        sheetWidth = width() - left + twipsX(3000, this);
+    } else {
+        sheetWidth = width() - left - twipsX(120, this);
+    }
+    const int sheetHeight = height() - FB1Sts->y() - twipsY(440, this) + (frame != this ? 0 : 0);
+    FB1Sts->setGeometry(left, FB1Sts->y(), std::max(sheetWidth, 1), std::max(sheetHeight, 1));
+}
+
 FrmGlp::FrmGlp(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmGLP"));
     setWindowTitle(QStringLiteral("GLP"));
+    platform::ui::resizeTwips(this, 3225, 5250);
     auto* layout = new QVBoxLayout(this);
-    auto* frame = new QGroupBox(this);
-    auto* inner = new QVBoxLayout(frame);
-    txtGLP = new QPlainTextEdit(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* outer = new QVBoxLayout(Frame1);
+    Frame2 = new QGroupBox(Frame1);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto* inner = new QVBoxLayout(Frame2);
+    txtGLP = new QPlainTextEdit(Frame2);
     txtGLP->setObjectName(QStringLiteral("txtGLP"));
+    // Read-only to the user: no focus, no selection, no editing; the text
+    // keeps its normal colour.
     txtGLP->setReadOnly(true);
+    txtGLP->setTextInteractionFlags(Qt::NoTextInteraction);
+    txtGLP->setFocusPolicy(Qt::NoFocus);
+    txtGLP->setContextMenuPolicy(Qt::NoContextMenu);
     txtGLP->setPlainText(QStringLiteral("txtGLP"));
     inner->addWidget(txtGLP);
-    layout->addWidget(frame);
-    resize(360, 320);
+    outer->addWidget(Frame2);
+    layout->addWidget(Frame1);
     g_glp = this;
 }
 
@@ -69,15 +277,21 @@ FrmGlp* FrmGlp::load()
     Fprinter* main = Fprinter::instance();
     QWidget* shown = glp;
     if (main && main->mdiArea()) {
-        QMdiSubWindow* sub = main->mdiArea()->addSubWindow(glp);
+        QMdiSubWindow* sub = main->mdiArea()->addSubWindow(
+            glp, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         shown = sub;
     } else {
         glp->setAttribute(Qt::WA_DeleteOnClose);
     }
-    // Beside the status window, level with its top.
-    if (Fstatus* status = Fstatus::instance()) {
-        QWidget* frame = status->parentWidget() ? status->parentWidget() : status;
+    const bool benchFamily = isModel({"TZ 9444-77", "RQ 55694", "RQ 9644", "RQ 5569", "RQ 5363", "RQ 5362"});
+    if (bench::Fbench* bench = benchFamily ? bench::Fbench::current() : nullptr; bench && bench->SSPanel1) {
+        // Beside the bench window's top panel, a little below its top.
+        const QRect panel = bench->SSPanel1->geometry();
+        shown->move(panel.right() + 1 + twipsX(120, glp), panel.top() + twipsY(400, glp));
+    } else if (Fstatus* status = Fstatus::instance()) {
+        // Beside the status window, level with its top.
+        QWidget* frame = frameOf(status);
         shown->move(frame->geometry().right() + 1, frame->geometry().top());
     }
     shown->show();

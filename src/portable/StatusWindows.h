@@ -1,11 +1,15 @@
 #pragma once
 // The two windows of Portable operation that show what the status read
 // found: the status window Fstatus with its status sheet FB1Sts (one row per
-// lot of the connected meter) and the GLP window frmGLP with the meter's
-// calibration report in a read-only plain-text box.
+// lot of the connected meter), a hidden scratch workbook F1Book2 and, for the
+// RQ 53377, the popup menu of its logger database; and the GLP window frmGLP
+// with the meter's calibration report in a read-only plain-text box.
 #include <QWidget>
 
+class QAction;
+class QMenu;
 class QPlainTextEdit;
+class QGroupBox;
 
 namespace platform::book {
 class F1Book;
@@ -19,7 +23,28 @@ public:
     // The loaded status window, or nullptr.
     static Fstatus* instance();
 
+    // The popup menu at the mouse for the right button (2) only.
+    void RQ53377_ShowPopupMenu(int button);
+    void RQ53377_LoadPopupMenuCaption();
+
     platform::book::F1Book* FB1Sts = nullptr;
+    platform::book::F1Book* F1Book2 = nullptr;   // hidden: reopening saved lots
+    QMenu* LotsOperations = nullptr;
+    QAction* ViewSelectDatabase = nullptr;
+    QAction* ViewEntireDatabase = nullptr;
+    QAction* SaveDatabase = nullptr;
+    QAction* LoadDatabase = nullptr;             // never shown
+    QAction* EmptyDB = nullptr;
+    QAction* SelectOption = nullptr;
+    QAction* TagsUpdate = nullptr;
+
+protected:
+    bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void viewDatabase(bool selected);
+    void layoutSheet();
 };
 
 class FrmGlp : public QWidget {
@@ -28,10 +53,14 @@ public:
     explicit FrmGlp(QWidget* parent = nullptr);
     ~FrmGlp() override;
     static FrmGlp* instance();
-    // The loaded GLP window, loaded (and shown beside the status window)
-    // when it is not.
+    // The loaded GLP window, loaded (and shown beside the status window, or
+    // beside the bench window's top panel for the bench families) when it
+    // is not.
     static FrmGlp* load();
 
-    // Meter texts go only into this plain-text box.
+    QGroupBox* Frame1 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    // Meter texts go only into this plain-text box; the user can neither
+    // edit nor select them.
     QPlainTextEdit* txtGLP = nullptr;
 };

@@ -30,7 +30,7 @@ Q_DECLARE_METATYPE(ChangeRangeDialog::Kind)
 
 namespace {
 
-// Records every range operation called and the code it was given.
+// Records every range operation reached by name and the code it was given.
 QStringList g_sent;
 
 void provideOperations()
@@ -86,7 +86,9 @@ private Q_SLOTS:
         QTest::newRow("RQ 794 one channel") << Kind::RQ79X << "RQ 794" << 4 << "0,1,2,3" << 3 << " Rel mV" << "ChangeRange_RQ79X 4";
         QTest::newRow("RQ 797 ISE") << Kind::RQ79X << "RQ 797" << 15 << "0,1,2,3,4,5,6" << 4 << " ppm" << "ChangeRange_RQ79X 5";
         QTest::newRow("RQ 797 channel 2 mV") << Kind::RQ79X << "RQ 797" << 13 << "0,1,2,3,4,5,6" << 5 << " mV" << "ChangeRange_RQ79X 13";
-        QTest::newRow("KT 704 at 0.001") << Kind::KT70X << "KT 704" << 0 << "1,3,5" << 0 << " pH Resolution 0.001" << "ChangeRange_KT7X4 0";
+        // The KT 704 in mode 0: no option it offers is chosen, and Change
+        // Range sends nothing (the meter keeps its range).
+        QTest::newRow("KT 704 at 0.001") << Kind::KT70X << "KT 704" << 0 << "1,3,5" << -1 << " pH Resolution 0.001" << "";
         QTest::newRow("KT 704 mV") << Kind::KT70X << "KT 704" << 3 << "1,3,5" << 3 << " Rel mV" << "ChangeRange_KT7X4 3";
         QTest::newRow("KT 734 NaCl") << Kind::KT73X << "KT 734" << 8 << "0,1,3,6,7,8" << 8 << " NACL" << "ChangeRange_KT7X4 8";
         QTest::newRow("KT 734 Rel mV") << Kind::KT73X << "KT 734" << 4 << "0,1,3,6,7,8" << 3 << " Rel mV" << "ChangeRange_KT7X4 3";
@@ -110,9 +112,17 @@ private Q_SLOTS:
         QCOMPARE(enabledOptions(*d), enabled);
         QCOMPARE(d->ChosenOption(), chosen);
         QVERIFY2(d->CurrentRNGLabel[1]->text().endsWith(present), qPrintable(d->CurrentRNGLabel[1]->text()));
-        d->ChangeRNGCmd->click();
-        QCOMPARE(g_sent, QStringList{sent});
-        QVERIFY(!d->isVisible());
+        // The code the family's range command is given (the command itself is
+        // tested with the family, end to end with the dialog).
+        QCOMPARE(int(d->CodeToSend()), sent.isEmpty() ? -1 : sent.section(QLatin1Char(' '), 1).toInt());
+        if (sent.isEmpty()) {
+            // Nothing is sent, no box is shown, the dialog closes.
+            ScriptedPrompts prompts;
+            d->show();
+            d->ChangeRNGCmd->click();
+            QVERIFY2(prompts.finished(), qPrintable(prompts.report()));
+            QVERIFY(!d->isVisible());
+        }
         delete d;
         QVERIFY(!Globals::ChangeRngFormOpen);
     }
@@ -167,6 +177,24 @@ private Q_SLOTS:
         d.CancelCmd->click();
         QVERIFY(g_sent.isEmpty());
         platform::ui::setScreenMousePointer(platform::ui::MousePointer::Default);
+    }
+
+    // The disconnect unloads the range dialogs through the name of the
+    // XYZ dialog: every one left open closes, whichever kind it is.
+    void disconnectClosesEveryDialog()
+    {
+        dialogs::RegisterDialogs();
+        Globals::CurrentModel = QStringLiteral("KT 704");
+        Globals::ReadingMode = 1;
+        ChangeRangeDialog kt(Kind::KT70X);
+        ChangeRangeDialog xyz(Kind::XYZ);
+        ChangeRangeDialog rq79x(Kind::RQ79X);
+        for (ChangeRangeDialog* d : {&kt, &xyz, &rq79x})
+            d->show();
+        workbook::CallIfProvided(QStringLiteral("ChangeRngXYZForm.Unload"));
+        for (ChangeRangeDialog* d : {&kt, &xyz, &rq79x})
+            QVERIFY2(!d->isVisible(), qPrintable(d->objectName()));
+        QVERIFY(g_sent.isEmpty());
     }
 
     // Each model of the bench window's Options button reaches a registered

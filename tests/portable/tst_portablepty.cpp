@@ -20,6 +20,15 @@
 #include "sim/PortableMeter.h"
 #include "sim/PtyHost.h"
 #include "TestAppFolder.h"
+#include "PortableFixture.h"
+#include "platform/book/F1Book.h"
+#include "portable/SingleLotStatus.h"
+#include "portable/StatusWindows.h"
+#include "sim/PortableStatusFormats.h"
+#include "workbook/Flot.h"
+#include "workbook/LotWindow.h"
+#include "workbook/WorkbookGlobals.h"
+#include <QPlainTextEdit>
 
 #include <QComboBox>
 #include <QLabel>
@@ -171,6 +180,132 @@ private Q_SLOTS:
         Globals::CloseInstanceMutex();
         tool.terminate();
         QVERIFY(tool.waitForFinished(5000));
+    }
+
+    // Each family over the pseudo-terminal: connect, the status window lists
+    // the tool's lots, the GLP window shows its report; a meter without lots
+    // gives its message and stays unconnected.
+    void statusOverPty_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("toolArgs");
+        QTest::addColumn<QStringList>("lots");      // column 1 of the rows; empty: no lots
+        QTest::addColumn<int>("samples");           // the last column of row 1
+        QTest::addColumn<QString>("glpStart");      // "" : no GLP window
+        QTest::newRow("generic records") << "RQ 566644" << QStringList{"--lots", "3:12:1,1:25:1"}
+                                         << QStringList{"1", "3"} << 25 << QString();
+        QTest::newRow("RQ 53347 family") << "RQ 53394" << QStringList{"--lots", "1:25:11,2:8:10"}
+                                         << QStringList{"1", "2"} << 25 << "<67> 0001";
+        QTest::newRow("PH 614 family") << "RQ 53914" << QStringList{"--lots", "1:25:111"} << QStringList{"1"} << 25
+                                       << "<67> 0001";
+        QTest::newRow("RQ 53377 with tags") << "RQ 53377" << QStringList{"--lots", "4:6:1"} << QStringList{"1"}
+                                            << 6 << "<67> 0001";
+        QTest::newRow("RPA") << "KT 640" << QStringList{"--count", "44"} << QStringList{"0"} << 44 << QString();
+        QTest::newRow("PAR fields") << "RQ 53704" << QStringList{"--count", "44"} << QStringList{"0"} << 44
+                                    << "Id.: 0042";
+        QTest::newRow("PAR tokens") << "RQ 55711" << QStringList{"--count", "44"} << QStringList{"0"} << 44
+                                    << "Id.: 0042";
+        QTest::newRow("turbidity") << "RQ 56246-77" << QStringList{"--count", "2"} << QStringList{"1"} << 2
+                                   << "\n<152>1: 0 NTU";
+        QTest::newRow("no lots") << "RQ 53394" << QStringList{"--lots", ""} << QStringList{} << 0 << "<67> 0001";
+        QTest::newRow("turbidity: no readings") << "Y 791" << QStringList{"--count", "0"} << QStringList{} << 0
+                                                << QString();
+    }
+    void statusOverPty()
+    {
+        QFETCH(QString, model);
+        QFETCH(QStringList, toolArgs);
+        QFETCH(QStringList, lots);
+        QFETCH(int, samples);
+        QFETCH(QString, glpStart);
+        PortableFixture fx;
+        QVERIFY(fx.setUp(false));
+        app::RegisterSubsystems();
+        Globals::PortableCelsius = true;
+        ScriptedPrompts script;
+        Fprinter* f = fx.portableOverPty(model, toolArgs);
+        QVERIFY(f && f->MSComm1->PortOpen());
+        if (lots.isEmpty())
+            script.answer(platform::ui::Mb::OK,
+                          model == QLatin1String("Y 791") ? D(41) : D(41) + QStringLiteral("\r\n") + D(42));
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        auto expand = [](QString text) {
+            for (int n : {67, 107, 152})
+                text.replace(QStringLiteral("<%1>").arg(n), D(n));
+            return text;
+        };
+        if (!glpStart.isEmpty()) {
+            QVERIFY(FrmGlp::instance());
+            const QString shown = FrmGlp::instance()->txtGLP->toPlainText();
+            QVERIFY2(shown.startsWith(expand(glpStart)), qPrintable(shown));
+        }
+        if (lots.isEmpty()) {
+            // The turbidity read reports for itself and leaves the panel.
+            if (model != QLatin1String("Y 791"))
+                PortableFixture::checkIdle(f);
+            QVERIFY(!Globals::PortableConnected);
+            QCOMPARE(Globals::PortableLotCount, 0);
+            return;
+        }
+        PortableFixture::checkConnected(f);
+        platform::book::F1Book* sheet = Fstatus::instance()->FB1Sts;
+        QCOMPARE(Globals::PortableLotCount, lots.size());
+        QStringList first;
+        for (int r = 1; r <= lots.size(); ++r)
+            first << sheet->TextRC(r, 1);
+        QCOMPARE(first, lots);
+        QCOMPARE(sheet->TextRC(1, Globals::PrinterCommands.nch + 2), QString::number(samples));
+        if (model == QLatin1String("RQ 53377"))
+            QCOMPARE(sheet->TextRC(1, 4), QStringLiteral("0A200000000004"));   // the tool's tag of its lot 4
+        if (glpStart.isEmpty() && model != QLatin1String("RQ 56246-77"))
+            QVERIFY(!FrmGlp::instance());
+        f->b_connect->click();
+        QVERIFY(!Globals::PortableConnected);
+    }
+
+    // The turbidity lot over the pseudo-terminal; a record whose check byte
+    // is wrong closes the lot window without a question and keeps nothing.
+    void turbidityLotOverPty_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("whole") << false;
+        QTest::newRow("wrong check byte") << true;
+    }
+    void turbidityLotOverPty()
+    {
+        QFETCH(bool, damaged);
+        PortableFixture fx;
+        QVERIFY(fx.setUp(false));
+        app::RegisterSubsystems();
+        QStringList args{"--count", "2"};
+        if (damaged) {
+            QByteArray lot = sim::TurbidityLotReply({"12.50", "1001"});
+            lot[39] = char(lot[39] ^ 0x01);
+            QString escaped;
+            for (char c : lot)
+                escaped += QStringLiteral("\\x%1").arg(int(uchar(c)), 2, 16, QLatin1Char('0'));
+            args << "--script" << fx.shippedRow(QStringLiteral("RQ 56246-77")).getlot + QLatin1Char('=') + escaped;
+        }
+        ScriptedPrompts script;
+        Fprinter* f = fx.portableOverPty(QStringLiteral("RQ 56246-77"), args);
+        QVERIFY(f);
+        f->b_connect->click();
+        PortableFixture::checkConnected(f);
+        Globals::NoDiscardPrompt = false;
+        const bool ok = RQ56246::DownloadTurbidityLot();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(ok, !damaged);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<Flot*> windows = f->findChildren<Flot*>();
+        if (damaged) {
+            QVERIFY(Globals::NoDiscardPrompt);
+            QVERIFY(windows.isEmpty());
+            return;
+        }
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.first()->Sheet1->EntryRC(1, 3), QStringLiteral("1.5"));   // the last of 0.50, 1.50
+        QCOMPARE(windows.first()->Sheet1->EntryRC(2, 3), QStringLiteral("0.5"));
     }
 
     // The settings dialog moves the port to another device and rate; the

@@ -11,6 +11,7 @@
 #include "app/ShellGlobals.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "families/ktxyz/KTXYZLiveRows.h"
+#include "families/ktxyz/KTXYZReadings.h"
 #include "families/photometer/PhotometerModels.h"
 #include "glp/RQ988GLPFrm.h"
 #include "app/Trace.h"
@@ -471,9 +472,9 @@ void Link::lcd_refresh()
     else if (m == QLatin1String("RQ 779"))
         KTXYZCode::LcdRefreshRQ779();
     else if (m == QLatin1String("RQ 776"))
-        CallProcedure(QStringLiteral("KTXYZCode.LcdRefreshRQ776"));
+        KTXYZCode::LcdRefreshRQ776();
     else if (oneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
-        CallProcedure(QStringLiteral("KTXYZCode.LcdRefreshKT7X4"));
+        KTXYZCode::LcdRefreshKT7X4();
     else if (bench::IsRQ99X(m))
         applyPaint(PaintRQ99X(m, Readings, c));
     else if (bench::IsRQ98X(m) && newFirmware())

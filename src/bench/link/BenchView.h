@@ -19,6 +19,10 @@ enum class Control {
     Frame1,
 };
 
+// The items of the bench window's mode menu (ChangeRangeMenu) that the
+// KTXYZ family ticks: pH resolution 0.01 and 0.1, mV, Rel mV, EC, TDS, NaCl.
+enum class ModeMenuItem { Res001, Res01, mV, RelmV, EC, TDS, NaCl };
+
 class BenchView {
 public:
     virtual ~BenchView() = default;
@@ -85,6 +89,12 @@ public:
     {
         (void)caption;
         (void)visible;
+    }
+    // Ticks or unticks an item of the bench window's mode menu.
+    virtual void setModeMenuChecked(ModeMenuItem item, bool on)
+    {
+        (void)item;
+        (void)on;
     }
     // After a KTXYZ handshake: the command buttons enabled, and the sheets
     // named for the sheet mode when the meter speaks the new protocol.

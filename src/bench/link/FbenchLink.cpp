@@ -13,6 +13,7 @@
 #include "platform/comm/MSComm.h"
 #include "workbook/Services.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,6 +148,22 @@ public:
     {
         m_f.RQ79XMsgLabel->setText(caption);
         m_f.RQ79XMsgLabel->setVisible(visible);
+    }
+    void setModeMenuChecked(benchlink::ModeMenuItem item, bool on) override
+    {
+        using benchlink::ModeMenuItem;
+        QAction* a = nullptr;
+        switch (item) {
+        case ModeMenuItem::Res001: a = m_f.smnuRes001; break;
+        case ModeMenuItem::Res01: a = m_f.smnuRes01; break;
+        case ModeMenuItem::mV: a = m_f.mnumV; break;
+        case ModeMenuItem::RelmV: a = m_f.mnuRelmV; break;
+        case ModeMenuItem::EC: a = m_f.mnuEC; break;
+        case ModeMenuItem::TDS: a = m_f.mnuTDS; break;
+        case ModeMenuItem::NaCl: a = m_f.mnuNaCl; break;
+        }
+        if (a)
+            a->setChecked(on);
     }
     void EnableBenchCommands() override { KTXYZCode::EnableBenchCommands(m_f); }
     void SetBenchSheetNames(int16_t sheetMode) override { KTXYZCode::SetBenchSheetNames(m_f, sheetMode); }

@@ -1,8 +1,10 @@
 #include "families/ktxyz/KTXYZLink.h"
-#include "families/ktxyz/KTXYZLogRows.h"
 
 #include "families/ktxyz/KTXYZCommands.h"
 #include "families/ktxyz/KTXYZLayouts.h"
+#include "families/ktxyz/KTXYZModeView.h"
+#include "families/ktxyz/KTXYZRange.h"
+#include "families/ktxyz/KTXYZReadings.h"
 
 #include "app/Globals.h"
 #include "app/ShellGlobals.h"
@@ -11,8 +13,8 @@
 #include "bench/link/BenchLink.h"
 #include "bench/link/LinkGlobals.h"
 #include "glp/GlpDecoders.h"
-#include "glp/GlpReports.h"
 #include "glp/GlpRecord.h"
+#include "glp/GlpReports.h"
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/Hourglass.h"
@@ -29,8 +31,6 @@ namespace {
 
 using namespace platform::ui;
 using basic::Mid;
-using workbook::CallFunction;
-using workbook::CallProcedure;
 
 benchlink::Link* g_link = nullptr;
 bool g_failureShown = false;
@@ -117,7 +117,7 @@ int16_t handshake(bool rq, KtModel kt)
     try {
         const int16_t mode = rq ? 1 : kt == KtModel::KT724 ? 6 : kt == KtModel::KT754 ? 10 : 1;
         resetReadingState(mode, !rq && kt == KtModel::KT724 ? 3 : 6);
-        CallProcedure(QStringLiteral("KTXYZCode.SetModeMenuChecks"));
+        SetModeMenuChecks();
         ModeSubtype = 0;
         ResetGLPData();
         if (!rq && kt == KtModel::KT724)
@@ -144,27 +144,23 @@ int16_t handshake(bool rq, KtModel kt)
             SetLiveSheetLayout();
             if (BenchCommand(QStringLiteral("GLP")) != -1)
                 return -1;
-            if (CallFunction<int16_t, QString&>(QStringLiteral("Numeric.DecodeGlpRecord"), int16_t(1),
-                                                LastSample.Reply) == 0)
+            if (Numeric::DecodeGlpRecord(LastSample.Reply) == 0)
                 GlpReport();
         } else {
             if (BenchCommand(QStringLiteral("INF")) != -1)
                 return -1;
             switch (kt) {
             case KtModel::KT704:
-                if (CallFunction<int16_t, QString&>(QStringLiteral("KTXYZCode.DecodeGlpRQ797"), int16_t(1),
-                                                    LastSample.Reply) == 0)
+                if (DecodeGlpRQ797(LastSample.Reply) == 0)
                     GlpReportRQ797();
                 break;
             case KtModel::KT724:
             case KtModel::KT734:
-                if (CallFunction<int16_t, QString&>(QStringLiteral("KTXYZCode.DecodeGlpKT724"), int16_t(1),
-                                                    LastSample.Reply) == 0)
+                if (DecodeGlpKT724(LastSample.Reply) == 0)
                     GlpReport();
                 break;
             case KtModel::KT754:
-                CallFunction<int16_t, QString&>(QStringLiteral("KTXYZCode.DecodeInfKT754"), int16_t(0),
-                                                LastSample.Reply);
+                DecodeInfKT754(LastSample.Reply);
                 break;
             }
         }
@@ -221,10 +217,10 @@ void showReading(Request request)
         g_link->lcd_refresh();
         break;
     case Request::Do:
-        CallProcedure(QStringLiteral("KTXYZCode.LcdRefreshKT754"));
+        LcdRefreshKT754();
         break;
     default:
-        CallProcedure(QStringLiteral("KTXYZCode.LcdRefreshKT7X4"));
+        LcdRefreshKT7X4();
         break;
     }
 }
@@ -508,7 +504,6 @@ void SetSampleTime(const QString& time)
 
 void RegisterLinkProcedures()
 {
-    RegisterLogRowProcedures();
     auto& s = workbook::services();
     const QString k = QStringLiteral("KTXYZCode.");
     auto function = [&](const char* name, int16_t (*f)()) {
@@ -546,16 +541,20 @@ void RegisterLinkProcedures()
                                     std::function<void(const QString&)>(SetSampleDate));
     s.provide<void(const QString&)>(k + QStringLiteral("SetSampleTime"),
                                     std::function<void(const QString&)>(SetSampleTime));
-    // The calibration decoders the handshakes and re-reads call (a caller
-    // that put its own in place keeps it).
-    auto decoder = [&](const QString& name, int16_t (*f)(const QString&)) {
-        if (!s.has(name))
-            s.provide<int16_t(QString&)>(name, std::function<int16_t(QString&)>([f](QString& reply) { return f(reply); }));
-    };
-    decoder(QStringLiteral("Numeric.DecodeGlpRecord"), Numeric::DecodeGlpRecord);
-    decoder(k + QStringLiteral("DecodeGlpRQ797"), DecodeGlpRQ797);
-    decoder(k + QStringLiteral("DecodeGlpKT724"), DecodeGlpKT724);
-    decoder(k + QStringLiteral("DecodeInfKT754"), DecodeInfKT754);
+    // The decoders, mode views and range commands, for callers that still
+    // reach them by name.
+    procedure("LcdRefreshRQ776", LcdRefreshRQ776);
+    procedure("LcdRefreshKT7X4", LcdRefreshKT7X4);
+    procedure("LcdRefreshKT754", LcdRefreshKT754);
+    procedure("LcdRefreshRQ984New", LcdRefreshRQ984New);
+    procedure("LcdRefreshRQ987New", LcdRefreshRQ987New);
+    procedure("LcdRefreshRQ986New", LcdRefreshRQ986New);
+    procedure("LcdRefreshRQ981New", LcdRefreshRQ981New);
+    procedure("SetModeView", SetModeView);
+    procedure("SetModeMenuChecks", SetModeMenuChecks);
+    s.provide<void(int16_t)>(k + QStringLiteral("ChangeRange_XYZ"), std::function<void(int16_t)>(ChangeRange_XYZ));
+    s.provide<void(int16_t)>(k + QStringLiteral("ChangeRange_RQ79X"), std::function<void(int16_t)>(ChangeRange_RQ79X));
+    s.provide<void(int16_t)>(k + QStringLiteral("ChangeRange_KT7X4"), std::function<void(int16_t)>(ChangeRange_KT7X4));
 }
 
 } // namespace KTXYZCode

@@ -9,16 +9,11 @@
 // to (benchlink::Link attaches itself when it is made). Without a link every
 // exchange fails quietly.
 //
-// Procedures of later parts of the family and of the GLP records are called
-// by name through the workbook layer's registry, with these signatures:
-//   void()           KTXYZCode.SetModeMenuChecks, .SetModeView,
-//                    .LcdRefreshRQ776, .LcdRefreshKT7X4,
-//                    .LcdRefreshKT754, .LcdRefreshRQ984New, .LcdRefreshRQ987New,
-//                    .LcdRefreshRQ986New, .LcdRefreshRQ981New; RQ56XYZ.LcdRefresh
-//   int16_t(QString&)  Numeric.DecodeGlpRecord, KTXYZCode.DecodeGlpRQ797,
-//                    .DecodeGlpKT724, .DecodeInfKT754 (0: decoded)
-// and the family registers what it provides under its own names (see
-// RegisterLinkProcedures).
+// The live rows and the thermometers' decoder are called by name through the
+// workbook layer's registry (void(): RQ56XYZ.LcdRefresh), and the family
+// registers what it provides under its own names (see RegisterLinkProcedures). The decoders are in
+// KTXYZReadings.h, the mode views in KTXYZModeView.h, the range commands in
+// KTXYZRange.h, the number formats in KTXYZFormats.h.
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 
 #include <QString>

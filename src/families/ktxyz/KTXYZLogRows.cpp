@@ -15,7 +15,6 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"
-#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QRegularExpression>
@@ -283,24 +282,6 @@ void SetSecondsTimeStampRQ98X(int16_t count)
         SetSecondsTimeStampArray3(count);
         SetSecondsTimeStampArray4(count);
     }
-}
-
-// ---- names ----------------------------------------------------------------------
-
-void RegisterLogRowProcedures()
-{
-    auto& s = workbook::services();
-    const QString k = QStringLiteral("KTXYZCode.");
-    const auto procedure = [&](const char* name, void (*f)()) {
-        s.provide<void()>(k + QLatin1String(name), std::function<void()>(f));
-    };
-    procedure("LoadLogDataIntoF1Book", LoadLogDataIntoF1Book);
-    procedure("LoadRQ797LogDataIntoF1Book", LoadRQ797LogDataIntoF1Book);
-    procedure("LoadKT724LogDataIntoF1Book", LoadKT724LogDataIntoF1Book);
-    procedure("LoadKT734LogDataIntoF1Book", LoadKT734LogDataIntoF1Book);
-    procedure("LoadKT754LogDataIntoF1Book", LoadKT754LogDataIntoF1Book);
-    s.provide<void(int16_t)>(k + QStringLiteral("SetSecondsTimeStampRQ98X"),
-                             std::function<void(int16_t)>(SetSecondsTimeStampRQ98X));
 }
 
 } // namespace KTXYZCode

@@ -60,8 +60,4 @@ QString LogValueEntry(const QString& text);
 // regional rules when it holds a ",").
 bool LogValueHasNumber(const QString& text);
 
-// Makes the writers and the seconds spread reachable by name for the callers
-// that still call them so.
-void RegisterLogRowProcedures();
-
 } // namespace KTXYZCode

@@ -35,6 +35,9 @@ public:
     QString msgLabel = QStringLiteral("old");
     bool msgLabelVisible = true;
     std::array<QString, 11> readingSlots;
+    // The mode menu's ticks by benchlink::ModeMenuItem: 1 ticked, 0 not,
+    // -1 never set.
+    std::array<int, 7> menu{-1, -1, -1, -1, -1, -1, -1};
 
     // Sets the dictionary entries to "D<n>".
     static void fillDictionary();
@@ -77,6 +80,7 @@ public:
         msgLabel = caption;
         msgLabelVisible = visible;
     }
+    void setModeMenuChecked(benchlink::ModeMenuItem item, bool on) override { menu[size_t(item)] = on ? 1 : 0; }
     void EnableBenchCommands() override { calls << QStringLiteral("EnableBenchCommands"); }
     void SetBenchSheetNames(int16_t sheetMode) override { calls << QStringLiteral("SetBenchSheetNames %1").arg(sheetMode); }
 };

@@ -34,7 +34,6 @@ private Q_SLOTS:
     void init()
     {
         m_calls.clear();
-        record<>(m_calls, QStringLiteral("KTXYZCode.LcdRefreshRQ984New"));
         record<>(m_calls, QStringLiteral("Fbench.LcdRefresh_RQ984"));
         record<>(m_calls, QStringLiteral("RQ988Code.SetLcdUnits"));
         record<const QString&>(m_calls, QStringLiteral("RQ197X.LcdClearChannel"));
@@ -44,7 +43,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        for (const char* n : {"KTXYZCode.LcdRefreshRQ984New", "Fbench.LcdRefresh_RQ984",
+        for (const char* n : {"Fbench.LcdRefresh_RQ984",
                               "RQ988Code.SetLcdUnits", "RQ197X.LcdClearChannel", "RQ197X.PlaceUnitLabel",
                               "RQ197X.LcdRefresh"})
             workbook::services().withdraw(QString::fromLatin1(n));
@@ -107,13 +106,19 @@ private Q_SLOTS:
         Globals::CurrentModel = QStringLiteral("RQ 984");
         Globals::FirmwareVersion = QStringLiteral("1103");
         Globals::ReadingValid = true;
+        // New firmware: the family's decoder reads the reply.
+        Globals::SkipReading = false;
+        Globals::LastReadingReply.clear();
+        Globals::LastSample.Reply = QStringLiteral("10RR   7.0100250");
         b.link.lcd_refresh();
+        QCOMPARE(Globals::LastReadingReply, Globals::LastSample.Reply);
+        Globals::LastReadingReply.clear();
         Globals::FirmwareVersion = QStringLiteral("1102");
         b.link.lcd_refresh();
         Globals::CurrentModel = QStringLiteral("RQ 1979");
         b.link.lcd_refresh();
-        QCOMPARE(m_calls, QStringList({"KTXYZCode.LcdRefreshRQ984New", "Fbench.LcdRefresh_RQ984", "RQ197X.LcdRefresh 1",
-                                       "RQ197X.LcdRefresh 2"}));
+        QCOMPARE(m_calls, QStringList({"Fbench.LcdRefresh_RQ984", "RQ197X.LcdRefresh 1", "RQ197X.LcdRefresh 2"}));
+        QVERIFY(Globals::LastReadingReply.isEmpty());
         Globals::FirmwareVersion.clear();
     }
 

@@ -3,7 +3,7 @@
 // handshakes, the parameters reply, the live-reading requests, the RQ 779
 // decoder and the LCD clears. The procedures of the family's later parts and
 // of the GLP records are stood in for by recorders.
-#include "BenchFixture.h"
+#include "KtxyzBench.h"
 
 #include "app/Firmware.h"
 #include "app/Globals.h"
@@ -27,87 +27,10 @@ namespace Mb = platform::ui::Mb;
 
 namespace {
 
-const QString Device = QStringLiteral("loop:ktxyz");
-
 QString D(int n)
 {
     return QStringLiteral("D%1").arg(n);
 }
-
-// Recorders for the procedures the family calls by name.
-struct Neighbours {
-    QStringList calls;
-    QString glpReply;
-    int16_t glpResult = 0;
-
-    Neighbours()
-    {
-        auto& s = workbook::services();
-        for (const char* name : {"KTXYZCode.SetModeMenuChecks", "KTXYZCode.SetModeView",
-                                 "KTXYZCode.LcdRefreshKT7X4",
-                                 "KTXYZCode.LcdRefreshKT754"}) {
-            const QString n = QString::fromLatin1(name).section(QLatin1Char('.'), 1);
-            s.provide<void()>(QString::fromLatin1(name), std::function<void()>([this, n] { calls << n; }));
-        }
-        for (const char* name : {"Numeric.DecodeGlpRecord", "KTXYZCode.DecodeGlpRQ797", "KTXYZCode.DecodeGlpKT724",
-                                 "KTXYZCode.DecodeInfKT754"}) {
-            const QString n = QString::fromLatin1(name).section(QLatin1Char('.'), 1);
-            s.provide<int16_t(QString&)>(QString::fromLatin1(name), std::function<int16_t(QString&)>([this, n](QString& r) {
-                                              calls << n;
-                                              glpReply = r;
-                                              return glpResult;
-                                          }));
-        }
-    }
-};
-
-// A KTXYZ meter behind COM1 and a bench link on a plain window.
-struct KtBench {
-    explicit KtBench(const QString& model, const QString& firmware = {})
-        : meter(model, firmware), start(clock->now())
-    {
-        platform::comm::registerLoopDevice(Device, &meter);
-        platform::comm::setPortLookup([](const QString& key) { return key == QLatin1String("COM1") ? Device : QString(); });
-        view.port.setCommPort(1);
-        view.port.setSettings(QStringLiteral("9600,n,8,1"));
-        view.modelText = model;
-        Globals::BenchCommands = shippedRow(model);
-        Globals::CurrentModel = model;
-        Globals::CommErrorState = 0;
-        Globals::ReadingRequestBusy = false;
-        Globals::AutologOn = false;
-        Globals::SkipReading = false;
-        Globals::AllowReRead = false;
-        Globals::ReadingMode = meter.mode;
-        Globals::PrevReadingMode = 255;
-        Globals::TemperatureUnit = 1;
-        Globals::FirmwareVersion = meter.firmware;
-        Globals::MaxSamples = 100;
-        Globals::AppPath = QStringLiteral(APP_BIN_DIR "/");
-        KTXYZCode::SetReadingFieldWidths();
-    }
-    ~KtBench()
-    {
-        basic::PassOver([this] {
-            if (view.port.PortOpen())
-                view.port.setPortOpen(false);
-        });
-        platform::comm::setPortLookup({});
-        platform::comm::unregisterLoopDevice(Device);
-        Globals::CloseInstrWorkspace();
-    }
-    void open() { view.port.setPortOpen(true); }
-    QString commands() const { return meter.commands.join(QLatin1Char(' ')); }
-
-    platform::ScopedVirtualClock clock;
-    sim::KTXYZMeter meter;
-    qint64 start;
-    Neighbours neighbours;
-    platform::ui::ScriptedPrompts prompts;
-    TestView view;
-    Link link{view};
-    WorkbookSide side{view};
-};
 
 } // namespace
 
@@ -198,19 +121,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("lastSheet");
         QTest::addColumn<QString>("calls");
         QTest::newRow("RQ 779") << "RQ 779" << "" << "MDR PAR GLP" << "1103" << 1 << 6
-                                << "SetModeMenuChecks DecodeGlpRecord";
+                                << "GlpReport";
         QTest::newRow("RQ 987 new firmware") << "RQ 987" << "1103" << "MDR PAR GLP" << "1103" << 1 << 6
-                                             << "SetModeMenuChecks DecodeGlpRecord";
+                                             << "GlpReport";
         QTest::newRow("RQ 986 old firmware") << "RQ 986" << "1002" << "MDR PAR GLP" << "1002" << 1 << 6
-                                             << "SetModeMenuChecks DecodeGlpRecord";
+                                             << "GlpReport";
         QTest::newRow("KT 704") << "KT 704" << "" << "MDL INF" << "01105" << 1 << 6
-                                << "SetModeMenuChecks DecodeGlpRQ797";
+                                << "GlpReportRQ797";
         QTest::newRow("KT 724") << "KT 724" << "" << "MDL INF" << "01105" << 6 << 3
-                                << "SetModeMenuChecks DecodeGlpKT724";
+                                << "GlpReport";
         QTest::newRow("KT 734") << "KT 734" << "" << "MDL INF" << "01105" << 1 << 6
-                                << "SetModeMenuChecks DecodeGlpKT724";
+                                << "GlpReport";
         QTest::newRow("KT 754") << "KT 754" << "02.007" << "MDL INF" << "02007" << 10 << 6
-                                << "SetModeMenuChecks DecodeInfKT754";
+                                << "";
     }
     void handshake()
     {
@@ -247,15 +170,15 @@ private Q_SLOTS:
         QVERIFY(Globals::AllowReRead);
         QVERIFY(Globals::KtxyzConnected);
         QCOMPARE(b.view.enabled.value(Control::b_open, true), false);
-        QCOMPARE(b.neighbours.calls.join(QLatin1Char(' ')), calls);
-        // The report of a decoded reply is written, loading the GLP window
-        // hidden; the KT 754 writes none.
-        QCOMPARE(RQ988GLPFrm::instance() != nullptr, model != u"KT 754");
+        // The calibration reply is decoded and its report written, loading the
+        // GLP window hidden; the KT 754 writes none.
+        QCOMPARE(RQ988GLPFrm::instance() != nullptr, !calls.isEmpty());
         if (RQ988GLPFrm* w = RQ988GLPFrm::instance())
             QVERIFY(!w->isVisible());
         RQ988GLPFrm::Unload();
-        QCOMPARE(b.neighbours.glpReply, model.startsWith(QLatin1String("KT")) ? sim::KTXYZMeter::InfReply(model)
-                                                                           : sim::KTXYZMeter::GlpReply(model, b.meter.firmware));
+        // The mode menu is ticked for the mode the handshake starts from (a
+        // pH mode at resolution 0.01; the EC and D.O. modes tick nothing).
+        QCOMPARE(b.view.menu[0], mode == 1 ? 1 : -1);
         QVERIFY(b.view.calls.contains(QStringLiteral("EnableBenchCommands")));
         QVERIFY(b.view.calls.contains(QStringLiteral("SetBenchSheetNames 1")));
         QVERIFY(Globals::ReadingFieldWidths[model.startsWith(QLatin1String("KT 72")) ? 5 : 1][1] == 7);
@@ -297,7 +220,7 @@ private Q_SLOTS:
         // A calibration reply the decoder rejects: connected, no report.
         {
             KtBench b(QStringLiteral("RQ 794"));
-            b.neighbours.glpResult = 1;
+            b.meter.replies.insert(QStringLiteral("GLP"), QStringLiteral("Z"));
             b.open();
             QCOMPARE(int(KTXYZCode::BenchConnectRQ()), 0);
             QVERIFY(!RQ988GLPFrm::instance());
@@ -366,7 +289,8 @@ private Q_SLOTS:
         QTest::newRow("KT 704 mV") << "KT 704" << 4 << 4 << "RMV" << 4;
         QTest::newRow("KT 724 TDS") << "KT 724" << 7 << 7 << "RTD" << 7;
         QTest::newRow("KT 724 W to NaCl") << "KT 724" << 6 << 8 << "REC RNC" << 8;
-        QTest::newRow("KT 734 mode 5 asks RPH") << "KT 734" << 5 << 1 << "RPH" << 5;
+        // The decoded reading brings the mode the meter is in.
+        QTest::newRow("KT 734 mode 5 asks RPH") << "KT 734" << 5 << 1 << "RPH" << 1;
         QTest::newRow("KT 734 EC") << "KT 734" << 6 << 6 << "REC" << 6;
         QTest::newRow("KT 754 RDO") << "KT 754" << 10 << 10 << "RDO" << 10;
     }
@@ -407,8 +331,7 @@ private Q_SLOTS:
         }
         // The KT readings go to their decoders.
         if (model.startsWith(QLatin1String("KT")))
-            QCOMPARE(b.neighbours.calls.last(), model == u"KT 754" ? QStringLiteral("LcdRefreshKT754")
-                                                                  : QStringLiteral("LcdRefreshKT7X4"));
+            QCOMPARE(Globals::LastReadingReply, b.meter.readingReply());
     }
 
     void requestFailures_data()
@@ -568,9 +491,12 @@ private Q_SLOTS:
         Globals::LastSample.Reply = reply;
         KTXYZCode::LcdRefreshRQ779();
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+        // "=": not written by the decoder; the mode view that a change of mode
+        // runs (every reading here but the refusals) has blanked it.
+        const bool viewRan = Globals::PrevReadingMode != 255;
         const std::array<QString, 4> before{"a", "b", "c", "d"};
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(b.view.lcds[size_t(i)], lcd[i] == u"=" ? before[size_t(i)] : lcd[i]);
+            QCOMPARE(b.view.lcds[size_t(i)], lcd[i] == u"=" ? (viewRan ? QString() : before[size_t(i)]) : lcd[i]);
         QCOMPARE(int(Globals::ReadingMode), mode);
         QCOMPARE(b.commands(), sent);
         QCOMPARE(Globals::LastReadingReply, reply);
@@ -578,9 +504,9 @@ private Q_SLOTS:
             QVERIFY(RQ988GLPFrm::instance());
             RQ988GLPFrm::Unload();
         }
-        // A change of mode asks for the mode view once.
+        // A change to a pH mode runs the mode view with its units.
         if (mode >= 0 && mode <= 2) {
-            QCOMPARE(b.neighbours.calls.count(QStringLiteral("SetModeView")), 1);
+            QCOMPARE(b.view.ums[0], QStringLiteral("pH"));
             QCOMPARE(int(Globals::PrevReadingMode), mode);
         }
     }

@@ -48,14 +48,14 @@ public:
 // A record from "key=value;..." with the keys v (Value), mv (MilliVolts, or
 // the temperature of conductivity records), t (Temperature, or their EC
 // value), mode, off, slope, x1..x3, rem, unit (2 = mS / g/L), date, time.
-Globals::LogRecord record(const QString& spec)
+Globals::LogRecord record(const QString& fields)
 {
     Globals::LogRecord r;
     r.Kind = 0;
     r.LogDate = QStringLiteral("03/04/2026");
     r.LogTime = QStringLiteral("10:15:30");
     r.Value = QStringLiteral("7.00");
-    for (const QString& part : spec.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString& part : fields.split(u';', Qt::SkipEmptyParts)) {
         const QString key = part.section(u'=', 0, 0);
         const QString value = part.section(u'=', 1);
         if (key == u"v") r.Value = value;
@@ -76,11 +76,11 @@ Globals::LogRecord record(const QString& spec)
     return r;
 }
 
-void append(int array, const QString& spec, int times = 1)
+void append(int array, const QString& fields, int times = 1)
 {
     for (int i = 0; i < times; ++i)
         if (Globals::LogRecord* r = KTXYZCode::AppendLogRecord(array))
-            *r = record(spec);
+            *r = record(fields);
 }
 
 // What a cell holds: "" empty, "n:<entry>" a number, "t:<text>" a text.
