@@ -257,6 +257,12 @@ void PortableMeter::answer(const QByteArray& frame, qint64 at)
         Meter::reply(frames + trailingNoise, at);
         return;
     }
+    bool lotRequest = false;
+    const QByteArray lot = LotReply(*this, command, lotRequest);
+    if (lotRequest) {
+        Meter::reply(lot, at);
+        return;
+    }
     Meter::reply(QByteArray(1, portable::NAK), at);
 }
 

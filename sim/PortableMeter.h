@@ -11,6 +11,7 @@
 // breaks make the faults the program must survive.
 #include "portable/PrinterCommands.h"
 #include "sim/Meter.h"
+#include "sim/PortableLots.h"
 
 #include <QList>
 #include <QMap>
@@ -65,6 +66,8 @@ public:
     QList<QPair<qint64, char>> timedBytes;
     // The end command came.
     bool ended = false;
+    // Faults of the lot replies (PortableLots.cpp).
+    LotOptions lotOptions;
 
     // The frames of the replies.
     QByteArray stxEtx(const QByteArray& payload, bool checkByte) const;
