@@ -24,7 +24,7 @@
 #include "workbook/WorkbookGlobals.h"
 #include <QPlainTextEdit>
 #include "sim/PortableMeter.h"
-#include "TestAppFolder.h"
+#include "PortableFixture.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -42,130 +42,17 @@
 using platform::ui::MessageIcon;
 using platform::ui::ScriptedPrompts;
 
-namespace {
-
-const QString kDevice = QStringLiteral("loop:portable");
-const QString kDevice2 = QStringLiteral("loop:portable2");
-
-PrinterCommandSet shippedRow(const QString& folder, const QString& model)
-{
-    platform::db::Database db = platform::db::Database::open(Globals::InstrumentDatabasePath(folder));
-    platform::db::Recordset rs = db.openTable(QStringLiteral("Printer"));
-    return *portable::LookupPrinterRow(rs, model);
-}
-
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
-} // namespace
-
 class PortableStatusTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_folder;
-    std::unique_ptr<sim::PortableMeter> m_meter;
-    std::unique_ptr<sim::PortableMeter> m_meter2;
-    std::unique_ptr<platform::ScopedVirtualClock> m_clock;
-    std::unique_ptr<frmStartUp> m_start;
-
-    void writeIni(const QString& section, const QString& key, const QString& value)
-    {
-        ArkiFunz::WriteIni(section, key, value, m_folder + QStringLiteral("8944.ini"));
-    }
-    QString ini(const QString& section, const QString& key)
-    {
-        return ArkiFunz::ReadIni(section, key, m_folder + QStringLiteral("8944.ini"));
-    }
-
-    // Portable operation with the model selected and a simulated meter of
-    // that model on COM1.
-    Fprinter* portable(const QString& model, const QString& baud = QStringLiteral("9600"), int baudIndex = 3)
-    {
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model);
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), baud);
-        writeIni(QStringLiteral("Printer"), QStringLiteral("BaudIndex"), QString::number(baudIndex));
-        m_meter = std::make_unique<sim::PortableMeter>(model, shippedRow(m_folder, model));
-        platform::comm::registerLoopDevice(kDevice, m_meter.get());
-        m_start = std::make_unique<frmStartUp>();
-        m_start->Form_Load();
-        m_start->Command1_Click();
-        Fprinter* f = Fprinter::instance();
-        if (f && f->MSComm1->PortOpen())
-            f->MSComm1->setInBufferCount(0);
-        return f;
-    }
+    PortableFixture fx;
     qint64 now() const { return platform::GetTickCount(); }
-    void checkIdle(Fprinter* f)
-    {
-        QVERIFY(!Globals::PortableConnected);
-        QVERIFY(!f->b_getlot->isEnabled());
-        QVERIFY(f->b_settings->isEnabled() && f->b_exit->isEnabled() && f->cmb_model->isEnabled());
-        QCOMPARE(f->b_connect->text(), D(3));
-        QCOMPARE(f->status->text(), D(36));
-    }
-    void checkConnected(Fprinter* f)
-    {
-        QVERIFY(Globals::PortableConnected);
-        QVERIFY(f->b_getlot->isEnabled());
-        QVERIFY(!f->b_settings->isEnabled() && !f->b_exit->isEnabled() && !f->cmb_model->isEnabled());
-        QCOMPARE(f->b_connect->text(), D(4));
-        QCOMPARE(f->status->text(), D(37));
-    }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        app::SetEndProgramHandler([] {});
-        app::RegisterSubsystems();
-        qputenv("INSTANCE_LOCK_8944",
-                (QStringLiteral("8944-portablestatus-") + QUuid::createUuid().toString(QUuid::WithoutBraces)).toUtf8());
-    }
-
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        bool copied = false;
-        m_folder = SetUpTestAppFolder(m_dir->path(), &copied);
-        QVERIFY(copied);
-        writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944en.voc"));
-        writeIni(QStringLiteral("Ports"), QStringLiteral("COM1"), kDevice);
-        writeIni(QStringLiteral("Ports"), QStringLiteral("COM2"), kDevice2);
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("1"));
-        Globals::PortableMode = 0;
-        Globals::PortableConnected = false;
-        Globals::PortableCelsius = false;
-        Globals::DebugTraceOn = false;
-        Globals::PrinterCommands = PrinterCommandSet{};
-        Globals::PortableLotCount = 0;
-        Globals::PortableLots = {};
-        Globals::PortableInstrumentId.clear();
-        app::ResetProgramEnded();
-        m_clock = std::make_unique<platform::ScopedVirtualClock>();
-    }
-
-    void cleanup()
-    {
-        delete DebugWindow::instance();
-        delete FrmGlp::instance();
-        if (Fprinter* f = Fprinter::instance()) {
-            if (f->MSComm1->PortOpen())
-                f->MSComm1->setPortOpen(false);
-            delete f;
-        }
-        m_start.reset();
-        Globals::CloseInstrWorkspace();
-        Globals::CloseInstanceMutex();
-        platform::comm::unregisterLoopDevice(kDevice);
-        platform::comm::unregisterLoopDevice(kDevice2);
-        m_meter.reset();
-        m_meter2.reset();
-        m_clock.reset();
-        m_dir.reset();
-    }
+    void initTestCase() { PortableFixture::InitRun("8944-portablestatus"); }
+    void init() { QVERIFY(fx.setUp()); }
+    void cleanup() { fx.tearDown(); }
 
     // The rows of the status sheet: lot number, channel cells, sample count.
     QStringList rows(int nch)
@@ -198,11 +85,11 @@ private Q_SLOTS:
         QFETCH(QString, model);
         QFETCH(bool, glp);
         ScriptedPrompts script;
-        Fprinter* f = portable(model);
-        m_meter->lots = {{3, 45, QStringLiteral("1")}, {1, 12, QStringLiteral("1")}};
+        Fprinter* f = fx.portable(model);
+        fx.meter->lots = {{3, 45, QStringLiteral("1")}, {1, 12, QStringLiteral("1")}};
         f->b_connect->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        checkConnected(f);
+        PortableFixture::checkConnected(f);
         const int nch = Globals::PrinterCommands.nch;
         QCOMPARE(Globals::PortableLotCount, 2);
         const QStringList got = rows(nch);
@@ -220,7 +107,7 @@ private Q_SLOTS:
             QVERIFY(FrmGlp::instance()->txtGLP->toPlainText().startsWith(D(67) + QStringLiteral(" 0001")));
             QVERIFY(FrmGlp::instance()->txtGLP->isReadOnly());
             QCOMPARE(Globals::PortableInstrumentId, QStringLiteral("0001"));
-            QCOMPARE(m_meter->commands.last(), QStringLiteral("GLP"));
+            QCOMPARE(fx.meter->commands.last(), QStringLiteral("GLP"));
         }
         // Disconnect clears the sheet and the count.
         f->b_connect->click();
@@ -232,12 +119,12 @@ private Q_SLOTS:
     void lotZeroRow()
     {
         ScriptedPrompts script;
-        Fprinter* f = portable(QStringLiteral("RQ 53347"));
-        m_meter->lot0Samples = 40;
-        m_meter->lots = {{1, 5, QStringLiteral("1")}};
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53347"));
+        fx.meter->lot0Samples = 40;
+        fx.meter->lots = {{1, 5, QStringLiteral("1")}};
         f->b_connect->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        checkConnected(f);
+        PortableFixture::checkConnected(f);
         QCOMPARE(rows(1), (QStringList{"0| |40", "1|" + D(21) + "|5"}));
     }
 
@@ -245,8 +132,8 @@ private Q_SLOTS:
     void noLotsDirectory()
     {
         ScriptedPrompts script;
-        Fprinter* f = portable(QStringLiteral("RQ 53394"));
-        m_meter->lots.clear();
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53394"));
+        fx.meter->lots.clear();
         script.answer(platform::ui::Mb::OK, D(41) + QStringLiteral("\r\n") + D(42));
         f->b_connect->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
@@ -258,16 +145,16 @@ private Q_SLOTS:
     void directoryNoise()
     {
         ScriptedPrompts script;
-        Fprinter* f = portable(QStringLiteral("RQ 53914"));
-        QByteArray reply = m_meter->statusReply() + 'x';
-        m_meter->script(Globals::PrinterCommands.status.isEmpty() ? QStringLiteral("STS") : Globals::PrinterCommands.status, reply);
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53914"));
+        QByteArray reply = fx.meter->statusReply() + 'x';
+        fx.meter->script(Globals::PrinterCommands.status.isEmpty() ? QStringLiteral("STS") : Globals::PrinterCommands.status, reply);
         f->get_printercmd();
-        m_meter->script(Globals::PrinterCommands.status, reply);
+        fx.meter->script(Globals::PrinterCommands.status, reply);
         script.answer(platform::ui::Mb::OK, D(25));
         f->b_connect->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(!Globals::PortableConnected);
-        QVERIFY(!m_meter->commands.contains(QStringLiteral("GLP")));
+        QVERIFY(!fx.meter->commands.contains(QStringLiteral("GLP")));
     }
 
     // The single-lot meters: the count is lot 0 in row 1; a NAK instead of
@@ -276,10 +163,10 @@ private Q_SLOTS:
     {
         {
             ScriptedPrompts script;
-            Fprinter* f = portable(QStringLiteral("RQ 53714"));
-            m_meter->sampleCount = 375;
+            Fprinter* f = fx.portable(QStringLiteral("RQ 53714"));
+            fx.meter->sampleCount = 375;
             f->b_connect->click();
-            checkConnected(f);
+            PortableFixture::checkConnected(f);
             const int nch = Globals::PrinterCommands.nch;
             QCOMPARE(Fstatus::instance()->FB1Sts->TextRC(1, 1), QStringLiteral("0"));
             QCOMPARE(Fstatus::instance()->FB1Sts->TextRC(1, nch + 2), QStringLiteral("375"));
@@ -290,7 +177,7 @@ private Q_SLOTS:
         {
             ScriptedPrompts script;
             Fprinter* f = Fprinter::instance();
-            m_meter->script(Globals::PrinterCommands.status, QByteArray(1, portable::NAK));
+            fx.meter->script(Globals::PrinterCommands.status, QByteArray(1, portable::NAK));
             script.answer(platform::ui::Mb::OK, D(25));
             f->b_connect->click();
             QVERIFY2(script.finished(), qPrintable(script.report()));
