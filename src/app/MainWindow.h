@@ -15,6 +15,16 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QPushButton;
+class Flot;
+namespace workbook { class LotWindow; }
+namespace platform::book { class F1Book; }
+namespace portable { class LotProgress; }
+namespace portable::lots { struct DecodedLot; }
+// TEMPORARY
+struct LotSelection {
+    int16_t LotNumber = 0;
+    int32_t SampleCount = 0;
+};
 
 namespace portable {
 struct Packet3;
@@ -89,6 +99,29 @@ public:
     void DrainInput();
     // Opens the serial trace window and switches the trace on.
     void ShowSerialTrace();
+
+    // Lot downloads of the binary loggers and the single-lot meters
+    // (src/portable/LotDownload2.cpp): true when a lot window was filled.
+    bool GetLot_53914();   // RQ 53914, PH 614, RQ 53964
+    bool GetLot_53314();   // RQ 53314, RQ 53394, RQ 53374
+    bool GetLot_53341();   // RQ 53341, RQ 53347
+    bool GetLot_55711();   // RQ 55711, RQ 53784, PH 984, RQ 53714
+    bool GetLot_53704();
+    bool GetLot_53604();   // RQ 53604, KT 640
+    enum class BinaryLogger { PhLogger, Temperature, WideTemperature };
+    enum class SingleLot { Flagged, RQ53704, Ranged };
+    bool GetBinaryLoggerLot(BinaryLogger family);
+    bool GetSingleLot(SingleLot family);
+    // Every byte of a lot reply until silenceMs pass without new ones, after
+    // the pause of cmd2cmddelay; the progress follows expected.
+    QByteArray ReceiveLotReply(int silenceMs, qint64 expected, bool traceChunks, portable::LotProgress& progress);
+    // A new lot window laid out for the selection and filled with the lot.
+    Flot* OpenDecodedLot(const LotSelection& selection, const portable::lots::DecodedLot& lot);
+    void WriteLotCells(workbook::LotWindow* window, const portable::lots::DecodedLot& lot);
+    // TEMPORARY
+    bool GetSelectedLot(LotSelection& sel);
+    void SetupLotWindow(const LotSelection& sel, workbook::LotWindow* w);
+    void WriteLotRemarks(int entry, platform::book::F1Book* sheet);
 
     QMdiArea* mdiArea() const { return m_mdi; }
 
