@@ -66,6 +66,11 @@ public:
     // The end command came.
     bool ended = false;
 
+    // The lot chosen by the last set-lot command.
+    int selectedLot = 0;
+    // The reply to the lot request (PortableLots.cpp).
+    QByteArray lotReply() const;
+
     // The frames of the replies.
     QByteArray stxEtx(const QByteArray& payload, bool checkByte) const;
     QByteArray statusReply() const;

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 
 class QComboBox;
@@ -18,6 +19,11 @@ class QPushButton;
 
 namespace portable {
 struct Packet3;
+struct LotSelection;
+}
+namespace platform::book {
+class F1Book;
+class Workbook;
 }
 
 class Fprinter : public QMainWindow {
@@ -89,6 +95,33 @@ public:
     void DrainInput();
     // Opens the serial trace window and switches the trace on.
     void ShowSerialTrace();
+
+    // Lot download (src/portable/LotDownload.cpp): the Get Lot # dispatch,
+    // the lot selection every family download starts from, the generic
+    // download, and the lot windows of downloaded lots (LotWindows.cpp).
+    void b_getlot_Click();
+    bool get_lot();
+    bool GetSelectedLot(portable::LotSelection& lot);
+    void DecodeLotHeader(const QString& payload, portable::LotSelection& lot);
+    void WriteLotSamples(const QString& payload, portable::LotSelection& lot);
+    void WriteRQ566644Sample(const QString& reading, const QString& second, platform::book::Workbook& sheet,
+                             int32_t row);
+    void SetupLotWindow(const portable::LotSelection& lot, QWidget* lotWindow);
+    void SetupLotWindow53377(const portable::LotSelection& lot, QWidget* lotWindow);
+    void WriteLotRemarks(int entry, platform::book::Workbook& sheet);
+    // RQ 53377 lot download (src/portable/RQ53377Lot.cpp).
+    bool GetLot_53377();
+    void ClearSamples_53377();
+    bool ContainsDifferentTags_53377();
+    // Tells the user how many samples of a lot could not be kept.
+    void ReportLeftOutSamples(int32_t leftOut);
+    // Reopening saved lot workbooks (src/portable/LotReopen.cpp).
+    void b_open_Click();
+    int16_t UpdateModelAndProgram(QWidget* lotWindow, platform::book::Workbook& sheet,
+                                  platform::book::Workbook& headerBook);
+    bool IsAutomaticLog(const QVariant& unused);
+    void SetLotFileLayout(QWidget* lotWindow);
+    void SetLotFileLayout53377(QWidget* lotWindow);
 
     QMdiArea* mdiArea() const { return m_mdi; }
 
