@@ -3,6 +3,7 @@
 #include "platform/comm/MSComm.h"
 #include "portable/PortableFrame.h"
 #include "portable/PortableLink.h"
+#include "sim/PortableStatusFormats.h"
 
 #include <algorithm>
 
@@ -84,7 +85,7 @@ QByteArray PortableMeter::statusReply() const
             d += "131226 1030 ";
             d += QByteArray(1, char(flags)) + ' ';
             if (tagged)
-                d += "5 " + QByteArray("TAG") + QByteArray::number(lot.number).rightJustified(4, '0') + ' ';
+                d += "5 " + (lot.tag.size() == 7 ? lot.tag : QByteArray("\x0A\x20\0\0\0\0", 6) + char(lot.number)) + ' ';
             else
                 d += "5 ";
         }
@@ -108,6 +109,8 @@ QByteArray PortableMeter::glpReply() const
     if (!glpPayload.isEmpty())
         return glpPayload;
     const QString m = m_model.trimmed();
+    if (const QByteArray calibrated = SingleLotGlpPayload(m); !calibrated.isEmpty())
+        return calibrated;
     // Uncalibrated: a "0" flag per record; the RQ 53314 family sends the
     // date tokens after it as well.
     if (m == QLatin1String("RQ 53914") || m == QLatin1String("PH 614"))
@@ -235,6 +238,10 @@ void PortableMeter::answer(const QByteArray& frame, qint64 at)
         return;
     }
     if (text == "PAR") {
+        if (const QByteArray par = SingleLotParPayload(m); !par.isEmpty()) {
+            Meter::reply(stxEtx(par, sendsCheckByte()), at);
+            return;
+        }
         Meter::reply(stxEtx(fahrenheit ? "0001 ^F 00" : "0001 ^C 00", sendsCheckByte()), at);
         return;
     }
@@ -266,6 +273,14 @@ void PortableMeter::answer(const QByteArray& frame, qint64 at)
             frames += portable::STX + QByteArray(record) + portable::ETX +
                       char(StxEtxCheckFrame::CheckByte(QByteArray(record)));
         Meter::reply(frames + trailingNoise, at);
+        return;
+    }
+    if (portable::FamilyOf(m) == portable::Family::Turbidity && !m_row.getlot.isEmpty()
+        && text == m_row.getlot.toLatin1()) {
+        QList<QByteArray> stored = readings;
+        for (int i = 0; stored.isEmpty() && i < sampleCount; ++i)
+            stored.append(QByteArray::number(i % 100) + ".50");
+        Meter::reply(TurbidityLotReply(stored) + trailingNoise, at);
         return;
     }
     Meter::reply(QByteArray(1, portable::NAK), at);

@@ -84,6 +84,7 @@ public:
     bool GetStatusGeneric(bool& nolot);
     bool GetStatus_53347(bool& nolot);
     bool GetStatus_PH614(bool& nolot);
+    bool GetStatus_53377(bool& nolot);
     bool GetGlp_PH614();
     bool RequestPacket3();
     // Headings of the status sheet.

@@ -6,6 +6,7 @@
 #include "app/WindowCatalog.h"
 #include "portable/DebugWindow.h"
 #include "portable/Fpsettings.h"
+#include "portable/LotDir.h"
 #include "portable/PrinterCommands.h"
 
 #include <QMdiArea>
@@ -60,6 +61,7 @@ void InstallPortableLink()
     app::RegisterWindow(QStringLiteral("Fpsettings"), [](QWidget* parent) -> QWidget* {
         return new Fpsettings(parent);
     });
+    app::RegisterWindow(QStringLiteral("LotDir"), [](QWidget* parent) -> QWidget* { return new LotDir(parent); });
     app::RegisterWindow(QStringLiteral("DebugWindow"), [](QWidget*) -> QWidget* { return new DebugWindow(); });
     InstallStatusWindows();
 }

@@ -21,7 +21,7 @@
 #include "portable/PortableFrame.h"
 #include "portable/PrinterCommands.h"
 #include "sim/PortableMeter.h"
-#include "TestAppFolder.h"
+#include "PortableFixture.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -39,126 +39,17 @@
 using platform::ui::MessageIcon;
 using platform::ui::ScriptedPrompts;
 
-namespace {
-
-const QString kDevice = QStringLiteral("loop:portable");
-const QString kDevice2 = QStringLiteral("loop:portable2");
-
-PrinterCommandSet shippedRow(const QString& folder, const QString& model)
-{
-    platform::db::Database db = platform::db::Database::open(Globals::InstrumentDatabasePath(folder));
-    platform::db::Recordset rs = db.openTable(QStringLiteral("Printer"));
-    return *portable::LookupPrinterRow(rs, model);
-}
-
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
-} // namespace
-
 class PortableLinkTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_folder;
-    std::unique_ptr<sim::PortableMeter> m_meter;
-    std::unique_ptr<sim::PortableMeter> m_meter2;
-    std::unique_ptr<platform::ScopedVirtualClock> m_clock;
-    std::unique_ptr<frmStartUp> m_start;
-
-    void writeIni(const QString& section, const QString& key, const QString& value)
-    {
-        ArkiFunz::WriteIni(section, key, value, m_folder + QStringLiteral("8944.ini"));
-    }
-    QString ini(const QString& section, const QString& key)
-    {
-        return ArkiFunz::ReadIni(section, key, m_folder + QStringLiteral("8944.ini"));
-    }
-
-    // Portable operation with the model selected and a simulated meter of
-    // that model on COM1.
-    Fprinter* portable(const QString& model, const QString& baud = QStringLiteral("9600"), int baudIndex = 3)
-    {
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model);
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), baud);
-        writeIni(QStringLiteral("Printer"), QStringLiteral("BaudIndex"), QString::number(baudIndex));
-        m_meter = std::make_unique<sim::PortableMeter>(model, shippedRow(m_folder, model));
-        platform::comm::registerLoopDevice(kDevice, m_meter.get());
-        m_start = std::make_unique<frmStartUp>();
-        m_start->Form_Load();
-        m_start->Command1_Click();
-        Fprinter* f = Fprinter::instance();
-        if (f && f->MSComm1->PortOpen())
-            f->MSComm1->setInBufferCount(0);
-        return f;
-    }
+    PortableFixture fx;
     qint64 now() const { return platform::GetTickCount(); }
-    void checkIdle(Fprinter* f)
-    {
-        QVERIFY(!Globals::PortableConnected);
-        QVERIFY(!f->b_getlot->isEnabled());
-        QVERIFY(f->b_settings->isEnabled() && f->b_exit->isEnabled() && f->cmb_model->isEnabled());
-        QCOMPARE(f->b_connect->text(), D(3));
-        QCOMPARE(f->status->text(), D(36));
-    }
-    void checkConnected(Fprinter* f)
-    {
-        QVERIFY(Globals::PortableConnected);
-        QVERIFY(f->b_getlot->isEnabled());
-        QVERIFY(!f->b_settings->isEnabled() && !f->b_exit->isEnabled() && !f->cmb_model->isEnabled());
-        QCOMPARE(f->b_connect->text(), D(4));
-        QCOMPARE(f->status->text(), D(37));
-    }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        app::SetEndProgramHandler([] {});
-        app::RegisterSubsystems();
-        qputenv("INSTANCE_LOCK_8944",
-                (QStringLiteral("8944-portable-") + QUuid::createUuid().toString(QUuid::WithoutBraces)).toUtf8());
-    }
-
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        bool copied = false;
-        m_folder = SetUpTestAppFolder(m_dir->path(), &copied);
-        QVERIFY(copied);
-        writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944en.voc"));
-        writeIni(QStringLiteral("Ports"), QStringLiteral("COM1"), kDevice);
-        writeIni(QStringLiteral("Ports"), QStringLiteral("COM2"), kDevice2);
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("1"));
-        Globals::PortableMode = 0;
-        Globals::PortableConnected = false;
-        Globals::PortableCelsius = false;
-        Globals::DebugTraceOn = false;
-        Globals::PrinterCommands = PrinterCommandSet{};
-        app::ResetProgramEnded();
-        m_clock = std::make_unique<platform::ScopedVirtualClock>();
-    }
-
-    void cleanup()
-    {
-        delete DebugWindow::instance();
-        if (Fprinter* f = Fprinter::instance()) {
-            if (f->MSComm1->PortOpen())
-                f->MSComm1->setPortOpen(false);
-            delete f;
-        }
-        m_start.reset();
-        Globals::CloseInstrWorkspace();
-        Globals::CloseInstanceMutex();
-        platform::comm::unregisterLoopDevice(kDevice);
-        platform::comm::unregisterLoopDevice(kDevice2);
-        m_meter.reset();
-        m_meter2.reset();
-        m_clock.reset();
-        m_dir.reset();
-    }
+    void initTestCase() { PortableFixture::InitRun("8944-portable"); }
+    void init() { QVERIFY(fx.setUp()); }
+    void cleanup() { fx.tearDown(); }
 
     // The request frame: request prefix part, a pause of prefixdelay, then
     // command and CR; the KTXYZ portables write everything at once.
@@ -177,20 +68,20 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(int, pause);
         ScriptedPrompts script;
-        Fprinter* f = portable(model);
+        Fprinter* f = fx.portable(model);
         QVERIFY(f && f->MSComm1->PortOpen());
         f->get_printercmd();
-        m_meter->timedBytes.clear();
+        fx.meter->timedBytes.clear();
         const qint64 start = now();
         f->req_cmd(QStringLiteral("MOD"));
         f->MSComm1->WaitForOutput(1000);
         QByteArray got;
-        for (const auto& [at, b] : m_meter->timedBytes)
+        for (const auto& [at, b] : fx.meter->timedBytes)
             got += b;
         QCOMPARE(got, bytes);
         // One byte takes 10 bits at 9600 baud (1.04 ms, whole ms on arrival).
-        const qint64 cmdAt = m_meter->timedBytes.at(bytes.size() - 4).first;
-        const qint64 prefixAt = m_meter->timedBytes.first().first;
+        const qint64 cmdAt = fx.meter->timedBytes.at(bytes.size() - 4).first;
+        const qint64 prefixAt = fx.meter->timedBytes.first().first;
         if (bytes.startsWith('\x1b') && model == QLatin1String("RQ 9144")) {
             // The prefix character, prefixdelay, then the command.
             QVERIFY2(cmdAt - prefixAt >= 50 && cmdAt - prefixAt <= 52, qPrintable(QString::number(cmdAt - prefixAt)));
@@ -206,23 +97,23 @@ private Q_SLOTS:
     void setFrameTiming()
     {
         ScriptedPrompts script;
-        Fprinter* f = portable(QStringLiteral("RQ 566644"));
+        Fprinter* f = fx.portable(QStringLiteral("RQ 566644"));
         f->get_printercmd();
         const PrinterCommandSet& row = Globals::PrinterCommands;
-        m_meter->timedBytes.clear();
+        fx.meter->timedBytes.clear();
         qint64 start = now();
         QVERIFY(f->set_cmd(QStringLiteral("BDR"), QStringLiteral("5"), true));
         QCOMPARE(now() - start, qint64(row.prefixdelay + row.datadelay + row.TimeOut + row.cmd2cmddelay));
         QByteArray got;
-        for (const auto& [at, b] : m_meter->timedBytes)
+        for (const auto& [at, b] : fx.meter->timedBytes)
             got += b;
         QCOMPARE(got, QByteArray("#BDR5\r"));
-        const auto& t = m_meter->timedBytes;
+        const auto& t = fx.meter->timedBytes;
         QVERIFY(t.at(1).first - start > row.prefixdelay);                  // 'B' after the prefix pause
         QVERIFY(t.at(4).first - start > row.prefixdelay + row.datadelay);  // '5' after the data pause
 
         // No answer: False after the same fixed wait.
-        m_meter->faults.silence.times = 1;
+        fx.meter->faults.silence.times = 1;
         start = now();
         QVERIFY(!f->set_cmd(QStringLiteral("BDR"), QStringLiteral("5"), true));
         QCOMPARE(now() - start, qint64(row.prefixdelay + row.datadelay + row.TimeOut + row.cmd2cmddelay));
@@ -232,7 +123,7 @@ private Q_SLOTS:
         QVERIFY(f->set_cmd(row.endcmd, QString(), false));
         QCOMPARE(now() - start, qint64(row.prefixdelay + row.cmd2cmddelay));
         f->MSComm1->WaitForOutput(1000);
-        QVERIFY(m_meter->ended);
+        QVERIFY(fx.meter->ended);
         QVERIFY2(script.finished(), qPrintable(script.report()));
     }
 
@@ -260,14 +151,14 @@ private Q_SLOTS:
         QFETCH(bool, result);
         QFETCH(QString, settings);
         ScriptedPrompts script;
-        Fprinter* f = portable(QStringLiteral("RQ 566644"), QStringLiteral("1200"), 0);
+        Fprinter* f = fx.portable(QStringLiteral("RQ 566644"), QStringLiteral("1200"), 0);
         f->get_printercmd();
-        m_meter->acceptBaud = accept;
-        m_meter->commands.clear();
+        fx.meter->acceptBaud = accept;
+        fx.meter->commands.clear();
         Globals::BaudListIndex = index;
         Globals::BaudRateText = rate;
         QCOMPARE(f->set_baud(), result);
-        QCOMPARE(m_meter->commands, commands);
+        QCOMPARE(fx.meter->commands, commands);
         QCOMPARE(f->MSComm1->Settings(), settings);
         QVERIFY2(script.finished(), qPrintable(script.report()));
     }
@@ -287,13 +178,13 @@ private Q_SLOTS:
         QTest::newRow("identified logger, group 1") << "RQ 53314" << 9600 << "9600,n,8,1"
                                                     << QStringList{"MOD", "PAR", "STS", "GLP"};
         QTest::newRow("identified logger, group 2") << "RQ 53377" << 9600 << "9600,n,8,1"
-                                                    << QStringList{"MOD", "PAR", "STS"};
+                                                    << QStringList{"MOD", "PAR", "STS", "GLP"};
         QTest::newRow("identified logger, group 3: 2400") << "RQ 53604" << 2400 << "2400,n,8,1"
-                                                          << QStringList{"MOD", "STS"};
-        QTest::newRow("KT 640") << "KT 640" << 2400 << "2400,n,8,1" << QStringList{"MOD", "STS"};
+                                                          << QStringList{"MOD", "STS", "RPA"};
+        QTest::newRow("KT 640") << "KT 640" << 2400 << "2400,n,8,1" << QStringList{"MOD", "STS", "RPA"};
         QTest::newRow("PH 614") << "PH 614" << 9600 << "9600,n,8,1" << QStringList{"MOD", "STS", "GLP"};
-        QTest::newRow("turbidity meter: 2400") << "RQ 56246-77" << 2400 << "2400,n,8,1" << QStringList{"MOD", "STS"};
-        QTest::newRow("Y 791") << "Y 791" << 2400 << "2400,n,8,1" << QStringList{"MOD", "STS"};
+        QTest::newRow("turbidity meter: 2400") << "RQ 56246-77" << 2400 << "2400,n,8,1" << QStringList{"MOD", "MOD", "STS", "RMC"};
+        QTest::newRow("Y 791") << "Y 791" << 2400 << "2400,n,8,1" << QStringList{"MOD", "MOD", "STS", "RMC"};
     }
     void connectGroups()
     {
@@ -302,16 +193,16 @@ private Q_SLOTS:
         QFETCH(QString, settings);
         QFETCH(QStringList, commands);
         ScriptedPrompts script;
-        Fprinter* f = portable(model);
+        Fprinter* f = fx.portable(model);
         QVERIFY(f);
-        m_meter->meterBaud = meterBaud;
-        m_meter->fahrenheit = true;
+        fx.meter->meterBaud = meterBaud;
+        fx.meter->fahrenheit = true;
         f->MSComm1->setPortOpen(false);
         f->MSComm1->setPortOpen(true);   // the meter starts at its own rate
         f->b_connect->click();
-        checkConnected(f);
+        PortableFixture::checkConnected(f);
         QCOMPARE(f->MSComm1->Settings(), settings);
-        QCOMPARE(m_meter->commands, commands);
+        QCOMPARE(fx.meter->commands, commands);
         QCOMPARE(Globals::CurrentModel, model);
         if (commands.contains(QStringLiteral("PAR")))
             QVERIFY(!Globals::PortableCelsius);
@@ -327,12 +218,12 @@ private Q_SLOTS:
         // Disconnect: the end command where the family gets one, the port
         // closed, the window idle.
         f->b_connect->click();
-        checkIdle(f);
+        PortableFixture::checkIdle(f);
         QVERIFY(!f->MSComm1->PortOpen());
         const portable::Family family = portable::FamilyOf(model);
         const bool endSent = family != portable::Family::RQ501144 && family != portable::Family::Group1 &&
                              family != portable::Family::Group2;
-        QCOMPARE(m_meter->ended, endSent);
+        QCOMPARE(fx.meter->ended, endSent);
         QVERIFY2(script.finished(), qPrintable(script.report()));
     }
 
@@ -352,7 +243,7 @@ private Q_SLOTS:
         QTest::newRow("no reply to MOD") << "RQ 53377" << "<silence>" << false << 0;
         QTest::newRow("no reply to PAR") << "RQ 53377" << "<no PAR>" << false << 0;
         QTest::newRow("baud change refused") << "RQ 566644" << "<NAK>" << false << 0;
-        QTest::newRow("status not answered") << "RQ 53604" << "<no status>" << false << 0;
+        QTest::newRow("status not answered") << "RQ 53394" << "<no status>" << false << 0;
         // The turbidity status read reports for itself: no message here.
         QTest::newRow("turbidity status not answered") << "Y 791" << "<no status>" << false << -1;
     }
@@ -363,17 +254,17 @@ private Q_SLOTS:
         QFETCH(bool, wrongModel);
         QFETCH(int, icon122);
         ScriptedPrompts script;
-        Fprinter* f = portable(model);
+        Fprinter* f = fx.portable(model);
         if (fault == QLatin1String("<silence>"))
-            m_meter->script(QStringLiteral("MOD"), QByteArray());
+            fx.meter->script(QStringLiteral("MOD"), QByteArray());
         else if (fault == QLatin1String("<no PAR>"))
-            m_meter->script(QStringLiteral("PAR"), QByteArray());
+            fx.meter->script(QStringLiteral("PAR"), QByteArray());
         else if (fault == QLatin1String("<NAK>"))
-            m_meter->acceptBaud = false;
+            fx.meter->acceptBaud = false;
         else if (fault == QLatin1String("<no status>"))
-            m_meter->script(QStringLiteral("STS"), QByteArray(1, portable::NAK));
+            fx.meter->script(QStringLiteral("STS"), QByteArray(1, portable::NAK));
         else
-            m_meter->modReply = fault;
+            fx.meter->modReply = fault;
         if (wrongModel)
             script.answer(platform::ui::Mb::OK, D(122));
         if (icon122 >= 0)
@@ -386,24 +277,24 @@ private Q_SLOTS:
             QCOMPARE(script.asked().last().message.icon, MessageIcon::Critical);
         QVERIFY(!Globals::PortableConnected && !f->b_getlot->isEnabled());
         if (icon122 >= 0)
-            checkIdle(f);
+            PortableFixture::checkIdle(f);
         QVERIFY(f->MSComm1->PortOpen());
-        QVERIFY(!m_meter->commands.contains(QStringLiteral("STS")) || fault == QLatin1String("<no status>"));
+        QVERIFY(!fx.meter->commands.contains(QStringLiteral("STS")) || fault == QLatin1String("<no status>"));
     }
 
     // A second connect after a disconnect opens the closed port again.
     void reconnect()
     {
         ScriptedPrompts script;
-        Fprinter* f = portable(QStringLiteral("RQ 9144"));
+        Fprinter* f = fx.portable(QStringLiteral("RQ 9144"));
         f->b_connect->click();
-        checkConnected(f);
+        PortableFixture::checkConnected(f);
         f->b_connect->click();
         QVERIFY(!f->MSComm1->PortOpen());
         f->b_connect->click();
-        checkConnected(f);
+        PortableFixture::checkConnected(f);
         QVERIFY(f->MSComm1->PortOpen());
-        QCOMPARE(m_meter->commands, (QStringList{"STS", "STS"}));
+        QCOMPARE(fx.meter->commands, (QStringList{"STS", "STS"}));
         QVERIFY2(script.finished(), qPrintable(script.report()));
     }
 
@@ -411,14 +302,14 @@ private Q_SLOTS:
     void connectPortMissing()
     {
         ScriptedPrompts script;
-        Fprinter* f = portable(QStringLiteral("RQ 53377"));
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53377"));
         f->MSComm1->setPortOpen(false);
-        writeIni(QStringLiteral("Ports"), QStringLiteral("COM1"), m_folder + QStringLiteral("no-such-tty"));
+        fx.writeIni(QStringLiteral("Ports"), QStringLiteral("COM1"), fx.folder() + QStringLiteral("no-such-tty"));
         script.answer(platform::ui::Mb::OK, QStringLiteral("no-such-tty"));
         f->b_connect->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(script.asked().first().message.text.startsWith(D(25)));
-        checkIdle(f);
+        PortableFixture::checkIdle(f);
     }
 
     // The generic status packet with no lots: the message, the end command,
@@ -426,13 +317,13 @@ private Q_SLOTS:
     void noLots()
     {
         ScriptedPrompts script;
-        Fprinter* f = portable(QStringLiteral("RQ 566644"));
-        m_meter->lots.clear();
+        Fprinter* f = fx.portable(QStringLiteral("RQ 566644"));
+        fx.meter->lots.clear();
         script.answer(platform::ui::Mb::OK, D(41));
         f->b_connect->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QVERIFY(m_meter->ended);
-        checkIdle(f);
+        QVERIFY(fx.meter->ended);
+        PortableFixture::checkIdle(f);
     }
 
     // A break from the meter sets CommuBreak from the event loop only; the
@@ -440,9 +331,9 @@ private Q_SLOTS:
     void breakEvent()
     {
         ScriptedPrompts script;
-        Fprinter* f = portable(QStringLiteral("RQ 566644"));
+        Fprinter* f = fx.portable(QStringLiteral("RQ 566644"));
         f->get_printercmd();
-        m_meter->scheduleBreak(now() + 5);
+        fx.meter->scheduleBreak(now() + 5);
         ArkiFunz::Delay(10);
         QVERIFY(!f->CommuBreak);   // no event while the program waits
         QCoreApplication::processEvents();
@@ -461,7 +352,7 @@ private Q_SLOTS:
         QVERIFY(!f->BreakDiscard.isEmpty());
         f->b_connect->click();
         QVERIFY(!f->CommuBreak);
-        checkConnected(f);
+        PortableFixture::checkConnected(f);
         QVERIFY2(script.finished(), qPrintable(script.report()));
     }
 
@@ -470,9 +361,9 @@ private Q_SLOTS:
     void binaryReader()
     {
         ScriptedPrompts script;
-        Fprinter* f = portable(QStringLiteral("RQ 53604"));
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53604"));
         f->get_printercmd();
-        m_meter->script(QStringLiteral("XX"), QByteArray("\x02" "12\x03") + char(StxEtxCheckFrame::CheckByte("12")));
+        fx.meter->script(QStringLiteral("XX"), QByteArray("\x02" "12\x03") + char(StxEtxCheckFrame::CheckByte("12")));
         f->req_cmd(QStringLiteral("XX"));
         QString buffer;
         portable::Packet3 seen;
@@ -482,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(!seen.isRefusal());
         QCOMPARE(buffer, QStringLiteral("12"));
         QVERIFY(now() - start >= 2000);
-        m_meter->script(QStringLiteral("XX"), QByteArray(1, portable::CAN));
+        fx.meter->script(QStringLiteral("XX"), QByteArray(1, portable::CAN));
         f->req_cmd(QStringLiteral("XX"));
         QCOMPARE(f->GetPacket3(buffer, &seen), int16_t(2));
         QVERIFY(seen.isRefusal());
@@ -493,11 +384,11 @@ private Q_SLOTS:
     void settingsDialog()
     {
         ScriptedPrompts script;
-        Fprinter* f = portable(QStringLiteral("RQ 53377"), QStringLiteral("1200"), 0);
-        m_meter2 = std::make_unique<sim::PortableMeter>(QStringLiteral("RQ 53377"),
-                                                        shippedRow(m_folder, QStringLiteral("RQ 53377")));
-        m_meter2->meterBaud = 9600;
-        platform::comm::registerLoopDevice(kDevice2, m_meter2.get());
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53377"), QStringLiteral("1200"), 0);
+        fx.meter2 = std::make_unique<sim::PortableMeter>(QStringLiteral("RQ 53377"),
+                                                        fx.shippedRow(QStringLiteral("RQ 53377")));
+        fx.meter2->meterBaud = 9600;
+        platform::comm::registerLoopDevice(PortableFixture::kDevice2, fx.meter2.get());
         script.modal(
             [](QWidget* w) {
                 auto* d = qobject_cast<Fpsettings*>(w);
@@ -515,12 +406,12 @@ private Q_SLOTS:
         QVERIFY(f->MSComm1->PortOpen());
         QCOMPARE(Globals::BaudRateText, QStringLiteral("9600"));
         QCOMPARE(Globals::BaudListIndex, 3);
-        QCOMPARE(ini(QStringLiteral("General"), QStringLiteral("Name")), QStringLiteral("Ada Lee"));
+        QCOMPARE(fx.ini(QStringLiteral("General"), QStringLiteral("Name")), QStringLiteral("Ada Lee"));
         f->b_connect->click();
-        checkConnected(f);
+        PortableFixture::checkConnected(f);
         QCOMPARE(f->MSComm1->Settings(), QStringLiteral("9600,n,8,1"));
-        QCOMPARE(m_meter2->commands, (QStringList{"MOD", "PAR", "STS"}));
-        QVERIFY(m_meter->commands.isEmpty());
+        QCOMPARE(fx.meter2->commands, (QStringList{"MOD", "PAR", "STS", "GLP"}));
+        QVERIFY(fx.meter->commands.isEmpty());
         QVERIFY2(script.finished(), qPrintable(script.report()));
     }
 
@@ -538,7 +429,7 @@ private Q_SLOTS:
         QFETCH(QString, model);
         QFETCH(bool, listVisible);
         ScriptedPrompts script;
-        Fprinter* f = portable(model);
+        Fprinter* f = fx.portable(model);
         script.modal(
             [&](QWidget* w) {
                 auto* d = qobject_cast<Fpsettings*>(w);
@@ -571,9 +462,9 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(bool, accepted);
-        writeIni(QStringLiteral("General"), QStringLiteral("Name"), QStringLiteral("Abcdefghij Klmnopqrst Uvwxy"));
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("Name"), QStringLiteral("Abcdefghij Klmnopqrst Uvwxy"));
         ScriptedPrompts script;
-        Fprinter* f = portable(QStringLiteral("RQ 1977"));
+        Fprinter* f = fx.portable(QStringLiteral("RQ 1977"));
         QVERIFY(!f->MSComm1->PortOpen());
         script.modal(
             [&](QWidget* w) {
@@ -596,7 +487,7 @@ private Q_SLOTS:
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(f->MSComm1->PortOpen());
         QCOMPARE(Globals::CommKind, 0);
-        QCOMPARE(ini(QStringLiteral("General"), QStringLiteral("Name")), QStringLiteral("Abcdefghij Klmnopqrs"));
+        QCOMPARE(fx.ini(QStringLiteral("General"), QStringLiteral("Name")), QStringLiteral("Abcdefghij Klmnopqrs"));
     }
 
     // A port that cannot be opened: Ok shows dictionary entry 26 and keeps
@@ -604,7 +495,7 @@ private Q_SLOTS:
     void settingsBadPort()
     {
         ScriptedPrompts script;
-        Fprinter* f = portable(QStringLiteral("RQ 53377"));
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53377"));
         script.modal(
             [](QWidget* w) {
                 auto* d = qobject_cast<Fpsettings*>(w);
@@ -625,13 +516,13 @@ private Q_SLOTS:
     void serialTrace()
     {
         ScriptedPrompts script;
-        Fprinter* f = portable(QStringLiteral("RQ 53377"));
-        QFile::remove(m_folder + QStringLiteral("debug.log"));
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53377"));
+        QFile::remove(fx.folder() + QStringLiteral("debug.log"));
         f->ShowSerialTrace();
         DebugWindow* w = DebugWindow::instance();
         QVERIFY(w && Globals::DebugTraceOn);
         f->b_connect->click();
-        checkConnected(f);
+        PortableFixture::checkConnected(f);
         QStringList sent, received;
         for (int i = 0; i < w->SendList->count(); ++i)
             sent << w->SendList->item(i)->text();
@@ -650,7 +541,7 @@ private Q_SLOTS:
         w->SendList->setCurrentRow(int(sent.indexOf(sent.filter(QStringLiteral(": MOD\r")).first())));
         w->SendList_Click();
         QCOMPARE(w->SendLabel->text(), QStringLiteral(" 77 79 68 13"));
-        QFile log(m_folder + QStringLiteral("debug.log"));
+        QFile log(fx.folder() + QStringLiteral("debug.log"));
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray text = log.readAll();
         QVERIFY(text.contains("MOD"));

@@ -14,6 +14,9 @@
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/MSComm.h"
 #include "platform/db/Database.h"
+#include "portable/SingleLotStatus.h"
+#include "sim/PortableStatusFormats.h"
+#include "workbook/Flot.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "portable/DebugWindow.h"
 #include "portable/Fpsettings.h"
@@ -22,9 +25,10 @@
 #include "portable/StatusWindows.h"
 #include "platform/book/F1Book.h"
 #include "workbook/WorkbookGlobals.h"
+#include "platform/db/Database.h"
 #include <QPlainTextEdit>
 #include "sim/PortableMeter.h"
-#include "TestAppFolder.h"
+#include "PortableFixture.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -42,130 +46,17 @@
 using platform::ui::MessageIcon;
 using platform::ui::ScriptedPrompts;
 
-namespace {
-
-const QString kDevice = QStringLiteral("loop:portable");
-const QString kDevice2 = QStringLiteral("loop:portable2");
-
-PrinterCommandSet shippedRow(const QString& folder, const QString& model)
-{
-    platform::db::Database db = platform::db::Database::open(Globals::InstrumentDatabasePath(folder));
-    platform::db::Recordset rs = db.openTable(QStringLiteral("Printer"));
-    return *portable::LookupPrinterRow(rs, model);
-}
-
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
-} // namespace
-
 class PortableStatusTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_folder;
-    std::unique_ptr<sim::PortableMeter> m_meter;
-    std::unique_ptr<sim::PortableMeter> m_meter2;
-    std::unique_ptr<platform::ScopedVirtualClock> m_clock;
-    std::unique_ptr<frmStartUp> m_start;
-
-    void writeIni(const QString& section, const QString& key, const QString& value)
-    {
-        ArkiFunz::WriteIni(section, key, value, m_folder + QStringLiteral("8944.ini"));
-    }
-    QString ini(const QString& section, const QString& key)
-    {
-        return ArkiFunz::ReadIni(section, key, m_folder + QStringLiteral("8944.ini"));
-    }
-
-    // Portable operation with the model selected and a simulated meter of
-    // that model on COM1.
-    Fprinter* portable(const QString& model, const QString& baud = QStringLiteral("9600"), int baudIndex = 3)
-    {
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model);
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), baud);
-        writeIni(QStringLiteral("Printer"), QStringLiteral("BaudIndex"), QString::number(baudIndex));
-        m_meter = std::make_unique<sim::PortableMeter>(model, shippedRow(m_folder, model));
-        platform::comm::registerLoopDevice(kDevice, m_meter.get());
-        m_start = std::make_unique<frmStartUp>();
-        m_start->Form_Load();
-        m_start->Command1_Click();
-        Fprinter* f = Fprinter::instance();
-        if (f && f->MSComm1->PortOpen())
-            f->MSComm1->setInBufferCount(0);
-        return f;
-    }
+    PortableFixture fx;
     qint64 now() const { return platform::GetTickCount(); }
-    void checkIdle(Fprinter* f)
-    {
-        QVERIFY(!Globals::PortableConnected);
-        QVERIFY(!f->b_getlot->isEnabled());
-        QVERIFY(f->b_settings->isEnabled() && f->b_exit->isEnabled() && f->cmb_model->isEnabled());
-        QCOMPARE(f->b_connect->text(), D(3));
-        QCOMPARE(f->status->text(), D(36));
-    }
-    void checkConnected(Fprinter* f)
-    {
-        QVERIFY(Globals::PortableConnected);
-        QVERIFY(f->b_getlot->isEnabled());
-        QVERIFY(!f->b_settings->isEnabled() && !f->b_exit->isEnabled() && !f->cmb_model->isEnabled());
-        QCOMPARE(f->b_connect->text(), D(4));
-        QCOMPARE(f->status->text(), D(37));
-    }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        app::SetEndProgramHandler([] {});
-        app::RegisterSubsystems();
-        qputenv("INSTANCE_LOCK_8944",
-                (QStringLiteral("8944-portablestatus-") + QUuid::createUuid().toString(QUuid::WithoutBraces)).toUtf8());
-    }
-
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        bool copied = false;
-        m_folder = SetUpTestAppFolder(m_dir->path(), &copied);
-        QVERIFY(copied);
-        writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944en.voc"));
-        writeIni(QStringLiteral("Ports"), QStringLiteral("COM1"), kDevice);
-        writeIni(QStringLiteral("Ports"), QStringLiteral("COM2"), kDevice2);
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("1"));
-        Globals::PortableMode = 0;
-        Globals::PortableConnected = false;
-        Globals::PortableCelsius = false;
-        Globals::DebugTraceOn = false;
-        Globals::PrinterCommands = PrinterCommandSet{};
-        Globals::PortableLotCount = 0;
-        Globals::PortableLots = {};
-        Globals::PortableInstrumentId.clear();
-        app::ResetProgramEnded();
-        m_clock = std::make_unique<platform::ScopedVirtualClock>();
-    }
-
-    void cleanup()
-    {
-        delete DebugWindow::instance();
-        delete FrmGlp::instance();
-        if (Fprinter* f = Fprinter::instance()) {
-            if (f->MSComm1->PortOpen())
-                f->MSComm1->setPortOpen(false);
-            delete f;
-        }
-        m_start.reset();
-        Globals::CloseInstrWorkspace();
-        Globals::CloseInstanceMutex();
-        platform::comm::unregisterLoopDevice(kDevice);
-        platform::comm::unregisterLoopDevice(kDevice2);
-        m_meter.reset();
-        m_meter2.reset();
-        m_clock.reset();
-        m_dir.reset();
-    }
+    void initTestCase() { PortableFixture::InitRun("8944-portablestatus"); }
+    void init() { QVERIFY(fx.setUp()); }
+    void cleanup() { fx.tearDown(); }
 
     // The rows of the status sheet: lot number, channel cells, sample count.
     QStringList rows(int nch)
@@ -198,11 +89,11 @@ private Q_SLOTS:
         QFETCH(QString, model);
         QFETCH(bool, glp);
         ScriptedPrompts script;
-        Fprinter* f = portable(model);
-        m_meter->lots = {{3, 45, QStringLiteral("1")}, {1, 12, QStringLiteral("1")}};
+        Fprinter* f = fx.portable(model);
+        fx.meter->lots = {{3, 45, QStringLiteral("1")}, {1, 12, QStringLiteral("1")}};
         f->b_connect->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        checkConnected(f);
+        PortableFixture::checkConnected(f);
         const int nch = Globals::PrinterCommands.nch;
         QCOMPARE(Globals::PortableLotCount, 2);
         const QStringList got = rows(nch);
@@ -220,7 +111,7 @@ private Q_SLOTS:
             QVERIFY(FrmGlp::instance()->txtGLP->toPlainText().startsWith(D(67) + QStringLiteral(" 0001")));
             QVERIFY(FrmGlp::instance()->txtGLP->isReadOnly());
             QCOMPARE(Globals::PortableInstrumentId, QStringLiteral("0001"));
-            QCOMPARE(m_meter->commands.last(), QStringLiteral("GLP"));
+            QCOMPARE(fx.meter->commands.last(), QStringLiteral("GLP"));
         }
         // Disconnect clears the sheet and the count.
         f->b_connect->click();
@@ -228,25 +119,165 @@ private Q_SLOTS:
         QVERIFY(Fstatus::instance()->FB1Sts->TextRC(1, 1).isEmpty());
     }
 
+    // The single-lot meters: the count in row 1, the requests after it, and
+    // the GLP window's report where the meter has one.
+    void singleLotFamilies_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("commands");   // after the identification
+        QTest::addColumn<QString>("glpStart");       // "" : no GLP window
+        QTest::addColumn<int>("lot");
+        QTest::newRow("RPA") << "RQ 53604" << QStringList{"STS", "RPA"} << QString() << 0;
+        QTest::newRow("PAR fields") << "RQ 53704" << QStringList{"STS", "PAR", "GLP"} << "Id.: 0042\n\n<107>" << 0;
+        QTest::newRow("PAR tokens") << "PH 984" << QStringList{"STS", "PAR", "GLP"} << "Id.: 0042\n\n<107>" << 0;
+        QTest::newRow("turbidity") << "Y 791" << QStringList{"MOD", "STS", "RMC"} << "\n<152>1: 0 EBC" << 1;
+    }
+    void singleLotFamilies()
+    {
+        QFETCH(QString, model);
+        QFETCH(QStringList, commands);
+        QFETCH(QString, glpStart);
+        QFETCH(int, lot);
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(model);
+        fx.meter->sampleCount = 37;
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        PortableFixture::checkConnected(f);
+        const int nch = Globals::PrinterCommands.nch;
+        QCOMPARE(Fstatus::instance()->FB1Sts->TextRC(1, 1), QString::number(lot));
+        QCOMPARE(Fstatus::instance()->FB1Sts->TextRC(1, nch + 2), QStringLiteral("37"));
+        QCOMPARE(Globals::PortableLotCount, 1);
+        QCOMPARE(fx.meter->commands.mid(fx.meter->commands.size() - commands.size()), commands);
+        if (glpStart.isEmpty()) {
+            QVERIFY(!FrmGlp::instance());
+            return;
+        }
+        QVERIFY(FrmGlp::instance());
+        // The dictionary's own texts stand where the stub has numbers.
+        QString expected = glpStart;
+        expected.replace(QStringLiteral("<107>"), D(107)).replace(QStringLiteral("<152>"), D(152));
+        const QString shown = FrmGlp::instance()->txtGLP->toPlainText();
+        QVERIFY2(shown.startsWith(expected), qPrintable(shown));
+        if (model != QLatin1String("Y 791"))
+            QCOMPARE(Globals::PortableInstrumentId, QStringLiteral("0042"));
+    }
+
+    // Get Lot of the turbidity meters: the record received last in row 1;
+    // a damaged frame closes the window without a question; a short lot
+    // makes no window.
+    void turbidityLot_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("whole lot") << "";
+        QTest::newRow("check byte") << "check";
+        QTest::newRow("short") << "short";
+    }
+    void turbidityLot()
+    {
+        QFETCH(QString, fault);
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(QStringLiteral("Y 791"));
+        fx.meter->sampleCount = 3;
+        fx.meter->readings = {"0.37", "62", "1001"};
+        f->b_connect->click();
+        PortableFixture::checkConnected(f);
+        if (fault == QLatin1String("check")) {
+            QByteArray lot = sim::TurbidityLotReply(fx.meter->readings);
+            lot[19] = char(lot[19] + 1);   // the check byte of the first reading
+            fx.meter->script(Globals::PrinterCommands.getlot, lot);
+        } else if (fault == QLatin1String("short")) {
+            fx.meter->script(Globals::PrinterCommands.getlot, sim::TurbidityLotReply(fx.meter->readings).left(59));
+            script.answer(platform::ui::Mb::OK, D(156));
+        }
+        Globals::NoDiscardPrompt = false;
+        const int before = f->findChildren<Flot*>().size();
+        const bool ok = RQ56246::DownloadTurbidityLot();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(ok, fault.isEmpty());
+        QList<Flot*> windows = f->findChildren<Flot*>();
+        if (fault == QLatin1String("check")) {
+            QVERIFY(Globals::NoDiscardPrompt);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(f->findChildren<Flot*>().size(), before);
+            return;
+        }
+        if (!fault.isEmpty()) {
+            QCOMPARE(windows.size(), before);
+            return;
+        }
+        QCOMPARE(windows.size(), before + 1);
+        Flot* lot = windows.last();
+        platform::book::F1Book* sheet = lot->Sheet1;
+        QCOMPARE(lot->Caption(), D(20) + QStringLiteral("1"));
+        QCOMPARE(sheet->MaxRow(), 3);
+        QCOMPARE(sheet->ColText(3), Globals::PrinterCommands.descr[1]);
+        // Last received first: 1001 (over range), 62, 0.37 as EBC.
+        QCOMPARE(sheet->EntryRC(1, 3), QStringLiteral("250"));
+        QCOMPARE(sheet->TextRC(1, 4), D(160));
+        QCOMPARE(sheet->EntryRC(2, 3), QStringLiteral("15"));
+        QCOMPARE(sheet->EntryRC(3, 3), QStringLiteral("0.09"));
+        QCOMPARE(sheet->EntryRC(3, 2), QStringLiteral("10:00:00"));
+        QCOMPARE(sheet->EntryRC(1, 2), QStringLiteral("10:02:00"));
+        QVERIFY(lot->ToBeSaved() != 0);
+    }
+
     // A lot-0 entry comes first, with blanks in its channel cells.
     void lotZeroRow()
     {
         ScriptedPrompts script;
-        Fprinter* f = portable(QStringLiteral("RQ 53347"));
-        m_meter->lot0Samples = 40;
-        m_meter->lots = {{1, 5, QStringLiteral("1")}};
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53347"));
+        fx.meter->lot0Samples = 40;
+        fx.meter->lots = {{1, 5, QStringLiteral("1")}};
         f->b_connect->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        checkConnected(f);
+        PortableFixture::checkConnected(f);
         QCOMPARE(rows(1), (QStringList{"0| |40", "1|" + D(21) + "|5"}));
+    }
+
+    // The RQ 53377: a tag and its name beside each lot; the lot-0 row shows
+    // neither, even when its entry holds an older tag.
+    void taggedLots()
+    {
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53377"));
+        {
+            platform::db::Database db =
+                platform::db::Database::open(fx.folder() + QStringLiteral("instr.mdb"));
+            db.execute(QStringLiteral("UPDATE LotTagsID SET LotTag = ?, LotName = ? WHERE LotNo = 3"),
+                       {QStringLiteral("0a200000000002"), QStringLiteral("Well 7")});
+        }
+        Globals::PortableLots[0].LotTag = QStringLiteral("OLD");
+        Globals::PortableLots[0].LotName = QStringLiteral("old name");
+        fx.meter->lot0Samples = 12;
+        fx.meter->lots = {{1, 30, QStringLiteral("1")}, {2, 4, QStringLiteral("1")}};
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        PortableFixture::checkConnected(f);
+        platform::book::F1Book* book = Fstatus::instance()->FB1Sts;
+        QCOMPARE(Globals::PortableLotCount, 3);
+        QStringList got;
+        for (int r = 1; r <= 3; ++r) {
+            QStringList cells;
+            for (int c = 1; c <= 5; ++c)
+                cells << book->TextRC(r, c);
+            got << cells.join(QLatin1Char('|'));
+        }
+        QCOMPARE(got, (QStringList{"0| |12||", "1|" + D(21) + "|30|0A200000000001|",
+                                   "2|" + D(21) + "|4|0A200000000002|Well 7"}));
+        QCOMPARE(book->ColText(4), D(187));
+        QCOMPARE(book->MaxCol(), 5);
+        QCOMPARE(Globals::PortableLots[2].LotName, QStringLiteral("Well 7"));
+        QCOMPARE(Globals::RQ53377InstrId, QStringLiteral("0001"));
+        QVERIFY(FrmGlp::instance()->txtGLP->toPlainText().startsWith(D(67) + QStringLiteral(" 0001")));
     }
 
     // No lots: the GLP report shows, then the message; the window stays idle.
     void noLotsDirectory()
     {
         ScriptedPrompts script;
-        Fprinter* f = portable(QStringLiteral("RQ 53394"));
-        m_meter->lots.clear();
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53394"));
+        fx.meter->lots.clear();
         script.answer(platform::ui::Mb::OK, D(41) + QStringLiteral("\r\n") + D(42));
         f->b_connect->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
@@ -258,16 +289,16 @@ private Q_SLOTS:
     void directoryNoise()
     {
         ScriptedPrompts script;
-        Fprinter* f = portable(QStringLiteral("RQ 53914"));
-        QByteArray reply = m_meter->statusReply() + 'x';
-        m_meter->script(Globals::PrinterCommands.status.isEmpty() ? QStringLiteral("STS") : Globals::PrinterCommands.status, reply);
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53914"));
+        QByteArray reply = fx.meter->statusReply() + 'x';
+        fx.meter->script(Globals::PrinterCommands.status.isEmpty() ? QStringLiteral("STS") : Globals::PrinterCommands.status, reply);
         f->get_printercmd();
-        m_meter->script(Globals::PrinterCommands.status, reply);
+        fx.meter->script(Globals::PrinterCommands.status, reply);
         script.answer(platform::ui::Mb::OK, D(25));
         f->b_connect->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(!Globals::PortableConnected);
-        QVERIFY(!m_meter->commands.contains(QStringLiteral("GLP")));
+        QVERIFY(!fx.meter->commands.contains(QStringLiteral("GLP")));
     }
 
     // The single-lot meters: the count is lot 0 in row 1; a NAK instead of
@@ -276,10 +307,10 @@ private Q_SLOTS:
     {
         {
             ScriptedPrompts script;
-            Fprinter* f = portable(QStringLiteral("RQ 53714"));
-            m_meter->sampleCount = 375;
+            Fprinter* f = fx.portable(QStringLiteral("RQ 53714"));
+            fx.meter->sampleCount = 375;
             f->b_connect->click();
-            checkConnected(f);
+            PortableFixture::checkConnected(f);
             const int nch = Globals::PrinterCommands.nch;
             QCOMPARE(Fstatus::instance()->FB1Sts->TextRC(1, 1), QStringLiteral("0"));
             QCOMPARE(Fstatus::instance()->FB1Sts->TextRC(1, nch + 2), QStringLiteral("375"));
@@ -290,7 +321,7 @@ private Q_SLOTS:
         {
             ScriptedPrompts script;
             Fprinter* f = Fprinter::instance();
-            m_meter->script(Globals::PrinterCommands.status, QByteArray(1, portable::NAK));
+            fx.meter->script(Globals::PrinterCommands.status, QByteArray(1, portable::NAK));
             script.answer(platform::ui::Mb::OK, D(25));
             f->b_connect->click();
             QVERIFY2(script.finished(), qPrintable(script.report()));
