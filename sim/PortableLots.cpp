@@ -1,216 +1,126 @@
 #include "sim/PortableLots.h"
 
-#include "portable/PortableLink.h"
+#include "portable/PortableFrame.h"
 #include "sim/PortableMeter.h"
 
 #include <algorithm>
 
 namespace sim {
 
-namespace lotbytes {
-
-QByteArray Word(int value)
-{
-    const auto v = uint16_t(int16_t(std::clamp(value, -32768, 32767)));
-    return QByteArray(1, char(v >> 8)) + char(v & 0xFF);
-}
-
-QByteArray Stamp(int day, int month, int yy, int hour, int minute)
-{
-    auto two = [](int v) { return QByteArray::number(v).rightJustified(2, '0'); };
-    return two(day) + two(month) + two(yy) + two(hour) + two(minute);
-}
-
-namespace {
-int sum(const QByteArray& bytes)
-{
-    int s = 0;
-    for (char c : bytes)
-        s += uchar(c);
-    return s;
-}
-} // namespace
-
-QByteArray Balanced(const QByteArray& records)
-{
-    return QByteArray(1, '\x02') + records + char((256 - sum(records) % 256) % 256) + '\x03';
-}
-
-QByteArray Trailed(const QByteArray& records)
-{
-    return QByteArray(1, '\x02') + records + '\x03' + char((256 - sum(records) % 256) % 256);
-}
-
-QByteArray Flagged(uint8_t flags, const QByteArray& stamp, int a, int b, int c)
-{
-    return QByteArray(1, char(flags)) + stamp + Word(a) + Word(b) + Word(c);
-}
-
-QByteArray Ranged(uint8_t flags, const QByteArray& stamp, uint32_t raw, int temperature)
-{
-    QByteArray r(1, char(flags));
-    r += stamp;
-    r += char(raw >> 24);
-    r += char((raw >> 16) & 0xFF);
-    r += char((raw >> 8) & 0xFF);
-    r += char(raw & 0xFF);
-    return r + Word(temperature);
-}
-
-} // namespace lotbytes
-
-int SimTemperatureWord(int channel, int k)
-{
-    return 700 + 10 * channel + k % 50;
-}
-
-int SimPhWord(int k)
-{
-    return 700 + k % 100;
-}
-
-int SimMvWord(int k)
-{
-    return -1200 + k % 300;
-}
-
 namespace {
 
-using namespace lotbytes;
-
-// The stamp of lot-0 record k: 15 January 2004 from 09:30 on, a minute apart.
-QByteArray recordStamp(int k)
+QByteArray two(int v)
 {
-    const int minutes = 9 * 60 + 30 + k;
-    return Stamp(15, 1, 4, (minutes / 60) % 24, minutes % 60);
+    return QByteArray::number(v).rightJustified(2, '0');
 }
 
-const PortableMeter::Lot* findLot(const PortableMeter& meter, int number)
+bool shortHeader(const QString& model)
 {
-    for (const PortableMeter::Lot& lot : meter.lots)
-        if (lot.number == number)
-            return &lot;
-    return nullptr;
-}
-
-bool channelOn(const PortableMeter::Lot& lot, int bit)
-{
-    return bit < lot.channels.size() && lot.channels.at(bit) == QLatin1Char('1');
-}
-
-// The timed records of a lot of the temperature loggers: one word per
-// channel in use (the flag bits 0..3 are channels 1..4).
-QByteArray temperatureRecords(const PortableMeter::Lot& lot, int nch)
-{
-    QByteArray r;
-    for (int k = 0; k < lot.samples; ++k)
-        for (int c = 1; c <= std::min(nch, 4); ++c)
-            if (channelOn(lot, c - 1))
-                r += Word(SimTemperatureWord(c, k));
-    return r;
-}
-
-QByteArray temperatureLod(int count)
-{
-    QByteArray r;
-    for (int k = 0; k < count; ++k) {
-        r += recordStamp(k);
-        for (int c = 1; c <= 4; ++c)
-            r += Word(SimTemperatureWord(c, k));
-    }
-    return r;
-}
-
-// pH loggers: a temperature word and a measured word per sample (the mV
-// when the lot records mV, else the pH).
-QByteArray phRecords(const PortableMeter::Lot& lot, bool rq53964)
-{
-    const bool mv = !rq53964 && channelOn(lot, 1);
-    QByteArray r;
-    for (int k = 0; k < lot.samples; ++k)
-        r += Word(SimTemperatureWord(3, k)) + Word(mv ? SimMvWord(k) : SimPhWord(k));
-    return r;
-}
-
-QByteArray phLod(int count)
-{
-    QByteArray r;
-    for (int k = 0; k < count; ++k) {
-        r += recordStamp(k) + Word(SimPhWord(k)) + Word(SimMvWord(k));
-        // Every tenth record has no temperature.
-        r += Word(k % 10 == 9 ? 30000 : SimTemperatureWord(3, k)) + Word(0);
-    }
-    return r;
-}
-
-QByteArray flaggedRecords(int count)
-{
-    QByteArray r;
-    for (int k = 0; k < count; ++k) {
-        const uint8_t flags = k % 7 == 6 ? 0x08 : 0x01;
-        r += Flagged(flags, recordStamp(k), SimMvWord(k), SimPhWord(k), 200 + k % 50);
-    }
-    return r;
-}
-
-QByteArray rangedRecords(int count)
-{
-    QByteArray r;
-    for (int k = 0; k < count; ++k) {
-        // Kind 1 in range 1 and kind 2 in range 2, by turns.
-        const uint8_t flags = k % 2 == 0 ? 0x09 : 0x12;
-        r += Ranged(flags, recordStamp(k), 1000u + uint32_t(k), 200 + k % 50);
-    }
-    return r;
-}
-
-QByteArray spoil(QByteArray packet)
-{
-    if (packet.size() > 2)
-        packet[1] = char(packet.at(1) + 1);
-    return packet;
+    const QString m = model.trimmed();
+    return m == QLatin1String("PH 647") || m == QLatin1String("RQ 501144") || m == QLatin1String("RQ 9144");
 }
 
 } // namespace
 
-QByteArray LotReply(PortableMeter& meter, const QString& command, bool& handled)
+uint16_t GenericLotWord(int lot, int sample, int channel)
 {
-    handled = false;
-    const QString m = meter.model().trimmed();
-    const int branch = portable::StatusBranch(m);
-    const PrinterCommandSet& row = meter.row();
-    QByteArray packet;
-    if (branch == 5 || (branch == 6 && m != QLatin1String("RQ 53377"))) {
-        const bool lod = command == QLatin1String("LOD");
-        if (!lod && !(command.startsWith(row.getlot) && command.size() == row.getlot.size() + 2))
-            return {};
-        handled = true;
-        const bool ph = branch == 5;
-        if (lod) {
-            packet = Balanced(ph ? phLod(meter.lot0Samples) : temperatureLod(meter.lot0Samples));
-        } else {
-            bool ok = false;
-            const int number = command.mid(row.getlot.size()).toInt(&ok);
-            const PortableMeter::Lot* lot = ok ? findLot(meter, number) : nullptr;
-            if (!lot)
-                return QByteArray(1, '\x15');
-            packet = Balanced(ph ? phRecords(*lot, m == QLatin1String("RQ 53964"))
-                                 : temperatureRecords(*lot, row.nch));
+    const auto magnitude = uint16_t((lot * 37 + sample * 11 + channel * 5) % 1000);
+    return sample % 5 == 0 ? uint16_t(magnitude | 0x8000) : magnitude;
+}
+
+QByteArray GenericLotPacket(const QString& model, const PrinterCommandSet& row, int lot, int samples,
+                            const QString& flags)
+{
+    const QByteArray f = flags.toLatin1().leftJustified(4, '0').left(4);
+    const QByteArray when =
+        two(LotStartMinute) + two(LotStartHour) + two(LotStartDay) + two(LotStartMonth) + two(LotStartYear % 100);
+    const QByteArray count = QByteArray::number(samples).rightJustified(4, '0');
+    QByteArray p(1, char(row.start));
+    if (shortHeader(model))
+        p += "AB" + f + when + "1" + count;
+    else
+        p += "AB" + count + f + when + "015";
+    const bool pairs = model.trimmed() == QLatin1String("RQ 566644");
+    for (int k = 1; k <= samples; ++k) {
+        if (pairs) {
+            p += QByteArray::number(GenericLotWord(lot, k, 1), 16).toUpper().rightJustified(4, '0');
+            p += QByteArray::number(GenericLotWord(lot, k, 2), 16).toUpper().rightJustified(4, '0');
+            continue;
         }
-    } else if (branch >= 2 && branch <= 4) {
-        if (command != row.getlot)
-            return {};
-        handled = true;
-        packet = branch == 4 ? Trailed(rangedRecords(meter.sampleCount)) : Balanced(flaggedRecords(meter.sampleCount));
-    } else {
-        return {};
+        for (int i = 1; i <= std::min<int>(row.nch, 4); ++i)
+            if (f.at(i - 1) == '1')
+                p += QByteArray::number(GenericLotWord(lot, k, i), 16).toUpper().rightJustified(4, '0');
     }
-    LotOptions& options = meter.lotOptions;
-    if (options.wrongSums > 0) {
-        --options.wrongSums;
-        packet = spoil(packet);
+    p += char(row.end);
+    return p;
+}
+
+int16_t RQ53377Raw(int lot, int sample)
+{
+    return int16_t(5000 + 100 * lot + 37 * sample);
+}
+
+QByteArray RQ53377RecordTag(int record)
+{
+    QByteArray tag;
+    for (int b = 0; b < 7; ++b)
+        tag.append(char((record % 2 ? 0xA0 : 0x10) + b));
+    return tag;
+}
+
+namespace {
+
+QByteArray word(int v)
+{
+    const auto w = uint16_t(int16_t(v));
+    return QByteArray(1, char(w >> 8)) + char(w & 0xFF);
+}
+
+QByteArray balanced(const QByteArray& records)
+{
+    unsigned sum = 0;
+    for (char c : records)
+        sum += uint8_t(c);
+    return QByteArray(1, portable::STX) + records + char((256 - sum % 256) % 256) + portable::ETX;
+}
+
+} // namespace
+
+QByteArray RQ53377LotPacket(int lot, int samples, int activeChannels)
+{
+    QByteArray records;
+    for (int k = 1; k <= samples; ++k)
+        for (int c = 0; c < std::max(activeChannels, 1); ++c)
+            records += word(RQ53377Raw(lot, k));
+    return balanced(records);
+}
+
+QByteArray RQ53377Lot0Packet(int records)
+{
+    QByteArray body;
+    for (int k = 1; k <= records; ++k) {
+        body += k == 1 ? QByteArray("0101000915") : QByteArray("1312261030");
+        body += RQ53377RecordTag(k);
+        body += word(RQ53377Raw(0, k));
+        body += word(-32768) + word(-32768) + word(-32768);
     }
-    return packet;
+    return balanced(body);
+}
+
+QByteArray PortableMeter::lotReply() const
+{
+    if (m_model.trimmed() == QLatin1String("RQ 53377")) {
+        if (selectedLot == 0)
+            return RQ53377Lot0Packet(lot0Samples);
+        for (const Lot& lot : lots)
+            if (lot.number == selectedLot)
+                return RQ53377LotPacket(lot.number, lot.samples, int(lot.channels.count(QLatin1Char('1'))));
+        return QByteArray(1, portable::NAK);
+    }
+    for (const Lot& lot : lots)
+        if (lot.number == selectedLot)
+            return GenericLotPacket(m_model, m_row, lot.number, lot.samples, lot.channels);
+    return QByteArray(1, char(m_row.NAK));
 }
 
 } // namespace sim

@@ -1,44 +1,36 @@
 #pragma once
-// The lot replies of the simulated binary loggers: the bytes of each lot
-// format (shared with the decoder tests, so that both sides are checked
-// against the same bytes) and the answer of a meter to its lot requests.
+// The lot memory of the simulated portable loggers: what a lot request
+// answers, built from the meter's lot list. Sample values are a fixed
+// function of lot, sample and channel, so that a test knows what the
+// program must show.
+#include "portable/PrinterCommands.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 
 namespace sim {
 
-class PortableMeter;
+// Start of every simulated lot: 13 December 2026, 10:30; samples 15 minutes
+// apart (interval code 1 of the short header: 15 seconds).
+constexpr int LotStartYear = 2026, LotStartMonth = 12, LotStartDay = 13, LotStartHour = 10, LotStartMinute = 30;
 
-namespace lotbytes {
-// Signed 16-bit word, high byte first.
-QByteArray Word(int value);
-// Ten ASCII digits: day, month, year in the century, hour, minute.
-QByteArray Stamp(int day, int month, int yy, int hour, int minute);
-// STX, records, the byte that balances the body to a multiple of 256, ETX.
-QByteArray Balanced(const QByteArray& records);
-// STX, records, ETX, the check byte that balances records and itself.
-QByteArray Trailed(const QByteArray& records);
-// A 17-byte record of the single-lot meters: flag, stamp, values A, B, C.
-QByteArray Flagged(uint8_t flags, const QByteArray& stamp, int a, int b, int c);
-// A 17-byte record of the RQ 53604 / KT 640: flag, stamp, raw, temperature.
-QByteArray Ranged(uint8_t flags, const QByteArray& stamp, uint32_t raw, int temperature);
-} // namespace lotbytes
+// The 16-bit word of sample k (from 1) of channel i (1..4) of lot n: a
+// positive magnitude, with the sign bit set on every fifth sample.
+uint16_t GenericLotWord(int lot, int sample, int channel);
 
-// What the simulated meter does with its lot requests.
-struct LotOptions {
-    // Replies whose sum is spoilt (one byte changed), counted down per reply.
-    int wrongSums = 0;
-};
+// The text packet of a generic lot (start character, header, samples, end
+// character); `samples` samples, `flags` the channel flags ("1", "11", ...).
+QByteArray GenericLotPacket(const QString& model, const PrinterCommandSet& row, int lot, int samples,
+                            const QString& flags);
 
-// The lot of a request, or an empty array when the command is no lot
-// request of the meter's family (`handled` false).
-QByteArray LotReply(PortableMeter& meter, const QString& command, bool& handled);
-
-// The values the simulator puts in sample k (0-based) of a lot: raw words
-// as the meter sends them. Tests derive the expected cells from them.
-int SimTemperatureWord(int channel, int k);   // tenths of °F
-int SimPhWord(int k);                         // hundredths of pH
-int SimMvWord(int k);                         // tenths of mV
+// RQ 53377: the raw value (hundredths of a degree Fahrenheit) of sample k
+// of lot n, channel 1; the tag bytes of lot-0 record k; the date of lot-0
+// record k (record 1 is dated 1 January 2000, the others 13 December 2026).
+int16_t RQ53377Raw(int lot, int sample);
+QByteArray RQ53377RecordTag(int record);
+// The binary lot packet: STX, the records, a balancing byte, ETX.
+QByteArray RQ53377LotPacket(int lot, int samples, int activeChannels);
+QByteArray RQ53377Lot0Packet(int records);
 
 } // namespace sim

@@ -3,6 +3,7 @@
 #include "platform/comm/MSComm.h"
 #include "portable/PortableFrame.h"
 #include "portable/PortableLink.h"
+#include "sim/PortableStatusFormats.h"
 
 #include <algorithm>
 
@@ -84,7 +85,7 @@ QByteArray PortableMeter::statusReply() const
             d += "131226 1030 ";
             d += QByteArray(1, char(flags)) + ' ';
             if (tagged)
-                d += "5 " + QByteArray("TAG") + QByteArray::number(lot.number).rightJustified(4, '0') + ' ';
+                d += "5 " + (lot.tag.size() == 7 ? lot.tag : QByteArray("\x0A\x20\0\0\0\0", 6) + char(lot.number)) + ' ';
             else
                 d += "5 ";
         }
@@ -108,6 +109,8 @@ QByteArray PortableMeter::glpReply() const
     if (!glpPayload.isEmpty())
         return glpPayload;
     const QString m = m_model.trimmed();
+    if (const QByteArray calibrated = SingleLotGlpPayload(m); !calibrated.isEmpty())
+        return calibrated;
     // Uncalibrated: a "0" flag per record; the RQ 53314 family sends the
     // date tokens after it as well.
     if (m == QLatin1String("RQ 53914") || m == QLatin1String("PH 614"))
@@ -216,6 +219,7 @@ void PortableMeter::answer(const QByteArray& frame, qint64 at)
         return;
     }
     if (!setlot.isEmpty() && text.startsWith(setlot)) {
+        selectedLot = text.mid(setlot.size()).toInt();
         Meter::reply(ack, at);
         return;
     }
@@ -234,11 +238,31 @@ void PortableMeter::answer(const QByteArray& frame, qint64 at)
         return;
     }
     if (text == "PAR") {
+        if (const QByteArray par = SingleLotParPayload(m); !par.isEmpty()) {
+            Meter::reply(stxEtx(par, sendsCheckByte()), at);
+            return;
+        }
         Meter::reply(stxEtx(fahrenheit ? "0001 ^F 00" : "0001 ^C 00", sendsCheckByte()), at);
         return;
     }
     if (text == m_row.status.toLatin1()) {
         Meter::reply(statusReply(), at);
+        return;
+    }
+    if (m == QLatin1String("RQ 53377") && !m_row.getlot.isEmpty()
+        && (text == "LOD" || (text.startsWith(m_row.getlot.toLatin1()) && text.size() == m_row.getlot.size() + 2))) {
+        selectedLot = text == "LOD" ? 0 : text.mid(m_row.getlot.size()).toInt();
+        Meter::reply(lotReply(), at);
+        return;
+    }
+    bool loggerLot = false;
+    const QByteArray loggerReply = LoggerLotReply(*this, command, loggerLot);
+    if (loggerLot) {
+        Meter::reply(loggerReply, at);
+        return;
+    }
+    if (!m_row.getlot.isEmpty() && text == m_row.getlot.toLatin1()) {
+        Meter::reply(lotReply(), at);
         return;
     }
     if (text == "GLP") {
@@ -257,10 +281,12 @@ void PortableMeter::answer(const QByteArray& frame, qint64 at)
         Meter::reply(frames + trailingNoise, at);
         return;
     }
-    bool lotRequest = false;
-    const QByteArray lot = LotReply(*this, command, lotRequest);
-    if (lotRequest) {
-        Meter::reply(lot, at);
+    if (portable::FamilyOf(m) == portable::Family::Turbidity && !m_row.getlot.isEmpty()
+        && text == m_row.getlot.toLatin1()) {
+        QList<QByteArray> stored = readings;
+        for (int i = 0; stored.isEmpty() && i < sampleCount; ++i)
+            stored.append(QByteArray::number(i % 100) + ".50");
+        Meter::reply(TurbidityLotReply(stored) + trailingNoise, at);
         return;
     }
     Meter::reply(QByteArray(1, portable::NAK), at);

@@ -11,7 +11,7 @@
 // breaks make the faults the program must survive.
 #include "portable/PrinterCommands.h"
 #include "sim/Meter.h"
-#include "sim/PortableLots.h"
+#include "sim/LoggerLots.h"
 
 #include <QList>
 #include <QMap>
@@ -41,13 +41,20 @@ public:
         int number = 1;
         int samples = 10;
         QString channels = QStringLiteral("1");
+        // The 7-byte tag of the RQ 53377 (empty: 0A 20 00 00 00 00 and the
+        // lot number, a blank byte inside).
+        QByteArray tag;
     };
     QList<Lot> lots{{1, 25, QStringLiteral("1")}, {2, 8, QStringLiteral("1")}};
     // Sample count of the single-lot meters.
     int sampleCount = 120;
     // Samples of the lot-0 entry of the binary lot directories.
     int lot0Samples = 0;
-    // The GLP payload (empty: an uncalibrated meter's report of its family).
+    // The stored readings of the turbidity meters, oldest first, as the
+    // 5-character reading fields (empty: sampleCount readings made up).
+    QList<QByteArray> readings;
+    // The GLP payload (empty: an uncalibrated meter's report of its family,
+    // a calibrated one for the RQ 53704 and RQ 53714 groups).
     QByteArray glpPayload;
     QByteArray glpReply() const;
     // Bytes sent after every STX/ETX reply, in the same burst.
@@ -68,6 +75,11 @@ public:
     bool ended = false;
     // Faults of the lot replies (PortableLots.cpp).
     LotOptions lotOptions;
+
+    // The lot chosen by the last set-lot command.
+    int selectedLot = 0;
+    // The reply to the lot request (PortableLots.cpp).
+    QByteArray lotReply() const;
 
     // The frames of the replies.
     QByteArray stxEtx(const QByteArray& payload, bool checkByte) const;

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 
 class QComboBox;
@@ -17,17 +18,16 @@ class QMdiSubWindow;
 class QPushButton;
 class Flot;
 namespace workbook { class LotWindow; }
-namespace platform::book { class F1Book; }
 namespace portable { class LotProgress; }
 namespace portable::lots { struct DecodedLot; }
-// TEMPORARY
-struct LotSelection {
-    int16_t LotNumber = 0;
-    int32_t SampleCount = 0;
-};
 
 namespace portable {
 struct Packet3;
+struct LotSelection;
+}
+namespace platform::book {
+class F1Book;
+class Workbook;
 }
 
 class Fprinter : public QMainWindow {
@@ -88,6 +88,7 @@ public:
     bool GetStatusGeneric(bool& nolot);
     bool GetStatus_53347(bool& nolot);
     bool GetStatus_PH614(bool& nolot);
+    bool GetStatus_53377(bool& nolot);
     bool GetGlp_PH614();
     bool RequestPacket3();
     // Headings of the status sheet.
@@ -100,6 +101,32 @@ public:
     // Opens the serial trace window and switches the trace on.
     void ShowSerialTrace();
 
+    // Lot download (src/portable/LotDownload.cpp): the Get Lot # dispatch,
+    // the lot selection every family download starts from, the generic
+    // download, and the lot windows of downloaded lots (LotWindows.cpp).
+    void b_getlot_Click();
+    bool get_lot();
+    bool GetSelectedLot(portable::LotSelection& lot);
+    void DecodeLotHeader(const QString& payload, portable::LotSelection& lot);
+    void WriteLotSamples(const QString& payload, portable::LotSelection& lot);
+    void WriteRQ566644Sample(const QString& reading, const QString& second, platform::book::Workbook& sheet,
+                             int32_t row);
+    void SetupLotWindow(const portable::LotSelection& lot, QWidget* lotWindow);
+    void SetupLotWindow53377(const portable::LotSelection& lot, QWidget* lotWindow);
+    void WriteLotRemarks(int entry, platform::book::Workbook& sheet);
+    // RQ 53377 lot download (src/portable/RQ53377Lot.cpp).
+    bool GetLot_53377();
+    void ClearSamples_53377();
+    bool ContainsDifferentTags_53377();
+    // Tells the user how many samples of a lot could not be kept.
+    void ReportLeftOutSamples(int32_t leftOut);
+    // Reopening saved lot workbooks (src/portable/LotReopen.cpp).
+    void b_open_Click();
+    int16_t UpdateModelAndProgram(QWidget* lotWindow, platform::book::Workbook& sheet,
+                                  platform::book::Workbook& headerBook);
+    bool IsAutomaticLog(const QVariant& unused);
+    void SetLotFileLayout(QWidget* lotWindow);
+    void SetLotFileLayout53377(QWidget* lotWindow);
     // Lot downloads of the binary loggers and the single-lot meters
     // (src/portable/LotDownload2.cpp): true when a lot window was filled.
     bool GetLot_53914();   // RQ 53914, PH 614, RQ 53964
@@ -116,12 +143,8 @@ public:
     // the pause of cmd2cmddelay; the progress follows expected.
     QByteArray ReceiveLotReply(int silenceMs, qint64 expected, bool traceChunks, portable::LotProgress& progress);
     // A new lot window laid out for the selection and filled with the lot.
-    Flot* OpenDecodedLot(const LotSelection& selection, const portable::lots::DecodedLot& lot);
+    Flot* OpenDecodedLot(const portable::LotSelection& selection, const portable::lots::DecodedLot& lot);
     void WriteLotCells(workbook::LotWindow* window, const portable::lots::DecodedLot& lot);
-    // TEMPORARY
-    bool GetSelectedLot(LotSelection& sel);
-    void SetupLotWindow(const LotSelection& sel, workbook::LotWindow* w);
-    void WriteLotRemarks(int entry, platform::book::F1Book* sheet);
 
     QMdiArea* mdiArea() const { return m_mdi; }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Prompts.h"
 #include "portable/PortableFrame.h"
 #include "portable/PortableLink.h"
+#include "portable/SingleLotStatus.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -446,10 +447,21 @@ bool Fprinter::get_status(bool& nolot)
             ArkiFunz::Delay(1000);
         }
         switch (branch) {
+        case 1: {
+            bool told = false;
+            result = RQ56246::TurbidityStatus(told);
+            if (told)
+                nolot = true;   // the read has told the user
+            return;
+        }
         case 2:
+            result = portable::StatusParGlp(*this, false);
+            return;
         case 3:
+            result = portable::StatusParGlp(*this, true);
+            return;
         case 4:
-            result = RequestPacket3();
+            result = portable::StatusRpa(*this);
             return;
         case 5:
             result = GetStatus_PH614(nolot);
@@ -457,24 +469,10 @@ bool Fprinter::get_status(bool& nolot)
         case 6:
             result = GetStatus_53347(nolot);
             return;
-        case 7:
-            result = GetStatusGeneric(nolot);
-            return;
         default:
-            break;
-        }
-        if (auto& read = portable::Seams().StatusRead) {
-            result = read(branch, nolot);
+            result = model() == QLatin1String("RQ 53377") ? GetStatus_53377(nolot) : GetStatusGeneric(nolot);
             return;
         }
-        // Until the turbidity status read is installed: the reply of the
-        // status request is read and must be there.
-        req_cmd(row().status);
-        ArkiFunz::Delay(row().cmd2cmddelay);
-        portable::Packet3 seen;
-        QString payload;
-        GetPacket3(payload, &seen);
-        result = seen.kind == portable::Packet3::Kind::Payload && !payload.isEmpty();
     });
     return result;
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 #include "portable/PortableFrame.h"
+#include "portable/LotTagLookup.h"
 #include "portable/PortableLink.h"
 #include "portable/StatusDecode.h"
 #include "portable/StatusWindows.h"
@@ -97,11 +98,17 @@ void setControlWidth(platform::book::F1Book* book, int twips)
 
 // Rows of a lot directory: lot number, channel cells (a blank for lot 0),
 // sample count.
-void writeLotRows(platform::book::F1Book* book, int nch)
+// The tagged directory adds the lot's tag (column 4) and the name the user
+// gave it (column 5); the lot-0 row has neither.
+void writeLotRows(platform::book::F1Book* book, int nch, bool tagged)
 {
     for (int i = 0; i < Globals::PortableLotCount; ++i) {
         const Globals::PortableLot& lot = Globals::PortableLots[i];
         book->SetNumberRC(i + 1, 1, lot.LotNumber);
+        if (tagged) {
+            book->SetTextRC(i + 1, 4, lot.LotNumber != 0 ? lot.LotTag : QString());
+            book->SetTextRC(i + 1, 5, lot.LotNumber != 0 ? Util::FindLotTag(lot.LotTag) : QString());
+        }
         for (int j = 1; j <= nch; ++j) {
             QString cell = QStringLiteral(" ");
             if (lot.LotNumber != 0)
@@ -150,6 +157,9 @@ bool storeLots(const std::vector<Globals::PortableLot>& lots)
         target.ByteCount = lot.ByteCount;
         target.FlagByte = lot.FlagByte;
         target.Channel = lot.Channel;
+        target.LotTag = lot.LotTag;
+        target.TagId = lot.TagId;
+        target.LotName = lot.LotTag.isEmpty() ? QString() : Util::FindLotTag(lot.LotTag);
     }
     Globals::PortableLotCount = int(lots.size());
     return true;
@@ -254,20 +264,9 @@ QByteArray Fprinter::CollectUntilSilence(int silenceMs)
 
 bool Fprinter::GetStatusGeneric(bool& nolot)
 {
-    bool result = false;
-    if (model() == QLatin1String("RQ 53377")) {
-        if (auto& read = portable::Seams().StatusRead) {
-            result = read(7, nolot);
-        } else {
-            // Until its own read is installed: the binary directory must
-            // come whole, between STX and ETX.
-            const QByteArray directory = CollectUntilSilence(1000);
-            result = directory.startsWith(portable::STX) && directory.endsWith(portable::ETX);
-        }
-    }
     QString packet;
     if (!get_packet(packet))
-        return result;
+        return false;
     statusWindowRead();
     nolot = false;
     if (packet.size() < 4) {
@@ -308,30 +307,66 @@ bool Fprinter::GetStatusGeneric(bool& nolot)
     return true;
 }
 
-bool Fprinter::GetStatus_53347(bool& nolot)
-{
-    MSComm1->setNullDiscard(false);
-    MSComm1->setInputMode(platform::comm::comInputModeBinary);
-    Globals::PortableLotCount = 0;
-    const QByteArray reply = CollectUntilSilence(1000);
-    const std::optional<portable::LotDirectory> directory = portable::DecodeLotDirectory(reply);
-    if (!directory)
-        return false;
+namespace {
 
-    platform::ui::setScreenMousePointer(platform::ui::MousePointer::Hourglass);
-    DrainInput();
-    req_cmd(QStringLiteral("GLP"));
+// The calibration report of the RQ 53347 family and the RQ 53377: the "GLP"
+// reply in a packet, one report per channel (one report alone for the
+// RQ 53341 / 53347). The window shows only a whole report.
+bool readGlp53347(Fprinter& w)
+{
+    w.DrainInput();
+    w.req_cmd(QStringLiteral("GLP"));
     QString payload;
-    if (GetPacket3(payload) == 0)
+    if (w.GetPacket3(payload) == 0)
         return false;
     const auto dict = [](int n) { return D(n); };
     const portable::GlpReport report = isModel({"RQ 53347", "RQ 53341"})
                                            ? portable::GlpReport53341(payload, dict)
                                            : portable::GlpReport53314(payload, row().nch, dict);
     showGlp(report);
-    if (!report.complete)
+    if (model() == QLatin1String("RQ 53377"))
+        Globals::RQ53377InstrId = Globals::PortableInstrumentId;
+    return report.complete;
+}
+
+bool readGlpPH614(Fprinter& w)
+{
+    if (!w.GetGlp_PH614())
         return false;
-    Globals::NoDiscardPrompt = false;
+    if (FrmGlp* glp = FrmGlp::instance()) {
+        QWidget* frame = glp->parentWidget() ? glp->parentWidget() : glp;
+        frame->show();
+    }
+    return true;
+}
+
+// What the families of the binary lot directory differ in.
+struct DirectoryFamily {
+    int silenceMs;                  // the directory ends by this silence
+    bool tagged;                    // tags after each lot; the tag columns
+    bool (*readGlp)(Fprinter&);     // the calibration report, shown
+    bool clearsNoDiscardPrompt;
+};
+constexpr DirectoryFamily k53347{1000, false, readGlp53347, true};
+constexpr DirectoryFamily kPH614{2000, false, readGlpPH614, false};
+constexpr DirectoryFamily k53377{1000, true, readGlp53347, true};
+
+// The binary lot directory, then the calibration report, then the lots into
+// PortableLots and the status sheet.
+bool readDirectoryStatus(Fprinter& w, const DirectoryFamily& family, bool& nolot)
+{
+    w.MSComm1->setNullDiscard(false);
+    w.MSComm1->setInputMode(platform::comm::comInputModeBinary);
+    Globals::PortableLotCount = 0;
+    const QByteArray reply = w.CollectUntilSilence(family.silenceMs);
+    const std::optional<portable::LotDirectory> directory = portable::DecodeLotDirectory(reply, family.tagged);
+    if (!directory)
+        return false;
+    platform::ui::setScreenMousePointer(platform::ui::MousePointer::Hourglass);
+    if (!family.readGlp(w))
+        return false;
+    if (family.clearsNoDiscardPrompt)
+        Globals::NoDiscardPrompt = false;
     statusWindowRead();
 
     const int nch = std::clamp<int>(row().nch, 0, 4);
@@ -343,11 +378,31 @@ bool Fprinter::GetStatus_53347(bool& nolot)
         return false;
     }
     if (platform::book::F1Book* book = sheet()) {
-        writeLotRows(book, nch);
-        intesta_status();
+        writeLotRows(book, nch, family.tagged);
+        if (family.tagged)
+            w.intesta_status_53377();
+        else
+            w.intesta_status();
         applyAppFont(book);
     }
     return true;
+}
+
+} // namespace
+
+bool Fprinter::GetStatus_53347(bool& nolot)
+{
+    return readDirectoryStatus(*this, k53347, nolot);
+}
+
+bool Fprinter::GetStatus_PH614(bool& nolot)
+{
+    return readDirectoryStatus(*this, kPH614, nolot);
+}
+
+bool Fprinter::GetStatus_53377(bool& nolot)
+{
+    return readDirectoryStatus(*this, k53377, nolot);
 }
 
 bool Fprinter::GetGlp_PH614()
@@ -365,39 +420,6 @@ bool Fprinter::GetGlp_PH614()
     Globals::PortableInstrumentId = report.instrumentId;
     glp->txtGLP->setPlainText(report.text);
     return report.complete;
-}
-
-bool Fprinter::GetStatus_PH614(bool& nolot)
-{
-    MSComm1->setNullDiscard(false);
-    MSComm1->setInputMode(platform::comm::comInputModeBinary);
-    Globals::PortableLotCount = 0;
-    const QByteArray reply = CollectUntilSilence(2000);
-    const std::optional<portable::LotDirectory> directory = portable::DecodeLotDirectory(reply);
-    if (!directory)
-        return false;
-    platform::ui::setScreenMousePointer(platform::ui::MousePointer::Hourglass);
-    if (!GetGlp_PH614())
-        return false;
-    if (FrmGlp* glp = FrmGlp::instance()) {
-        QWidget* frame = glp->parentWidget() ? glp->parentWidget() : glp;
-        frame->show();
-    }
-    statusWindowRead();
-    const int nch = std::clamp<int>(row().nch, 0, 4);
-    const auto lots = portable::DirectoryLots(*directory, model(), nch);
-    if (!lots || !storeLots(*lots))
-        return false;
-    if (Globals::PortableLotCount == 0) {
-        noLotsMessage(nolot);
-        return false;
-    }
-    if (platform::book::F1Book* book = sheet()) {
-        writeLotRows(book, nch);
-        intesta_status();
-        applyAppFont(book);
-    }
-    return true;
 }
 
 bool Fprinter::RequestPacket3()

@@ -14,6 +14,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/ui/Hourglass.h"
 #include "portable/LotDownload2.h"
+#include "portable/LotDownload.h"
 #include "portable/LotFormats.h"
 #include "portable/PrinterCommands.h"
 #include "portable/StatusWindows.h"
@@ -60,29 +61,6 @@ void repaintGlpWindow()
 }
 
 } // namespace
-
-// TEMPORARY until the lot dispatch lands.
-bool Fprinter::GetSelectedLot(LotSelection& sel)
-{
-    Fstatus* s = Fstatus::instance();
-    if (!s)
-        return false;
-    const int r = s->FB1Sts->Row();
-    if (r < 1 || r > Globals::PortableLotCount)
-        return false;
-    sel.LotNumber = int16_t(s->FB1Sts->NumberRC(r, 1));
-    sel.SampleCount = int32_t(s->FB1Sts->NumberRC(r, std::clamp<int>(row().nch, 0, 4) + 2));
-    return true;
-}
-
-void Fprinter::SetupLotWindow(const LotSelection& sel, workbook::LotWindow* w)
-{
-    w->Show();
-    w->Sheet1->SetMaxCol(row().nch + 3);
-    w->Sheet1->SetMaxRow(std::max(sel.SampleCount, 10));
-}
-
-void Fprinter::WriteLotRemarks(int, platform::book::F1Book*) {}
 
 namespace portable {
 
@@ -152,9 +130,13 @@ QByteArray Fprinter::ReceiveLotReply(int silenceMs, qint64 expected, bool traceC
     return received;
 }
 
-Flot* Fprinter::OpenDecodedLot(const LotSelection& selection, const portable::lots::DecodedLot& lot)
+Flot* Fprinter::OpenDecodedLot(const portable::LotSelection& selection, const portable::lots::DecodedLot& lot)
 {
     auto* window = new Flot;
+    // The layout gives the application font to every row up to the sheet's
+    // last row: a sheet as long as the lot keeps the saved file within the
+    // rows a workbook file holds.
+    window->Sheet1->SetMaxRow(std::max(lot.rows, 10));
     SetupLotWindow(selection, window);
     WriteLotCells(window, lot);
     return window;
@@ -190,7 +172,7 @@ bool Fprinter::GetBinaryLoggerLot(BinaryLogger family)
         kept = putmsg(D(24));
     MSComm1->setNullDiscard(false);
     MSComm1->setInputMode(platform::comm::comInputModeBinary);
-    LotSelection selection;
+    portable::LotSelection selection;
     if (!GetSelectedLot(selection)) {
         if (phFamily)
             putmsg(kept);
@@ -239,7 +221,7 @@ bool Fprinter::GetBinaryLoggerLot(BinaryLogger family)
                                    family == BinaryLogger::WideTemperature ? Range53341 : Range53314);
     Flot* window = OpenDecodedLot(selection, lot);
     if (lotNumber != 0)
-        WriteLotRemarks(e, window->Sheet1);
+        WriteLotRemarks(e, *window->Sheet1);
     window->setToBeSaved(true);
     Globals::NoDiscardPrompt = false;
     progress.stop();
@@ -277,7 +259,7 @@ bool Fprinter::GetSingleLot(SingleLot family)
         kept = putmsg(D(24));
     MSComm1->setNullDiscard(false);
     MSComm1->setInputMode(platform::comm::comInputModeBinary);
-    LotSelection selection;
+    portable::LotSelection selection;
     if (!GetSelectedLot(selection)) {
         if (withCaption)
             putmsg(kept);

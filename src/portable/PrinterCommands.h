@@ -42,6 +42,8 @@ inline PrinterCommandSet PrinterCommands;
 inline bool PortableCelsius = false;
 // [53377] LastTempDegree: the temperature title last shown for the RQ 53377.
 inline QString RQ53377LastTempDegree;
+// The instrument ID of the connected RQ 53377, from its calibration reply.
+inline QString RQ53377InstrId;
 } // namespace Globals
 
 namespace portable {

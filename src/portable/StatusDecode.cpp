@@ -46,7 +46,7 @@ GenericStatus DecodeGenericStatus(const QByteArray& packet, int nch)
     return status;
 }
 
-std::optional<LotDirectory> DecodeLotDirectory(const QByteArray& reply)
+std::optional<LotDirectory> DecodeLotDirectory(const QByteArray& reply, bool tagged)
 {
     QByteArray bytes = reply;
     if (bytes.startsWith(STX))
@@ -110,10 +110,19 @@ std::optional<LotDirectory> DecodeLotDirectory(const QByteArray& reply)
         e.hour = *hour;
         e.minute = *minute;
         e.flags = uchar(flags->at(0));
-        const auto interval = textField(true);
-        if (!interval)
-            return std::nullopt;
-        e.intervalMinutes = *interval;
+        if (tagged) {
+            const auto interval = fixedField(1);
+            const auto tag = fixedField(7);
+            if (!interval || !tag || !std::isdigit(uchar(interval->at(0))))
+                return std::nullopt;
+            e.intervalMinutes = interval->at(0) - '0';
+            e.tag = *tag;
+        } else {
+            const auto interval = textField(true);
+            if (!interval)
+                return std::nullopt;
+            e.intervalMinutes = *interval;
+        }
         d.entries.append(e);
     }
     // ETX must be the last byte, right after the last announced entry.
@@ -161,6 +170,10 @@ std::optional<std::vector<Globals::PortableLot>> DirectoryLots(const LotDirector
         lot.StartTime = basic::DateSerial(e.year, e.month, e.day) + basic::TimeSerial(e.hour, e.minute, 0);
         lot.Interval = e.intervalMinutes * 60 * (1.0 / 86400);
         lot.FlagByte = e.flags;
+        if (!e.tag.isEmpty()) {
+            lot.LotTag = TagText(e.tag);
+            lot.TagId = lot.LotTag;
+        }
         int off = 0;
         for (int bit = 0; bit < 4; ++bit) {
             const int channel = channelOfBit[bit];
@@ -178,6 +191,11 @@ std::optional<std::vector<Globals::PortableLot>> DirectoryLots(const LotDirector
         lots.push_back(lot);
     }
     return lots;
+}
+
+QString TagText(const QByteArray& tag)
+{
+    return QString::fromLatin1(tag.toHex().toUpper());
 }
 
 std::optional<int32_t> ParseSampleCount(const QByteArray& payload)

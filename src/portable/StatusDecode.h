@@ -40,6 +40,7 @@ struct DirectoryEntry {
     int hour = 0, minute = 0;
     uint8_t flags = 0;               // field e
     double intervalMinutes = 0;      // field f
+    QByteArray tag;                  // field g of the tagged directory: 7 binary bytes
 };
 struct LotDirectory {
     int32_t lot0Samples = 0;
@@ -48,8 +49,12 @@ struct LotDirectory {
     QList<DirectoryEntry> entries;
 };
 // Empty when the reply does not end with ETX after the announced entries,
-// or a field is no number.
-std::optional<LotDirectory> DecodeLotDirectory(const QByteArray& reply);
+// or a field is no number. The tagged directory (RQ 53377) has a one-digit
+// interval and a 7-byte binary tag after it, each followed by a separator
+// byte: the tag is taken by position, whatever bytes it holds.
+std::optional<LotDirectory> DecodeLotDirectory(const QByteArray& reply, bool tagged = false);
+// The tag as the program shows and keeps it: 14 uppercase hex digits.
+QString TagText(const QByteArray& tag);
 
 // The lot directory entries of a decoded directory for a model of the
 // RQ 53347 family or the PH 614 family, as the status sheet and the lot

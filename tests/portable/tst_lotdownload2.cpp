@@ -10,9 +10,8 @@
 #include "platform/book/F1Book.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/ScriptedPrompts.h"
-#include "platform/ui/Prompts.h"
 #include "portable/StatusWindows.h"
-#include "sim/PortableLots.h"
+#include "sim/LoggerLots.h"
 #include "workbook/Flot.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
@@ -41,19 +40,7 @@ QList<Flot*> lotWindows(Fprinter* f)
 void getLot(Fprinter* f, int r)
 {
     Fstatus::instance()->FB1Sts->SetActiveCell(r, 1);
-    // TEMPORARY until the dispatch lands
-    const QString m = Globals::CurrentModel.trimmed();
-    if (m == "RQ 53914" || m == "PH 614" || m == "RQ 53964" || m == "RQ 53314" || m == "RQ 53394" || m == "RQ 53374" || m == "RQ 53341" || m == "RQ 53347") {
-        for (int i = 0; i < 3; ++i) {
-            bool ok = (m == "RQ 53341" || m == "RQ 53347") ? f->GetLot_53341() : (m.contains("539") || m == "PH 614") ? f->GetLot_53914() : f->GetLot_53314();
-            if (ok) return;
-        }
-        platform::ui::MsgBox(D(25), 16);
-        return;
-    }
-    if (m == "RQ 53704") f->GetLot_53704();
-    else if (m == "RQ 53604" || m == "KT 640") f->GetLot_53604();
-    else f->GetLot_55711();
+    f->b_getlot->click();
 }
 
 QString cell(Flot* w, int r, int c)

@@ -7,7 +7,7 @@
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "portable/LotFormats.h"
-#include "sim/PortableLots.h"
+#include "sim/LoggerLots.h"
 
 #include <QTest>
 

@@ -178,13 +178,13 @@ private Q_SLOTS:
         QTest::newRow("identified logger, group 1") << "RQ 53314" << 9600 << "9600,n,8,1"
                                                     << QStringList{"MOD", "PAR", "STS", "GLP"};
         QTest::newRow("identified logger, group 2") << "RQ 53377" << 9600 << "9600,n,8,1"
-                                                    << QStringList{"MOD", "PAR", "STS"};
+                                                    << QStringList{"MOD", "PAR", "STS", "GLP"};
         QTest::newRow("identified logger, group 3: 2400") << "RQ 53604" << 2400 << "2400,n,8,1"
-                                                          << QStringList{"MOD", "STS"};
-        QTest::newRow("KT 640") << "KT 640" << 2400 << "2400,n,8,1" << QStringList{"MOD", "STS"};
+                                                          << QStringList{"MOD", "STS", "RPA"};
+        QTest::newRow("KT 640") << "KT 640" << 2400 << "2400,n,8,1" << QStringList{"MOD", "STS", "RPA"};
         QTest::newRow("PH 614") << "PH 614" << 9600 << "9600,n,8,1" << QStringList{"MOD", "STS", "GLP"};
-        QTest::newRow("turbidity meter: 2400") << "RQ 56246-77" << 2400 << "2400,n,8,1" << QStringList{"MOD", "STS"};
-        QTest::newRow("Y 791") << "Y 791" << 2400 << "2400,n,8,1" << QStringList{"MOD", "STS"};
+        QTest::newRow("turbidity meter: 2400") << "RQ 56246-77" << 2400 << "2400,n,8,1" << QStringList{"MOD", "MOD", "STS", "RMC"};
+        QTest::newRow("Y 791") << "Y 791" << 2400 << "2400,n,8,1" << QStringList{"MOD", "MOD", "STS", "RMC"};
     }
     void connectGroups()
     {
@@ -243,7 +243,7 @@ private Q_SLOTS:
         QTest::newRow("no reply to MOD") << "RQ 53377" << "<silence>" << false << 0;
         QTest::newRow("no reply to PAR") << "RQ 53377" << "<no PAR>" << false << 0;
         QTest::newRow("baud change refused") << "RQ 566644" << "<NAK>" << false << 0;
-        QTest::newRow("status not answered") << "RQ 53604" << "<no status>" << false << 0;
+        QTest::newRow("status not answered") << "RQ 53394" << "<no status>" << false << 0;
         // The turbidity status read reports for itself: no message here.
         QTest::newRow("turbidity status not answered") << "Y 791" << "<no status>" << false << -1;
     }
@@ -410,7 +410,7 @@ private Q_SLOTS:
         f->b_connect->click();
         PortableFixture::checkConnected(f);
         QCOMPARE(f->MSComm1->Settings(), QStringLiteral("9600,n,8,1"));
-        QCOMPARE(fx.meter2->commands, (QStringList{"MOD", "PAR", "STS"}));
+        QCOMPARE(fx.meter2->commands, (QStringList{"MOD", "PAR", "STS", "GLP"}));
         QVERIFY(fx.meter->commands.isEmpty());
         QVERIFY2(script.finished(), qPrintable(script.report()));
     }

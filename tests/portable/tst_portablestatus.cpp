@@ -14,6 +14,9 @@
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/MSComm.h"
 #include "platform/db/Database.h"
+#include "portable/SingleLotStatus.h"
+#include "sim/PortableStatusFormats.h"
+#include "workbook/Flot.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "portable/DebugWindow.h"
 #include "portable/Fpsettings.h"
@@ -22,6 +25,7 @@
 #include "portable/StatusWindows.h"
 #include "platform/book/F1Book.h"
 #include "workbook/WorkbookGlobals.h"
+#include "platform/db/Database.h"
 #include <QPlainTextEdit>
 #include "sim/PortableMeter.h"
 #include "PortableFixture.h"
@@ -115,6 +119,109 @@ private Q_SLOTS:
         QVERIFY(Fstatus::instance()->FB1Sts->TextRC(1, 1).isEmpty());
     }
 
+    // The single-lot meters: the count in row 1, the requests after it, and
+    // the GLP window's report where the meter has one.
+    void singleLotFamilies_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("commands");   // after the identification
+        QTest::addColumn<QString>("glpStart");       // "" : no GLP window
+        QTest::addColumn<int>("lot");
+        QTest::newRow("RPA") << "RQ 53604" << QStringList{"STS", "RPA"} << QString() << 0;
+        QTest::newRow("PAR fields") << "RQ 53704" << QStringList{"STS", "PAR", "GLP"} << "Id.: 0042\n\n<107>" << 0;
+        QTest::newRow("PAR tokens") << "PH 984" << QStringList{"STS", "PAR", "GLP"} << "Id.: 0042\n\n<107>" << 0;
+        QTest::newRow("turbidity") << "Y 791" << QStringList{"MOD", "STS", "RMC"} << "\n<152>1: 0 EBC" << 1;
+    }
+    void singleLotFamilies()
+    {
+        QFETCH(QString, model);
+        QFETCH(QStringList, commands);
+        QFETCH(QString, glpStart);
+        QFETCH(int, lot);
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(model);
+        fx.meter->sampleCount = 37;
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        PortableFixture::checkConnected(f);
+        const int nch = Globals::PrinterCommands.nch;
+        QCOMPARE(Fstatus::instance()->FB1Sts->TextRC(1, 1), QString::number(lot));
+        QCOMPARE(Fstatus::instance()->FB1Sts->TextRC(1, nch + 2), QStringLiteral("37"));
+        QCOMPARE(Globals::PortableLotCount, 1);
+        QCOMPARE(fx.meter->commands.mid(fx.meter->commands.size() - commands.size()), commands);
+        if (glpStart.isEmpty()) {
+            QVERIFY(!FrmGlp::instance());
+            return;
+        }
+        QVERIFY(FrmGlp::instance());
+        // The dictionary's own texts stand where the stub has numbers.
+        QString expected = glpStart;
+        expected.replace(QStringLiteral("<107>"), D(107)).replace(QStringLiteral("<152>"), D(152));
+        const QString shown = FrmGlp::instance()->txtGLP->toPlainText();
+        QVERIFY2(shown.startsWith(expected), qPrintable(shown));
+        if (model != QLatin1String("Y 791"))
+            QCOMPARE(Globals::PortableInstrumentId, QStringLiteral("0042"));
+    }
+
+    // Get Lot of the turbidity meters: the record received last in row 1;
+    // a damaged frame closes the window without a question; a short lot
+    // makes no window.
+    void turbidityLot_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("whole lot") << "";
+        QTest::newRow("check byte") << "check";
+        QTest::newRow("short") << "short";
+    }
+    void turbidityLot()
+    {
+        QFETCH(QString, fault);
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(QStringLiteral("Y 791"));
+        fx.meter->sampleCount = 3;
+        fx.meter->readings = {"0.37", "62", "1001"};
+        f->b_connect->click();
+        PortableFixture::checkConnected(f);
+        if (fault == QLatin1String("check")) {
+            QByteArray lot = sim::TurbidityLotReply(fx.meter->readings);
+            lot[19] = char(lot[19] + 1);   // the check byte of the first reading
+            fx.meter->script(Globals::PrinterCommands.getlot, lot);
+        } else if (fault == QLatin1String("short")) {
+            fx.meter->script(Globals::PrinterCommands.getlot, sim::TurbidityLotReply(fx.meter->readings).left(59));
+            script.answer(platform::ui::Mb::OK, D(156));
+        }
+        Globals::NoDiscardPrompt = false;
+        const int before = f->findChildren<Flot*>().size();
+        const bool ok = RQ56246::DownloadTurbidityLot();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(ok, fault.isEmpty());
+        QList<Flot*> windows = f->findChildren<Flot*>();
+        if (fault == QLatin1String("check")) {
+            QVERIFY(Globals::NoDiscardPrompt);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(f->findChildren<Flot*>().size(), before);
+            return;
+        }
+        if (!fault.isEmpty()) {
+            QCOMPARE(windows.size(), before);
+            return;
+        }
+        QCOMPARE(windows.size(), before + 1);
+        Flot* lot = windows.last();
+        platform::book::F1Book* sheet = lot->Sheet1;
+        QCOMPARE(lot->Caption(), D(20) + QStringLiteral("1"));
+        QCOMPARE(sheet->MaxRow(), 3);
+        QCOMPARE(sheet->ColText(3), Globals::PrinterCommands.descr[1]);
+        // Last received first: 1001 (over range), 62, 0.37 as EBC.
+        QCOMPARE(sheet->EntryRC(1, 3), QStringLiteral("250"));
+        QCOMPARE(sheet->TextRC(1, 4), D(160));
+        QCOMPARE(sheet->EntryRC(2, 3), QStringLiteral("15"));
+        QCOMPARE(sheet->EntryRC(3, 3), QStringLiteral("0.09"));
+        QCOMPARE(sheet->EntryRC(3, 2), QStringLiteral("10:00:00"));
+        QCOMPARE(sheet->EntryRC(1, 2), QStringLiteral("10:02:00"));
+        QVERIFY(lot->ToBeSaved() != 0);
+    }
+
     // A lot-0 entry comes first, with blanks in its channel cells.
     void lotZeroRow()
     {
@@ -126,6 +233,43 @@ private Q_SLOTS:
         QVERIFY2(script.finished(), qPrintable(script.report()));
         PortableFixture::checkConnected(f);
         QCOMPARE(rows(1), (QStringList{"0| |40", "1|" + D(21) + "|5"}));
+    }
+
+    // The RQ 53377: a tag and its name beside each lot; the lot-0 row shows
+    // neither, even when its entry holds an older tag.
+    void taggedLots()
+    {
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53377"));
+        {
+            platform::db::Database db =
+                platform::db::Database::open(fx.folder() + QStringLiteral("instr.mdb"));
+            db.execute(QStringLiteral("UPDATE LotTagsID SET LotTag = ?, LotName = ? WHERE LotNo = 3"),
+                       {QStringLiteral("0a200000000002"), QStringLiteral("Well 7")});
+        }
+        Globals::PortableLots[0].LotTag = QStringLiteral("OLD");
+        Globals::PortableLots[0].LotName = QStringLiteral("old name");
+        fx.meter->lot0Samples = 12;
+        fx.meter->lots = {{1, 30, QStringLiteral("1")}, {2, 4, QStringLiteral("1")}};
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        PortableFixture::checkConnected(f);
+        platform::book::F1Book* book = Fstatus::instance()->FB1Sts;
+        QCOMPARE(Globals::PortableLotCount, 3);
+        QStringList got;
+        for (int r = 1; r <= 3; ++r) {
+            QStringList cells;
+            for (int c = 1; c <= 5; ++c)
+                cells << book->TextRC(r, c);
+            got << cells.join(QLatin1Char('|'));
+        }
+        QCOMPARE(got, (QStringList{"0| |12||", "1|" + D(21) + "|30|0A200000000001|",
+                                   "2|" + D(21) + "|4|0A200000000002|Well 7"}));
+        QCOMPARE(book->ColText(4), D(187));
+        QCOMPARE(book->MaxCol(), 5);
+        QCOMPARE(Globals::PortableLots[2].LotName, QStringLiteral("Well 7"));
+        QCOMPARE(Globals::RQ53377InstrId, QStringLiteral("0001"));
+        QVERIFY(FrmGlp::instance()->txtGLP->toPlainText().startsWith(D(67) + QStringLiteral(" 0001")));
     }
 
     // No lots: the GLP report shows, then the message; the window stays idle.

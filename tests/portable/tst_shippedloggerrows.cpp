@@ -9,7 +9,7 @@
 #include "ShippedModels.h"
 #include "portable/LotFormats.h"
 #include "portable/StatusDecode.h"
-#include "sim/PortableLots.h"
+#include "sim/LoggerLots.h"
 
 #include <QTest>
 

@@ -150,6 +150,48 @@ private Q_SLOTS:
         QCOMPARE((*lots)[0].ByteCount, 10);
     }
 
+    // The tagged directory: a 7-byte binary tag after a one-digit interval,
+    // taken by position; a blank byte inside it or as its last byte cuts
+    // nothing, and the lots after it read right.
+    void taggedDirectory()
+    {
+        auto tagged = [](int byteCount, int flags, const QByteArray& tag) {
+            return entry(byteCount, flags, "010298", "0815", "5") + tag + ' ';
+        };
+        const QByteArray blankInside("\x0A\x20\x00\xFF\x20\x03\x02", 7);
+        const QByteArray blankLast("\x01\x02\x03\x04\x05\x06\x20", 7);
+        const QByteArray plain("\x11\x22\x33\x44\x55\x66\x77", 7);
+        const auto d = DecodeLotDirectory(
+            directory("5 3 15 ", {tagged(600, 1, blankInside), tagged(0xFFFF, 1, blankLast), tagged(40, 1, plain)}),
+            true);
+        QVERIFY(d);
+        QCOMPARE(d->entries.size(), 3);
+        const auto lots = DirectoryLots(*d, QStringLiteral("RQ 53377"), 1);
+        QVERIFY(lots);
+        QCOMPARE(int(lots->size()), 4);
+        // Lot 0 first, then the lots counted on from 15 and wrapped past 16.
+        QList<int> numbers, samples;
+        for (const auto& lot : *lots) {
+            numbers << lot.LotNumber;
+            samples << lot.SampleCount;
+        }
+        QCOMPARE(numbers, (QList<int>{0, 16, 1, 2}));
+        QCOMPARE(samples, (QList<int>{5, 300, 0, 20}));   // FFFF is -1: rounds to 0
+        QCOMPARE((*lots)[0].LotTag, QString());
+        QCOMPARE((*lots)[1].LotTag, QStringLiteral("0A2000FF200302"));
+        QCOMPARE((*lots)[1].TagId, (*lots)[1].LotTag);
+        QCOMPARE((*lots)[2].LotTag, QStringLiteral("01020304050620"));
+        QCOMPARE((*lots)[3].LotTag, QStringLiteral("11223344556677"));
+        QCOMPARE((*lots)[1].ByteCount, 600);
+        QCOMPARE((*lots)[2].ByteCount, -1);
+        QCOMPARE(basic::SerialToDateTime((*lots)[1].StartTime), QDateTime(QDate(1998, 2, 1), QTime(8, 15)));
+        QCOMPARE((*lots)[1].Interval, 5 * 60 / 86400.0);
+        // The same bytes read without tags do not make a directory.
+        QVERIFY(!DecodeLotDirectory(directory("5 1 15 ", {tagged(600, 1, blankInside)}), false));
+        // A tag cut short by the ETX is refused.
+        QVERIFY(!DecodeLotDirectory(directory("0 1 0 ", {entry(600, 1, "010298", "0815", "5") + "abc"}), true));
+    }
+
     void directoryRefused_data()
     {
         QTest::addColumn<QByteArray>("reply");

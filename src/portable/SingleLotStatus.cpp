@@ -1,0 +1,218 @@
+#include "portable/SingleLotStatus.h"
+
+#include "app/ArkiFunzFiles.h"
+#include "app/Globals.h"
+#include "app/MainWindow.h"
+#include "app/Trace.h"
+#include "platform/basic/Number.h"
+#include "platform/clock/Clock.h"
+#include "platform/book/F1Book.h"
+#include "platform/comm/MSComm.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompts.h"
+#include "portable/PortableFrame.h"
+#include "portable/PortableGlp.h"
+#include "portable/PrinterCommands.h"
+#include "portable/StatusWindows.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+
+using platform::ui::Mb::OKOnly;
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+const PrinterCommandSet& row()
+{
+    return Globals::PrinterCommands;
+}
+
+bool isY791()
+{
+    return Globals::CurrentModel.trimmed() == QLatin1String("Y 791");
+}
+
+// One request after the waiting input is dropped: the packet that answers it.
+portable::Packet3 request(Fprinter& w, const QString& command, QString& payload)
+{
+    w.DrainInput();
+    w.req_cmd(command);
+    ArkiFunz::Delay(row().cmd2cmddelay);
+    portable::Packet3 seen;
+    w.GetPacket3(payload, &seen);
+    return seen;
+}
+
+bool failed(const portable::Packet3& p)
+{
+    return p.kind == portable::Packet3::Kind::Nothing || p.kind == portable::Packet3::Kind::Invalid
+           || p.kind == portable::Packet3::Kind::Nak;
+}
+
+FrmGlp* glpWindow(bool caption)
+{
+    FrmGlp* glp = FrmGlp::load();
+    if (caption) {
+        glp->setWindowTitle(D(106));
+        if (glp->parentWidget())
+            glp->parentWidget()->setWindowTitle(D(106));
+    }
+    return glp;
+}
+
+void appendGlp(FrmGlp* glp, const QString& text)
+{
+    glp->txtGLP->setPlainText(glp->txtGLP->toPlainText() + text);
+}
+
+} // namespace
+
+namespace portable {
+
+bool StatusRpa(Fprinter& w)
+{
+    platform::ui::setScreenMousePointer(platform::ui::MousePointer::Hourglass);
+    // No count at all (silence, CAN, NAK, text) fails the read; a count of
+    // 0 has its message and the read goes on.
+    if (!w.RequestPacket3())
+        return false;
+    QString payload;
+    return !failed(request(w, QStringLiteral("RPA"), payload));
+}
+
+bool StatusParGlp(Fprinter& w, bool fullForm)
+{
+    platform::ui::setScreenMousePointer(platform::ui::MousePointer::Hourglass);
+    if (!w.RequestPacket3())
+        return false;
+    QString payload;
+    const Packet3 par = request(w, QStringLiteral("PAR"), payload);
+    if (failed(par))
+        return false;
+    int expiryDays = 0;
+    double meterDate = 0;
+    if (par.kind != Packet3::Kind::Can) {
+        FrmGlp* glp = glpWindow(true);
+        const ParValues values = fullForm ? ParReply53704(payload) : ParReply53714(payload);
+        if (values.haveId) {
+            Globals::PortableInstrumentId = values.instrumentId;
+            glp->txtGLP->setPlainText(values.shown);
+        }
+        if (!values.complete || !values.numeric)
+            return false;
+        expiryDays = values.expiryDays;
+        meterDate = values.meterDate;
+    }
+    const Packet3 glp = request(w, QStringLiteral("GLP"), payload);
+    if (failed(glp))
+        return false;
+    if (glp.kind == Packet3::Kind::Can)
+        return true;
+    const PortableGlpReport report =
+        GlpReportPortable(payload, expiryDays, meterDate, fullForm, [](int n) { return D(n); });
+    if (!report.text.isEmpty())
+        appendGlp(glpWindow(false), report.text);
+    return report.complete && !report.failed;
+}
+
+} // namespace portable
+
+namespace RQ56246 {
+
+bool ReadTurbidityStatus(bool* notANumber)
+{
+    Fprinter* w = Fprinter::instance();
+    if (!w)
+        return false;
+    // "MOD" first, tried twice while nothing answers; the answer is not read.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        w->DrainInput();
+        w->req_cmd(QStringLiteral("MOD"));
+        ArkiFunz::Delay(row().cmd2cmddelay);
+        const QString answer = w->MSComm1->Input();
+        Util::TraceReceived(answer);
+        if (!answer.isEmpty())
+            break;
+    }
+    w->req_cmd(row().status);
+    ArkiFunz::Delay(row().cmd2cmddelay);
+    QString payload;
+    if (w->GetPacket3(payload) == 0)
+        return false;
+    const QString digits = payload.trimmed();
+    if (!basic::IsNumeric(digits) || std::abs(basic::CDbl(digits)) > 32767) {
+        if (notANumber)
+            *notANumber = true;
+        return false;
+    }
+    const auto count = int32_t(basic::RoundHalfEven(basic::CDbl(digits)));
+    Globals::PortableLot& lot = Globals::PortableLots[0];
+    lot.SampleCount = count;
+    if (count <= 0) {
+        platform::ui::setScreenMousePointer(platform::ui::MousePointer::Default);
+        platform::ui::MsgBox(D(41), OKOnly);
+        return false;
+    }
+    lot.LotNumber = 1;
+    for (int j = 1; j <= 4; ++j)
+        lot.Channel[j] = false;
+    Globals::PortableLotCount = 1;
+    if (Fstatus* status = Fstatus::instance()) {
+        status->setWindowTitle(D(19));
+        if (status->parentWidget())
+            status->parentWidget()->setWindowTitle(D(19));
+        const int nch = std::clamp<int>(row().nch, 0, 4);
+        status->FB1Sts->SetNumberRC(1, 1, 1);
+        status->FB1Sts->SetTextRC(1, 2, row().descr[1]);
+        status->FB1Sts->SetNumberRC(1, nch + 2, count);
+    }
+    return true;
+}
+
+bool TurbidityStatus(bool& messageShown)
+{
+    Fprinter* w = Fprinter::instance();
+    if (!w)
+        return false;
+    const int saved = platform::ui::screenMousePointer();
+    platform::ui::setScreenMousePointer(platform::ui::MousePointer::Hourglass);
+    bool notANumber = false;
+    if (!ReadTurbidityStatus(&notANumber)) {
+        // A count of 0 has told the user already.
+        messageShown = !notANumber && Globals::PortableLots[0].SampleCount <= 0 && w->MSComm1->PortOpen();
+        platform::ui::setScreenMousePointer(saved);
+        return false;
+    }
+    w->DrainInput();
+    w->req_cmd(QStringLiteral("RMC"));
+    for (int i = 0; i < 3; ++i)
+        ArkiFunz::Delay(row().cmd2cmddelay);
+    const QByteArray reply = w->MSComm1->InputBytes();
+    Util::TraceReceived(QString::fromLatin1(reply));
+    FrmGlp* glp = FrmGlp::load();
+    glp->txtGLP->setPlainText(QString());
+    const TurbidityCalibration report = TurbidityCalibrationReport(reply, isY791(), [](int n) { return D(n); });
+    if (report.captionSet) {
+        glp->setWindowTitle(D(154));
+        if (glp->parentWidget())
+            glp->parentWidget()->setWindowTitle(D(154));
+    }
+    glp->txtGLP->setPlainText(report.text);
+    platform::ui::setScreenMousePointer(saved);
+    if (report.result != 0)
+        return true;
+    platform::ui::MsgBox(D(25), OKOnly | platform::ui::Mb::Critical);
+    messageShown = true;
+    w->printer_unconnect();
+    QWidget* frame = glp->parentWidget() ? glp->parentWidget() : glp;
+    frame->close();
+    delete FrmGlp::instance();
+    return false;
+}
+
+} // namespace RQ56246

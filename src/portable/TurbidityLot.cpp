@@ -1,0 +1,164 @@
+// Get Lot of the portable turbidity meters: the count again, the lot request,
+// count x 20 bytes of record frames, and a new lot window with one row per
+// reading, the record received last in row 1.
+#include "app/ArkiFunzFiles.h"
+#include "app/Globals.h"
+#include "app/MainWindow.h"
+#include "app/Trace.h"
+#include "platform/basic/DateTime.h"
+#include "platform/basic/Format.h"
+#include "platform/book/F1Book.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/MSComm.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompts.h"
+#include "portable/PortableFrame.h"
+#include "portable/PortableGlp.h"
+#include "portable/PrinterCommands.h"
+#include "portable/SingleLotStatus.h"
+#include "portable/StatusWindows.h"
+#include "workbook/Flot.h"
+#include "workbook/LotWindow.h"
+#include "workbook/WorkbookGlobals.h"
+
+namespace {
+
+using platform::ui::Mb::OKOnly;
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+const PrinterCommandSet& row()
+{
+    return Globals::PrinterCommands;
+}
+
+std::optional<int> digits(const QByteArray& field)
+{
+    if (field.isEmpty())
+        return std::nullopt;
+    for (char c : field)
+        if (!std::isdigit(uchar(c)))
+            return std::nullopt;
+    return field.toInt();
+}
+
+} // namespace
+
+namespace RQ56246 {
+
+// The lot window's columns: date, time, the readings, remarks.
+void SetupTurbidityLotWindow(Flot* window)
+{
+    window->Load();
+    window->setCaption(D(20) + QStringLiteral("1"));
+    window->setCurrentLotNumber(1);
+    window->Show();
+    platform::book::F1Book* sheet = window->Sheet1;
+    const int nch = std::clamp<int>(row().nch, 1, 4);
+    sheet->SetMaxRow(std::max(1, Globals::PortableLots[0].SampleCount));
+    sheet->SetMaxCol(nch + 3);
+    sheet->SetColWidthTwips(true);
+    sheet->SetColWidth(1, 3000);
+    sheet->SetColWidth(2, nch + 2, 2000, false);
+    sheet->SetColWidth(2, 3000);
+    sheet->SetColWidth(nch + 3, 10240);
+    sheet->SetColText(1, D(31));
+    sheet->SetColText(2, D(32));
+    for (int i = 1; i <= nch; ++i)
+        sheet->SetColText(i + 2, row().descr[i]);
+    sheet->SetColText(nch + 3, D(33));
+    const QFont& f = Globals::AppFont;
+    sheet->SetSelection(1, 1, sheet->MaxRow(), sheet->MaxCol());
+    sheet->SetFont(f.family(), double(int(f.pointSizeF())), f.bold(), f.italic(), false, false, 0, false, false);
+    sheet->SetSelection(1, 1, 1, 1);
+}
+
+bool DownloadTurbidityLot()
+{
+    Fprinter* w = Fprinter::instance();
+    if (!w)
+        return false;
+    const int saved = platform::ui::screenMousePointer();
+    platform::ui::setScreenMousePointer(platform::ui::MousePointer::Hourglass);
+    auto finish = [&](bool result) {
+        platform::ui::setScreenMousePointer(saved);
+        if (Fstatus* status = Fstatus::instance())
+            status->update();
+        return result;
+    };
+    w->DrainInput();
+    bool notANumber = false;
+    if (!ReadTurbidityStatus(&notANumber)) {
+        if (notANumber)
+            platform::ui::MsgBox(D(183), OKOnly);
+        return finish(false);
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        w->DrainInput();
+        w->req_cmd(QStringLiteral("MOD"));
+        ArkiFunz::Delay(row().cmd2cmddelay);
+        const QString answer = w->MSComm1->Input();
+        Util::TraceReceived(answer);
+        if (!answer.isEmpty())
+            break;
+    }
+    w->req_cmd(row().getlot);
+    const int nch = std::clamp<int>(row().nch, 0, 4);
+    Fstatus* status = Fstatus::instance();
+    const double count = status ? status->FB1Sts->NumberRC(1, nch + 2) : Globals::PortableLots[0].SampleCount;
+    const qint64 expected = qint64(count) * 20;
+    ArkiFunz::Delay(row().cmd2cmddelay);
+    QByteArray received = w->CollectUntilSilence(1200);
+    if (received.size() < expected) {
+        platform::ui::MsgBox(D(156), OKOnly);
+        return finish(false);
+    }
+
+    auto* window = new Flot(w);
+    SetupTurbidityLotWindow(window);
+    const bool y791 = Globals::CurrentModel.trimmed() == QLatin1String("Y 791");
+    platform::book::F1Book* sheet = window->Sheet1;
+    for (int r = 1; r <= Globals::PortableLots[0].SampleCount; ++r) {
+        const QByteArray frame = received.size() <= 20 ? received : received.right(20);
+        received.chop(20);
+        Util::TraceReceived(QString::fromLatin1(frame));
+        QByteArray payload;
+        const StxEtxCheckFrame::Test test = StxEtxCheckFrame::TestRecord(frame, &payload);
+        if (test == StxEtxCheckFrame::Test::BadCheck) {
+            // A damaged lot is not kept: the window closes without asking.
+            Globals::NoDiscardPrompt = true;
+            window->Close();
+            return finish(false);
+        }
+        if (test != StxEtxCheckFrame::Test::Ok)
+            return finish(false);
+        auto year = digits(payload.mid(0, 4));
+        const auto day = digits(payload.mid(4, 2)), month = digits(payload.mid(6, 2));
+        const auto hour = digits(payload.mid(8, 2)), minute = digits(payload.mid(10, 2));
+        const auto cell =
+            TurbidityReadingCell(QString::fromLatin1(payload.mid(12, 5)), y791, Globals::DecimalSep);
+        if (year && *year == 99)
+            year = 1999;
+        if (!year || !day || !month || !hour || !minute || !cell || *year < 100 || *month < 1 || *month > 12) {
+            platform::ui::MsgBox(D(183), OKOnly);
+            return finish(false);
+        }
+        sheet->SetEntryRC(r, 1, basic::FormatDate(basic::DateSerial(*year, *month, *day), QStringLiteral("Short Date")));
+        sheet->SetEntryRC(r, 2, basic::FormatDate(basic::TimeSerial(*hour, *minute, 0), QStringLiteral("Short Time")));
+        sheet->SetSelection(r, 3, r, 3);
+        sheet->SetEnableProtection(false);
+        sheet->SetNumberFormat(cell->format);
+        sheet->SetEntryRC(r, 3, cell->entry);
+        if (cell->overRange)
+            sheet->SetTextRC(r, 4, D(160));
+        sheet->SetEnableProtection(true);
+    }
+    sheet->SetSelection(1, 1, 1, 1);
+    window->setToBeSaved(true);
+    return finish(true);
+}
+
+} // namespace RQ56246
