@@ -150,6 +150,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lotbench: the meter did not connect\n");
         return 1;
     }
+    // The line rate the connect left (some families fix their own).
+    const int lineBaud = f->MSComm1->Settings().section(QLatin1Char(','), 0, 0).toInt();
     // The bytes of one download: the request and the lot reply.
     qint64 replyBytes = 0;
     qint64 requestBytes = 0;
@@ -165,14 +167,14 @@ int main(int argc, char** argv)
         replyBytes = qint64(samples) * perSample + 3;
         requestBytes = row->getlot.size() + 3;
     }
-    const double lineMs = double(requestBytes + replyBytes) * 10.0 * 1000.0 / baud;
+    const double lineMs = double(requestBytes + replyBytes) * 10.0 * 1000.0 / lineBaud;
     double pausesMs = row->cmd2cmddelay + silenceOf(model) + meter.latencyMs + row->prefixdelay;
     if (singleLot)
         pausesMs += row->cmd2cmddelay + 2000 + meter.latencyMs + row->prefixdelay;
     const double leastMs = lineMs + pausesMs;
 
     std::printf("model %s, %d samples, %d baud: %lld bytes, least %.0f ms (line %.0f ms, pauses %.0f ms)\n",
-                qPrintable(model), samples, baud, requestBytes + replyBytes, leastMs, lineMs, pausesMs);
+                qPrintable(model), samples, lineBaud, requestBytes + replyBytes, leastMs, lineMs, pausesMs);
     std::printf("%-8s %12s %12s %10s\n", "round", "elapsed ms", "added ms", "added %");
     bool within = true;
     for (int r = 1; r <= rounds; ++r) {
