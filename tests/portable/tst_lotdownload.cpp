@@ -363,46 +363,46 @@ private Q_SLOTS:
     }
 
     // A three-try family failing is called exactly three times and brings one
-    // message; a single-try family is called once and brings none.
+    // message; a single-try family is called once and brings none. The
+    // families run for real: the meter spoils the byte sum of its replies.
     void tries_data()
     {
         QTest::addColumn<QString>("model");
-        QTest::addColumn<QString>("routine");
-        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<int>("wrongSums");
         QTest::addColumn<int>("calls");
         QTest::addColumn<bool>("message");
-        QTest::newRow("PH 614 fails") << "PH 614" << "Fprinter.GetLot_53914" << false << 3 << true;
-        QTest::newRow("PH 614 succeeds") << "PH 614" << "Fprinter.GetLot_53914" << true << 1 << false;
-        QTest::newRow("RQ 53714 fails once") << "RQ 53714" << "Fprinter.GetLot_55711" << false << 1 << false;
+        QTest::newRow("PH 614 fails") << "PH 614" << "LOT01" << 3 << 3 << true;
+        QTest::newRow("PH 614 succeeds") << "PH 614" << "LOT01" << 0 << 1 << false;
+        QTest::newRow("RQ 53714 fails once") << "RQ 53714" << "GLT" << 1 << 1 << false;
     }
     void tries()
     {
         QFETCH(QString, model);
-        QFETCH(QString, routine);
-        QFETCH(bool, answer);
+        QFETCH(QString, request);
+        QFETCH(int, wrongSums);
         QFETCH(int, calls);
         QFETCH(bool, message);
         Fprinter* f = connected(model, {{1, 5, QStringLiteral("1")}});
         QVERIFY(f);
-        int called = 0;
         Globals::LotTryCount = 0;
-        workbook::services().provide<bool()>(routine, [&] {
-            ++called;
-            return answer;
-        });
+        m_meter->lotOptions.wrongSums = wrongSums;
+        m_meter->commands.clear();
+        Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
         ScriptedPrompts script;
         if (message)
             script.answer(Mb::OK, D(25));
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(called, calls);
+        QCOMPARE(int(m_meter->commands.count(request)), calls);
         QVERIFY(f->b_getlot->isEnabled());
         if (model == QLatin1String("PH 614"))
             QCOMPARE(Globals::LotTryCount, int16_t(1));
         // A click while the button is disabled does nothing.
+        m_meter->commands.clear();
         f->b_getlot->setEnabled(false);
         f->b_getlot_Click();
-        QCOMPARE(called, calls);
+        QCOMPARE(int(m_meter->commands.count(request)), 0);
     }
 
     // The RQ 53377 refusing its reply three times: exactly three requests,

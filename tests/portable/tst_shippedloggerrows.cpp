@@ -3,7 +3,7 @@
 // decoded with that model's own row of the shipped database, compared with
 // the worked examples (pH 02 BC = 7.00, mV 0F A0 = 400.0, temperature 08 48
 // = 212.0 °F = 100.0 °C, FF 9C = −10.0 °F, 61 A8 = 2500.0 °F = 1371.1 °C,
-// 770 = 25.0 °C, 07 CF = 19.99). The remarks column the downloads write
+// 770 = 25.0 °C (RQ 53377: 7700 in hundredths), 07 CF = 19.99). The remarks column the downloads write
 // (nch + 3) is the lot window's last column, and the channels the status
 // read flags are channels the row has.
 #include "ShippedModels.h"
@@ -118,7 +118,7 @@ private Q_SLOTS:
         row("RQ 53394", Kind::Temperature, Word(-100) + Word(0x0848) + z, 1, {1, 2}, false,
             "3=-10.0;4=212.0;5=<none>");
         row("RQ 53374", Kind::Temperature, Word(770) + z, 1, {1}, true, "3=25.0;4=<none>");
-        row("RQ 53377", Kind::Temperature, Word(770) + z, 1, {1}, true, "3=25.0;4=<none>");
+        row("RQ 53377", Kind::Temperature, Word(7700) + z, 1, {1}, true, "3=25.0;4=<none>");
         row("RQ 53341", Kind::WideTemperature, Word(0x61A8) + Word(0x61A8) + Word(-3000) + Word(25001) + z, 1,
             {1, 2, 3, 4}, false, "3=2500.0;4=2500.0;5=-300.0;6=----;7=<none>");
         row("RQ 53347", Kind::WideTemperature, Word(0x61A8) + z, 1, {1}, true, "3=1371.1;4=<none>");
