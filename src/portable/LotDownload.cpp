@@ -13,6 +13,7 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "portable/LotDownload.h"
+#include "portable/SingleLotStatus.h"
 #include "portable/StatusWindows.h"
 #include "workbook/Flot.h"
 #include "workbook/Services.h"
@@ -67,7 +68,7 @@ void Fprinter::b_getlot_Click()
     auto tryOnce = [&]() -> bool {
         switch (routine) {
         case LotRoutine::Turbidity:
-            workbook::CallProcedure(QStringLiteral("RQ56246.DownloadTurbidityLot"));
+            RQ56246::DownloadTurbidityLot();
             return true;
         case LotRoutine::RQ53914:
             Globals::LotTryCount = 1;

@@ -1,6 +1,8 @@
 #pragma once
 // The RQ 53377 tag logger's lots: the samples of one download, their
 // decoding, and the logger database they are appended to.
+#include "portable/PrinterCommands.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -24,8 +26,6 @@ struct RQ53377Sample {
 // Entries 1..16500 hold samples 1..16500 of a download (entry 0 unused).
 constexpr int RQ53377SampleCapacity = 16500;
 inline std::vector<RQ53377Sample> RQ53377Samples(RQ53377SampleCapacity + 1);
-// Identifier of the connected RQ 53377 (from its GLP record).
-inline QString RQ53377InstrId;
 
 } // namespace Globals
 

@@ -28,7 +28,7 @@
 #include "workbook/Flot53377.h"
 #include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
-#include "TestAppFolder.h"
+#include "PortableFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,20 +45,6 @@ using platform::ui::ScriptedPrompts;
 using portable::LotCell;
 
 namespace {
-
-const QString kDevice = QStringLiteral("loop:lots");
-
-PrinterCommandSet shippedRow(const QString& folder, const QString& model)
-{
-    platform::db::Database db = platform::db::Database::open(Globals::InstrumentDatabasePath(folder));
-    platform::db::Recordset rs = db.openTable(QStringLiteral("Printer"));
-    return *portable::LookupPrinterRow(rs, model);
-}
-
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
 
 PrinterCommandSet rowWith(double m1, double q1, double m2 = 1, double q2 = 0)
 {
@@ -95,83 +81,34 @@ Q_DECLARE_METATYPE(LotCell)
 class LotDownloadTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_folder;
-    std::unique_ptr<sim::PortableMeter> m_meter;
-    std::unique_ptr<platform::ScopedVirtualClock> m_clock;
-    std::unique_ptr<frmStartUp> m_start;
+    PortableFixture fx;
 
-    void writeIni(const QString& section, const QString& key, const QString& value)
-    {
-        ArkiFunz::WriteIni(section, key, value, m_folder + QStringLiteral("8944.ini"));
-    }
-
-    // Portable operation with a simulated meter of the model on COM1, connected.
-    Fprinter* connected(const QString& model, const QList<sim::PortableMeter::Lot>& lots)
-    {
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model);
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QStringLiteral("9600"));
-        writeIni(QStringLiteral("Printer"), QStringLiteral("BaudIndex"), QStringLiteral("3"));
-        m_meter = std::make_unique<sim::PortableMeter>(model, shippedRow(m_folder, model));
-        m_meter->lots = lots;
-        platform::comm::registerLoopDevice(kDevice, m_meter.get());
-        m_start = std::make_unique<frmStartUp>();
-        m_start->Form_Load();
-        m_start->Command1_Click();
-        Fprinter* f = Fprinter::instance();
-        if (!f)
-            return nullptr;
-        f->b_connect->click();
-        return Globals::PortableConnected ? f : nullptr;
-    }
-
+    // Portable operation with a simulated meter of the model on COM1, the
+    // meter prepared, connected; nullptr when the connect failed.
     Fprinter* connectedWith(const QString& model, const std::function<void(sim::PortableMeter&)>& prepare)
     {
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model);
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QStringLiteral("9600"));
-        writeIni(QStringLiteral("Printer"), QStringLiteral("BaudIndex"), QStringLiteral("3"));
-        m_meter = std::make_unique<sim::PortableMeter>(model, shippedRow(m_folder, model));
-        prepare(*m_meter);
-        platform::comm::registerLoopDevice(kDevice, m_meter.get());
-        m_start = std::make_unique<frmStartUp>();
-        m_start->Form_Load();
-        m_start->Command1_Click();
-        Fprinter* f = Fprinter::instance();
+        Fprinter* f = fx.portable(model);
         if (!f)
             return nullptr;
+        prepare(*fx.meter);
         f->b_connect->click();
         return Globals::PortableConnected ? f : nullptr;
+    }
+    Fprinter* connected(const QString& model, const QList<sim::PortableMeter::Lot>& lots)
+    {
+        return connectedWith(model, [&](sim::PortableMeter& m) { m.lots = lots; });
     }
 
     // Makes status row r current.
     static void chooseRow(int r) { Fstatus::instance()->FB1Sts->SetActiveCell(r, 1); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        app::SetEndProgramHandler([] {});
-        app::RegisterSubsystems();
-        qputenv("INSTANCE_LOCK_8944",
-                (QStringLiteral("8944-lotdownload-") + QUuid::createUuid().toString(QUuid::WithoutBraces)).toUtf8());
-    }
+    void initTestCase() { PortableFixture::InitRun("8944-lotdownload-"); }
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        bool copied = false;
-        m_folder = SetUpTestAppFolder(m_dir->path(), &copied);
-        QVERIFY(copied);
-        writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944en.voc"));
-        writeIni(QStringLiteral("Ports"), QStringLiteral("COM1"), kDevice);
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("1"));
-        Globals::PortableMode = 0;
-        Globals::PortableConnected = false;
+        QVERIFY(fx.setUp());
         Globals::PortableCelsius = true;
-        Globals::PrinterCommands = PrinterCommandSet{};
-        Globals::PortableLotCount = 0;
-        Globals::PortableLots = {};
-        app::ResetProgramEnded();
-        m_clock = std::make_unique<platform::ScopedVirtualClock>();
     }
 
     void cleanup()
@@ -182,19 +119,8 @@ private Q_SLOTS:
         for (Flot53377* w : lotWindows53377())
             delete w;
         Globals::NoDiscardPrompt = false;
-        delete FrmGlp::instance();
-        if (Fprinter* f = Fprinter::instance()) {
-            if (f->MSComm1->PortOpen())
-                f->MSComm1->setPortOpen(false);
-            delete f;
-        }
-        m_start.reset();
-        Globals::CloseInstrWorkspace();
-        Globals::CloseInstanceMutex();
-        platform::comm::unregisterLoopDevice(kDevice);
-        m_meter.reset();
-        m_clock.reset();
-        m_dir.reset();
+        fx.tearDown();
+        Globals::MeasDbFile.clear();
         for (const char* n : {"Fprinter.GetLot_53914", "Fprinter.GetLot_55711"})
             workbook::services().withdraw(QLatin1String(n));
     }
@@ -415,12 +341,12 @@ private Q_SLOTS:
         QByteArray bad = sim::RQ53377LotPacket(1, 6, 1);
         bad[3] = char(bad[3] + 1);   // the body no longer sums to 0
         for (int i = 0; i < 4; ++i)
-            m_meter->script(QStringLiteral("LOT01"), bad);
+            fx.meter->script(QStringLiteral("LOT01"), bad);
         chooseRow(1);
         script.answer(Mb::OK, D(25));
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(m_meter->commands.count(QStringLiteral("LOT01")), 3);
+        QCOMPARE(fx.meter->commands.count(QStringLiteral("LOT01")), 3);
         QVERIFY(lotWindows53377().isEmpty());
         QVERIFY(Globals::NoDiscardPrompt);
     }
@@ -478,20 +404,20 @@ private Q_SLOTS:
     void rq53377Download_data()
     {
         QTest::addColumn<int>("row");
-        QTest::newRow("lot 2") << 2;
+        QTest::newRow("lot 1") << 2;
         QTest::newRow("lot 0") << 1;
     }
     void rq53377Download()
     {
         QFETCH(int, row);
         ScriptedPrompts script;
-        const QString dbPath = m_dir->path() + QStringLiteral("/chosen/logger.mdb");
-        QVERIFY(QDir().mkpath(m_dir->path() + QStringLiteral("/chosen")));
+        const QString dbPath = fx.folder() + QStringLiteral("/chosen/logger.mdb");
+        QVERIFY(QDir().mkpath(fx.folder() + QStringLiteral("/chosen")));
         Globals::MeasDbFile = dbPath;
         Fprinter* f = connectedWith(QStringLiteral("RQ 53377"), [](sim::PortableMeter& m) {
             m.lot0Samples = 3;
             m.fahrenheit = true;
-            m.lots = {{2, 7, QStringLiteral("1")}};
+            m.lots = {{1, 7, QStringLiteral("1")}};
         });
         QVERIFY2(f, qPrintable(script.report()));
         QCOMPARE(Globals::PortableLotCount, 2);
@@ -507,7 +433,7 @@ private Q_SLOTS:
         QCOMPARE(w->LotType, int16_t(lotZero ? 1 : 2));
         QCOMPARE(sheet.LastRow(), count);
         for (int k = 1; k <= count; ++k) {
-            const double v = sim::RQ53377Raw(lotZero ? 0 : 2, k) * 0.01;
+            const double v = sim::RQ53377Raw(lotZero ? 0 : 1, k) * 0.01;
             QCOMPARE(sheet.TextRC(k, 3).trimmed().toDouble(), std::round(v * 10) / 10);
         }
         if (lotZero) {
@@ -526,7 +452,7 @@ private Q_SLOTS:
         QVERIFY2(got.first().endsWith(lotZero ? QStringLiteral("|1") : QStringLiteral("|2")), qPrintable(got.first()));
         if (lotZero)
             QVERIFY2(got.first().startsWith(QStringLiteral("2000-01-01|")), qPrintable(got.first()));
-        QVERIFY(!QFile::exists(m_folder + QStringLiteral("RQ53377.mdb")));
+        QVERIFY(!QFile::exists(fx.folder() + QStringLiteral("RQ53377.mdb")));
         Globals::MeasDbFile.clear();
     }
 
@@ -552,7 +478,7 @@ private Q_SLOTS:
         chooseRow(2);
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(m_meter->commands.mid(m_meter->commands.size() - 2),
+        QCOMPARE(fx.meter->commands.mid(fx.meter->commands.size() - 2),
                  QStringList({Globals::PrinterCommands.setlot + QStringLiteral("04"), Globals::PrinterCommands.getlot}));
         const QList<Flot*> windows = lotWindows();
         QCOMPARE(windows.size(), 1);
@@ -605,7 +531,7 @@ private Q_SLOTS:
                                                   QStringLiteral("11"));
         // Drop the last three samples and a half, keep the end character.
         packet = packet.left(packet.size() - 1 - 3 * 8 - 4) + packet.right(1);
-        m_meter->script(Globals::PrinterCommands.getlot, packet);
+        fx.meter->script(Globals::PrinterCommands.getlot, packet);
         chooseRow(1);
         script.answer(Mb::OK, QStringLiteral("4 samples"));
         f->b_getlot->click();
@@ -623,7 +549,7 @@ private Q_SLOTS:
         ScriptedPrompts script;
         Fprinter* f = connected(QStringLiteral("RQ 566644"), {{7, 5, QStringLiteral("11")}});
         QVERIFY(f);
-        m_meter->script(Globals::PrinterCommands.setlot + QStringLiteral("07"), QByteArray(1, portable_nak()));
+        fx.meter->script(Globals::PrinterCommands.setlot + QStringLiteral("07"), QByteArray(1, portable_nak()));
         chooseRow(1);
         script.answer(Mb::OK, D(25));
         f->b_getlot->click();
@@ -631,7 +557,7 @@ private Q_SLOTS:
         QVERIFY(lotWindows().isEmpty());
         QVERIFY(!Globals::PortableConnected);
         QVERIFY(!f->b_getlot->isEnabled());
-        QVERIFY(m_meter->ended);
+        QVERIFY(fx.meter->ended);
     }
 
     // No lot row current: nothing is sent and nothing is said.
@@ -640,11 +566,11 @@ private Q_SLOTS:
         ScriptedPrompts script;
         Fprinter* f = connected(QStringLiteral("RQ 566644"), {{7, 5, QStringLiteral("11")}});
         QVERIFY(f);
-        const qsizetype sent = m_meter->commands.size();
+        const qsizetype sent = fx.meter->commands.size();
         chooseRow(5);
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(m_meter->commands.size(), sent);
+        QCOMPARE(fx.meter->commands.size(), sent);
         QVERIFY(lotWindows().isEmpty());
         QVERIFY(Globals::PortableConnected);
     }
