@@ -255,7 +255,8 @@ void PortableMeter::answer(const QByteArray& frame, qint64 at)
         Meter::reply(lotReply(), at);
         return;
     }
-    if (!m_row.getlot.isEmpty() && text == m_row.getlot.toLatin1()) {
+    if (!m_row.getlot.isEmpty() && text == m_row.getlot.toLatin1()
+        && portable::FamilyOf(m) != portable::Family::Turbidity) {
         Meter::reply(lotReply(), at);
         return;
     }

@@ -42,12 +42,6 @@ const PrinterCommandSet& row()
     return Globals::PrinterCommands;
 }
 
-// Runs a family routine that answers True or False.
-bool runFamily(const QString& name)
-{
-    return workbook::CallFunction<bool>(name, false);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -72,24 +66,24 @@ void Fprinter::b_getlot_Click()
             return true;
         case LotRoutine::RQ53914:
             Globals::LotTryCount = 1;
-            return runFamily(QStringLiteral("Fprinter.GetLot_53914"));
+            return workbook::CallFunction<bool>(QStringLiteral("Fprinter.GetLot_53914"), false);
         case LotRoutine::RQ53314:
-            return runFamily(QStringLiteral("Fprinter.GetLot_53314"));
+            return workbook::CallFunction<bool>(QStringLiteral("Fprinter.GetLot_53314"), false);
         case LotRoutine::RQ53377:
             return GetLot_53377();
         case LotRoutine::RQ53341:
-            return runFamily(QStringLiteral("Fprinter.GetLot_53341"));
+            return workbook::CallFunction<bool>(QStringLiteral("Fprinter.GetLot_53341"), false);
         case LotRoutine::RQ55711:
-            runFamily(QStringLiteral("Fprinter.GetLot_55711"));
+            workbook::CallFunction<bool>(QStringLiteral("Fprinter.GetLot_55711"), false);
             return true;
         case LotRoutine::RQ53704:
-            runFamily(QStringLiteral("Fprinter.GetLot_53704"));
+            workbook::CallFunction<bool>(QStringLiteral("Fprinter.GetLot_53704"), false);
             return true;
         case LotRoutine::RQ53604:
-            runFamily(QStringLiteral("Fprinter.GetLot_53604"));
+            workbook::CallFunction<bool>(QStringLiteral("Fprinter.GetLot_53604"), false);
             return true;
         case LotRoutine::KTXYZ:
-            runFamily(QStringLiteral("KTXYZCode.GetLotRQ79X"));
+            workbook::CallFunction<bool>(QStringLiteral("KTXYZCode.GetLotRQ79X"), false);
             return true;
         case LotRoutine::RQ197X: {
             const int16_t current = Fstatus::instance() ? int16_t(Fstatus::instance()->FB1Sts->Row()) : int16_t(0);
