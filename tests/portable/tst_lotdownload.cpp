@@ -13,6 +13,7 @@
 #include "app/WindowCatalog.h"
 #include "platform/basic/DateTime.h"
 #include "platform/book/F1Book.h"
+#include "platform/book/Workbook.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/MSComm.h"
@@ -32,6 +33,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -404,18 +407,21 @@ private Q_SLOTS:
     void rq53377Download_data()
     {
         QTest::addColumn<int>("row");
-        QTest::newRow("lot 1") << 2;
-        QTest::newRow("lot 0") << 1;
+        QTest::addColumn<int>("records");
+        QTest::newRow("lot 1") << 2 << 3;
+        QTest::newRow("lot 0, two tags") << 1 << 3;
+        QTest::newRow("lot 0, one record") << 1 << 1;
     }
     void rq53377Download()
     {
         QFETCH(int, row);
+        QFETCH(int, records);
         ScriptedPrompts script;
         const QString dbPath = fx.folder() + QStringLiteral("/chosen/logger.mdb");
         QVERIFY(QDir().mkpath(fx.folder() + QStringLiteral("/chosen")));
         Globals::MeasDbFile = dbPath;
-        Fprinter* f = connectedWith(QStringLiteral("RQ 53377"), [](sim::PortableMeter& m) {
-            m.lot0Samples = 3;
+        Fprinter* f = connectedWith(QStringLiteral("RQ 53377"), [records](sim::PortableMeter& m) {
+            m.lot0Samples = records;
             m.fahrenheit = true;
             m.lots = {{1, 7, QStringLiteral("1")}};
         });
@@ -429,7 +435,7 @@ private Q_SLOTS:
         Flot53377* w = windows.first();
         platform::book::F1Book& sheet = *w->Sheet1;
         const bool lotZero = row == 1;
-        const int count = lotZero ? 3 : 7;
+        const int count = lotZero ? records : 7;
         QCOMPARE(w->LotType, int16_t(lotZero ? 1 : 2));
         QCOMPARE(sheet.LastRow(), count);
         for (int k = 1; k <= count; ++k) {
@@ -438,8 +444,9 @@ private Q_SLOTS:
         }
         if (lotZero) {
             QCOMPARE(basic::SerialToDate(sheet.NumberRC(1, 1)), QDate(2000, 1, 1));
-            // Records 1 and 3 carry one tag, record 2 another: no plot.
-            QVERIFY(!w->b_plot->isEnabled());
+            // Plot follows the records' tags only (record 2 carries another
+            // tag), not the empty rows the window shows below them.
+            QCOMPARE(w->b_plot->isEnabled(), records == 1);
         }
         platform::db::Database db = platform::db::Database::open(dbPath);
         platform::db::Recordset rs =
@@ -518,6 +525,49 @@ private Q_SLOTS:
         }
         QVERIFY(Globals::PortableConnected);
         QVERIFY(f->b_getlot->isEnabled());
+    }
+
+    // A saved lot opens again only for the models the portable Open
+    // handles; an altered RQ 1979 workbook is not reported as valid.
+    void reopenAlteredRQ1979()
+    {
+        ScriptedPrompts script;
+        Fprinter* f = connected(QStringLiteral("RQ 566644"), {{3, 12, QStringLiteral("11")}});
+        QVERIFY(f);
+        chooseRow(1);
+        f->b_getlot->click();
+        Flot* w = lotWindows().value(0);
+        QVERIFY(w);
+        const QString saved = fx.folder() + QStringLiteral("lot.xls");
+        script.save(saved);
+        w->b_save->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        f->b_connect->click();
+
+        // The generic workbook is refused by the model check; Cancel ends.
+        script.open(saved).answer(Mb::OK, D(250)).open(QString());
+        f->b_open_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(lotWindows().size(), 1);
+
+        platform::book::Workbook book;
+        book.Read(saved);
+        book.SetTextRC(3, 2, QStringLiteral("RQ 1979"));
+        book.SetTextRC(5, 1, D(20));
+        book.SetNumberRC(15, 3, book.NumberRC(15, 3) + 1);
+        const QString altered = fx.folder() + QStringLiteral("altered.xls");
+        book.Write(altered, platform::book::FileExcel5);
+        f->cmb_model->setCurrentIndex(f->cmb_model->findText(QStringLiteral("RQ 1979")));
+        f->cmb_model_Click();
+        Globals::CurrentModel = QStringLiteral("RQ 1979");
+        script.answer(Mb::OK, QStringLiteral("RQ197X.LayoutLotFile"))
+            .open(altered)
+            .answer(Mb::No, D(198));
+        f->b_open_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::ChecksumState, int16_t(2));
+        QCOMPARE(f->status->text(), QString());
     }
 
     // Fewer samples than the header announces: every whole sample is kept
