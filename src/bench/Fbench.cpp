@@ -9,6 +9,7 @@
 #include "bench/BenchHooks.h"
 #include "bench/ModelGroups.h"
 #include "bench/TwipsBox.h"
+#include "glp/RQ988GLPFrm.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
@@ -600,7 +601,9 @@ void Fbench::SetStatusBarPosition(const QString& model)
             tw::setHeight(status, statusHeight);
     };
     auto resetFlags = [] {
-        Globals::GlpFormOpen = false;
+        // The flag says whether the GLP window is loaded; a window that is
+        // loaded keeps it, so that closing the dependent windows finds it.
+        Globals::GlpFormOpen = RQ988GLPFrm::instance() != nullptr;
         Globals::ChangeRangeFormOpen = false;
     };
     if (model == QLatin1String("Y644")) {

@@ -8,6 +8,7 @@
 #include "app/WindowCatalog.h"
 #include "bench/BenchGlobals.h"
 #include "bench/ModelGroups.h"
+#include "glp/RQ988GLPFrm.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/Prompts.h"
@@ -119,14 +120,13 @@ void Fbench::GLPCmd_Click()
     const QString caption = GLPCmd->text();
     if (caption == openText) {
         GLPCmd->setText(closeText);
-        if (!app::ShowModalByName(QStringLiteral("RQ988GLPFrm"), this))
-            GLPCmd->setText(openText);
+        // A window that a report loaded hidden is loaded again, so that it
+        // shows the reports of this moment.
+        RQ988GLPFrm::Unload();
+        platform::ui::prompts().showModal(RQ988GLPFrm::Load());
     } else if (caption == closeText) {
         GLPCmd->setText(openText);
-        for (QWidget* w : findChildren<QWidget*>(QStringLiteral("RQ988GLPFrm"))) {
-            w->hide();
-            w->deleteLater();
-        }
+        RQ988GLPFrm::Unload();
     }
 }
 

@@ -11,6 +11,7 @@
 // each decode: fields a reply does not carry keep their reset values, and
 // the RQ 98X decoders count BufferCount up from the reset 0). No decoder
 // shows a message.
+#include "families/ktxyz/KTXYZFormats.h"
 #include "glp/GlpRecord.h"
 
 #include <QDate>
@@ -79,9 +80,6 @@ int16_t DecodeGlpRQ984Old(const QString& reply, GlpTargets t);
 int16_t DecodeGlpRQ981Old(const QString& reply, GlpTargets t);
 int16_t DecodeGlpRQ986Old(const QString& reply, GlpTargets t);
 
-// A number text of a KT reply: 0 unless the trimmed Globals::DecimalSep is
-// "," or "."; a text holding "," read by the regional rules (error 13 when
-// it is no number), any other text by its leading number with ".".
-double TextToNumberBySeparator(const QString& text);
+// TextToNumberBySeparator comes with the family's number formats (included above).
 
 } // namespace KTXYZCode

@@ -114,4 +114,13 @@ void expiryStep(GlpRecord& glp, const QString& calExpiryDays, int yy, int month,
         glp.ExpiryState = GlpExpiry::Expired;
 }
 
+long long minutesToExpiry(const GlpRecord& glp, double days, const QDateTime& now)
+{
+    const int16_t day = basic::CIntChecked(static_cast<long long>(basic::Day(glp.CalDate)) + basic::CInt(days));
+    const double expiry = basic::DateSerial(basic::Year(glp.CalDate), basic::Month(glp.CalDate), day)
+                          + basic::TimeSerial(basic::Hour(glp.CalTime), basic::Minute(glp.CalTime), 0);
+    const auto minuteOf = [](double serial) { return static_cast<long long>(std::floor(serial * 1440 + 1e-6)); };
+    return minuteOf(expiry) - minuteOf(basic::ToSerial(now));
+}
+
 } // namespace glpfields

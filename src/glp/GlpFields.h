@@ -5,6 +5,7 @@
 // the original (13 type mismatch, 6 overflow); the decoders turn it into
 // their result 1 and keep what they stored before it.
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 
@@ -74,5 +75,11 @@ QString standardConcentration(int code);
 // 16 bits (error 6), as the meters' own arithmetic holds them.
 void expiryStep(GlpRecord& glp, const QString& calExpiryDays, int yy, int month, int day, const QDate& today,
                 bool sixteenBitDays);
+
+// Whole minutes from `now` to the moment the pH calibration of `glp`
+// expires: its date moved on by `days` days (the day sum a 16-bit whole
+// number, halves to even; error 6 beyond that range) at the hour and minute
+// of its time, both moments cut to the whole minute. Negative once passed.
+long long minutesToExpiry(const GlpRecord& glp, double days, const QDateTime& now);
 
 } // namespace glpfields

@@ -286,16 +286,6 @@ int16_t decode79X(const QString& reply, GlpTargets t, Form form)
 
 namespace KTXYZCode {
 
-double TextToNumberBySeparator(const QString& text)
-{
-    const QString sep = basic::Trim(Globals::DecimalSep);
-    if (sep != QLatin1String(",") && sep != QLatin1String("."))
-        return 0;
-    if (text.contains(u','))
-        return basic::CDbl(text);
-    return basic::Val(text);
-}
-
 int16_t DecodeGlpRQ797(const QString& reply, GlpTargets t)
 {
     return decode79X(reply, t, Form::OneDigit);

@@ -5,7 +5,6 @@
 #include "glp/GlpFields.h"
 #include "platform/basic/Basic.h"
 
-#include <cmath>
 
 using glpfields::dict;
 
@@ -42,18 +41,6 @@ void subLine(QString& text, int n, const QString& v)
 QString plain(double serial)
 {
     return basic::FormatDate(serial, QString());
-}
-
-// Whole minutes from now to the moment the pH calibration of `glp` expires
-// after `days` days (at the calibration's hour and minute), on minute
-// boundaries.
-long long minutesLeft(const GlpRecord& glp, double days, const QDateTime& now)
-{
-    const double expiry = basic::DateSerial(basic::Year(glp.CalDate), basic::Month(glp.CalDate),
-                                            basic::Day(glp.CalDate) + basic::CInt(days))
-                          + basic::TimeSerial(basic::Hour(glp.CalTime), basic::Minute(glp.CalTime), 0);
-    const auto minuteOf = [](double serial) { return static_cast<long long>(std::floor(serial * 1440 + 1e-6)); };
-    return minuteOf(expiry) - minuteOf(basic::ToSerial(now));
 }
 
 void temperatureLine(QString& text, const QString& celsius, const InstrumentInfoRecord& info)
@@ -119,21 +106,13 @@ QString joined(const QStringList& lines)
 
 namespace KTXYZCode {
 
-QString GetECUnitText(const QString& standard)
-{
-    static const QStringList microSiemens = {"0", "0.0", "0.00", "84.0", "1413", "1413.0"};
-    if (microSiemens.contains(basic::Trim(standard)))
-        return QStringLiteral("( ") + dict(304) + QStringLiteral(" )");
-    return QStringLiteral("( mS )");
-}
-
 void DisplayGLPInfoPh(QString& text, GlpRecord& g, const InstrumentInfoRecord& info, const QDateTime& now)
 {
     head(text, " - pH ");
     const double days = basic::CDbl(info.CalExpiryDays);
     if (days == 0)
         g.ExpiryState = GlpExpiry::NoPeriod;
-    else if (minutesLeft(g, days, now) <= 0)
+    else if (glpfields::minutesToExpiry(g, days, now) <= 0)
         g.ExpiryState = GlpExpiry::Expired;
     if (g.ExpiryState == GlpExpiry::NoPeriod || g.ExpiryState == GlpExpiry::Expired) {
         line(text, Two + dict(g.ExpiryState == GlpExpiry::NoPeriod ? 130 : 227));
@@ -233,7 +212,7 @@ void DisplayGLPInfoPhNew(QString& text, GlpRecord& g, const InstrumentInfoRecord
         line(text, dict(130));
         line(text, QString());
     } else {
-        long long left = minutesLeft(g, days, now);
+        long long left = glpfields::minutesToExpiry(g, days, now);
         if (left <= 0) {
             left = std::max(left, -525600LL);
             g.ExpiryState = GlpExpiry::Expired;

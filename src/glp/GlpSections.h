@@ -7,6 +7,7 @@
 // number, a Fahrenheit conversion of a text that is no number) raises the
 // run-time error there; the lines it appended stay, and the builder goes on
 // with its next step.
+#include "families/ktxyz/KTXYZFormats.h"
 #include "glp/GlpRecord.h"
 
 #include <QDateTime>
@@ -14,9 +15,7 @@
 
 namespace KTXYZCode {
 
-// "( <304> )" for the standards 0, 84 and 1413 (and their one-decimal
-// forms), "( mS )" for any other.
-QString GetECUnitText(const QString& standard);
+// GetECUnitText comes with the family's number formats (included above).
 
 // Report of the RQ 794 / RQ 799, RQ 797 / KT 704, KT 724 and KT 734.
 // The pH section decides the expiry state against `now` (to the minute).

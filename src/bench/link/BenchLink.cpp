@@ -10,7 +10,9 @@
 #include "app/SerialSend.h"
 #include "app/ShellGlobals.h"
 #include "families/ktxyz/KTXYZLink.h"
+#include "families/ktxyz/KTXYZLiveRows.h"
 #include "families/photometer/PhotometerModels.h"
+#include "glp/RQ988GLPFrm.h"
 #include "app/Trace.h"
 #include "bench/link/BenchCommands.h"
 #include "bench/link/RQ99X.h"
@@ -577,7 +579,13 @@ void Link::sheet_refresh()
     using namespace Globals;
     const QString m = model();
     auto& book = m_view.F1Book1();
-    const int s = book.Sheet();
+    int s = book.Sheet();
+    // A KTXYZ reading goes to the sheet of its measuring mode, which need
+    // not be the sheet the user has in front: that sheet must have room.
+    if (bench::IsKtxyzFamily(m)) {
+        if (const int target = KTXYZCode::LiveRowSheet(m, ReadingMode, newFirmware()); target > 0)
+            s = target;
+    }
     const bool familyCount = bench::IsKtxyzFamily(m) || bench::IsRQ197X(m) || bench::IsThermometer(m);
     bool full = false;
     if (familyCount || m == QLatin1String("RQ 988")) {
@@ -600,14 +608,20 @@ void Link::sheet_refresh()
     } else if (is567147(m)) {
         ++SheetRow;
         WriteRow567147(book, SheetRow, Readings, c);
-    } else if (m == QLatin1String("RQ 779") || m == QLatin1String("RQ 776")) {
-        CallProcedure(QStringLiteral("KTXYZCode.AppendReading") + QString(m).remove(QLatin1Char(' ')));
+    } else if (m == QLatin1String("RQ 779")) {
+        KTXYZCode::AppendReadingRQ779();
+        selectRow = false;
+    } else if (m == QLatin1String("RQ 776")) {
+        KTXYZCode::AppendReadingRQ776();
         selectRow = false;
     } else if (oneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 734"})) {
-        CallProcedure(QStringLiteral("KTXYZCode.AppendReadingRQ79X"));
+        KTXYZCode::AppendReadingRQ79X();
         selectRow = false;
-    } else if (m == QLatin1String("KT 754") || m == QLatin1String("KT 724")) {
-        CallProcedure(QStringLiteral("KTXYZCode.AppendReading") + QString(m).remove(QLatin1Char(' ')));
+    } else if (m == QLatin1String("KT 754")) {
+        KTXYZCode::AppendReadingKT754();
+        selectRow = false;
+    } else if (m == QLatin1String("KT 724")) {
+        KTXYZCode::AppendReadingKT724();
         selectRow = false;
     } else if (bench::IsRQ99X(m)) {
         ++SheetRow;
@@ -626,7 +640,14 @@ void Link::sheet_refresh()
     } else if (bench::IsRQ98X(m)) {
         const QString short_ = QString(m).remove(QLatin1Char(' '));
         if (newFirmware()) {
-            CallProcedure(QStringLiteral("KTXYZCode.AppendReading") + short_ + QStringLiteral("New"));
+            if (m == QLatin1String("RQ 984"))
+                KTXYZCode::AppendReadingRQ984New();
+            else if (m == QLatin1String("RQ 987"))
+                KTXYZCode::AppendReadingRQ987New();
+            else if (m == QLatin1String("RQ 986"))
+                KTXYZCode::AppendReadingRQ986New();
+            else
+                KTXYZCode::AppendReadingRQ981New();
         } else {
             ++SheetRow;
             CallProcedure(QStringLiteral("Fbench.sheet_rfrsh_") + short_ + QStringLiteral("Old"));
@@ -955,7 +976,9 @@ void Link::unconnect_family()
 
 void Link::CloseAllOpenedForms()
 {
-    if (Globals::GlpFormOpen)
+    // Also a window that a report loaded hidden after the bench window's
+    // layout had cleared the flag: it is not left behind.
+    if (Globals::GlpFormOpen || RQ988GLPFrm::instance())
         m_view.unloadForm(QStringLiteral("RQ988GLPFrm"));
     if (Globals::ChangeRngFormOpen)
         m_view.unloadForm(QStringLiteral("ChangeRngXYZForm"));

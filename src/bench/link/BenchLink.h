@@ -6,8 +6,8 @@
 // routines of their own are reached through the workbook layer's procedure
 // registry under the names the rest of the program knows them by.
 //
-// The KTXYZ family's requests, handshakes, RQ 779 decoder and LCD clears it
-// calls directly (families/ktxyz/KTXYZLink.h). The procedures of other
+// The KTXYZ family's requests, handshakes, RQ 779 decoder, LCD clears and
+// live row writers it calls directly (families/ktxyz/KTXYZLink.h). The procedures of other
 // families it calls by name, with the signature each family provides (see
 // workbook/Services.h); a name nobody provides tells the user that the
 // function is not available yet:
@@ -17,9 +17,6 @@
 //   bool()     Fbench.FormatRQ99XParams (True: failed)
 //   bool(int16_t)  RQ988Code.ClearLogSheetsForNewLog
 //   void()     KTXYZCode.LcdRefreshRQ776, .LcdRefreshKT7X4,
-//              .AppendReadingRQ779, .AppendReadingRQ776,
-//              .AppendReadingRQ79X, .AppendReadingKT754, .AppendReadingKT724,
-//              .AppendReadingRQ984New/987New/986New/981New;
 //              Fbench.LcdRefresh_RQ984/987/986/981, Fbench.sheet_rfrsh_RQ984Old/987Old/986Old/981Old;
 //              RQ988Code.AppendReading, .ResetSheets; RQ197X.LcdClear;
 //              RQ56XYZ.LcdClear, .AppendReadingRQ56867R/56887R/56869R/56889R;

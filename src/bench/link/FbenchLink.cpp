@@ -4,6 +4,7 @@
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
 #include "bench/ModelCommands.h"
+#include "glp/RQ988GLPFrm.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "bench/TwipsBox.h"
 #include "bench/link/BenchLink.h"
@@ -151,7 +152,11 @@ public:
     void SetBenchSheetNames(int16_t sheetMode) override { KTXYZCode::SetBenchSheetNames(m_f, sheetMode); }
     void unloadForm(const QString& name) override
     {
-        // The dependent windows register their unloading under
+        if (name == QLatin1String("RQ988GLPFrm")) {
+            RQ988GLPFrm::Unload();
+            return;
+        }
+        // The other dependent windows register their unloading under
         // "<name>.Unload"; a window that never registered is not loaded.
         workbook::CallIfProvided(name + QStringLiteral(".Unload"));
     }

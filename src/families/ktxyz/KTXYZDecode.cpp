@@ -17,6 +17,7 @@
 #include "bench/BenchGlobals.h"
 #include "bench/link/BenchLink.h"
 #include "glp/GlpRecord.h"
+#include "glp/GlpReports.h"
 #include "platform/basic/Basic.h"
 #include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
@@ -179,7 +180,7 @@ void LcdRefreshRQ779()
                 ResetGLPData();
                 if (CallFunction<int16_t, QString&>(QStringLiteral("Numeric.DecodeGlpRecord"), int16_t(1),
                                                     LastSample.Reply) == 0)
-                    CallProcedure(QStringLiteral("KTXYZCode.GlpReport"));
+                    GlpReport();
             }
             ReadingMode = int16_t(ReadingMode - 8);
         }

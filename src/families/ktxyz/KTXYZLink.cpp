@@ -10,6 +10,7 @@
 #include "bench/link/BenchLink.h"
 #include "bench/link/LinkGlobals.h"
 #include "glp/GlpDecoders.h"
+#include "glp/GlpReports.h"
 #include "glp/GlpRecord.h"
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"
@@ -144,7 +145,7 @@ int16_t handshake(bool rq, KtModel kt)
                 return -1;
             if (CallFunction<int16_t, QString&>(QStringLiteral("Numeric.DecodeGlpRecord"), int16_t(1),
                                                 LastSample.Reply) == 0)
-                CallProcedure(QStringLiteral("KTXYZCode.GlpReport"));
+                GlpReport();
         } else {
             if (BenchCommand(QStringLiteral("INF")) != -1)
                 return -1;
@@ -152,13 +153,13 @@ int16_t handshake(bool rq, KtModel kt)
             case KtModel::KT704:
                 if (CallFunction<int16_t, QString&>(QStringLiteral("KTXYZCode.DecodeGlpRQ797"), int16_t(1),
                                                     LastSample.Reply) == 0)
-                    CallProcedure(QStringLiteral("KTXYZCode.GlpReportRQ797"));
+                    GlpReportRQ797();
                 break;
             case KtModel::KT724:
             case KtModel::KT734:
                 if (CallFunction<int16_t, QString&>(QStringLiteral("KTXYZCode.DecodeGlpKT724"), int16_t(1),
                                                     LastSample.Reply) == 0)
-                    CallProcedure(QStringLiteral("KTXYZCode.GlpReport"));
+                    GlpReport();
                 break;
             case KtModel::KT754:
                 CallFunction<int16_t, QString&>(QStringLiteral("KTXYZCode.DecodeInfKT754"), int16_t(0),

@@ -11,8 +11,8 @@
 //
 // Procedures of later parts of the family and of the GLP records are called
 // by name through the workbook layer's registry, with these signatures:
-//   void()           KTXYZCode.SetModeMenuChecks, .SetModeView, .GlpReport,
-//                    .GlpReportRQ797, .LcdRefreshRQ776, .LcdRefreshKT7X4,
+//   void()           KTXYZCode.SetModeMenuChecks, .SetModeView,
+//                    .LcdRefreshRQ776, .LcdRefreshKT7X4,
 //                    .LcdRefreshKT754, .LcdRefreshRQ984New, .LcdRefreshRQ987New,
 //                    .LcdRefreshRQ986New, .LcdRefreshRQ981New; RQ56XYZ.LcdRefresh
 //   int16_t(QString&)  Numeric.DecodeGlpRecord, KTXYZCode.DecodeGlpRQ797,

@@ -4,6 +4,7 @@
 // and a live reading that flags changed calibration data makes the link
 // read and decode it again.
 #include "BenchFixture.h"
+#include "MeterSimFixture.h"
 
 #include "app/Globals.h"
 #include "bench/BenchClock.h"
@@ -15,72 +16,9 @@
 #include "platform/comm/MSComm.h"
 #include "platform/ui/ScriptedPrompts.h"
 
-#include <QElapsedTimer>
-#include <functional>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
-namespace {
-
-namespace Mb = platform::ui::Mb;
-
-// Scripted prompts that answer the "not available yet" boxes of procedures
-// still to come (the GLP reports) at once.
-class Prompts final : public platform::ui::Prompts {
-public:
-    Prompts() { platform::ui::installPrompts(this); }
-    ~Prompts() override { platform::ui::installPrompts(&script); }
-    int messageBox(const platform::ui::MessageBoxRequest& r) override
-    {
-        if (r.text.endsWith(QLatin1String(" is not available yet."))) {
-            notAvailable << r.text;
-            return Mb::OK;
-        }
-        return script.messageBox(r);
-    }
-    std::optional<platform::ui::FileDialogAnswer> fileDialog(const platform::ui::FileDialogRequest& r) override
-    {
-        return script.fileDialog(r);
-    }
-    std::optional<platform::ui::PrintDialogAnswer> printDialog(const platform::ui::PrintDialogRequest& r) override
-    {
-        return script.printDialog(r);
-    }
-    int showModal(QWidget* w) override { return script.showModal(w); }
-    platform::ui::ScriptedPrompts script;
-    QStringList notAvailable;
-};
-
-class Metersim {
-public:
-    explicit Metersim(const QStringList& args)
-    {
-        m_tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"), QStringList{"--family", "ktxyz"} + args);
-        if (m_tool.waitForStarted() && m_tool.waitForReadyRead(10000))
-            device = QString::fromLocal8Bit(m_tool.readLine()).trimmed();
-    }
-    ~Metersim()
-    {
-        m_tool.terminate();
-        m_tool.waitForFinished(5000);
-    }
-    QString device;
-
-private:
-    QProcess m_tool;
-};
-
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QTest::qWait(20);
-    return done();
-}
-
-} // namespace
 
 class TestGlpE2E : public QObject {
     Q_OBJECT
@@ -100,10 +38,10 @@ private Q_SLOTS:
         QFETCH(QString, firmware);
         QFETCH(QString, buffer2);
         QFETCH(bool, reread);
-        Metersim sim({"--model", model, "--firmware", firmware, "--glp-changed-at", "2"});
-        QVERIFY(sim.device.startsWith(QLatin1String("/dev/")));
-        WindowRoad road(model, sim.device);
-        Prompts prompts;
+        MeterSim sim(QStringLiteral("ktxyz"), model, {"--firmware", firmware, "--glp-changed-at", "2"});
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
+        WindowRoad road(model, sim.device());
+        PromptsSkippingUnbuilt prompts;
         bench::Fbench w;
         w.Form_Load();
         w.show();
@@ -133,7 +71,7 @@ private Q_SLOTS:
         for (int n = 0; n < 3 && g.PhOffset != QLatin1String("-12.5"); ++n) {
             Globals::ReadingValid = false;
             bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
-            waitFor([] { return Globals::ReadingValid; }, 5000);
+            WaitUntil([] { return Globals::ReadingValid; }, 5000);
         }
         QCOMPARE(g.PhOffset, QStringLiteral("-12.5"));
         QCOMPARE(g.BufferCount, int16_t(2));

@@ -5,6 +5,7 @@
 // disconnected window. Procedures of the family that are not built yet say
 // so in a message box; those boxes are answered and counted apart.
 #include "BenchFixture.h"
+#include "MeterSimFixture.h"
 
 #include "app/Globals.h"
 #include "app/InstanceMutex.h"
@@ -18,9 +19,7 @@
 #include "workbook/WorkbookGlobals.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -34,64 +33,6 @@ QString D(int n)
     return Globals::DictTexts.value(n);
 }
 
-// The scripted prompts, except that the "not available yet" boxes of the
-// procedures still to come are answered at once and only counted.
-class Prompts final : public platform::ui::Prompts {
-public:
-    Prompts() { platform::ui::installPrompts(this); }
-    ~Prompts() override { platform::ui::installPrompts(&script); }
-    int messageBox(const platform::ui::MessageBoxRequest& r) override
-    {
-        if (r.text.endsWith(QLatin1String(" is not available yet."))) {
-            notAvailable << r.text;
-            return Mb::OK;
-        }
-        return script.messageBox(r);
-    }
-    std::optional<platform::ui::FileDialogAnswer> fileDialog(const platform::ui::FileDialogRequest& r) override
-    {
-        return script.fileDialog(r);
-    }
-    std::optional<platform::ui::PrintDialogAnswer> printDialog(const platform::ui::PrintDialogRequest& r) override
-    {
-        return script.printDialog(r);
-    }
-    int showModal(QWidget* w) override { return script.showModal(w); }
-
-    platform::ui::ScriptedPrompts script;
-    QStringList notAvailable;
-};
-
-// metersim serving a KTXYZ meter; the device path it serves.
-class Metersim {
-public:
-    explicit Metersim(const QStringList& args)
-    {
-        m_tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"), QStringList{"--family", "ktxyz"} + args);
-        if (m_tool.waitForStarted() && m_tool.waitForReadyRead(10000))
-            device = QString::fromLocal8Bit(m_tool.readLine()).trimmed();
-    }
-    ~Metersim()
-    {
-        m_tool.terminate();
-        m_tool.waitForFinished(5000);
-    }
-    QString device;
-
-private:
-    QProcess m_tool;
-};
-
-// Runs the window's events until done() holds or ms milliseconds passed.
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QTest::qWait(20);
-    return done();
-}
-
 } // namespace
 
 class TestKtxyzE2E : public QObject {
@@ -101,10 +42,10 @@ private Q_SLOTS:
     // this model's request reports and ends by closing the link.
     void rq779()
     {
-        Metersim sim({"--model", "RQ 779", "--mode-at", "2=0", "--reply-at", "4=Err7"});
-        QVERIFY(sim.device.startsWith(QLatin1String("/dev/")));
-        WindowRoad road(QStringLiteral("RQ 779"), sim.device);
-        Prompts prompts;
+        MeterSim sim(QStringLiteral("ktxyz"), QStringLiteral("RQ 779"), {"--mode-at", "2=0", "--reply-at", "4=Err7"});
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
+        WindowRoad road(QStringLiteral("RQ 779"), sim.device());
+        PromptsSkippingUnbuilt prompts;
         bench::Fbench w;
         w.Form_Load();
         w.show();
@@ -123,13 +64,13 @@ private Q_SLOTS:
         for (const QString& expected : shown) {
             w.LCD[0]->setText(QString());
             bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
-            QVERIFY2(waitFor([&] { return w.LCD[0]->text() == expected; }, 5000), qPrintable(w.LCD[0]->text()));
+            QVERIFY2(WaitUntil([&] { return w.LCD[0]->text() == expected; }, 5000), qPrintable(w.LCD[0]->text()));
             QCOMPARE(w.LCD[1]->text(), QStringLiteral("25.0"));
         }
 
         prompts.script.answer(Mb::OK, D(210));
         bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
-        QVERIFY(waitFor([&] { return !w.MSComm1->PortOpen(); }, 5000));
+        QVERIFY(WaitUntil([&] { return !w.MSComm1->PortOpen(); }, 5000));
         QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
         QCOMPARE(prompts.script.asked().last().message.text, D(210) + QChar(13) + D(211));
         QCOMPARE(w.b_connect->text(), D(3));
@@ -143,10 +84,10 @@ private Q_SLOTS:
     // built), an "Err7" that keeps the link, a further reading, Disconnect.
     void kt704()
     {
-        Metersim sim({"--model", "KT 704", "--reply-at", "3=Err7"});
-        QVERIFY(sim.device.startsWith(QLatin1String("/dev/")));
-        WindowRoad road(QStringLiteral("KT 704"), sim.device);
-        Prompts prompts;
+        MeterSim sim(QStringLiteral("ktxyz"), QStringLiteral("KT 704"), {"--reply-at", "3=Err7"});
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
+        WindowRoad road(QStringLiteral("KT 704"), sim.device());
+        PromptsSkippingUnbuilt prompts;
         bench::Fbench w;
         w.Form_Load();
         w.show();
@@ -161,7 +102,7 @@ private Q_SLOTS:
             Globals::LastSample.Reply.clear();
             Globals::ReadingValid = false;
             bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
-            return waitFor([] { return Globals::ReadingValid; }, 5000);
+            return WaitUntil([] { return Globals::ReadingValid; }, 5000);
         };
         QVERIFY(reading());
         QCOMPARE(Globals::LastSample.Reply, same.readingReply());
@@ -170,7 +111,7 @@ private Q_SLOTS:
         prompts.script.answer(Mb::OK, D(423));
         Globals::ReadingValid = false;
         bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
-        QVERIFY(waitFor([&] { return prompts.script.remaining() == 0; }, 5000));
+        QVERIFY(WaitUntil([&] { return prompts.script.remaining() == 0; }, 5000));
         QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
         QVERIFY(w.MSComm1->PortOpen());
         QVERIFY(reading());
@@ -187,10 +128,10 @@ private Q_SLOTS:
     // A meter that never answers: one message, a disconnected window.
     void silentMeter()
     {
-        Metersim sim({"--model", "RQ 779", "--silence", "-1"});
-        QVERIFY(sim.device.startsWith(QLatin1String("/dev/")));
-        WindowRoad road(QStringLiteral("RQ 779"), sim.device);
-        Prompts prompts;
+        MeterSim sim(QStringLiteral("ktxyz"), QStringLiteral("RQ 779"), {"--silence", "-1"});
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
+        WindowRoad road(QStringLiteral("RQ 779"), sim.device());
+        PromptsSkippingUnbuilt prompts;
         bench::Fbench w;
         w.Form_Load();
         w.show();

@@ -11,6 +11,7 @@
 #include "app/ShellGlobals.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "glp/GlpRecord.h"
+#include "glp/RQ988GLPFrm.h"
 #include "platform/basic/Regional.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/PortMap.h"
@@ -43,7 +44,7 @@ struct Neighbours {
     {
         auto& s = workbook::services();
         for (const char* name : {"KTXYZCode.SetModeMenuChecks", "KTXYZCode.SetModeView",
-                                 "KTXYZCode.GlpReport", "KTXYZCode.GlpReportRQ797", "KTXYZCode.LcdRefreshKT7X4",
+                                 "KTXYZCode.LcdRefreshKT7X4",
                                  "KTXYZCode.LcdRefreshKT754"}) {
             const QString n = QString::fromLatin1(name).section(QLatin1Char('.'), 1);
             s.provide<void()>(QString::fromLatin1(name), std::function<void()>([this, n] { calls << n; }));
@@ -197,17 +198,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("lastSheet");
         QTest::addColumn<QString>("calls");
         QTest::newRow("RQ 779") << "RQ 779" << "" << "MDR PAR GLP" << "1103" << 1 << 6
-                                << "SetModeMenuChecks DecodeGlpRecord GlpReport";
+                                << "SetModeMenuChecks DecodeGlpRecord";
         QTest::newRow("RQ 987 new firmware") << "RQ 987" << "1103" << "MDR PAR GLP" << "1103" << 1 << 6
-                                             << "SetModeMenuChecks DecodeGlpRecord GlpReport";
+                                             << "SetModeMenuChecks DecodeGlpRecord";
         QTest::newRow("RQ 986 old firmware") << "RQ 986" << "1002" << "MDR PAR GLP" << "1002" << 1 << 6
-                                             << "SetModeMenuChecks DecodeGlpRecord GlpReport";
+                                             << "SetModeMenuChecks DecodeGlpRecord";
         QTest::newRow("KT 704") << "KT 704" << "" << "MDL INF" << "01105" << 1 << 6
-                                << "SetModeMenuChecks DecodeGlpRQ797 GlpReportRQ797";
+                                << "SetModeMenuChecks DecodeGlpRQ797";
         QTest::newRow("KT 724") << "KT 724" << "" << "MDL INF" << "01105" << 6 << 3
-                                << "SetModeMenuChecks DecodeGlpKT724 GlpReport";
+                                << "SetModeMenuChecks DecodeGlpKT724";
         QTest::newRow("KT 734") << "KT 734" << "" << "MDL INF" << "01105" << 1 << 6
-                                << "SetModeMenuChecks DecodeGlpKT724 GlpReport";
+                                << "SetModeMenuChecks DecodeGlpKT724";
         QTest::newRow("KT 754") << "KT 754" << "02.007" << "MDL INF" << "02007" << 10 << 6
                                 << "SetModeMenuChecks DecodeInfKT754";
     }
@@ -247,6 +248,12 @@ private Q_SLOTS:
         QVERIFY(Globals::KtxyzConnected);
         QCOMPARE(b.view.enabled.value(Control::b_open, true), false);
         QCOMPARE(b.neighbours.calls.join(QLatin1Char(' ')), calls);
+        // The report of a decoded reply is written, loading the GLP window
+        // hidden; the KT 754 writes none.
+        QCOMPARE(RQ988GLPFrm::instance() != nullptr, model != u"KT 754");
+        if (RQ988GLPFrm* w = RQ988GLPFrm::instance())
+            QVERIFY(!w->isVisible());
+        RQ988GLPFrm::Unload();
         QCOMPARE(b.neighbours.glpReply, model.startsWith(QLatin1String("KT")) ? sim::KTXYZMeter::InfReply()
                                                                            : sim::KTXYZMeter::GlpReply(model, b.meter.firmware));
         QVERIFY(b.view.calls.contains(QStringLiteral("EnableBenchCommands")));
@@ -293,7 +300,7 @@ private Q_SLOTS:
             b.neighbours.glpResult = 1;
             b.open();
             QCOMPARE(int(KTXYZCode::BenchConnectRQ()), 0);
-            QVERIFY(!b.neighbours.calls.contains(QStringLiteral("GlpReport")));
+            QVERIFY(!RQ988GLPFrm::instance());
         }
         // PAR refused with Err7: the handshake ends, the link stays, no GLP.
         {
@@ -567,8 +574,10 @@ private Q_SLOTS:
         QCOMPARE(int(Globals::ReadingMode), mode);
         QCOMPARE(b.commands(), sent);
         QCOMPARE(Globals::LastReadingReply, reply);
-        if (sent == u"GLP")
-            QVERIFY(b.neighbours.calls.contains(QStringLiteral("GlpReport")));
+        if (sent == u"GLP") {
+            QVERIFY(RQ988GLPFrm::instance());
+            RQ988GLPFrm::Unload();
+        }
         // A change of mode asks for the mode view once.
         if (mode >= 0 && mode <= 2) {
             QCOMPARE(b.neighbours.calls.count(QStringLiteral("SetModeView")), 1);

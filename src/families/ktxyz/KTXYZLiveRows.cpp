@@ -1,0 +1,591 @@
+// The shared steps of the live row writers, the sheet of each model's
+// measuring modes, and the writers whose rows are plain texts: RQ 779, RQ 776
+// and the new-protocol RQ 984, RQ 987, RQ 986 and RQ 981.
+#include "families/ktxyz/KTXYZLiveRows.h"
+
+#include "app/Globals.h"
+#include "app/Temperature.h"
+#include "bench/link/BenchLink.h"
+#include "families/ktxyz/KTXYZLink.h"
+#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "families/ktxyz/KTXYZLiveRowsCore.h"
+#include "families/ktxyz/KTXYZFormats.h"
+#include "glp/GlpRecord.h"
+#include "platform/basic/Basic.h"
+#include "platform/book/Workbook.h"
+#include "platform/ui/Prompts.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <cmath>
+
+namespace KTXYZCode {
+
+namespace liverows {
+
+namespace {
+
+// The row counter is a 16-bit number.
+constexpr int32_t kLastRow = 32767;
+
+// SetCellNumberFormat of the other bench meters: the cell becomes the active
+// cell and gets the mask with the protection lifted for the change.
+void setCellNumberFormat(Workbook& book, int row, int col, const QString& mask)
+{
+    book.SetActiveCell(row, col);
+    book.SetEnableProtection(false);
+    book.SetNumberFormat(mask);
+    book.SetEnableProtection(true);
+}
+
+QString dateText(const QString& text, const QString& mask)
+{
+    // A text that is no date or time stays as the sample gave it.
+    if (!basic::IsDate(text))
+        return text;
+    return basic::FormatDate(basic::CDate(text), mask);
+}
+
+void writeDateTime(Workbook& book, int row, DateForm form)
+{
+    const Globals::SampleRecord& s = Globals::LastSample;
+    switch (form) {
+    case DateForm::Formatted:
+        book.SetTextRC(row, 1, dateText(s.SampleDate, QStringLiteral("mm/dd/yyyy")));
+        book.SetTextRC(row, 2, dateText(s.SampleTime, QStringLiteral("hh:mm:ss")));
+        break;
+    case DateForm::Stored:
+        book.SetTextRC(row, 1, s.SampleDate);
+        book.SetTextRC(row, 2, s.SampleTime);
+        break;
+    case DateForm::Value:
+        setCellNumberFormat(book, row, 1, QStringLiteral("yyyy/mm/dd"));
+        book.SetEntryRC(row, 1, basic::FormatDate(basic::CDate(s.SampleDate), QString()));
+        setCellNumberFormat(book, row, 2, QStringLiteral("hh:mm:ss"));
+        book.SetEntryRC(row, 2, basic::FormatDate(basic::CDate(s.SampleTime), QString()));
+        break;
+    }
+}
+
+void finishRow(LiveRowWindow& w, Workbook& book, int sheet, int row)
+{
+    book.SetActiveCell(row, 1);
+    book.ShowActiveCell();
+    book.SetSelStartRow(row);
+    book.SetSelStartCol(1);
+    book.SetSelEndRow(row);
+    book.SetSelEndCol(book.MaxCol());
+    const QFont& f = Globals::AppFont;
+    const double size = basic::RoundHalfEven(f.pointSizeF() > 0 ? f.pointSizeF() : f.pointSize());
+    book.SetFont(f.family(), size, f.bold(), f.italic(), false, false, 0, false, false);
+    book.SetSelStartRow(row);
+    book.SetSelStartCol(1);
+    book.SetSelEndRow(row);
+    book.SetSelEndCol(1);
+    const Globals::SheetInfo& info = Globals::SheetTable[size_t(sheet)];
+    if (info.CurRow >= info.MaxRows)
+        w.autologStop();
+}
+
+} // namespace
+
+void Row::text(int col, const QString& t) const { book.SetTextRC(row, col, t); }
+QString Row::text(int col) const { return book.TextRC(row, col); }
+void Row::entry(int col, const QString& t) const { book.SetEntryRC(row, col, t); }
+QString Row::entry(int col) const { return book.EntryRC(row, col); }
+void Row::format(int col, const QString& mask) const { setCellNumberFormat(book, row, col, mask); }
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+bool ReplyIsGood(const QString& reply)
+{
+    const QString head = reply.left(3).toUpper();
+    return head != QString(QChar(24)) && head != QString(QChar(21)) && head != QLatin1String("ERR");
+}
+
+QString RangeOf(const QString& range)
+{
+    return range.toUpper();
+}
+
+double ReadNumber(const QString& text)
+{
+    const QString sep = basic::Trim(Globals::DecimalSep);
+    if (sep == QLatin1String(",") || sep == QLatin1String("."))
+        return TextToNumberBySeparator(text);
+    QString s = text;
+    if (!sep.isEmpty())
+        s.replace(sep, QStringLiteral("."));
+    return basic::Val(s);
+}
+
+QString NumberText(double v)
+{
+    return basic::CStr(v);
+}
+
+bool Numeric(const QString& text)
+{
+    if (basic::IsNumeric(text))
+        return true;
+    // The meter writes its values with a point, whatever separator is in
+    // force.
+    const QString sep = basic::Trim(Globals::DecimalSep);
+    return !sep.isEmpty() && sep != QLatin1String(".") && text.contains(u'.')
+           && basic::IsNumeric(QString(text).replace(u'.', sep));
+}
+
+QString Decimals(int n)
+{
+    return QStringLiteral("###0") + Globals::DecimalSep + QString(n, QLatin1Char('0'));
+}
+
+QString TemperatureText(const QString& celsius)
+{
+    return Globals::TemperatureUnit == 0 ? Globals::CelsiusTextToFahrenheit(celsius)
+                                         : Globals::RoundToOneDecimalText(celsius);
+}
+
+void RunWriter(LiveRowWindow& w, const std::function<Branch(int16_t)>& pick)
+{
+    try {
+        Globals::SheetMode = 1;
+        UpdateSheetLayoutForLogType();
+        const Branch b = pick(Globals::ReadingMode);
+        if (b.sheet > 0) {
+            Workbook& book = w.book();
+            book.SetSheet(b.sheet);
+            int32_t& cur = Globals::SheetTable[size_t(b.sheet)].CurRow;
+            if (cur >= kLastRow)
+                basic::raise(basic::Err::Overflow);
+            ++cur;
+            const int row = cur;
+            writeDateTime(book, row, b.dates);
+            const Row r{w, book, b.sheet, row, ReplyIsGood(Globals::LastReadingReply)};
+            b.cells(r);
+            finishRow(w, book, b.sheet, row);
+        }
+        Globals::DataModified = true;
+    } catch (const basic::RuntimeError& e) {
+        Globals::DataModified = true;
+        Globals::LastError = {e.number(), e.description(), QStringLiteral("KTXYZCode")};
+        if (e.number() == basic::Err::DialogCancelled)
+            return;
+        platform::ui::MsgBox(QString::number(e.number()) + QStringLiteral("   ") + Globals::LastError.Source
+                                 + QStringLiteral(" - ") + e.description(),
+                             platform::ui::Mb::OKOnly);
+    }
+}
+
+} // namespace liverows
+
+using namespace liverows;
+
+// ---- sheets -----------------------------------------------------------------
+
+namespace {
+
+bool oneOf(const QString& m, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        if (m == QLatin1String(n))
+            return true;
+    return false;
+}
+
+} // namespace
+
+int LiveRowSheet(const QString& model, int16_t mode, bool newProtocol)
+{
+    const QString m = model.trimmed();
+    const bool ph3 = mode >= 0 && mode <= 2;   // pH to 0.001, 0.01, 0.1
+    const bool ph2 = mode == 0 || mode == 1;   // pH to 0.001, 0.01
+    if (m == QLatin1String("RQ 779") || (m == QLatin1String("RQ 984") && newProtocol))
+        return ph3 ? 1 : 0;
+    if (m == QLatin1String("RQ 776") || (newProtocol && oneOf(m, {"RQ 987", "RQ 986", "RQ 981"}))) {
+        if (ph3)
+            return 1;
+        return mode >= 3 && mode <= 5 ? mode - 1 : 0;   // mV, Rel mV, conductivity or ISE
+    }
+    if (oneOf(m, {"RQ 794", "RQ 799"})) {
+        if (ph2)
+            return 1;
+        return mode >= 3 && mode <= 5 ? mode - 1 : 0;   // mV, Rel mV, ISE
+    }
+    if (oneOf(m, {"RQ 797", "KT 704"})) {
+        if (ph2)
+            return 1;
+        return mode == 3 || mode == 4 ? 2 : mode == 5 ? 3 : 0;
+    }
+    if (m == QLatin1String("KT 734")) {
+        if (ph2)
+            return 1;
+        return mode == 3 || mode == 4 ? 2 : mode >= 6 && mode <= 8 ? mode - 3 : 0;   // EC, TDS, NaCl
+    }
+    if (m == QLatin1String("KT 724"))
+        return mode >= 6 && mode <= 8 ? mode - 5 : 0;
+    if (m == QLatin1String("KT 754"))
+        return mode == 10 ? 1 : mode == 9 ? 2 : 0;   // ppm, %
+    return 0;
+}
+
+// ---- rows written as texts ----------------------------------------------------
+
+namespace {
+
+// What the mode 5 readings of a model are.
+enum class FifthMode { None, Conductivity, Ise };
+// How the Rel mV remarks are made.
+enum class RelMvRemarks {
+    ValueInRemark,   // the formatted value and the unit caption; offset in column 6, remarks in 7
+    FixedTexts,      // fixed limit texts with their unit; remarks in column 6
+};
+
+struct TextModel {
+    bool mv = true;          // the pH rows carry the mV value in column 4
+    int phRemark = 14;       // remark column of the pH rows
+    int bufferCap = 5;       // calibration buffers written
+    // Last column of the "----" run of a failed pH reading, per mode 0 to 2.
+    std::array<int, 3> phFailedLast{5, 5, 5};
+    RelMvRemarks rel = RelMvRemarks::ValueInRemark;
+    FifthMode fifth = FifthMode::None;
+};
+
+const TextModel kRQ779{false, 13, 5, {4, 5, 5}};
+const TextModel kRQ984{false, 11, 3, {4, 4, 4}};
+const TextModel kRQ987{true, 14, 5, {5, 5, 5}, RelMvRemarks::ValueInRemark, FifthMode::Conductivity};
+const TextModel kRQ986{true, 12, 3, {5, 5, 5}, RelMvRemarks::FixedTexts, FifthMode::Ise};
+
+const char* const kPhMask[] = {"###0.000", "###0.00", "###0.0"};
+const char* const kPhHigh[] = {"16.000", "16.00", "16.0"};
+const char* const kPhLow[] = {"-2.000", "-2.00", "-2.0"};
+
+QString dashes()
+{
+    return QStringLiteral("----");
+}
+
+// The mV rule: whole millivolts from 700 up (absolute), else one decimal.
+QString mvText(const QString& raw)
+{
+    if (!Numeric(raw))
+        return dashes();
+    const double v = basic::Val(raw);
+    return basic::Format(v, std::fabs(v) >= 700 ? QStringLiteral("####0") : QStringLiteral("####0.0"));
+}
+
+// The tenths rule of the temperatures.
+QString tenthsText(const QString& raw)
+{
+    if (!Numeric(raw))
+        return dashes();
+    return basic::Format(basic::Val(raw) / 10, QStringLiteral("##0.0"));
+}
+
+void failed(const Row& r, int last)
+{
+    for (int c = 3; c <= last; ++c)
+        r.text(c, dashes());
+}
+
+// The separator of a remark cell that may already hold a remark.
+QString separatorOf(const Row& r, int col)
+{
+    return r.text(col).isEmpty() ? QString() : QStringLiteral("; ");
+}
+
+// Status text of the pH rows.
+void choosePhStatus()
+{
+    const QString& f = Globals::ReadingFlagText;
+    if (f == QLatin1String("0"))
+        Globals::RowStatusText = D(295);
+    else if (f == QLatin1String("1"))
+        Globals::RowStatusText = D(294);
+}
+
+// Status text of the conductivity and ISE rows.
+void chooseFifthStatus()
+{
+    const QString& f = Globals::ReadingFlagText;
+    if (f == QLatin1String("0"))
+        Globals::RowStatusText = D(296);
+    else if (f == QLatin1String("1"))
+        Globals::RowStatusText = D(294);
+    else if (f == QLatin1String("2"))
+        Globals::RowStatusText = D(295);
+}
+
+void phRow(const TextModel& m, int mode, const Row& r)
+{
+    if (!r.good) {
+        failed(r, m.phFailedLast[size_t(mode)]);
+        return;
+    }
+    const QString& raw1 = Globals::ReadingRaw1;
+    const QString ph = Numeric(raw1) ? basic::Format(basic::Val(raw1), QString::fromLatin1(kPhMask[mode])) : dashes();
+    const QString range1 = RangeOf(Globals::ReadingRange1);
+    if (range1 == QLatin1String("R")) {
+        r.text(3, ph);
+    } else if (range1 == QLatin1String("O")) {
+        r.text(3, dashes());
+        r.text(m.phRemark, D(228) + u' ' + QString::fromLatin1(kPhHigh[mode]) + u' ' + r.caption(0));
+    } else if (range1 == QLatin1String("U")) {
+        r.text(3, dashes());
+        r.text(m.phRemark, D(219) + u' ' + QString::fromLatin1(kPhLow[mode]) + u' ' + r.caption(0));
+    }
+    int col = 4;
+    if (m.mv) {
+        const QString sep = separatorOf(r, m.phRemark);
+        const QString mv = mvText(Globals::ReadingRaw2);
+        const QString range2 = RangeOf(Globals::ReadingRange2);
+        if (range2 == QLatin1String("R")) {
+            r.text(4, mv);
+        } else if (range2 == QLatin1String("O")) {
+            r.text(4, dashes());
+            r.text(m.phRemark, r.text(m.phRemark) + sep + D(228) + QStringLiteral(" 2000 ") + r.caption(1));
+        } else if (range2 == QLatin1String("U")) {
+            r.text(4, dashes());
+            r.text(m.phRemark, r.text(m.phRemark) + sep + D(219) + QStringLiteral(" -2000 ") + r.caption(1));
+        }
+        col = 5;
+    }
+    r.text(col, tenthsText(m.mv ? Globals::ReadingRawTemp : Globals::ReadingRaw2));
+    choosePhStatus();
+    r.text(col + 1, Globals::RowStatusText);
+    const GlpRecord& g = Globals::GlpData;
+    r.text(col + 2, g.PhOffset);
+    r.text(col + 3, g.PhSlope);
+    for (int k = 1; k <= m.bufferCap; ++k)
+        if (g.BufferCount > k - 1)
+            r.text(col + 3 + k, g.Buffers[size_t(k)].Value);
+}
+
+void mvRow(const Row& r)
+{
+    if (!r.good) {
+        failed(r, 4);
+        return;
+    }
+    const QString mv = mvText(Globals::ReadingRaw1);
+    const QString range1 = RangeOf(Globals::ReadingRange1);
+    if (range1 == QLatin1String("R")) {
+        r.text(3, mv);
+    } else if (range1 == QLatin1String("O")) {
+        r.text(3, dashes());
+        r.text(5, D(228) + QStringLiteral(" 2000 ") + r.caption(0));
+    } else if (range1 == QLatin1String("U")) {
+        r.text(3, dashes());
+        r.text(5, D(219) + QStringLiteral(" -2000 ") + r.caption(0));
+    }
+    r.text(4, tenthsText(Globals::ReadingRaw2));
+}
+
+void relMvRow(const TextModel& m, const Row& r)
+{
+    if (!r.good) {
+        failed(r, 5);
+        return;
+    }
+    const bool fixed = m.rel == RelMvRemarks::FixedTexts;
+    const int remark = fixed ? 6 : 7;
+    const QString rel = mvText(Globals::ReadingRaw1);
+    const QString range1 = RangeOf(Globals::ReadingRange1);
+    if (range1 == QLatin1String("R")) {
+        r.text(3, rel);
+    } else if (range1 == QLatin1String("O")) {
+        r.text(3, dashes());
+        r.text(remark, fixed ? D(228) + QStringLiteral(" 2000 Rel mV")
+                             : D(228) + u' ' + rel + u' ' + r.caption(0));
+    } else if (range1 == QLatin1String("U")) {
+        r.text(3, dashes());
+        r.text(remark, fixed ? D(219) + QStringLiteral(" -2000 Rel mV")
+                             : D(219) + u' ' + rel + u' ' + r.caption(0));
+    }
+    const QString sep = separatorOf(r, remark);
+    const QString mv = mvText(Globals::ReadingRaw2);
+    const QString range2 = RangeOf(Globals::ReadingRange2);
+    if (range2 == QLatin1String("R")) {
+        r.text(4, mv);
+    } else if (range2 == QLatin1String("O")) {
+        r.text(4, dashes());
+        r.text(remark, r.text(remark) + sep
+                           + (fixed ? D(228) + QStringLiteral(" 2000 mV") : D(228) + u' ' + mv + u' ' + r.caption(1)));
+    } else if (range2 == QLatin1String("U")) {
+        r.text(4, dashes());
+        r.text(remark, r.text(remark) + sep
+                           + (fixed ? D(219) + QStringLiteral(" -2000 mV") : D(219) + u' ' + mv + u' ' + r.caption(1)));
+    }
+    r.text(5, tenthsText(Globals::ReadingRawTemp));
+    if (!fixed)
+        r.text(6, Globals::GlpData.RelMvOffset);
+}
+
+void conductivityRow(const Row& r)
+{
+    if (!r.good) {
+        failed(r, 4);
+        return;
+    }
+    const QString& raw1 = Globals::ReadingRaw1;
+    const bool twoDecimals = raw1.right(3).left(1) == QLatin1String(".");
+    const bool oneDecimal = raw1.right(2).left(1) == QLatin1String(".");
+    const bool numeric = Numeric(raw1);
+    const QString ec = !numeric ? dashes()
+                                : basic::Format(basic::Val(raw1), twoDecimals ? QStringLiteral("####0.00")
+                                                                  : oneDecimal ? QStringLiteral("####0.0")
+                                                                               : QStringLiteral("####0"));
+    const QString range1 = RangeOf(Globals::ReadingRange1);
+    if (range1 == QLatin1String("R")) {
+        r.text(3, ec);
+    } else if (range1 == QLatin1String("O") || range1 == QLatin1String("U")) {
+        r.text(3, dashes());
+        QString value = ec;
+        if (numeric && twoDecimals)
+            value = basic::Format(basic::Val(raw1), QStringLiteral("#0.00"));
+        else if (numeric && oneDecimal)
+            value = basic::Format(basic::Val(raw1), QStringLiteral("#0.0"));
+        r.text(9, D(range1 == QLatin1String("O") ? 228 : 219) + u' ' + value + QStringLiteral(" µS"));
+    }
+    const QString sep = separatorOf(r, 9);
+    const QString& raw2 = Globals::ReadingRaw2;
+    const QString& flag = Globals::ReadingFlagText;
+    const bool remarked = flag == QLatin1String("1") || flag == QLatin1String("2");
+    if (!Numeric(raw2)) {
+        r.text(4, dashes());
+    } else {
+        const double t = basic::Val(raw2);
+        const QString shown = basic::Format(t, QStringLiteral("###0.0"));
+        if (t < -10) {
+            r.text(4, dashes());
+            if (flag == QLatin1String("1"))
+                r.text(9, r.text(9) + sep + D(329));
+            else if (flag == QLatin1String("2"))
+                r.text(9, D(219) + QStringLiteral(" -10.0 ") + D(181));
+        } else if (t < 0) {
+            if (remarked) {
+                r.text(4, shown);
+                r.text(9, r.text(9) + sep + D(219) + QStringLiteral(" 0.0 ") + D(181));
+            }
+        } else if (t > 60) {
+            if (remarked) {
+                r.text(4, shown);
+                r.text(9, r.text(9) + sep + D(228) + QStringLiteral(" 60.0 ") + D(181));
+            }
+        } else {
+            r.text(4, shown);
+        }
+    }
+    chooseFifthStatus();
+    r.text(5, Globals::RowStatusText);
+    const GlpRecord& g = Globals::GlpData;
+    r.text(6, g.EcCalStandard);
+    r.text(7, g.EcText2);
+    r.text(8, g.EcCellConstant);
+}
+
+void iseRow(const Row& r)
+{
+    if (!r.good) {
+        failed(r, 4);
+        return;
+    }
+    if (Numeric(Globals::ReadingRaw1)) {
+        const QString range1 = RangeOf(Globals::ReadingRange1);
+        if (range1 == QLatin1String("R")) {
+            r.text(3, Globals::ReadingText1);
+        } else if (range1 == QLatin1String("O")) {
+            r.text(3, dashes());
+            r.text(10, D(228) + QStringLiteral(" 19999 ppm"));
+        } else if (range1 == QLatin1String("U")) {
+            r.text(3, dashes());
+            r.text(10, D(219) + QStringLiteral(" 0.000 ppm"));
+        }
+    }
+    const QString sep = separatorOf(r, 10);
+    const QString mv = mvText(Globals::ReadingRaw2);
+    const QString range2 = RangeOf(Globals::ReadingRange2);
+    if (range2 == QLatin1String("R")) {
+        r.text(4, mv);
+    } else if (range2 == QLatin1String("O")) {
+        r.text(4, dashes());
+        r.text(10, r.text(10) + sep + D(228) + QStringLiteral(" 2000 ") + r.caption(1));
+    } else if (range2 == QLatin1String("U")) {
+        r.text(4, dashes());
+        r.text(10, r.text(10) + sep + D(219) + QStringLiteral(" -2000 ") + r.caption(1));
+    }
+    r.text(5, tenthsText(Globals::ReadingRawTemp));
+    chooseFifthStatus();
+    r.text(6, Globals::RowStatusText);
+    const GlpRecord& g = Globals::GlpData;
+    r.text(7, g.IseSlope);
+    r.text(8, g.IseStandard1Value);
+    r.text(9, g.IseStandard2Value);
+}
+
+void textWriter(LiveRowWindow& w, const QString& model, const TextModel& m)
+{
+    RunWriter(w, [&](int16_t mode) -> Branch {
+        const int sheet = LiveRowSheet(model, mode, true);
+        if (sheet == 0)
+            return {};
+        if (mode <= 2)
+            return {sheet, DateForm::Formatted, [&m, mode](const Row& r) { phRow(m, mode, r); }};
+        if (mode == 3)
+            return {sheet, DateForm::Stored, mvRow};
+        if (mode == 4)
+            return {sheet, DateForm::Stored, [&m](const Row& r) { relMvRow(m, r); }};
+        if (m.fifth == FifthMode::Conductivity)
+            return {sheet, DateForm::Stored, conductivityRow};
+        if (m.fifth == FifthMode::Ise)
+            return {sheet, DateForm::Stored, iseRow};
+        return {};
+    });
+}
+
+// The bench window of the attached bench link.
+class ViewWindow final : public LiveRowWindow {
+public:
+    explicit ViewWindow(benchlink::BenchView& v) : m_view(v) {}
+    Workbook& book() override { return m_view.F1Book1(); }
+    QString unitCaption(int i) const override { return m_view.um(i); }
+    void autologStop() override { m_view.autolog_stop(); }
+
+private:
+    benchlink::BenchView& m_view;
+};
+
+template <class Writer>
+void onAttachedLink(Writer writer)
+{
+    if (benchlink::Link* link = AttachedLink()) {
+        ViewWindow w(link->view());
+        writer(w);
+    }
+}
+
+} // namespace
+
+void AppendReadingRQ779(LiveRowWindow& w) { textWriter(w, QStringLiteral("RQ 779"), kRQ779); }
+void AppendReadingRQ984New(LiveRowWindow& w) { textWriter(w, QStringLiteral("RQ 984"), kRQ984); }
+void AppendReadingRQ987New(LiveRowWindow& w) { textWriter(w, QStringLiteral("RQ 987"), kRQ987); }
+void AppendReadingRQ776(LiveRowWindow& w) { AppendReadingRQ987New(w); }
+void AppendReadingRQ986New(LiveRowWindow& w) { textWriter(w, QStringLiteral("RQ 986"), kRQ986); }
+// The RQ 981 logs its rows as the RQ 987 does, its conductivity readings
+// included (on the layout's conductivity sheet).
+void AppendReadingRQ981New(LiveRowWindow& w) { textWriter(w, QStringLiteral("RQ 981"), kRQ987); }
+
+void AppendReadingRQ779() { onAttachedLink([](LiveRowWindow& w) { AppendReadingRQ779(w); }); }
+void AppendReadingRQ776() { onAttachedLink([](LiveRowWindow& w) { AppendReadingRQ776(w); }); }
+void AppendReadingRQ79X() { onAttachedLink([](LiveRowWindow& w) { AppendReadingRQ79X(w); }); }
+void AppendReadingKT754() { onAttachedLink([](LiveRowWindow& w) { AppendReadingKT754(w); }); }
+void AppendReadingKT724() { onAttachedLink([](LiveRowWindow& w) { AppendReadingKT724(w); }); }
+void AppendReadingRQ984New() { onAttachedLink([](LiveRowWindow& w) { AppendReadingRQ984New(w); }); }
+void AppendReadingRQ987New() { onAttachedLink([](LiveRowWindow& w) { AppendReadingRQ987New(w); }); }
+void AppendReadingRQ986New() { onAttachedLink([](LiveRowWindow& w) { AppendReadingRQ986New(w); }); }
+void AppendReadingRQ981New() { onAttachedLink([](LiveRowWindow& w) { AppendReadingRQ981New(w); }); }
+
+} // namespace KTXYZCode

@@ -1,0 +1,118 @@
+#include "MeterSimFixture.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+MeterSim::MeterSim(const QString& family, const QString& model, const QStringList& options)
+{
+    QStringList args;
+    const QString db = QStringLiteral(APP_BIN_DIR "/instr.mdb");
+    if (family == QLatin1String("portable"))
+        args << QStringLiteral("--portable") << QStringLiteral("--db") << db;
+    else if (family == QLatin1String("table"))
+        args << QStringLiteral("--db") << db;
+    else
+        args << QStringLiteral("--family") << family;
+    args << QStringLiteral("--model") << model << options;
+    m_tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"), args);
+    if (!m_tool.waitForStarted(10000))
+        return;
+    QElapsedTimer t;
+    t.start();
+    while (!m_tool.canReadLine() && m_tool.state() == QProcess::Running && t.elapsed() < 10000)
+        m_tool.waitForReadyRead(200);
+    if (!m_tool.canReadLine())
+        return;
+    const QString line = QString::fromLocal8Bit(m_tool.readLine()).trimmed();
+    if (line.startsWith(QLatin1String("/dev/")))
+        m_device = line;
+}
+
+MeterSim::~MeterSim()
+{
+    stop();
+}
+
+QString MeterSim::failure()
+{
+    QString text = QString::fromLocal8Bit(m_tool.readAllStandardError()).trimmed();
+    if (m_tool.error() != QProcess::UnknownError)
+        text += QStringLiteral(" [") + m_tool.errorString() + QLatin1Char(']');
+    if (m_tool.state() == QProcess::NotRunning)
+        text += QStringLiteral(" [metersim ended with code %1]").arg(m_tool.exitCode());
+    return text.isEmpty() ? QStringLiteral("metersim printed no device") : text;
+}
+
+void MeterSim::routePort(int port)
+{
+    const QString key = platform::comm::portKey(port, platform::comm::PortKind::Serial);
+    const QString device = m_device;
+    auto previous = platform::comm::setPortLookup([key, device](const QString& k) {
+        return k == key ? device : QString();
+    });
+    if (!m_routed)
+        m_previousLookup = std::move(previous);
+    m_routed = true;
+}
+
+bool MeterSim::stop(int ms)
+{
+    if (m_routed) {
+        platform::comm::setPortLookup(std::move(m_previousLookup));
+        m_previousLookup = {};
+        m_routed = false;
+    }
+    if (m_tool.state() == QProcess::NotRunning)
+        return true;
+    m_tool.terminate();
+    if (m_tool.waitForFinished(ms))
+        return true;
+    m_tool.kill();
+    m_tool.waitForFinished(ms);
+    return false;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QTest::qWait(20);
+    return done();
+}
+
+PromptsSkippingUnbuilt::PromptsSkippingUnbuilt()
+{
+    platform::ui::installPrompts(this);
+}
+
+PromptsSkippingUnbuilt::~PromptsSkippingUnbuilt()
+{
+    platform::ui::installPrompts(&script);
+}
+
+int PromptsSkippingUnbuilt::messageBox(const platform::ui::MessageBoxRequest& r)
+{
+    if (r.text.endsWith(QLatin1String(" is not available yet."))) {
+        notAvailable << r.text;
+        return platform::ui::Mb::OK;
+    }
+    return script.messageBox(r);
+}
+
+std::optional<platform::ui::FileDialogAnswer> PromptsSkippingUnbuilt::fileDialog(
+    const platform::ui::FileDialogRequest& r)
+{
+    return script.fileDialog(r);
+}
+
+std::optional<platform::ui::PrintDialogAnswer> PromptsSkippingUnbuilt::printDialog(
+    const platform::ui::PrintDialogRequest& r)
+{
+    return script.printDialog(r);
+}
+
+int PromptsSkippingUnbuilt::showModal(QWidget* w)
+{
+    return script.showModal(w);
+}
