@@ -59,6 +59,16 @@ PrinterCommandSet rowWith(double m1, double q1, double m2 = 1, double q2 = 0)
     return row;
 }
 
+// A lot of the simulated meter's list.
+sim::PortableMeter::Lot lotOf(int number, int samples, const QString& channels)
+{
+    sim::PortableMeter::Lot lot;
+    lot.number = number;
+    lot.samples = samples;
+    lot.channels = channels;
+    return lot;
+}
+
 QList<Flot53377*> lotWindows53377()
 {
     QList<Flot53377*> out;
@@ -311,7 +321,7 @@ private Q_SLOTS:
         QFETCH(bool, answer);
         QFETCH(int, calls);
         QFETCH(bool, message);
-        Fprinter* f = connected(model, {{1, 5, QStringLiteral("1")}});
+        Fprinter* f = connected(model, {lotOf(1, 5, QStringLiteral("1"))});
         QVERIFY(f);
         int called = 0;
         Globals::LotTryCount = 0;
@@ -339,7 +349,7 @@ private Q_SLOTS:
     void rq53377ThreeTries()
     {
         ScriptedPrompts script;
-        Fprinter* f = connected(QStringLiteral("RQ 53377"), {{1, 6, QStringLiteral("1")}});
+        Fprinter* f = connected(QStringLiteral("RQ 53377"), {lotOf(1, 6, QStringLiteral("1"))});
         QVERIFY2(f, qPrintable(script.report()));
         QByteArray bad = sim::RQ53377LotPacket(1, 6, 1);
         bad[3] = char(bad[3] + 1);   // the body no longer sums to 0
@@ -423,7 +433,7 @@ private Q_SLOTS:
         Fprinter* f = connectedWith(QStringLiteral("RQ 53377"), [records](sim::PortableMeter& m) {
             m.lot0Samples = records;
             m.fahrenheit = true;
-            m.lots = {{1, 7, QStringLiteral("1")}};
+            m.lots = {lotOf(1, 7, QStringLiteral("1"))};
         });
         QVERIFY2(f, qPrintable(script.report()));
         QCOMPARE(Globals::PortableLotCount, 2);
@@ -480,7 +490,7 @@ private Q_SLOTS:
         QFETCH(QString, flags);
         QFETCH(int, samples);
         ScriptedPrompts script;
-        Fprinter* f = connected(model, {{2, 3, QStringLiteral("1")}, {4, samples, flags}});
+        Fprinter* f = connected(model, {lotOf(2, 3, QStringLiteral("1")), lotOf(4, samples, flags)});
         QVERIFY2(f, qPrintable(script.report()));
         chooseRow(2);
         f->b_getlot->click();
@@ -532,7 +542,7 @@ private Q_SLOTS:
     void reopenAlteredRQ1979()
     {
         ScriptedPrompts script;
-        Fprinter* f = connected(QStringLiteral("RQ 566644"), {{3, 12, QStringLiteral("11")}});
+        Fprinter* f = connected(QStringLiteral("RQ 566644"), {lotOf(3, 12, QStringLiteral("11"))});
         QVERIFY(f);
         chooseRow(1);
         f->b_getlot->click();
@@ -575,7 +585,7 @@ private Q_SLOTS:
     void shortLotSaysWhatIsMissing()
     {
         ScriptedPrompts script;
-        Fprinter* f = connected(QStringLiteral("RQ 501144"), {{1, 20, QStringLiteral("11")}});
+        Fprinter* f = connected(QStringLiteral("RQ 501144"), {lotOf(1, 20, QStringLiteral("11"))});
         QVERIFY(f);
         QByteArray packet = sim::GenericLotPacket(QStringLiteral("RQ 501144"), Globals::PrinterCommands, 1, 20,
                                                   QStringLiteral("11"));
@@ -597,7 +607,7 @@ private Q_SLOTS:
     void refusedLotClosesTheLink()
     {
         ScriptedPrompts script;
-        Fprinter* f = connected(QStringLiteral("RQ 566644"), {{7, 5, QStringLiteral("11")}});
+        Fprinter* f = connected(QStringLiteral("RQ 566644"), {lotOf(7, 5, QStringLiteral("11"))});
         QVERIFY(f);
         fx.meter->script(Globals::PrinterCommands.setlot + QStringLiteral("07"), QByteArray(1, portable_nak()));
         chooseRow(1);
@@ -614,7 +624,7 @@ private Q_SLOTS:
     void noRowNoRequest()
     {
         ScriptedPrompts script;
-        Fprinter* f = connected(QStringLiteral("RQ 566644"), {{7, 5, QStringLiteral("11")}});
+        Fprinter* f = connected(QStringLiteral("RQ 566644"), {lotOf(7, 5, QStringLiteral("11"))});
         QVERIFY(f);
         const qsizetype sent = fx.meter->commands.size();
         chooseRow(5);
