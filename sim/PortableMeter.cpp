@@ -255,6 +255,7 @@ void PortableMeter::answer(const QByteArray& frame, qint64 at)
         Meter::reply(lotReply(), at);
         return;
     }
+<<<<<<< HEAD
     bool loggerLot = false;
     const QByteArray loggerReply = LoggerLotReply(*this, command, loggerLot);
     if (loggerLot) {
@@ -262,6 +263,10 @@ void PortableMeter::answer(const QByteArray& frame, qint64 at)
         return;
     }
     if (!m_row.getlot.isEmpty() && text == m_row.getlot.toLatin1()) {
+=======
+    if (!m_row.getlot.isEmpty() && text == m_row.getlot.toLatin1()
+        && portable::FamilyOf(m) != portable::Family::Turbidity) {
+>>>>>>> portlot
         Meter::reply(lotReply(), at);
         return;
     }

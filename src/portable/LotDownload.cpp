@@ -13,6 +13,7 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "portable/LotDownload.h"
+#include "portable/SingleLotStatus.h"
 #include "portable/StatusWindows.h"
 #include "workbook/Flot.h"
 #include "workbook/Services.h"
@@ -41,12 +42,6 @@ const PrinterCommandSet& row()
     return Globals::PrinterCommands;
 }
 
-// Runs a family routine that answers True or False.
-bool runFamily(const QString& name)
-{
-    return workbook::CallFunction<bool>(name, false);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -67,7 +62,7 @@ void Fprinter::b_getlot_Click()
     auto tryOnce = [&]() -> bool {
         switch (routine) {
         case LotRoutine::Turbidity:
-            workbook::CallProcedure(QStringLiteral("RQ56246.DownloadTurbidityLot"));
+            RQ56246::DownloadTurbidityLot();
             return true;
         case LotRoutine::RQ53914:
             Globals::LotTryCount = 1;
@@ -88,7 +83,7 @@ void Fprinter::b_getlot_Click()
             GetLot_53604();
             return true;
         case LotRoutine::KTXYZ:
-            runFamily(QStringLiteral("KTXYZCode.GetLotRQ79X"));
+            workbook::CallFunction<bool>(QStringLiteral("KTXYZCode.GetLotRQ79X"), false);
             return true;
         case LotRoutine::RQ197X: {
             const int16_t current = Fstatus::instance() ? int16_t(Fstatus::instance()->FB1Sts->Row()) : int16_t(0);

@@ -66,13 +66,16 @@ void channelWidths(platform::book::Workbook& sheet, int nch, int lotNumber)
         sheet.SetColWidth(j + 2, (!e || e->Channel[size_t(j)]) ? 2000 : 0);
 }
 
+// The application's font over the lot's rows, then the first cell alone.
+// The row count is set first, so that the font reaches only the rows of the
+// lot and a saved lot holds no formatted empty rows beyond them.
 void fontAndRows(platform::book::F1Book& sheet, int32_t samples)
 {
     const QFont& f = Globals::AppFont;
+    sheet.SetMaxRow(std::max<int32_t>(samples, 10));
     sheet.SetSelection(1, 1, sheet.MaxRow(), sheet.MaxCol());
     sheet.SetFont(f.family(), double(int(f.pointSizeF())), f.bold(), f.italic(), false, false, 0, false, false);
     sheet.SetSelection(1, 1, 1, 1);
-    sheet.SetMaxRow(std::max<int32_t>(samples, 10));
 }
 
 workbook::LotWindow& lotWindow(QWidget* w)

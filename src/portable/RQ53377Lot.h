@@ -26,8 +26,6 @@ struct RQ53377Sample {
 // Entries 1..16500 hold samples 1..16500 of a download (entry 0 unused).
 constexpr int RQ53377SampleCapacity = 16500;
 inline std::vector<RQ53377Sample> RQ53377Samples(RQ53377SampleCapacity + 1);
-// Identifier of the connected RQ 53377 (from its GLP record).
-// RQ53377InstrId: the instrument ID of the connected RQ 53377 (PrinterCommands.h).
 
 } // namespace Globals
 

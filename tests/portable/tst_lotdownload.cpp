@@ -13,6 +13,7 @@
 #include "app/WindowCatalog.h"
 #include "platform/basic/DateTime.h"
 #include "platform/book/F1Book.h"
+#include "platform/book/Workbook.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/MSComm.h"
@@ -28,10 +29,12 @@
 #include "workbook/Flot53377.h"
 #include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
-#include "TestAppFolder.h"
+#include "PortableFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -46,20 +49,6 @@ using portable::LotCell;
 
 namespace {
 
-const QString kDevice = QStringLiteral("loop:lots");
-
-PrinterCommandSet shippedRow(const QString& folder, const QString& model)
-{
-    platform::db::Database db = platform::db::Database::open(Globals::InstrumentDatabasePath(folder));
-    platform::db::Recordset rs = db.openTable(QStringLiteral("Printer"));
-    return *portable::LookupPrinterRow(rs, model);
-}
-
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
 PrinterCommandSet rowWith(double m1, double q1, double m2 = 1, double q2 = 0)
 {
     PrinterCommandSet row;
@@ -68,6 +57,16 @@ PrinterCommandSet rowWith(double m1, double q1, double m2 = 1, double q2 = 0)
     row.q = {0, q1, q2, 0, 0};
     row.descr = {QString(), QStringLiteral("pH"), QStringLiteral("°C/°F"), QString(), QString()};
     return row;
+}
+
+// A lot of the simulated meter's list.
+sim::PortableMeter::Lot lotOf(int number, int samples, const QString& channels)
+{
+    sim::PortableMeter::Lot lot;
+    lot.number = number;
+    lot.samples = samples;
+    lot.channels = channels;
+    return lot;
 }
 
 QList<Flot53377*> lotWindows53377()
@@ -95,83 +94,34 @@ Q_DECLARE_METATYPE(LotCell)
 class LotDownloadTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_folder;
-    std::unique_ptr<sim::PortableMeter> m_meter;
-    std::unique_ptr<platform::ScopedVirtualClock> m_clock;
-    std::unique_ptr<frmStartUp> m_start;
+    PortableFixture fx;
 
-    void writeIni(const QString& section, const QString& key, const QString& value)
-    {
-        ArkiFunz::WriteIni(section, key, value, m_folder + QStringLiteral("8944.ini"));
-    }
-
-    // Portable operation with a simulated meter of the model on COM1, connected.
-    Fprinter* connected(const QString& model, const QList<sim::PortableMeter::Lot>& lots)
-    {
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model);
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QStringLiteral("9600"));
-        writeIni(QStringLiteral("Printer"), QStringLiteral("BaudIndex"), QStringLiteral("3"));
-        m_meter = std::make_unique<sim::PortableMeter>(model, shippedRow(m_folder, model));
-        m_meter->lots = lots;
-        platform::comm::registerLoopDevice(kDevice, m_meter.get());
-        m_start = std::make_unique<frmStartUp>();
-        m_start->Form_Load();
-        m_start->Command1_Click();
-        Fprinter* f = Fprinter::instance();
-        if (!f)
-            return nullptr;
-        f->b_connect->click();
-        return Globals::PortableConnected ? f : nullptr;
-    }
-
+    // Portable operation with a simulated meter of the model on COM1, the
+    // meter prepared, connected; nullptr when the connect failed.
     Fprinter* connectedWith(const QString& model, const std::function<void(sim::PortableMeter&)>& prepare)
     {
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model);
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QStringLiteral("9600"));
-        writeIni(QStringLiteral("Printer"), QStringLiteral("BaudIndex"), QStringLiteral("3"));
-        m_meter = std::make_unique<sim::PortableMeter>(model, shippedRow(m_folder, model));
-        prepare(*m_meter);
-        platform::comm::registerLoopDevice(kDevice, m_meter.get());
-        m_start = std::make_unique<frmStartUp>();
-        m_start->Form_Load();
-        m_start->Command1_Click();
-        Fprinter* f = Fprinter::instance();
+        Fprinter* f = fx.portable(model);
         if (!f)
             return nullptr;
+        prepare(*fx.meter);
         f->b_connect->click();
         return Globals::PortableConnected ? f : nullptr;
+    }
+    Fprinter* connected(const QString& model, const QList<sim::PortableMeter::Lot>& lots)
+    {
+        return connectedWith(model, [&](sim::PortableMeter& m) { m.lots = lots; });
     }
 
     // Makes status row r current.
     static void chooseRow(int r) { Fstatus::instance()->FB1Sts->SetActiveCell(r, 1); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        app::SetEndProgramHandler([] {});
-        app::RegisterSubsystems();
-        qputenv("INSTANCE_LOCK_8944",
-                (QStringLiteral("8944-lotdownload-") + QUuid::createUuid().toString(QUuid::WithoutBraces)).toUtf8());
-    }
+    void initTestCase() { PortableFixture::InitRun("8944-lotdownload-"); }
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        bool copied = false;
-        m_folder = SetUpTestAppFolder(m_dir->path(), &copied);
-        QVERIFY(copied);
-        writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944en.voc"));
-        writeIni(QStringLiteral("Ports"), QStringLiteral("COM1"), kDevice);
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("1"));
-        Globals::PortableMode = 0;
-        Globals::PortableConnected = false;
+        QVERIFY(fx.setUp());
         Globals::PortableCelsius = true;
-        Globals::PrinterCommands = PrinterCommandSet{};
-        Globals::PortableLotCount = 0;
-        Globals::PortableLots = {};
-        app::ResetProgramEnded();
-        m_clock = std::make_unique<platform::ScopedVirtualClock>();
     }
 
     void cleanup()
@@ -182,19 +132,8 @@ private Q_SLOTS:
         for (Flot53377* w : lotWindows53377())
             delete w;
         Globals::NoDiscardPrompt = false;
-        delete FrmGlp::instance();
-        if (Fprinter* f = Fprinter::instance()) {
-            if (f->MSComm1->PortOpen())
-                f->MSComm1->setPortOpen(false);
-            delete f;
-        }
-        m_start.reset();
-        Globals::CloseInstrWorkspace();
-        Globals::CloseInstanceMutex();
-        platform::comm::unregisterLoopDevice(kDevice);
-        m_meter.reset();
-        m_clock.reset();
-        m_dir.reset();
+        fx.tearDown();
+        Globals::MeasDbFile.clear();
         for (const char* n : {"Fprinter.GetLot_53914", "Fprinter.GetLot_55711"})
             workbook::services().withdraw(QLatin1String(n));
     }
@@ -383,7 +322,7 @@ private Q_SLOTS:
         QFETCH(int, wrongSums);
         QFETCH(int, calls);
         QFETCH(bool, message);
-        Fprinter* f = connected(model, {{1, 5, QStringLiteral("1")}});
+        Fprinter* f = connected(model, {lotOf(1, 5, QStringLiteral("1"))});
         QVERIFY(f);
         Globals::LotTryCount = 0;
         m_meter->lotOptions.wrongSums = wrongSums;
@@ -410,17 +349,17 @@ private Q_SLOTS:
     void rq53377ThreeTries()
     {
         ScriptedPrompts script;
-        Fprinter* f = connected(QStringLiteral("RQ 53377"), {{1, 6, QStringLiteral("1")}});
+        Fprinter* f = connected(QStringLiteral("RQ 53377"), {lotOf(1, 6, QStringLiteral("1"))});
         QVERIFY2(f, qPrintable(script.report()));
         QByteArray bad = sim::RQ53377LotPacket(1, 6, 1);
         bad[3] = char(bad[3] + 1);   // the body no longer sums to 0
         for (int i = 0; i < 4; ++i)
-            m_meter->script(QStringLiteral("LOT01"), bad);
+            fx.meter->script(QStringLiteral("LOT01"), bad);
         chooseRow(1);
         script.answer(Mb::OK, D(25));
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(m_meter->commands.count(QStringLiteral("LOT01")), 3);
+        QCOMPARE(fx.meter->commands.count(QStringLiteral("LOT01")), 3);
         QVERIFY(lotWindows53377().isEmpty());
         QVERIFY(Globals::NoDiscardPrompt);
     }
@@ -478,20 +417,23 @@ private Q_SLOTS:
     void rq53377Download_data()
     {
         QTest::addColumn<int>("row");
-        QTest::newRow("lot 2") << 2;
-        QTest::newRow("lot 0") << 1;
+        QTest::addColumn<int>("records");
+        QTest::newRow("lot 1") << 2 << 3;
+        QTest::newRow("lot 0, two tags") << 1 << 3;
+        QTest::newRow("lot 0, one record") << 1 << 1;
     }
     void rq53377Download()
     {
         QFETCH(int, row);
+        QFETCH(int, records);
         ScriptedPrompts script;
-        const QString dbPath = m_dir->path() + QStringLiteral("/chosen/logger.mdb");
-        QVERIFY(QDir().mkpath(m_dir->path() + QStringLiteral("/chosen")));
+        const QString dbPath = fx.folder() + QStringLiteral("/chosen/logger.mdb");
+        QVERIFY(QDir().mkpath(fx.folder() + QStringLiteral("/chosen")));
         Globals::MeasDbFile = dbPath;
-        Fprinter* f = connectedWith(QStringLiteral("RQ 53377"), [](sim::PortableMeter& m) {
-            m.lot0Samples = 3;
+        Fprinter* f = connectedWith(QStringLiteral("RQ 53377"), [records](sim::PortableMeter& m) {
+            m.lot0Samples = records;
             m.fahrenheit = true;
-            m.lots = {{2, 7, QStringLiteral("1")}};
+            m.lots = {lotOf(1, 7, QStringLiteral("1"))};
         });
         QVERIFY2(f, qPrintable(script.report()));
         QCOMPARE(Globals::PortableLotCount, 2);
@@ -503,17 +445,18 @@ private Q_SLOTS:
         Flot53377* w = windows.first();
         platform::book::F1Book& sheet = *w->Sheet1;
         const bool lotZero = row == 1;
-        const int count = lotZero ? 3 : 7;
+        const int count = lotZero ? records : 7;
         QCOMPARE(w->LotType, int16_t(lotZero ? 1 : 2));
         QCOMPARE(sheet.LastRow(), count);
         for (int k = 1; k <= count; ++k) {
-            const double v = sim::RQ53377Raw(lotZero ? 0 : 2, k) * 0.01;
+            const double v = sim::RQ53377Raw(lotZero ? 0 : 1, k) * 0.01;
             QCOMPARE(sheet.TextRC(k, 3).trimmed().toDouble(), std::round(v * 10) / 10);
         }
         if (lotZero) {
             QCOMPARE(basic::SerialToDate(sheet.NumberRC(1, 1)), QDate(2000, 1, 1));
-            // Records 1 and 3 carry one tag, record 2 another: no plot.
-            QVERIFY(!w->b_plot->isEnabled());
+            // Plot follows the records' tags only (record 2 carries another
+            // tag), not the empty rows the window shows below them.
+            QCOMPARE(w->b_plot->isEnabled(), records == 1);
         }
         platform::db::Database db = platform::db::Database::open(dbPath);
         platform::db::Recordset rs =
@@ -526,7 +469,7 @@ private Q_SLOTS:
         QVERIFY2(got.first().endsWith(lotZero ? QStringLiteral("|1") : QStringLiteral("|2")), qPrintable(got.first()));
         if (lotZero)
             QVERIFY2(got.first().startsWith(QStringLiteral("2000-01-01|")), qPrintable(got.first()));
-        QVERIFY(!QFile::exists(m_folder + QStringLiteral("RQ53377.mdb")));
+        QVERIFY(!QFile::exists(fx.folder() + QStringLiteral("RQ53377.mdb")));
         Globals::MeasDbFile.clear();
     }
 
@@ -547,12 +490,12 @@ private Q_SLOTS:
         QFETCH(QString, flags);
         QFETCH(int, samples);
         ScriptedPrompts script;
-        Fprinter* f = connected(model, {{2, 3, QStringLiteral("1")}, {4, samples, flags}});
+        Fprinter* f = connected(model, {lotOf(2, 3, QStringLiteral("1")), lotOf(4, samples, flags)});
         QVERIFY2(f, qPrintable(script.report()));
         chooseRow(2);
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(m_meter->commands.mid(m_meter->commands.size() - 2),
+        QCOMPARE(fx.meter->commands.mid(fx.meter->commands.size() - 2),
                  QStringList({Globals::PrinterCommands.setlot + QStringLiteral("04"), Globals::PrinterCommands.getlot}));
         const QList<Flot*> windows = lotWindows();
         QCOMPARE(windows.size(), 1);
@@ -594,18 +537,61 @@ private Q_SLOTS:
         QVERIFY(f->b_getlot->isEnabled());
     }
 
+    // A saved lot opens again only for the models the portable Open
+    // handles; an altered RQ 1979 workbook is not reported as valid.
+    void reopenAlteredRQ1979()
+    {
+        ScriptedPrompts script;
+        Fprinter* f = connected(QStringLiteral("RQ 566644"), {lotOf(3, 12, QStringLiteral("11"))});
+        QVERIFY(f);
+        chooseRow(1);
+        f->b_getlot->click();
+        Flot* w = lotWindows().value(0);
+        QVERIFY(w);
+        const QString saved = fx.folder() + QStringLiteral("lot.xls");
+        script.save(saved);
+        w->b_save->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        f->b_connect->click();
+
+        // The generic workbook is refused by the model check; Cancel ends.
+        script.open(saved).answer(Mb::OK, D(250)).open(QString());
+        f->b_open_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(lotWindows().size(), 1);
+
+        platform::book::Workbook book;
+        book.Read(saved);
+        book.SetTextRC(3, 2, QStringLiteral("RQ 1979"));
+        book.SetTextRC(5, 1, D(20));
+        book.SetNumberRC(15, 3, book.NumberRC(15, 3) + 1);
+        const QString altered = fx.folder() + QStringLiteral("altered.xls");
+        book.Write(altered, platform::book::FileExcel5);
+        f->cmb_model->setCurrentIndex(f->cmb_model->findText(QStringLiteral("RQ 1979")));
+        f->cmb_model_Click();
+        Globals::CurrentModel = QStringLiteral("RQ 1979");
+        script.answer(Mb::OK, QStringLiteral("RQ197X.LayoutLotFile"))
+            .open(altered)
+            .answer(Mb::No, D(198));
+        f->b_open_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::ChecksumState, int16_t(2));
+        QCOMPARE(f->status->text(), QString());
+    }
+
     // Fewer samples than the header announces: every whole sample is kept
     // and the user is told how many are missing; none shows a made-up value.
     void shortLotSaysWhatIsMissing()
     {
         ScriptedPrompts script;
-        Fprinter* f = connected(QStringLiteral("RQ 501144"), {{1, 20, QStringLiteral("11")}});
+        Fprinter* f = connected(QStringLiteral("RQ 501144"), {lotOf(1, 20, QStringLiteral("11"))});
         QVERIFY(f);
         QByteArray packet = sim::GenericLotPacket(QStringLiteral("RQ 501144"), Globals::PrinterCommands, 1, 20,
                                                   QStringLiteral("11"));
         // Drop the last three samples and a half, keep the end character.
         packet = packet.left(packet.size() - 1 - 3 * 8 - 4) + packet.right(1);
-        m_meter->script(Globals::PrinterCommands.getlot, packet);
+        fx.meter->script(Globals::PrinterCommands.getlot, packet);
         chooseRow(1);
         script.answer(Mb::OK, QStringLiteral("4 samples"));
         f->b_getlot->click();
@@ -621,9 +607,9 @@ private Q_SLOTS:
     void refusedLotClosesTheLink()
     {
         ScriptedPrompts script;
-        Fprinter* f = connected(QStringLiteral("RQ 566644"), {{7, 5, QStringLiteral("11")}});
+        Fprinter* f = connected(QStringLiteral("RQ 566644"), {lotOf(7, 5, QStringLiteral("11"))});
         QVERIFY(f);
-        m_meter->script(Globals::PrinterCommands.setlot + QStringLiteral("07"), QByteArray(1, portable_nak()));
+        fx.meter->script(Globals::PrinterCommands.setlot + QStringLiteral("07"), QByteArray(1, portable_nak()));
         chooseRow(1);
         script.answer(Mb::OK, D(25));
         f->b_getlot->click();
@@ -631,20 +617,20 @@ private Q_SLOTS:
         QVERIFY(lotWindows().isEmpty());
         QVERIFY(!Globals::PortableConnected);
         QVERIFY(!f->b_getlot->isEnabled());
-        QVERIFY(m_meter->ended);
+        QVERIFY(fx.meter->ended);
     }
 
     // No lot row current: nothing is sent and nothing is said.
     void noRowNoRequest()
     {
         ScriptedPrompts script;
-        Fprinter* f = connected(QStringLiteral("RQ 566644"), {{7, 5, QStringLiteral("11")}});
+        Fprinter* f = connected(QStringLiteral("RQ 566644"), {lotOf(7, 5, QStringLiteral("11"))});
         QVERIFY(f);
-        const qsizetype sent = m_meter->commands.size();
+        const qsizetype sent = fx.meter->commands.size();
         chooseRow(5);
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(m_meter->commands.size(), sent);
+        QCOMPARE(fx.meter->commands.size(), sent);
         QVERIFY(lotWindows().isEmpty());
         QVERIFY(Globals::PortableConnected);
     }

@@ -21,7 +21,7 @@
 #include "workbook/Flot53377.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
-#include "TestAppFolder.h"
+#include "PortableFixture.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -36,12 +36,7 @@ class LotPtyTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        app::SetEndProgramHandler([] {});
-        qputenv("INSTANCE_LOCK_8944",
-                (QStringLiteral("8944-lotpty-") + QUuid::createUuid().toString(QUuid::WithoutBraces)).toUtf8());
-    }
+    void initTestCase() { PortableFixture::InitRun("8944-lotpty-"); }
 
     void downloadSaveRead_data()
     {
@@ -50,45 +45,21 @@ private Q_SLOTS:
         QTest::addColumn<int>("samples");
         QTest::newRow("generic, header G") << "RQ 566644" << QStringList{"--lots", "3:12:11"} << 12;
         QTest::newRow("generic, header S") << "RQ 501144" << QStringList{"--lots", "3:9:11"} << 9;
-        QTest::newRow("RQ 53377") << "RQ 53377" << QStringList{"--lots", "3:8:1", "--fahrenheit"} << 8;
+        QTest::newRow("RQ 53377") << "RQ 53377" << QStringList{"--lots", "1:8:1", "--fahrenheit"} << 8;
     }
     void downloadSaveRead()
     {
         QFETCH(QString, model);
         QFETCH(QStringList, toolArgs);
         QFETCH(int, samples);
-        QTemporaryDir dir;
-        bool copied = false;
-        const QString folder = SetUpTestAppFolder(dir.path(), &copied);
-        QVERIFY(copied);
-        QProcess tool;
-        tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"),
-                   QStringList{"--portable", "--db", folder + QStringLiteral("instr.mdb"), "--model", model} + toolArgs);
-        QVERIFY(tool.waitForStarted());
-        QVERIFY(tool.waitForReadyRead(5000));
-        const QString device = QString::fromLocal8Bit(tool.readLine()).trimmed();
-        QVERIFY2(device.startsWith(QLatin1String("/dev/")), qPrintable(device));
-        const QString ini = folder + QStringLiteral("8944.ini");
-        auto write = [&ini](const char* section, const char* key, const QString& value) {
-            ArkiFunz::WriteIni(QLatin1String(section), QLatin1String(key), value, ini);
-        };
-        write("General", "Dictionary", QStringLiteral("8944en.voc"));
-        write("Ports", "COM1", device);
-        write("Printer", "Port", QStringLiteral("1"));
-        write("Printer", "Instrument", model);
-        write("Printer", "Baud", QStringLiteral("9600"));
-        write("Printer", "BaudIndex", QStringLiteral("3"));
-        const QString dbPath = dir.path() + QStringLiteral("/my-logger.mdb");
+        PortableFixture fx;
+        QVERIFY(fx.setUp(false));
+        const QString dbPath = fx.folder() + QStringLiteral("my-logger.mdb");
         Globals::MeasDbFile = dbPath;
         Globals::SaveAsExcel4 = false;
-        app::RegisterSubsystems();
         ScriptedPrompts script;
-        {
-            frmStartUp start;
-            start.Form_Load();
-            start.Command1_Click();
-        }
-        Fprinter* f = Fprinter::instance();
+        Fprinter* f = fx.portableOverPty(model, toolArgs);
+        QVERIFY(f);
         QVERIFY(f && f->MSComm1->PortOpen());
         f->b_connect->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
@@ -109,7 +80,7 @@ private Q_SLOTS:
         for (int k = 1; k <= samples; ++k)
             shown << QString::number(sheet.TextRC(k, 3).trimmed().toDouble(), 'f', 3);
 
-        const QString file = dir.path() + QStringLiteral("/lot3.xls");
+        const QString file = fx.folder() + QStringLiteral("lot3.xls");
         script.save(file);
         w->b_save->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
@@ -156,12 +127,8 @@ private Q_SLOTS:
         Globals::NoDiscardPrompt = false;
         f->b_connect->click();
         QVERIFY(!Globals::PortableConnected);
-        delete f;
         Globals::MeasDbFile.clear();
-        Globals::CloseInstrWorkspace();
-        Globals::CloseInstanceMutex();
-        tool.terminate();
-        QVERIFY(tool.waitForFinished(5000));
+        fx.tearDown();
     }
 };
 
