@@ -255,18 +255,14 @@ void PortableMeter::answer(const QByteArray& frame, qint64 at)
         Meter::reply(lotReply(), at);
         return;
     }
-<<<<<<< HEAD
     bool loggerLot = false;
     const QByteArray loggerReply = LoggerLotReply(*this, command, loggerLot);
     if (loggerLot) {
         Meter::reply(loggerReply, at);
         return;
     }
-    if (!m_row.getlot.isEmpty() && text == m_row.getlot.toLatin1()) {
-=======
     if (!m_row.getlot.isEmpty() && text == m_row.getlot.toLatin1()
         && portable::FamilyOf(m) != portable::Family::Turbidity) {
->>>>>>> portlot
         Meter::reply(lotReply(), at);
         return;
     }

@@ -325,23 +325,23 @@ private Q_SLOTS:
         Fprinter* f = connected(model, {lotOf(1, 5, QStringLiteral("1"))});
         QVERIFY(f);
         Globals::LotTryCount = 0;
-        m_meter->lotOptions.wrongSums = wrongSums;
-        m_meter->commands.clear();
+        fx.meter->lotOptions.wrongSums = wrongSums;
+        fx.meter->commands.clear();
         Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
         ScriptedPrompts script;
         if (message)
             script.answer(Mb::OK, D(25));
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(int(m_meter->commands.count(request)), calls);
+        QCOMPARE(int(fx.meter->commands.count(request)), calls);
         QVERIFY(f->b_getlot->isEnabled());
         if (model == QLatin1String("PH 614"))
             QCOMPARE(Globals::LotTryCount, int16_t(1));
         // A click while the button is disabled does nothing.
-        m_meter->commands.clear();
+        fx.meter->commands.clear();
         f->b_getlot->setEnabled(false);
         f->b_getlot_Click();
-        QCOMPARE(int(m_meter->commands.count(request)), 0);
+        QCOMPARE(int(fx.meter->commands.count(request)), 0);
     }
 
     // The RQ 53377 refusing its reply three times: exactly three requests,
