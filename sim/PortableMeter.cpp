@@ -219,6 +219,7 @@ void PortableMeter::answer(const QByteArray& frame, qint64 at)
         return;
     }
     if (!setlot.isEmpty() && text.startsWith(setlot)) {
+        selectedLot = text.mid(setlot.size()).toInt();
         Meter::reply(ack, at);
         return;
     }
@@ -246,6 +247,23 @@ void PortableMeter::answer(const QByteArray& frame, qint64 at)
     }
     if (text == m_row.status.toLatin1()) {
         Meter::reply(statusReply(), at);
+        return;
+    }
+    if (m == QLatin1String("RQ 53377") && !m_row.getlot.isEmpty()
+        && (text == "LOD" || (text.startsWith(m_row.getlot.toLatin1()) && text.size() == m_row.getlot.size() + 2))) {
+        selectedLot = text == "LOD" ? 0 : text.mid(m_row.getlot.size()).toInt();
+        Meter::reply(lotReply(), at);
+        return;
+    }
+    bool loggerLot = false;
+    const QByteArray loggerReply = LoggerLotReply(*this, command, loggerLot);
+    if (loggerLot) {
+        Meter::reply(loggerReply, at);
+        return;
+    }
+    if (!m_row.getlot.isEmpty() && text == m_row.getlot.toLatin1()
+        && portable::FamilyOf(m) != portable::Family::Turbidity) {
+        Meter::reply(lotReply(), at);
         return;
     }
     if (text == "GLP") {

@@ -11,6 +11,7 @@
 // breaks make the faults the program must survive.
 #include "portable/PrinterCommands.h"
 #include "sim/Meter.h"
+#include "sim/LoggerLots.h"
 
 #include <QList>
 #include <QMap>
@@ -76,6 +77,13 @@ public:
     QList<QPair<qint64, char>> timedBytes;
     // The end command came.
     bool ended = false;
+    // Faults of the lot replies (PortableLots.cpp).
+    LotOptions lotOptions;
+
+    // The lot chosen by the last set-lot command.
+    int selectedLot = 0;
+    // The reply to the lot request (PortableLots.cpp).
+    QByteArray lotReply() const;
 
     // The frames of the replies.
     QByteArray stxEtx(const QByteArray& payload, bool checkByte) const;

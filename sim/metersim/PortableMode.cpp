@@ -4,7 +4,9 @@
 // its Printer row. Switches: --mod-reply (another model's answer to "MOD"),
 // --fahrenheit, --meter-baud (the meter's own rate: bytes at another rate
 // are lost), --refuse-baud, --lots "1:25:1,2:8:11" (number:samples:channel
-// flags), --count (sample count of the single-lot meters), --noise HEX
+// flags), --count (sample count of the single-lot meters), --lod (records
+// of the lot-0 memory), --wrong-sums N (lot replies with a spoilt byte sum),
+// --noise HEX
 // (bytes after every STX/ETX reply), --script CMD=TEXT (a reply used once,
 // "\xNN" for a character code; an empty text is a silence), and the fault
 // switches of every simulated meter (--silence, --delay, --delay-ms,
@@ -58,6 +60,9 @@ void addPortableOptions(QCommandLineParser& p)
         {QStringLiteral("count"), QStringLiteral("Portable: sample count of a single-lot meter."), QStringLiteral("n")},
         {QStringLiteral("noise"), QStringLiteral("Portable: hex bytes sent after every STX/ETX reply."),
          QStringLiteral("hex")},
+        {QStringLiteral("lod"), QStringLiteral("Portable: records of the lot-0 memory."), QStringLiteral("n")},
+        {QStringLiteral("wrong-sums"), QStringLiteral("Portable: lot replies sent with a wrong byte sum."),
+         QStringLiteral("n")},
     });
 }
 
@@ -96,6 +101,8 @@ int runPortable(const QCommandLineParser& p, const std::atomic<bool>& stop)
             meter.lots.append(lot);
         }
     }
+    meter.lot0Samples = p.value(QStringLiteral("lod")).toInt();
+    meter.lotOptions.wrongSums = p.value(QStringLiteral("wrong-sums")).toInt();
     meter.trailingNoise = QByteArray::fromHex(p.value(QStringLiteral("noise")).toLatin1());
     for (const QString& v : p.values(QStringLiteral("script"))) {
         const qsizetype eq = v.indexOf(QLatin1Char('='));

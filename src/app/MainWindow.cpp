@@ -187,9 +187,8 @@ void Fprinter::buildControls()
     // Ctrl+Shift+T opens the serial trace window and switches the trace on.
     auto* trace = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+T")), this);
     connect(trace, &QShortcut::activated, this, [this] { app::Guarded([this] { ShowSerialTrace(); }); });
-    // Get Lot # and Open belong to the lot download.
-    connect(b_getlot, &QPushButton::clicked, this, [] { app::ShowNotAvailable(QStringLiteral("Get Lot #")); });
-    connect(b_open, &QPushButton::clicked, this, [] { app::ShowNotAvailable(QStringLiteral("Open")); });
+    connect(b_getlot, &QPushButton::clicked, this, [this] { app::Guarded([this] { b_getlot_Click(); }); });
+    connect(b_open, &QPushButton::clicked, this, [this] { app::Guarded([this] { b_open_Click(); }); });
 }
 
 void Fprinter::MDIForm_Load()

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 
 class QComboBox;
@@ -15,9 +16,18 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QPushButton;
+class Flot;
+namespace workbook { class LotWindow; }
+namespace portable { class LotProgress; }
+namespace portable::lots { struct DecodedLot; }
 
 namespace portable {
 struct Packet3;
+struct LotSelection;
+}
+namespace platform::book {
+class F1Book;
+class Workbook;
 }
 
 class Fprinter : public QMainWindow {
@@ -90,6 +100,51 @@ public:
     void DrainInput();
     // Opens the serial trace window and switches the trace on.
     void ShowSerialTrace();
+
+    // Lot download (src/portable/LotDownload.cpp): the Get Lot # dispatch,
+    // the lot selection every family download starts from, the generic
+    // download, and the lot windows of downloaded lots (LotWindows.cpp).
+    void b_getlot_Click();
+    bool get_lot();
+    bool GetSelectedLot(portable::LotSelection& lot);
+    void DecodeLotHeader(const QString& payload, portable::LotSelection& lot);
+    void WriteLotSamples(const QString& payload, portable::LotSelection& lot);
+    void WriteRQ566644Sample(const QString& reading, const QString& second, platform::book::Workbook& sheet,
+                             int32_t row);
+    void SetupLotWindow(const portable::LotSelection& lot, QWidget* lotWindow);
+    void SetupLotWindow53377(const portable::LotSelection& lot, QWidget* lotWindow);
+    void WriteLotRemarks(int entry, platform::book::Workbook& sheet);
+    // RQ 53377 lot download (src/portable/RQ53377Lot.cpp).
+    bool GetLot_53377();
+    void ClearSamples_53377();
+    bool ContainsDifferentTags_53377();
+    // Tells the user how many samples of a lot could not be kept.
+    void ReportLeftOutSamples(int32_t leftOut);
+    // Reopening saved lot workbooks (src/portable/LotReopen.cpp).
+    void b_open_Click();
+    int16_t UpdateModelAndProgram(QWidget* lotWindow, platform::book::Workbook& sheet,
+                                  platform::book::Workbook& headerBook);
+    bool IsAutomaticLog(const QVariant& unused);
+    void SetLotFileLayout(QWidget* lotWindow);
+    void SetLotFileLayout53377(QWidget* lotWindow);
+    // Lot downloads of the binary loggers and the single-lot meters
+    // (src/portable/LotDownload2.cpp): true when a lot window was filled.
+    bool GetLot_53914();   // RQ 53914, PH 614, RQ 53964
+    bool GetLot_53314();   // RQ 53314, RQ 53394, RQ 53374
+    bool GetLot_53341();   // RQ 53341, RQ 53347
+    bool GetLot_55711();   // RQ 55711, RQ 53784, PH 984, RQ 53714
+    bool GetLot_53704();
+    bool GetLot_53604();   // RQ 53604, KT 640
+    enum class BinaryLogger { PhLogger, Temperature, WideTemperature };
+    enum class SingleLot { Flagged, RQ53704, Ranged };
+    bool GetBinaryLoggerLot(BinaryLogger family);
+    bool GetSingleLot(SingleLot family);
+    // Every byte of a lot reply until silenceMs pass without new ones, after
+    // the pause of cmd2cmddelay; the progress follows expected.
+    QByteArray ReceiveLotReply(int silenceMs, qint64 expected, bool traceChunks, portable::LotProgress& progress);
+    // A new lot window laid out for the selection and filled with the lot.
+    Flot* OpenDecodedLot(const portable::LotSelection& selection, const portable::lots::DecodedLot& lot);
+    void WriteLotCells(workbook::LotWindow* window, const portable::lots::DecodedLot& lot);
 
     QMdiArea* mdiArea() const { return m_mdi; }
 

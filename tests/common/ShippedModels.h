@@ -5,3 +5,10 @@
 #include <QStringList>
 
 QStringList ShippedBenchModels();
+
+#include "portable/PrinterCommands.h"
+
+// The portable models of the shipped database (table Printer), in table
+// order, and the row of one of them as the program reads it.
+QStringList ShippedPortableModels();
+PrinterCommandSet ShippedPrinterRow(const QString& model);

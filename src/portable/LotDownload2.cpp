@@ -1,0 +1,351 @@
+// Lot downloads of the binary loggers (RQ 53914 / PH 614 / RQ 53964, the
+// RQ 53314 family, the RQ 53341 / 53347) and of the single-lot meters
+// (RQ 55711 family, RQ 53704, RQ 53604 / KT 640): the request, the reply
+// gathered until the line falls silent, its checks, and the decoded lot in a
+// new lot window. The byte formats are LotFormats.cpp's.
+#include "app/ArkiFunzFiles.h"
+#include "app/Globals.h"
+#include "app/MainWindow.h"
+#include "app/ShellGlobals.h"
+#include "app/Trace.h"
+#include "app/WindowCatalog.h"
+#include "platform/book/F1Book.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/MSComm.h"
+#include "platform/ui/Hourglass.h"
+#include "portable/LotDownload2.h"
+#include "portable/LotDownload.h"
+#include "portable/LotFormats.h"
+#include "portable/PrinterCommands.h"
+#include "portable/StatusWindows.h"
+#include "workbook/Flot.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QLabel>
+
+using namespace portable::lots;
+
+namespace {
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+QString model()
+{
+    return Globals::CurrentModel.trimmed();
+}
+
+const PrinterCommandSet& row()
+{
+    return Globals::PrinterCommands;
+}
+
+QString text(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes);
+}
+
+Dict dictionary()
+{
+    return [](int n) { return D(n); };
+}
+
+// Repaints the GLP text window when it is loaded (after a wrong byte sum).
+void repaintGlpWindow()
+{
+    if (ArkiFunz::IsFormLoaded(QStringLiteral("frmGLP")))
+        if (FrmGlp* glp = FrmGlp::instance())
+            glp->repaint();
+}
+
+} // namespace
+
+namespace portable {
+
+// ---------------------------------------------------------------------------
+// The transfer's progress in the main window's status panel.
+
+LotProgress::LotProgress(QLabel* panel) : m_panel(panel)
+{
+    if (m_panel) {
+        m_caption = m_panel->text();
+        m_panel->setText(QStringLiteral("0 %"));
+    }
+}
+
+LotProgress::~LotProgress()
+{
+    stop();
+}
+
+void LotProgress::show(qint64 received, qint64 expected)
+{
+    if (!m_panel || m_stopped)
+        return;
+    double p = expected > 0 ? double(received) / double(expected) * 100 : 100;
+    const int whole = p > 100 ? 100 : int(p);
+    if (whole == m_last)
+        return;
+    m_last = whole;
+    m_panel->setText(QStringLiteral("%1 %").arg(whole));
+    m_panel->repaint();
+}
+
+void LotProgress::stop()
+{
+    if (m_panel && !m_stopped)
+        m_panel->setText(m_caption);
+    m_stopped = true;
+}
+
+} // namespace portable
+
+// ---------------------------------------------------------------------------
+// Reception
+
+QByteArray Fprinter::ReceiveLotReply(int silenceMs, qint64 expected, bool traceChunks, portable::LotProgress& progress)
+{
+    QByteArray received;
+    ArkiFunz::Delay(row().cmd2cmddelay);
+    ArkiFunz::StartTimeout();
+    qint64 start = platform::GetTickCount();
+    for (;;) {
+        if (MSComm1->InBufferCount() <= 0 && ArkiFunz::TimeoutElapsed(silenceMs))
+            break;
+        const QByteArray chunk = MSComm1->InputBytes();
+        if (!chunk.isEmpty()) {
+            ArkiFunz::StartTimeout();
+            start = platform::GetTickCount();
+            received.append(chunk);
+            if (traceChunks)
+                Util::TraceReceived(text(chunk));
+            progress.show(received.size(), expected);
+        } else {
+            MSComm1->WaitForInput(int(std::max<qint64>(1, silenceMs + 1 - (platform::GetTickCount() - start))));
+        }
+    }
+    progress.show(expected, expected);
+    return received;
+}
+
+Flot* Fprinter::OpenDecodedLot(const portable::LotSelection& selection, const portable::lots::DecodedLot& lot)
+{
+    auto* window = new Flot;
+    // The layout gives the application font to every row up to the sheet's
+    // last row: a sheet as long as the lot keeps the saved file within the
+    // rows a workbook file holds.
+    window->Sheet1->SetMaxRow(std::max(lot.rows, 10));
+    SetupLotWindow(selection, window);
+    WriteLotCells(window, lot);
+    return window;
+}
+
+void Fprinter::WriteLotCells(workbook::LotWindow* window, const portable::lots::DecodedLot& lot)
+{
+    platform::book::F1Book* sheet = window->Sheet1;
+    for (const LotCell& c : lot.cells) {
+        switch (c.kind) {
+        case LotCell::Kind::Entry:
+            sheet->SetEntryRC(c.row, c.col, c.text);
+            break;
+        case LotCell::Kind::Number:
+            sheet->SetNumberRC(c.row, c.col, c.number);
+            break;
+        case LotCell::Kind::Text:
+            sheet->SetTextRC(c.row, c.col, c.text);
+            break;
+        }
+    }
+    sheet->repaint();
+}
+
+// ---------------------------------------------------------------------------
+// Binary loggers: lots 1..99 and the lot-0 memory
+
+bool Fprinter::GetBinaryLoggerLot(BinaryLogger family)
+{
+    const bool phFamily = family == BinaryLogger::PhLogger;
+    QString kept;
+    if (phFamily)
+        kept = putmsg(D(24));
+    MSComm1->setNullDiscard(false);
+    MSComm1->setInputMode(platform::comm::comInputModeBinary);
+    portable::LotSelection selection;
+    if (!GetSelectedLot(selection)) {
+        if (phFamily)
+            putmsg(kept);
+        return false;
+    }
+    platform::ui::HourglassGuard hourglass;
+    portable::LotProgress progress(status);
+    // The RQ 53341 / 53347 take no flush: a stale byte spoils the packet and
+    // the next try sends the request again.
+    if (family != BinaryLogger::WideTemperature)
+        DrainInput();
+
+    const int lotNumber = selection.LotNumber;
+    int e = 0;
+    if (lotNumber != 0) {
+        req_cmd(row().getlot + QStringLiteral("%1").arg(lotNumber, 2, 10, QLatin1Char('0')));
+        e = Fstatus::instance() ? Fstatus::instance()->FB1Sts->Row() - 1 : 0;
+    } else {
+        req_cmd(QStringLiteral("LOD"));
+    }
+    e = std::clamp(e, 0, int(Globals::PortableLots.size()) - 1);
+    const Globals::PortableLot entry = Globals::PortableLots[size_t(e)];
+    const qint64 least = LeastLotLength(lotNumber, entry, row().nch);
+    const QByteArray received = ReceiveLotReply(phFamily ? 2000 : 1000, least,
+                                                family != BinaryLogger::PhLogger, progress);
+    if (phFamily)
+        Util::TraceReceived(text(received));
+
+    const CheckedPacket packet = CheckBalancedPacket(received, least);
+    if (packet.check != PacketCheck::Ok) {
+        if (packet.check == PacketCheck::BadSum)
+            repaintGlpWindow();
+        Globals::NoDiscardPrompt = true;
+        progress.stop();
+        if (phFamily)
+            putmsg(kept);
+        return false;
+    }
+
+    DecodedLot lot;
+    if (phFamily)
+        lot = DecodePhLot(packet.body, lotNumber, entry, model(), row().nch, row().m, Globals::PortableCelsius,
+                          dictionary());
+    else
+        lot = DecodeTemperatureLot(packet.body, lotNumber, entry, row().nch, row().m, Globals::PortableCelsius,
+                                   family == BinaryLogger::WideTemperature ? Range53341 : Range53314);
+    Flot* window = OpenDecodedLot(selection, lot);
+    if (lotNumber != 0)
+        WriteLotRemarks(e, *window->Sheet1);
+    window->setToBeSaved(true);
+    Globals::NoDiscardPrompt = false;
+    progress.stop();
+    if (phFamily)
+        putmsg(kept);
+    if (Fstatus* s = Fstatus::instance())
+        s->repaint();
+    window->Sheet1->repaint();
+    return true;
+}
+
+bool Fprinter::GetLot_53914()
+{
+    return GetBinaryLoggerLot(BinaryLogger::PhLogger);
+}
+
+bool Fprinter::GetLot_53314()
+{
+    return GetBinaryLoggerLot(BinaryLogger::Temperature);
+}
+
+bool Fprinter::GetLot_53341()
+{
+    return GetBinaryLoggerLot(BinaryLogger::WideTemperature);
+}
+
+// ---------------------------------------------------------------------------
+// Single-lot meters
+
+bool Fprinter::GetSingleLot(SingleLot family)
+{
+    QString kept;
+    const bool withCaption = family != SingleLot::Flagged;
+    if (withCaption)
+        kept = putmsg(D(24));
+    MSComm1->setNullDiscard(false);
+    MSComm1->setInputMode(platform::comm::comInputModeBinary);
+    portable::LotSelection selection;
+    if (!GetSelectedLot(selection)) {
+        if (withCaption)
+            putmsg(kept);
+        return false;
+    }
+    platform::ui::HourglassGuard hourglass;
+    DrainInput();
+    RequestPacket3();
+    if (selection.LotNumber != 0) {
+        if (withCaption)
+            putmsg(kept);
+        return false;
+    }
+    req_cmd(row().getlot);
+    portable::LotProgress progress(status);
+    double shown = 0;
+    if (Fstatus* s = Fstatus::instance())
+        shown = s->FB1Sts->NumberRC(1, row().nch + 2);
+    const qint64 expected = qint64(shown) * 17 + 2;
+    const QByteArray received = ReceiveLotReply(1200, expected, family == SingleLot::Flagged, progress);
+    if (family != SingleLot::Flagged)
+        Util::TraceReceived(text(received));
+
+    const CheckedPacket packet =
+        family == SingleLot::Ranged ? CheckTrailedPacket(received) : CheckBalancedPacket(received, 0);
+    auto fail = [&] {
+        progress.stop();
+        if (withCaption)
+            putmsg(kept);
+        return false;
+    };
+    if (packet.check != PacketCheck::Ok) {
+        if (packet.check == PacketCheck::BadSum) {
+            Globals::NoDiscardPrompt = true;
+            repaintGlpWindow();
+        }
+        return fail();
+    }
+
+    // Every record the meter announced is decoded: the sample table is made
+    // for this download and as large as the lot.
+    const int count = std::max(0, Globals::PortableLots[0].SampleCount);
+    DecodedLot lot;
+    bool truncated = false;
+    if (family == SingleLot::Flagged) {
+        lot = DecodeFlaggedRecords(packet.body, count, model() == QLatin1String("RQ 53714"), row().m, dictionary());
+        truncated = lot.truncated;
+    } else if (family == SingleLot::RQ53704) {
+        lot = SampleCells(DecodeRQ53704Records(packet.body, count, row().m, dictionary(), &truncated),
+                          {SampleField::Date, SampleField::Time, SampleField::Value1, SampleField::Value2,
+                           SampleField::Value3, SampleField::Remarks});
+    } else {
+        lot = SampleCells(DecodeRQ53604Records(packet.body, count, &truncated),
+                          {SampleField::Date, SampleField::Time, SampleField::Value1, SampleField::Value2,
+                           SampleField::Value3, SampleField::Temperature, SampleField::Remarks});
+    }
+    Flot* window = OpenDecodedLot(selection, lot);
+    if (family != SingleLot::Flagged) {
+        Globals::SheetRow = lot.rows;
+        if (lot.rows > 0)
+            Globals::DataModified = true;
+    }
+    progress.stop();
+    if (withCaption)
+        putmsg(kept);
+    if (Fstatus* s = Fstatus::instance())
+        s->repaint();
+    // A body short of the announced records: the records that came are
+    // shown, the download counts as failed and the window stays unsaved-free.
+    if (truncated)
+        return false;
+    window->setToBeSaved(true);
+    return true;
+}
+
+bool Fprinter::GetLot_55711()
+{
+    return GetSingleLot(SingleLot::Flagged);
+}
+
+bool Fprinter::GetLot_53704()
+{
+    return GetSingleLot(SingleLot::RQ53704);
+}
+
+bool Fprinter::GetLot_53604()
+{
+    return GetSingleLot(SingleLot::Ranged);
+}

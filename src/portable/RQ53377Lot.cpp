@@ -1,0 +1,347 @@
+// Lot download of the RQ 53377 tag logger: lots 1..16 (one run with a start
+// time, an interval and one tag) and lot 0 (records with their own date,
+// time and tag), shown in a Flot53377 window and appended to the logger
+// database.
+#include "portable/RQ53377Lot.h"
+
+#include "app/ArkiFunzFiles.h"
+#include "app/IniFiles.h"
+#include "app/Conversions.h"
+#include "app/Globals.h"
+#include "app/InstrumentDatabase.h"
+#include "app/MainWindow.h"
+#include "app/ShellGlobals.h"
+#include "app/Trace.h"
+#include "dialogs/DialogGlobals.h"
+#include "platform/basic/DateTime.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/Number.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/F1Book.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Database.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompts.h"
+#include "portable/LotDownload.h"
+#include "portable/PortableFrame.h"
+#include "portable/StatusWindows.h"
+#include "workbook/Flot53377.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace RQ53377 {
+
+ChannelValue DecodeValue(uint8_t high, uint8_t low, double m, bool celsius)
+{
+    const auto raw = int16_t(uint16_t(high << 8 | low));
+    double v = raw * m;
+    if (v < -58 || v > 302)
+        return {};
+    if (celsius && m != 0)
+        v = basic::RoundHalfEven((v - 32) * 5 / 9 / m) * m;
+    return {true, v};
+}
+
+LogRecord ParseLogRecord(const QByteArray& record)
+{
+    LogRecord r;
+    auto num = [&](int pos, int len) { return record.mid(pos, len).toInt(); };
+    const int yy = num(4, 2);
+    const int year = yy >= 98 ? 1900 + yy : 2000 + yy;
+    r.when = basic::DateSerial(year, num(2, 2), num(0, 2)) + basic::TimeSerial(num(6, 2), num(8, 2), 0);
+    r.tag = record.mid(10, 7);
+    for (int j = 0; j < 4; ++j)
+        r.values[size_t(j)] = {uint8_t(record.at(17 + 2 * j)), uint8_t(record.at(18 + 2 * j))};
+    return r;
+}
+
+bool AcceptReply(const QByteArray& reply, int32_t expected)
+{
+    if (reply.size() < expected || reply.size() < 2)
+        return false;
+    if (reply.front() != portable::STX || reply.back() != portable::ETX)
+        return false;
+    unsigned sum = 0;
+    for (qsizetype i = 1; i + 1 < reply.size(); ++i)
+        sum += uint8_t(reply.at(i));
+    return sum % 256 == 0;
+}
+
+QString LoggerDatabasePath()
+{
+    if (!Globals::MeasDbFile.trimmed().isEmpty())
+        return Globals::MeasDbFile;
+    const QString last = ArkiFunz::ReadIni(QStringLiteral("53377"), QStringLiteral("LastMDBFile"), Globals::IniPath);
+    if (!last.isEmpty() && last != QLatin1String("Boh!"))
+        return last;
+    return Globals::AppFolder + QStringLiteral("RQ53377.mdb");
+}
+
+void InitSamplesArray()
+{
+    const double date = basic::DateSerial(2004, 1, 1);
+    for (int i = 1; i <= Globals::RQ53377SampleCapacity; ++i) {
+        Globals::RQ53377Samples[size_t(i)] = Globals::RQ53377Sample{};
+        Globals::RQ53377Samples[size_t(i)].SampleDate = date;
+        Globals::RQ53377Samples[size_t(i)].SampleTime = date;
+    }
+}
+
+void SaveSamples(int32_t n)
+{
+    const QString path = LoggerDatabasePath();
+    const QString connection = QStringLiteral("rq53377-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    auto fail = [&](const QString& what) {
+        throw basic::RuntimeError(3000, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), what));
+    };
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        auto run = [&](QSqlQuery& q) {
+            if (!q.exec())
+                fail(q.lastError().text());
+        };
+        try {
+            if (!db.open())
+                fail(db.lastError().text());
+            db.transaction();
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS \"53377\" (\"Date\" TEXT, \"Time\" TEXT, \"Value1\" TEXT, \"Value2\" TEXT, "
+                "\"Value3\" TEXT, \"Value4\" TEXT, \"InstrID\" TEXT, \"TAG_ID\" TEXT, \"RecType\" INTEGER, "
+                "\"Remark\" TEXT)"));
+            run(q);
+            q.prepare(QStringLiteral("CREATE TABLE IF NOT EXISTS \"InstrID\" (\"InstrID\" TEXT)"));
+            run(q);
+            q.prepare(QStringLiteral("INSERT INTO \"53377\" (\"Date\", \"Time\", \"Value1\", \"Value2\", \"Value3\", "
+                                     "\"Value4\", \"InstrID\", \"TAG_ID\", \"RecType\", \"Remark\") "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            const int last = std::min<int32_t>(n, Globals::RQ53377SampleCapacity);
+            for (int i = 1; i <= last; ++i) {
+                const Globals::RQ53377Sample& s = Globals::RQ53377Samples[size_t(i)];
+                // The record type marks an entry that holds a sample; every
+                // date, 1 January 2000 included, is a real one.
+                if (s.RecType == 0)
+                    continue;
+                q.addBindValue(basic::SerialToDate(s.SampleDate).toString(Qt::ISODate));
+                q.addBindValue(basic::SerialToDateTime(s.SampleTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                for (int j = 1; j <= 4; ++j)
+                    q.addBindValue(s.Value[size_t(j)]);
+                q.addBindValue(s.InstrID);
+                q.addBindValue(s.TagId);
+                q.addBindValue(int(s.RecType));
+                q.addBindValue(s.Remark);
+                run(q);
+            }
+            QSqlQuery known(db);
+            known.prepare(QStringLiteral("SELECT COUNT(*) FROM \"InstrID\" WHERE \"InstrID\" = ?"));
+            known.addBindValue(Globals::RQ53377InstrId);
+            run(known);
+            if (known.next() && known.value(0).toInt() == 0) {
+                QSqlQuery add(db);
+                add.prepare(QStringLiteral("INSERT INTO \"InstrID\" (\"InstrID\") VALUES (?)"));
+                add.addBindValue(Globals::RQ53377InstrId);
+                run(add);
+            }
+            if (!db.commit())
+                fail(db.lastError().text());
+        } catch (...) {
+            db.rollback();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connection);
+            throw;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+} // namespace RQ53377
+
+namespace {
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+// The lot name the lot-tag table gives a tag, or an empty text.
+QString findLotTag(const QString& tag)
+{
+    QString name;
+    basic::PassOver([&] {
+        platform::db::Database db = platform::db::Database::open(Globals::InstrumentDatabasePath(Globals::AppFolder));
+        platform::db::Recordset rs = db.openQuery(
+            QStringLiteral("SELECT LotName FROM LotTagsID WHERE UPPER(TRIM(LotTag)) = ? ORDER BY rowid LIMIT 1"),
+            {tag.trimmed().toUpper()});
+        if (!rs.eof())
+            name = rs.value(0).toString();
+    });
+    return name;
+}
+
+} // namespace
+
+void Fprinter::ClearSamples_53377()
+{
+    for (int i = 1; i <= Globals::RQ53377SampleCapacity; ++i)
+        Globals::RQ53377Samples[size_t(i)] = Globals::RQ53377Sample{};
+}
+
+bool Fprinter::ContainsDifferentTags_53377()
+{
+    const QString first = Globals::RQ53377Samples[1].TagId;
+    for (int i = 1; i <= Globals::RQ53377SampleCapacity; ++i) {
+        const Globals::RQ53377Sample& s = Globals::RQ53377Samples[size_t(i)];
+        if (s.RecType == 0)
+            return false;
+        if (s.TagId != first)
+            return true;
+    }
+    return false;
+}
+
+bool Fprinter::GetLot_53377()
+{
+    const QString kept = putmsg(D(37));
+    MSComm1->setNullDiscard(false);
+    MSComm1->setInputMode(platform::comm::comInputModeBinary);
+    portable::LotSelection lot;
+    if (!GetSelectedLot(lot)) {
+        putmsg(kept);
+        return false;
+    }
+    const int pointer = platform::ui::screenMousePointer();
+    platform::ui::setScreenMousePointer(platform::ui::MousePointer::Hourglass);
+    auto restore = [&] {
+        putmsg(kept);
+        platform::ui::setScreenMousePointer(pointer);
+    };
+    const PrinterCommandSet& row = Globals::PrinterCommands;
+    const int nch = std::clamp<int>(row.nch, 0, 4);
+    basic::PassOver([this] { DrainInput(); });
+
+    const int r = Fstatus::instance() ? Fstatus::instance()->FB1Sts->Row() : 1;
+    const bool lotZero = lot.LotNumber == 0;
+    const size_t entryIndex = lotZero ? 0 : size_t(std::clamp(r - 1, 0, int(Globals::PortableLots.size()) - 1));
+    const Globals::PortableLot& entry = Globals::PortableLots[entryIndex];
+    int channels = 0;
+    for (int j = 1; j <= nch; ++j)
+        if (entry.Channel[size_t(j)])
+            ++channels;
+    const int32_t announced = std::max<int32_t>(entry.SampleCount, 0);
+    const int32_t expected = lotZero ? announced * 25 + 2 : announced * 2 * channels + 2;
+    if (lotZero)
+        req_cmd(QStringLiteral("LOD"));
+    else
+        req_cmd(row.getlot + basic::Format(double(lot.LotNumber), QStringLiteral("00")));
+    ArkiFunz::Delay(row.cmd2cmddelay);
+    const QByteArray reply = CollectUntilSilence(1000);
+    ClearSamples_53377();
+    if (!RQ53377::AcceptReply(reply, expected)) {
+        Globals::NoDiscardPrompt = true;
+        restore();
+        return false;
+    }
+    const QByteArray body = reply.mid(1, reply.size() - 2);
+
+    RQ53377::InitSamplesArray();
+    auto* window = new Flot53377;
+    SetupLotWindow53377(lot, window);
+    platform::book::F1Book& sheet = *window->Sheet1;
+    const bool celsius = Globals::PortableCelsius;
+    // Every sample the samples array can hold is kept; the rest is reported.
+    const int32_t kept53377 = std::min<int32_t>(announced, Globals::RQ53377SampleCapacity);
+    if (kept53377 > sheet.MaxRow())
+        sheet.SetMaxRow(kept53377);
+    auto writeValue = [&](int32_t i, int j, uint8_t hi, uint8_t lo, const QString& mask) {
+        Globals::RQ53377Sample& s = Globals::RQ53377Samples[size_t(i)];
+        const RQ53377::ChannelValue v = RQ53377::DecodeValue(hi, lo, row.m[size_t(j)], celsius);
+        if (!v.inRange) {
+            if (j <= nch)
+                sheet.SetTextRC(i, j + 2, QStringLiteral("----"));
+            s.Value[size_t(j)] = QStringLiteral("----");
+            return;
+        }
+        if (j > nch)
+            return;
+        sheet.SetTextRC(i, j + 2, basic::Format(v.value, mask) + QStringLiteral("  "));
+        s.Value[size_t(j)] = basic::Format(v.value, QStringLiteral("#0.0"));
+    };
+    auto writeWhen = [&](int32_t i, double when) {
+        Globals::RQ53377Sample& s = Globals::RQ53377Samples[size_t(i)];
+        s.SampleDate = std::floor(when);
+        s.SampleTime = when;
+        sheet.SetEntryRC(i, 1, basic::FormatDate(when, QStringLiteral("Short Date")));
+        sheet.SetEntryRC(i, 2, basic::FormatDate(when, QStringLiteral("Short Time")));
+    };
+
+    qsizetype p = 0;
+    if (!lotZero) {
+        window->LotType = 2;
+        basic::PassOver([&] { WriteLotRemarks(int(entryIndex), sheet); });
+        double t = entry.StartTime;
+        for (int32_t i = 1; i <= kept53377; ++i) {
+            Globals::RQ53377Sample& s = Globals::RQ53377Samples[size_t(i)];
+            s.InstrID = Globals::RQ53377InstrId;
+            s.RecType = 2;
+            s.TagId = entry.TagId;
+            writeWhen(i, t);
+            t += entry.Interval;
+            for (int j = 1; j <= nch; ++j) {
+                if (!entry.Channel[size_t(j)])
+                    continue;
+                if (p + 1 >= body.size())
+                    break;
+                writeValue(i, j, uint8_t(body.at(p)), uint8_t(body.at(p + 1)), QStringLiteral("##0.0"));
+                p += 2;
+            }
+        }
+    } else {
+        window->LotType = 1;
+        for (int32_t i = 1; i <= kept53377 && p + 25 <= body.size(); ++i) {
+            const RQ53377::LogRecord rec = RQ53377::ParseLogRecord(body.mid(p, 25));
+            p += 25;
+            Globals::RQ53377Sample& s = Globals::RQ53377Samples[size_t(i)];
+            s.InstrID = Globals::RQ53377InstrId;
+            s.RecType = 1;
+            writeWhen(i, rec.when);
+            s.TagId = Util::TextToHex(QString::fromLatin1(rec.tag));
+            sheet.SetTextRC(i, nch + 3, s.TagId);
+            sheet.SetTextRC(i, nch + 4, findLotTag(s.TagId));
+            for (int j = 1; j <= 4; ++j)
+                writeValue(i, j, rec.values[size_t(j - 1)].first, rec.values[size_t(j - 1)].second,
+                           QStringLiteral("#0.0"));
+        }
+        // Plot shows one tag's run: enabled when every record carries the
+        // tag of the first (rows without a record do not count).
+        bool oneTag = kept53377 > 0;
+        for (int32_t i = 2; i <= kept53377 && oneTag; ++i)
+            if (sheet.TextRC(i, nch + 3).trimmed() != sheet.TextRC(1, nch + 3).trimmed())
+                oneTag = false;
+        window->b_plot->setEnabled(oneTag);
+    }
+    bool saved = true;
+    try {
+        RQ53377::SaveSamples(kept53377);
+    } catch (const basic::RuntimeError& e) {
+        saved = false;
+        platform::ui::MsgBox(e.description(), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
+    }
+    window->setToBeSaved(true);
+    Globals::NoDiscardPrompt = false;
+    restore();
+    if (announced > kept53377)
+        ReportLeftOutSamples(announced - kept53377);
+    (void)saved;
+    return true;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The RQ 53377 tag logger's lots: the samples of one download, their
+// decoding, and the logger database they are appended to.
+#include "portable/PrinterCommands.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace Globals {
+
+// One downloaded sample of the RQ 53377. RecType 0 marks an empty entry.
+struct RQ53377Sample {
+    int16_t RecType = 0;      // 0 empty, 1 record of lot 0, 2 sample of lots 1..16
+    double SampleDate = 0;    // date serial, midnight
+    double SampleTime = 0;    // date serial, date and time
+    std::array<QString, 5> Value{}; // Value1..Value4 (element 0 unused)
+    QString InstrID;
+    QString TagId;            // 14 hexadecimal digits
+    QString Remark;           // left empty by the download
+};
+// Entries 1..16500 hold samples 1..16500 of a download (entry 0 unused).
+constexpr int RQ53377SampleCapacity = 16500;
+inline std::vector<RQ53377Sample> RQ53377Samples(RQ53377SampleCapacity + 1);
+
+} // namespace Globals
+
+namespace RQ53377 {
+
+// A sample value: two bytes, high first, signed, times the channel's scale
+// factor: degrees Fahrenheit, valid from -58 to 302. Returns the text shown
+// (without the two trailing blanks) and the text stored, or nothing when out
+// of range. celsius: shown in degrees Celsius, rounded to the scale factor.
+struct ChannelValue {
+    bool inRange = false;
+    double value = 0;
+};
+ChannelValue DecodeValue(uint8_t high, uint8_t low, double m, bool celsius);
+
+// One lot-0 record (25 bytes): date DDMMYY, time HHMM, 7 tag bytes, four
+// values. Years 98 and above are 19xx.
+struct LogRecord {
+    double when = 0;          // date serial with the time
+    QByteArray tag;           // 7 bytes
+    std::array<std::pair<uint8_t, uint8_t>, 4> values{};
+};
+LogRecord ParseLogRecord(const QByteArray& record);
+
+// Byte sum of a reply's body (between STX and ETX) is 0 modulo 256, the
+// reply is at least `expected` bytes long and framed by STX and ETX.
+bool AcceptReply(const QByteArray& reply, int32_t expected);
+
+// The logger database file in use: the file the user chose
+// (Globals::MeasDbFile), otherwise [53377] LastMDBFile, otherwise
+// RQ53377.mdb in the program folder.
+QString LoggerDatabasePath();
+// Appends entries 1..n of RQ53377Samples that hold a sample (RecType not 0)
+// to table 53377 of the logger database, and the instrument identifier to
+// table InstrID; the file and its tables are created when missing. Raises a
+// run-time error naming the file when it cannot be written.
+void SaveSamples(int32_t n);
+// Resets entries 1..16500 (date 1 January 2004).
+void InitSamplesArray();
+
+} // namespace RQ53377

@@ -1,0 +1,643 @@
+// Get Lot #: the lot selection limits, the generic lot packet (headers G and
+// S, the sample encodings), the dispatch's tries, and the generic download
+// against the portable-logger simulator on an in-process line.
+#include "app/ArkiFunzFiles.h"
+#include "app/IniFiles.h"
+#include "dialogs/DialogGlobals.h"
+#include "app/Globals.h"
+#include "app/InstanceMutex.h"
+#include "app/InstrumentDatabase.h"
+#include "app/MainWindow.h"
+#include "app/ShellGlobals.h"
+#include "app/StartUpWindow.h"
+#include "app/WindowCatalog.h"
+#include "platform/basic/DateTime.h"
+#include "platform/book/F1Book.h"
+#include "platform/book/Workbook.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/LoopLink.h"
+#include "platform/comm/MSComm.h"
+#include "platform/db/Database.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "portable/LotDownload.h"
+#include "portable/PrinterCommands.h"
+#include "portable/RQ53377Lot.h"
+#include "portable/StatusWindows.h"
+#include "sim/PortableLots.h"
+#include "sim/PortableMeter.h"
+#include "workbook/Flot.h"
+#include "workbook/Flot53377.h"
+#include "workbook/Services.h"
+#include "workbook/WorkbookGlobals.h"
+#include "PortableFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <memory>
+
+namespace Mb = platform::ui::Mb;
+using platform::ui::ScriptedPrompts;
+using portable::LotCell;
+
+namespace {
+
+PrinterCommandSet rowWith(double m1, double q1, double m2 = 1, double q2 = 0)
+{
+    PrinterCommandSet row;
+    row.nch = 2;
+    row.m = {0, m1, m2, 1, 1};
+    row.q = {0, q1, q2, 0, 0};
+    row.descr = {QString(), QStringLiteral("pH"), QStringLiteral("°C/°F"), QString(), QString()};
+    return row;
+}
+
+// A lot of the simulated meter's list.
+sim::PortableMeter::Lot lotOf(int number, int samples, const QString& channels)
+{
+    sim::PortableMeter::Lot lot;
+    lot.number = number;
+    lot.samples = samples;
+    lot.channels = channels;
+    return lot;
+}
+
+QList<Flot53377*> lotWindows53377()
+{
+    QList<Flot53377*> out;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* lot = qobject_cast<Flot53377*>(w))
+            out << lot;
+    return out;
+}
+
+QList<Flot*> lotWindows()
+{
+    QList<Flot*> out;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* lot = qobject_cast<Flot*>(w))
+            out << lot;
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(LotCell)
+
+class LotDownloadTest : public QObject {
+    Q_OBJECT
+
+    PortableFixture fx;
+
+    // Portable operation with a simulated meter of the model on COM1, the
+    // meter prepared, connected; nullptr when the connect failed.
+    Fprinter* connectedWith(const QString& model, const std::function<void(sim::PortableMeter&)>& prepare)
+    {
+        Fprinter* f = fx.portable(model);
+        if (!f)
+            return nullptr;
+        prepare(*fx.meter);
+        f->b_connect->click();
+        return Globals::PortableConnected ? f : nullptr;
+    }
+    Fprinter* connected(const QString& model, const QList<sim::PortableMeter::Lot>& lots)
+    {
+        return connectedWith(model, [&](sim::PortableMeter& m) { m.lots = lots; });
+    }
+
+    // Makes status row r current.
+    static void chooseRow(int r) { Fstatus::instance()->FB1Sts->SetActiveCell(r, 1); }
+
+private Q_SLOTS:
+    void initTestCase() { PortableFixture::InitRun("8944-lotdownload-"); }
+
+    void init()
+    {
+        QVERIFY(fx.setUp());
+        Globals::PortableCelsius = true;
+    }
+
+    void cleanup()
+    {
+        Globals::NoDiscardPrompt = true;
+        for (Flot* w : lotWindows())
+            delete w;
+        for (Flot53377* w : lotWindows53377())
+            delete w;
+        Globals::NoDiscardPrompt = false;
+        fx.tearDown();
+        Globals::MeasDbFile.clear();
+        for (const char* n : {"Fprinter.GetLot_53914", "Fprinter.GetLot_55711"})
+            workbook::services().withdraw(QLatin1String(n));
+    }
+
+    // The lot cell and the count cell of a status row, clipped.
+    void clipping_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<double>("lotCell");
+        QTest::addColumn<int>("lot");
+        QTest::newRow("above 99") << "RQ 53377" << 150.0 << 99;
+        QTest::newRow("0, meter with a lot 0") << "RQ 53377" << 0.0 << 0;
+        QTest::newRow("negative, meter with a lot 0") << "RQ 53377" << -3.0 << 0;
+        QTest::newRow("0, generic meter") << "RQ 566644" << 0.0 << 1;
+        QTest::newRow("rounded half to even") << "RQ 566644" << 2.5 << 2;
+        QTest::newRow("PH 614 has a lot 0") << "PH 614" << 0.0 << 0;
+        QTest::newRow("KTXYZ starts at 1") << "RQ 794" << -1.0 << 1;
+    }
+    void clipping()
+    {
+        QFETCH(QString, model);
+        QFETCH(double, lotCell);
+        QFETCH(int, lot);
+        QCOMPARE(portable::ClipLotNumber(model, lotCell), int16_t(lot));
+    }
+    void sampleCountClipping()
+    {
+        QCOMPARE(portable::ClipSampleCount(0), 1);
+        QCOMPARE(portable::ClipSampleCount(-7), 1);
+        QCOMPARE(portable::ClipSampleCount(25000), 19999);
+        QCOMPARE(portable::ClipSampleCount(120), 120);
+    }
+
+    // Header G and header S; two-digit years; out-of-range parts roll over.
+    void headers_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QDateTime>("first");
+        QTest::addColumn<int>("intervalSeconds");
+        QTest::addColumn<QString>("channels");
+        const QDateTime march(QDate(2007, 3, 5), QTime(14, 30));
+        QTest::newRow("G") << "RQ 566644" << "AB00031000301405030701501238005----" << 3 << march << 900 << "1000";
+        QTest::newRow("G, year 94 is 2094") << "RQ 566644" << "AB00011100001201019400"
+                                                   "1" << 1 << QDateTime(QDate(2094, 1, 1), QTime(12, 0)) << 60
+                                            << "1100";
+        QTest::newRow("G, year 95 is 1995") << "RQ 566644" << "AB00010001000001019599912" << 1
+                                            << QDateTime(QDate(1995, 1, 1), QTime(0, 0)) << 999 * 60 << "0001";
+        QTest::newRow("G, minute 60 rolls over") << "RQ 566644" << "AB0001100060230101070010000" << 1
+                                                 << QDateTime(QDate(2007, 1, 2), QTime(0, 0)) << 60 << "1000";
+        QTest::newRow("S, PH 647 code 4") << "PH 647" << "AB11003014050307400120123" << 12 << march << 300 << "1100";
+        QTest::newRow("S, RQ 9144 code 4") << "RQ 9144" << "AB11003014050307400120123" << 12 << march << 120
+                                           << "1100";
+        QTest::newRow("S, RQ 501144 code 9") << "RQ 501144" << "AB0100301405030790002" << 2 << march << 7200
+                                             << "0100";
+        QTest::newRow("G, digits that are not decimal") << "RQ 566644" << "ABxx0310003014050307015" << 0 << march
+                                                        << 900 << "1000";
+    }
+    void headers()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, payload);
+        QFETCH(int, count);
+        QFETCH(QDateTime, first);
+        QFETCH(int, intervalSeconds);
+        QFETCH(QString, channels);
+        portable::LotSelection lot;
+        portable::DecodeLotHeader(model, payload, lot);
+        QCOMPARE(lot.SampleCount, count);
+        QCOMPARE(basic::SerialToDateTime(lot.FirstSampleTime), first);
+        QCOMPARE(qRound(lot.SampleInterval * 86400), intervalSeconds);
+        QString flags;
+        for (int k = 1; k <= 4; ++k)
+            flags += lot.ChannelOn[size_t(k)] ? QLatin1Char('1') : QLatin1Char('0');
+        QCOMPARE(flags, channels);
+    }
+
+    // The sample word encodings of the models.
+    void encodings_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<LotCell>("cell");
+        using K = LotCell::Kind;
+        // m1 = 0.01, q1 = 1; m2 = 0.1, q2 = 0.
+        QTest::newRow("signed magnitude") << "RQ 566644" << 1 << "0123" << LotCell{K::Number, {}, 3.91};
+        QTest::newRow("signed magnitude, sign bit") << "RQ 566644" << 1 << "8005" << LotCell{K::Number, {}, 0.95};
+        QTest::newRow("no value") << "RQ 566644" << 1 << "----" << LotCell{K::Text, "----"};
+        QTest::newRow("not hexadecimal: kept as sent") << "RQ 566644" << 1 << "12G4" << LotCell{K::Text, "12G4"};
+        QTest::newRow("three decimals kept") << "RQ 566644" << 2 << "0007" << LotCell{K::Number, {}, 0.7};
+        QTest::newRow("RQ 9144 channel 1 at its limit") << "RQ 9144" << 1 << "1194" << LotCell{K::Text, "46.00"};
+        QTest::newRow("RQ 9144 channel 1 above") << "RQ 9144" << 1 << "1195" << LotCell{K::Text, "----", 0, true};
+        QTest::newRow("RQ 9144 sign bit") << "RQ 9144" << 2 << "8001" << LotCell{K::Text, "----", 0, true};
+        QTest::newRow("RQ 9144 channel 3 takes only 0") << "RQ 9144" << 3 << "0001"
+                                                        << LotCell{K::Text, "----", 0, true};
+        QTest::newRow("RQ 9144 channel 3 zero") << "RQ 9144" << 3 << "0000" << LotCell{K::Text, "0.0"};
+        QTest::newRow("PH 647 ppm, e = 1") << "PH 647" << 1 << "4123" << LotCell{K::Number, {}, 29.1};
+        QTest::newRow("PH 647 ppm, e = 0") << "PH 647" << 1 << "0123" << LotCell{K::Number, {}, 582};
+        QTest::newRow("PH 647 ppm, e = 3") << "PH 647" << 1 << "C123" << LotCell{K::Number, {}, 0.291};
+        // A channel of another unit gets its own value, not the one before.
+        QTest::newRow("PH 647 other channel") << "PH 647" << 2 << "00FA" << LotCell{K::Number, {}, 25};
+    }
+    void encodings()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, channel);
+        QFETCH(QString, field);
+        QFETCH(LotCell, cell);
+        PrinterCommandSet row = rowWith(0.01, 1, 0.1, 0);
+        if (model == QLatin1String("PH 647"))
+            row.descr[1] = QStringLiteral("ppm");
+        const LotCell got = portable::ChannelCell(model, row, channel, field);
+        QCOMPARE(int(got.kind), int(cell.kind));
+        QCOMPARE(got.text, cell.text);
+        QCOMPARE(got.number, cell.number);
+        QCOMPARE(got.outOfRange, cell.outOfRange);
+    }
+
+    void rq566644Reading_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("value");
+        QTest::newRow("scale 0") << "0123" << 29100.0;
+        QTest::newRow("scale 1") << "4123" << 291.0;
+        QTest::newRow("scale 2") << "8123" << 2910.0;
+        QTest::newRow("scale 3") << "C123" << 29.1;
+        QTest::newRow("largest") << "7FFF" << 16383.0;
+    }
+    void rq566644Reading()
+    {
+        QFETCH(QString, field);
+        QFETCH(double, value);
+        const auto cells = portable::RQ566644Cells(rowWith(1, 0, 0.1, 2), field, QStringLiteral("8019"));
+        QCOMPARE(cells[0].number, value);
+        QCOMPARE(cells[1].number, -0.5);   // -25 x 0.1 + 2, one decimal
+    }
+
+    // Samples the payload holds: small lots count, a short one keeps its
+    // whole samples.
+    void samplesInPayload_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<int>("present");
+        QTest::newRow("one sample of one channel")
+            << "RQ 566644" << "AB0001100030140503070150123" << 1;
+        QTest::newRow("three announced, two there")
+            << "RQ 566644" << "AB00031000301405030701501238005" << 2;
+        QTest::newRow("three announced, two and a half there")
+            << "RQ 566644" << "AB0003100030140503070150123800501" << 2;
+        QTest::newRow("header S, one sample") << "RQ 9144" << "AB1000301405030710001" "0123" << 1;
+    }
+    void samplesInPayload()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, payload);
+        QFETCH(int, present);
+        PrinterCommandSet row = rowWith(1, 0);
+        portable::LotSelection lot;
+        portable::DecodeLotHeader(model, payload, lot);
+        // The RQ 566644 takes 8 characters a sample; count with one channel.
+        const QString m = model == QLatin1String("RQ 566644") ? QStringLiteral("RQ 5000") : model;
+        QCOMPARE(portable::SamplesInPayload(m, row, lot, payload), present);
+    }
+
+    // A three-try family failing is called exactly three times and brings one
+    // message; a single-try family is called once and brings none. The
+    // families run for real: the meter spoils the byte sum of its replies.
+    void tries_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<int>("wrongSums");
+        QTest::addColumn<int>("calls");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("PH 614 fails") << "PH 614" << "LOT01" << 3 << 3 << true;
+        QTest::newRow("PH 614 succeeds") << "PH 614" << "LOT01" << 0 << 1 << false;
+        QTest::newRow("RQ 53714 fails once") << "RQ 53714" << "GLT" << 1 << 1 << false;
+    }
+    void tries()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, request);
+        QFETCH(int, wrongSums);
+        QFETCH(int, calls);
+        QFETCH(bool, message);
+        Fprinter* f = connected(model, {lotOf(1, 5, QStringLiteral("1"))});
+        QVERIFY(f);
+        Globals::LotTryCount = 0;
+        fx.meter->lotOptions.wrongSums = wrongSums;
+        fx.meter->commands.clear();
+        Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
+        ScriptedPrompts script;
+        if (message)
+            script.answer(Mb::OK, D(25));
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(int(fx.meter->commands.count(request)), calls);
+        QVERIFY(f->b_getlot->isEnabled());
+        if (model == QLatin1String("PH 614"))
+            QCOMPARE(Globals::LotTryCount, int16_t(1));
+        // A click while the button is disabled does nothing.
+        fx.meter->commands.clear();
+        f->b_getlot->setEnabled(false);
+        f->b_getlot_Click();
+        QCOMPARE(int(fx.meter->commands.count(request)), 0);
+    }
+
+    // The RQ 53377 refusing its reply three times: exactly three requests,
+    // one message, no lot window.
+    void rq53377ThreeTries()
+    {
+        ScriptedPrompts script;
+        Fprinter* f = connected(QStringLiteral("RQ 53377"), {lotOf(1, 6, QStringLiteral("1"))});
+        QVERIFY2(f, qPrintable(script.report()));
+        QByteArray bad = sim::RQ53377LotPacket(1, 6, 1);
+        bad[3] = char(bad[3] + 1);   // the body no longer sums to 0
+        for (int i = 0; i < 4; ++i)
+            fx.meter->script(QStringLiteral("LOT01"), bad);
+        chooseRow(1);
+        script.answer(Mb::OK, D(25));
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(fx.meter->commands.count(QStringLiteral("LOT01")), 3);
+        QVERIFY(lotWindows53377().isEmpty());
+        QVERIFY(Globals::NoDiscardPrompt);
+    }
+
+    // A value of the RQ 53377: signed, scaled, -58..302 degrees F, shown in
+    // degrees C rounded to the scale step when the meter says so.
+    void rq53377Values_data()
+    {
+        QTest::addColumn<int>("raw");
+        QTest::addColumn<double>("m");
+        QTest::addColumn<bool>("celsius");
+        QTest::addColumn<bool>("inRange");
+        QTest::addColumn<double>("value");
+        QTest::newRow("77.0 F in C") << 770 << 0.1 << true << true << 25.0;
+        QTest::newRow("77.0 F") << 770 << 0.1 << false << true << 77.0;
+        QTest::newRow("most negative") << -32768 << 0.1 << false << false << 0.0;
+        QTest::newRow("-58 is in range") << -580 << 0.1 << true << true << -50.0;
+        QTest::newRow("302 is in range") << 3020 << 0.1 << false << true << 302.0;
+        QTest::newRow("302.1 is not") << 3021 << 0.1 << false << false << 0.0;
+        QTest::newRow("hundredths") << 7712 << 0.01 << false << true << 77.12;
+    }
+    void rq53377Values()
+    {
+        QFETCH(int, raw);
+        QFETCH(double, m);
+        QFETCH(bool, celsius);
+        QFETCH(bool, inRange);
+        QFETCH(double, value);
+        const auto w = uint16_t(int16_t(raw));
+        const RQ53377::ChannelValue v = RQ53377::DecodeValue(uint8_t(w >> 8), uint8_t(w & 0xFF), m, celsius);
+        QCOMPARE(v.inRange, inRange);
+        if (inRange)
+            QVERIFY2(qAbs(v.value - value) < 1e-9, qPrintable(QString::number(v.value)));
+    }
+
+    void rq53377Replies()
+    {
+        const QByteArray good = sim::RQ53377LotPacket(2, 300, 1);
+        QCOMPARE(good.size(), 603);
+        QVERIFY(RQ53377::AcceptReply(good, 602));
+        QVERIFY(!RQ53377::AcceptReply(good.left(601) + good.right(1), 602));
+        QByteArray odd = good;
+        odd[10] = char(odd[10] + 1);
+        QVERIFY(!RQ53377::AcceptReply(odd, 602));
+        QVERIFY(!RQ53377::AcceptReply(good.mid(1), 600));
+        const RQ53377::LogRecord y99 = RQ53377::ParseLogRecord(QByteArray("3112991200") + QByteArray(15, 'x'));
+        QCOMPARE(basic::SerialToDateTime(y99.when), QDateTime(QDate(1999, 12, 31), QTime(12, 0)));
+        const RQ53377::LogRecord y00 = RQ53377::ParseLogRecord(QByteArray("0101000000") + QByteArray(15, 'x'));
+        QCOMPARE(basic::SerialToDate(y00.when), QDate(2000, 1, 1));
+    }
+
+    // Lots 1..16 and lot 0 of the RQ 53377: the window holds the meter's
+    // samples and the logger database the user chose receives them, a
+    // record dated 1 January 2000 included.
+    void rq53377Download_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("records");
+        QTest::newRow("lot 1") << 2 << 3;
+        QTest::newRow("lot 0, two tags") << 1 << 3;
+        QTest::newRow("lot 0, one record") << 1 << 1;
+    }
+    void rq53377Download()
+    {
+        QFETCH(int, row);
+        QFETCH(int, records);
+        ScriptedPrompts script;
+        const QString dbPath = fx.folder() + QStringLiteral("/chosen/logger.mdb");
+        QVERIFY(QDir().mkpath(fx.folder() + QStringLiteral("/chosen")));
+        Globals::MeasDbFile = dbPath;
+        Fprinter* f = connectedWith(QStringLiteral("RQ 53377"), [records](sim::PortableMeter& m) {
+            m.lot0Samples = records;
+            m.fahrenheit = true;
+            m.lots = {lotOf(1, 7, QStringLiteral("1"))};
+        });
+        QVERIFY2(f, qPrintable(script.report()));
+        QCOMPARE(Globals::PortableLotCount, 2);
+        chooseRow(row);
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        const QList<Flot53377*> windows = lotWindows53377();
+        QCOMPARE(windows.size(), 1);
+        Flot53377* w = windows.first();
+        platform::book::F1Book& sheet = *w->Sheet1;
+        const bool lotZero = row == 1;
+        const int count = lotZero ? records : 7;
+        QCOMPARE(w->LotType, int16_t(lotZero ? 1 : 2));
+        QCOMPARE(sheet.LastRow(), count);
+        for (int k = 1; k <= count; ++k) {
+            const double v = sim::RQ53377Raw(lotZero ? 0 : 1, k) * 0.01;
+            QCOMPARE(sheet.TextRC(k, 3).trimmed().toDouble(), std::round(v * 10) / 10);
+        }
+        if (lotZero) {
+            QCOMPARE(basic::SerialToDate(sheet.NumberRC(1, 1)), QDate(2000, 1, 1));
+            // Plot follows the records' tags only (record 2 carries another
+            // tag), not the empty rows the window shows below them.
+            QCOMPARE(w->b_plot->isEnabled(), records == 1);
+        }
+        platform::db::Database db = platform::db::Database::open(dbPath);
+        platform::db::Recordset rs =
+            db.openQuery(QStringLiteral("SELECT \"Date\", \"Value1\", \"RecType\" FROM \"53377\" ORDER BY rowid"));
+        QStringList got;
+        for (; !rs.eof(); rs.MoveNext())
+            got << rs.value(0).toString() + QLatin1Char('|') + rs.value(1).toString() + QLatin1Char('|') +
+                       rs.value(2).toString();
+        QCOMPARE(got.size(), count);
+        QVERIFY2(got.first().endsWith(lotZero ? QStringLiteral("|1") : QStringLiteral("|2")), qPrintable(got.first()));
+        if (lotZero)
+            QVERIFY2(got.first().startsWith(QStringLiteral("2000-01-01|")), qPrintable(got.first()));
+        QVERIFY(!QFile::exists(fx.folder() + QStringLiteral("RQ53377.mdb")));
+        Globals::MeasDbFile.clear();
+    }
+
+    // The generic download: the lot window holds the simulator's samples.
+    void genericDownload_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<int>("samples");
+        QTest::newRow("RQ 566644, 25 samples") << "RQ 566644" << "11" << 25;
+        QTest::newRow("RQ 501144, two channels") << "RQ 501144" << "11" << 12;
+        QTest::newRow("RQ 501144, one sample of one channel") << "RQ 501144" << "1" << 1;
+        QTest::newRow("PH 647, two samples") << "PH 647" << "01" << 2;
+    }
+    void genericDownload()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, flags);
+        QFETCH(int, samples);
+        ScriptedPrompts script;
+        Fprinter* f = connected(model, {lotOf(2, 3, QStringLiteral("1")), lotOf(4, samples, flags)});
+        QVERIFY2(f, qPrintable(script.report()));
+        chooseRow(2);
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(fx.meter->commands.mid(fx.meter->commands.size() - 2),
+                 QStringList({Globals::PrinterCommands.setlot + QStringLiteral("04"), Globals::PrinterCommands.getlot}));
+        const QList<Flot*> windows = lotWindows();
+        QCOMPARE(windows.size(), 1);
+        Flot* w = windows.first();
+        QCOMPARE(w->CurrentLotNumber(), int16_t(4));
+        QCOMPARE(w->ToBeSaved(), int16_t(-1));
+        platform::book::F1Book& sheet = *w->Sheet1;
+        const PrinterCommandSet& row = Globals::PrinterCommands;
+        QCOMPARE(sheet.MaxCol(), row.nch + 3);
+        QCOMPARE(sheet.MaxRow(), std::max(samples, 10));
+        QCOMPARE(sheet.LastRow(), samples);
+        const double start = basic::DateSerial(sim::LotStartYear, sim::LotStartMonth, sim::LotStartDay) +
+                             basic::TimeSerial(sim::LotStartHour, sim::LotStartMinute, 0);
+        const bool s = model != QLatin1String("RQ 566644");
+        for (int k = 1; k <= samples; ++k) {
+            const double when = start + (k - 1) * (s ? 15 : 900) / 86400.0;
+            QCOMPARE(basic::SerialToDate(sheet.NumberRC(k, 1)), basic::SerialToDate(when));
+            for (int i = 1; i <= 2; ++i) {
+                const bool on = model == QLatin1String("RQ 566644") || (i <= flags.size() && flags[i - 1] == '1');
+                if (!on)
+                    continue;
+                const uint16_t word = sim::GenericLotWord(4, k, i);
+                const double magnitude = word & 0x7FFF;
+                double expected = (word & 0x8000 ? -magnitude : magnitude) * row.m[size_t(i)] + row.q[size_t(i)];
+                if (model == QLatin1String("RQ 566644") && i == 1) {
+                    const double n = word & 0x3FFF;
+                    const int scale = word >> 14;
+                    expected = scale == 0 ? n * 100 : scale == 1 ? n : scale == 2 ? n * 10 : n / 10;
+                }
+                QVERIFY2(qAbs(sheet.NumberRC(k, i + 2) - expected) < 1e-9,
+                         qPrintable(QStringLiteral("sample %1 channel %2: %3, expected %4")
+                                        .arg(k)
+                                        .arg(i)
+                                        .arg(sheet.NumberRC(k, i + 2))
+                                        .arg(expected)));
+            }
+        }
+        QVERIFY(Globals::PortableConnected);
+        QVERIFY(f->b_getlot->isEnabled());
+    }
+
+    // A saved lot opens again only for the models the portable Open
+    // handles; an altered RQ 1979 workbook is not reported as valid.
+    void reopenAlteredRQ1979()
+    {
+        ScriptedPrompts script;
+        Fprinter* f = connected(QStringLiteral("RQ 566644"), {lotOf(3, 12, QStringLiteral("11"))});
+        QVERIFY(f);
+        chooseRow(1);
+        f->b_getlot->click();
+        Flot* w = lotWindows().value(0);
+        QVERIFY(w);
+        const QString saved = fx.folder() + QStringLiteral("lot.xls");
+        script.save(saved);
+        w->b_save->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        f->b_connect->click();
+
+        // The generic workbook is refused by the model check; Cancel ends.
+        script.open(saved).answer(Mb::OK, D(250)).open(QString());
+        f->b_open_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(lotWindows().size(), 1);
+
+        platform::book::Workbook book;
+        book.Read(saved);
+        book.SetTextRC(3, 2, QStringLiteral("RQ 1979"));
+        book.SetTextRC(5, 1, D(20));
+        book.SetNumberRC(15, 3, book.NumberRC(15, 3) + 1);
+        const QString altered = fx.folder() + QStringLiteral("altered.xls");
+        book.Write(altered, platform::book::FileExcel5);
+        f->cmb_model->setCurrentIndex(f->cmb_model->findText(QStringLiteral("RQ 1979")));
+        f->cmb_model_Click();
+        Globals::CurrentModel = QStringLiteral("RQ 1979");
+        script.answer(Mb::OK, QStringLiteral("RQ197X.LayoutLotFile"))
+            .open(altered)
+            .answer(Mb::No, D(198));
+        f->b_open_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::ChecksumState, int16_t(2));
+        QCOMPARE(f->status->text(), QString());
+    }
+
+    // Fewer samples than the header announces: every whole sample is kept
+    // and the user is told how many are missing; none shows a made-up value.
+    void shortLotSaysWhatIsMissing()
+    {
+        ScriptedPrompts script;
+        Fprinter* f = connected(QStringLiteral("RQ 501144"), {lotOf(1, 20, QStringLiteral("11"))});
+        QVERIFY(f);
+        QByteArray packet = sim::GenericLotPacket(QStringLiteral("RQ 501144"), Globals::PrinterCommands, 1, 20,
+                                                  QStringLiteral("11"));
+        // Drop the last three samples and a half, keep the end character.
+        packet = packet.left(packet.size() - 1 - 3 * 8 - 4) + packet.right(1);
+        fx.meter->script(Globals::PrinterCommands.getlot, packet);
+        chooseRow(1);
+        script.answer(Mb::OK, QStringLiteral("4 samples"));
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        Flot* w = lotWindows().value(0);
+        QVERIFY(w);
+        QCOMPARE(w->Sheet1->LastRow(), 16);
+        QCOMPARE(w->Sheet1->TextRC(17, 3), QString());
+    }
+
+    // The meter refuses the lot number: one message, the end command, the
+    // link closed, no lot window.
+    void refusedLotClosesTheLink()
+    {
+        ScriptedPrompts script;
+        Fprinter* f = connected(QStringLiteral("RQ 566644"), {lotOf(7, 5, QStringLiteral("11"))});
+        QVERIFY(f);
+        fx.meter->script(Globals::PrinterCommands.setlot + QStringLiteral("07"), QByteArray(1, portable_nak()));
+        chooseRow(1);
+        script.answer(Mb::OK, D(25));
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(lotWindows().isEmpty());
+        QVERIFY(!Globals::PortableConnected);
+        QVERIFY(!f->b_getlot->isEnabled());
+        QVERIFY(fx.meter->ended);
+    }
+
+    // No lot row current: nothing is sent and nothing is said.
+    void noRowNoRequest()
+    {
+        ScriptedPrompts script;
+        Fprinter* f = connected(QStringLiteral("RQ 566644"), {lotOf(7, 5, QStringLiteral("11"))});
+        QVERIFY(f);
+        const qsizetype sent = fx.meter->commands.size();
+        chooseRow(5);
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(fx.meter->commands.size(), sent);
+        QVERIFY(lotWindows().isEmpty());
+        QVERIFY(Globals::PortableConnected);
+    }
+
+private:
+    static char portable_nak() { return char(21); }
+};
+
+QTEST_MAIN(LotDownloadTest)
+#include "tst_lotdownload.moc"

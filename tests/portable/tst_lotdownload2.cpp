@@ -1,0 +1,207 @@
+// Lot downloads of the binary loggers and the single-lot meters, end to end:
+// the metersim tool's logger on a pseudo-terminal, connect, Get Lot # on a
+// status row, the new lot window's cells, Save, and the saved file read back
+// with a verified checksum. On the in-process line: a reply with a wrong
+// byte sum costs the three-try families three requests and one message, the
+// single-lot meters one request and no message.
+#include "PortableFixture.h"
+#include "app/Globals.h"
+#include "app/MainWindow.h"
+#include "platform/book/F1Book.h"
+#include "platform/book/Workbook.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "portable/StatusWindows.h"
+#include "sim/LoggerLots.h"
+#include "workbook/Flot.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::ui::ScriptedPrompts;
+namespace Mb = platform::ui::Mb;
+
+namespace {
+
+QList<Flot*> lotWindows(Fprinter* f)
+{
+    QList<Flot*> windows;
+    for (QMdiSubWindow* sub : f->mdiArea()->subWindowList())
+        if (auto* w = qobject_cast<Flot*>(sub->widget()))
+            windows << w;
+    return windows;
+}
+
+// Makes status row r current and presses Get Lot #.
+void getLot(Fprinter* f, int r)
+{
+    Fstatus::instance()->FB1Sts->SetActiveCell(r, 1);
+    f->b_getlot->click();
+}
+
+QString cell(Flot* w, int r, int c)
+{
+    return w->Sheet1->EntryRC(r, c);
+}
+
+// A cell shows the expected text, or holds its number.
+bool sameCell(Flot* w, int r, int c, const QString& expected)
+{
+    const QString text = w->Sheet1->TextRC(r, c).trimmed();
+    if (expected.isEmpty() || text == expected)
+        return text == expected;
+    bool ok = false;
+    const double v = expected.toDouble(&ok);
+    return ok && qAbs(w->Sheet1->NumberRC(r, c) - v) < 1e-9;
+}
+
+} // namespace
+
+class LotDownload2Test : public QObject {
+    Q_OBJECT
+    PortableFixture fx;
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void initTestCase() { PortableFixture::InitRun("lotdownload2"); }
+    void cleanup() { fx.tearDown(); }
+
+    void overPty_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("first");   // columns 3.. of row 1
+        // Temperatures in degrees: 73.0 °F is 22.8 °C.
+        QTest::newRow("RQ 53914 timed pH and T") << "RQ 53914" << QStringList{"--lots", "1:30:101"} << 1 << 30
+                                                 << QStringList{"7.00", "", "22.8"};
+        QTest::newRow("PH 614 timed mV and T") << "PH 614" << QStringList{"--lots", "1:30:011"} << 1 << 30
+                                               << QStringList{"", "-120.0", "22.8"};
+        QTest::newRow("RQ 53314 all channels") << "RQ 53314" << QStringList{"--lots", "1:40:1111"} << 1 << 40
+                                               << QStringList{"21.7", "22.2", "22.8", "23.3"};
+        QTest::newRow("RQ 53341 lot 0") << "RQ 53341" << QStringList{"--lod", "5", "--lots", "1:4:1"} << 1 << 5
+                                        << QStringList{"21.7", "22.2", "22.8", "23.3"};
+        QTest::newRow("RQ 55711") << "RQ 55711" << QStringList{"--count", "40"} << 1 << 40
+                                  << QStringList{"7.00", "-120.0", "20.0", ""};
+        QTest::newRow("RQ 53704") << "RQ 53704" << QStringList{"--count", "30"} << 1 << 30
+                                  << QStringList{"7.00", "-120.0", "20.0", ""};
+        QTest::newRow("KT 640") << "KT 640" << QStringList{"--count", "30"} << 1 << 30
+                                << QStringList{"10.00", "", "", "20.0", ""};
+    }
+    void overPty()
+    {
+        QFETCH(QString, model);
+        QFETCH(QStringList, args);
+        QFETCH(int, row);
+        QFETCH(int, rows);
+        QFETCH(QStringList, first);
+        QVERIFY(fx.setUp(false));
+        ScriptedPrompts script;
+        Fprinter* f = fx.portableOverPty(model, args);
+        QVERIFY(f);
+        f->b_connect->click();
+        PortableFixture::checkConnected(f);
+        getLot(f, row);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        const QList<Flot*> windows = lotWindows(f);
+        QCOMPARE(windows.size(), 1);
+        Flot* w = windows.first();
+        QCOMPARE(w->ToBeSaved(), int16_t(-1));
+        for (int i = 0; i < first.size(); ++i)
+            QVERIFY2(sameCell(w, 1, i + 3, first[i]),
+                     qPrintable(QStringLiteral("column %1: %2").arg(i + 3).arg(w->Sheet1->TextRC(1, i + 3))));
+        QVERIFY(!cell(w, rows, 1).isEmpty());
+        QVERIFY(cell(w, rows + 1, 1).isEmpty());
+
+        const QString file = m_dir.filePath(model.simplified().remove(QLatin1Char(' ')) + QStringLiteral(".xls"));
+        {
+            ScriptedPrompts save;
+            save.save(file);
+            w->b_save->click();
+            QVERIFY2(save.finished(), qPrintable(save.report()));
+        }
+        QCOMPARE(w->ToBeSaved(), int16_t(0));
+        workbook::Book back;
+        back.Read(file);
+        Globals::ChecksumState = 0;
+        Modulo1::VerifySheetChecksum(back, back);
+        QCOMPARE(Globals::ChecksumState, int16_t(1));
+        QCOMPARE(back.TextRC(3, 2), model);
+        QCOMPARE(back.EntryRC(15 + rows - 1, 1).isEmpty(), false);
+    }
+
+    // More records than the meter's own sample table holds download whole.
+    void largeSingleLot_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("RQ 53704") << "RQ 53704";
+        QTest::newRow("RQ 53604") << "RQ 53604";
+    }
+    void largeSingleLot()
+    {
+        QFETCH(QString, model);
+        QVERIFY(fx.setUp());
+        Fprinter* f = fx.portable(model);
+        fx.meter->sampleCount = 600;
+        f->b_connect->click();
+        PortableFixture::checkConnected(f);
+        ScriptedPrompts script;
+        getLot(f, 1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        const QList<Flot*> windows = lotWindows(f);
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.first()->ToBeSaved(), int16_t(-1));
+        QVERIFY(!windows.first()->Sheet1->TextRC(600, 1).isEmpty());
+        QVERIFY(windows.first()->Sheet1->TextRC(601, 1).isEmpty());
+        QCOMPARE(Globals::SheetRow, 600);
+    }
+
+    void wrongSum_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("RQ 53914") << "RQ 53914" << "LOT01" << 3 << true;
+        QTest::newRow("RQ 53314") << "RQ 53314" << "LOT01" << 3 << true;
+        QTest::newRow("RQ 53341") << "RQ 53341" << "LOT01" << 3 << true;
+        QTest::newRow("RQ 55711") << "RQ 55711" << "GLT" << 1 << false;
+        QTest::newRow("RQ 53704") << "RQ 53704" << "GLT" << 1 << false;
+        QTest::newRow("RQ 53604") << "RQ 53604" << "GLT" << 1 << false;
+    }
+    void wrongSum()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, request);
+        QFETCH(int, requests);
+        QFETCH(bool, message);
+        QVERIFY(fx.setUp());
+        Fprinter* f = fx.portable(model);
+        fx.meter->lots = {{1, 12, QStringLiteral("1001")}};
+        fx.meter->sampleCount = 12;
+        f->b_connect->click();
+        PortableFixture::checkConnected(f);
+        fx.meter->lotOptions.wrongSums = 3;
+        fx.meter->commands.clear();
+        ScriptedPrompts script;
+        if (message)
+            script.answer(Mb::OK, D(25));
+        getLot(f, 1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(fx.meter->commands.count(request), requests);
+        QVERIFY(lotWindows(f).isEmpty());
+        QVERIFY(Globals::NoDiscardPrompt);
+        // The next download of the same lot is whole again.
+        fx.meter->lotOptions.wrongSums = 0;
+        getLot(f, 1);
+        QCOMPARE(lotWindows(f).size(), 1);
+    }
+};
+
+QTEST_MAIN(LotDownload2Test)
+#include "tst_lotdownload2.moc"

@@ -1,0 +1,200 @@
+// lotbench: how long one large portable lot takes to download, against the
+// least time its protocol allows.
+//
+// A simulated logger is served on a pseudo-terminal at the line rate; the
+// program runs in Portable operation in a fresh application folder, connects,
+// and Get Lot # downloads the lot into a lot window. The least time is the
+// request and reply bytes at the line rate (10 bits a byte) plus the pauses
+// the protocol prescribes: the pause before listening (cmd2cmddelay), the
+// meter's answer latency and the silence that ends the reply. The program's
+// share is what it adds on top, which should stay within 5 %.
+//
+//   lotbench [--model "RQ 53914"] [--samples 4000] [--baud 9600] [--rounds 1]
+#include "app/ArkiFunzFiles.h"
+#include "app/Globals.h"
+#include "app/InstrumentDatabase.h"
+#include "app/MainWindow.h"
+#include "app/ShellGlobals.h"
+#include "app/StartUpWindow.h"
+#include "app/WindowCatalog.h"
+#include "platform/db/Database.h"
+#include "app/IniFiles.h"
+#include "portable/PortableLink.h"
+#include "portable/PrinterCommands.h"
+#include "portable/StatusWindows.h"
+#include "platform/book/F1Book.h"
+#include "sim/PortableMeter.h"
+#include "sim/PtyHost.h"
+#include "workbook/LotWindow.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <cstdio>
+
+namespace {
+
+// A fresh application folder: the shipped data files of the build's
+// application folder, a windows folder of its own.
+QString makeFolder(const QString& dir, const QString& binDir)
+{
+    const QString folder = dir + QLatin1Char('/');
+    for (const QFileInfo& f : QDir(binDir).entryInfoList(QDir::Files))
+        if (!f.isExecutable() && f.fileName() != QLatin1String("8944.ini") && f.fileName() != QLatin1String("debug.log"))
+            QFile::copy(f.absoluteFilePath(), folder + f.fileName());
+    QDir(folder).mkpath(QStringLiteral("windows"));
+    qputenv("APP_FOLDER_8944", dir.toUtf8());
+    qputenv("WINDOWS_FOLDER_8944", (folder + QStringLiteral("windows")).toUtf8());
+    return folder;
+}
+
+int lotWindowCount(Fprinter* f)
+{
+    int n = 0;
+    for (QMdiSubWindow* sub : f->mdiArea()->subWindowList())
+        if (qobject_cast<workbook::LotWindow*>(sub->widget()))
+            ++n;
+    return n;
+}
+
+// The silence that ends a reply, by family.
+int silenceOf(const QString& model)
+{
+    const QString m = model.trimmed();
+    if (m == QLatin1String("RQ 53914") || m == QLatin1String("PH 614") || m == QLatin1String("RQ 53964"))
+        return 2000;
+    if (m == QLatin1String("RQ 53314") || m == QLatin1String("RQ 53394") || m == QLatin1String("RQ 53374")
+        || m == QLatin1String("RQ 53341") || m == QLatin1String("RQ 53347"))
+        return 1000;
+    return 1200;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication a(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    p.addOptions({{QStringLiteral("model"), QStringLiteral("Portable model."), QStringLiteral("name"),
+                   QStringLiteral("RQ 53914")},
+                  {QStringLiteral("samples"), QStringLiteral("Samples of the lot."), QStringLiteral("n"),
+                   QStringLiteral("4000")},
+                  {QStringLiteral("baud"), QStringLiteral("Line rate."), QStringLiteral("rate"), QStringLiteral("9600")},
+                  {QStringLiteral("rounds"), QStringLiteral("Downloads timed."), QStringLiteral("n"),
+                   QStringLiteral("1")}});
+    p.process(a);
+    const QString model = p.value(QStringLiteral("model"));
+    const int samples = p.value(QStringLiteral("samples")).toInt();
+    const int baud = p.value(QStringLiteral("baud")).toInt();
+    const int rounds = std::max(1, p.value(QStringLiteral("rounds")).toInt());
+
+    QTemporaryDir dir;
+    const QString binDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    const QString folder = makeFolder(dir.path(), binDir);
+    qputenv("INSTANCE_LOCK_8944", ("lotbench-" + QUuid::createUuid().toString(QUuid::WithoutBraces)).toUtf8());
+    app::SetEndProgramHandler([] {});
+    app::RegisterSubsystems();
+
+    std::optional<PrinterCommandSet> row;
+    {
+        platform::db::Database db = platform::db::Database::open(Globals::InstrumentDatabasePath(folder));
+        platform::db::Recordset rs = db.openTable(QStringLiteral("Printer"));
+        row = portable::LookupPrinterRow(rs, model);
+    }
+    if (!row) {
+        std::fprintf(stderr, "lotbench: no Printer row for %s\n", qPrintable(model));
+        return 2;
+    }
+    sim::PortableMeter meter(model, *row);
+    const int branch = portable::StatusBranch(model);
+    const bool singleLot = branch >= 2 && branch <= 4;
+    const bool phLogger = branch == 5;
+    meter.lots = {{1, samples, QStringLiteral("1111")}};
+    if (phLogger)
+        meter.lots = {{1, samples, QStringLiteral("101")}};
+    meter.sampleCount = samples;
+    sim::PtyHost host(meter, baud);
+    if (!host.open()) {
+        std::fprintf(stderr, "lotbench: no pty: %s\n", qPrintable(host.errorText()));
+        return 1;
+    }
+    host.start();
+
+    const QString ini = folder + QStringLiteral("8944.ini");
+    ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944en.voc"), ini);
+    ArkiFunz::WriteIni(QStringLiteral("Ports"), QStringLiteral("COM1"), host.slavePath(), ini);
+    ArkiFunz::WriteIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("1"), ini);
+    ArkiFunz::WriteIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model, ini);
+    ArkiFunz::WriteIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QString::number(baud), ini);
+
+    frmStartUp start;
+    start.Form_Load();
+    start.Command1_Click();
+    Fprinter* f = Fprinter::instance();
+    if (!f) {
+        std::fprintf(stderr, "lotbench: Portable operation did not start\n");
+        return 1;
+    }
+    f->b_connect->click();
+    if (!Globals::PortableConnected) {
+        std::fprintf(stderr, "lotbench: the meter did not connect\n");
+        return 1;
+    }
+    // The line rate the connect left (some families fix their own).
+    const int lineBaud = f->MSComm1->Settings().section(QLatin1Char(','), 0, 0).toInt();
+    // The bytes of one download: the request and the lot reply.
+    qint64 replyBytes = 0;
+    qint64 requestBytes = 0;
+    if (singleLot) {
+        replyBytes = qint64(samples) * 17 + (branch == 4 ? 3 : 3);
+        requestBytes = row->requestprefix.size() + row->getlot.size() + 1;
+        // The sample count is read again first: the status request and its
+        // reply, ended by 2000 ms of silence.
+        requestBytes += row->status.size() + 1;
+        replyBytes += QByteArray::number(samples).size() + 2 + (branch == 4 ? 1 : 0);
+    } else {
+        const int perSample = phLogger ? 4 : 2 * std::min<int>(row->nch, 4);
+        replyBytes = qint64(samples) * perSample + 3;
+        requestBytes = row->getlot.size() + 3;
+    }
+    const double lineMs = double(requestBytes + replyBytes) * 10.0 * 1000.0 / lineBaud;
+    double pausesMs = row->cmd2cmddelay + silenceOf(model) + meter.latencyMs + row->prefixdelay;
+    if (singleLot)
+        pausesMs += row->cmd2cmddelay + 2000 + meter.latencyMs + row->prefixdelay;
+    const double leastMs = lineMs + pausesMs;
+
+    std::printf("model %s, %d samples, %d baud: %lld bytes, least %.0f ms (line %.0f ms, pauses %.0f ms)\n",
+                qPrintable(model), samples, lineBaud, requestBytes + replyBytes, leastMs, lineMs, pausesMs);
+    std::printf("%-8s %12s %12s %10s\n", "round", "elapsed ms", "added ms", "added %");
+    bool within = true;
+    for (int r = 1; r <= rounds; ++r) {
+        const int before = lotWindowCount(f);
+        Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
+        QElapsedTimer t;
+        t.start();
+        f->b_getlot->click();
+        const double elapsed = double(t.nsecsElapsed()) / 1e6;
+        if (lotWindowCount(f) != before + 1) {
+            std::fprintf(stderr, "lotbench: the lot was not downloaded\n");
+            return 1;
+        }
+        const double added = elapsed - leastMs;
+        const double share = 100.0 * added / leastMs;
+        within = within && share <= 5.0;
+        std::printf("%-8d %12.0f %12.0f %9.2f%%\n", r, elapsed, added, share);
+    }
+    std::printf("%s\n", within ? "within 5 %" : "ABOVE 5 %");
+    f->b_connect->click();
+    host.stop();
+    return within ? 0 : 3;
+}
