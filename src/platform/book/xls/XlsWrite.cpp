@@ -564,7 +564,9 @@ QByteArray encodeBiff5Stream(const BookData& book)
         offsets.push_back(pos);
         pos += uint32_t(s.size());
     }
-    QByteArray out = globals(offsets);
+    QByteArray out;
+    out.reserve(qsizetype(pos));
+    out.append(globals(offsets));
     for (const QByteArray& s : sheets)
         out.append(s);
     return out;
