@@ -168,6 +168,17 @@ QString KTXYZMeter::InfReply()
     return QStringLiteral("1030315103002-0125+59160400070000");
 }
 
+QString KTXYZMeter::InfReply(const QString& m)
+{
+    if (m != u"KT 724" && m != u"KT 734")
+        return InfReply();
+    // Two hexadecimal digits of mask: pH (1) calibrated 14 March 2025
+    // 10:30:15, offset -12.3 mV, slope 98.5 %, one buffer 7.010 in use;
+    // then the settings: ID 0034, expiry period 30 days, flags, TDS 1.00.
+    return QStringLiteral("01" "1" "  -12.3" "  098.5" "250314" "103015" "0N01" "  7.010" "250314" "103015" "+10"
+                          "0034" "30" "0D" " " "02" "01.413" "01.00" "00.50" "025.0");
+}
+
 QString KTXYZMeter::readingReply() const
 {
     const int phDecimals = mode == 0 ? 3 : mode == 1 ? 2 : 1;
@@ -309,7 +320,7 @@ void KTXYZMeter::answer(const QString& command, qint64 at)
     else if (command == u"GLP" && !kt)
         reply(frame(GlpReply(model, firmware)), at);
     else if (command == u"INF" && kt)
-        reply(frame(InfReply()), at);
+        reply(frame(InfReply(model)), at);
     else
         reply(frame(QString(QChar(21))), at);
 }

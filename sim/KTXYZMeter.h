@@ -94,6 +94,8 @@ public:
     // others.
     static QString GlpReply(const QString& model, const QString& firmware = QStringLiteral("1103"));
     static QString InfReply();
+    // The "INF" reply of a KT model: the KT 724 and KT 734 in their own layout.
+    static QString InfReply(const QString& model);
     static QByteArray frame(const QString& payload);
     static bool isReadingCommand(const QString& command);
     bool oneDigitHeader() const;

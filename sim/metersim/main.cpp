@@ -5,6 +5,7 @@
 //   metersim --prefix 35 --cmd 1=PH? --reading 1=7.01 --set 1=PHR
 //   metersim --portable --db build/bin/instr.mdb --model "RQ 53377"
 //   metersim --family ktxyz --model "RQ 779" --script RAS=Err7 --mode-at 3=2
+//   metersim --family ktxyz --model "KT 734" --log 200 --script "LDEC005=Err6"
 //
 // The model decides the framing as the program's bench link does: replies of
 // the STX models (the RQ 99X, the RQ 98X, the KTXYZ meters) and the RQ 988
@@ -21,6 +22,7 @@
 #include "bench/link/BenchFrame.h"
 #include "sim/BenchTableMeter.h"
 #include "sim/KTXYZMeter.h"
+#include "sim/LogMemory.h"
 #include "sim/PtyHost.h"
 #include "sim/RQ99XMeter.h"
 #include "sim/metersim/PortableMode.h"
@@ -240,6 +242,9 @@ int serveKtxyz(const QCommandLineParser& p)
     flagAt("glp-changed-at", &sim::KTXYZMeter::Change::glpChanged);
     flagAt("params-changed-at", &sim::KTXYZMeter::Change::paramsChanged);
     flagAt("warning-at", &sim::KTXYZMeter::Change::warning);
+    if (p.isSet(QStringLiteral("log")))
+        sim::InstallLog(meter, sim::LogMemory::Generate(meter.model, p.value(QStringLiteral("log")).toInt(),
+                                                        meter.firmware));
     applyFaults(meter, p);
     return serve(meter, p);
 }
@@ -270,6 +275,9 @@ int main(int argc, char** argv)
                         "(RQ \"1103\" new, \"1002\" old; KT \"01.105\")."),
          QStringLiteral("code")},
         {QStringLiteral("asleep"), QStringLiteral("Answer nothing before the wake-up \"zzzz\".")},
+        {QStringLiteral("log"),
+         QStringLiteral("Log memory of N generated records of each record type (RQ 99X, RQ 98X, KTXYZ)."),
+         QStringLiteral("n")},
         {QStringLiteral("baud"), QStringLiteral("Line rate used to pace replies."), QStringLiteral("rate"), QStringLiteral("9600")},
         {QStringLiteral("latency"), QStringLiteral("Milliseconds before a reply starts."), QStringLiteral("ms"), QStringLiteral("20")},
         {QStringLiteral("silence"), QStringLiteral("Fault: no reply, for the next N replies (-1 all)."), QStringLiteral("n")},
@@ -321,6 +329,10 @@ int main(int argc, char** argv)
             row, benchlink::IsStxModel(model) || model == QLatin1String("RQ 988") ? sim::Framing::StxEtx
                                                                                  : sim::Framing::CrEnded);
     sim::BenchTableMeter& meter = *served;
+    if (p.isSet(QStringLiteral("log")) && bench::IsRQ99X(model))
+        sim::InstallLog(static_cast<sim::RQ99XMeter&>(meter),
+                        sim::LogMemory::Generate(model, p.value(QStringLiteral("log")).toInt(),
+                                                 static_cast<sim::RQ99XMeter&>(meter).firmwareCode));
     meter.useTypicalReadings();
     for (const QString& v : p.values(QStringLiteral("reading")))
         if (indexed(v, k, text))

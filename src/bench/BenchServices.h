@@ -48,19 +48,31 @@
 //   .PlotFillSelection, RQ197X.PlotDataBench, .PlotDataSelection void(Book&)
 //   IonUnitsFrm.ChannelNo                             void(int channel)
 // Buttons and menus of other subsystems
-//   Fbench.LogCmd_Click, Fbench.b_LOG_Download_Click, TZ944477.GetLot,
 //   Globals.SaveLoggerDBAs, RQ50277.EmptyDB           void()
 //   RQ50277.SetLotSheet                               void(QWidget* lot, const QString& caption)
 //   RQ50277.ViewAll, .ViewSelected                    void(QWidget* lot)
 // Start-up and exit bookkeeping (CallIfProvided: skipped when absent)
-//   Fbench.InitLogSamplesArray, RQ556XX.InitUnits, RQ50277.LoadIni,
-//   RQ50277.SaveIni                                   void()
+//   RQ556XX.InitUnits, RQ50277.LoadIni, RQ50277.SaveIni void()
+// The log buttons (logs/GetLogCommands.h) reach by name what their families
+// do not provide yet:
+//   RQ988Code.GetLog, .SetSheetsForSource, .LoadRQ988LogDataIntoF1Book void()
+//   RQ988Code.ClearLogSheetsForNewLog                 bool(int16_t kind)
+//   Modulo1.ClearRecordTable, .MarkSelectedLots, .DownloadLogRQ50277,
+//   YxxSpecialFunction.SetEraseLogRecOptions          void()
+//   Modulo1.DownloadLog                               int16_t()
+//   Modulo1.DecodeLogRecords                          void(QString&)
+//   Modulo1.GroupRecordsIntoLots, .SortLogRecords     void(int16_t count)
+//   Modulo1.FillSheetFromLog                          void(int16_t count, Fbench&)
+//   TZ944477.DisableTurbidityButtons                  void(Fbench&)
+//   TZ944477.GetTurbidityLot                          bool(Fbench&)
+
 //
 // Windows are opened by their names through the main window's catalogue
-// (app::RegisterWindow): Fbsettings, RQ988GLPFrm, RQ988Operations,
+// (app::RegisterWindow): Fbsettings, RQ988Operations,
 // ChangeRngXYZForm, ChangeRng79XForm, ChangeRngKT70XForm, ChangeRngKT72XForm,
 // ChangeRngKT73XForm, ChangeRangeForm, YxxSpecialFunction, DBMenuFrm,
-// SelectFrm, LotSettingForm, Flot50277, Frmgraph, IonUnitsFrm, ItemsSelectFrm.
+// SelectFrm, LotSettingForm, Flot50277, Frmgraph, IonUnitsFrm, ItemsSelectFrm;
+// the GLP information window is called directly (glp/RQ988GLPFrm.h).
 // The settings dialog Fbsettings is filled through its child controls named
 // sdelay, smplmax, cmb_delay, cmb_port, cmb_baud, RQ197Xcmb_port,
 // RQ197XCOMMEdBox, RQ197Xcmb_baud and optExcel4.

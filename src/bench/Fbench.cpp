@@ -3,6 +3,7 @@
 #include "bench/ModelCommands.h"
 
 #include "app/Globals.h"
+#include "logs/GetLogCommands.h"
 #include "app/ShellGlobals.h"
 #include "app/WindowCatalog.h"
 #include "bench/BenchGlobals.h"
@@ -416,16 +417,12 @@ void Fbench::connectEvents()
     on(GLPCmd, &Fbench::GLPCmd_Click);
     on(FunctionCmd, &Fbench::FunctionCmd_Click);
     on(ShowDBCmd1, &Fbench::ShowDBCmd1_Click);
-    // The family handlers behind these buttons report their failures like
-    // every other handler of the window.
-    auto family = [this](QPushButton* b, const char* name) {
-        const QString procedure = QLatin1String(name);
-        connect(b, &QPushButton::clicked, this,
-                [procedure] { app::Guarded([&] { workbook::CallProcedure(procedure); }); });
-    };
-    family(btnGetLot, "TZ944477.GetLot");
-    family(LogCmd, "Fbench.LogCmd_Click");
-    family(b_LOG_Download, "Fbench.b_LOG_Download_Click");
+    // The log buttons report their failures like every other handler of the
+    // window.
+    connect(btnGetLot, &QPushButton::clicked, this, [this] { app::Guarded([this] { logs::btnGetLot_Click(*this); }); });
+    connect(LogCmd, &QPushButton::clicked, this, [this] { app::Guarded([this] { logs::LogCmdGuarded(*this); }); });
+    connect(b_LOG_Download, &QPushButton::clicked, this, [] { app::Guarded([] { logs::b_LOG_Download_Click(); }); });
+    logs::AttachStatusPanel(status);
     connect(cmb_model, &QComboBox::activated, this, [this] { app::Guarded([this] { cmb_model_Click(); }); });
     connect(tmr_lcd, &QTimer::timeout, this, [this] { app::Guarded([this] { tmr_lcd_Timer(); }); });
     connect(tmrSBTWatchdog, &QTimer::timeout, this, [this] { app::Guarded([this] { tmrSBTWatchdog_Timer(); }); });

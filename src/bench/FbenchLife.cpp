@@ -4,6 +4,7 @@
 
 #include "app/ArkiFunzFiles.h"
 #include "app/Firmware.h"
+#include "logs/LogSamples.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
 #include "app/InstanceMutex.h"
@@ -245,7 +246,7 @@ void Fbench::Form_Load()
     OperationsFormOpen = false;
     txtInstInfo->hide();
     CommErrorState = 0;
-    CallIfProvided(QStringLiteral("Fbench.InitLogSamplesArray"));
+    logs::InitLogSamplesArray();
     if (auto& load = app::Services().LoadLotTags)
         load();
     init_globals();

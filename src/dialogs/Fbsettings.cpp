@@ -17,6 +17,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 #include "workbook/Family.h"
@@ -72,11 +73,6 @@ bool isLinkWithUsb()
 bool isKtxyzUnits()
 {
     return isModel({"RQ 794", "RQ 797", "RQ 799"}) || isKtLink();
-}
-
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    platform::ui::setGeometryTwips(w, left, top, width, height);
 }
 
 bench::Fbench* benchWindow()
@@ -141,42 +137,26 @@ Fbsettings::Fbsettings(QWidget* parent) : QDialog(parent)
     platform::ui::resizeTwips(this, 8685, 6585);
     setFixedSize(size());
 
+    using platform::ui::NamedControl;
     auto group = [](QWidget* parent, const char* name, const QString& title, int l, int t, int w, int h) {
-        auto* g = new QGroupBox(title, parent);
-        g->setObjectName(QLatin1String(name));
-        place(g, l, t, w, h);
-        return g;
+        return NamedControl<QGroupBox>(parent, name, title, l, t, w, h);
     };
     auto label = [](QWidget* parent, const char* name, const QString& text, int l, int t, int w) {
-        auto* lb = new QLabel(text, parent);
-        lb->setObjectName(QLatin1String(name));
-        place(lb, l, t, w, 255);
-        return lb;
+        return NamedControl<QLabel>(parent, name, text, l, t, w, 255);
     };
     auto edit = [](QWidget* parent, const char* name, int maxLength, int l, int t, int w) {
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(QLatin1String(name));
+        auto* e = NamedControl<QLineEdit>(parent, name, l, t, w, 315);
         e->setMaxLength(maxLength);
-        place(e, l, t, w, 315);
         return e;
     };
     auto combo = [](QWidget* parent, const char* name, int l, int t, int w) {
-        auto* c = new QComboBox(parent);
-        c->setObjectName(QLatin1String(name));
-        place(c, l, t, w, 315);
-        return c;
+        return NamedControl<QComboBox>(parent, name, l, t, w, 315);
     };
     auto radio = [](QWidget* parent, const char* name, const QString& text, int l, int t, int w) {
-        auto* r = new QRadioButton(text, parent);
-        r->setObjectName(QLatin1String(name));
-        place(r, l, t, w, 255);
-        return r;
+        return NamedControl<QRadioButton>(parent, name, text, l, t, w, 255);
     };
     auto button = [](QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h) {
-        auto* b = new QPushButton(text, parent);
-        b->setObjectName(QLatin1String(name));
-        place(b, l, t, w, h);
-        return b;
+        return NamedControl<QPushButton>(parent, name, text, l, t, w, h);
     };
     auto rates = [](QComboBox* c) {
         for (int rate : {1200, 2400, 4800, 9600})

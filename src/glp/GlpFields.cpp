@@ -2,6 +2,7 @@
 
 #include "app/Conversions.h"
 #include "app/Globals.h"
+#include "app/MeterFloat.h"
 #include "bench/link/RQ99X.h"
 #include "glp/GlpRecord.h"
 #include "platform/basic/Basic.h"
@@ -121,6 +122,54 @@ long long minutesToExpiry(const GlpRecord& glp, double days, const QDateTime& no
                           + basic::TimeSerial(basic::Hour(glp.CalTime), basic::Minute(glp.CalTime), 0);
     const auto minuteOf = [](double serial) { return static_cast<long long>(std::floor(serial * 1440 + 1e-6)); };
     return minuteOf(expiry) - minuteOf(basic::ToSerial(now));
+}
+
+double strictDate(Cursor& c)
+{
+    const int yy = strictInt(c.take(2));
+    const int mm = strictInt(c.take(2));
+    const int dd = strictInt(c.take(2));
+    return calendarDate(yy, mm, dd);
+}
+
+double strictTime(Cursor& c, bool seconds)
+{
+    const int hh = strictInt(c.take(2));
+    const int mi = strictInt(c.take(2));
+    const int ss = seconds ? strictInt(c.take(2)) : 0;
+    return timeOfDay(hh, mi, ss);
+}
+
+double lenientDate(Cursor& c)
+{
+    const int yy = lenientInt(c.take(2));
+    const int mm = lenientInt(c.take(2));
+    const int dd = lenientInt(c.take(2));
+    return calendarDate(yy, mm, dd);
+}
+
+double lenientTime(Cursor& c, bool seconds)
+{
+    const int hh = lenientInt(c.take(2));
+    const int mi = lenientInt(c.take(2));
+    const int ss = seconds ? lenientInt(c.take(2)) : 0;
+    return timeOfDay(hh, mi, ss);
+}
+
+void statusBufferBlocks(Cursor& c, GlpRecord& g, int last)
+{
+    for (int k = 1; k <= last; ++k) {
+        if (k > 1 && g.BufferCount <= k - 1)
+            break;
+        GlpBuffer& b = g.Buffers[k];
+        b.FlagCode = strictInt(c.take(1));
+        b.Flag = c.take(1);
+        QString status = c.take(2);
+        b.FlagText = KTXYZCode::GlpStatusText(status);
+        b.Value = KTXYZCode::FormatByDecimals(c.take(7));
+        b.Date = dateText(strictDate(c));
+        b.Time = basic::FormatDate(strictTime(c), QStringLiteral("hh:mm:ss"));
+    }
 }
 
 } // namespace glpfields

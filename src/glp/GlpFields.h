@@ -57,6 +57,18 @@ int16_t digit(const QString& text);
 double calendarDate(int yy, int month, int day);
 // hh:mm:ss as a time of day; out-of-range values roll over.
 double timeOfDay(int hour, int minute, int second);
+// yymmdd and hhmm[ss] read as strict whole numbers (error 13 for a pair that
+// is no number), the value formed once every part is read.
+double strictDate(Cursor& c);
+double strictTime(Cursor& c, bool seconds = true);
+// The same read leniently (0 for a pair that is no number); never fails.
+double lenientDate(Cursor& c);
+double lenientTime(Cursor& c, bool seconds);
+// The status blocks of buffers 1 to `last` (buffer k only while BufferCount
+// is at least k): code digit, flag, two-digit status, a seven-character
+// value, date and time with seconds.
+void statusBufferBlocks(Cursor& c, GlpRecord& g, int last);
+
 // The regional short-date text of a date value.
 QString dateText(double date);
 

@@ -16,22 +16,6 @@ namespace {
 // KT 734) of the reply.
 enum class Form { OneDigit, TwoDigit };
 
-double strictDate(Cursor& c)
-{
-    const int yy = strictInt(c.take(2));
-    const int mm = strictInt(c.take(2));
-    const int dd = strictInt(c.take(2));
-    return calendarDate(yy, mm, dd);
-}
-
-double strictTime(Cursor& c)
-{
-    const int hh = strictInt(c.take(2));
-    const int mi = strictInt(c.take(2));
-    const int ss = strictInt(c.take(2));
-    return timeOfDay(hh, mi, ss);
-}
-
 QString compensationText(int code, const QString& previous)
 {
     switch (code) {
@@ -67,28 +51,9 @@ void phSection(Cursor& c, GlpRecord& g, Form form)
         g.PhOffset = masked(KTXYZCode::TextToNumberBySeparator(c.take(7)), QStringLiteral("###0.0"));
         g.PhSlope = masked(KTXYZCode::TextToNumberBySeparator(c.take(7)), QStringLiteral("###0.0"));
     }
-    {
-        const int yy = lenientInt(c.take(2));
-        const int mm = lenientInt(c.take(2));
-        const int dd = lenientInt(c.take(2));
-        g.CalDate = calendarDate(yy, mm, dd);
-        const int hh = lenientInt(c.take(2));
-        const int mi = lenientInt(c.take(2));
-        const int ss = lenientInt(c.take(2));
-        g.CalTime = timeOfDay(hh, mi, ss);
-    }
-    for (int k = 1; k <= 3; ++k) {
-        if (k > 1 && g.BufferCount <= k - 1)
-            break;
-        GlpBuffer& b = g.Buffers[k];
-        b.FlagCode = strictInt(c.take(1));
-        b.Flag = c.take(1);
-        QString status = c.take(2);
-        b.FlagText = KTXYZCode::GlpStatusText(status);
-        b.Value = KTXYZCode::FormatByDecimals(c.take(7));
-        b.Date = dateText(strictDate(c));
-        b.Time = basic::FormatDate(strictTime(c), QStringLiteral("hh:mm:ss"));
-    }
+    g.CalDate = lenientDate(c);
+    g.CalTime = lenientTime(c, true);
+    statusBufferBlocks(c, g, 3);
     const QString code = c.take(3);
     check(code);
     g.PhCheck1Code = code;

@@ -28,23 +28,6 @@ void phDefaults(GlpRecord& g, int buffers)
         g.Buffers[b].Value.clear();
 }
 
-// yymmdd and hhmmss read as strict integers, stored once each part is whole.
-double strictDate(Cursor& c)
-{
-    const int yy = strictInt(c.take(2));
-    const int mm = strictInt(c.take(2));
-    const int dd = strictInt(c.take(2));
-    return calendarDate(yy, mm, dd);
-}
-
-double strictTime(Cursor& c, bool seconds)
-{
-    const int hh = strictInt(c.take(2));
-    const int mi = strictInt(c.take(2));
-    const int ss = seconds ? strictInt(c.take(2)) : 0;
-    return timeOfDay(hh, mi, ss);
-}
-
 // A reading with its thresholds: the mask without decimals from `limit` on
 // (Rel mV and fourth section: 1000 included) or above it (ISE mV values).
 QString thresholdMasked(double v, bool includeLimit, const QString& whole, const QString& oneDecimal)
@@ -62,15 +45,8 @@ int16_t decodeRQ779(const QString& reply, GlpRecord& g)
             phDefaults(g, 3);
             return 0;
         }
-        {
-            const int yy = lenientInt(c.take(2));
-            const int mm = lenientInt(c.take(2));
-            const int dd = lenientInt(c.take(2));
-            g.CalDate = calendarDate(yy, mm, dd);
-            const int hh = lenientInt(c.take(2));
-            const int mi = lenientInt(c.take(2));
-            g.CalTime = timeOfDay(hh, mi, 0);
-        }
+        g.CalDate = lenientDate(c);
+        g.CalTime = lenientTime(c, false);
         g.PhOffset = masked(value(c.take(6)) / 10, QStringLiteral("###0.0"));
         g.PhSlope = masked(value(c.take(6)) / 10, QStringLiteral("###0.0"));
         g.BufferCount = strictInt(c.take(1));
@@ -123,28 +99,9 @@ int16_t DecodeGlpRQ794(const QString& reply, GlpTargets t)
             g.BufferCount = strictInt(c.take(1));
             g.PhOffset = masked(value(c.take(6)), QStringLiteral("###0.0"));
             g.PhSlope = masked(value(c.take(6)), QStringLiteral("###0.0"));
-            {
-                const int yy = lenientInt(c.take(2));
-                const int mm = lenientInt(c.take(2));
-                const int dd = lenientInt(c.take(2));
-                g.CalDate = calendarDate(yy, mm, dd);
-                const int hh = lenientInt(c.take(2));
-                const int mi = lenientInt(c.take(2));
-                const int ss = lenientInt(c.take(2));
-                g.CalTime = timeOfDay(hh, mi, ss);
-            }
-            for (int k = 1; k <= 5; ++k) {
-                if (k > 1 && g.BufferCount <= k - 1)
-                    break;
-                GlpBuffer& b = g.Buffers[k];
-                b.FlagCode = strictInt(c.take(1));
-                b.Flag = c.take(1);
-                QString status = c.take(2);
-                b.FlagText = KTXYZCode::GlpStatusText(status);
-                b.Value = KTXYZCode::FormatByDecimals(c.take(7));
-                b.Date = dateText(strictDate(c));
-                b.Time = basic::FormatDate(strictTime(c, true), QStringLiteral("hh:mm:ss"));
-            }
+            g.CalDate = lenientDate(c);
+            g.CalTime = lenientTime(c, true);
+            statusBufferBlocks(c, g, 5);
             const QString kind = c.take(1);
             check(kind);
             if (value(kind) == 0)

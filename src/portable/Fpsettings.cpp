@@ -9,6 +9,7 @@
 #include "app/WindowCatalog.h"
 #include "bench/link/LinkGlobals.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 
@@ -96,37 +97,24 @@ Fpsettings::Fpsettings(QWidget* parent) : QDialog(parent)
     platform::ui::resizeTwips(this, 8520, 5985);
     setFixedSize(size());
 
+    using platform::ui::NamedControl;
     auto group = [this](const char* name, const QString& title, int l, int t, int w, int h) {
-        auto* g = new QGroupBox(title, this);
-        g->setObjectName(QLatin1String(name));
-        place(g, l, t, w, h);
-        return g;
+        return NamedControl<QGroupBox>(this, name, title, l, t, w, h);
     };
     auto label = [](QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h) {
-        auto* lb = new QLabel(text, parent);
-        lb->setObjectName(QLatin1String(name));
-        place(lb, l, t, w, h);
-        return lb;
+        return NamedControl<QLabel>(parent, name, text, l, t, w, h);
     };
     auto combo = [](QWidget* parent, const char* name, const QStringList& items, int l, int t, int w) {
-        auto* c = new QComboBox(parent);
-        c->setObjectName(QLatin1String(name));
+        auto* c = NamedControl<QComboBox>(parent, name, l, t, w, 315);
         for (const QString& item : items)
             c->addItem(item, item.toInt());
-        place(c, l, t, w, 315);
         return c;
     };
     auto radio = [](QWidget* parent, const char* name, const QString& text, int l, int t, int w) {
-        auto* r = new QRadioButton(text, parent);
-        r->setObjectName(QLatin1String(name));
-        place(r, l, t, w, 255);
-        return r;
+        return NamedControl<QRadioButton>(parent, name, text, l, t, w, 255);
     };
     auto button = [](QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h) {
-        auto* b = new QPushButton(text, parent);
-        b->setObjectName(QLatin1String(name));
-        place(b, l, t, w, h);
-        return b;
+        return NamedControl<QPushButton>(parent, name, text, l, t, w, h);
     };
 
     QStringList ports;

@@ -767,27 +767,31 @@ private Q_SLOTS:
         QVERIFY2(script.finished(), qPrintable(script.report()));
     }
 
-    // A family handler behind Get Log, LOG Download or Get Lot that fails
-    // is reported in a message box; the window goes on.
+    // A family procedure that fails behind Get Log or Get Lot is reported in
+    // a message box; the window goes on, Get Log with its buttons enabled.
     void familyButtonFailureReported_data()
     {
         QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("procedure");
-        QTest::newRow("Get Log") << "LogCmd" << "Fbench.LogCmd_Click";
-        QTest::newRow("LOG Download") << "b_LOG_Download" << "Fbench.b_LOG_Download_Click";
-        QTest::newRow("Get Lot") << "btnGetLot" << "TZ944477.GetLot";
+        QTest::newRow("Get Log") << "LogCmd" << "RQ 988" << "RQ988Code.ClearLogSheetsForNewLog";
+        QTest::newRow("Get Lot") << "btnGetLot" << "TZ 9444-77" << "TZ944477.DisableTurbidityButtons";
     }
     void familyButtonFailureReported()
     {
         QFETCH(QString, button);
+        QFETCH(QString, model);
         QFETCH(QString, procedure);
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
         ScriptedPrompts script;
         auto w = fx.load();
-        workbook::services().provide<void()>(procedure, [] {
-            throw basic::RuntimeError(8012, QStringLiteral("The device is not open"));
-        });
+        Globals::CurrentModel = model;   // the route of the button
+        const auto fail = [] { throw basic::RuntimeError(8012, QStringLiteral("The device is not open")); };
+        if (procedure.startsWith(QLatin1String("RQ988Code.")))
+            workbook::services().provide<bool(int16_t)>(procedure, [fail](int16_t) -> bool { fail(); return false; });
+        else
+            workbook::services().provide<void(bench::Fbench&)>(procedure, [fail](bench::Fbench&) { fail(); });
         auto* b = w->findChild<QPushButton*>(button);
         QVERIFY(b);
         b->setEnabled(true);
@@ -795,6 +799,10 @@ private Q_SLOTS:
         b->click();
         workbook::services().withdraw(procedure);
         QVERIFY2(script.finished(), qPrintable(script.report()));
+        if (button == u"LogCmd") {
+            QVERIFY(w->LogCmd->isEnabled());
+            QVERIFY(w->b_connect->isEnabled());
+        }
     }
 
     // Log Sample: the table-driven models write the last reading as a row

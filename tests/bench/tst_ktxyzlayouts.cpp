@@ -9,6 +9,7 @@
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
 #include "families/ktxyz/KTXYZLayouts.h"
+#include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Services.h"
@@ -288,6 +289,7 @@ private Q_SLOTS:
         Globals::SheetMode = int16_t(log ? (opened ? 4 : 2) : (opened ? 3 : 1));
         Globals::ReadingMode = 0;
         Globals::FileTempHeader = QStringLiteral("file T");
+        Globals::TempUnitLabel = QStringLiteral("lcd T");
         Globals::FileEcUnit = QStringLiteral("d304");
         Globals::FileTdsUnit = QStringLiteral("ppm");
         Globals::EcUnit = QStringLiteral("uS");
@@ -310,7 +312,11 @@ private Q_SLOTS:
             return;
         }
         const bool fileTitles = opened;
-        const QString t = fileTitles ? Globals::FileTempHeader : (unit == 0 ? QStringLiteral("d441") : QStringLiteral("d181"));
+        // The KT 754 log takes the unit label the LCD panel last showed.
+        const QString byUnit = unit == 0 ? QStringLiteral("d441") : QStringLiteral("d181");
+        const QString t = fileTitles ? Globals::FileTempHeader
+                          : model == u"KT 754" && log ? Globals::TempUnitLabel
+                                                       : byUnit;
         const QString e = fileTitles ? Globals::FileEcUnit : QStringLiteral("EC");
         const QString d = fileTitles ? Globals::FileTdsUnit : QStringLiteral("TDS");
         const bool units = model == u"KT 724" || model == u"KT 734";

@@ -436,6 +436,28 @@ private Q_SLOTS:
         QCOMPARE(KTXYZCode::GlpReportTextRQ986(source()), joined(head("RQ 986") + body));
     }
 
+    // Italian regional settings: the dates and times of the report follow
+    // them; the period is read by them.
+    void regionalSettings()
+    {
+        basic::RegionalSettings italian;
+        italian.sDecimal = ",";
+        italian.sThousand = ".";
+        italian.sShortDate = "dd/MM/yyyy";
+        italian.sTime = ".";
+        italian.iDate = 1;
+        italian.iTime = 1;
+        basic::regional() = italian;
+        phRecord();
+        info.CalExpiryDays = "2,5";   // two days, halves to even
+        now = QDateTime(QDate(2025, 3, 16), QTime(10, 30));
+        const QStringList l = lines(KTXYZCode::PhReportText(KTXYZCode::PhReportRQ779, source()));
+        basic::regional() = basic::RegionalSettings{};
+        QCOMPARE(l.at(5), QStringLiteral("<227>: -1 <48>"));
+        QCOMPARE(l.at(7), QStringLiteral("<84>:  14/03/2025"));
+        QCOMPARE(l.at(8), QStringLiteral("<83>:  10.30"));
+    }
+
     void kt754Info()
     {
         info.TemperatureUnitText = "<449>";

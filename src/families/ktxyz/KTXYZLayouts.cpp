@@ -1,4 +1,5 @@
 #include "families/ktxyz/KTXYZLayouts.h"
+#include "families/ktxyz/KTXYZLinkGlobals.h"
 
 #include "app/Firmware.h"
 #include "app/Globals.h"
@@ -49,9 +50,11 @@ StateTitles stateTitles(const SheetLayout& layout)
     case TemperatureRule::None:
         break;
     case TemperatureRule::Unit:
-    case TemperatureRule::UnitLabel:
-        // The unit label of the LCD panel follows the same rule.
         t.temperature = opened ? Globals::FileTempHeader : byUnit;
+        break;
+    case TemperatureRule::UnitLabel:
+        // The unit label that the LCD panel took when it was last cleared.
+        t.temperature = opened ? Globals::FileTempHeader : Globals::TempUnitLabel;
         break;
     }
     t.ec = opened ? Globals::FileEcUnit : QStringLiteral("EC");

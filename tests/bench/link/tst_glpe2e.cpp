@@ -11,12 +11,17 @@
 #include "bench/Fbench.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "glp/GlpRecord.h"
+#include "glp/RQ988GLPFrm.h"
+#include "platform/ui/TextBox.h"
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/ScriptedPrompts.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 
@@ -77,6 +82,73 @@ private Q_SLOTS:
         QCOMPARE(g.BufferCount, int16_t(2));
         w.b_connect->click();
         w.hide();
+    }
+
+    // The GLP Info button of a connected meter shows the report of the
+    // simulator's calibration, and the report prints (to a PDF file here).
+    void glpInfoWindow_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("reportLines");
+        QTest::newRow("KT 734") << "KT 734" << QStringList{"D110:  KT 734", "D67 ID:  0034", "D131 - pH ", "  D86:  -12.3 mV",
+                                                            "  D45:  98.5 % ", "  D85:  7.010 pH ", "  D131 - Rel mV "};
+        QTest::newRow("RQ 987") << "RQ 987"
+                                << QStringList{"D110:  RQ 987", "D86:  -12.5 mV ", "D45:  98.0 % ", "D85:  4.01 pH ",
+                                               "D87:  7.01 pH ", "D84:  3/15/2003", "D83:  10:30", "D44:  2",
+                                               "D227: -366 D48"};
+    }
+    void glpInfoWindow()
+    {
+        QFETCH(QString, model);
+        QFETCH(QStringList, reportLines);
+        MeterSim sim(QStringLiteral("ktxyz"), model, {"--firmware", "1103"});
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
+        WindowRoad road(model, sim.device());
+        PromptsSkippingUnbuilt prompts;
+        bench::Fbench w;
+        w.Form_Load();
+        w.show();
+        w.b_connect->click();
+        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        QVERIFY(w.MSComm1->PortOpen());
+        QVERIFY(w.GLPCmd->isVisible());
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("glp.pdf"));
+        platform::ui::PrintDialogAnswer printed;
+        printed.outputFileName = pdf;
+        QString report;
+        prompts.script.modal(
+            [&](QWidget* d) {
+                auto* glp = qobject_cast<RQ988GLPFrm*>(d);
+                QVERIFY(glp && glp->isVisible());
+                report = model.startsWith(QLatin1String("KT")) ? glp->GLPText79X->text() : glp->GLPText->text();
+                glp->PrintCmd->click();
+                glp->CloseCmd->click();
+            },
+            QStringLiteral("RQ988GLPFrm"));
+        prompts.script.print(printed);
+        w.GLPCmd->click();
+        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        QVERIFY(!RQ988GLPFrm::instance());
+        QCOMPARE(report.count(Globals::DictTexts.value(110) + QStringLiteral(":  ")), 1);
+        for (const QString& l : reportLines)
+            QVERIFY2(report.contains(expand(l)), qPrintable(expand(l) + QStringLiteral(" in\n") + report));
+        QVERIFY(QFile(pdf).size() > 0);
+        w.b_connect->click();
+        w.hide();
+    }
+
+private:
+    // "D<n>" in an expected line stands for dictionary entry n.
+    static QString expand(const QString& marked)
+    {
+        QString out = marked;
+        QRegularExpression entry(QStringLiteral("D(\\d+)"));
+        QRegularExpressionMatch m;
+        while ((m = entry.match(out)).hasMatch())
+            out.replace(m.capturedStart(), m.capturedLength(), Globals::DictTexts.value(m.captured(1).toInt()));
+        return out;
     }
 };
 

@@ -254,7 +254,7 @@ private Q_SLOTS:
         if (RQ988GLPFrm* w = RQ988GLPFrm::instance())
             QVERIFY(!w->isVisible());
         RQ988GLPFrm::Unload();
-        QCOMPARE(b.neighbours.glpReply, model.startsWith(QLatin1String("KT")) ? sim::KTXYZMeter::InfReply()
+        QCOMPARE(b.neighbours.glpReply, model.startsWith(QLatin1String("KT")) ? sim::KTXYZMeter::InfReply(model)
                                                                            : sim::KTXYZMeter::GlpReply(model, b.meter.firmware));
         QVERIFY(b.view.calls.contains(QStringLiteral("EnableBenchCommands")));
         QVERIFY(b.view.calls.contains(QStringLiteral("SetBenchSheetNames 1")));

@@ -1,0 +1,230 @@
+// The bench window's log buttons: Get Log routes the download by model (and
+// for the RQ 98X by firmware), LOG Download serves the RQ 997, RQ 999 and
+// RQ 996, Get Lot the TZ 9444-77; and the photometer download sequence with
+// its save-first prompt.
+#include "logs/GetLogCommands.h"
+#include "logs/LogDownload.h"
+#include "logs/LogSamples.h"
+
+#include "app/Firmware.h"
+#include "app/Globals.h"
+#include "bench/BenchGlobals.h"
+#include "bench/Fbench.h"
+#include "bench/link/RQ99X.h"
+#include "families/ktxyz/KTXYZLayouts.h"
+#include "platform/book/F1Book.h"
+#include "platform/ui/Prompts.h"
+#include "workbook/BenchWindow.h"
+#include "workbook/Services.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <memory>
+
+namespace logs {
+
+namespace {
+
+QString D(int n)
+{
+    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
+}
+
+std::unique_ptr<LabelProgress> g_statusProgress;
+
+using Download = void (*)();
+
+struct KtxyzRoute {
+    const char* model;
+    Download download;     // new protocol (or the only one)
+    Download oldFirmware;  // RQ 98X with old firmware; nullptr: none
+};
+
+const KtxyzRoute kKtxyzRoutes[] = {
+    {"RQ 794", &KTXYZCode::GetLogRQ794, nullptr},
+    {"RQ 799", &KTXYZCode::GetLogRQ794, nullptr},
+    {"RQ 797", &KTXYZCode::GetLogRQ797, nullptr},
+    {"KT 704", &KTXYZCode::GetLogRQ797, nullptr},
+    {"KT 724", &KTXYZCode::GetLogKT724, nullptr},
+    {"KT 734", &KTXYZCode::GetLogKT734, nullptr},
+    {"KT 754", &KTXYZCode::GetLogKT754, nullptr},
+    {"RQ 984", &KTXYZCode::GetLogRQ98X, &GetLogRQ984Old},
+    {"RQ 987", &KTXYZCode::GetLogRQ98X, &GetLogRQ987Old},
+    {"RQ 986", &KTXYZCode::GetLogRQ98X, &GetLogRQ986Old},
+    {"RQ 981", &KTXYZCode::GetLogRQ98X, &GetLogRQ981Old},
+};
+
+void ktxyzRoute(const KtxyzRoute& route)
+{
+    if (Globals::LayoutMode != 2 && KTXYZCode::ClearLogSheetsForNewLog(1))
+        return;
+    Globals::SheetMode = 2;
+    KTXYZCode::UpdateSheetLayoutForLogType();
+    InitLogSamplesArray();
+    if (!route.oldFirmware || KTXYZCode::IsNewFirmware(Globals::FirmwareVersion))
+        route.download();
+    else
+        route.oldFirmware();
+}
+
+void setEnabled(std::initializer_list<QPushButton*> buttons, bool on)
+{
+    for (QPushButton* b : buttons)
+        if (b)
+            b->setEnabled(on);
+}
+
+void rq988Route(bench::Fbench& w)
+{
+    setEnabled({w.LogCmd, w.b_connect, w.b_autolog, w.b_logsample, w.b_print, w.b_save, w.b_export, w.b_clear,
+                w.b_plot, w.FunctionCmd},
+               false);
+    if (workbook::CallFunction<bool, int16_t>(QStringLiteral("RQ988Code.ClearLogSheetsForNewLog"), true, 0)) {
+        setEnabled({w.LogCmd, w.FunctionCmd, w.b_connect, w.b_autolog, w.b_logsample, w.b_print, w.b_save,
+                    w.b_export, w.b_clear, w.b_plot},
+                   true);
+        return;
+    }
+    Globals::RQ988SheetMode = 2;
+    workbook::CallProcedure(QStringLiteral("RQ988Code.SetSheetsForSource"));
+    workbook::CallProcedure(QStringLiteral("RQ988Code.GetLog"));
+    workbook::CallProcedure(QStringLiteral("RQ988Code.LoadRQ988LogDataIntoF1Book"));
+    setEnabled({w.b_connect, w.b_print, w.b_save, w.b_export, w.b_clear, w.b_plot}, true);
+    if (Globals::RQ988Connected)
+        setEnabled({w.FunctionCmd, w.LogCmd, w.b_autolog, w.b_logsample}, true);
+}
+
+// Decode, group, sort and fill of a photometer log that was read.
+void photometerFill(bench::Fbench& w)
+{
+    workbook::CallProcedure(QStringLiteral("Modulo1.DecodeLogRecords"), Globals::YxxRecordText);
+    workbook::CallProcedure(QStringLiteral("Modulo1.GroupRecordsIntoLots"), Globals::YxxRecordCount);
+    workbook::CallProcedure(QStringLiteral("Modulo1.SortLogRecords"), Globals::YxxRecordCount);
+    workbook::CallProcedure<int16_t&, bench::Fbench&>(QStringLiteral("Modulo1.FillSheetFromLog"),
+                                                      Globals::YxxRecordCount, w);
+}
+
+void photometerDownload(bench::Fbench& w)
+{
+    workbook::CallProcedure<workbook::Book&, int>(QStringLiteral("Modulo1.SetupFamilySheet"), *w.F1Book1, 2);
+    workbook::CallProcedure(QStringLiteral("Modulo1.ClearRecordTable"));
+    if (workbook::CallFunction<int16_t>(QStringLiteral("Modulo1.DownloadLog"), int16_t(1)) == 0)
+        photometerFill(w);
+}
+
+} // namespace
+
+void AttachStatusPanel(QLabel* status)
+{
+    if (!status) {
+        SetProgressPanel(nullptr);
+        g_statusProgress.reset();
+        return;
+    }
+    g_statusProgress = std::make_unique<LabelProgress>(status);
+    SetProgressPanel(g_statusProgress.get());
+    QObject::connect(status, &QObject::destroyed, [label = status] {
+        if (!g_statusProgress || g_statusProgress->label() != label)
+            return;
+        if (CurrentProgressPanel() == g_statusProgress.get())
+            SetProgressPanel(nullptr);
+        g_statusProgress.reset();
+    });
+}
+
+void LogCmd_Click(bench::Fbench& w)
+{
+    const QString model = Globals::CurrentModel.trimmed();
+    for (const KtxyzRoute& route : kKtxyzRoutes) {
+        if (model == QLatin1String(route.model)) {
+            ktxyzRoute(route);
+            return;
+        }
+    }
+    if (model == QLatin1String("Y 644")) {
+        if (Globals::PhotometerFamily != 644)
+            return;
+        w.LogCmd->setEnabled(false);
+        if (SavePreviousLogRecs(w))
+            return;
+        photometerDownload(w);
+        w.LogCmd->setEnabled(true);
+    } else if (model == QLatin1String("RQ 988")) {
+        rq988Route(w);
+    } else if (model == QLatin1String("RQ 50277")) {
+        if (Globals::PhotometerFamily != 502)
+            return;
+        w.LogCmd->setEnabled(false);
+        if (SavePreviousLogRecs(w))
+            return;
+        workbook::CallProcedure(QStringLiteral("Modulo1.DownloadLogRQ50277"));
+        w.LogCmd->setEnabled(true);
+    }
+}
+
+void LogCmdGuarded(bench::Fbench& w)
+{
+    try {
+        LogCmd_Click(w);
+    } catch (...) {
+        setEnabled({w.LogCmd, w.b_connect, w.b_autolog, w.b_logsample, w.b_print, w.b_save, w.b_export, w.b_clear,
+                    w.b_plot},
+                   true);
+        throw;
+    }
+}
+
+void b_LOG_Download_Click()
+{
+    InitLogSamplesArray();
+    const QString model = Globals::CurrentModel.trimmed();
+    if (model != QLatin1String("RQ 997") && model != QLatin1String("RQ 999") && model != QLatin1String("RQ 996"))
+        return;
+    if (Globals::RQ99XFirmwareCode == QLatin1String("04"))
+        GetLogRQ99X();
+    else
+        GetLogRQ99XOld();
+}
+
+void btnGetLot_Click(bench::Fbench& w)
+{
+    if (w.F1Book1->TypeRC(1, 1) != 0) {
+        Globals::DataModified = true;
+        const int16_t r = w.ClearSheet(true);
+        w.lcd_clear();
+        if (r == 0)
+            return;
+        if (r != 7) {
+            platform::ui::MsgBox(D(185), platform::ui::Mb::OKOnly);
+            return;
+        }
+    }
+    workbook::CallProcedure<bench::Fbench&>(QStringLiteral("TZ944477.DisableTurbidityButtons"), w);
+    if (workbook::CallFunction<bool, bench::Fbench&>(QStringLiteral("TZ944477.GetTurbidityLot"), false, w)) {
+        workbook::CallProcedure<bench::Fbench&>(QStringLiteral("TZ944477.EnableTurbidityButtons"), w);
+    } else {
+        w.b_connect->setText(D(3));
+        setEnabled({w.b_connect, w.b_settings, w.b_exit}, true);
+    }
+}
+
+bool SavePreviousLogRecs(bench::Fbench& w)
+{
+    const int16_t r = w.ClearSheetBeforeLogDownload(true);
+    if (r == workbook::ClearResult::Cancelled || r == workbook::ClearResult::SaveCancelled) {
+        w.LogCmd->setEnabled(true);
+        return true;
+    }
+    return false;
+}
+
+void Y644_LogRecsDownload(bench::Fbench& w)
+{
+    photometerDownload(w);
+    workbook::CallProcedure(QStringLiteral("Modulo1.MarkSelectedLots"));
+    workbook::CallProcedure(QStringLiteral("YxxSpecialFunction.SetEraseLogRecOptions"));
+}
+
+} // namespace logs

@@ -1,0 +1,399 @@
+// The KTXYZ log download engine with its member table, and what all the log
+// downloads share.
+#include "logs/LogDownload.h"
+
+#include "app/Globals.h"
+#include "app/Trace.h"
+#include "bench/BenchGlobals.h"
+#include "bench/link/BenchLink.h"
+#include "families/ktxyz/KTXYZLink.h"
+#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "families/ktxyz/KTXYZLogRows.h"
+#include "logs/LogParsers.h"
+#include "logs/LogRecords.h"
+#include "platform/basic/Basic.h"
+#include "platform/comm/MSComm.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/Prompts.h"
+#include "workbook/BenchWindow.h"
+#include "workbook/Workbook.h"
+
+#include <QLabel>
+#include <algorithm>
+#include <cmath>
+
+namespace logs {
+
+namespace Mb = platform::ui::Mb;
+
+namespace {
+
+ProgressPanel* g_panel = nullptr;
+
+QString D(int n)
+{
+    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
+}
+
+} // namespace
+
+void SetProgressPanel(ProgressPanel* panel)
+{
+    g_panel = panel;
+}
+
+ProgressPanel* CurrentProgressPanel()
+{
+    return g_panel;
+}
+
+// ---- the status label as a progress bar ----------------------------------
+
+void LabelProgress::begin()
+{
+    m_caption = m_label->text();
+    setPercent(0);
+}
+
+void LabelProgress::setPercent(int percent)
+{
+    const int p = std::clamp(percent, 0, 100);
+    const double stop = p / 100.0;
+    m_label->setText(QStringLiteral("%1%").arg(p));
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setStyleSheet(QStringLiteral("color: white; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                                          "stop:0 navy, stop:%1 navy, stop:%2 gray, stop:1 gray);")
+                               .arg(stop)
+                               .arg(std::min(1.0, stop + 0.0001)));
+    m_label->repaint();
+}
+
+void LabelProgress::end()
+{
+    m_label->setStyleSheet(QString());
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_label->setText(m_caption);
+    m_label->repaint();
+}
+
+void LabelProgress::takeFocus()
+{
+    m_label->setFocus();
+}
+
+// ---- commands, counts, progress -------------------------------------------
+
+QString RecordCommand(const QString& prefix, int record)
+{
+    return prefix + QStringLiteral("%1").arg(record, 3, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+bool countReadable(const QString& reply)
+{
+    return basic::IsNumeric(reply.left(3));
+}
+
+} // namespace
+
+std::optional<int16_t> RecordCount(const QString& reply)
+{
+    if (!countReadable(reply))
+        return std::nullopt;
+    std::optional<int16_t> count;
+    basic::PassOver([&] { count = basic::CInt(basic::Val(reply)); });
+    return count;
+}
+
+std::optional<std::vector<int16_t>> RecordCounts(const QString& reply, int fields)
+{
+    if (!countReadable(reply))
+        return std::nullopt;
+    std::vector<int16_t> counts;
+    for (int k = 0; k < fields; ++k) {
+        const QString field = basic::Mid(reply, 1 + 4 * k, 4).trimmed();
+        bool whole = !field.isEmpty();
+        for (const QChar c : field)
+            whole = whole && c.isDigit();
+        if (!whole)
+            return std::nullopt;
+        const int value = field.toInt();
+        if (value > 32767)
+            return std::nullopt;
+        counts.push_back(int16_t(value));
+    }
+    return counts;
+}
+
+int RoundedPercent(int done, int total)
+{
+    if (total <= 0)
+        return 100;
+    return std::clamp(int(basic::RoundHalfEven(done * 100.0 / total)), 0, 100);
+}
+
+int TruncatedPercent(int done, int total)
+{
+    if (total <= 0)
+        return 100;
+    return std::clamp(done * 100 / total, 0, 100);
+}
+
+// ---- closing messages ---------------------------------------------------------
+
+void ShowDownloadFailure(int16_t errorState, Failure reason, bool alreadyShown)
+{
+    const QString cr = QStringLiteral("\r");
+    switch (errorState) {
+    case 6:
+        platform::ui::MsgBox(D(215) + cr + D(211), Mb::OKOnly + Mb::Exclamation);
+        return;
+    case 7:
+        platform::ui::MsgBox(D(210) + cr + D(211), Mb::OKOnly + Mb::Exclamation);
+        return;
+    case 8:
+        platform::ui::MsgBox(D(217) + cr + D(211), Mb::OKOnly + Mb::Exclamation);
+        return;
+    case 0:
+        switch (reason) {
+        case Failure::Link:
+            if (!alreadyShown)
+                platform::ui::MsgBox(D(25), Mb::OKOnly + Mb::Critical);
+            return;
+        case Failure::Unreadable:
+            platform::ui::MsgBox(D(591), Mb::OKOnly + Mb::Exclamation);
+            return;
+        case Failure::Unsupported:
+            platform::ui::MsgBox(D(592), Mb::OKOnly + Mb::Exclamation);
+            return;
+        }
+        return;
+    default:
+        platform::ui::MsgBox(D(25), Mb::OKOnly + Mb::Critical);
+        return;
+    }
+}
+
+void ShowRecordsLeftOut(int leftOut, int kept)
+{
+    if (leftOut <= 0)
+        return;
+    platform::ui::MsgBox(D(593) + QStringLiteral("\r") + D(594) + QStringLiteral(" ") + QString::number(kept) +
+                             QStringLiteral("\r") + D(595) + QStringLiteral(" ") + QString::number(leftOut),
+                         Mb::OKOnly + Mb::Exclamation);
+}
+
+} // namespace logs
+
+// ---------------------------------------------------------------------------
+// The KTXYZ engine
+
+namespace KTXYZCode {
+
+namespace {
+
+using logs::Failure;
+
+// One group of models sharing a command set.
+struct Member {
+    QString countCommand;         // "NSL", "NSLP" or "SAM"
+    std::vector<QString> prefixes; // record prefix of each count, in request order
+    bool (*parse)(const QString&);
+    void (*finish)(int16_t count);
+    bool roundedProgress;         // i x 100 / count rounded; else done x 100 / sum truncated
+};
+
+void finishRQ98X(int16_t count)
+{
+    SetSecondsTimeStampRQ98X(count);
+    LoadLogDataIntoF1Book();
+}
+void finishAll(int16_t)
+{
+    LoadLogDataIntoF1Book();
+}
+void finishRQ797(int16_t)
+{
+    LoadRQ797LogDataIntoF1Book();
+}
+void finishKT724(int16_t)
+{
+    LoadKT724LogDataIntoF1Book();
+}
+void finishKT734(int16_t)
+{
+    LoadKT734LogDataIntoF1Book();
+}
+void finishKT754(int16_t)
+{
+    LoadKT754LogDataIntoF1Book();
+}
+
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+const Member kRQ98X{S("NSL"), {S("LOD ")}, &ParseRQ98XLogRecord, &finishRQ98X, true};
+const Member kRQ794{S("NSLP"), {S("LODP")}, &ParsePhLogRecord, &finishAll, true};
+const Member kRQ797{S("SAM"), {S("LDPH"), S("LDMV"), S("LDIS")}, &ParsePhLogRecord, &finishRQ797, false};
+const Member kKT724{S("SAM"), {S("LDEC"), S("LDTD"), S("LDNC")}, &ParseEcLogRecord, &finishKT724, false};
+const Member kKT734{S("SAM"), {S("LDPH"), S("LDMV"), S("LDEC"), S("LDTD"), S("LDNC")}, &ParseEcLogRecord,
+                    &finishKT734, false};
+const Member kKT754{S("SAM"), {S("LDDO")}, &ParseDoLogRecord, &finishKT754, false};
+
+// The bench clock, kept on entry and put back on every way out.
+class ClockHold {
+public:
+    ClockHold()
+    {
+        if ((m_window = workbook::benchWindow())) {
+            m_was = m_window->timerEnabled();
+            m_window->enable_timer(false);
+        }
+    }
+    // A meter lost during the download stays without its clock.
+    ~ClockHold()
+    {
+        if (!m_window || workbook::benchWindow() != m_window)
+            return;
+        benchlink::Link* link = AttachedLink();
+        const bool connected = link && link->view().MSComm1().PortOpen();
+        if (connected || !m_was)
+            m_window->enable_timer(m_was);
+    }
+
+private:
+    workbook::BenchWindow* m_window = nullptr;
+    bool m_was = false;
+};
+
+// The progress bar, back to the normal panel on every way out.
+class ProgressHold {
+public:
+    ProgressHold() : m_panel(logs::CurrentProgressPanel())
+    {
+        if (m_panel)
+            m_panel->begin();
+    }
+    ~ProgressHold()
+    {
+        if (m_panel)
+            m_panel->end();
+    }
+    void set(int percent)
+    {
+        if (m_panel)
+            m_panel->setPercent(std::clamp(percent, 0, 100));
+    }
+
+private:
+    logs::ProgressPanel* m_panel;
+};
+
+void traceMarker()
+{
+    const QString marker = QStringLiteral("--- Log Download ---");
+    Util::TraceSent(marker);
+    Util::TraceReceived(marker);
+}
+
+void download(const Member& m)
+{
+    platform::ui::HourglassGuard hourglass;
+    ResetLogRecords();
+    const int16_t asked = ClearLogSheets(true, 0);
+    if (asked == workbook::ClearResult::Cancelled || asked == workbook::ClearResult::SaveCancelled)
+        return;
+    std::optional<Failure> failure;
+    {
+        ProgressHold progress;
+        ClockHold clock;
+        traceMarker();
+        Globals::CommErrorState = 0;
+        try {
+            std::vector<int16_t> counts;
+            if (BenchCommand(m.countCommand) != -1) {
+                failure = Failure::Link;
+            } else if (m.countCommand == QLatin1String("SAM")) {
+                const auto c = logs::RecordCounts(Globals::LastSample.Reply, int(m.prefixes.size()));
+                if (c)
+                    counts = *c;
+                else
+                    failure = Failure::Unreadable;
+            } else if (const auto c = logs::RecordCount(Globals::LastSample.Reply)) {
+                counts = {*c};
+            } else {
+                failure = Failure::Unreadable;
+            }
+            int total = 0;
+            for (const int16_t c : counts)
+                total += std::max<int>(0, c);
+            int done = 0;
+            for (std::size_t t = 0; !failure && t < counts.size(); ++t) {
+                for (int n = 1; n <= counts[t]; ++n) {
+                    if (BenchCommand(logs::RecordCommand(m.prefixes[t], n)) != -1) {
+                        failure = Failure::Link;
+                        break;
+                    }
+                    const QString reply = Globals::LastSample.Reply;
+                    m.parse(reply);
+                    ++done;
+                    progress.set(m.roundedProgress ? logs::RoundedPercent(n, counts[t])
+                                                   : logs::TruncatedPercent(done, total));
+                }
+            }
+            if (!failure) {
+                int16_t count = counts.empty() ? 0 : counts.front();
+                m.finish(count);
+                const int leftOut = LogRecordsLeftOut();
+                if (leftOut > 0) {
+                    int kept = 0;
+                    for (int k = 1; k <= Globals::LogRecordArrays; ++k)
+                        kept += StoredLogRecords(k);
+                    logs::ShowRecordsLeftOut(leftOut, kept);
+                }
+            }
+        } catch (const basic::RuntimeError&) {
+            failure = Failure::Unreadable;
+        }
+    }
+    if (failure)
+        logs::ShowDownloadFailure(Globals::CommErrorState, *failure,
+                                  *failure == Failure::Link && ExchangeFailureShown());
+}
+
+} // namespace
+
+void GetLogRQ98X()
+{
+    download(kRQ98X);
+}
+
+void GetLogRQ794()
+{
+    download(kRQ794);
+}
+
+void GetLogRQ797()
+{
+    download(kRQ797);
+}
+
+void GetLogKT724()
+{
+    download(kKT724);
+}
+
+void GetLogKT734()
+{
+    download(kKT734);
+}
+
+void GetLogKT754()
+{
+    download(kKT754);
+}
+
+} // namespace KTXYZCode
