@@ -16,10 +16,12 @@
 //              [--only write|read|start]
 //
 // The Python references run with /usr/bin/python3 and its xlwt and xlrd
-// packages. The start-up figures use the platform plugin in use (offscreen
-// when there is no display). The process modes below are how the tool runs its
-// own children:
-//   speedbench --child write CELLS FILE TYPE | read FILE | window bare|first|bench|portable
+// packages. The whole-process workbook figures run speedchild (beside this
+// tool), which holds the program's workbook model and Excel codec only, as
+// the Python references hold only their writer or reader. The start-up
+// figures use the platform plugin in use (offscreen when there is no
+// display). The window children are run as
+//   speedbench --child window bare|first|bench|portable
 #include "app/StartUpWindow.h"
 #include "app/WindowCatalog.h"
 #include "platform/basic/Basic.h"
@@ -142,25 +144,6 @@ QByteArray cellsForPython(const SheetCells& s, int rows)
     return out;
 }
 
-// Reads every value of every sheet; returns a sum so nothing is left out.
-double touchEveryValue(Workbook& book)
-{
-    double sum = 0;
-    for (int s = 1; s <= book.NumSheets(); ++s) {
-        book.SetSheet(s);
-        const int lastRow = book.LastRow(), lastCol = book.LastCol();
-        for (int r = 1; r <= lastRow; ++r)
-            for (int c = 1; c <= lastCol; ++c) {
-                switch (book.TypeRC(r, c)) {
-                case TypeText: sum += book.TextRC(r, c).size(); break;
-                case TypeEmpty: break;
-                default: sum += book.NumberRC(r, c); break;
-                }
-            }
-    }
-    return sum;
-}
-
 // ---------------------------------------------------------------- Python
 
 const char* kPyWrite = R"(
@@ -206,19 +189,6 @@ struct ProcessResult {
     double wallSec = 0;
     QByteArray out; // first line of its standard output
 };
-
-// The peak resident memory of this process in kB (the high-water mark of its
-// own address space: what a parent used before exec does not count).
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 ProcessResult runProcess(const QStringList& argv)
 {
@@ -286,48 +256,6 @@ QByteArray cellsForProgram(const SheetCells& s, int rows)
             out += '\n';
         }
     return out;
-}
-
-int childWrite(const QString& cellFile, const QString& path, int type)
-{
-    QFile f(cellFile);
-    if (!f.open(QIODevice::ReadOnly))
-        return 1;
-    const QByteArray all = f.readAll();
-    Workbook book;
-    int r = 1, c = 1;
-    for (qsizetype at = 0; at < all.size();) {
-        qsizetype end = all.indexOf('\n', at);
-        if (end < 0)
-            end = all.size();
-        const QByteArrayView line(all.constData() + at, end - at);
-        if (line.size() >= 2) {
-            const QByteArrayView value = line.sliced(2);
-            switch (line[0]) {
-            case 'e': book.SetEntryRC(r, c, QString::fromUtf8(value)); break;
-            case 'n': book.SetNumberRC(r, c, value.toDouble()); break;
-            default: book.SetTextRC(r, c, QString::fromUtf8(value)); break;
-            }
-        }
-        if (++c > kCols) {
-            c = 1;
-            ++r;
-        }
-        at = end + 1;
-    }
-    book.Write(path, type);
-    return 0;
-}
-
-int childRead(const QString& path)
-{
-    const double t0 = nowSec();
-    Workbook book;
-    book.Read(path);
-    const double sum = touchEveryValue(book);
-    const double elapsed = nowSec() - t0;
-    std::printf("%.6f %ld %.1f\n", elapsed, peakKb(), sum);
-    return 0;
 }
 
 void waitExposed(QWidget* w)
@@ -441,11 +369,6 @@ int main(int argc, char** argv)
         try {
             if (mode == "window" && argc >= 4)
                 return childWindow(argc, argv, QString::fromLocal8Bit(argv[3]));
-            QCoreApplication app(argc, argv);
-            if (mode == "write" && argc >= 6)
-                return childWrite(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), std::atoi(argv[5]));
-            if (mode == "read" && argc >= 4)
-                return childRead(QString::fromLocal8Bit(argv[3]));
         } catch (const basic::RuntimeError& e) {
             std::fprintf(stderr, "error %d: %s\n", e.number(), e.what());
             return 1;
@@ -463,6 +386,11 @@ int main(int argc, char** argv)
     const int rows = std::clamp(option("--rows", "16384").toInt(), 1, kDefaultMaxRow);
     const QString only = option("--only", QString());
     const QString self = QCoreApplication::applicationFilePath();
+    const QString workbookChild = QCoreApplication::applicationDirPath() + QStringLiteral("/speedchild");
+    if (!QFileInfo::exists(workbookChild)) {
+        std::fprintf(stderr, "speedbench needs %s beside it\n", qPrintable(workbookChild));
+        return 1;
+    }
     QTemporaryDir tmp;
     const QString folder = option("--keep", tmp.path());
     QDir().mkpath(folder);
@@ -527,7 +455,7 @@ int main(int argc, char** argv)
                     fillBook(book, cells, rows);
                     book.Write(path, type);
                     in.push_back(nowSec() - t0);
-                    const ProcessResult p = runProcess({self, "--child", "write", programCells, path, QString::number(type)});
+                    const ProcessResult p = runProcess({workbookChild, "write", programCells, path, QString::number(type)});
                     if (!p.ok)
                         throw basic::RuntimeError(1, "the write child failed");
                     whole.push_back(p.wallSec);
@@ -549,7 +477,7 @@ int main(int argc, char** argv)
                 const QString path = folder + QStringLiteral("/program%1.xls").arg(type);
                 std::vector<double> in, whole, mem, pyIn, pyWhole, pyMem;
                 for (int i = 0; i < runs; ++i) {
-                    const ProcessResult p = runProcess({self, "--child", "read", path});
+                    const ProcessResult p = runProcess({workbookChild, "read", path});
                     const ProcessResult q = runProcess({python, "-c", kPyRead, path});
                     if (!p.ok || !q.ok)
                         throw basic::RuntimeError(1, "a reader failed (is python3-xlrd installed?)");

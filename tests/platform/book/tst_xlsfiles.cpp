@@ -142,6 +142,40 @@ private Q_SLOTS:
             QCOMPARE(a.readAll(), b.readAll());
     }
 
+    // A file many times larger than what the reader holds at once: records
+    // straddle its read window, and the sheets of an Excel 4 workbook lie
+    // apart in the file; every cell comes back.
+    void largeWorkbookReadsBackEveryCell()
+    {
+        QFETCH(int, type);
+        Workbook out;
+        out.SetNumSheets(2);
+        for (int s = 1; s <= 2; ++s) {
+            out.SetSheet(s);
+            out.SetSheetName(s, QStringLiteral("Log %1").arg(s));
+            for (int r = 1; r <= 5000; ++r)
+                for (int c = 1; c <= 12; ++c) {
+                    switch (c % 4) {
+                    case 1: out.SetEntryRC(r, c, QStringLiteral("2026/03/%1").arg(1 + r % 28, 2, 10, QLatin1Char('0'))); break;
+                    case 2: out.SetEntryRC(r, c, QStringLiteral("12:%1:%2").arg(r % 60, 2, 10, QLatin1Char('0')).arg(c, 2, 10, QLatin1Char('0'))); break;
+                    case 3: out.SetNumberRC(r, c, r * 0.001 + c + s); break;
+                    default: out.SetTextRC(r, c, c == 8 ? QStringLiteral("Sample %1 %2").arg(r).arg(QString(r % 40, QLatin1Char('x'))) : QStringLiteral("----")); break;
+                    }
+                }
+        }
+        const QString path = m_dir.filePath(QStringLiteral("large%1.xls").arg(type));
+        out.Write(path, type);
+        QVERIFY(QFileInfo(path).size() > 1024 * 1024);
+        Workbook in;
+        QCOMPARE(in.Read(path), type);
+        QCOMPARE(in.NumSheets(), 2);
+        for (int s = 1; s <= 2; ++s) {
+            QCOMPARE(in.SheetName(s), QStringLiteral("Log %1").arg(s));
+            QCOMPARE(sheetSummary(in, s), sheetSummary(out, s));
+        }
+    }
+    void largeWorkbookReadsBackEveryCell_data() { roundTrip_data(); }
+
     void greekTextsKeepTheirCodePage_data()
     {
         roundTrip_data();
@@ -406,6 +440,23 @@ print(json.dumps(out))
                     xls::decodeFile(file.left(len), type);
                 } catch (const basic::RuntimeError& e) {
                     QCOMPARE(e.number(), BookErr::BadFileFormat);
+                }
+            }
+            // the same cut files read from disk, where the reader takes the
+            // file piece by piece
+            const QString path = m_dir.filePath("cut.xls");
+            for (int len = 0; len < file.size(); len += 389) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(file.left(len));
+                f.close();
+                Workbook in;
+                in.SetTextRC(1, 1, "kept");
+                try {
+                    in.Read(path);
+                } catch (const basic::RuntimeError& e) {
+                    QCOMPARE(e.number(), BookErr::BadFileFormat);
+                    QCOMPARE(in.TextRC(1, 1), QString("kept"));
                 }
             }
             quint32 seed = 12345;

@@ -9,11 +9,13 @@
 #include <QHash>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-input.h>
 
 namespace platform::book::xls {
@@ -46,7 +48,7 @@ public:
         return d;
     }
     QByteArray bytes(int at, int n) const { need(at, n); return QByteArray(m_p + at, n); }
-    // The same without a copy: valid while the record's stream lives.
+    // The same without a copy: valid until the next record is read.
     QByteArray rawStr(int at, int lenBytes) const
     {
         const int n = int(lenBytes == 1 ? u8(at) : u16(at));
@@ -76,36 +78,117 @@ struct Record {
     View body{nullptr, 0};
 };
 
+// Where a record stream comes from: the bytes of a file in memory, a file on
+// disk or a stream of a compound file. The reader asks for one window of it at
+// a time, so a workbook is read without holding its file as a whole.
+class Source {
+public:
+    virtual ~Source() = default;
+    virtual qint64 size() const = 0;
+    // Copies n bytes from pos; false when they cannot be read.
+    virtual bool readAt(qint64 pos, char* into, qint64 n) = 0;
+};
+
+class MemorySource final : public Source {
+public:
+    explicit MemorySource(const QByteArray& data) : m_d(data) {}
+    qint64 size() const override { return m_d.size(); }
+    bool readAt(qint64 pos, char* into, qint64 n) override
+    {
+        if (pos < 0 || n < 0 || pos + n > m_d.size())
+            return false;
+        std::memcpy(into, m_d.constData() + pos, size_t(n));
+        return true;
+    }
+
+private:
+    const QByteArray& m_d;
+};
+
+class FileSource final : public Source {
+public:
+    explicit FileSource(QFile& file) : m_f(file), m_size(file.size()) {}
+    qint64 size() const override { return m_size; }
+    bool readAt(qint64 pos, char* into, qint64 n) override
+    {
+        return m_f.seek(pos) && m_f.read(into, n) == n;
+    }
+
+private:
+    QFile& m_f;
+    qint64 m_size;
+};
+
+class GsfSource final : public Source {
+public:
+    explicit GsfSource(GsfInput* input) : m_in(input), m_size(gsf_input_size(input)) {}
+    qint64 size() const override { return m_size; }
+    bool readAt(qint64 pos, char* into, qint64 n) override
+    {
+        if (n == 0)
+            return true;
+        return !gsf_input_seek(m_in, gsf_off_t(pos), G_SEEK_SET)
+            && gsf_input_read(m_in, size_t(n), reinterpret_cast<guint8*>(into)) != nullptr;
+    }
+
+private:
+    GsfInput* m_in;
+    qint64 m_size;
+};
+
+// The records of a stream, read through a window of the source. A record's
+// body stays valid until the next record is read.
 class Stream {
 public:
-    explicit Stream(const QByteArray& data) : m_d(data) {}
-    bool atEnd() const { return m_pos >= m_d.size(); }
-    int pos() const { return m_pos; }
-    void seek(int pos)
+    explicit Stream(Source& source) : m_src(source), m_size(source.size()) {}
+    bool atEnd() const { return m_pos >= m_size; }
+    qint64 pos() const { return m_pos; }
+    qint64 size() const { return m_size; }
+    void seek(qint64 pos)
     {
-        if (pos < 0 || pos > m_d.size())
+        if (pos < 0 || pos > m_size)
             bad(QStringLiteral("The file is corrupt (a sheet lies outside the file)"));
         m_pos = pos;
     }
     Record next()
     {
-        if (m_pos + 4 > m_d.size())
+        if (m_pos + 4 > m_size)
             bad(QStringLiteral("The file is truncated"));
+        const char* h = window(m_pos, 4);
         Record r;
-        r.pos = m_pos;
-        r.id = uint16_t(uint8_t(m_d[m_pos]) | (uint8_t(m_d[m_pos + 1]) << 8));
-        const int len = uint8_t(m_d[m_pos + 2]) | (uint8_t(m_d[m_pos + 3]) << 8);
-        if (m_pos + 4 + len > m_d.size())
+        r.pos = int(m_pos);
+        r.id = uint16_t(uint8_t(h[0]) | (uint8_t(h[1]) << 8));
+        const int len = uint8_t(h[2]) | (uint8_t(h[3]) << 8);
+        if (m_pos + 4 + len > m_size)
             bad(QStringLiteral("The file is truncated"));
-        r.body = View(m_d.constData() + m_pos + 4, len);
+        r.body = View(window(m_pos, 4 + len) + 4, len);
         m_pos += 4 + len;
         return r;
     }
-    const QByteArray& data() const { return m_d; }
 
 private:
-    const QByteArray& m_d;
-    int m_pos = 0;
+    // The bytes [pos, pos + n) in memory; n is at most a record's size.
+    const char* window(qint64 pos, int n)
+    {
+        if (pos < m_winPos || pos + n > m_winPos + m_winLen) {
+            constexpr qint64 kWindow = 256 * 1024;
+            const qint64 len = std::min(std::max<qint64>(kWindow, n), m_size - pos);
+            m_win.resize(size_t(len));
+            m_winPos = pos;
+            m_winLen = 0;
+            if (!m_src.readAt(pos, m_win.data(), len))
+                bad(QStringLiteral("The file is truncated or corrupt"));
+            m_winLen = len;
+        }
+        return m_win.data() + (pos - m_winPos);
+    }
+
+    Source& m_src;
+    qint64 m_size;
+    qint64 m_pos = 0;
+    std::vector<char> m_win;
+    qint64 m_winPos = 0;
+    qint64 m_winLen = 0;
 };
 
 // Formatting tables of the book (BIFF5) or of one sheet (BIFF4).
@@ -553,9 +636,8 @@ BofInfo readBof(const Record& r)
     return b;
 }
 
-BookData decodeBiff5(const QByteArray& stream)
+BookData decodeBiff5(Stream& st)
 {
-    Stream st(stream);
     const BofInfo bof = readBof(st.next());
     if (bof.version == 8)
         bad(QStringLiteral("The file is a newer Excel workbook (Excel 97 or later), which cannot be read"));
@@ -602,9 +684,9 @@ BookData decodeBiff5(const QByteArray& stream)
     if (!f.fonts.empty())
         book.fonts[0] = f.fonts[0];
     for (const Bound& b : bounds) {
-        if (b.pos >= uint32_t(stream.size()))
+        if (b.pos >= uint64_t(st.size()))
             bad(QStringLiteral("The file is corrupt (a sheet lies outside the file)"));
-        st.seek(int(b.pos));
+        st.seek(qint64(b.pos));
         const BofInfo sb = readBof(st.next());
         if (sb.version != 5 || sb.type != 0x0010)
             bad(QStringLiteral("The file is corrupt (a sheet does not start where it should)"));
@@ -617,9 +699,8 @@ BookData decodeBiff5(const QByteArray& stream)
     return book;
 }
 
-BookData decodeBiff4(const QByteArray& stream)
+BookData decodeBiff4(Stream& st)
 {
-    Stream st(stream);
     const BofInfo bof = readBof(st.next());
     BookData book;
     book.sheets.clear();
@@ -649,14 +730,15 @@ BookData decodeBiff4(const QByteArray& stream)
             break;
         case rec::SheetHdr: {
             const uint32_t len = r.body.u32(0);
-            const int start = st.pos();
-            if (uint64_t(start) + len > uint64_t(stream.size()))
+            const QByteArray name = r.body.str(4, 1);
+            const qint64 start = st.pos();
+            if (uint64_t(start) + len > uint64_t(st.size()))
                 bad(QStringLiteral("The file is truncated"));
             const BofInfo sb = readBof(st.next());
             if (book.sheets.size() >= 256)
                 bad(QStringLiteral("The file is corrupt (too many sheets)"));
             Sheet sheet;
-            sheet.name = decode(r.body.str(4, 1), book.codePage);
+            sheet.name = decode(name, book.codePage);
             if (sb.version == 4 && sb.type == 0x0010) {
                 Formats f;
                 readSheet(st, sheet, f, book, false);
@@ -664,7 +746,7 @@ BookData decodeBiff4(const QByteArray& stream)
                 book.sheets.push_back(std::move(sheet));
             }
             // charts and macro sheets are passed over
-            st.seek(start + int(len));
+            st.seek(start + qint64(len));
             break;
         }
         default:
@@ -691,28 +773,37 @@ void quietContainerLibrary()
     (void)once;
 }
 
-QByteArray oleStream(const QByteArray& bytes, QByteArray* headings)
+// An Excel 5 file: its "Book" stream read through a window, the column
+// headings stream read whole (it is small).
+BookData decodeCompound(GsfInput* input, qint64 fileSize)
 {
     quietContainerLibrary();
     GError* err = nullptr;
-    GsfInput* input = gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE);
     GsfInfile* ole = gsf_infile_msole_new(input, &err);
-    g_object_unref(input);
     if (!ole) {
         if (err)
             g_error_free(err);
         bad(QStringLiteral("The file is corrupt (damaged Excel 5 container)"));
     }
-    if (headings) {
-        if (GsfInput* h = gsf_infile_child_by_name(ole, kHeadingsStream)) {
-            const gsf_off_t size = gsf_input_size(h);
-            if (size > 0 && size <= 1024 * 1024) {
-                headings->resize(qsizetype(size));
-                if (!gsf_input_read(h, size_t(size), reinterpret_cast<guint8*>(headings->data())))
-                    headings->clear();
-            }
-            g_object_unref(h);
+    struct Release {
+        GsfInfile* ole;
+        GsfInput* child = nullptr;
+        ~Release()
+        {
+            if (child)
+                g_object_unref(child);
+            g_object_unref(ole);
         }
+    } release{ole};
+    QByteArray headings;
+    if (GsfInput* h = gsf_infile_child_by_name(ole, kHeadingsStream)) {
+        const gsf_off_t size = gsf_input_size(h);
+        if (size > 0 && size <= 1024 * 1024) {
+            headings.resize(qsizetype(size));
+            if (!gsf_input_read(h, size_t(size), reinterpret_cast<guint8*>(headings.data())))
+                headings.clear();
+        }
+        g_object_unref(h);
     }
     GsfInput* child = gsf_infile_child_by_name(ole, "Book");
     bool biff8 = false;
@@ -720,73 +811,88 @@ QByteArray oleStream(const QByteArray& bytes, QByteArray* headings)
         child = gsf_infile_child_by_name(ole, "Workbook");
         biff8 = child != nullptr;
     }
-    QByteArray data;
-    bool readOk = true;
-    if (child) {
-        const gsf_off_t size = gsf_input_size(child);
-        if (size < 0 || size > bytes.size() * 2LL + 65536)
-            readOk = false;
-        else {
-            data.resize(qsizetype(size));
-            if (size > 0 && !gsf_input_read(child, size_t(size), reinterpret_cast<guint8*>(data.data())))
-                readOk = false;
-        }
-        g_object_unref(child);
-    }
-    g_object_unref(ole);
-    if (!readOk)
+    release.child = child;
+    const gsf_off_t size = child ? gsf_input_size(child) : 0;
+    if (size < 0 || size > fileSize * 2 + 65536)
         bad(QStringLiteral("The file is truncated or corrupt"));
-    if (data.isEmpty() && !biff8)
+    if (size == 0 && !biff8)
         bad(QStringLiteral("The file is an Office document but not an Excel 4 or Excel 5 workbook"));
-    if (biff8 && data.size() >= 8 && uint8_t(data[4]) == 0x00 && uint8_t(data[5]) == 0x06)
-        bad(QStringLiteral("The file is a newer Excel workbook (Excel 97 or later), which cannot be read"));
-    return data;
+    GsfSource source(child);
+    if (biff8 && size >= 8) {
+        char head[8];
+        if (!source.readAt(0, head, 8))
+            bad(QStringLiteral("The file is truncated or corrupt"));
+        if (uint8_t(head[4]) == 0x00 && uint8_t(head[5]) == 0x06)
+            bad(QStringLiteral("The file is a newer Excel workbook (Excel 97 or later), which cannot be read"));
+    }
+    Stream st(source);
+    BookData book = decodeBiff5(st);
+    for (const QByteArray& line : headings.split('\n')) {
+        const int t1 = line.indexOf('\t');
+        const int t2 = t1 < 0 ? -1 : line.indexOf('\t', t1 + 1);
+        if (t2 < 0)
+            continue;
+        const QByteArray f[3] = {line.left(t1), line.mid(t1 + 1, t2 - t1 - 1), line.mid(t2 + 1)};
+        bool okSheet = false, okCol = false;
+        const int sheet = f[0].toInt(&okSheet);
+        const int col = f[1].toInt(&okCol);
+        if (okSheet && okCol && sheet >= 1 && sheet <= int(book.sheets.size()) && col >= 1 && col <= kMaxCols
+            && !f[2].isEmpty())
+            book.sheets[size_t(sheet - 1)].colTexts[col] = QString::fromUtf8(f[2]);
+    }
+    return book;
+}
+
+const char kOleMagic[8] = {char(0xD0), char(0xCF), char(0x11), char(0xE0),
+                           char(0xA1), char(0xB1), char(0x1A), char(0xE1)};
+
+// Decodes a file from its first bytes (at least 8 when the file has them)
+// and the source of all its bytes; an Excel 5 file comes through the
+// compound-file input made by openCompound.
+BookData decodeSource(const QByteArray& head, Source& source, int& type,
+                      const std::function<GsfInput*()>& openCompound)
+{
+    if (head.isEmpty())
+        bad(QStringLiteral("The file is empty"));
+    if (head.size() >= 8 && std::memcmp(head.constData(), kOleMagic, 8) == 0) {
+        GsfInput* input = openCompound();
+        if (!input)
+            bad(QStringLiteral("The file is corrupt (damaged Excel 5 container)"));
+        struct Release {
+            GsfInput* in;
+            ~Release() { g_object_unref(in); }
+        } release{input};
+        type = FileExcel5;
+        return decodeCompound(input, source.size());
+    }
+    if (head.startsWith("PK\x03\x04"))
+        bad(QStringLiteral("The file is a newer Excel workbook (Excel 2007 or later), which cannot be read"));
+    if (head.size() >= 4) {
+        const unsigned id = uint8_t(head[0]) | (unsigned(uint8_t(head[1])) << 8);
+        if (id == rec::Bof4) {
+            type = FileExcel4;
+            Stream st(source);
+            return decodeBiff4(st);
+        }
+        if (id == rec::Bof5) {
+            type = FileExcel5;
+            Stream st(source);
+            return decodeBiff5(st);
+        }
+        if (id == rec::Bof2 || id == rec::Bof3)
+            bad(QStringLiteral("The file is an Excel 2 or Excel 3 worksheet, which cannot be read"));
+    }
+    bad(QStringLiteral("The file is not an Excel 4 or Excel 5 workbook"));
 }
 
 } // namespace
 
 BookData decodeFile(const QByteArray& bytes, int& type)
 {
-    if (bytes.isEmpty())
-        bad(QStringLiteral("The file is empty"));
-    static const char oleMagic[8] = {char(0xD0), char(0xCF), char(0x11), char(0xE0),
-                                     char(0xA1), char(0xB1), char(0x1A), char(0xE1)};
-    if (bytes.size() >= 8 && std::memcmp(bytes.constData(), oleMagic, 8) == 0) {
-        QByteArray headings;
-        const QByteArray stream = oleStream(bytes, &headings);
-        type = FileExcel5;
-        BookData book = decodeBiff5(stream);
-        for (const QByteArray& line : headings.split('\n')) {
-            const int t1 = line.indexOf('\t');
-            const int t2 = t1 < 0 ? -1 : line.indexOf('\t', t1 + 1);
-            if (t2 < 0)
-                continue;
-            const QByteArray f[3] = {line.left(t1), line.mid(t1 + 1, t2 - t1 - 1), line.mid(t2 + 1)};
-            bool okSheet = false, okCol = false;
-            const int sheet = f[0].toInt(&okSheet);
-            const int col = f[1].toInt(&okCol);
-            if (okSheet && okCol && sheet >= 1 && sheet <= int(book.sheets.size()) && col >= 1 && col <= kMaxCols
-                && !f[2].isEmpty())
-                book.sheets[size_t(sheet - 1)].colTexts[col] = QString::fromUtf8(f[2]);
-        }
-        return book;
-    }
-    if (bytes.startsWith("PK\x03\x04"))
-        bad(QStringLiteral("The file is a newer Excel workbook (Excel 2007 or later), which cannot be read"));
-    if (bytes.size() >= 4) {
-        const unsigned id = uint8_t(bytes[0]) | (unsigned(uint8_t(bytes[1])) << 8);
-        if (id == rec::Bof4) {
-            type = FileExcel4;
-            return decodeBiff4(bytes);
-        }
-        if (id == rec::Bof5) {
-            type = FileExcel5;
-            return decodeBiff5(bytes);
-        }
-        if (id == rec::Bof2 || id == rec::Bof3)
-            bad(QStringLiteral("The file is an Excel 2 or Excel 3 worksheet, which cannot be read"));
-    }
-    bad(QStringLiteral("The file is not an Excel 4 or Excel 5 workbook"));
+    MemorySource source(bytes);
+    return decodeSource(bytes.left(8), source, type, [&]() -> GsfInput* {
+        return gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE);
+    });
 }
 
 BookData readFile(const QString& path, int& type)
@@ -797,11 +903,16 @@ BookData readFile(const QString& path, int& type)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw RuntimeError(BookErr::FileAccess, QStringLiteral("Cannot open \"%1\": %2").arg(path, f.errorString()));
-    if (f.size() > 256LL * 1024 * 1024)
-        bad(QStringLiteral("The file is too large to be a workbook"));
-    const QByteArray bytes = f.readAll();
     try {
-        return decodeFile(bytes, type);
+        if (f.size() > 256LL * 1024 * 1024)
+            bad(QStringLiteral("The file is too large to be a workbook"));
+        // The file is read through a window as its records are decoded,
+        // never held whole.
+        const QByteArray head = f.read(8);
+        FileSource source(f);
+        return decodeSource(head, source, type, [&]() -> GsfInput* {
+            return gsf_input_stdio_new(QFile::encodeName(path).constData(), nullptr);
+        });
     } catch (const RuntimeError& e) {
         throw RuntimeError(e.number(), QStringLiteral("\"%1\": %2").arg(QFileInfo(path).fileName(), e.description()));
     }

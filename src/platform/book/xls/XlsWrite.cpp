@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -342,10 +343,10 @@ private:
     std::string m_buffer;
 };
 
-QByteArray sheetStream(const BookData& book, size_t index, const StyleTable& t, Biff biff, bool first)
+// Appends the records of one sheet, from its BOF to its EOF.
+void appendSheetStream(QByteArray& out, const BookData& book, size_t index, const StyleTable& t, Biff biff, bool first)
 {
     const Sheet& s = book.sheets[index];
-    QByteArray out;
     {
         Body b;
         if (biff == Biff::V5)
@@ -500,7 +501,6 @@ QByteArray sheetStream(const BookData& book, size_t index, const StyleTable& t, 
         putRecord(out, rec::Window2, b.data());
     }
     putRecord(out, rec::Eof, QByteArray());
-    return out;
 }
 
 void checkBook(const BookData& book)
@@ -528,9 +528,6 @@ QByteArray encodeBiff5Stream(const BookData& book)
     for (size_t i = 0; i < book.sheets.size(); ++i)
         all.push_back(i);
     const StyleTable t = buildStyles(book, Biff::V5, all);
-    std::vector<QByteArray> sheets;
-    for (size_t i = 0; i < book.sheets.size(); ++i)
-        sheets.push_back(sheetStream(book, i, t, Biff::V5, i == 0));
 
     auto globals = [&](const std::vector<uint32_t>& offsets) {
         QByteArray g;
@@ -557,16 +554,19 @@ QByteArray encodeBiff5Stream(const BookData& book)
         putRecord(g, rec::Eof, QByteArray());
         return g;
     };
-    const QByteArray probe = globals({});
+    // The sheets follow the globals in one buffer; the globals, whose size
+    // does not depend on the offsets they hold, are written again over their
+    // first copy once the offsets are known.
+    QByteArray out = globals({});
+    const qsizetype globalsSize = out.size();
     std::vector<uint32_t> offsets;
-    uint32_t pos = uint32_t(probe.size());
-    for (const QByteArray& s : sheets) {
-        offsets.push_back(pos);
-        pos += uint32_t(s.size());
+    for (size_t i = 0; i < book.sheets.size(); ++i) {
+        offsets.push_back(uint32_t(out.size()));
+        appendSheetStream(out, book, i, t, Biff::V5, i == 0);
     }
-    QByteArray out = globals(offsets);
-    for (const QByteArray& s : sheets)
-        out.append(s);
+    const QByteArray withOffsets = globals(offsets);
+    Q_ASSERT(withOffsets.size() == globalsSize);
+    std::memcpy(out.data(), withOffsets.constData(), size_t(globalsSize));
     return out;
 }
 
@@ -590,18 +590,27 @@ QByteArray encodeBiff4W(const BookData& book)
     out.append(names);
     for (size_t i = 0; i < book.sheets.size(); ++i) {
         const StyleTable t = buildStyles(book, Biff::V4, {i});
-        const QByteArray sheet = sheetStream(book, i, t, Biff::V4, i == 0);
+        // SHEETHDR holds the length of the sheet that follows it: written
+        // with 0, set once the sheet is in the buffer.
         Body hdr;
-        hdr.u32(uint32_t(sheet.size()));
+        hdr.u32(0);
         hdr.bytes(shortString(sheetFileName(book, i), book.codePage, QStringLiteral("A sheet name")));
+        const qsizetype lengthAt = out.size() + 4;
         putRecord(out, rec::SheetHdr, hdr.data());
-        out.append(sheet);
+        const qsizetype start = out.size();
+        appendSheetStream(out, book, i, t, Biff::V4, i == 0);
+        const uint32_t length = uint32_t(out.size() - start);
+        for (int k = 0; k < 4; ++k)
+            out[lengthAt + k] = char((length >> (8 * k)) & 0xFF);
     }
     putRecord(out, rec::Eof, QByteArray());
     return out;
 }
 
-QByteArray encodeExcel5File(const BookData& book)
+namespace {
+
+// Builds a whole Excel 5 file and hands its bytes to use (valid during the call).
+void buildExcel5File(const BookData& book, const std::function<void(const QByteArray&)>& use)
 {
     const QByteArray stream = encodeBiff5Stream(book);
     // Column headings have no BIFF record: they travel in a stream of their
@@ -631,15 +640,25 @@ QByteArray encodeExcel5File(const BookData& book)
         putStream(kHeadingsStream, headings);
     ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
     g_object_unref(ole);
-    QByteArray bytes;
-    if (ok) {
-        const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(mem));
-        bytes = QByteArray(reinterpret_cast<const char*>(data), int(gsf_output_size(mem)));
-    }
-    g_object_unref(mem);
-    if (!ok || bytes.isEmpty())
+    struct Release {
+        GsfOutput* mem;
+        ~Release() { g_object_unref(mem); }
+    } release{mem};
+    const QByteArray bytes = ok ? QByteArray::fromRawData(reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(mem))),
+                                                          qsizetype(gsf_output_size(mem)))
+                                : QByteArray();
+    if (bytes.isEmpty())
         fail(BookErr::FileAccess, QStringLiteral("The Excel 5 container could not be built"));
-    return bytes;
+    use(bytes);
+}
+
+} // namespace
+
+QByteArray encodeExcel5File(const BookData& book)
+{
+    QByteArray copy;
+    buildExcel5File(book, [&](const QByteArray& bytes) { copy = QByteArray(bytes.constData(), bytes.size()); });
+    return copy;
 }
 
 void writeFile(const BookData& book, const QString& path, int fileType)
@@ -649,12 +668,17 @@ void writeFile(const BookData& book, const QString& path, int fileType)
     if (path.isEmpty())
         fail(basic::Err::BadFileName, QStringLiteral("No file name"));
     // Encode first: a workbook that does not fit the format never touches the disk.
-    const QByteArray bytes = fileType == FileExcel4 ? encodeBiff4W(book) : encodeExcel5File(book);
-    try {
-        platform::os::writeFileAtomically(path, bytes);
-    } catch (const basic::RuntimeError& e) {
-        fail(BookErr::FileAccess, e.description());
-    }
+    auto write = [&](const QByteArray& bytes) {
+        try {
+            platform::os::writeFileAtomically(path, bytes);
+        } catch (const basic::RuntimeError& e) {
+            fail(BookErr::FileAccess, e.description());
+        }
+    };
+    if (fileType == FileExcel4)
+        write(encodeBiff4W(book));
+    else
+        buildExcel5File(book, write); // the container's bytes are written as built, not copied
 }
 
 } // namespace platform::book::xls
