@@ -16,6 +16,7 @@
 #include "portable/PortableFrame.h"
 #include "portable/PortableLink.h"
 #include "portable/SingleLotStatus.h"
+#include "portable/PortableText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,24 +32,9 @@ using platform::ui::Mb::Critical;
 using platform::ui::Mb::Exclamation;
 using platform::ui::Mb::OKOnly;
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
-QString model()
-{
-    return Globals::CurrentModel.trimmed();
-}
-
-bool isModel(std::initializer_list<const char*> names)
-{
-    const QString m = model();
-    for (const char* n : names)
-        if (m == QLatin1String(n))
-            return true;
-    return false;
-}
+using portable::D;
+using portable::isModel;
+using portable::model;
 
 const PrinterCommandSet& row()
 {

@@ -20,6 +20,7 @@
 #include "portable/StatusWindows.h"
 #include "workbook/LotWindow.h"
 #include "workbook/WorkbookGlobals.h"
+#include "portable/PortableText.h"
 
 #include <QPlainTextEdit>
 
@@ -27,24 +28,9 @@ namespace {
 
 using platform::ui::Mb::OKOnly;
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
-QString model()
-{
-    return Globals::CurrentModel.trimmed();
-}
-
-bool isModel(std::initializer_list<const char*> names)
-{
-    const QString m = model();
-    for (const char* n : names)
-        if (m == QLatin1String(n))
-            return true;
-    return false;
-}
+using portable::D;
+using portable::isModel;
+using portable::model;
 
 const PrinterCommandSet& row()
 {

@@ -9,27 +9,13 @@
 #include "portable/LotDownload.h"
 #include "workbook/LotWindow.h"
 #include "workbook/WorkbookGlobals.h"
+#include "portable/PortableText.h"
 
 namespace {
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
-QString model()
-{
-    return Globals::CurrentModel.trimmed();
-}
-
-bool isModel(std::initializer_list<const char*> names)
-{
-    const QString m = model();
-    for (const char* n : names)
-        if (m == QLatin1String(n))
-            return true;
-    return false;
-}
+using portable::D;
+using portable::isModel;
+using portable::model;
 
 // Models whose channel columns follow the lot's channels.
 bool channelColumnsByLot()

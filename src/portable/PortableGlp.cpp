@@ -366,24 +366,26 @@ TurbidityCalibration TurbidityCalibrationReport(const QByteArray& received, bool
 
 namespace RQ56246 {
 
-std::optional<TurbidityCell> TurbidityReadingCell(const QString& reading, bool y791, const QString& decimalSep)
+std::optional<TurbidityCell> TurbidityReadingCell(const QString& reading, bool y791)
 {
     const QString r = reading.trimmed();
     if (!basic::IsNumeric(r))
         return std::nullopt;
-    double v = basic::CDbl(r);
-    QString d = r;
+    // The meter writes its readings with a point whatever the regional
+    // settings say: read them as such, so 1.5 NTU is not taken for 15.
+    double v = basic::Val(r);
+    bool decimals = r.contains(QLatin1Char('.'));
     if (y791 && v > 0) {
         if (v <= 40) {
             const double quarter = basic::Fix(v * 0.25 * 100) / 100;
             if (quarter != std::floor(quarter))
-                d = basic::CStr(quarter);
+                decimals = true;
             v = quarter;
         } else if (v <= 50) {
             const double rounded = v * 0.25 + 0.5;
             const double whole = basic::Fix(rounded);
             if (rounded != whole)
-                d = basic::CStr(whole);
+                decimals = false;
             v = whole;
         } else if (v < 1000) {
             v = basic::Fix(v * 0.25);
@@ -392,7 +394,7 @@ std::optional<TurbidityCell> TurbidityReadingCell(const QString& reading, bool y
         }
     }
     TurbidityCell cell;
-    if (d.contains(decimalSep)) {
+    if (decimals) {
         cell.format = QStringLiteral("0.00");
         cell.entry = basic::Format(v, QStringLiteral("#0.00"));
         return cell;

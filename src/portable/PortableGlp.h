@@ -77,6 +77,6 @@ struct TurbidityCell {
     QString format;
     bool overRange = false;
 };
-std::optional<TurbidityCell> TurbidityReadingCell(const QString& reading, bool y791, const QString& decimalSep);
+std::optional<TurbidityCell> TurbidityReadingCell(const QString& reading, bool y791);
 
 } // namespace RQ56246

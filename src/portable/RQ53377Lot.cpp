@@ -275,7 +275,12 @@ bool Fprinter::GetLot_53377()
         if (j > nch)
             return;
         sheet.SetTextRC(i, j + 2, basic::Format(v.value, mask) + QStringLiteral("  "));
-        s.Value[size_t(j)] = basic::Format(v.value, QStringLiteral("#0.0"));
+        // The logger database keeps its values with a point, so a database
+        // written under one regional setting reads the same under another.
+        QString stored = basic::Format(v.value, QStringLiteral("#0.0"));
+        if (Globals::DecimalSep != QLatin1String("."))
+            stored.replace(Globals::DecimalSep, QStringLiteral("."));
+        s.Value[size_t(j)] = stored;
     };
     auto writeWhen = [&](int32_t i, double when) {
         Globals::RQ53377Sample& s = Globals::RQ53377Samples[size_t(i)];

@@ -11,6 +11,7 @@
 #include "platform/ui/Twips.h"
 #include "workbook/Flot53377.h"
 #include "workbook/Services.h"
+#include "portable/PortableText.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -29,24 +30,9 @@ namespace {
 QPointer<Fstatus> g_status;
 QPointer<FrmGlp> g_glp;
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
-QString model()
-{
-    return Globals::CurrentModel.trimmed();
-}
-
-bool isModel(std::initializer_list<const char*> names)
-{
-    const QString m = model();
-    for (const char* n : names)
-        if (m == QLatin1String(n))
-            return true;
-    return false;
-}
+using portable::D;
+using portable::isModel;
+using portable::model;
 
 QWidget* frameOf(QWidget* w)
 {

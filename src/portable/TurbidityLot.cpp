@@ -139,7 +139,7 @@ bool DownloadTurbidityLot()
         const auto day = digits(payload.mid(4, 2)), month = digits(payload.mid(6, 2));
         const auto hour = digits(payload.mid(8, 2)), minute = digits(payload.mid(10, 2));
         const auto cell =
-            TurbidityReadingCell(QString::fromLatin1(payload.mid(12, 5)), y791, Globals::DecimalSep);
+            TurbidityReadingCell(QString::fromLatin1(payload.mid(12, 5)), y791);
         if (year && *year == 99)
             year = 1999;
         if (!year || !day || !month || !hour || !minute || !cell || *year < 100 || *month < 1 || *month > 12) {

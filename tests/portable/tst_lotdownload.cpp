@@ -2,6 +2,7 @@
 // S, the sample encodings), the dispatch's tries, and the generic download
 // against the portable-logger simulator on an in-process line.
 #include "app/ArkiFunzFiles.h"
+#include "platform/basic/Number.h"
 #include "app/IniFiles.h"
 #include "dialogs/DialogGlobals.h"
 #include "app/Globals.h"
@@ -450,7 +451,7 @@ private Q_SLOTS:
         QCOMPARE(sheet.LastRow(), count);
         for (int k = 1; k <= count; ++k) {
             const double v = sim::RQ53377Raw(lotZero ? 0 : 1, k) * 0.01;
-            QCOMPARE(sheet.TextRC(k, 3).trimmed().toDouble(), std::round(v * 10) / 10);
+            QCOMPARE(basic::CDbl(sheet.TextRC(k, 3).trimmed()), std::round(v * 10) / 10);
         }
         if (lotZero) {
             QCOMPARE(basic::SerialToDate(sheet.NumberRC(1, 1)), QDate(2000, 1, 1));

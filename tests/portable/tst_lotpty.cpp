@@ -14,6 +14,7 @@
 #include "app/WindowCatalog.h"
 #include "dialogs/DialogGlobals.h"
 #include "platform/book/F1Book.h"
+#include "platform/basic/Number.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "portable/StatusWindows.h"
@@ -78,7 +79,8 @@ private Q_SLOTS:
         QCOMPARE(sheet.LastRow(), samples);
         QStringList shown;
         for (int k = 1; k <= samples; ++k)
-            shown << QString::number(sheet.TextRC(k, 3).trimmed().toDouble(), 'f', 3);
+            // The cell shows its value with the regional decimal separator.
+            shown << QString::number(basic::CDbl(sheet.TextRC(k, 3).trimmed()), 'f', 3);
 
         const QString file = fx.folder() + QStringLiteral("lot3.xls");
         script.save(file);
@@ -103,7 +105,7 @@ private Q_SLOTS:
                                  "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
                                  "for r in range(14, s.nrows):\n"
                                  "    v = s.cell_value(r, 2)\n"
-                                 "    print('%.3f' % float(str(v).strip()))\n"),
+                                 "    print('%.3f' % float(str(v).strip().replace(',', '.')))\n"),
                   file});
         QVERIFY(py.waitForFinished(30000));
         QCOMPARE(py.exitCode(), 0);

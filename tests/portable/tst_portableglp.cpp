@@ -236,12 +236,12 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         QFETCH(QString, format);
         QFETCH(bool, overRange);
-        const auto cell = RQ56246::TurbidityReadingCell(reading, y791, QStringLiteral("."));
+        const auto cell = RQ56246::TurbidityReadingCell(reading, y791);
         QVERIFY(cell);
         QCOMPARE(cell->entry, entry);
         QCOMPARE(cell->format, format);
         QCOMPARE(cell->overRange, overRange);
-        QVERIFY(!RQ56246::TurbidityReadingCell(QStringLiteral("1x"), y791, QStringLiteral(".")));
+        QVERIFY(!RQ56246::TurbidityReadingCell(QStringLiteral("1x"), y791));
     }
 
     // The three calibration points, taken from the end.
