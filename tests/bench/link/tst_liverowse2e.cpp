@@ -152,7 +152,8 @@ private Q_SLOTS:
         QTest::newRow("KT 704") << QStringLiteral("KT 704") << QStringLiteral("3=3")
                                 << QStringList{QStringLiteral("1"), QStringLiteral("7.01|-123.4|77.0|"),
                                                QStringLiteral("7.01|-123.4|77.0|"), QStringLiteral("2"),
-                                               QStringLiteral("-123.4|"), QStringLiteral("-123.4|")}
+                                               QStringLiteral("-123.4|-123.4|77.0|"),
+                                               QStringLiteral("-123.4|-123.4|77.0|")}
                                 << QString();
         // Conductivity, then TDS.
         QTest::newRow("KT 724") << QStringLiteral("KT 724") << QStringLiteral("3=7")
@@ -165,6 +166,13 @@ private Q_SLOTS:
                                 << QStringList{QStringLiteral("1"), QStringLiteral("8.25|"),
                                                QStringLiteral("8.25|"), QStringLiteral("2"),
                                                QStringLiteral("101.5|"), QStringLiteral("101.5|")}
+                                << QString();
+        // New protocol, texts: pH rows, then conductivity rows on the
+        // conductivity sheet.
+        QTest::newRow("RQ 987") << QStringLiteral("RQ 987") << QStringLiteral("3=5")
+                                << QStringList{QStringLiteral("1"), QStringLiteral("7.01|"),
+                                               QStringLiteral("7.01|"), QStringLiteral("4"),
+                                               QStringLiteral("1413.0|25.0|"), QStringLiteral("1413.0|25.0|")}
                                 << QString();
     }
 
