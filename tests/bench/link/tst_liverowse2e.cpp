@@ -157,9 +157,9 @@ private Q_SLOTS:
                                 << QString();
         // Conductivity, then TDS.
         QTest::newRow("KT 724") << QStringLiteral("KT 724") << QStringLiteral("3=7")
-                                << QStringList{QStringLiteral("1"), QStringLiteral("1413"),
-                                               QStringLiteral("1413"), QStringLiteral("2"),
-                                               QStringLiteral("640"), QStringLiteral("640")}
+                                << QStringList{QStringLiteral("1"), QStringLiteral("1413|"),
+                                               QStringLiteral("1413|"), QStringLiteral("2"),
+                                               QStringLiteral("640|"), QStringLiteral("640|")}
                                 << QString();
         // Dissolved oxygen in mg/L, then in percent saturation.
         QTest::newRow("KT 754") << QStringLiteral("KT 754") << QStringLiteral("3=9")
