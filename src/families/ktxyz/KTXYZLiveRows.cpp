@@ -10,6 +10,7 @@
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZLiveRowsCore.h"
 #include "families/ktxyz/KTXYZFormats.h"
+#include "families/other/RQ56XYZCells.h"
 #include "glp/GlpRecord.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
@@ -27,16 +28,6 @@ namespace {
 
 // The row counter is a 16-bit number.
 constexpr int32_t kLastRow = 32767;
-
-// SetCellNumberFormat of the other bench meters: the cell becomes the active
-// cell and gets the mask with the protection lifted for the change.
-void setCellNumberFormat(Workbook& book, int row, int col, const QString& mask)
-{
-    book.SetActiveCell(row, col);
-    book.SetEnableProtection(false);
-    book.SetNumberFormat(mask);
-    book.SetEnableProtection(true);
-}
 
 QString dateText(const QString& text, const QString& mask)
 {
@@ -59,9 +50,9 @@ void writeDateTime(Workbook& book, int row, DateForm form)
         book.SetTextRC(row, 2, s.SampleTime);
         break;
     case DateForm::Value:
-        setCellNumberFormat(book, row, 1, QStringLiteral("yyyy/mm/dd"));
+        RQ56XYZ::SetCellNumberFormat(book, 1, row, 1, QStringLiteral("yyyy/mm/dd"));
         book.SetEntryRC(row, 1, basic::FormatDate(basic::CDate(s.SampleDate), QString()));
-        setCellNumberFormat(book, row, 2, QStringLiteral("hh:mm:ss"));
+        RQ56XYZ::SetCellNumberFormat(book, 2, row, 2, QStringLiteral("hh:mm:ss"));
         book.SetEntryRC(row, 2, basic::FormatDate(basic::CDate(s.SampleTime), QString()));
         break;
     }
@@ -93,7 +84,7 @@ void Row::text(int col, const QString& t) const { book.SetTextRC(row, col, t); }
 QString Row::text(int col) const { return book.TextRC(row, col); }
 void Row::entry(int col, const QString& t) const { book.SetEntryRC(row, col, t); }
 QString Row::entry(int col) const { return book.EntryRC(row, col); }
-void Row::format(int col, const QString& mask) const { setCellNumberFormat(book, row, col, mask); }
+void Row::format(int col, const QString& mask) const { RQ56XYZ::SetCellNumberFormat(book, 3, row, col, mask); }
 
 QString D(int n)
 {

@@ -31,15 +31,16 @@
 
 namespace {
 
-// The cells of rows 1 to n of a sheet, columns 3 to last, as shown.
-QStringList rowsOf(platform::book::Workbook& b, int sheet, int n, int last)
+// The cells of rows 1 to n of a sheet, columns 3 to last, as shown (or, with
+// `entries`, as entered: numbers without their format).
+QStringList rowsOf(platform::book::Workbook& b, int sheet, int n, int last, bool entries = false)
 {
     b.SetSheet(sheet);
     QStringList rows;
     for (int r = 1; r <= n; ++r) {
         QStringList cells;
         for (int c = 3; c <= last; ++c)
-            cells << b.TextRC(r, c);
+            cells << (entries ? b.EntryRC(r, c) : b.TextRC(r, c));
         rows << cells.join(u'|');
     }
     return rows;
@@ -67,7 +68,8 @@ QStringList readBack(const QString& reader, const QString& path, int sheet, int 
         const QString csv = dir.filePath(QStringLiteral("out.csv"));
         QProcess conv;
         conv.start(QStringLiteral("ssconvert"),
-                   {QStringLiteral("-S"), QStringLiteral("--export-type=Gnumeric_stf:stf_csv"), path, csv + QStringLiteral(".%n")});
+                   {QStringLiteral("-S"), QStringLiteral("--export-type=Gnumeric_stf:stf_assistant"),
+                    QStringLiteral("-O"), QStringLiteral("separator=, format=preserve"), path, csv + QStringLiteral(".%n")});
         if (!conv.waitForFinished(60000) || conv.exitCode() != 0)
             return {QStringLiteral("ssconvert failed: ") + QString::fromLocal8Bit(conv.readAllStandardError())};
         p.start(QStringLiteral("/usr/bin/python3"),
@@ -79,7 +81,8 @@ QStringList readBack(const QString& reader, const QString& path, int sheet, int 
                                 "  print('|'.join(r[c] if c<len(r) else '' for c in range(2,last)))\n"),
                  csv + QStringLiteral(".") + QString::number(sheet - 1), QString::number(n), QString::number(last)});
         p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        // Gnumeric shows a negative number with a typographic minus sign.
+        return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0x2212), u'-').split(u'\n', Qt::SkipEmptyParts);
     }
     p.waitForFinished(30000);
     if (p.exitCode() != 0)
@@ -125,13 +128,72 @@ private Q_SLOTS:
         QCOMPARE(view.book.TextRC(1, 4), QStringLiteral("25.0"));
     }
 
-    // An RQ 779 (the rows written as texts): two autolog rows at 0.01 pH,
-    // the meter switches to 0.001 pH, two more rows, then a Log Sample row.
-    void rq779()
+    // One meter of each row writer: autolog rows while the simulated meter
+    // changes its measuring mode (so the rows move to another sheet where the
+    // model keeps the modes apart), then a Log Sample row; the rows are saved
+    // as Excel 5 and Excel 4, opened again and read back by xlrd (the values
+    // as stored) and ssconvert (the values as shown).
+    void liveRows_data()
     {
-        MeterSim sim(QStringLiteral("ktxyz"), QStringLiteral("RQ 779"), {"--mode-at", "3=0"});
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("modeAt");
+        // Per sheet that gets rows: the sheet, then the start of its first
+        // and of its last row as shown (columns 3 on, '|' between cells).
+        QTest::addColumn<QStringList>("expected");
+        // A text the first row shows (the calibration the meter sent).
+        QTest::addColumn<QString>("calibration");
+
+        // Texts: 0.01 pH, then 0.001 pH on the same sheet.
+        QTest::newRow("RQ 779") << QStringLiteral("RQ 779") << QStringLiteral("3=0")
+                                << QStringList{QStringLiteral("1"), QStringLiteral("7.01|25.0|"),
+                                               QStringLiteral("7.012|25.0|")}
+                                << QStringLiteral("|-12.5|");
+        // Entries: pH rows, then mV rows on the mV sheet.
+        QTest::newRow("KT 704") << QStringLiteral("KT 704") << QStringLiteral("3=3")
+                                << QStringList{QStringLiteral("1"), QStringLiteral("7.01|-123.4|77.0|"),
+                                               QStringLiteral("7.01|-123.4|77.0|"), QStringLiteral("2"),
+                                               QStringLiteral("-123.4|-123.4|77.0|"),
+                                               QStringLiteral("-123.4|-123.4|77.0|")}
+                                << QString();
+        // Conductivity, then TDS.
+        QTest::newRow("KT 724") << QStringLiteral("KT 724") << QStringLiteral("3=7")
+                                << QStringList{QStringLiteral("1"), QStringLiteral("1413|"),
+                                               QStringLiteral("1413|"), QStringLiteral("2"),
+                                               QStringLiteral("640|"), QStringLiteral("640|")}
+                                << QString();
+        // Dissolved oxygen in mg/L, then in percent saturation.
+        QTest::newRow("KT 754") << QStringLiteral("KT 754") << QStringLiteral("3=9")
+                                << QStringList{QStringLiteral("1"), QStringLiteral("8.25|"),
+                                               QStringLiteral("8.25|"), QStringLiteral("2"),
+                                               QStringLiteral("101.5|"), QStringLiteral("101.5|")}
+                                << QString();
+        // New protocol, texts: pH rows, then conductivity rows on the
+        // conductivity sheet.
+        QTest::newRow("RQ 987") << QStringLiteral("RQ 987") << QStringLiteral("3=5")
+                                << QStringList{QStringLiteral("1"), QStringLiteral("7.01|"),
+                                               QStringLiteral("7.01|"), QStringLiteral("4"),
+                                               QStringLiteral("1413.0|25.0|"), QStringLiteral("1413.0|25.0|")}
+                                << QString();
+    }
+
+    void liveRows()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, modeAt);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, calibration);
+        constexpr int kLast = 15;
+        const auto total = [] {
+            int n = 0;
+            for (int s = 1; s <= 8; ++s)
+                n += Globals::SheetTable[size_t(s)].CurRow;
+            return n;
+        };
+
+        Globals::SheetTable = {};
+        MeterSim sim(QStringLiteral("ktxyz"), model, {QStringLiteral("--mode-at"), modeAt});
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(QStringLiteral("RQ 779"), sim.device());
+        WindowRoad road(model, sim.device());
         PromptsSkippingUnbuilt prompts;
         bench::Fbench w;
         w.Form_Load();
@@ -146,33 +208,47 @@ private Q_SLOTS:
         // Each clock step made due at once takes a reading and writes a row.
         for (int n = 1; n <= 4; ++n) {
             bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
-            const bool logged = WaitUntil([n] { return Globals::SheetTable[1].CurRow >= n; }, 10000);
+            const bool logged = WaitUntil([&] { return total() >= n; }, 10000);
             QVERIFY2(logged, qPrintable(QStringLiteral("rows %1, autolog %2, shown %3; %4")
-                                            .arg(Globals::SheetTable[1].CurRow)
+                                            .arg(total())
                                             .arg(Globals::AutologOn)
                                             .arg(w.LCD[0]->text(), prompts.script.report())));
         }
         w.b_autolog->click();
         QVERIFY(!Globals::AutologOn);
-        const int autologRows = Globals::SheetTable[1].CurRow;
+        const int autologRows = total();
         w.b_logsample->click();
-        const int rows = autologRows + 1;
-        QCOMPARE(Globals::SheetTable[1].CurRow, rows);
+        QCOMPARE(total(), autologRows + 1);
         QVERIFY(Globals::DataModified);
         w.b_connect->click();
         QVERIFY(!w.MSComm1->PortOpen());
 
+        // What each sheet shows, and what it holds (read back by xlrd).
         auto& book = *w.F1Book1;
-        const QStringList written = rowsOf(book, 1, rows, 13);
-        // Before the change: 0.01 pH; after it: 0.001 pH; Log Sample repeats
-        // the last reading. Temperature, status, calibration as the meter
-        // sent them.
-        QVERIFY2(written.first().startsWith(QLatin1String("7.01|25.0|")), qPrintable(written.first()));
-        QVERIFY2(written.last().startsWith(QLatin1String("7.012|25.0|")), qPrintable(written.last()));
-        QCOMPARE(written.last(), written[rows - 2]);
-        QVERIFY2(written.first().contains(QLatin1String("|-12.5|")), qPrintable(written.first()));
+        struct Sheet {
+            int number, rows;
+            QStringList shown, held;
+        };
+        QList<Sheet> sheets;
+        int counted = 0;
+        for (int i = 0; i + 2 < expected.size(); i += 3) {
+            const int number = expected[i].toInt();
+            const int rows = Globals::SheetTable[size_t(number)].CurRow;
+            QVERIFY2(rows > 0, qPrintable(QStringLiteral("no rows on sheet %1").arg(number)));
+            counted += rows;
+            const QStringList shown = rowsOf(book, number, rows, kLast);
+            QVERIFY2(shown.first().startsWith(expected[i + 1]), qPrintable(shown.first()));
+            QVERIFY2(shown.last().startsWith(expected[i + 2]), qPrintable(shown.last()));
+            sheets << Sheet{number, rows, shown, rowsOf(book, number, rows, kLast, true)};
+        }
+        QVERIFY2(sheets.first().shown.first().contains(calibration), qPrintable(sheets.first().shown.first()));
+        // No row went to a sheet it does not belong on.
+        QCOMPARE(counted, total());
+        // Log Sample repeats the last reading.
+        QCOMPARE(sheets.last().shown.last(), sheets.last().shown[sheets.last().rows - 2]);
 
         QTemporaryDir dir;
+       
         for (const bool excel4 : {false, true}) {
             Globals::SaveAsExcel4 = excel4;
             const QString path = dir.filePath(excel4 ? QStringLiteral("live4.xls") : QStringLiteral("live5.xls"));
@@ -185,11 +261,12 @@ private Q_SLOTS:
             w.b_open_Click();
             QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
             QCOMPARE(int(Globals::ChecksumState), 1);
-            QCOMPARE(rowsOf(book, 1, rows, 13), written);
-
-            QCOMPARE(readBack(QStringLiteral("xlrd"), path, 1, rows, 13), written);
-            if (!QStandardPaths::findExecutable(QStringLiteral("ssconvert")).isEmpty())
-                QCOMPARE(readBack(QStringLiteral("csv"), path, 1, rows, 13), written);
+            for (const Sheet& s : sheets) {
+                QCOMPARE(rowsOf(book, s.number, s.rows, kLast), s.shown);
+                QCOMPARE(readBack(QStringLiteral("xlrd"), path, s.number, s.rows, kLast), s.held);
+                if (!QStandardPaths::findExecutable(QStringLiteral("ssconvert")).isEmpty())
+                    QCOMPARE(readBack(QStringLiteral("csv"), path, s.number, s.rows, kLast), s.shown);
+            }
         }
         Globals::SaveAsExcel4 = false;
         w.hide();
