@@ -67,6 +67,11 @@ QStringList readBack(const QString& reader, const QString& path, int sheet, int 
         QTemporaryDir dir;
         const QString csv = dir.filePath(QStringLiteral("out.csv"));
         QProcess conv;
+        // ssconvert shows numbers with its own locale's separator; the
+        // program under test runs with a point, so compare like with like.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        conv.setProcessEnvironment(env);
         conv.start(QStringLiteral("ssconvert"),
                    {QStringLiteral("-S"), QStringLiteral("--export-type=Gnumeric_stf:stf_assistant"),
                     QStringLiteral("-O"), QStringLiteral("separator=, format=preserve"), path, csv + QStringLiteral(".%n")});
