@@ -85,12 +85,6 @@ void BenchTableMeter::useTypicalReadings()
     }
 }
 
-void BenchTableMeter::script(const QString& command, const QString& payload, int times, Scripted::Kind kind)
-{
-    for (int i = 0; i < times; ++i)
-        scripted[command].append(Scripted{payload, kind});
-}
-
 QByteArray BenchTableMeter::frame(const QString& payload) const
 {
     const QByteArray bytes = payload.toLatin1();
@@ -157,15 +151,8 @@ void BenchTableMeter::onByte(char byte, qint64 at)
 void BenchTableMeter::answer(const QString& command, qint64 at)
 {
     commands << command;
-    auto queued = scripted.find(command);
-    if (queued != scripted.end() && !queued->isEmpty()) {
-        const Scripted next = queued->takeFirst();
-        if (next.kind == Scripted::Framed)
-            reply(frame(next.payload), at);
-        else if (next.kind == Scripted::Raw)
-            reply(next.payload.toLatin1(), at);
+    if (replyScripted(command, at))
         return;
-    }
     for (int k = 0; k < 4; ++k) {
         if (!m_row.set[k].isEmpty() && command == m_row.set[k]) {
             reply(frame(setReply), at);

@@ -39,15 +39,6 @@ public:
                            QStringLiteral("100.0"), QStringLiteral("1.00")};
     QString setReply = QStringLiteral("OK");
     QMap<QString, QString> extraReplies;
-    // Replies given once each, in order, to a command (set, query or setup)
-    // before its usual reply: a fault script per command.
-    struct Scripted {
-        QString payload;
-        enum Kind { Framed, Raw, Silent } kind = Framed;
-    };
-    QMap<QString, QList<Scripted>> scripted;
-    void script(const QString& command, const QString& payload, int times = 1,
-                Scripted::Kind kind = Scripted::Framed);
     QString unknownReply = QStringLiteral("ERR 3");
     // Payload of the error-reply fault.
     QString errorText;
@@ -69,6 +60,7 @@ public:
 protected:
     void onByte(char byte, qint64 at) override;
     QByteArray errorReply() const override;
+    QByteArray framed(const QString& payload) const override { return frame(payload); }
 
 private:
     void answer(const QString& command, qint64 at);

@@ -74,12 +74,6 @@ KTXYZMeter::KTXYZMeter(const QString& m, const QString& fw) : model(m.trimmed())
     }
 }
 
-void KTXYZMeter::script(const QString& command, const QString& payload, int times, Scripted::Kind kind)
-{
-    for (int i = 0; i < times; ++i)
-        scripted[command].append(Scripted{payload, kind});
-}
-
 void KTXYZMeter::scriptReadings(const QString& payload, int times, Scripted::Kind kind)
 {
     for (const char* c : {"RAS", "RPH", "RMV", "RIS", "REC", "RTD", "RNC", "RDO"})
@@ -264,15 +258,8 @@ void KTXYZMeter::onByte(char byte, qint64 at)
 void KTXYZMeter::answer(const QString& command, qint64 at)
 {
     commands << command;
-    auto queued = scripted.find(command);
-    if (queued != scripted.end() && !queued->isEmpty()) {
-        const Scripted next = queued->takeFirst();
-        if (next.kind == Scripted::Framed)
-            reply(frame(next.payload), at);
-        else if (next.kind == Scripted::Raw)
-            reply(next.payload.toLatin1(), at);
+    if (replyScripted(command, at))
         return;
-    }
     const bool kt = isKt(model);
     if (isReadingCommand(command)) {
         if (!modelKnows(model, command)) {

@@ -51,14 +51,6 @@ public:
     // Replies to the further commands (without the frame).
     QMap<QString, QString> replies;
 
-    // A script per command, used before its usual reply.
-    struct Scripted {
-        QString payload;
-        enum Kind { Framed, Raw, Silent } kind = Framed;
-    };
-    QMap<QString, QList<Scripted>> scripted;
-    void script(const QString& command, const QString& payload, int times = 1,
-                Scripted::Kind kind = Scripted::Framed);
     // Every reading command at once (RAS, RPH, ...).
     void scriptReadings(const QString& payload, int times = 1, Scripted::Kind kind = Scripted::Framed);
 
@@ -105,6 +97,7 @@ public:
 protected:
     void onByte(char byte, qint64 at) override;
     QByteArray errorReply() const override;
+    QByteArray framed(const QString& payload) const override { return frame(payload); }
 
 private:
     void answer(const QString& command, qint64 at);

@@ -46,6 +46,25 @@ void Meter::queue(const QByteArray& bytes, qint64 startUs)
     m_lineFreeUs = t;
 }
 
+void Meter::script(const QString& command, const QString& payload, int times, Scripted::Kind kind)
+{
+    for (int i = 0; i < times; ++i)
+        scripted[command].append(Scripted{payload, kind});
+}
+
+bool Meter::replyScripted(const QString& command, qint64 at)
+{
+    auto queued = scripted.find(command);
+    if (queued == scripted.end() || queued->isEmpty())
+        return false;
+    const Scripted next = queued->takeFirst();
+    if (next.kind == Scripted::Framed)
+        reply(framed(next.payload), at);
+    else if (next.kind == Scripted::Raw)
+        reply(next.payload.toLatin1(), at);
+    return true;
+}
+
 void Meter::reply(const QByteArray& bytes, qint64 at)
 {
     if (m_cutAtMs >= 0)

@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QList>
+#include <QMap>
 #include <QStringList>
 #include <deque>
 
@@ -49,6 +51,17 @@ public:
     // Every byte the meter received, in order.
     const QByteArray& received() const { return m_received; }
 
+    // Replies given once each, in order, to a command before its usual
+    // reply: a fault script per command. Framed payloads get the meter's
+    // frame, raw ones go out as they are, a silent one gets no reply.
+    struct Scripted {
+        QString payload;
+        enum Kind { Framed, Raw, Silent } kind = Framed;
+    };
+    QMap<QString, QList<Scripted>> scripted;
+    void script(const QString& command, const QString& payload, int times = 1,
+                Scripted::Kind kind = Scripted::Framed);
+
     // LoopPeer
     void hostOpened(const platform::comm::LineSettings& settings, qint64 now) override;
     void hostSettings(const platform::comm::LineSettings& settings) override;
@@ -64,6 +77,10 @@ protected:
     virtual QByteArray errorReply() const = 0;
     // Schedules a reply to a command that ended at `at`, with the faults.
     void reply(const QByteArray& bytes, qint64 at);
+    // The meter's frame around a payload (none unless the meter has one).
+    virtual QByteArray framed(const QString& payload) const { return payload.toLatin1(); }
+    // Answers `command` from its script when one is queued: true when it did.
+    bool replyScripted(const QString& command, qint64 at);
 
 private:
     qint64 byteMicros() const { return 10000000 / m_baud; }
