@@ -68,7 +68,7 @@ int dump(const QString& path)
             for (const auto& [col, cell] : cols) {
                 static const char* names[] = {"blank", "number", "text", "logical", "error"};
                 out << "  " << Workbook::CellRef(row, col) << "\t" << names[cell.type] << "\t"
-                    << book.EntryRC(row, col) << "\t" << book.TextRC(row, col) << "\t" << cell.style.format
+                    << book.EntryRC(row, col) << "\t" << book.TextRC(row, col) << "\t" << book.bookData().style(cell.style).format
                     << "\n";
             }
     }

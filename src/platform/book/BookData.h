@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,11 +51,18 @@ struct CellStyle {
     bool operator==(const CellStyle&) const = default;
 };
 
+// Index of a style in BookData::styles; 0 is the default style CellStyle{}.
+using StyleId = quint32;
+
+// A cell holds its value and the index of its style in the book's style
+// table: the cells of a sheet share a handful of styles, so each keeps a
+// small number instead of a copy. Texts share their characters with equal
+// texts read from a file (QString is implicitly shared).
 struct Cell {
-    CellType type = TypeEmpty;
     double number = 0; // number, date serial, 0/1 logical, error code
     QString text;      // text cells
-    CellStyle style;
+    StyleId style = 0;
+    CellType type = TypeEmpty;
     bool hasContent() const { return type != TypeEmpty; }
 };
 
@@ -177,9 +185,9 @@ struct Sheet {
     std::map<int, int> colWidths;            // column -> width (1/256 char); absent = default
     std::map<int, QString> colTexts;         // custom column headings
     std::map<int, int> rowHeights;           // row -> twips
-    std::map<int, CellStyle> rowStyles;      // style of whole formatted rows
-    std::map<int, CellStyle> colStyles;      // style of whole formatted columns
-    CellStyle defaultStyle;
+    std::map<int, StyleId> rowStyles;        // style of whole formatted rows
+    std::map<int, StyleId> colStyles;        // style of whole formatted columns
+    StyleId defaultStyle = 0;
     int defaultColWidth = kDefaultColWidth;
     int maxRow = kDefaultMaxRow;
     int maxCol = kMaxCols;
@@ -210,10 +218,22 @@ struct BookData {
     std::vector<CellFont> fonts{CellFont{}}; // index 0 = the default font
     int codePage = 1252;
 
+    // The styles cells, rows and columns refer to (StyleId). Each style is
+    // there once, so two cells look alike exactly when their ids are equal.
+    const CellStyle& style(StyleId id) const { return m_styles[id < m_styles.size() ? id : 0]; }
+    // The id of a style, appended when new.
+    StyleId styleId(const CellStyle& style);
+    size_t styleCount() const { return m_styles.size(); }
+
     // The style a new cell at (row, col) of a sheet gets.
-    static CellStyle styleFor(const Sheet& sheet, int row, int col);
+    static StyleId styleFor(const Sheet& sheet, int row, int col);
     // Index of the font in the table, appended when new.
     int fontIndex(const CellFont& font);
+
+private:
+    std::vector<CellStyle> m_styles{CellStyle{}};
+    std::unordered_multimap<size_t, StyleId> m_styleLookup{{styleHash(CellStyle{}), 0}};
+    static size_t styleHash(const CellStyle& style);
 };
 
 } // namespace platform::book

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace platform::book {
 
@@ -27,8 +28,11 @@ std::function<QImage(const QByteArray&)>& pictureRenderer()
     return renderer;
 }
 
+// A copied cell keeps its style and font by value: it may be pasted into
+// another workbook, whose style and font tables differ.
 struct ClipCell {
     Cell cell;
+    CellStyle style;
     CellFont font;
 };
 
@@ -49,7 +53,24 @@ Clipboard& clipboard()
 
 // ---------------------------------------------------------------- BookData
 
-CellStyle BookData::styleFor(const ::platform::book::Sheet& sheet, int row, int col)
+size_t BookData::styleHash(const CellStyle& style)
+{
+    return qHash(style.format) ^ (size_t(style.font) << 2) ^ (style.locked ? 1u : 0u) ^ (style.hidden ? 2u : 0u);
+}
+
+StyleId BookData::styleId(const CellStyle& style)
+{
+    const size_t h = styleHash(style);
+    for (auto [it, end] = m_styleLookup.equal_range(h); it != end; ++it)
+        if (m_styles[it->second] == style)
+            return it->second;
+    const auto id = StyleId(m_styles.size());
+    m_styles.push_back(style);
+    m_styleLookup.emplace(h, id);
+    return id;
+}
+
+StyleId BookData::styleFor(const ::platform::book::Sheet& sheet, int row, int col)
 {
     if (auto it = sheet.rowStyles.find(row); it != sheet.rowStyles.end())
         return it->second;
@@ -217,7 +238,7 @@ QString Workbook::TextRC(int row, int col) const
     case TypeText:
         return c.text;
     case TypeNumber:
-        return formatNumber(c.number, c.style.format, basic::regional());
+        return formatNumber(c.number, m_data.style(c.style).format, basic::regional());
     case TypeLogical:
         return c.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case TypeError:
@@ -253,7 +274,7 @@ QString Workbook::EntryRC(int row, int col) const
     case TypeText:
         return c.text;
     case TypeNumber:
-        return isDateFormat(c.style.format) ? serialEntry(c.number) : numberEntry(c.number);
+        return isDateFormat(m_data.style(c.style).format) ? serialEntry(c.number) : numberEntry(c.number);
     case TypeLogical:
         return c.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case TypeError:
@@ -285,10 +306,12 @@ void Workbook::SetEntryRC(int row, int col, const QString& entry)
     case ParsedEntry::Time:
     case ParsedEntry::DateTime:
         c.type = TypeNumber;
-        if (!isDateFormat(c.style.format)) {
-            c.style.format = p.kind == ParsedEntry::Date ? QStringLiteral("yyyy/mm/dd")
-                : p.kind == ParsedEntry::Time            ? QStringLiteral("hh:mm:ss")
-                                                         : QStringLiteral("yyyy/mm/dd hh:mm:ss");
+        if (!isDateFormat(m_data.style(c.style).format)) {
+            CellStyle dated = m_data.style(c.style);
+            dated.format = p.kind == ParsedEntry::Date ? QStringLiteral("yyyy/mm/dd")
+                : p.kind == ParsedEntry::Time          ? QStringLiteral("hh:mm:ss")
+                                                       : QStringLiteral("yyyy/mm/dd hh:mm:ss");
+            c.style = m_data.styleId(dated);
         }
         break;
     case ParsedEntry::Logical:
@@ -350,8 +373,8 @@ void Workbook::SetNumber(double value) { SetNumberRC(Row(), Col(), value); }
 CellStyle Workbook::CellStyleRC(int row, int col) const
 {
     if (const Cell* c = findCell(row, col))
-        return c->style;
-    return BookData::styleFor(cur(), row, col);
+        return m_data.style(c->style);
+    return m_data.style(BookData::styleFor(cur(), row, col));
 }
 
 CellFont Workbook::FontRC(int row, int col) const
@@ -530,41 +553,53 @@ void Workbook::normalize(int& r1, int& c1, int& r2, int& c2) const
 void Workbook::applyStyle(const std::function<void(CellStyle&)>& edit)
 {
     auto& s = cur();
+    // The edit gives the same result for the same style: each style in use
+    // is edited once.
+    std::unordered_map<StyleId, StyleId> edited;
+    auto restyle = [&](StyleId& id) {
+        auto [it, fresh] = edited.try_emplace(id, 0);
+        if (fresh) {
+            CellStyle st = m_data.style(id);
+            edit(st);
+            it->second = m_data.styleId(st);
+        }
+        id = it->second;
+    };
     for (Range r : s.selection) {
         normalize(r.r1, r.c1, r.r2, r.c2);
         const bool wholeRows = r.c1 == 1 && r.c2 == kMaxCols;
         const bool wholeCols = r.r1 == 1 && r.r2 == kMaxRows;
         if (wholeRows && wholeCols) {
-            edit(s.defaultStyle);
+            restyle(s.defaultStyle);
             for (auto& [k, st] : s.rowStyles)
-                edit(st);
+                restyle(st);
             for (auto& [k, st] : s.colStyles)
-                edit(st);
+                restyle(st);
         } else if (wholeRows) {
             for (int row = r.r1; row <= r.r2; ++row) {
                 auto it = s.rowStyles.find(row);
                 if (it == s.rowStyles.end())
                     it = s.rowStyles.emplace(row, BookData::styleFor(s, row, 0)).first;
-                edit(it->second);
+                restyle(it->second);
             }
         } else if (wholeCols) {
             for (int col = r.c1; col <= r.c2; ++col) {
                 auto it = s.colStyles.find(col);
                 if (it == s.colStyles.end())
                     it = s.colStyles.emplace(col, s.defaultStyle).first;
-                edit(it->second);
+                restyle(it->second);
             }
         }
         if (wholeRows || wholeCols) {
             // existing cells of the block
             for (auto rit = s.rows.lower_bound(r.r1); rit != s.rows.end() && rit->first <= r.r2; ++rit)
                 for (auto cit = rit->second.lower_bound(r.c1); cit != rit->second.end() && cit->first <= r.c2; ++cit)
-                    edit(cit->second.style);
+                    restyle(cit->second.style);
         } else {
             for (int row = r.r1; row <= r.r2; ++row)
                 for (int col = r.c1; col <= r.c2; ++col) {
                     Cell& c = cellForWrite(row, col);
-                    edit(c.style);
+                    restyle(c.style);
                     removeIfBlank(row, col);
                 }
         }
@@ -765,7 +800,7 @@ void Workbook::ClearRange(int r1, int c1, int r2, int c2, int clearType)
                 c.number = 0;
             }
             if (clearType == ClearAll || clearType == ClearFormats)
-                c.style = CellStyle{}; // default format and font, locked again
+                c.style = 0; // default format and font, locked again
             if (!c.hasContent() && c.style == BookData::styleFor(s, rit->first, cit->first))
                 cit = cols.erase(cit);
             else
@@ -783,7 +818,7 @@ void Workbook::ClearRange(int r1, int c1, int r2, int c2, int clearType)
         if (r1 == 1 && r2 == kMaxRows)
             s.colStyles.erase(s.colStyles.lower_bound(c1), s.colStyles.upper_bound(c2));
         if (wholeSheet)
-            s.defaultStyle = CellStyle{};
+            s.defaultStyle = 0;
         // cells whose style now equals their row/column style need no entry
         for (auto rit = s.rows.lower_bound(r1); rit != s.rows.end() && rit->first <= r2;) {
             auto& cols = rit->second;
@@ -794,7 +829,7 @@ void Workbook::ClearRange(int r1, int c1, int r2, int c2, int clearType)
                         continue;
                     }
                     cit->second.style = BookData::styleFor(s, rit->first, cit->first);
-                    if (cit->second.style == CellStyle{}) {
+                    if (cit->second.style == 0) {
                         cit = cols.erase(cit);
                         continue;
                     }
@@ -1055,9 +1090,10 @@ void Workbook::EditCopy()
     const auto& s = cur();
     for (auto rit = s.rows.lower_bound(r1); rit != s.rows.end() && rit->first <= r2; ++rit)
         for (auto cit = rit->second.lower_bound(c1); cit != rit->second.end() && cit->first <= c2; ++cit) {
-            const int f = cit->second.style.font;
+            const CellStyle& style = m_data.style(cit->second.style);
+            const int f = style.font;
             clip.cells[{rit->first - r1, cit->first - c1}] =
-                ClipCell{cit->second, m_data.fonts.at(size_t(f >= 0 && f < int(m_data.fonts.size()) ? f : 0))};
+                ClipCell{cit->second, style, m_data.fonts.at(size_t(f >= 0 && f < int(m_data.fonts.size()) ? f : 0))};
         }
     clipboard() = std::move(clip);
 }
@@ -1093,7 +1129,9 @@ void Workbook::EditPaste()
     }
     for (const auto& [pos, cc] : clip.cells) {
         Cell c = cc.cell;
-        c.style.font = m_data.fontIndex(cc.font);
+        CellStyle style = cc.style;
+        style.font = m_data.fontIndex(cc.font);
+        c.style = m_data.styleId(style);
         s.rows[r1 + pos.first][c1 + pos.second] = c;
     }
     if (r1 + clip.rows - 1 > s.maxRow)

@@ -84,7 +84,7 @@ QString sheetSummary(Workbook& b, int sheet)
         for (const auto& [col, cell] : cols)
             if (cell.hasContent())
                 out << QStringLiteral("%1:%2:%3:%4:%5").arg(Workbook::CellRef(row, col)).arg(b.TypeRC(row, col))
-                           .arg(b.EntryRC(row, col), b.TextRC(row, col), cell.style.format);
+                           .arg(b.EntryRC(row, col), b.TextRC(row, col), b.bookData().style(cell.style).format);
     for (int c = 1; c <= 8; ++c)
         out << QStringLiteral("w%1=%2").arg(c).arg(b.ColWidth(c));
     return out.join('\n');

@@ -398,7 +398,7 @@ void readSheet(Stream& st, Sheet& sheet, Formats& f, BookData& book, bool biff5)
     TextPool texts;
     // The style of each XF, made on its first use (the fonts it names join
     // the book's table in the order the cells first use them).
-    std::vector<std::optional<CellStyle>> styles;
+    std::vector<std::optional<StyleId>> styles;
     auto put = [&](unsigned row, unsigned col, unsigned xf) -> Cell& {
         if (row >= unsigned(kMaxRows) || col >= unsigned(kMaxCols))
             bad(QStringLiteral("The file is corrupt (a cell lies outside the sheet)"));
@@ -406,7 +406,7 @@ void readSheet(Stream& st, Sheet& sheet, Formats& f, BookData& book, bool biff5)
         if (xf >= styles.size())
             styles.resize(std::max<size_t>(xf + 1, f.xfs.size()));
         if (!styles[xf])
-            styles[xf] = styleOf(xf, f, book);
+            styles[xf] = book.styleId(styleOf(xf, f, book));
         c.style = *styles[xf];
         return c;
     };

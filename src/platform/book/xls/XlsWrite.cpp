@@ -125,38 +125,13 @@ QString sheetFileName(const BookData& book, size_t i)
     return n.isEmpty() ? QStringLiteral("Sheet%1").arg(i + 1) : n;
 }
 
-// The last few styles met and a number kept with each (their XF): cells
-// side by side mostly share a handful of styles.
-class RecentStyles {
-public:
-    const int* find(const CellStyle& style) const
-    {
-        for (size_t i = 0; i < m_filled; ++i) {
-            const CellStyle& s = m_items[i].first;
-            if (s.font == style.font && s.locked == style.locked && s.hidden == style.hidden && s.format == style.format)
-                return &m_items[i].second;
-        }
-        return nullptr;
-    }
-    void add(const CellStyle& style, int value)
-    {
-        m_items[m_next] = {style, value};
-        m_next = (m_next + 1) % m_items.size();
-        m_filled = std::max(m_filled, m_next == 0 ? m_items.size() : m_next);
-    }
-
-private:
-    std::array<std::pair<CellStyle, int>, 8> m_items{};
-    size_t m_next = 0;
-    size_t m_filled = 0;
-};
-
 // The fonts, formats and cell XFs of a set of sheets.
 struct StyleTable {
     Biff biff;
     std::vector<QString> formats;                 // user formats in order
     std::vector<CellStyle> xfs;                   // cell XFs in order
     std::map<std::tuple<QString, int, bool, bool>, int> xfLookup;
+    std::vector<int> xfOfStyle;                   // StyleId -> XF (-1 = not used)
     int firstCellXf = 0;
 
     int formatIndex(const QString& f) const
@@ -183,6 +158,10 @@ struct StyleTable {
         auto it = xfLookup.find(std::make_tuple(s.format, s.font, s.locked, s.hidden));
         return it == xfLookup.end() ? firstCellXf : it->second;
     }
+    unsigned xf(StyleId id) const
+    {
+        return unsigned(id < xfOfStyle.size() && xfOfStyle[id] >= 0 ? xfOfStyle[id] : firstCellXf);
+    }
 };
 
 StyleTable buildStyles(const BookData& book, Biff biff, const std::vector<size_t>& sheets)
@@ -191,13 +170,16 @@ StyleTable buildStyles(const BookData& book, Biff biff, const std::vector<size_t
     t.biff = biff;
     t.firstCellXf = biff == Biff::V5 ? 15 : 1;
     t.add(CellStyle{}); // the default cell XF comes first
-    RecentStyles added;
+    // the styles in the order the cells first use them
+    t.xfOfStyle.assign(book.styleCount(), -1);
+    t.xfOfStyle[0] = t.firstCellXf;
     for (size_t i : sheets)
         for (const auto& [row, cols] : book.sheets[i].rows)
             for (const auto& [col, cell] : cols)
-                if (!added.find(cell.style)) {
-                    t.add(cell.style);
-                    added.add(cell.style, 0);
+                if (cell.style < t.xfOfStyle.size() && t.xfOfStyle[cell.style] < 0) {
+                    const CellStyle& s = book.style(cell.style);
+                    t.add(s);
+                    t.xfOfStyle[cell.style] = t.xf(s);
                 }
     const size_t maxFormats = biff == Biff::V5 ? 65535 - 164 : 254;
     if (t.formats.size() > maxFormats || t.xfs.size() > 4000)
@@ -327,19 +309,11 @@ public:
             m_buffer.push_back(char((bits >> (8 * i)) & 0xFF));
     }
     void bytes(const QByteArray& b) { m_buffer.append(b.constData(), size_t(b.size())); }
-    unsigned xf(const CellStyle& style)
-    {
-        if (const int* known = m_recent.find(style))
-            return unsigned(*known);
-        const int x = m_styles.xf(style);
-        m_recent.add(style, x);
-        return unsigned(x);
-    }
+    unsigned xf(StyleId style) const { return m_styles.xf(style); }
 
 private:
     QByteArray& m_out;
     const StyleTable& m_styles;
-    RecentStyles m_recent;
     std::string m_buffer;
 };
 
