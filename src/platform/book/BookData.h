@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -68,14 +69,16 @@ struct Cell {
 
 // A picture object anchored on the grid: corners as column/row positions
 // (1.5 = half way into column 1), the metafile bytes as given, and an image
-// used to show and print it.
+// used to show and print it (none when null). The image is shared and never
+// changed, so the model and the file codecs copy and free pictures without
+// needing the graphics library.
 struct Picture {
     int id = 0;
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     QByteArray metafile;
     int mapMode = 0;
     float extX = 0, extY = 0;
-    QImage image;
+    std::shared_ptr<const QImage> image;
 };
 
 // One rectangular block of a selection (1-based, inclusive).
@@ -141,6 +144,20 @@ public:
         return it != m_items.end() && it->first == key ? it : m_items.end();
     }
     size_t count(const K& key) const { return find(key) == end() ? 0 : 1; }
+    // The same, trying the place hint and the one after it first (reading a
+    // sheet in order finds each key there); hint becomes the place found.
+    const_iterator find(const K& key, size_t& hint) const
+    {
+        for (size_t at : {hint, hint + 1})
+            if (at < m_items.size() && m_items[at].first == key) {
+                hint = at;
+                return m_items.begin() + std::ptrdiff_t(at);
+            }
+        auto it = find(key);
+        if (it != m_items.end())
+            hint = size_t(it - m_items.begin());
+        return it;
+    }
 
     // Inserts (key, value) unless the key is there; appending is the fast case.
     std::pair<iterator, bool> emplace(const K& key, V value)

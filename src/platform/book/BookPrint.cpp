@@ -223,7 +223,7 @@ void Workbook::PrintTo(QPrinter& printer) const
             }
             // pictures anchored in this page's block
             for (const Picture& pic : cur().pictures) {
-                if (pic.image.isNull())
+                if (!pic.image)
                     continue;
                 auto colX = [&](float pos) {
                     const int c = int(std::floor(pos));
@@ -242,7 +242,7 @@ void Workbook::PrintTo(QPrinter& printer) const
                 if (pic.x2 < cp.first || pic.x1 > cp.second + 1 || pic.y2 < rp.first || pic.y1 > rp.second + 1)
                     continue;
                 p.drawImage(QRectF(QPointF(colX(pic.x1), rowY(pic.y1)), QPointF(colX(pic.x2), rowY(pic.y2))),
-                            pic.image);
+                            *pic.image);
             }
         }
     }

@@ -121,8 +121,8 @@ protected:
             return rowViewportPosition(r) + (pos - std::floor(pos)) * rowHeight(r);
         };
         for (const Picture& pic : pics)
-            if (!pic.image.isNull())
-                p.drawImage(QRectF(QPointF(xAt(pic.x1), yAt(pic.y1)), QPointF(xAt(pic.x2), yAt(pic.y2))), pic.image);
+            if (pic.image)
+                p.drawImage(QRectF(QPointF(xAt(pic.x1), yAt(pic.y1)), QPointF(xAt(pic.x2), yAt(pic.y2))), *pic.image);
     }
 
 private:

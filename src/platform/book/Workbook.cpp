@@ -22,12 +22,6 @@ namespace {
     throw RuntimeError(number, text);
 }
 
-std::function<QImage(const QByteArray&)>& pictureRenderer()
-{
-    static std::function<QImage(const QByteArray&)> renderer;
-    return renderer;
-}
-
 // A copied cell keeps its style and font by value: it may be pasted into
 // another workbook, whose style and font tables differ.
 struct ClipCell {
@@ -149,7 +143,7 @@ const Cell* Workbook::findCell(int row, int col) const
 {
     checkCell(row, col);
     const auto& sheet = cur();
-    auto rit = sheet.rows.find(row);
+    auto rit = sheet.rows.find(row, m_rowHint);
     if (rit == sheet.rows.end())
         return nullptr;
     auto cit = rit->second.find(col);
@@ -1184,8 +1178,8 @@ void Workbook::setBookData(BookData data)
     m_nextPictureId = 1;
     for (auto& s : m_data.sheets)
         for (auto& p : s.pictures) {
-            if (p.image.isNull() && !p.metafile.isEmpty() && pictureRenderer())
-                p.image = pictureRenderer()(p.metafile);
+            if (!p.image && !p.metafile.isEmpty() && pictureImages())
+                p.image = pictureImages()(p.metafile);
             m_nextPictureId = std::max(m_nextPictureId, p.id + 1);
         }
     // picture ids are unique in the book
@@ -1257,30 +1251,10 @@ void Workbook::SetMousePointer(int pointer) { m_mousePointer = pointer; }
 
 // ---------------------------------------------------------------- pictures
 
-void Workbook::ObjNewPicture(float x1, float y1, float x2, float y2, int& id, const QByteArray& metafile,
-                             int mapMode, float extX, float extY, const QImage& image)
+std::function<std::shared_ptr<const QImage>(const QByteArray&)>& Workbook::pictureImages()
 {
-    if (!(x1 >= 0 && y1 >= 0 && x2 >= x1 && y2 >= y1 && x2 <= kMaxCols + 1 && y2 <= kMaxRows + 1))
-        fail(BookErr::InvalidArgument, QStringLiteral("Invalid picture position"));
-    Picture p;
-    p.id = m_nextPictureId++;
-    p.x1 = x1;
-    p.y1 = y1;
-    p.x2 = x2;
-    p.y2 = y2;
-    p.metafile = metafile;
-    p.mapMode = mapMode;
-    p.extX = extX;
-    p.extY = extY;
-    p.image = image;
-    cur().pictures.push_back(p);
-    id = p.id;
-    changed(ChangeCells);
-}
-
-void Workbook::SetPictureRenderer(std::function<QImage(const QByteArray& metafile)> renderer)
-{
-    pictureRenderer() = std::move(renderer);
+    static std::function<std::shared_ptr<const QImage>(const QByteArray&)> images;
+    return images;
 }
 
 int Workbook::ObjFirstID() const

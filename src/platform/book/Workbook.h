@@ -305,6 +305,8 @@ private:
     void removeIfBlank(int row, int col);
     void applyStyle(const std::function<void(CellStyle&)>& edit);
     void normalize(int& r1, int& c1, int& r2, int& c2) const;
+    // What SetPictureRenderer set, giving shared images (null for none).
+    static std::function<std::shared_ptr<const QImage>(const QByteArray&)>& pictureImages();
 
     BookData m_data;
     int m_current = 0; // 0-based
@@ -315,6 +317,7 @@ private:
     QString m_title;
     int m_mousePointer = 0;
     int m_nextPictureId = 1;
+    mutable size_t m_rowHint = 0; // place of the row findCell found last
 };
 
 } // namespace platform::book

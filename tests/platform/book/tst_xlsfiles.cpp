@@ -225,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(p1->y1, 6.0f);
         QCOMPARE(p1->x2, 21.5f);
         QCOMPARE(p1->y2, 31.25f);
-        QVERIFY(!p1->image.isNull());
+        QVERIFY(p1->image && !p1->image->isNull());
         const Picture* p2 = in.ObjPicture(in.ObjNextID(p1->id));
         QVERIFY(p2);
         QCOMPARE(p2->metafile, QByteArray("small"));
