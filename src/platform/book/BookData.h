@@ -52,18 +52,20 @@ struct CellStyle {
     bool operator==(const CellStyle&) const = default;
 };
 
-// Index of a style in BookData::styles; 0 is the default style CellStyle{}.
+// Index of a style in the book's style table (BookData::style); 0 is the
+// default style CellStyle{}.
 using StyleId = quint32;
+constexpr StyleId kMaxStyles = 1u << 24;
 
-// A cell holds its value and the index of its style in the book's style
-// table: the cells of a sheet share a handful of styles, so each keeps a
-// small number instead of a copy. Texts share their characters with equal
-// texts read from a file (QString is implicitly shared).
+// A cell is 16 bytes: its value, the index of its text in the book's text
+// table (BookData::text) and the index of its style in the style table. The
+// cells of a sheet share a handful of styles and many texts (dashes, remarks,
+// units), so each keeps small numbers instead of copies.
 struct Cell {
-    double number = 0; // number, date serial, 0/1 logical, error code
-    QString text;      // text cells
-    StyleId style = 0;
-    CellType type = TypeEmpty;
+    double number = 0;           // number, date serial, 0/1 logical, error code
+    quint32 text = 0;            // text cells: index in the text table
+    StyleId style : 24 = 0;
+    CellType type : 8 = TypeEmpty;
     bool hasContent() const { return type != TypeEmpty; }
 };
 
@@ -242,6 +244,19 @@ struct BookData {
     StyleId styleId(const CellStyle& style);
     size_t styleCount() const { return m_styles.size(); }
 
+    // The text of a text cell; empty for other cells.
+    const QString& text(const Cell& cell) const
+    {
+        return m_texts[cell.type == TypeText && cell.text < m_texts.size() ? cell.text : 0];
+    }
+    // Keeps a text for text cells and gives its index (never 0). Cells may
+    // share an index: a text is never changed in place.
+    quint32 addText(const QString& text);
+    // Forgets the texts no cell of the book uses any more, renumbering the
+    // others, once the table has grown well past the texts last in use.
+    // Indexes held outside the cells are no longer valid afterwards.
+    void dropUnusedTexts();
+
     // The style a new cell at (row, col) of a sheet gets.
     static StyleId styleFor(const Sheet& sheet, int row, int col);
     // Index of the font in the table, appended when new.
@@ -249,6 +264,8 @@ struct BookData {
 
 private:
     std::vector<CellStyle> m_styles{CellStyle{}};
+    std::vector<QString> m_texts{QString()}; // index 0: the empty text
+    size_t m_textsInUse = 0;                 // after the last dropUnusedTexts
     std::unordered_multimap<size_t, StyleId> m_styleLookup{{styleHash(CellStyle{}), 0}};
     static size_t styleHash(const CellStyle& style);
 };

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -26,6 +27,7 @@ namespace {
 // another workbook, whose style and font tables differ.
 struct ClipCell {
     Cell cell;
+    QString text;
     CellStyle style;
     CellFont font;
 };
@@ -58,10 +60,46 @@ StyleId BookData::styleId(const CellStyle& style)
     for (auto [it, end] = m_styleLookup.equal_range(h); it != end; ++it)
         if (m_styles[it->second] == style)
             return it->second;
+    if (m_styles.size() >= kMaxStyles)
+        fail(BookErr::TooLarge, QStringLiteral("Too many different cell formats"));
     const auto id = StyleId(m_styles.size());
     m_styles.push_back(style);
     m_styleLookup.emplace(h, id);
     return id;
+}
+
+quint32 BookData::addText(const QString& text)
+{
+    if (m_texts.size() >= std::numeric_limits<quint32>::max())
+        fail(BookErr::TooLarge, QStringLiteral("Too many texts"));
+    m_texts.push_back(text);
+    return quint32(m_texts.size() - 1);
+}
+
+void BookData::dropUnusedTexts()
+{
+    // Rewriting a text cell adds a text; the ones left behind are dropped in
+    // one pass over the cells once they may outnumber those in use.
+    if (m_texts.size() < std::max<size_t>(16384, 2 * m_textsInUse))
+        return;
+    std::vector<quint32> renumbered(m_texts.size(), 0);
+    std::vector<QString> kept{QString()};
+    for (auto& sheet : sheets)
+        for (auto& [row, cols] : sheet.rows)
+            for (auto& [col, cell] : cols) {
+                if (cell.type != TypeText || cell.text == 0 || cell.text >= m_texts.size()) {
+                    cell.text = 0;
+                    continue;
+                }
+                quint32& to = renumbered[cell.text];
+                if (to == 0) {
+                    to = quint32(kept.size());
+                    kept.push_back(std::move(m_texts[cell.text]));
+                }
+                cell.text = to;
+            }
+    m_texts = std::move(kept);
+    m_textsInUse = m_texts.size();
 }
 
 StyleId BookData::styleFor(const ::platform::book::Sheet& sheet, int row, int col)
@@ -230,7 +268,7 @@ QString Workbook::TextRC(int row, int col) const
     case TypeEmpty:
         return {};
     case TypeText:
-        return c.text;
+        return m_data.text(c);
     case TypeNumber:
         return formatNumber(c.number, m_data.style(c.style).format, basic::regional());
     case TypeLogical:
@@ -243,14 +281,16 @@ QString Workbook::TextRC(int row, int col) const
 
 void Workbook::SetTextRC(int row, int col, const QString& text)
 {
+    if (!text.isEmpty())
+        m_data.dropUnusedTexts();
     Cell& c = cellForWrite(row, col);
     if (text.isEmpty()) {
         c.type = TypeEmpty;
-        c.text.clear();
+        c.text = 0;
         removeIfBlank(row, col);
     } else {
         c.type = TypeText;
-        c.text = text;
+        c.text = m_data.addText(text);
         c.number = 0;
     }
     changed(ChangeCells);
@@ -266,7 +306,7 @@ QString Workbook::EntryRC(int row, int col) const
     case TypeEmpty:
         return {};
     case TypeText:
-        return c.text;
+        return m_data.text(c);
     case TypeNumber:
         return isDateFormat(m_data.style(c.style).format) ? serialEntry(c.number) : numberEntry(c.number);
     case TypeLogical:
@@ -280,8 +320,10 @@ QString Workbook::EntryRC(int row, int col) const
 void Workbook::SetEntryRC(int row, int col, const QString& entry)
 {
     const ParsedEntry p = parseEntry(entry, basic::regional());
+    if (p.kind == ParsedEntry::Text)
+        m_data.dropUnusedTexts();
     Cell& c = cellForWrite(row, col);
-    c.text.clear();
+    c.text = 0;
     c.number = p.value;
     switch (p.kind) {
     case ParsedEntry::Empty:
@@ -291,7 +333,7 @@ void Workbook::SetEntryRC(int row, int col, const QString& entry)
         return;
     case ParsedEntry::Text:
         c.type = TypeText;
-        c.text = p.text;
+        c.text = m_data.addText(p.text);
         break;
     case ParsedEntry::Number:
         c.type = TypeNumber;
@@ -325,7 +367,7 @@ double Workbook::NumberRC(int row, int col) const
         return 0;
     const Cell& c = *found;
     if (c.type == TypeText) {
-        const ParsedEntry p = parseEntry(c.text, basic::regional());
+        const ParsedEntry p = parseEntry(m_data.text(c), basic::regional());
         return p.kind == ParsedEntry::Text ? 0 : p.value;
     }
     return c.number;
@@ -338,7 +380,7 @@ void Workbook::SetNumberRC(int row, int col, double value)
     Cell& c = cellForWrite(row, col);
     c.type = TypeNumber;
     c.number = value;
-    c.text.clear();
+    c.text = 0;
     changed(ChangeCells);
 }
 
@@ -353,7 +395,7 @@ void Workbook::SetLogicalRC(int row, int col, bool value)
     Cell& c = cellForWrite(row, col);
     c.type = TypeLogical;
     c.number = value ? 1 : 0;
-    c.text.clear();
+    c.text = 0;
     changed(ChangeCells);
 }
 
@@ -550,15 +592,16 @@ void Workbook::applyStyle(const std::function<void(CellStyle&)>& edit)
     // The edit gives the same result for the same style: each style in use
     // is edited once.
     std::unordered_map<StyleId, StyleId> edited;
-    auto restyle = [&](StyleId& id) {
+    auto restyled = [&](StyleId id) {
         auto [it, fresh] = edited.try_emplace(id, 0);
         if (fresh) {
             CellStyle st = m_data.style(id);
             edit(st);
             it->second = m_data.styleId(st);
         }
-        id = it->second;
+        return it->second;
     };
+    auto restyle = [&](StyleId& id) { id = restyled(id); };
     for (Range r : s.selection) {
         normalize(r.r1, r.c1, r.r2, r.c2);
         const bool wholeRows = r.c1 == 1 && r.c2 == kMaxCols;
@@ -588,12 +631,12 @@ void Workbook::applyStyle(const std::function<void(CellStyle&)>& edit)
             // existing cells of the block
             for (auto rit = s.rows.lower_bound(r.r1); rit != s.rows.end() && rit->first <= r.r2; ++rit)
                 for (auto cit = rit->second.lower_bound(r.c1); cit != rit->second.end() && cit->first <= r.c2; ++cit)
-                    restyle(cit->second.style);
+                    cit->second.style = restyled(cit->second.style);
         } else {
             for (int row = r.r1; row <= r.r2; ++row)
                 for (int col = r.c1; col <= r.c2; ++col) {
                     Cell& c = cellForWrite(row, col);
-                    restyle(c.style);
+                    c.style = restyled(c.style);
                     removeIfBlank(row, col);
                 }
         }
@@ -790,7 +833,7 @@ void Workbook::ClearRange(int r1, int c1, int r2, int c2, int clearType)
             Cell& c = cit->second;
             if (clearType == ClearAll || clearType == ClearValues) {
                 c.type = TypeEmpty;
-                c.text.clear();
+                c.text = 0;
                 c.number = 0;
             }
             if (clearType == ClearAll || clearType == ClearFormats)
@@ -1016,7 +1059,7 @@ void Workbook::Sort(int r1, int c1, int r2, int c2, bool byRows, int key1, int k
         return cit->second;
     };
     // Order: numbers before texts before logicals before errors, empty last.
-    auto compare = [](const std::optional<Cell>& x, const std::optional<Cell>& y) -> int {
+    auto compare = [this](const std::optional<Cell>& x, const std::optional<Cell>& y) -> int {
         const bool xe = !x || !x->hasContent(), ye = !y || !y->hasContent();
         if (xe || ye)
             return xe == ye ? 0 : (xe ? 2 : -2); // empty always last
@@ -1024,7 +1067,7 @@ void Workbook::Sort(int r1, int c1, int r2, int c2, bool byRows, int key1, int k
         if (rank(x->type) != rank(y->type))
             return rank(x->type) < rank(y->type) ? -1 : 1;
         if (x->type == TypeText) {
-            const int c = QString::compare(x->text, y->text, Qt::CaseInsensitive);
+            const int c = QString::compare(m_data.text(*x), m_data.text(*y), Qt::CaseInsensitive);
             return c < 0 ? -1 : c > 0 ? 1 : 0;
         }
         return x->number < y->number ? -1 : x->number > y->number ? 1 : 0;
@@ -1087,7 +1130,7 @@ void Workbook::EditCopy()
             const CellStyle& style = m_data.style(cit->second.style);
             const int f = style.font;
             clip.cells[{rit->first - r1, cit->first - c1}] =
-                ClipCell{cit->second, style, m_data.fonts.at(size_t(f >= 0 && f < int(m_data.fonts.size()) ? f : 0))};
+                ClipCell{cit->second, m_data.text(cit->second), style, m_data.fonts.at(size_t(f >= 0 && f < int(m_data.fonts.size()) ? f : 0))};
         }
     clipboard() = std::move(clip);
 }
@@ -1110,6 +1153,7 @@ void Workbook::EditPaste()
     checkCell(r1, c1);
     if (r1 + clip.rows - 1 > kMaxRows || c1 + clip.cols - 1 > kMaxCols)
         fail(BookErr::InvalidArgument, QStringLiteral("The copied block does not fit"));
+    m_data.dropUnusedTexts();
     auto& s = cur();
     // the block replaces what was there, cell by cell
     for (int dr = 0; dr < clip.rows; ++dr) {
@@ -1123,6 +1167,8 @@ void Workbook::EditPaste()
     }
     for (const auto& [pos, cc] : clip.cells) {
         Cell c = cc.cell;
+        if (c.type == TypeText)
+            c.text = m_data.addText(cc.text);
         CellStyle style = cc.style;
         style.font = m_data.fontIndex(cc.font);
         c.style = m_data.styleId(style);

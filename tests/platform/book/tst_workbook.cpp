@@ -214,6 +214,65 @@ private Q_SLOTS:
         QCOMPARE(errorOf([&] { b.SetSelection(QString("")); }), BookErr::InvalidArgument);
     }
 
+    // Texts are kept in a table of the book; rewriting text cells many times
+    // drops the texts left behind and renumbers the others, on every sheet.
+    void textsStayWhileCellsAreRewrittenManyTimes()
+    {
+        Workbook b;
+        b.SetNumSheets(2);
+        b.SetTextRC(1, 1, "first");
+        b.SetEntryRC(2, 1, "second");
+        b.SetTextRC(3, 1, "12");
+        b.SetNumberRC(1, 2, 4.5);
+        b.SetSheet(2);
+        b.SetTextRC(5, 5, "other sheet");
+        b.SetSheet(1);
+        for (int i = 0; i < 40000; ++i) {
+            if (i % 2)
+                b.SetTextRC(1, 3, QStringLiteral("v%1").arg(i));
+            else
+                b.SetEntryRC(1, 3, QStringLiteral("w%1").arg(i));
+            if (i % 1000 == 0) {
+                b.SetNumberRC(2, 1, i); // a text cell turned number
+                b.SetTextRC(2, 1, QStringLiteral("second %1").arg(i));
+            }
+        }
+        QCOMPARE(b.TextRC(1, 1), QString("first"));
+        QCOMPARE(b.TextRC(2, 1), QString("second 39000"));
+        QCOMPARE(b.NumberRC(3, 1), 12.0);
+        QCOMPARE(b.TextRC(1, 3), QString("v39999"));
+        QCOMPARE(b.NumberRC(1, 2), 4.5);
+        QCOMPARE(b.TypeRC(1, 2), int(TypeNumber));
+        b.SetSheet(2);
+        QCOMPARE(b.TextRC(5, 5), QString("other sheet"));
+        b.SetSheet(1);
+
+        // sorting by text and pasting into another book see the same texts
+        b.Sort(1, 1, 3, 1, true, 1);
+        QCOMPARE(b.TextRC(1, 1), QString("12"));
+        QCOMPARE(b.TextRC(2, 1), QString("first"));
+        QCOMPARE(b.TextRC(3, 1), QString("second 39000"));
+        b.SetSelection("A1:C3");
+        b.EditCopy();
+        Workbook other;
+        other.SetSelection("B2:B2");
+        other.EditPaste();
+        Workbook::ClearClipboard();
+        QCOMPARE(other.TextRC(3, 2), QString("first"));
+        QCOMPARE(other.TextRC(2, 4), QString("v39999"));
+
+        // and the file written afterwards holds them
+        QTemporaryDir dir;
+        const QString path = dir.filePath("texts.xls");
+        b.Write(path, FileExcel5);
+        Workbook in;
+        in.Read(path);
+        QCOMPARE(in.TextRC(3, 1), QString("second 39000"));
+        QCOMPARE(in.TextRC(1, 3), QString("v39999"));
+        in.SetSheet(2);
+        QCOMPARE(in.TextRC(5, 5), QString("other sheet"));
+    }
+
     void sortKeepsEqualKeysInOrder()
     {
         Workbook b;

@@ -357,24 +357,27 @@ private:
     std::vector<std::pair<int, Cell>> m_cells;
 };
 
-// Texts of cells: a text that comes again (dashes, remarks, units) shares the
-// characters of its first copy instead of holding its own.
+// Texts of cells: a text that comes again (dashes, remarks, units) is kept
+// once in the book's text table and its cells share it. Gives the index of
+// the text, 0 for an empty one.
 class TextPool {
 public:
-    QString text(const QByteArray& bytes, int codePage)
+    quint32 text(const QByteArray& bytes, BookData& book)
     {
+        if (bytes.isEmpty())
+            return 0;
         if (bytes.size() > 32)
-            return decode(bytes, codePage);
+            return book.addText(decode(bytes, book.codePage));
         if (auto it = m_texts.constFind(bytes); it != m_texts.cend())
             return *it;
-        QString t = decode(bytes, codePage);
+        const quint32 id = book.addText(decode(bytes, book.codePage));
         if (m_texts.size() < 4096)
-            m_texts.insert(QByteArray(bytes.constData(), bytes.size()), t);
-        return t;
+            m_texts.insert(QByteArray(bytes.constData(), bytes.size()), id);
+        return id;
     }
 
 private:
-    QHash<QByteArray, QString> m_texts;
+    QHash<QByteArray, quint32> m_texts;
 };
 
 // Reads one worksheet substream (after its BOF) up to its EOF.
@@ -487,8 +490,8 @@ void readSheet(Stream& st, Sheet& sheet, Formats& f, BookData& book, bool biff5)
         case rec::RString: {
             const QByteArray b = v.rawStr(6, 2);
             Cell& c = put(v.u16(0), v.u16(2), v.u16(4));
-            c.text = texts.text(b, book.codePage);
-            c.type = c.text.isEmpty() ? TypeEmpty : TypeText;
+            c.text = texts.text(b, book);
+            c.type = c.text == 0 ? TypeEmpty : TypeText;
             break;
         }
         case rec::Rk: {
@@ -552,8 +555,9 @@ void readSheet(Stream& st, Sheet& sheet, Formats& f, BookData& book, bool biff5)
         }
         case rec::String:
             if (lastFormula) {
-                lastFormula->text = decode(v.str(0, 2), book.codePage);
-                lastFormula->type = lastFormula->text.isEmpty() ? TypeEmpty : TypeText;
+                const QString text = decode(v.str(0, 2), book.codePage);
+                lastFormula->text = text.isEmpty() ? 0 : book.addText(text);
+                lastFormula->type = text.isEmpty() ? TypeEmpty : TypeText;
                 lastFormula = nullptr;
             }
             break;

@@ -412,12 +412,13 @@ void appendSheetStream(QByteArray& out, const BookData& book, size_t index, cons
                 records.f64(cell.number);
                 break;
             case TypeText: {
-                const QByteArray bytes = ansi(cell.text, book.codePage);
+                const QString& text = book.text(cell);
+                const QByteArray bytes = ansi(text, book.codePage);
                 if (bytes.size() > kMaxRecordBody - 8)
                     fail(BookErr::TooLarge,
                          QStringLiteral("The text of cell %1 on sheet \"%2\" is too long for the file (%3 characters)")
                              .arg(Workbook::CellRef(row, col), sheetFileName(book, index))
-                             .arg(cell.text.size()));
+                             .arg(text.size()));
                 records.begin(rec::Label, 8 + unsigned(bytes.size()), row, col, xf);
                 records.u16(unsigned(bytes.size()));
                 records.bytes(bytes);
