@@ -82,23 +82,28 @@ void BookData::dropUnusedTexts()
     // one pass over the cells once they may outnumber those in use.
     if (m_texts.size() < std::max<size_t>(16384, 2 * m_textsInUse))
         return;
+    // mark the texts in use, number them in their order, move them down
     std::vector<quint32> renumbered(m_texts.size(), 0);
-    std::vector<QString> kept{QString()};
     for (auto& sheet : sheets)
         for (auto& [row, cols] : sheet.rows)
             for (auto& [col, cell] : cols) {
-                if (cell.type != TypeText || cell.text == 0 || cell.text >= m_texts.size()) {
+                if (cell.type != TypeText || cell.text >= m_texts.size())
                     cell.text = 0;
-                    continue;
-                }
-                quint32& to = renumbered[cell.text];
-                if (to == 0) {
-                    to = quint32(kept.size());
-                    kept.push_back(std::move(m_texts[cell.text]));
-                }
-                cell.text = to;
+                renumbered[cell.text] = 1;
             }
-    m_texts = std::move(kept);
+    quint32 next = 0;
+    for (size_t i = 0; i < m_texts.size(); ++i)
+        if (i == 0 || renumbered[i]) {
+            renumbered[i] = next;
+            if (next != i)
+                m_texts[next] = std::move(m_texts[i]);
+            ++next;
+        }
+    m_texts.resize(next);
+    for (auto& sheet : sheets)
+        for (auto& [row, cols] : sheet.rows)
+            for (auto& [col, cell] : cols)
+                cell.text = renumbered[cell.text];
     m_textsInUse = m_texts.size();
 }
 

@@ -568,6 +568,11 @@ void readSheet(Stream& st, Sheet& sheet, Formats& f, BookData& book, bool biff5)
                 sheet.colWidths[int(c) + 1] = (opt & 1) ? 0 : int(width);
             break;
         }
+        case rec::Dimensions:
+            // the rows to come, so their index is made once
+            if (v.size() >= 4 && sheet.rows.empty() && v.u16(2) > v.u16(0))
+                sheet.rows.reserve(std::min<size_t>(v.u16(2) - v.u16(0), size_t(kMaxRows)));
+            break;
         case rec::DefColWidth:
             sheet.defaultColWidth = int(std::min(255u, v.u16(0))) * 256;
             break;

@@ -279,9 +279,12 @@ class CellRecords {
 public:
     CellRecords(QByteArray& out, const StyleTable& styles) : m_out(out), m_styles(styles) {}
 
+    // Makes room for about this many bytes, so the buffer is not moved as it grows.
+    void reserve(size_t bytes) { m_buffer.reserve(bytes); }
     // Appends the records written so far to the stream.
     void flush()
     {
+        m_out.reserve(m_out.size() + qsizetype(m_buffer.size()));
         m_out.append(m_buffer.data(), qsizetype(m_buffer.size()));
         m_buffer.clear();
     }
@@ -400,6 +403,10 @@ void appendSheetStream(QByteArray& out, const BookData& book, size_t index, cons
     // (row, column, XF, value). Neighbouring cells often share a style, so the
     // XFs of the last few styles are kept at hand.
     CellRecords records(out, t);
+    size_t cellCount = 0;
+    for (const auto& [row, cols] : s.rows)
+        cellCount += cols.size();
+    records.reserve(cellCount * 18); // a NUMBER record; a BLANK is shorter, most LABELs not much longer
     for (const auto& [row, cols] : s.rows) {
         for (const auto& [col, cell] : cols) {
             const unsigned xf = records.xf(cell.style);
