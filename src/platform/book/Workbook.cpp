@@ -39,6 +39,31 @@ struct Clipboard {
     std::map<int, int> colWidths;                  // dc -> width
 };
 
+// What a cell shows (entry false: TextRC) or the entry that gives it back
+// (entry true: EntryRC); they differ for numbers only.
+QString cellText(const BookData& book, const Cell* c, bool entry)
+{
+    if (!c)
+        return {};
+    switch (c->type) {
+    case TypeEmpty:
+        return {};
+    case TypeText:
+        return book.text(*c);
+    case TypeNumber: {
+        const QString& format = book.style(c->style).format;
+        if (!entry)
+            return formatNumber(c->number, format, basic::regional());
+        return isDateFormat(format) ? serialEntry(c->number) : numberEntry(c->number);
+    }
+    case TypeLogical:
+        return c->number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case TypeError:
+        return errorText(int(c->number));
+    }
+    return {};
+}
+
 Clipboard& clipboard()
 {
     static Clipboard clip;
@@ -265,23 +290,7 @@ void Workbook::SetSheetSelected(int n, bool selected)
 
 QString Workbook::TextRC(int row, int col) const
 {
-    const Cell* found = findCell(row, col);
-    if (!found)
-        return {};
-    const Cell& c = *found;
-    switch (c.type) {
-    case TypeEmpty:
-        return {};
-    case TypeText:
-        return m_data.text(c);
-    case TypeNumber:
-        return formatNumber(c.number, m_data.style(c.style).format, basic::regional());
-    case TypeLogical:
-        return c.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case TypeError:
-        return errorText(int(c.number));
-    }
-    return {};
+    return cellText(m_data, findCell(row, col), false);
 }
 
 void Workbook::SetTextRC(int row, int col, const QString& text)
@@ -303,23 +312,7 @@ void Workbook::SetTextRC(int row, int col, const QString& text)
 
 QString Workbook::EntryRC(int row, int col) const
 {
-    const Cell* found = findCell(row, col);
-    if (!found)
-        return {};
-    const Cell& c = *found;
-    switch (c.type) {
-    case TypeEmpty:
-        return {};
-    case TypeText:
-        return m_data.text(c);
-    case TypeNumber:
-        return isDateFormat(m_data.style(c.style).format) ? serialEntry(c.number) : numberEntry(c.number);
-    case TypeLogical:
-        return c.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case TypeError:
-        return errorText(int(c.number));
-    }
-    return {};
+    return cellText(m_data, findCell(row, col), true);
 }
 
 void Workbook::SetEntryRC(int row, int col, const QString& entry)
