@@ -214,8 +214,11 @@ LotReplyReader79X::State LotReplyReader79X::feed(const QByteArray& chunk, qint64
     if (chunk.isEmpty())
         return idle(now);
     m_last = now;
+    // Only the new characters and the three before them can complete an
+    // error answer; the rest was looked at before.
+    const qsizetype from = std::max<qsizetype>(0, m_reply.size() - 3);
     m_reply += chunk;
-    const QByteArray upper = m_reply.trimmed().toUpper();
+    const QByteArray upper = m_reply.mid(from).toUpper();
     if (upper.contains("ERR7"))
         return State::Err7;
     if (upper.contains("ERR8"))

@@ -189,14 +189,6 @@ void layColumns(platform::book::F1Book& sheet, LotGroup79X group, const QString&
     }
 }
 
-void applyAppFont(platform::book::F1Book& sheet)
-{
-    const QFont& f = Globals::AppFont;
-    sheet.SetSelection(1, 1, sheet.MaxRow(), sheet.MaxCol());
-    sheet.SetFont(f.family(), double(int(f.pointSizeF())), f.bold(), f.italic(), false, false, 0, false, false);
-    sheet.SetSelection(1, 1, 1, 1);
-}
-
 LotGroup79X groupOf(int mode)
 {
     const LotMode79X* m = LotModeRQ79X(mode);
@@ -302,7 +294,7 @@ void SetupLotWindowRQ79X(const LotHeader79X& header, QWidget* window)
     layColumns(sheet, groupOf(header.LotMode), temperatureTitle);
     // The rows first, so that the font reaches only the lot's rows.
     sheet.SetMaxRow(std::max<int32_t>(header.SampleCount, 10));
-    applyAppFont(sheet);
+    ApplyAppFontRQ79X(sheet);
 }
 
 void SetLotFileLayoutRQ79X(QWidget* window)
@@ -311,7 +303,7 @@ void SetLotFileLayoutRQ79X(QWidget* window)
     window->update();
     const QVariant mode = window->property("LotMode");
     layColumns(sheet, groupOf(mode.isValid() ? mode.toInt() : 0), Globals::FileTempHeader);
-    applyAppFont(sheet);
+    ApplyAppFontRQ79X(sheet);
 }
 
 } // namespace KTXYZCode

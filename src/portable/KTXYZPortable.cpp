@@ -62,14 +62,6 @@ void layStatusSheet(std::initializer_list<StatusColumn> columns, int sheetWidth)
     book->Refresh();
 }
 
-void applyAppFont(platform::book::F1Book& book)
-{
-    const QFont& f = Globals::AppFont;
-    book.SetSelection(1, 1, book.MaxRow(), book.MaxCol());
-    book.SetFont(f.family(), double(int(f.pointSizeF())), f.bold(), f.italic(), false, false, 0, false, false);
-    book.SetSelection(1, 1, 1, 1);
-}
-
 // Entries 1..count of the directory into rows 1..count, as cell text.
 void FillStatusRowsRQ79X(int count)
 {
@@ -138,7 +130,7 @@ bool ReadLotDirectoryRQ79X(Fprinter& w, bool& tooShort, bool& filled)
     filled = true;
     SetStatusSheetLayoutChannels();
     if (book) {
-        applyAppFont(*book);
+        ApplyAppFontRQ79X(*book);
         book->SetShowVScrollBar(read.count > 10);
         book->Refresh();
     }
@@ -151,6 +143,14 @@ bool ReadLotDirectoryRQ79X(Fprinter& w, bool& tooShort, bool& filled)
 }
 
 } // namespace
+
+void ApplyAppFontRQ79X(platform::book::F1Book& book)
+{
+    const QFont& f = Globals::AppFont;
+    book.SetSelection(1, 1, book.MaxRow(), book.MaxCol());
+    book.SetFont(f.family(), double(int(f.pointSizeF())), f.bold(), f.italic(), false, false, 0, false, false);
+    book.SetSelection(1, 1, 1, 1);
+}
 
 void SetStatusSheetLayout()
 {

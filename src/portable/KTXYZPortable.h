@@ -8,6 +8,9 @@
 #include "portable/KTXYZLotDecode.h"
 
 class QWidget;
+namespace platform::book {
+class F1Book;
+}
 
 namespace KTXYZCode {
 
@@ -34,5 +37,9 @@ void SetupLotWindowRQ79X(const LotHeader79X& header, QWidget* window);
 // Layout of a reopened lot file's window by its LotMode; the temperature
 // title is Globals::FileTempHeader.
 void SetLotFileLayoutRQ79X(QWidget* window);
+
+// The whole sheet in the application's font (underline, strikeout, colour,
+// outline and shadow off), then cell (1, 1) alone selected.
+void ApplyAppFontRQ79X(platform::book::F1Book& sheet);
 
 } // namespace KTXYZCode
