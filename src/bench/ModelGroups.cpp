@@ -6,15 +6,6 @@
 
 namespace bench {
 
-bool IsOneOf(const QString& model, std::initializer_list<const char*> names)
-{
-    const QString m = model.trimmed();
-    for (const char* n : names)
-        if (m == QLatin1String(n))
-            return true;
-    return false;
-}
-
 namespace {
 bool oneOf(const QString& m, std::initializer_list<const char*> names) { return IsOneOf(m, names); }
 } // namespace

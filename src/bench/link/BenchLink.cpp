@@ -7,18 +7,19 @@
 #include "app/Firmware.h"
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
+#include "app/ModelText.h"
 #include "app/SerialSend.h"
 #include "app/ShellGlobals.h"
-#include "families/ktxyz/KTXYZLink.h"
-#include "families/ktxyz/KTXYZLiveRows.h"
-#include "families/ktxyz/KTXYZReadings.h"
-#include "families/photometer/PhotometerModels.h"
-#include "glp/RQ988GLPFrm.h"
 #include "app/Trace.h"
 #include "bench/link/BenchCommands.h"
 #include "bench/link/RQ99X.h"
 #include "bench/link/SetupParsers.h"
 #include "bench/link/SheetModes.h"
+#include "families/ktxyz/KTXYZLink.h"
+#include "families/ktxyz/KTXYZLiveRows.h"
+#include "families/ktxyz/KTXYZReadings.h"
+#include "families/photometer/PhotometerModels.h"
+#include "glp/RQ988GLPFrm.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "platform/clock/Clock.h"
@@ -53,16 +54,8 @@ QString connectFailureReason(const basic::RuntimeError& e, const QString& device
     return device + QStringLiteral(": ") + e.description();
 }
 using workbook::CallProcedure;
-
-QString dict(int n)
-{
-    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
-}
-
-QString model()
-{
-    return Globals::CurrentModel.trimmed();
-}
+using app::D;
+using app::model;
 
 bool oneOf(const QString& m, std::initializer_list<const char*> names) { return bench::IsOneOf(m, names); }
 
@@ -82,11 +75,11 @@ void showStateMessage()
     const int16_t s = Globals::CommErrorState;
     const QString cr(QChar(13));
     if (s == 6)
-        MsgBox(dict(215) + cr + dict(211), Mb::OKOnly + Mb::Exclamation);
+        MsgBox(D(215) + cr + D(211), Mb::OKOnly + Mb::Exclamation);
     else if (s == 7 || s == 8)
-        MsgBox(dict(210) + cr + dict(211), Mb::OKOnly + Mb::Exclamation);
+        MsgBox(D(210) + cr + D(211), Mb::OKOnly + Mb::Exclamation);
     else
-        MsgBox(dict(25), Mb::OKOnly + Mb::Critical);
+        MsgBox(D(25), Mb::OKOnly + Mb::Critical);
 }
 
 // Keeps the screen's pointer and shows the hourglass; puts the pointer back.
@@ -207,7 +200,7 @@ bool Link::transaction(const QString& command, TxKind kind)
         if (j.errorState >= 0)
             Globals::CommErrorState = j.errorState;
         if (j.retryStatus)
-            m_view.putmsg(dict(29));
+            m_view.putmsg(D(29));
         if (j.verdict == Verdict::Accept) {
             if (kind == TxKind::TdsFactor)
                 TdsFactor = basic::Val(j.text);
@@ -272,7 +265,7 @@ int16_t Link::get_sample_old()
     if (Globals::SampleBusy)
         return 1;
     const QString m = model();
-    const QString kept = m_view.putmsg(dict(33));
+    const QString kept = m_view.putmsg(D(33));
     // Cleared on every way out, an error raised by a painter included: a
     // mark left standing would refuse every later sample.
     struct Busy {
@@ -403,10 +396,10 @@ void Link::FormatFrame1()
     m_view.setVisible(Control::Frame1, f.visible);
     if (!f.visible)
         return;
-    m_view.setFrameCaption(dict(f.captionEntry));
+    m_view.setFrameCaption(D(f.captionEntry));
     for (int n = 1; n <= 10; ++n) {
         const int e = f.rowEntries[n];
-        m_view.setFrameRow(n, e ? dict(e) : QString(), e != 0);
+        m_view.setFrameRow(n, e ? D(e) : QString(), e != 0);
     }
 }
 
@@ -438,7 +431,7 @@ bool Link::FormatPH6XXParams()
         return true;
     const auto rows = ParseFaAnswer(model(), Readings[2]);
     if (!rows) {
-        m_view.setFrameCaption(dict(82) + QStringLiteral(": ") + dict(47) + QStringLiteral("!"));
+        m_view.setFrameCaption(D(82) + QStringLiteral(": ") + D(47) + QStringLiteral("!"));
         return false;
     }
     for (int n = 1; n <= 10; ++n)
@@ -783,7 +776,7 @@ void Link::bench_connect()
     auto& port = m_view.MSComm1();
     bool afterStep10 = false;
     try {
-        m_view.putmsg(dict(34));
+        m_view.putmsg(D(34));
         QString m = model();
         if (m == QLatin1String("RQ 50984") || m == QLatin1String("RQ 50914")) {
             Globals::BaudRateText = QStringLiteral("2400");
@@ -836,7 +829,7 @@ void Link::bench_connect()
         for (Control c : {Control::b_exit, Control::Channelfrm, Control::Option1_0, Control::Option1_1,
                           Control::cmb_model})
             m_view.setEnabled(c, false);
-        m_view.setConnectCaption(dict(4));
+        m_view.setConnectCaption(D(4));
         Globals::CurrentModel = m_view.modelListText();
         m = model();
         m_view.enable_timer(true);
@@ -878,7 +871,7 @@ void Link::bench_connect()
         if (!failed) {
             if (bench::IsKtxyzFamily(m) || bench::IsRQ99X(m) || bench::IsRQ197X(m))
                 m_view.setEnabled(Control::b_open, false);
-            m_view.putmsg(dict(31));
+            m_view.putmsg(D(31));
             return;
         }
         m_view.setEnabled(Control::b_open, true);
@@ -899,15 +892,15 @@ void Link::bench_connect()
         Globals::LastError = {e.number(), e.description(), QStringLiteral("Fbench")};
         if (e.number() == basic::Err::DialogCancelled)
             return;
-        MsgBox(Util::FormatMessage(dict(436)) + QStringLiteral("\r\r") + connectFailureReason(e, port.device()),
-               Mb::OKOnly + Mb::Critical, dict(25));
+        MsgBox(Util::FormatMessage(D(436)) + QStringLiteral("\r\r") + connectFailureReason(e, port.device()),
+               Mb::OKOnly + Mb::Critical, D(25));
         basic::PassOver([&port, this] {
             if (port.PortOpen()) {
                 port.setPortOpen(false);
                 CloseAllOpenedForms();
             }
         });
-        m_view.putmsg(dict(32));
+        m_view.putmsg(D(32));
         // Once the window was set up as connected (clock on, list disabled),
         // put it back into its disconnected state.
         if (afterStep10)
@@ -933,12 +926,12 @@ void Link::unconnect_window()
     PassOver([&v] { v.setEnabled(Control::b_autolog, false); });
     for (Control c : {Control::b_exit, Control::b_open, Control::b_connect, Control::b_settings})
         PassOver([&v, c] { v.setEnabled(c, true); });
-    PassOver([&v] { v.setConnectCaption(dict(3)); });
+    PassOver([&v] { v.setConnectCaption(D(3)); });
     PassOver([&v] { v.stopTimer(); });
     Globals::AutologOn = false;
     for (Control c : {Control::cmb_model, Control::Channelfrm, Control::Option1_0, Control::Option1_1})
         PassOver([&v, c] { v.setEnabled(c, true); });
-    PassOver([&v] { v.putmsg(dict(32)); });
+    PassOver([&v] { v.putmsg(D(32)); });
     PassOver([this] { lcd_clear(); });
     for (int n = 1; n <= 10; ++n)
         PassOver([&v, n] { v.setText(n, QString()); });
@@ -952,9 +945,9 @@ void Link::unconnect_family()
     for (Control c : {Control::lblInstInfo, Control::txtInstInfo})
         PassOver([&v, c] { v.setVisible(c, false); });
     PassOver([&v] {
-        const QString e47 = dict(47);
+        const QString e47 = D(47);
         if (!e47.isEmpty() && v.frameCaption().contains(e47))
-            v.setFrameCaption(dict(82));
+            v.setFrameCaption(D(82));
     });
     for (int n = 11; n <= 17; ++n)
         PassOver([&v, n] { v.setText(n, QString()); });
