@@ -116,21 +116,25 @@ bool StatusParGlp(Fprinter& w, bool fullForm)
 
 namespace RQ56246 {
 
+void WakeTurbidityMeter(Fprinter& w)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        w.DrainInput();
+        w.req_cmd(QStringLiteral("MOD"));
+        ArkiFunz::Delay(row().cmd2cmddelay);
+        const QString answer = w.MSComm1->Input();
+        Util::TraceReceived(answer);
+        if (!answer.isEmpty())
+            break;
+    }
+}
+
 bool ReadTurbidityStatus(bool* notANumber)
 {
     Fprinter* w = Fprinter::instance();
     if (!w)
         return false;
-    // "MOD" first, tried twice while nothing answers; the answer is not read.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        w->DrainInput();
-        w->req_cmd(QStringLiteral("MOD"));
-        ArkiFunz::Delay(row().cmd2cmddelay);
-        const QString answer = w->MSComm1->Input();
-        Util::TraceReceived(answer);
-        if (!answer.isEmpty())
-            break;
-    }
+    WakeTurbidityMeter(*w);
     w->req_cmd(row().status);
     ArkiFunz::Delay(row().cmd2cmddelay);
     QString payload;

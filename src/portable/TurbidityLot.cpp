@@ -79,15 +79,7 @@ bool DownloadTurbidityLot()
             platform::ui::MsgBox(D(183), OKOnly);
         return finish(false);
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        w->DrainInput();
-        w->req_cmd(QStringLiteral("MOD"));
-        ArkiFunz::Delay(row().cmd2cmddelay);
-        const QString answer = w->MSComm1->Input();
-        Util::TraceReceived(answer);
-        if (!answer.isEmpty())
-            break;
-    }
+    WakeTurbidityMeter(*w);
     w->req_cmd(row().getlot);
     const int nch = std::clamp<int>(row().nch, 0, 4);
     Fstatus* status = Fstatus::instance();

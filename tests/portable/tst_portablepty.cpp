@@ -69,6 +69,16 @@ QString writePortableIni(const QString& folder, const QString& model, const QStr
     return ini;
 }
 
+// The program started as the user starts it in Portable operation (the
+// start-up window's Portable button); the portable window it opened.
+Fprinter* startPortable()
+{
+    frmStartUp start;
+    start.Form_Load();
+    start.Command1_Click();
+    return Fprinter::instance();
+}
+
 } // namespace
 
 class PortablePtyTest : public QObject {
@@ -151,12 +161,7 @@ private Q_SLOTS:
         app::RegisterSubsystems();
         Globals::PortableCelsius = true;
         ScriptedPrompts script;
-        {
-            frmStartUp start;
-            start.Form_Load();
-            start.Command1_Click();
-        }
-        Fprinter* f = Fprinter::instance();
+        Fprinter* f = startPortable();
         QVERIFY(f && f->MSComm1->PortOpen());
         if (settings.isEmpty()) {
             script.answer(platform::ui::Mb::OK, Globals::DictTexts.value(122));
@@ -328,12 +333,7 @@ private Q_SLOTS:
         writePortableIni(folder, QStringLiteral("RQ 53377"), {first.device(), device2});
         app::RegisterSubsystems();
         ScriptedPrompts script;
-        {
-            frmStartUp start;
-            start.Form_Load();
-            start.Command1_Click();
-        }
-        Fprinter* f = Fprinter::instance();
+        Fprinter* f = startPortable();
         QVERIFY(f && f->MSComm1->PortOpen());
         script.modal(
             [](QWidget* w) {
