@@ -55,13 +55,12 @@ QString connectFailureReason(const basic::RuntimeError& e, const QString& device
 }
 using workbook::CallProcedure;
 using app::D;
+using app::IsOneOf;
 using app::model;
-
-bool oneOf(const QString& m, std::initializer_list<const char*> names) { return bench::IsOneOf(m, names); }
 
 bool is567147(const QString& m)
 {
-    return oneOf(m, {"RQ 567147", "RQ 507147", "PH 947", "PH 944", "PH 979", "PH 976"});
+    return IsOneOf(m, {"RQ 567147", "RQ 507147", "PH 947", "PH 944", "PH 979", "PH 976"});
 }
 bool newFirmware()
 {
@@ -235,7 +234,7 @@ bool Link::gettdsfac()
 int16_t Link::get_sample()
 {
     const QString m = model();
-    if (oneOf(m, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799"}))
+    if (IsOneOf(m, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799"}))
         return KTXYZCode::RequestSampleRAS();
     if (m == QLatin1String("KT 704"))
         return KTXYZCode::RequestSamplePh();
@@ -466,7 +465,7 @@ void Link::lcd_refresh()
         KTXYZCode::LcdRefreshRQ779();
     else if (m == QLatin1String("RQ 776"))
         KTXYZCode::LcdRefreshRQ776();
-    else if (oneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
+    else if (IsOneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
         KTXYZCode::LcdRefreshKT7X4();
     else if (bench::IsRQ99X(m))
         applyPaint(PaintRQ99X(m, Readings, c));
@@ -492,7 +491,7 @@ void Link::lcd_clear()
         KTXYZCode::LcdClear_RQ779();
     else if (m == QLatin1String("RQ 776"))
         KTXYZCode::LcdClear_RQ776();
-    else if (oneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
+    else if (IsOneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
         KTXYZCode::LcdClear_RQ79X();
     else if (bench::IsRQ98X(m) && newFirmware()) {
         if (m == QLatin1String("RQ 984"))
@@ -523,8 +522,8 @@ void Link::SetModeFromSelectedSheet()
     using namespace Globals;
     const QString m = model();
     auto sheet = [this] { return m_view.F1Book1().Sheet(); };
-    const bool kt = oneOf(m, {"KT 704", "KT 724", "KT 734", "KT 754"});
-    const bool rq79x = oneOf(m, {"RQ 794", "RQ 797", "RQ 799"});
+    const bool kt = IsOneOf(m, {"KT 704", "KT 724", "KT 734", "KT 754"});
+    const bool rq79x = IsOneOf(m, {"RQ 794", "RQ 797", "RQ 799"});
     if (kt || rq79x) {
         if (KtxyzConnected)
             return;
@@ -608,7 +607,7 @@ void Link::sheet_refresh()
     } else if (m == QLatin1String("RQ 776")) {
         KTXYZCode::AppendReadingRQ776();
         selectRow = false;
-    } else if (oneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 734"})) {
+    } else if (IsOneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 734"})) {
         KTXYZCode::AppendReadingRQ79X();
         selectRow = false;
     } else if (m == QLatin1String("KT 754")) {
@@ -843,13 +842,13 @@ void Link::bench_connect()
             failed = !gettdsfac();
         } else if (m == QLatin1String("RQ 50984") || m == QLatin1String("RQ 50914")) {
             failed = Format50984Params();
-        } else if (oneOf(m, {"RQ 56867R", "RQ 56887R"})) {
+        } else if (IsOneOf(m, {"RQ 56867R", "RQ 56887R"})) {
             failed = step("RQ56XYZ.BenchConnectOneProbe");
-        } else if (oneOf(m, {"RQ 56869R", "RQ 56889R"})) {
+        } else if (IsOneOf(m, {"RQ 56869R", "RQ 56889R"})) {
             failed = step("RQ56XYZ.BenchConnectTwoProbes");
-        } else if (oneOf(m, {"QSB 644", "QSB 647"})) {
+        } else if (IsOneOf(m, {"QSB 644", "QSB 647"})) {
             failed = FormatQSBParams();
-        } else if (oneOf(m, {"PH 644", "PH 647", "PH 649"})) {
+        } else if (IsOneOf(m, {"PH 644", "PH 647", "PH 649"})) {
             failed = FormatPH6XXParams();
         } else if (bench::IsRQ99X(m)) {
             failed = CallFunction<bool>(QStringLiteral("Fbench.FormatRQ99XParams"), true);
