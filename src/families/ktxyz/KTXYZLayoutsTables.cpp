@@ -56,6 +56,19 @@ LayoutSheet liveConductivity()
                             d(292, 3300), d(159, 3000), d(24, 10240)});
 }
 
+// pH readings with their mV value, and mV readings, of the RQ 776 and the
+// new-protocol RQ 987 / RQ 981 (the RQ 986 shares the mV sheet).
+LayoutSheet livePhMv()
+{
+    return sheet("  pH  ", {d(22, 3000), d(23, 2000), lit(" pH ", 2000), lit(" mV ", 2000), d(102, 2000),
+                            d(290, 3000), d(86, 2000), d(45, 2000), d(85, 2000), d(87, 2000), d(89, 2000),
+                            d(213, 2000), d(214, 2000), d(24, 10240)});
+}
+LayoutSheet liveMv()
+{
+    return sheet("  mV  ", {d(22, 3000), d(23, 2800), lit(" mV ", 2800), d(102, 2800), d(24, 20240)});
+}
+
 // The ISE sheet of the RQ 797 / KT 704 layout.
 std::vector<LayoutColumn> liveIseColumns()
 {
@@ -92,10 +105,7 @@ std::vector<SheetLayout> liveLayouts()
 
     // Sheets 1 pH (modes 0-2), 2 mV (3), 3 Rel mV (4), 4 conductivity (5).
     v.push_back({QStringLiteral("LiveLayoutRQ776"), false, TemperatureRule::None, false, FinalSheet::First,
-                 {sheet("  pH  ", {d(22, 3000), d(23, 2000), lit(" pH ", 2000), lit(" mV ", 2000), d(102, 2000),
-                                   d(290, 3000), d(86, 2000), d(45, 2000), d(85, 2000), d(87, 2000), d(89, 2000),
-                                   d(213, 2000), d(214, 2000), d(24, 10240)}),
-                  sheet("  mV  ", {d(22, 3000), d(23, 2800), lit(" mV ", 2800), d(102, 2800), d(24, 20240)}),
+                 {livePhMv(), liveMv(),
                   sheet("Rel mV", {d(22, 3000), d(23, 2800), lit("Rel mV", 2800), lit(" mV ", 2800), d(102, 2800),
                                    d(86, 2800), d(24, 15740)}),
                   liveConductivity()}});
@@ -148,10 +158,7 @@ std::vector<SheetLayout> liveLayouts()
     // RQ 987 and RQ 981: sheets 1 pH (modes 0-2), 2 mV (3), 3 Rel mV (4),
     // 4 conductivity (5).
     v.push_back({QStringLiteral("LiveLayoutRQ987New"), false, TemperatureRule::None, false, FinalSheet::First,
-                 {sheet("  pH  ", {d(22, 3000), d(23, 2000), lit(" pH ", 2000), lit(" mV ", 2000), d(102, 2000),
-                                   d(290, 3000), d(86, 2000), d(45, 2000), d(85, 2000), d(87, 2000), d(89, 2000),
-                                   d(213, 2000), d(214, 2000), d(24, 10240)}),
-                  sheet("  mV  ", {d(22, 3000), d(23, 2800), lit(" mV ", 2800), d(102, 2800), d(24, 20240)}),
+                 {livePhMv(), liveMv(),
                   sheet("Rel mV", {d(22, 3000), d(23, 3000), lit("Rel mV", 3000), lit(" mV ", 3000), d(102, 3000),
                                    d(86, 3000), d(24, 15740)}),
                   liveConductivity()}});
@@ -161,7 +168,7 @@ std::vector<SheetLayout> liveLayouts()
                  {sheet("  pH  ", {d(22, 3000), d(23, 2000), lit(" pH ", 2000), lit(" mV ", 2000), d(102, 2000),
                                    d(290, 3000), d(86, 2000), d(45, 2000), d(85, 2000), d(87, 2000), d(89, 2000),
                                    d(24, 10240)}),
-                  sheet("  mV  ", {d(22, 3000), d(23, 2800), lit(" mV ", 2800), d(102, 2800), d(24, 20240)}),
+                  liveMv(),
                   sheet("Rel mV", {d(22, 3000), d(23, 2800), lit("Rel mV", 2800), lit(" mV ", 2800), d(102, 2800),
                                    d(24, 15740)}),
                   sheet("  ppm  ", {d(22, 3000), d(23, 2000), lit(" ppm ", 2500), lit(" mV  ", 2000), d(102, 2000),
