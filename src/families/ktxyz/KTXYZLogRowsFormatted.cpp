@@ -77,6 +77,14 @@ void timeCell(const Cells& c, const LogFields& f, bool formatFirst)
         c.format(2, 2, mask);
 }
 
+// The date and time cells of a record, each formatted before or after its
+// entry.
+void dateTimeCells(const Cells& c, const LogFields& f, bool formatFirst)
+{
+    dateCell(c, f, formatFirst);
+    timeCell(c, f, formatFirst);
+}
+
 // An entered cell followed by its number format.
 void entryWithMask(const Cells& c, int col, const QString& value, const QString& mask)
 {
@@ -89,6 +97,14 @@ QString masked(QString (*maskOf)(const QString&), const QString& value)
     QString m;
     PassOver([&] { m = maskOf(value); });
     return m;
+}
+
+// Columns 4 and 5 of the pH, mV, Rel mV and ISE records: the mV value by its
+// size, the temperature with one decimal.
+void mvAndTemperature(const Cells& c, const LogFields& f)
+{
+    entryWithMask(c, 4, f.MilliVolts, masked(GetWideValueMask, f.MilliVolts));
+    entryWithMask(c, 5, f.Temperature, sepMask("###0", 1));
 }
 
 // The value column of an EC or TDS sheet: the sheet's first row fixes the
@@ -162,8 +178,7 @@ UnitColumn tdsSheetEcColumn(const Cells& c)
 // EC records of the KT 724 (sheet 1) and the KT 734 (sheet 3).
 void ecRow(const Cells& c, const LogFields& f)
 {
-    dateCell(c, f, false);
-    timeCell(c, f, false);
+    dateTimeCells(c, f, false);
     unitStep(c, 3, f.Value, f.UnitFlag, ecColumn(c, 3));
     entryWithMask(c, 4, f.MilliVolts, sepMask("###0", 1));
     c.text(5, f.TcModeText);
@@ -177,8 +192,7 @@ void ecRow(const Cells& c, const LogFields& f)
 // TDS records of the KT 724 (sheet 2) and the KT 734 (sheet 4).
 void tdsRow(const Cells& c, const LogFields& f)
 {
-    dateCell(c, f, false);
-    timeCell(c, f, false);
+    dateTimeCells(c, f, false);
     unitStep(c, 3, f.Value, f.UnitFlag, tdsColumn(c));
     entryWithMask(c, 4, f.MilliVolts, sepMask("###0", 1));
     unitStep(c, 5, f.Temperature, f.UnitFlag, tdsSheetEcColumn(c));
@@ -196,34 +210,27 @@ void tdsRow(const Cells& c, const LogFields& f)
 
 void LoadRQ797LogDataIntoF1Book()
 {
-    const auto common = [](const Cells& c, const LogFields& f) {
-        dateCell(c, f, true);
-        timeCell(c, f, true);
-    };
-    const auto ph = [common](const Cells& c, const LogFields& f) {
-        common(c, f);
+    const auto ph = [](const Cells& c, const LogFields& f) {
+        dateTimeCells(c, f, true);
         entryWithMask(c, 3, f.Value, sepMask("###0", 2));
-        entryWithMask(c, 4, f.MilliVolts, masked(GetWideValueMask, f.MilliVolts));
-        entryWithMask(c, 5, f.Temperature, sepMask("###0", 1));
+        mvAndTemperature(c, f);
         c.entry(6, f.TcModeText);
         entryWithMask(c, 7, f.Offset, sepMask("###0", 1));
         entryWithMask(c, 8, f.Slope, sepMask("###0", 1));
         c.entry(9, f.Remarks);
     };
-    const auto mv = [common](const Cells& c, const LogFields& f) {
-        common(c, f);
+    const auto mv = [](const Cells& c, const LogFields& f) {
+        dateTimeCells(c, f, true);
         entryWithMask(c, 3, f.Value, masked(GetWideValueMask, f.Value));
-        entryWithMask(c, 4, f.MilliVolts, masked(GetWideValueMask, f.MilliVolts));
-        entryWithMask(c, 5, f.Temperature, sepMask("###0", 1));
+        mvAndTemperature(c, f);
         c.entry(6, f.TcModeText);
         entryWithMask(c, 7, f.Offset, sepMask("###0", 1));
         c.entry(8, f.Remarks);
     };
-    const auto ise = [common](const Cells& c, const LogFields& f) {
-        common(c, f);
+    const auto ise = [](const Cells& c, const LogFields& f) {
+        dateTimeCells(c, f, true);
         entryWithMask(c, 3, f.Value, masked(GetValueFormatMask, f.Value));
-        entryWithMask(c, 4, f.MilliVolts, masked(GetWideValueMask, f.MilliVolts));
-        entryWithMask(c, 5, f.Temperature, sepMask("###0", 1));
+        mvAndTemperature(c, f);
         c.entry(6, f.TcModeText);
         entryWithMask(c, 7, f.Slope, sepMask("###0", 1));
         c.entry(8, f.Remarks);
@@ -265,29 +272,24 @@ void LoadKT724LogDataIntoF1Book()
 void LoadKT734LogDataIntoF1Book()
 {
     const auto ph = [](const Cells& c, const LogFields& f) {
-        dateCell(c, f, false);
-        timeCell(c, f, false);
+        dateTimeCells(c, f, false);
         entryWithMask(c, 3, LogValueEntry(f.Value), masked(GetDecimalsMask, f.Value));
-        entryWithMask(c, 4, f.MilliVolts, masked(GetWideValueMask, f.MilliVolts));
-        entryWithMask(c, 5, f.Temperature, sepMask("###0", 1));
+        mvAndTemperature(c, f);
         c.entry(6, f.TcModeText);
         entryWithMask(c, 7, f.Offset, sepMask("###0", 1));
         entryWithMask(c, 8, f.Slope, sepMask("###0", 1));
         c.text(9, f.Remarks);
     };
     const auto relMv = [](const Cells& c, const LogFields& f) {
-        dateCell(c, f, false);
-        timeCell(c, f, false);
+        dateTimeCells(c, f, false);
         entryWithMask(c, 3, f.Value, masked(GetWideValueMask, f.Value));
-        entryWithMask(c, 4, f.MilliVolts, masked(GetWideValueMask, f.MilliVolts));
-        entryWithMask(c, 5, f.Temperature, sepMask("###0", 1));
+        mvAndTemperature(c, f);
         c.text(6, f.TcModeText);
         entryWithMask(c, 7, f.Offset, sepMask("###0", 1));
         c.entry(8, f.Remarks);
     };
     const auto nacl = [](const Cells& c, const LogFields& f) {
-        dateCell(c, f, false);
-        timeCell(c, f, false);
+        dateTimeCells(c, f, false);
         entryWithMask(c, 3, f.Value, sepMask("####0", 1));
         entryWithMask(c, 4, f.MilliVolts, sepMask("###0", 1));
         entryWithMask(c, 5, f.Temperature, QStringLiteral("###0.0"));
@@ -306,8 +308,7 @@ void LoadKT754LogDataIntoF1Book()
 {
     const auto row = [](int valueDecimals) {
         return [valueDecimals](const Cells& c, const LogFields& f) {
-            dateCell(c, f, true);
-            timeCell(c, f, true);
+            dateTimeCells(c, f, true);
             entryWithMask(c, 3, f.Value, sepMask("###0", valueDecimals));
             entryWithMask(c, 4, f.MilliVolts, sepMask("###0", 1));
             entryWithMask(c, 5, f.Offset, QStringLiteral("###0"));
