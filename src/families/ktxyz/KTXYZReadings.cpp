@@ -350,19 +350,26 @@ bool isModel(const char* name)
     return Globals::CurrentModel.trimmed() == QLatin1String(name);
 }
 
-// Characters 1 to 4 of a reply: the reading's mode and the flags byte; false
-// (and "----" shown) for a refusal.
-bool twoDigitHeader(const QString& r, int16_t& flags)
+// The steps every two-digit decoder shares: the reply kept as the last
+// reading's, "----" shown for a refusal, else characters 1 to 4 read (the
+// reading's mode and the flags byte) and the model's own steps run with the
+// reply and the flags. A step that fails keeps what was set before it.
+void decodeTwoDigit(const std::function<void(const QString& r, int16_t flags)>& steps)
 {
     using namespace Globals;
-    if (isRefusal(r)) {
-        setValues(Dashes, Dashes, Dashes, QString());
-        return false;
+    const QString r = LastSample.Reply;
+    LastReadingReply = r;
+    try {
+        if (isRefusal(r)) {
+            setValues(Dashes, Dashes, Dashes, QString());
+            return;
+        }
+        ReadingMode = basic::CInt(Mid(r, 1, 2));
+        QString flagsText = Mid(r, 3, 2);
+        steps(r, Util::HexPairToByte(flagsText));
+    } catch (const basic::RuntimeError&) {
+        // What was set so far stays.
     }
-    ReadingMode = basic::CInt(Mid(r, 1, 2));
-    QString flagsText = Mid(r, 3, 2);
-    flags = Util::HexPairToByte(flagsText);
-    return true;
 }
 
 // The parameter re-read (flags bit value 2) of the KT 704, KT 724 and KT 734:
@@ -472,13 +479,8 @@ void LcdRefreshRQ986New()
 
 void LcdRefreshKT7X4()
 {
-    using namespace Globals;
-    const QString r = LastSample.Reply;
-    LastReadingReply = r;
-    try {
-        int16_t flags = 0;
-        if (!twoDigitHeader(r, flags))
-            return;
+    decodeTwoDigit([](const QString& r, int16_t flags) {
+        using namespace Globals;
         const int16_t mode = ReadingMode;
         int start = 7;
         bool temperatureHidden = false;
@@ -571,20 +573,13 @@ void LcdRefreshKT7X4()
         }
         if (flags & 1)
             calibrationReRead();
-    } catch (const basic::RuntimeError&) {
-        // What was set so far stays.
-    }
+    });
 }
 
 void LcdRefreshKT754()
 {
-    using namespace Globals;
-    const QString r = LastSample.Reply;
-    LastReadingReply = r;
-    try {
-        int16_t flags = 0;
-        if (!twoDigitHeader(r, flags))
-            return;
+    decodeTwoDigit([](const QString& r, int16_t flags) {
+        using namespace Globals;
         ReadingFlagText = (flags & 16) ? QStringLiteral("1") : QStringLiteral("0");
         ReadingRange1 = Mid(r, 5, 1);
         ReadingRange2 = Mid(r, 6, 1);
@@ -613,9 +608,7 @@ void LcdRefreshKT754()
             else
                 RequestSampleRAS();
         }
-    } catch (const basic::RuntimeError&) {
-        // What was set so far stays.
-    }
+    });
 }
 
 } // namespace KTXYZCode
