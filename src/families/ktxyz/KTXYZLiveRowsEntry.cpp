@@ -314,6 +314,16 @@ void rangedEntry(const Row& r, const QString& range, int col, const std::functio
     }
 }
 
+// The mV value of the second field in column 4: its size's format, then the
+// value by the second range character, its limit remarks added to the
+// remark column and ended with `ending`.
+void mvEntry(const Row& r, const QString& value, bool pointOnly, int remark, const QString& ending)
+{
+    mvFormat(r, 4, Globals::ReadingRaw2, pointOnly);
+    rangedEntry(r, RangeOf(Globals::ReadingRange2), 4, [&] { r.entry(4, numberOf(value, pointOnly)); }, remark,
+                QStringLiteral(" 2000 mV") + ending, QStringLiteral(" -2000 mV") + ending, true);
+}
+
 void phEntryRow(const EntryColumns& c, int mode, const Row& r)
 {
     if (!r.good) {
@@ -333,9 +343,7 @@ void phEntryRow(const EntryColumns& c, int mode, const Row& r)
 
     const QString& raw2 = Globals::ReadingRaw2;
     const QString mv = !Numeric(raw2) ? dashes() : mode == 0 ? NumberText(basic::Val(raw2)) : raw2;
-    mvFormat(r, 4, raw2, false);
-    rangedEntry(r, RangeOf(Globals::ReadingRange2), 4, [&] { r.entry(4, numberOf(mv, false)); }, c.phRemark,
-                QStringLiteral(" 2000 mV; "), QStringLiteral(" -2000 mV; "), true);
+    mvEntry(r, mv, false, c.phRemark, QStringLiteral("; "));
     temperatureCell(r, 5);
     chooseStatus(true);
     r.entry(6, Globals::RowStatusText);
@@ -396,10 +404,7 @@ void relMvEntryRow(const EntryColumns& c, const Row& r)
     mvFormat(r, 3, raw1, false);
     rangedEntry(r, RangeOf(Globals::ReadingRange1), 3, [&] { r.entry(3, numberOf(valueText(raw1), false)); },
                 c.relRemark, QStringLiteral(" 2000 Rel mV; "), QStringLiteral(" -2000 Rel mV; "), false);
-    const QString& raw2 = Globals::ReadingRaw2;
-    mvFormat(r, 4, raw2, false);
-    rangedEntry(r, RangeOf(Globals::ReadingRange2), 4, [&] { r.entry(4, numberOf(valueText(raw2), false)); },
-                c.relRemark, QStringLiteral(" 2000 mV"), QStringLiteral(" -2000 mV"), true);
+    mvEntry(r, valueText(Globals::ReadingRaw2), false, c.relRemark, QString());
     temperatureCell(r, 5);
     chooseStatus(false);
     if (c.relStatus)
@@ -423,10 +428,7 @@ void iseEntryRow(const Row& r)
         rangedEntry(r, RangeOf(Globals::ReadingRange1), 3, ise, 10, QStringLiteral(" 19999 ppm; "),
                     QStringLiteral(" 0") + Globals::DecimalSep + QStringLiteral("001 ppm; "), false, true);
     }
-    const QString& raw2 = Globals::ReadingRaw2;
-    mvFormat(r, 4, raw2, true);
-    rangedEntry(r, RangeOf(Globals::ReadingRange2), 4, [&] { r.entry(4, numberOf(valueText(raw2), true)); }, 10,
-                QStringLiteral(" 2000 mV; "), QStringLiteral(" -2000 mV; "), true);
+    mvEntry(r, valueText(Globals::ReadingRaw2), true, 10, QStringLiteral("; "));
     temperatureCell(r, 5);
     chooseStatus(false);
     r.entry(6, Globals::RowStatusText);
