@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
+#include <vector>
 
 namespace KTXYZCode {
 
@@ -99,14 +100,6 @@ QString masked(QString (*maskOf)(const QString&), const QString& value)
     return m;
 }
 
-// Columns 4 and 5 of the pH, mV, Rel mV and ISE records: the mV value by its
-// size, the temperature with one decimal.
-void mvAndTemperature(const Cells& c, const LogFields& f)
-{
-    entryWithMask(c, 4, f.MilliVolts, masked(GetWideValueMask, f.MilliVolts));
-    entryWithMask(c, 5, f.Temperature, sepMask("###0", 1));
-}
-
 // The value column of an EC or TDS sheet: the sheet's first row fixes the
 // unit of the sheet (`unit`: `big` for a record in mS or g/L, `small` for
 // one in µS or ppm) and titles the column; every later record in the other
@@ -175,6 +168,67 @@ UnitColumn tdsSheetEcColumn(const Cells& c)
             [sheet](int16_t code) { SetECHeading(sheet, code, 5); }, 6};
 }
 
+// ---- pH, mV, Rel mV and ISE records of the RQ 797 / KT 704 and KT 734 -----
+
+// Date and time, the value in column 3 by its rule, the mV value by its size
+// and the temperature with one decimal, the mode text, the calibration values with one decimal from
+// column 7 on, then the remarks. What differs per model and record kind:
+struct ProbeRow {
+    bool formatFirst;                                 // date and time formatted before their entries
+    void (*value)(const Cells&, const LogFields&);    // column 3
+    bool modeAsText;                                  // column 6 a text, else an entry
+    std::vector<QString LogFields::*> calibration;    // from column 7
+    bool remarksAsText;                               // else an entry
+};
+
+void probeRow(const ProbeRow& p, const Cells& c, const LogFields& f)
+{
+    dateTimeCells(c, f, p.formatFirst);
+    p.value(c, f);
+    entryWithMask(c, 4, f.MilliVolts, masked(GetWideValueMask, f.MilliVolts));
+    entryWithMask(c, 5, f.Temperature, sepMask("###0", 1));
+    if (p.modeAsText)
+        c.text(6, f.TcModeText);
+    else
+        c.entry(6, f.TcModeText);
+    int col = 7;
+    for (QString LogFields::*field : p.calibration)
+        entryWithMask(c, col++, f.*field, sepMask("###0", 1));
+    if (p.remarksAsText)
+        c.text(col, f.Remarks);
+    else
+        c.entry(col, f.Remarks);
+}
+
+// The value rules of column 3.
+void twoDecimalsValue(const Cells& c, const LogFields& f)
+{
+    entryWithMask(c, 3, f.Value, sepMask("###0", 2));
+}
+void wideValue(const Cells& c, const LogFields& f)
+{
+    entryWithMask(c, 3, f.Value, masked(GetWideValueMask, f.Value));
+}
+void sizedValue(const Cells& c, const LogFields& f)
+{
+    entryWithMask(c, 3, f.Value, masked(GetValueFormatMask, f.Value));
+}
+void decimalsValue(const Cells& c, const LogFields& f)
+{
+    entryWithMask(c, 3, LogValueEntry(f.Value), masked(GetDecimalsMask, f.Value));
+}
+
+const ProbeRow kRQ797Ph{true, twoDecimalsValue, false, {&LogFields::Offset, &LogFields::Slope}, false};
+const ProbeRow kRQ797Mv{true, wideValue, false, {&LogFields::Offset}, false};
+const ProbeRow kRQ797Ise{true, sizedValue, false, {&LogFields::Slope}, false};
+const ProbeRow kKT734Ph{false, decimalsValue, false, {&LogFields::Offset, &LogFields::Slope}, true};
+const ProbeRow kKT734RelMv{false, wideValue, true, {&LogFields::Offset}, false};
+
+std::function<void(const Cells&, const LogFields&)> rowOf(const ProbeRow& p)
+{
+    return [&p](const Cells& c, const LogFields& f) { probeRow(p, c, f); };
+}
+
 // EC records of the KT 724 (sheet 1) and the KT 734 (sheet 3).
 void ecRow(const Cells& c, const LogFields& f)
 {
@@ -210,32 +264,7 @@ void tdsRow(const Cells& c, const LogFields& f)
 
 void LoadRQ797LogDataIntoF1Book()
 {
-    const auto ph = [](const Cells& c, const LogFields& f) {
-        dateTimeCells(c, f, true);
-        entryWithMask(c, 3, f.Value, sepMask("###0", 2));
-        mvAndTemperature(c, f);
-        c.entry(6, f.TcModeText);
-        entryWithMask(c, 7, f.Offset, sepMask("###0", 1));
-        entryWithMask(c, 8, f.Slope, sepMask("###0", 1));
-        c.entry(9, f.Remarks);
-    };
-    const auto mv = [](const Cells& c, const LogFields& f) {
-        dateTimeCells(c, f, true);
-        entryWithMask(c, 3, f.Value, masked(GetWideValueMask, f.Value));
-        mvAndTemperature(c, f);
-        c.entry(6, f.TcModeText);
-        entryWithMask(c, 7, f.Offset, sepMask("###0", 1));
-        c.entry(8, f.Remarks);
-    };
-    const auto ise = [](const Cells& c, const LogFields& f) {
-        dateTimeCells(c, f, true);
-        entryWithMask(c, 3, f.Value, masked(GetValueFormatMask, f.Value));
-        mvAndTemperature(c, f);
-        c.entry(6, f.TcModeText);
-        entryWithMask(c, 7, f.Slope, sepMask("###0", 1));
-        c.entry(8, f.Remarks);
-    };
-    logrows::RunRowFrame({{1, 1, ph}, {3, 2, mv}, {4, 3, ise}});
+    logrows::RunRowFrame({{1, 1, rowOf(kRQ797Ph)}, {3, 2, rowOf(kRQ797Mv)}, {4, 3, rowOf(kRQ797Ise)}});
 }
 
 // ---- KT 724 -----------------------------------------------------------------------
@@ -271,23 +300,6 @@ void LoadKT724LogDataIntoF1Book()
 
 void LoadKT734LogDataIntoF1Book()
 {
-    const auto ph = [](const Cells& c, const LogFields& f) {
-        dateTimeCells(c, f, false);
-        entryWithMask(c, 3, LogValueEntry(f.Value), masked(GetDecimalsMask, f.Value));
-        mvAndTemperature(c, f);
-        c.entry(6, f.TcModeText);
-        entryWithMask(c, 7, f.Offset, sepMask("###0", 1));
-        entryWithMask(c, 8, f.Slope, sepMask("###0", 1));
-        c.text(9, f.Remarks);
-    };
-    const auto relMv = [](const Cells& c, const LogFields& f) {
-        dateTimeCells(c, f, false);
-        entryWithMask(c, 3, f.Value, masked(GetWideValueMask, f.Value));
-        mvAndTemperature(c, f);
-        c.text(6, f.TcModeText);
-        entryWithMask(c, 7, f.Offset, sepMask("###0", 1));
-        c.entry(8, f.Remarks);
-    };
     const auto nacl = [](const Cells& c, const LogFields& f) {
         dateTimeCells(c, f, false);
         entryWithMask(c, 3, f.Value, sepMask("####0", 1));
@@ -299,7 +311,8 @@ void LoadKT734LogDataIntoF1Book()
         c.text(9, f.Extra3);
         c.text(10, f.Remarks);
     };
-    logrows::RunRowFrame({{1, 1, ph}, {3, 2, relMv}, {7, 3, ecRow}, {8, 4, tdsRow}, {9, 5, nacl}});
+    logrows::RunRowFrame(
+        {{1, 1, rowOf(kKT734Ph)}, {3, 2, rowOf(kKT734RelMv)}, {7, 3, ecRow}, {8, 4, tdsRow}, {9, 5, nacl}});
 }
 
 // ---- KT 754 -----------------------------------------------------------------------
