@@ -55,27 +55,21 @@ QString timeEntry(const QString& logTime)
     return t.isValid() ? t.toString(QStringLiteral("hh:mm:ss")) : QString();
 }
 
-// Date and time cells: the entry of the converted text (nothing for a text
-// that is no date or time) and the format, in the given order.
+// The date cell (column 1, format kind 1) or the time cell (2, kind 2): the
+// entry of the converted text (nothing for a text that is no date or time)
+// and the format, in the given order.
+void stampCell(const Cells& c, int col, const QString& entry, const QString& mask, bool formatFirst)
+{
+    if (formatFirst)
+        c.format(col, col, mask);
+    if (!entry.isEmpty())
+        c.entry(col, entry);
+    if (!formatFirst)
+        c.format(col, col, mask);
+}
 void dateCell(const Cells& c, const LogFields& f, bool formatFirst)
 {
-    const QString mask = QStringLiteral("yyyy/mm/dd");
-    if (formatFirst)
-        c.format(1, 1, mask);
-    if (const QString e = dateEntry(f.LogDate); !e.isEmpty())
-        c.entry(1, e);
-    if (!formatFirst)
-        c.format(1, 1, mask);
-}
-void timeCell(const Cells& c, const LogFields& f, bool formatFirst)
-{
-    const QString mask = QStringLiteral("hh:mm:ss");
-    if (formatFirst)
-        c.format(2, 2, mask);
-    if (const QString e = timeEntry(f.LogTime); !e.isEmpty())
-        c.entry(2, e);
-    if (!formatFirst)
-        c.format(2, 2, mask);
+    stampCell(c, 1, dateEntry(f.LogDate), QStringLiteral("yyyy/mm/dd"), formatFirst);
 }
 
 // The date and time cells of a record, each formatted before or after its
@@ -83,7 +77,7 @@ void timeCell(const Cells& c, const LogFields& f, bool formatFirst)
 void dateTimeCells(const Cells& c, const LogFields& f, bool formatFirst)
 {
     dateCell(c, f, formatFirst);
-    timeCell(c, f, formatFirst);
+    stampCell(c, 2, timeEntry(f.LogTime), QStringLiteral("hh:mm:ss"), formatFirst);
 }
 
 // An entered cell followed by its number format.
