@@ -44,16 +44,22 @@ enum class CondWriter { KT724, RQ79X };
 // its unit with its first numeric value, so its column never mixes units.
 std::array<bool, 9> g_unitLatched{};
 
+// The KT 724 remark of a value out of range: the limit word, the value and
+// its unit text; the wide-range text for any other range.
+QString kt724Remark(const QString& range, const QString& r, const QString& unit)
+{
+    if (range == QLatin1String("O"))
+        return D(228) + u' ' + r + unit;
+    if (range == QLatin1String("U"))
+        return D(219) + u' ' + r + unit;
+    return D(448);
+}
+
 QString ecRemark(CondWriter w, const QString& range, const QString& r, bool mS)
 {
     const QString unit = mS ? QStringLiteral("mS; ") : D(304) + QStringLiteral("; ");
-    if (w == CondWriter::KT724) {
-        if (range == QLatin1String("O"))
-            return D(228) + u' ' + r + unit;
-        if (range == QLatin1String("U"))
-            return D(219) + u' ' + r + unit;
-        return D(448);
-    }
+    if (w == CondWriter::KT724)
+        return kt724Remark(range, r, unit);
     if (range == QLatin1String("O"))
         return D(228) + u' ' + r + u' ' + unit;
     if (range == QLatin1String("U"))
@@ -63,14 +69,8 @@ QString ecRemark(CondWriter w, const QString& range, const QString& r, bool mS)
 
 QString tdsRemark(CondWriter w, const QString& range, const QString& r, bool gL)
 {
-    if (w == CondWriter::KT724) {
-        const QString unit = gL ? QStringLiteral(" g/L; ") : QStringLiteral(" ppm; ");
-        if (range == QLatin1String("O"))
-            return D(228) + u' ' + r + unit;
-        if (range == QLatin1String("U"))
-            return D(219) + u' ' + r + unit;
-        return D(448);
-    }
+    if (w == CondWriter::KT724)
+        return kt724Remark(range, r, gL ? QStringLiteral(" g/L; ") : QStringLiteral(" ppm; "));
     if (range == QLatin1String("O"))
         return D(228) + u' ' + r + u' ' + (gL ? QStringLiteral("g/l; ") : QStringLiteral("ppm; "));
     if (range == QLatin1String("U"))
