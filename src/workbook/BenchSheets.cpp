@@ -18,9 +18,6 @@ namespace workbook {
 
 namespace {
 
-using bench::IsKtxyzFamily;
-using bench::IsRQ197X;
-
 // The reading mode a KTXYZ or RQ 197X model starts in when chosen.
 int16_t firstReadingMode(const QString& m)
 {
@@ -119,7 +116,7 @@ void intesta_foglio(BenchWindow& w)
         Globals::YxxLayoutKind = 1;
     } else if (bench::IsRQ99X(m)) {
         extendedHeadings(w, book);
-    } else if (IsMultiSheetModel(m) || IsRQ197X(m)) {
+    } else if (IsMultiSheetModel(m) || bench::IsRQ197X(m)) {
         SetF1BookWidth(w);
     } else {
         standardHeadings(w, book);
@@ -131,8 +128,8 @@ void intesta_foglio(BenchWindow& w)
 void SetF1BookWidth(BenchWindow& w)
 {
     const QString m = Globals::CurrentModel.trimmed();
-    if (IsKtxyzFamily(m) || IsRQ197X(m)) {
-        if (IsRQ197X(m))
+    if (bench::IsKtxyzFamily(m) || bench::IsRQ197X(m)) {
+        if (bench::IsRQ197X(m))
             family::RQ197XLayoutLcdPanel();
         setWidths(w);
         Globals::ReadingMode = firstReadingMode(m);
@@ -155,12 +152,12 @@ void SetF1BookWidth(BenchWindow& w)
 void SetF1BookSheets(BenchWindow& w)
 {
     const QString m = Globals::CurrentModel.trimmed();
-    if (IsKtxyzFamily(m)) {
+    if (bench::IsKtxyzFamily(m)) {
         KTXYZCode::SetLiveSheetLayout();
         SetF1BookWidth(w);
         ktxyzModeAfterChoice(firstReadingMode(m));
         setMaxRows(Globals::SheetTable, m == QLatin1String("KT 724") ? 3 : 6);
-    } else if (IsRQ197X(m)) {
+    } else if (bench::IsRQ197X(m)) {
         KTXYZCode::SetLiveSheetLayout();
         Globals::ChannelReading[1] = 0;
         if (m == QLatin1String("RQ 1979"))
@@ -210,7 +207,7 @@ void OnDoubleClick(BenchWindow& w, int32_t row, int32_t col)
             remarks = second ? 10 : 7;
         else
             remarks = 7;
-    } else if (IsKtxyzFamily(m) || IsRQ197X(m)) {
+    } else if (bench::IsKtxyzFamily(m) || bench::IsRQ197X(m)) {
         KTXYZCode::CheckSheetColumn(row, col);
         return;
     } else if (m == QLatin1String("RQ 988")) {
