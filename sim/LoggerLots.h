@@ -31,6 +31,14 @@ QByteArray Ranged(uint8_t flags, const QByteArray& stamp, uint32_t raw, int temp
 struct LotOptions {
     // Replies whose sum is spoilt (one byte changed), counted down per reply.
     int wrongSums = 0;
+    // KTXYZ portables, counted down per lot reply (-1: every reply): a CAN
+    // in the first record, no end character (the reply ends by silence).
+    int canReplies = 0;
+    int openEndReplies = 0;
+    // KTXYZ portables: records fewer than the header's count in every lot
+    // reply; range marks in samples 2 to 8 (see KTXYZSampleOf).
+    int missingRecords = 0;
+    bool outOfRange = false;
 };
 
 // The lot of a request, or an empty array when the command is no lot

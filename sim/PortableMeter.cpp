@@ -3,6 +3,7 @@
 #include "platform/comm/MSComm.h"
 #include "portable/PortableFrame.h"
 #include "portable/PortableLink.h"
+#include "sim/KTXYZPortableLots.h"
 #include "sim/PortableStatusFormats.h"
 
 #include <algorithm>
@@ -62,6 +63,8 @@ QByteArray PortableMeter::stxEtx(const QByteArray& payload, bool checkByte) cons
 
 QByteArray PortableMeter::statusReply() const
 {
+    if (IsKTXYZPortable(m_model))
+        return char(m_row.start) + KTXYZDirectoryPayload(*this) + char(m_row.end);
     const int branch = portable::StatusBranch(m_model);
     if (branch <= 4)
         return stxEtx(QByteArray::number(sampleCount), sendsCheckByte());
@@ -243,6 +246,13 @@ void PortableMeter::answer(const QByteArray& frame, qint64 at)
             return;
         }
         Meter::reply(stxEtx(fahrenheit ? "0001 ^F 00" : "0001 ^C 00", sendsCheckByte()), at);
+        return;
+    }
+    bool ktxyz = false;
+    const QByteArray ktxyzReply = KTXYZPortableReply(*this, command, ktxyz);
+    if (ktxyz) {
+        if (!ktxyzReply.isEmpty())
+            Meter::reply(ktxyzReply, at);
         return;
     }
     if (text == m_row.status.toLatin1()) {

@@ -82,6 +82,8 @@ public:
 
     // The lot chosen by the last set-lot command.
     int selectedLot = 0;
+    // The channel of the KTXYZ lot request ("MLP" 1, "MLI" 2; 0: none).
+    int selectedChannel = 0;
     // The reply to the lot request (PortableLots.cpp).
     QByteArray lotReply() const;
 

@@ -6,7 +6,9 @@
 // are lost), --refuse-baud, --lots "1:25:1,2:8:11" (number:samples:channel
 // flags), --count (sample count of the single-lot meters), --lod (records
 // of the lot-0 memory), --wrong-sums N (lot replies with a spoilt byte sum),
-// --noise HEX
+// the KTXYZ portables' lot faults (--can-replies N, --open-end N,
+// --missing-records N, --out-of-range; their --lots give the mode code in
+// place of the channel flags, e.g. "1:25:1,3:15:13"), --noise HEX
 // (bytes after every STX/ETX reply), --script CMD=TEXT (a reply used once,
 // "\xNN" for a character code; an empty text is a silence), and the fault
 // switches of every simulated meter (--silence, --delay, --delay-ms,
@@ -46,6 +48,21 @@ QByteArray unescapeBytes(const QString& text)
     return out;
 }
 
+// The counted faults of the lot replies (N replies, -1 every one).
+struct LotOptionRow {
+    const char* name;
+    const char* help;
+    int sim::LotOptions::*field;
+};
+const LotOptionRow LotOptionRows[] = {
+    {"wrong-sums", "Portable: lot replies sent with a wrong byte sum.", &sim::LotOptions::wrongSums},
+    {"can-replies", "Portable KTXYZ: lot replies with a CAN in their first record.", &sim::LotOptions::canReplies},
+    {"open-end", "Portable KTXYZ: lot replies that end by silence, without the end character.",
+     &sim::LotOptions::openEndReplies},
+    {"missing-records", "Portable KTXYZ: records fewer than the header's count in every lot reply.",
+     &sim::LotOptions::missingRecords},
+};
+
 } // namespace
 
 void addPortableOptions(QCommandLineParser& p)
@@ -61,9 +78,11 @@ void addPortableOptions(QCommandLineParser& p)
         {QStringLiteral("noise"), QStringLiteral("Portable: hex bytes sent after every STX/ETX reply."),
          QStringLiteral("hex")},
         {QStringLiteral("lod"), QStringLiteral("Portable: records of the lot-0 memory."), QStringLiteral("n")},
-        {QStringLiteral("wrong-sums"), QStringLiteral("Portable: lot replies sent with a wrong byte sum."),
-         QStringLiteral("n")},
     });
+    for (const LotOptionRow& o : LotOptionRows)
+        p.addOption({QString::fromLatin1(o.name), QString::fromLatin1(o.help), QStringLiteral("n")});
+    p.addOption({QStringLiteral("out-of-range"),
+                 QStringLiteral("Portable KTXYZ: range marks in samples 2 to 8 of every lot.")});
 }
 
 int runPortable(const QCommandLineParser& p, const std::atomic<bool>& stop)
@@ -102,7 +121,9 @@ int runPortable(const QCommandLineParser& p, const std::atomic<bool>& stop)
         }
     }
     meter.lot0Samples = p.value(QStringLiteral("lod")).toInt();
-    meter.lotOptions.wrongSums = p.value(QStringLiteral("wrong-sums")).toInt();
+    for (const LotOptionRow& o : LotOptionRows)
+        meter.lotOptions.*(o.field) = p.value(QString::fromLatin1(o.name)).toInt();
+    meter.lotOptions.outOfRange = p.isSet(QStringLiteral("out-of-range"));
     meter.trailingNoise = QByteArray::fromHex(p.value(QStringLiteral("noise")).toLatin1());
     for (const QString& v : p.values(QStringLiteral("script"))) {
         const qsizetype eq = v.indexOf(QLatin1Char('='));

@@ -13,6 +13,7 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
+#include "portable/KTXYZPortable.h"
 #include "portable/PortableFrame.h"
 #include "portable/PortableLink.h"
 #include "portable/SingleLotStatus.h"
@@ -508,6 +509,14 @@ void Fprinter::b_connect_Click()
     auto step = [](const std::function<void()>& f) { basic::PassOver(f); };
 
     if (Globals::PortableConnected) {
+        if (family == Family::KTXYZ && KTXYZCode::LotReplyPending()) {
+            // A lot download waits for its reply: it ends as a failed
+            // download and closes the link itself, so the port is never
+            // closed under the waiting reader.
+            CommuBreak = true;
+            platform::ui::setScreenMousePointer(savedPointer);
+            return;
+        }
         Util::TraceSent(QStringLiteral("--- Disconnect ---"));
         Util::TraceReceived(QStringLiteral("--- Disconnect ---"));
         if (family == Family::KTXYZ)
@@ -563,10 +572,8 @@ void Fprinter::b_connect_Click()
         return;
     }
     if (family == Family::KTXYZ) {
-        auto& connectKtxyz = portable::Seams().ConnectRQ79X;
-        if (!connectKtxyz) {
-            app::ShowNotAvailable(QStringLiteral("KTXYZCode.ConnectRQ79X"));
-        } else if (openPort() && connectKtxyz()) {
+        // The port is opened first: a disconnect has closed it.
+        if (openPort() && KTXYZCode::ConnectRQ79X()) {
             Globals::PortableConnected = true;
             b_open->setEnabled(false);
         }
@@ -689,7 +696,9 @@ void Fprinter::printer_unconnect()
         unloadWindow(QStringLiteral("frmGLP"));
     if (family == portable::Family::RQ197X)
         DelLotCmd->setEnabled(false);
-    if (auto& layout = portable::Seams().LayoutStatusHeading)
+    if (family == portable::Family::KTXYZ)
+        basic::PassOver(KTXYZCode::SetStatusSheetLayoutChannels);
+    else if (auto& layout = portable::Seams().LayoutStatusHeading)
         basic::PassOver([&] { layout(m); });
     putmsg(D(36));
 }

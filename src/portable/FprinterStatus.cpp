@@ -17,6 +17,7 @@
 #include "portable/LotTagLookup.h"
 #include "portable/PortableLink.h"
 #include "portable/StatusDecode.h"
+#include "portable/KTXYZPortable.h"
 #include "portable/StatusWindows.h"
 #include "workbook/LotWindow.h"
 #include "workbook/WorkbookGlobals.h"
@@ -469,7 +470,14 @@ void InstallStatusWindows()
             if (!w)
                 return;
             const Family family = FamilyOf(m);
-            if (family == Family::KTXYZ || family == Family::RQ197X)
+            if (family == Family::KTXYZ) {
+                if (m.trimmed() == QLatin1String("RQ 794") || m.trimmed() == QLatin1String("RQ 799"))
+                    KTXYZCode::SetStatusSheetLayout();
+                else
+                    KTXYZCode::SetStatusSheetLayoutChannels();
+                return;
+            }
+            if (family == Family::RQ197X)
                 return;
             if (m.trimmed() == QLatin1String("RQ 53377"))
                 w->intesta_status_53377();

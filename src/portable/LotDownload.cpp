@@ -12,6 +12,7 @@
 #include "platform/book/F1Book.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
+#include "portable/KTXYZPortable.h"
 #include "portable/LotDownload.h"
 #include "portable/SingleLotStatus.h"
 #include "portable/StatusWindows.h"
@@ -83,7 +84,7 @@ void Fprinter::b_getlot_Click()
             GetLot_53604();
             return true;
         case LotRoutine::KTXYZ:
-            workbook::CallFunction<bool>(QStringLiteral("KTXYZCode.GetLotRQ79X"), false);
+            KTXYZCode::GetLotRQ79X();
             return true;
         case LotRoutine::RQ197X: {
             const int16_t current = Fstatus::instance() ? int16_t(Fstatus::instance()->FB1Sts->Row()) : int16_t(0);

@@ -18,6 +18,7 @@
 #include "workbook/Flot.h"
 #include "workbook/Flot197X.h"
 #include "workbook/Flot53377.h"
+#include "portable/KTXYZPortable.h"
 #include "workbook/Flot79X.h"
 #include "workbook/Services.h"
 #include "workbook/Workbook.h"
@@ -134,7 +135,7 @@ void applyFont(platform::book::F1Book& sheet)
 
 void layoutKtxyz(QWidget* w)
 {
-    workbook::CallProcedure(QStringLiteral("KTXYZCode.SetLotFileLayoutRQ79X"), w);
+    KTXYZCode::SetLotFileLayoutRQ79X(w);
 }
 
 void layoutRQ197X(int16_t mode, QWidget* w, const QString& name)

@@ -20,8 +20,7 @@ struct LinkSeams {
     // number of the dispatch (1 turbidity, 2 RQ 53714 group, 3 RQ 53704,
     // 4 KT 640 / RQ 53604, 5 PH 614 group, 6 RQ 53347 group, 7 the others).
     std::function<bool(int branch, bool& nolot)> StatusRead;
-    // The connects of the families that have their own.
-    std::function<bool()> ConnectRQ79X;
+    // The connect of the RQ197X meters.
     std::function<bool()> RQ197XPortableConnect;
 };
 LinkSeams& Seams();

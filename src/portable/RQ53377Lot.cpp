@@ -23,6 +23,7 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "portable/LotDownload.h"
+#include "portable/LotDownload2.h"
 #include "portable/PortableFrame.h"
 #include "portable/StatusWindows.h"
 #include "workbook/Flot53377.h"
@@ -222,7 +223,10 @@ bool Fprinter::GetLot_53377()
     }
     const int pointer = platform::ui::screenMousePointer();
     platform::ui::setScreenMousePointer(platform::ui::MousePointer::Hourglass);
+    // The status panel shows the share of the lot received so far.
+    portable::LotProgress progress(status);
     auto restore = [&] {
+        progress.stop();
         putmsg(kept);
         platform::ui::setScreenMousePointer(pointer);
     };
@@ -244,8 +248,7 @@ bool Fprinter::GetLot_53377()
         req_cmd(QStringLiteral("LOD"));
     else
         req_cmd(row.getlot + basic::Format(double(lot.LotNumber), QStringLiteral("00")));
-    ArkiFunz::Delay(row.cmd2cmddelay);
-    const QByteArray reply = CollectUntilSilence(1000);
+    const QByteArray reply = ReceiveLotReply(1000, expected, true, progress);
     ClearSamples_53377();
     if (!RQ53377::AcceptReply(reply, expected)) {
         Globals::NoDiscardPrompt = true;

@@ -474,6 +474,61 @@ private Q_SLOTS:
         Globals::MeasDbFile.clear();
     }
 
+    // The RQ 53377 transfer moves the status panel's percentage while the lot
+    // arrives: from 0 up, each whole percentage once, 100 at the end, and
+    // the panel's caption back afterwards.
+    void rq53377Progress()
+    {
+        // The meter notes the panel's text whenever the line is polled.
+        struct Watched : sim::PortableMeter {
+            using sim::PortableMeter::PortableMeter;
+            QLabel* panel = nullptr;
+            QStringList shown;
+            QByteArray transmit(qint64 now) override
+            {
+                if (panel && (shown.isEmpty() || shown.last() != panel->text()))
+                    shown << panel->text();
+                return sim::PortableMeter::transmit(now);
+            }
+        };
+        ScriptedPrompts script;
+        Globals::MeasDbFile = fx.folder() + QStringLiteral("progress.mdb");
+        const QString model = QStringLiteral("RQ 53377");
+        Fprinter* f = fx.portable(model);
+        QVERIFY(f);
+        // Put the watching meter on the line in place of the plain one.
+        f->MSComm1->setPortOpen(false);
+        auto watched = std::make_unique<Watched>(model, fx.shippedRow(model));
+        Watched& meter = *watched;
+        meter.lots = {lotOf(1, 400, QStringLiteral("1"))};
+        platform::comm::registerLoopDevice(PortableFixture::kDevice, &meter);
+        fx.meter = std::move(watched);
+        f->MSComm1->setPortOpen(true);
+        f->b_connect->click();
+        QVERIFY2(Globals::PortableConnected, qPrintable(script.report()));
+        const QString caption = f->status->text();
+        chooseRow(1);
+        meter.panel = f->status;
+        f->b_getlot->click();
+        meter.panel = nullptr;
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(lotWindows53377().size(), 1);
+        QCOMPARE(f->status->text(), caption);
+        // What the panel showed while the lot came in: percentages rising
+        // from 0 without repeats, at least one between 0 and 100.
+        QList<int> percent;
+        for (const QString& t : meter.shown)
+            if (t.endsWith(QLatin1String(" %")))
+                percent << t.chopped(2).toInt();
+        QVERIFY2(percent.size() >= 3, qPrintable(meter.shown.join(QLatin1Char('|'))));
+        QCOMPARE(percent.first(), 0);
+        for (int i = 1; i < percent.size(); ++i)
+            QVERIFY2(percent.at(i) > percent.at(i - 1), qPrintable(meter.shown.join(QLatin1Char('|'))));
+        QVERIFY(percent.last() <= 100);
+        QVERIFY(std::any_of(percent.begin(), percent.end(), [](int p) { return p > 0 && p < 100; }));
+        Globals::MeasDbFile.clear();
+    }
+
     // The generic download: the lot window holds the simulator's samples.
     void genericDownload_data()
     {

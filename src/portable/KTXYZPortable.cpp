@@ -1,0 +1,206 @@
+// The connect of the KTXYZ portables: the lot directory read into the status
+// sheet, and the sheet's two layouts.
+#include "portable/KTXYZPortable.h"
+
+#include "app/Conversions.h"
+#include "app/MainWindow.h"
+#include "app/ShellGlobals.h"
+#include "app/Trace.h"
+#include "bench/link/LinkGlobals.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/F1Book.h"
+#include "platform/clock/Clock.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/Twips.h"
+#include "portable/PortableText.h"
+#include "portable/StatusWindows.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace KTXYZCode {
+
+namespace {
+
+using platform::ui::Mb::Critical;
+using platform::ui::Mb::Exclamation;
+using platform::ui::Mb::OKOnly;
+using portable::D;
+
+platform::book::F1Book* statusSheet()
+{
+    Fstatus* status = Fstatus::instance();
+    return status ? status->FB1Sts : nullptr;
+}
+
+struct StatusColumn {
+    int title;
+    int width;   // twips
+};
+
+// The two layouts: titles and widths from the left, the sheet's width.
+void layStatusSheet(std::initializer_list<StatusColumn> columns, int sheetWidth)
+{
+    platform::book::F1Book* book = statusSheet();
+    if (!book)
+        return;
+    book->SetMaxCol(int(columns.size()));
+    book->SetColWidthTwips(true);
+    int c = 1;
+    for (const StatusColumn& column : columns)
+        book->SetColText(c++, D(column.title));
+    c = 1;
+    for (const StatusColumn& column : columns)
+        book->SetColWidth(c++, column.width);
+    book->resize(platform::ui::twipsToPixelsX(sheetWidth, book), book->height());
+    Fstatus* status = Fstatus::instance();
+    QWidget* frame = status->parentWidget() ? status->parentWidget() : status;
+    frame->resize(platform::ui::twipsToPixelsX(5000, frame), frame->height());
+    book->SetShowVScrollBar(true);
+    book->Refresh();
+}
+
+// Entries 1..count of the directory into rows 1..count, as cell text.
+void FillStatusRowsRQ79X(int count)
+{
+    platform::book::F1Book* book = statusSheet();
+    if (!book)
+        return;
+    const LotDirectory79XTable& table = LotDirectory79X();
+    for (int i = 1; i <= count; ++i) {
+        const LotDirectoryEntry79X& e = table[size_t(i)];
+        book->SetTextRC(i, 1, e.ChannelText);
+        book->SetTextRC(i, 2, e.ModeText);
+        book->SetTextRC(i, 3, QString::number(e.LotNumber));
+        book->SetTextRC(i, 4, QString::number(e.SampleCount));
+    }
+}
+
+// One directory exchange; True when the status sheet was filled. tooShort
+// tells that a payload without lots was reported and the end command sent;
+// filled is set once the rows are written (a failure after it still counts
+// as a read directory).
+bool ReadLotDirectoryRQ79X(Fprinter& w, bool& tooShort, bool& filled)
+{
+    const PrinterCommandSet& row = Globals::PrinterCommands;
+    w.req_cmd(row.status);
+    ArkiFunz::Delay(1000);
+    QString payload;
+    if (!w.get_packet(payload))
+        return false;
+    const QString upper = payload.toUpper();
+    if (upper.contains(QLatin1String("ERR8"))) {
+        Globals::CommErrorCode = 8;
+        return false;
+    }
+    if (upper.contains(QLatin1String("ERR7"))) {
+        Globals::CommErrorCode = 7;
+        return false;
+    }
+    if (Fstatus* status = Fstatus::instance()) {
+        QWidget* frame = status->parentWidget() ? status->parentWidget() : status;
+        frame->show();
+        frame->raise();
+        status->setFocus();
+        status->setWindowTitle(D(19));
+        frame->setWindowTitle(D(19));
+    }
+    tooShort = false;
+    if (payload.size() < 4) {
+        tooShort = true;
+        platform::ui::MsgBox(D(25) + QStringLiteral("\r\n") + D(47) + QStringLiteral("\r\n") + D(41) +
+                                 QStringLiteral("\r\n") + D(42),
+                             OKOnly);
+        w.set_cmd(row.endcmd, QString(), false);
+        return false;
+    }
+    const LotDirectoryRead read = ParseLotDirectoryRQ79X(payload, LotDirectory79X());
+    Globals::PortableLotCount = read.count;
+    FillStatusRowsRQ79X(read.count);
+    platform::book::F1Book* book = statusSheet();
+    if (book) {
+        book->SetMaxRow(std::max(read.count, 10));
+        book->Refresh();
+        // Grouped by channel caption; the four columns of a row move together.
+        if (read.count > 0)
+            book->Sort(1, 1, read.count, std::max<int>(4, row.nch + 2), true, 1);
+    }
+    filled = true;
+    SetStatusSheetLayoutChannels();
+    if (book) {
+        ApplyAppFontRQ79X(*book);
+        book->SetShowVScrollBar(read.count > 10);
+        book->Refresh();
+    }
+    // The sheet lists at most 100 lots; the user learns how many more the
+    // meter holds (they stay in the meter).
+    if (read.leftOut > 0)
+        platform::ui::MsgBox(Util::FormatMessage(D(520), {QString::number(read.count), QString::number(read.leftOut)}),
+                             OKOnly | Exclamation);
+    return true;
+}
+
+} // namespace
+
+void ApplyAppFontRQ79X(platform::book::F1Book& book)
+{
+    const QFont& f = Globals::AppFont;
+    book.SetSelection(1, 1, book.MaxRow(), book.MaxCol());
+    book.SetFont(f.family(), double(int(f.pointSizeF())), f.bold(), f.italic(), false, false, 0, false, false);
+    book.SetSelection(1, 1, 1, 1);
+}
+
+void SetStatusSheetLayout()
+{
+    layStatusSheet({{150, 2300}, {13, 2300}, {18, 3400}}, 7100);
+}
+
+void SetStatusSheetLayoutChannels()
+{
+    layStatusSheet({{263, 2300}, {150, 2300}, {13, 1800}, {18, 3400}}, 6600);
+}
+
+bool ConnectRQ79X()
+{
+    Fprinter* w = Fprinter::instance();
+    if (!w)
+        return false;
+    w->get_printercmd();
+    w->putmsg(D(34));
+    w->DrainInput();
+    bool tooShort = false;
+    bool filled = false;
+    bool read = false;
+    try {
+        read = ReadLotDirectoryRQ79X(*w, tooShort, filled);
+    } catch (const basic::RuntimeError&) {
+        // A failure of the port or the sheet ends the read with what it reached.
+        read = filled;
+    }
+    if (read) {
+        w->b_settings->setEnabled(false);
+        w->b_exit->setEnabled(false);
+        w->b_getlot->setEnabled(true);
+        w->b_connect->setText(D(4));
+        w->cmb_model->setEnabled(false);
+        w->putmsg(D(37));
+        return true;
+    }
+    if (tooShort) {
+        w->putmsg(D(36));
+    } else if (Globals::CommErrorCode == 7 || Globals::CommErrorCode == 8) {
+        platform::ui::MsgBox(D(271) + QLatin1Char('\r') + D(272), OKOnly | Exclamation);
+    } else {
+        platform::ui::MsgBox(D(25), OKOnly | Critical);
+        w->putmsg(D(36));
+    }
+    w->status->setStyleSheet(QString());
+    w->putmsg(QString());
+    platform::ui::setScreenMousePointer(platform::ui::MousePointer::Default);
+    w->printer_unconnect();
+    return false;
+}
+
+} // namespace KTXYZCode
