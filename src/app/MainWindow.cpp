@@ -2,12 +2,13 @@
 
 #include "app/AboutBox.h"
 #include "app/ArkiFunzFiles.h"
-#include "app/IniFiles.h"
-#include "app/InstrumentDatabase.h"
-#include "app/RegionalOverride.h"
 #include "app/Globals.h"
+#include "app/IniFiles.h"
 #include "app/InstanceMutex.h"
+#include "app/InstrumentDatabase.h"
+#include "app/ModelText.h"
 #include "app/ProductArt.h"
+#include "app/RegionalOverride.h"
 #include "app/ShellGlobals.h"
 #include "app/Temperature.h"
 #include "app/WindowCatalog.h"
@@ -41,11 +42,7 @@ Fprinter* g_instance = nullptr;
 using platform::ui::Mb::Critical;
 using platform::ui::Mb::Exclamation;
 using platform::ui::Mb::OKOnly;
-
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
+using app::D;
 
 bool isRQ197X(const QString& model)
 {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -96,6 +97,9 @@ public:
     void intesta_status_53377();
     // Every byte until `silenceMs` pass without new ones.
     QByteArray CollectUntilSilence(int silenceMs);
+    // The same read, untraced: onChunk (when set) sees each chunk as it
+    // arrives and the count of bytes received so far.
+    QByteArray ReadUntilSilence(int silenceMs, const std::function<void(const QByteArray&, qint64)>& onChunk);
     // Reads and traces everything waiting on the port; the text is dropped.
     void DrainInput();
     // Opens the serial trace window and switches the trace on.

@@ -65,4 +65,8 @@ struct BenchLink {
 // The one bench link of the program.
 BenchLink& link();
 
+// Calls a slot of the link with the window; an empty slot tells the user
+// that `name` is not available yet.
+void CallSlot(const std::function<void(Fbench&)>& slot, Fbench& w, const QString& name);
+
 } // namespace bench

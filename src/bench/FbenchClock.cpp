@@ -2,6 +2,7 @@
 #include "bench/Fbench.h"
 
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "app/Trace.h"
 #include "bench/BenchGlobals.h"
 #include "bench/BenchHooks.h"
@@ -27,10 +28,7 @@ namespace Mb = platform::ui::Mb;
 
 namespace {
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
+using app::D;
 
 // Raises the painter flag for the duration of one painter call.
 struct FlagRaised {
@@ -174,26 +172,17 @@ int16_t Fbench::get_sample()
 
 void Fbench::lcd_refresh()
 {
-    if (auto& f = link().lcd_refresh)
-        f(*this);
-    else
-        workbook::NotAvailable(QStringLiteral("Fbench.lcd_refresh"));
+    CallSlot(link().lcd_refresh, *this, QStringLiteral("Fbench.lcd_refresh"));
 }
 
 void Fbench::sheet_refresh()
 {
-    if (auto& f = link().sheet_refresh)
-        f(*this);
-    else
-        workbook::NotAvailable(QStringLiteral("Fbench.sheet_refresh"));
+    CallSlot(link().sheet_refresh, *this, QStringLiteral("Fbench.sheet_refresh"));
 }
 
 void Fbench::b_connect_Click()
 {
-    if (auto& f = link().connect)
-        f(*this);
-    else
-        workbook::NotAvailable(QStringLiteral("Connect"));
+    CallSlot(link().connect, *this, QStringLiteral("Connect"));
 }
 
 void Fbench::autolog_start()

@@ -4,9 +4,11 @@
 #include "app/AboutBox.h"
 #include "app/Conversions.h"
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "app/ShellGlobals.h"
 #include "app/WindowCatalog.h"
 #include "bench/BenchGlobals.h"
+#include "bench/ClockPause.h"
 #include "bench/ModelGroups.h"
 #include "glp/RQ988GLPFrm.h"
 #include "platform/book/F1Book.h"
@@ -25,35 +27,18 @@ namespace bench {
 using platform::ui::MsgBox;
 namespace Mb = platform::ui::Mb;
 
-namespace {
-
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
-} // namespace
+using app::D;
 
 void Fbench::b_about_Click()
 {
-    const bool p = enable_timer(false);
-    struct Restore {
-        Fbench& w;
-        bool p;
-        ~Restore() { w.enable_timer(p); }
-    } restore{*this, p};
+    const ClockPause paused(*this);
     form_about::ShowModal(this);
 }
 
 void Fbench::b_settings_Click()
 {
     using namespace Globals;
-    const bool p = enable_timer(false);
-    struct Restore {
-        Fbench& w;
-        bool p;
-        ~Restore() { w.enable_timer(p); }
-    } restore{*this, p};
+    const ClockPause paused(*this);
     QWidget* dialog = app::CreateWindow(QStringLiteral("Fbsettings"), this);
     if (!dialog) {
         app::ShowNotAvailable(QStringLiteral("Fbsettings"));

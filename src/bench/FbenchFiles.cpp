@@ -6,9 +6,11 @@
 #include "app/Firmware.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
+#include "app/ModelText.h"
 #include "app/ShellGlobals.h"
 #include "app/WindowCatalog.h"
 #include "bench/BenchGlobals.h"
+#include "bench/ClockPause.h"
 #include "bench/ModelGroups.h"
 #include "bench/WorkbookModelCheck.h"
 #include "families/ktxyz/KTXYZLayouts.h"
@@ -85,10 +87,7 @@ namespace Mb = platform::ui::Mb;
 
 namespace {
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
+using app::D;
 
 void defaultPointer()
 {
@@ -317,7 +316,7 @@ void Fbench::restoreLiveLayoutAfterOpenError()
 void Fbench::b_save_Click()
 {
     using namespace Globals;
-    const bool p = enable_timer(false);
+    const ClockPause paused(*this);
     const QString model = CurrentModel.trimmed();
     int16_t r = 0;
     try {
@@ -334,25 +333,18 @@ void Fbench::b_save_Click()
     } catch (...) {
         // A failed save leaves the unsaved flag as it was.
         dlg_lot.FileName.clear();
-        enable_timer(p);
         throw;
     }
     dlg_lot.FileName.clear();
     // Only a written file clears the flag; a cancelled save changes nothing.
     if (r == -1)
         setToBeSaved(false);
-    enable_timer(p);
 }
 
 void Fbench::b_export_Click()
 {
     using namespace Globals;
-    const bool p = enable_timer(false);
-    struct Restore {
-        Fbench& w;
-        bool p;
-        ~Restore() { w.enable_timer(p); }
-    } restore{*this, p};
+    const ClockPause paused(*this);
     dlg_lot.Filter = QStringLiteral("Text (*.CSV)|*.CSV");
     dlg_lot.DefaultExt = QStringLiteral("CSV");
     dlg_lot.InitDir = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("SavePath"), IniPath);
@@ -379,12 +371,7 @@ void Fbench::b_export_Click()
 void Fbench::b_print_Click()
 {
     using namespace Globals;
-    const bool p = enable_timer(false);
-    struct Restore {
-        Fbench& w;
-        bool p;
-        ~Restore() { w.enable_timer(p); }
-    } restore{*this, p};
+    const ClockPause paused(*this);
     const QString model = CurrentModel.trimmed();
     auto operations = [&](bool rq988) {
         if (rq988)

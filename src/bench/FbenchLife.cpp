@@ -4,11 +4,11 @@
 
 #include "app/ArkiFunzFiles.h"
 #include "app/Firmware.h"
-#include "logs/LogSamples.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
 #include "app/InstanceMutex.h"
 #include "app/InstrumentDatabase.h"
+#include "app/ModelText.h"
 #include "app/RegionalOverride.h"
 #include "app/ShellGlobals.h"
 #include "app/Temperature.h"
@@ -19,6 +19,7 @@
 #include "bench/ModelGroups.h"
 #include "bench/TwipsBox.h"
 #include "bench/link/BenchCommands.h"
+#include "logs/LogSamples.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/RuntimeError.h"
@@ -52,10 +53,7 @@ namespace Mb = platform::ui::Mb;
 
 namespace {
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
+using app::D;
 
 bool missing(const QString& v)
 {

@@ -4,6 +4,7 @@
 
 #include "app/ArkiFunzFiles.h"
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "bench/BenchGlobals.h"
 #include "bench/BenchHooks.h"
 #include "bench/BenchServices.h"
@@ -31,10 +32,7 @@ namespace Mb = platform::ui::Mb;
 
 namespace {
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
+using app::D;
 
 bool cancelled(int16_t r)
 {
@@ -77,18 +75,12 @@ void Fbench::SetModeFromSelectedSheet()
         QStringLiteral("RQ 1977"), QStringLiteral("RQ 1979")};
     if (!withModes.contains(Globals::CurrentModel.trimmed()))
         return;
-    if (auto& f = link().SetModeFromSelectedSheet)
-        f(*this);
-    else
-        workbook::NotAvailable(QStringLiteral("Fbench.SetModeFromSelectedSheet"));
+    CallSlot(link().SetModeFromSelectedSheet, *this, QStringLiteral("Fbench.SetModeFromSelectedSheet"));
 }
 
 void Fbench::FormatFrame1()
 {
-    if (auto& f = link().FormatFrame1)
-        f(*this);
-    else
-        workbook::NotAvailable(QStringLiteral("Fbench.FormatFrame1"));
+    CallSlot(link().FormatFrame1, *this, QStringLiteral("Fbench.FormatFrame1"));
 }
 
 void Fbench::SelectPhOption()

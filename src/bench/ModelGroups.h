@@ -1,13 +1,14 @@
 #pragma once
 // The model groups the bench window's procedures compare the selected model
 // with. Every test trims the name it is given.
+#include "app/ModelText.h"
+
 #include <QString>
-#include <initializer_list>
 
 namespace bench {
 
 // The trimmed model name is one of the names given.
-bool IsOneOf(const QString& model, std::initializer_list<const char*> names);
+using app::IsOneOf;
 
 bool IsRQ77X(const QString& model);          // RQ 779, RQ 776
 bool IsRQ79X(const QString& model);          // RQ 794/797/799, KT 704/724/734/754

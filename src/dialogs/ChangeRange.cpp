@@ -1,10 +1,11 @@
 #include "dialogs/ChangeRange.h"
 
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "app/WindowCatalog.h"
+#include "bench/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "bench/link/LinkGlobals.h"
-#include "bench/BenchGlobals.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/RQ988Operations.h"
 #include "families/ktxyz/KTXYZRange.h"
@@ -33,10 +34,7 @@ QList<QPointer<ChangeRangeDialog>>& openRangeDialogs()
     return dialogs;
 }
 
-QString model()
-{
-    return Globals::CurrentModel.trimmed();
-}
+using app::model;
 
 bool modelIn(std::initializer_list<const char*> names)
 {

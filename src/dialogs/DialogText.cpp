@@ -1,6 +1,6 @@
 #include "dialogs/DialogText.h"
 
-#include "app/Globals.h"
+#include "app/ModelText.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -10,7 +10,7 @@ namespace dialogs {
 
 QString Text(int n)
 {
-    return Globals::DictTexts.value(n);
+    return app::D(n);
 }
 
 void Caption(QWidget* w, int n)

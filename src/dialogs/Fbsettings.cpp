@@ -3,6 +3,7 @@
 #include "app/CenterForm.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
+#include "app/ModelText.h"
 #include "app/SerialSend.h"
 #include "app/ShellGlobals.h"
 #include "app/WindowCatalog.h"
@@ -46,14 +47,7 @@ constexpr int kLongestDelay = 3600;       // seconds
 constexpr int kMostSamples = 16000;       // rows of a sheet below its header
 constexpr int kLcdPeriodIndexCount = 5;
 
-bool isModel(std::initializer_list<const char*> names)
-{
-    const QString m = Globals::CurrentModel.trimmed();
-    for (const char* n : names)
-        if (m == QLatin1String(n))
-            return true;
-    return false;
-}
+using app::isModel;
 
 bool isKtLink()
 {

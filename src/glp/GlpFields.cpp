@@ -11,11 +11,6 @@
 
 namespace glpfields {
 
-QString dict(int n)
-{
-    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
-}
-
 QString Cursor::take(int width)
 {
     const QString field = at(m_pos, width);

@@ -4,6 +4,8 @@
 // A conversion that a decoder must not pass over raises the run-time error of
 // the original (13 type mismatch, 6 overflow); the decoders turn it into
 // their result 1 and keep what they stored before it.
+#include "app/ModelText.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -14,7 +16,7 @@ struct GlpRecord;
 namespace glpfields {
 
 // Dictionary entry n (empty when out of range).
-QString dict(int n);
+using app::D;
 
 // A payload read from position 1 on; fields past its end read as the
 // characters that exist (possibly none).

@@ -2,14 +2,12 @@
 
 #include "app/Conversions.h"
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "platform/basic/Basic.h"
 
 namespace {
 
-QString dict(int n)
-{
-    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
-}
+using app::D;
 
 const QString CrLf = QStringLiteral("\r\n");
 
@@ -112,15 +110,15 @@ QString GlpStatusText(QString& code)
 {
     switch (Util::HexPairToByte(code)) {
     case 1:
-        return dict(221) + CrLf + QStringLiteral("     ") + dict(223);
+        return D(221) + CrLf + QStringLiteral("     ") + D(223);
     case 2:
-        return dict(224);
+        return D(224);
     case 4:
-        return dict(221);
+        return D(221);
     case 8:
-        return dict(421);
+        return D(421);
     case 32:
-        return dict(222) + CrLf + QStringLiteral("     ") + dict(223);
+        return D(222) + CrLf + QStringLiteral("     ") + D(223);
     default:
         return QString();
     }

@@ -97,7 +97,7 @@ void iseSection(Cursor& c, GlpRecord& g)
     g.IseStandardCount = strictInt(c.take(1));
     const QString setting = c.take(2);
     check(setting);
-    g.IseSetting = value(setting) != 0 ? setting : dict(417);
+    g.IseSetting = value(setting) != 0 ? setting : D(417);
     g.IseSlope = masked(value(c.take(7)), QStringLiteral("####0.0"));
     g.IseCalDate = strictDate(c);
     g.IseCalTime = strictTime(c);
@@ -139,15 +139,15 @@ QString instrumentId(const QString& field)
 
 QString temperatureUnit(int flags)
 {
-    return dict((flags & 4) ? 449 : 450);
+    return D((flags & 4) ? 449 : 450);
 }
 
 // A custom pH buffer of the one-digit tail; "-02.010" marks none.
 QString customBuffer(const QString& field, int n)
 {
     if (field.contains(QLatin1String("-02.010")))
-        return dict(331) + QStringLiteral(" %1 ").arg(n) + dict(431);
-    return dict(331) + QStringLiteral(" %1 = ").arg(n) + basic::Format(field, QStringLiteral("#0.000"))
+        return D(331) + QStringLiteral(" %1 ").arg(n) + D(431);
+    return D(331) + QStringLiteral(" %1 = ").arg(n) + basic::Format(field, QStringLiteral("#0.000"))
            + QStringLiteral(" pH");
 }
 
@@ -158,9 +158,9 @@ void oneDigitTail(Cursor& c, InstrumentInfoRecord& info, int16_t& mode)
     info.TemperatureUnitText = temperatureUnit(hexMask(c.take(2)));
     const QString setting = basic::Trim(c.take(1));
     if (setting == QLatin1String("0"))
-        info.OnOffSettingText = dict(429);
+        info.OnOffSettingText = D(429);
     else if (setting == QLatin1String("1"))
-        info.OnOffSettingText = dict(430);
+        info.OnOffSettingText = D(430);
     // The custom-buffer count is the first character of the first buffer.
     const double count = value(c.at(c.position(), 1));
     if (count > 0)
@@ -168,8 +168,8 @@ void oneDigitTail(Cursor& c, InstrumentInfoRecord& info, int16_t& mode)
     if (count > 1)
         info.CustomBuffer2Text = customBuffer(c.take(7), 2);
     const QString ise = c.take(2);
-    info.IseSettingText = dict(418) + QStringLiteral(" ")
-                          + (basic::Trim(ise) == QLatin1String("+0") ? dict(417) : ise);
+    info.IseSettingText = D(418) + QStringLiteral(" ")
+                          + (basic::Trim(ise) == QLatin1String("+0") ? D(417) : ise);
     mode = roundedInt(c.take(2));
 }
 
@@ -178,9 +178,9 @@ void twoDigitTail(Cursor& c, InstrumentInfoRecord& info, int16_t& mode)
     info.InstrumentId = instrumentId(c.take(4));
     info.CalExpiryDays = QString::number(strictInt(c.take(2)));
     const int flags = hexMask(c.take(2));
-    info.SettingsFlagsText = dict((flags & 1) ? 540 : 496);
+    info.SettingsFlagsText = D((flags & 1) ? 540 : 496);
     info.TemperatureUnitText = temperatureUnit(flags);
-    info.OnOffSettingText = dict((flags & 8) ? 430 : 429);
+    info.OnOffSettingText = D((flags & 8) ? 430 : 429);
     c.take(1);
     mode = roundedInt(c.take(2));
     info.InfoText2 = masked(value(c.take(6)), QStringLiteral("#0.000"));
@@ -268,7 +268,7 @@ int16_t DecodeInfKT754(const QString& reply, GlpTargets t)
     const Cursor c(reply);
     info.InstrumentId = instrumentId(c.at(1, 4));
     const int flags = hexMask(c.at(5, 2));
-    info.SettingsFlagsText = dict((flags & 1) ? 540 : 496);
+    info.SettingsFlagsText = D((flags & 1) ? 540 : 496);
     info.TemperatureUnitText = temperatureUnit(flags);
     info.GramsPerLitreSetting = masked(value(c.at(7, 2)), QStringLiteral("#0"));
     info.InfoText18 = masked(value(c.at(9, 4)), QStringLiteral("###0"));

@@ -105,9 +105,9 @@ int16_t DecodeGlpRQ794(const QString& reply, GlpTargets t)
             const QString kind = c.take(1);
             check(kind);
             if (value(kind) == 0)
-                g.PhCheckKindText = dict(420);
+                g.PhCheckKindText = D(420);
             else if (value(kind) == 1)
-                g.PhCheckKindText = dict(419);
+                g.PhCheckKindText = D(419);
             const QString check1 = c.take(3);
             check(check1);
             g.PhCheck1Code = check1;
@@ -132,7 +132,7 @@ int16_t DecodeGlpRQ794(const QString& reply, GlpTargets t)
             g.IseStandardCount = strictInt(c.take(1));
             const QString setting = c.take(2);
             check(setting);
-            g.IseSetting = value(setting) == 3 ? dict(417) : setting;
+            g.IseSetting = value(setting) == 3 ? D(417) : setting;
             c.take(1);   // the slope's sign: slopes are kept as magnitudes
             g.IseSlope = masked(value(c.take(5)), QStringLiteral("####0.0"));
             g.IseCalDate = strictDate(c);

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-using glpfields::dict;
+using glpfields::D;
 
 namespace {
 
@@ -32,16 +32,16 @@ void line(QString& text, const QString& l)
 // Model, instrument ID, empty line.
 void head(QString& text, const GlpReportSource& s)
 {
-    line(text, dict(110) + Sep + s.model.trimmed());
-    line(text, dict(67) + QStringLiteral(" ID") + Sep + s.info.InstrumentId);
+    line(text, D(110) + Sep + s.model.trimmed());
+    line(text, D(67) + QStringLiteral(" ID") + Sep + s.info.InstrumentId);
     line(text, QString());
 }
 
 // A quantity without calibration data: heading and the status label.
 void notCalibrated(QString& text, const QString& indent, const QString& quantity, const QString& label)
 {
-    line(text, indent + dict(131) + quantity);
-    line(text, indent + dict(82) + Sep + label);
+    line(text, indent + D(131) + quantity);
+    line(text, indent + D(82) + Sep + label);
 }
 
 // The expiry lines of the pH report when the period runs from the
@@ -65,10 +65,10 @@ void expiryByMoment(QString& text, const GlpReportSource& s)
         }
     }
     if (g.ExpiryState == GlpExpiry::NoPeriod) {
-        line(text, dict(130));
+        line(text, D(130));
         line(text, QString());
     } else if (g.ExpiryState == GlpExpiry::Expired) {
-        line(text, dict(227) + QStringLiteral(": ") + QString::number(left / 1440 - 1) + QStringLiteral(" ") + dict(48));
+        line(text, D(227) + QStringLiteral(": ") + QString::number(left / 1440 - 1) + QStringLiteral(" ") + D(48));
         line(text, QString());
     }
 }
@@ -80,10 +80,10 @@ void expiryBySign(QString& text, const GlpReportSource& s)
     int16_t days = 0;
     basic::PassOver([&] { days = basic::CInt(s.info.CalExpiryDays); });
     if (days == 0) {
-        line(text, dict(130));
+        line(text, D(130));
         line(text, QString());
     } else if (days < 0) {
-        line(text, dict(227) + QStringLiteral(": ") + QString::number(days) + QStringLiteral(" ") + dict(48));
+        line(text, D(227) + QStringLiteral(": ") + QString::number(days) + QStringLiteral(" ") + D(48));
         line(text, QString());
     }
 }
@@ -197,20 +197,20 @@ QString PhReportText(const PhReportLayout& layout, const GlpReportSource& s)
     const GlpRecord& g = s.glp;
     if (g.SectionMask == 0) {
         line(text, QString());
-        notCalibrated(text, QString(), QStringLiteral(" - pH "), dict(47));
+        notCalibrated(text, QString(), QStringLiteral(" - pH "), D(47));
         return text;
     }
-    line(text, dict(131) + QStringLiteral(" - pH "));
-    line(text, dict(82) + Sep + dict(46));
+    line(text, D(131) + QStringLiteral(" - pH "));
+    line(text, D(82) + Sep + D(46));
     if (layout.expiryByMoment)
         expiryByMoment(text, s);
     else
         expiryBySign(text, s);
-    line(text, dict(84) + Sep + basic::FormatDate(g.CalDate, QString()));
-    line(text, dict(83) + Sep + basic::FormatDate(g.CalTime, QStringLiteral("Short Time")));
-    line(text, dict(44) + Sep + QString::number(g.BufferCount));
-    line(text, dict(86) + Sep + g.PhOffset + QLatin1String(layout.offsetUnit));
-    line(text, dict(45) + Sep + g.PhSlope + QLatin1String(layout.slopeUnit));
+    line(text, D(84) + Sep + basic::FormatDate(g.CalDate, QString()));
+    line(text, D(83) + Sep + basic::FormatDate(g.CalTime, QStringLiteral("Short Time")));
+    line(text, D(44) + Sep + QString::number(g.BufferCount));
+    line(text, D(86) + Sep + g.PhOffset + QLatin1String(layout.offsetUnit));
+    line(text, D(45) + Sep + g.PhSlope + QLatin1String(layout.slopeUnit));
     static const int labels[] = {0, 85, 87, 89, 213, 214};
     for (int k = 1; k <= layout.lastBuffer; ++k) {
         if (k > 1 && g.BufferCount < k)
@@ -218,17 +218,17 @@ QString PhReportText(const PhReportLayout& layout, const GlpReportSource& s)
         const GlpBuffer& b = g.Buffers[k];
         if (b.Flag != QLatin1String("N") && b.Flag != QLatin1String("O"))
             continue;
-        QString value = dict(labels[k]) + Sep + b.Value + QLatin1String(layout.bufferUnit);
+        QString value = D(labels[k]) + Sep + b.Value + QLatin1String(layout.bufferUnit);
         if (b.Flag == QLatin1String("O"))
-            value += QStringLiteral("   - ") + dict(212);
+            value += QStringLiteral("   - ") + D(212);
         line(text, value);
         if (layout.codeLines && b.FlagCode == 1)
-            line(text, Three + dict(331));
-        line(text, Three + dict(84) + QStringLiteral(":") + Two + b.Date);
-        line(text, Three + dict(83) + QStringLiteral(":") + Two + b.Time);
+            line(text, Three + D(331));
+        line(text, Three + D(84) + QStringLiteral(":") + Two + b.Date);
+        line(text, Three + D(83) + QStringLiteral(":") + Two + b.Time);
     }
     if (layout.resolutionLine)
-        line(text, dict(330) + Sep + g.ResolutionText);
+        line(text, D(330) + Sep + g.ResolutionText);
     return text;
 }
 
@@ -238,7 +238,7 @@ QString QuantityReportText(QuantityReport report, const GlpReportSource& s)
     QString text;
     head(text, s);
     if (layout.channelLine)
-        line(text, dict(414) + QStringLiteral(" 1 - pH "));
+        line(text, D(414) + QStringLiteral(" 1 - pH "));
     for (const QuantityRow& row : layout.rows) {
         if (s.glp.SectionMask & row.bit) {
             // A section that fails keeps the lines it wrote; the report goes on.
@@ -246,7 +246,7 @@ QString QuantityReportText(QuantityReport report, const GlpReportSource& s)
             continue;
         }
         const bool w = row.rangeWLabel != 0 && s.readingRange1 == QLatin1String("W");
-        notCalibrated(text, Two, QLatin1String(row.text), dict(w ? row.rangeWLabel : 47));
+        notCalibrated(text, Two, QLatin1String(row.text), D(w ? row.rangeWLabel : 47));
         line(text, QString());
     }
     return text;
@@ -260,11 +260,11 @@ QString GlpReportTextRQ986(const GlpReportSource& s)
     const auto ise = [&] { basic::PassOver([&] { DisplayGLPInfoIseByFirmware(text, s.glp, s.firmware); }); };
     const auto phMissing = [&] {
         line(text, QString());
-        notCalibrated(text, QString(), QStringLiteral(" - pH "), dict(47));
+        notCalibrated(text, QString(), QStringLiteral(" - pH "), D(47));
     };
     const auto iseMissing = [&] {
         line(text, QString());
-        notCalibrated(text, QString(), QStringLiteral(" - ISE "), dict(47));
+        notCalibrated(text, QString(), QStringLiteral(" - ISE "), D(47));
     };
     switch (s.glp.SectionMask) {
     case 1: ph(); iseMissing(); break;
@@ -279,13 +279,13 @@ QString KT754InfoText(const QString& model, const InstrumentInfoRecord& info)
 {
     const QString Four = QStringLiteral("    ");
     QString text;
-    line(text, dict(110) + Sep + model.trimmed());
-    line(text, dict(456) + QStringLiteral(": ") + info.InstrumentId);
+    line(text, D(110) + Sep + model.trimmed());
+    line(text, D(456) + QStringLiteral(": ") + info.InstrumentId);
     line(text, QString());
-    line(text, dict(510));
-    line(text, Four + dict(451) + QStringLiteral(": ") + info.TemperatureUnitText);
-    line(text, Four + dict(551) + QStringLiteral(": ") + info.GramsPerLitreSetting + QStringLiteral(" g/L"));
-    line(text, Four + dict(552) + QStringLiteral(": ") + info.InfoText18);
+    line(text, D(510));
+    line(text, Four + D(451) + QStringLiteral(": ") + info.TemperatureUnitText);
+    line(text, Four + D(551) + QStringLiteral(": ") + info.GramsPerLitreSetting + QStringLiteral(" g/L"));
+    line(text, Four + D(552) + QStringLiteral(": ") + info.InfoText18);
     return text;
 }
 

@@ -6,7 +6,7 @@
 #include "platform/basic/Basic.h"
 
 
-using glpfields::dict;
+using glpfields::D;
 
 namespace {
 
@@ -23,17 +23,17 @@ void line(QString& text, const QString& l)
 // Lines of the per-quantity sections.
 void fieldLine(QString& text, int n, const QString& v)
 {
-    line(text, Two + dict(n) + Sep + v);
+    line(text, Two + D(n) + Sep + v);
 }
 
 void settingLine(QString& text, int n, const QString& v)
 {
-    line(text, Two + dict(n) + Two + v);
+    line(text, Two + D(n) + Two + v);
 }
 
 void subLine(QString& text, int n, const QString& v)
 {
-    line(text, Five + dict(n) + Sep + v);
+    line(text, Five + D(n) + Sep + v);
 }
 
 // The default text of a date value: a date alone in the short date form,
@@ -45,27 +45,27 @@ QString plain(double serial)
 
 void temperatureLine(QString& text, const QString& celsius, const InstrumentInfoRecord& info)
 {
-    const bool fahrenheit = info.TemperatureUnitText == dict(450);
+    const bool fahrenheit = info.TemperatureUnitText == D(450);
     const QString v = fahrenheit ? Globals::CelsiusTextToFahrenheitPos(celsius) : celsius;
-    settingLine(text, 576, v + QStringLiteral(" ") + dict(fahrenheit ? 441 : 181));
+    settingLine(text, 576, v + QStringLiteral(" ") + D(fahrenheit ? 441 : 181));
 }
 
 void head(QString& text, const char* tag)
 {
-    line(text, dict(131) + QLatin1String(tag));
-    fieldLine(text, 82, dict(46));
+    line(text, D(131) + QLatin1String(tag));
+    fieldLine(text, 82, D(46));
 }
 
 // Lines 1 to 7 of both ISE layouts of the RQ 986.
 void iseHeadNew(QString& text, const GlpRecord& g)
 {
     line(text, QString());
-    line(text, dict(131) + QStringLiteral(" - ISE "));
+    line(text, D(131) + QStringLiteral(" - ISE "));
     line(text, QString());
-    line(text, dict(82) + Sep + dict(46));
-    line(text, dict(84) + Sep + plain(g.IseCalDate));
-    line(text, dict(83) + Sep + basic::FormatDate(g.IseCalTime, QStringLiteral("Long Time")));
-    line(text, dict(44) + Sep + QString::number(g.IseStandardCount));
+    line(text, D(82) + Sep + D(46));
+    line(text, D(84) + Sep + plain(g.IseCalDate));
+    line(text, D(83) + Sep + basic::FormatDate(g.IseCalTime, QStringLiteral("Long Time")));
+    line(text, D(44) + Sep + QString::number(g.IseStandardCount));
 }
 
 // The expiry line of a parameter text with pH.
@@ -73,25 +73,25 @@ QString expiryLine(const InstrumentInfoRecord& info)
 {
     const double days = basic::Val(info.CalExpiryDays);
     if (days == 0)
-        return Two + dict(130);
-    const QString unit = days > 1 ? dict(435) : days == 1 ? dict(434) : QString();
-    return Two + dict(432) + Sep + info.CalExpiryDays + QStringLiteral(" ") + unit;
+        return Two + D(130);
+    const QString unit = days > 1 ? D(435) : days == 1 ? D(434) : QString();
+    return Two + D(432) + Sep + info.CalExpiryDays + QStringLiteral(" ") + unit;
 }
 
 QString parameterHead(const QString& model, const InstrumentInfoRecord& info)
 {
-    return dict(110) + Sep + basic::Trim(model) + CrLf + dict(67) + QStringLiteral(" ID") + Sep + info.InstrumentId
+    return D(110) + Sep + basic::Trim(model) + CrLf + D(67) + QStringLiteral(" ID") + Sep + info.InstrumentId
            + CrLf + CrLf;
 }
 
 QString unitLine(const InstrumentInfoRecord& info)
 {
-    return dict(452) + Sep + info.TemperatureUnitText;
+    return D(452) + Sep + info.TemperatureUnitText;
 }
 
 QString tdsLine(const InstrumentInfoRecord& info)
 {
-    return Two + dict(170) + QStringLiteral(" :  ") + info.TdsSetting;
+    return Two + D(170) + QStringLiteral(" :  ") + info.TdsSetting;
 }
 
 QString joined(const QStringList& lines)
@@ -115,7 +115,7 @@ void DisplayGLPInfoPh(QString& text, GlpRecord& g, const InstrumentInfoRecord& i
     else if (glpfields::minutesToExpiry(g, days, now) <= 0)
         g.ExpiryState = GlpExpiry::Expired;
     if (g.ExpiryState == GlpExpiry::NoPeriod || g.ExpiryState == GlpExpiry::Expired) {
-        line(text, Two + dict(g.ExpiryState == GlpExpiry::NoPeriod ? 130 : 227));
+        line(text, Two + D(g.ExpiryState == GlpExpiry::NoPeriod ? 130 : 227));
         line(text, Two);
     }
     fieldLine(text, 84, plain(g.CalDate));
@@ -131,10 +131,10 @@ void DisplayGLPInfoPh(QString& text, GlpRecord& g, const InstrumentInfoRecord& i
         if (b.Flag == QLatin1String("N") || b.Flag == QLatin1String("O")) {
             QString v = b.Value + QStringLiteral(" pH ");
             if (b.Flag == QLatin1String("O"))
-                v += QStringLiteral("  - ") + dict(212);
+                v += QStringLiteral("  - ") + D(212);
             fieldLine(text, labels[k], v);
             if (b.FlagCode == 1)
-                line(text, Five + dict(331));
+                line(text, Five + D(331));
             subLine(text, 84, b.Date);
             subLine(text, 83, b.Time);
         }
@@ -157,7 +157,7 @@ void DisplayGLPInfoIse(QString& text, const GlpRecord& g)
             return;
         QString v = value + QStringLiteral(" ppm ");
         if (flag == QLatin1String("O"))
-            v += QStringLiteral("  - ") + dict(212);
+            v += QStringLiteral("  - ") + D(212);
         fieldLine(text, label, v);
         subLine(text, 84, plain(date));
         subLine(text, 83, plain(time));
@@ -204,12 +204,12 @@ void DisplayGLPInfoNaCl(QString& text, const GlpRecord& g, const InstrumentInfoR
 
 void DisplayGLPInfoPhNew(QString& text, GlpRecord& g, const InstrumentInfoRecord& info, const QDateTime& now)
 {
-    line(text, dict(131) + QStringLiteral(" - pH "));
-    line(text, dict(82) + Sep + dict(46));
+    line(text, D(131) + QStringLiteral(" - pH "));
+    line(text, D(82) + Sep + D(46));
     const double days = basic::CDbl(info.CalExpiryDays);
     if (days == 0) {
         g.ExpiryState = GlpExpiry::NoPeriod;
-        line(text, dict(130));
+        line(text, D(130));
         line(text, QString());
     } else {
         long long left = glpfields::minutesToExpiry(g, days, now);
@@ -218,19 +218,19 @@ void DisplayGLPInfoPhNew(QString& text, GlpRecord& g, const InstrumentInfoRecord
             g.ExpiryState = GlpExpiry::Expired;
         }
         if (g.ExpiryState == GlpExpiry::NoPeriod) {
-            line(text, dict(130));
+            line(text, D(130));
             line(text, QString());
         } else if (g.ExpiryState == GlpExpiry::Expired) {
-            line(text, dict(227) + QStringLiteral(": ") + QString::number(left / 1440 - 1) + QStringLiteral(" ")
-                           + dict(48));
+            line(text, D(227) + QStringLiteral(": ") + QString::number(left / 1440 - 1) + QStringLiteral(" ")
+                           + D(48));
             line(text, QString());
         }
     }
-    line(text, dict(84) + Sep + plain(g.CalDate));
-    line(text, dict(83) + Sep + basic::FormatDate(g.CalTime, QStringLiteral("Short Time")));
-    line(text, dict(44) + Sep + QString::number(g.BufferCount));
-    line(text, dict(86) + Sep + g.PhOffset + QStringLiteral(" mV"));
-    line(text, dict(45) + Sep + g.PhSlope + QStringLiteral(" % "));
+    line(text, D(84) + Sep + plain(g.CalDate));
+    line(text, D(83) + Sep + basic::FormatDate(g.CalTime, QStringLiteral("Short Time")));
+    line(text, D(44) + Sep + QString::number(g.BufferCount));
+    line(text, D(86) + Sep + g.PhOffset + QStringLiteral(" mV"));
+    line(text, D(45) + Sep + g.PhSlope + QStringLiteral(" % "));
     static const int labels[] = {0, 85, 87, 89};
     for (int k = 1; k <= 3; ++k) {
         if (k > 1 && g.BufferCount < k)
@@ -238,36 +238,36 @@ void DisplayGLPInfoPhNew(QString& text, GlpRecord& g, const InstrumentInfoRecord
         const GlpBuffer& b = g.Buffers[k];
         if (b.Flag != QLatin1String("N") && b.Flag != QLatin1String("O"))
             continue;
-        QString l = dict(labels[k]) + Sep + b.Value + QStringLiteral(" pH ");
+        QString l = D(labels[k]) + Sep + b.Value + QStringLiteral(" pH ");
         if (b.Flag == QLatin1String("O"))
-            l += QStringLiteral("   - ") + dict(212);
+            l += QStringLiteral("   - ") + D(212);
         line(text, l);
-        line(text, QStringLiteral("   ") + dict(84) + Sep + b.Date);
-        line(text, QStringLiteral("   ") + dict(83) + Sep + b.Time);
+        line(text, QStringLiteral("   ") + D(84) + Sep + b.Date);
+        line(text, QStringLiteral("   ") + D(83) + Sep + b.Time);
     }
-    line(text, dict(330) + Sep + g.ResolutionText);
+    line(text, D(330) + Sep + g.ResolutionText);
     line(text, QString());
 }
 
 void DisplayGLPInfoIseOld(QString& text, const GlpRecord& g)
 {
     iseHeadNew(text, g);
-    line(text, dict(86) + Sep + g.IseOffset1);
-    line(text, dict(45) + Sep + g.IseSlope);
-    line(text, dict(85) + Sep + g.IseStandard1Value + QStringLiteral(" ppm "));
+    line(text, D(86) + Sep + g.IseOffset1);
+    line(text, D(45) + Sep + g.IseSlope);
+    line(text, D(85) + Sep + g.IseStandard1Value + QStringLiteral(" ppm "));
     if (g.IseStandardCount > 1)
-        line(text, dict(87) + Sep + g.IseStandard2Value + QStringLiteral(" ppm "));
+        line(text, D(87) + Sep + g.IseStandard2Value + QStringLiteral(" ppm "));
 }
 
 void DisplayGLPInfoIseNew(QString& text, const GlpRecord& g)
 {
     iseHeadNew(text, g);
-    line(text, dict(45) + Sep + g.IseSlope + QStringLiteral(" mV "));
-    line(text, dict(85) + Sep + g.IseStandard1Value + QStringLiteral(" ppm "));
-    line(text, dict(86) + QStringLiteral(" 1") + Sep + g.IseOffset1 + QStringLiteral(" mV "));
+    line(text, D(45) + Sep + g.IseSlope + QStringLiteral(" mV "));
+    line(text, D(85) + Sep + g.IseStandard1Value + QStringLiteral(" ppm "));
+    line(text, D(86) + QStringLiteral(" 1") + Sep + g.IseOffset1 + QStringLiteral(" mV "));
     if (g.IseStandardCount > 1) {
-        line(text, dict(87) + Sep + g.IseStandard2Value + QStringLiteral(" ppm "));
-        line(text, dict(86) + QStringLiteral(" 2") + Sep + g.IseOffset2 + QStringLiteral(" mV "));
+        line(text, D(87) + Sep + g.IseStandard2Value + QStringLiteral(" ppm "));
+        line(text, D(86) + QStringLiteral(" 2") + Sep + g.IseOffset2 + QStringLiteral(" mV "));
     }
 }
 
@@ -282,8 +282,8 @@ void DisplayGLPInfoIseByFirmware(QString& text, const GlpRecord& g, const QStrin
 QString DisplayParametersPh(const QString& model, const InstrumentInfoRecord& info)
 {
     return parameterHead(model, info)
-           + joined({info.LanguageText, QString(), unitLine(info), QString(), dict(414) + QStringLiteral(" 1 - pH "),
-                     expiryLine(info), Two + dict(433) + QStringLiteral(": ") + info.OnOffSettingText,
+           + joined({info.LanguageText, QString(), unitLine(info), QString(), D(414) + QStringLiteral(" 1 - pH "),
+                     expiryLine(info), Two + D(433) + QStringLiteral(": ") + info.OnOffSettingText,
                      Two + info.CustomBuffer1Text, Two + info.CustomBuffer2Text, Two});
 }
 

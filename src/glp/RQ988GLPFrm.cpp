@@ -1,6 +1,7 @@
 #include "glp/RQ988GLPFrm.h"
 
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "bench/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "glp/GlpReports.h"
@@ -32,21 +33,9 @@ QPointer<RQ988GLPFrm>& loaded()
     return w;
 }
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
-QString model()
-{
-    return Globals::CurrentModel.trimmed();
-}
-
-bool isModel(std::initializer_list<const char*> names)
-{
-    const QString m = model();
-    return std::any_of(names.begin(), names.end(), [&m](const char* n) { return m == QLatin1String(n); });
-}
+using app::D;
+using app::model;
+using app::isModel;
 
 // Design sizes in twips.
 constexpr double FormWidth = 5925;

@@ -10,6 +10,7 @@
 
 #include "app/Conversions.h"
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "app/ShellGlobals.h"
 #include "app/Trace.h"
 #include "bench/BenchGlobals.h"
@@ -36,11 +37,7 @@ namespace {
 
 using Globals::BenchLogSample;
 using benchlink::Control;
-
-QString D(int n)
-{
-    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
-}
+using app::D;
 
 // A record that cannot be decoded: the download ends through its failure
 // exit (Unreadable), or the record is asked for again (year unreadable).
@@ -381,28 +378,6 @@ OldRQ99XRecord oldRQ99XValues(const QString& r)
     return v;
 }
 
-void rowFinish(platform::book::Workbook& book, int r)
-{
-    Globals::DataModified = true;
-    const QFont& font = Globals::AppFont;
-    basic::PassOver([&] { book.SetActiveCell(r, 1); });
-    basic::PassOver([&] { book.ShowActiveCell(); });
-    basic::PassOver([&] {
-        book.SetSelStartRow(r);
-        book.SetSelStartCol(1);
-        book.SetSelEndRow(r);
-        book.SetSelEndCol(book.MaxCol());
-    });
-    basic::PassOver([&] {
-        book.SetFont(font.family(), font.pointSizeF() > 0 ? font.pointSizeF() : 8.0, font.bold(), font.italic(),
-                     false, false, 0, false, false);
-    });
-    basic::PassOver([&] { book.SetSelEndCol(1); });
-    if (Globals::SheetRow >= Globals::MaxSamples)
-        if (benchlink::Link* link = KTXYZCode::AttachedLink())
-            link->view().autolog_stop();
-}
-
 void decodeOldRQ99XRow(const QString& r)
 {
     workbook::BenchWindow* w = workbook::benchWindow();
@@ -428,7 +403,7 @@ void decodeOldRQ99XRow(const QString& r)
             book.SetNumberRC(row, 4, basic::CDbl(basic::Format(v.mv, QStringLiteral("#0.0##"))));
     });
     basic::PassOver([&] { book.SetTextRC(row, 5, basic::Format(v.temperature, QStringLiteral("##0.0"))); });
-    rowFinish(book, row);
+    FinishLogRow(book, row);
 }
 
 // ---- RQ 98X with old firmware --------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "app/Firmware.h"
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "bench/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "bench/link/RQ99X.h"
@@ -27,10 +28,7 @@ namespace logs {
 
 namespace {
 
-QString D(int n)
-{
-    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
-}
+using app::D;
 
 std::unique_ptr<LabelProgress> g_statusProgress;
 

@@ -3,6 +3,7 @@
 #include "logs/LogDownload.h"
 
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "app/Trace.h"
 #include "bench/BenchGlobals.h"
 #include "bench/link/BenchLink.h"
@@ -30,10 +31,7 @@ namespace {
 
 ProgressPanel* g_panel = nullptr;
 
-QString D(int n)
-{
-    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
-}
+using app::D;
 
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include "app/Conversions.h"
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "app/Temperature.h"
 #include "logs/LogRecords.h"
 #include "platform/basic/Basic.h"
@@ -17,10 +18,7 @@ namespace logs {
 
 namespace {
 
-QString D(int n)
-{
-    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
-}
+using app::D;
 
 // Column c (from 1), width w of the record; empty beyond its end.
 QString cut(const QString& record, int column, int width)
@@ -476,6 +474,7 @@ bool ParseDoLogRecord(const QString& record)
 namespace {
 
 using Globals::LogRecord;
+using app::D;
 
 enum class HexModel { RQ984, RQ987, RQ986 };
 
@@ -495,11 +494,6 @@ const std::array<Quantity, 4> kQuantities{{
     {3, {"####0", "####0.0", "####0.00", "####0.000"}, -2000, 2000, " Rel mV; ", false},
     {4, {"####0", "#0.0", "#0.00", "#0.000"}, 0, 0, "", true},
 }};
-
-QString D(int n)
-{
-    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
-}
 
 int hexDigit(const QString& record, int position)
 {

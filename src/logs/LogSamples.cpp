@@ -37,6 +37,28 @@ std::vector<int> SpreadSeconds(const QStringList& times)
     return seconds;
 }
 
+void FinishLogRow(platform::book::Workbook& book, int r)
+{
+    Globals::DataModified = true;
+    const QFont& font = Globals::AppFont;
+    basic::PassOver([&] { book.SetActiveCell(r, 1); });
+    basic::PassOver([&] { book.ShowActiveCell(); });
+    basic::PassOver([&] {
+        book.SetSelStartRow(r);
+        book.SetSelStartCol(1);
+        book.SetSelEndRow(r);
+        book.SetSelEndCol(book.MaxCol());
+    });
+    basic::PassOver([&] {
+        book.SetFont(font.family(), font.pointSizeF() > 0 ? font.pointSizeF() : 8.0, font.bold(), font.italic(),
+                     false, false, 0, false, false);
+    });
+    basic::PassOver([&] { book.SetSelEndCol(1); });
+    if (Globals::SheetRow >= Globals::MaxSamples)
+        if (benchlink::Link* link = KTXYZCode::AttachedLink())
+            link->view().autolog_stop();
+}
+
 namespace {
 
 std::optional<int> twoDigits(const QString& text)
@@ -104,12 +126,6 @@ const Columns kRQ984Columns{&BenchLogSample::LogDate,     &BenchLogSample::LogTi
                             &BenchLogSample::Temperature, &BenchLogSample::Offset,     &BenchLogSample::Slope,
                             &BenchLogSample::Remarks};
 
-void autologStop()
-{
-    if (benchlink::Link* link = KTXYZCode::AttachedLink())
-        link->view().autolog_stop();
-}
-
 // One row per entry on the current sheet; every step that the workbook
 // refuses is passed over and the row goes on. Entries past the buffer are
 // counted as rows but have nothing to write.
@@ -119,7 +135,6 @@ void loadRows(int16_t count, const Columns& columns)
     if (!w)
         return;
     platform::book::Workbook& book = w->F1Book1();
-    const QFont& font = Globals::AppFont;
     for (int i = 1; i <= count; ++i) {
         ++Globals::SheetRow;
         const int r = Globals::SheetRow;
@@ -129,22 +144,7 @@ void loadRows(int16_t count, const Columns& columns)
                 basic::PassOver([&] { book.SetTextRC(r, int(c) + 1, sample.*columns[c]); });
             sample.Remarks.clear();
         }
-        Globals::DataModified = true;
-        basic::PassOver([&] { book.SetActiveCell(r, 1); });
-        basic::PassOver([&] { book.ShowActiveCell(); });
-        basic::PassOver([&] {
-            book.SetSelStartRow(r);
-            book.SetSelStartCol(1);
-            book.SetSelEndRow(r);
-            book.SetSelEndCol(book.MaxCol());
-        });
-        basic::PassOver([&] {
-            book.SetFont(font.family(), font.pointSizeF() > 0 ? font.pointSizeF() : 8.0, font.bold(), font.italic(),
-                         false, false, 0, false, false);
-        });
-        basic::PassOver([&] { book.SetSelEndCol(1); });
-        if (Globals::SheetRow >= Globals::MaxSamples)
-            autologStop();
+        FinishLogRow(book, r);
     }
 }
 

@@ -43,7 +43,15 @@ inline std::array<BenchLogSample, LogSampleCapacity + 1> LogSamples{};
 
 } // namespace Globals
 
+namespace platform::book { class Workbook; }
+
 namespace logs {
+
+// Ends row r of a log written into the bench workbook: marks the data
+// modified, shows the row's first cell, gives the whole row the program font
+// and, once the sheet holds MaxSamples rows, stops the automatic logging.
+// Every step that the workbook refuses is passed over.
+void FinishLogRow(platform::book::Workbook& book, int r);
 
 // The seconds of records that carry hours and minutes only: a run of n
 // consecutive equal time texts gets 0, s, 2s, ... with s = 60 / (n + 2)

@@ -23,20 +23,14 @@
 #include "workbook/WorkbookGlobals.h"
 #include "portable/PortableText.h"
 
-#include <QPlainTextEdit>
 
 namespace {
 
 using platform::ui::Mb::OKOnly;
-
 using portable::D;
 using portable::isModel;
 using portable::model;
-
-const PrinterCommandSet& row()
-{
-    return Globals::PrinterCommands;
-}
+using portable::row;
 
 platform::book::F1Book* sheet()
 {
@@ -114,7 +108,7 @@ void showGlp(const portable::GlpReport& report)
     if (glp->parentWidget())
         glp->parentWidget()->setWindowTitle(D(106));
     Globals::PortableInstrumentId = report.instrumentId;
-    glp->txtGLP->setPlainText(report.text);
+    glp->txtGLP->setText(report.text);
     if (report.complete) {
         QWidget* frame = glp->parentWidget() ? glp->parentWidget() : glp;
         frame->show();
@@ -228,7 +222,8 @@ void Fprinter::intesta_status_53377()
 // ---------------------------------------------------------------------------
 // Status reads
 
-QByteArray Fprinter::CollectUntilSilence(int silenceMs)
+QByteArray Fprinter::ReadUntilSilence(int silenceMs,
+                                      const std::function<void(const QByteArray&, qint64)>& onChunk)
 {
     QByteArray reply;
     ArkiFunz::StartTimeout();
@@ -241,10 +236,18 @@ QByteArray Fprinter::CollectUntilSilence(int silenceMs)
             ArkiFunz::StartTimeout();
             start = platform::GetTickCount();
             reply.append(chunk);
+            if (onChunk)
+                onChunk(chunk, reply.size());
         } else {
             MSComm1->WaitForInput(int(std::max<qint64>(1, silenceMs + 1 - (platform::GetTickCount() - start))));
         }
     }
+    return reply;
+}
+
+QByteArray Fprinter::CollectUntilSilence(int silenceMs)
+{
+    const QByteArray reply = ReadUntilSilence(silenceMs, {});
     Util::TraceReceived(QString::fromLatin1(reply));
     return reply;
 }
@@ -405,7 +408,7 @@ bool Fprinter::GetGlp_PH614()
     if (glp->parentWidget())
         glp->parentWidget()->setWindowTitle(D(106));
     Globals::PortableInstrumentId = report.instrumentId;
-    glp->txtGLP->setPlainText(report.text);
+    glp->txtGLP->setText(report.text);
     return report.complete;
 }
 

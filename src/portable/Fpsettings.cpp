@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/IniFiles.h"
 #include "app/MainWindow.h"
+#include "app/ModelText.h"
 #include "app/ShellGlobals.h"
 #include "app/WindowCatalog.h"
 #include "bench/link/LinkGlobals.h"
@@ -26,19 +27,8 @@
 
 namespace {
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
-bool isModel(std::initializer_list<const char*> names)
-{
-    const QString m = Globals::CurrentModel.trimmed();
-    for (const char* n : names)
-        if (m == QLatin1String(n))
-            return true;
-    return false;
-}
+using app::D;
+using app::isModel;
 
 bool isKtxyz()
 {

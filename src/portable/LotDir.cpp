@@ -3,6 +3,7 @@
 #include "app/CenterForm.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
+#include "app/ModelText.h"
 #include "platform/ui/Twips.h"
 
 #include <QComboBox>
@@ -15,10 +16,7 @@
 
 namespace {
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
+using app::D;
 
 void place(QWidget* w, int left, int top, int width, int height)
 {

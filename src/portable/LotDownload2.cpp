@@ -6,6 +6,7 @@
 #include "app/ArkiFunzFiles.h"
 #include "app/Globals.h"
 #include "app/MainWindow.h"
+#include "app/ModelText.h"
 #include "app/ShellGlobals.h"
 #include "app/Trace.h"
 #include "app/WindowCatalog.h"
@@ -13,8 +14,8 @@
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/Hourglass.h"
-#include "portable/LotDownload2.h"
 #include "portable/LotDownload.h"
+#include "portable/LotDownload2.h"
 #include "portable/LotFormats.h"
 #include "portable/PrinterCommands.h"
 #include "portable/StatusWindows.h"
@@ -27,20 +28,9 @@ using namespace portable::lots;
 
 namespace {
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
-QString model()
-{
-    return Globals::CurrentModel.trimmed();
-}
-
-const PrinterCommandSet& row()
-{
-    return Globals::PrinterCommands;
-}
+using app::D;
+using app::model;
+using portable::row;
 
 QString text(const QByteArray& bytes)
 {
@@ -107,25 +97,12 @@ void LotProgress::stop()
 
 QByteArray Fprinter::ReceiveLotReply(int silenceMs, qint64 expected, bool traceChunks, portable::LotProgress& progress)
 {
-    QByteArray received;
     ArkiFunz::Delay(row().cmd2cmddelay);
-    ArkiFunz::StartTimeout();
-    qint64 start = platform::GetTickCount();
-    for (;;) {
-        if (MSComm1->InBufferCount() <= 0 && ArkiFunz::TimeoutElapsed(silenceMs))
-            break;
-        const QByteArray chunk = MSComm1->InputBytes();
-        if (!chunk.isEmpty()) {
-            ArkiFunz::StartTimeout();
-            start = platform::GetTickCount();
-            received.append(chunk);
-            if (traceChunks)
-                Util::TraceReceived(text(chunk));
-            progress.show(received.size(), expected);
-        } else {
-            MSComm1->WaitForInput(int(std::max<qint64>(1, silenceMs + 1 - (platform::GetTickCount() - start))));
-        }
-    }
+    const QByteArray received = ReadUntilSilence(silenceMs, [&](const QByteArray& chunk, qint64 size) {
+        if (traceChunks)
+            Util::TraceReceived(text(chunk));
+        progress.show(size, expected);
+    });
     progress.show(expected, expected);
     return received;
 }

@@ -1,5 +1,6 @@
 #include "portable/LotFormats.h"
 
+#include "app/ModelText.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
@@ -69,11 +70,6 @@ int digitPair(const QByteArray& body, qsizetype pos)
 int16_t word16(uchar high, uchar low)
 {
     return int16_t(uint16_t(high << 8 | low));
-}
-
-bool isModel(const QString& model, const char* name)
-{
-    return model.trimmed() == QLatin1String(name);
 }
 
 } // namespace
@@ -257,7 +253,7 @@ DecodedLot DecodePhLot(const QByteArray& body, int lotNumber, const Globals::Por
 {
     DecodedLot lot;
     lot.recordsExpected = std::max(0, entry.SampleCount);
-    const bool rq53964 = isModel(model, "RQ 53964");
+    const bool rq53964 = app::IsOneOf(model, {"RQ 53964"});
     const int tempCol = rq53964 ? 4 : 5;
     const int remarkCol = rq53964 ? nch + 3 : 6;
     qsizetype pos = 0;

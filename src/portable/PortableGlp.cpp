@@ -50,6 +50,19 @@ int leading(const QString& part)
     return v;
 }
 
+// The PAR values with the meter's date and the days to the calibration's
+// expiry; not numeric when either is missing.
+ParValues withDates(ParValues par, std::optional<double> date, std::optional<int> expiry)
+{
+    if (!date || !expiry) {
+        par.numeric = false;
+        return par;
+    }
+    par.meterDate = *date;
+    par.expiryDays = *expiry;
+    return par;
+}
+
 int century(int year)
 {
     if (year < 98)
@@ -101,15 +114,7 @@ ParValues ParReply53704(const QString& payload)
     par.shown = QStringLiteral("Id.: ") + par.instrumentId + kCrLf + kCrLf;
     par.haveId = true;
     par.complete = true;
-    const auto date = meterDate(field(6), field(7));
-    const auto expiry = whole(field(3));
-    if (!date || !expiry) {
-        par.numeric = false;
-        return par;
-    }
-    par.meterDate = *date;
-    par.expiryDays = *expiry;
-    return par;
+    return withDates(par, meterDate(field(6), field(7)), whole(field(3)));
 }
 
 ParValues ParReply53714(const QString& payload)
@@ -135,15 +140,7 @@ ParValues ParReply53714(const QString& payload)
     if (t5.isEmpty())
         return par;
     par.complete = true;
-    const auto date = meterDate(t3.right(4), t4.mid(2, 4));
-    const auto expiry = whole(t5.right(2));
-    if (!date || !expiry) {
-        par.numeric = false;
-        return par;
-    }
-    par.meterDate = *date;
-    par.expiryDays = *expiry;
-    return par;
+    return withDates(par, meterDate(t3.right(4), t4.mid(2, 4)), whole(t5.right(2)));
 }
 
 int ProbeCondition(double offset, double slope)
@@ -294,7 +291,9 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-std::optional<int> digitsValue(const QByteArray& field)
+} // namespace
+
+std::optional<int> DigitsValue(const QByteArray& field)
 {
     if (field.isEmpty())
         return std::nullopt;
@@ -303,8 +302,6 @@ std::optional<int> digitsValue(const QByteArray& field)
             return std::nullopt;
     return field.toInt();
 }
-
-} // namespace
 
 TurbidityCalibration TurbidityCalibrationReport(const QByteArray& received, bool y791,
                                                 const std::function<QString(int)>& dict)
@@ -332,11 +329,11 @@ TurbidityCalibration TurbidityCalibrationReport(const QByteArray& received, bool
         QByteArray payload;
         if (StxEtxCheckFrame::TestRecord(frame, &payload) != StxEtxCheckFrame::Test::Ok)
             return report;
-        const auto year = digitsValue(payload.mid(0, 4));
-        const auto day = digitsValue(payload.mid(4, 2));
-        const auto month = digitsValue(payload.mid(6, 2));
-        const auto hour = digitsValue(payload.mid(8, 2));
-        const auto minute = digitsValue(payload.mid(10, 2));
+        const auto year = DigitsValue(payload.mid(0, 4));
+        const auto day = DigitsValue(payload.mid(4, 2));
+        const auto month = DigitsValue(payload.mid(6, 2));
+        const auto hour = DigitsValue(payload.mid(8, 2));
+        const auto minute = DigitsValue(payload.mid(10, 2));
         const QString reading = QString::fromLatin1(payload.mid(12, 5));
         if (!year || !day || !month || !hour || !minute || *year < 100 || !basic::IsNumeric(reading.trimmed())) {
             report.result = 0;

@@ -48,6 +48,12 @@ inline QString RQ53377InstrId;
 
 namespace portable {
 
+// The command row of the model in use.
+inline const PrinterCommandSet& row()
+{
+    return Globals::PrinterCommands;
+}
+
 // The families of the portable models, by the trimmed model name.
 enum class Family {
     RQ501144,     // RQ 501144, RQ 9144, PH 647: prefix character, no identification

@@ -3,10 +3,11 @@
 #include "app/ArkiFunzFiles.h"
 #include "app/Globals.h"
 #include "app/MainWindow.h"
+#include "app/ModelText.h"
 #include "app/Trace.h"
 #include "platform/basic/Number.h"
-#include "platform/clock/Clock.h"
 #include "platform/book/F1Book.h"
+#include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
@@ -16,21 +17,12 @@
 #include "portable/StatusWindows.h"
 #include "workbook/WorkbookGlobals.h"
 
-#include <QPlainTextEdit>
 
 namespace {
 
 using platform::ui::Mb::OKOnly;
-
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
-const PrinterCommandSet& row()
-{
-    return Globals::PrinterCommands;
-}
+using app::D;
+using portable::row;
 
 bool isY791()
 {
@@ -67,7 +59,7 @@ FrmGlp* glpWindow(bool caption)
 
 void appendGlp(FrmGlp* glp, const QString& text)
 {
-    glp->txtGLP->setPlainText(glp->txtGLP->toPlainText() + text);
+    glp->txtGLP->setText(glp->txtGLP->text() + text);
 }
 
 } // namespace
@@ -101,7 +93,7 @@ bool StatusParGlp(Fprinter& w, bool fullForm)
         const ParValues values = fullForm ? ParReply53704(payload) : ParReply53714(payload);
         if (values.haveId) {
             Globals::PortableInstrumentId = values.instrumentId;
-            glp->txtGLP->setPlainText(values.shown);
+            glp->txtGLP->setText(values.shown);
         }
         if (!values.complete || !values.numeric)
             return false;
@@ -124,21 +116,25 @@ bool StatusParGlp(Fprinter& w, bool fullForm)
 
 namespace RQ56246 {
 
+void WakeTurbidityMeter(Fprinter& w)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        w.DrainInput();
+        w.req_cmd(QStringLiteral("MOD"));
+        ArkiFunz::Delay(row().cmd2cmddelay);
+        const QString answer = w.MSComm1->Input();
+        Util::TraceReceived(answer);
+        if (!answer.isEmpty())
+            break;
+    }
+}
+
 bool ReadTurbidityStatus(bool* notANumber)
 {
     Fprinter* w = Fprinter::instance();
     if (!w)
         return false;
-    // "MOD" first, tried twice while nothing answers; the answer is not read.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        w->DrainInput();
-        w->req_cmd(QStringLiteral("MOD"));
-        ArkiFunz::Delay(row().cmd2cmddelay);
-        const QString answer = w->MSComm1->Input();
-        Util::TraceReceived(answer);
-        if (!answer.isEmpty())
-            break;
-    }
+    WakeTurbidityMeter(*w);
     w->req_cmd(row().status);
     ArkiFunz::Delay(row().cmd2cmddelay);
     QString payload;
@@ -195,14 +191,14 @@ bool TurbidityStatus(bool& messageShown)
     const QByteArray reply = w->MSComm1->InputBytes();
     Util::TraceReceived(QString::fromLatin1(reply));
     FrmGlp* glp = FrmGlp::load();
-    glp->txtGLP->setPlainText(QString());
+    glp->txtGLP->setText(QString());
     const TurbidityCalibration report = TurbidityCalibrationReport(reply, isY791(), [](int n) { return D(n); });
     if (report.captionSet) {
         glp->setWindowTitle(D(154));
         if (glp->parentWidget())
             glp->parentWidget()->setWindowTitle(D(154));
     }
-    glp->txtGLP->setPlainText(report.text);
+    glp->txtGLP->setText(report.text);
     platform::ui::setScreenMousePointer(saved);
     if (report.result != 0)
         return true;

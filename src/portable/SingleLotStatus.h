@@ -17,6 +17,8 @@ bool StatusParGlp(Fprinter& w, bool fullForm);
 } // namespace portable
 
 namespace RQ56246 {
+// "MOD" first, tried twice while nothing answers; the answer is not read.
+void WakeTurbidityMeter(Fprinter& w);
 // The count of stored readings as lot 1 in the status sheet; false when no
 // count came, the count is no number (notANumber set when given), or it is
 // not above 0 (message 41).

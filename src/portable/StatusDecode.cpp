@@ -233,6 +233,19 @@ GlpReport GlpReportPH614(const QString& payload, const QString& model, const std
         return basic::FormatDate(d, QStringLiteral("Short Date")) + QLatin1Char(' ')
                + basic::FormatDate(t, QStringLiteral("Short Time"));
     };
+    // The calibration's date (two tokens) and time as a line; false when the
+    // payload ends before them.
+    auto stampLine = [&] {
+        QString date = token();
+        date += token();
+        if (date.isEmpty())
+            return false;
+        const QString time = token();
+        if (time.isEmpty())
+            return false;
+        out += dateTime(date, time) + crlf + crlf;
+        return true;
+    };
     auto line = [&](int entry, const QString& value, const char* unit) {
         out += dict(entry) + QStringLiteral(" \t") + value + QLatin1String(unit) + crlf;
     };
@@ -247,14 +260,8 @@ GlpReport GlpReportPH614(const QString& payload, const QString& model, const std
     if (flag == QLatin1String("0")) {
         out += dict(109) + crlf + crlf;
     } else {
-        QString date = token();
-        date += token();
-        if (date.isEmpty())
+        if (!stampLine())
             return report;
-        const QString time = token();
-        if (time.isEmpty())
-            return report;
-        out += dateTime(date, time) + crlf + crlf;
         static const int entries[] = {110, 111, 112, 113};
         static const char* units[] = {" mV", " mV/pH", " pH", " pH"};
         for (int i = 0; i < 4; ++i) {
@@ -278,14 +285,8 @@ GlpReport GlpReportPH614(const QString& payload, const QString& model, const std
         report.complete = true;
         return report;
     }
-    QString date = token();
-    date += token();
-    if (date.isEmpty())
+    if (!stampLine())
         return report;
-    const QString time = token();
-    if (time.isEmpty())
-        return report;
-    out += dateTime(date, time) + crlf + crlf;
     if (token().isEmpty() || token().isEmpty())
         return report;
     const QString s7 = token();

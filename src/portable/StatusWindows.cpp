@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QKeySequence>
 #include <QAction>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -233,15 +232,14 @@ FrmGlp::FrmGlp(QWidget* parent) : QWidget(parent)
     Frame2 = new QGroupBox(Frame1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto* inner = new QVBoxLayout(Frame2);
-    txtGLP = new QPlainTextEdit(Frame2);
+    txtGLP = new platform::ui::TextBox(Frame2);
     txtGLP->setObjectName(QStringLiteral("txtGLP"));
     // Read-only to the user: no focus, no selection, no editing; the text
     // keeps its normal colour.
-    txtGLP->setReadOnly(true);
     txtGLP->setTextInteractionFlags(Qt::NoTextInteraction);
     txtGLP->setFocusPolicy(Qt::NoFocus);
     txtGLP->setContextMenuPolicy(Qt::NoContextMenu);
-    txtGLP->setPlainText(QStringLiteral("txtGLP"));
+    txtGLP->setText(QStringLiteral("txtGLP"));
     inner->addWidget(txtGLP);
     outer->addWidget(Frame2);
     layout->addWidget(Frame1);

@@ -4,11 +4,12 @@
 // lot of the connected meter), a hidden scratch workbook F1Book2 and, for the
 // RQ 53377, the popup menu of its logger database; and the GLP window frmGLP
 // with the meter's calibration report in a read-only plain-text box.
+#include "platform/ui/TextBox.h"
+
 #include <QWidget>
 
 class QAction;
 class QMenu;
-class QPlainTextEdit;
 class QGroupBox;
 
 namespace platform::book {
@@ -60,7 +61,7 @@ public:
 
     QGroupBox* Frame1 = nullptr;
     QGroupBox* Frame2 = nullptr;
-    // Meter texts go only into this plain-text box; the user can neither
-    // edit nor select them.
-    QPlainTextEdit* txtGLP = nullptr;
+    // Meter texts go only into this plain-text box (its text kept as set,
+    // CR LF line ends included); the user can neither edit nor select them.
+    platform::ui::TextBox* txtGLP = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "app/ArkiFunzFiles.h"
 #include "app/Globals.h"
 #include "app/MainWindow.h"
+#include "app/ModelText.h"
 #include "app/Trace.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -24,26 +25,8 @@
 namespace {
 
 using platform::ui::Mb::OKOnly;
-
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
-const PrinterCommandSet& row()
-{
-    return Globals::PrinterCommands;
-}
-
-std::optional<int> digits(const QByteArray& field)
-{
-    if (field.isEmpty())
-        return std::nullopt;
-    for (char c : field)
-        if (!std::isdigit(uchar(c)))
-            return std::nullopt;
-    return field.toInt();
-}
+using app::D;
+using portable::row;
 
 } // namespace
 
@@ -96,15 +79,7 @@ bool DownloadTurbidityLot()
             platform::ui::MsgBox(D(183), OKOnly);
         return finish(false);
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        w->DrainInput();
-        w->req_cmd(QStringLiteral("MOD"));
-        ArkiFunz::Delay(row().cmd2cmddelay);
-        const QString answer = w->MSComm1->Input();
-        Util::TraceReceived(answer);
-        if (!answer.isEmpty())
-            break;
-    }
+    WakeTurbidityMeter(*w);
     w->req_cmd(row().getlot);
     const int nch = std::clamp<int>(row().nch, 0, 4);
     Fstatus* status = Fstatus::instance();
@@ -135,9 +110,9 @@ bool DownloadTurbidityLot()
         }
         if (test != StxEtxCheckFrame::Test::Ok)
             return finish(false);
-        auto year = digits(payload.mid(0, 4));
-        const auto day = digits(payload.mid(4, 2)), month = digits(payload.mid(6, 2));
-        const auto hour = digits(payload.mid(8, 2)), minute = digits(payload.mid(10, 2));
+        auto year = DigitsValue(payload.mid(0, 4));
+        const auto day = DigitsValue(payload.mid(4, 2)), month = DigitsValue(payload.mid(6, 2));
+        const auto hour = DigitsValue(payload.mid(8, 2)), minute = DigitsValue(payload.mid(10, 2));
         const auto cell =
             TurbidityReadingCell(QString::fromLatin1(payload.mid(12, 5)), y791);
         if (year && *year == 99)

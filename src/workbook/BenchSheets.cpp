@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "bench/ModelCommands.h"
+#include "bench/ModelGroups.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchColumns.h"
@@ -17,16 +18,11 @@ namespace workbook {
 
 namespace {
 
-bool inList(const QString& m, std::initializer_list<const char*> list)
+// The reading mode a KTXYZ or RQ 197X model starts in when chosen.
+int16_t firstReadingMode(const QString& m)
 {
-    for (const char* s : list)
-        if (m == QLatin1String(s))
-            return true;
-    return false;
+    return m == QLatin1String("KT 754") ? 10 : m == QLatin1String("KT 724") ? 6 : 1;
 }
-
-const std::initializer_list<const char*> kRQ99X = {"RQ 997", "RQ 999", "RQ 996"};
-const std::initializer_list<const char*> kRQ556XX = {"RQ 55694", "RQ 9644", "RQ 5569", "RQ 5363", "RQ 5362"};
 
 // Date, time, the units of the model's readings and "-" up to column 6.
 void headingsStart(BenchWindow& w, Book& book, int n)
@@ -111,16 +107,16 @@ void intesta_foglio(BenchWindow& w)
         family::SetupTurbiditySheet();
         return;
     }
-    if (inList(m, kRQ556XX)) {
+    if (bench::IsRQ556XX(m)) {
         family::RQ556XXSetupColumns(book);
         return;
     }
     if (m == QLatin1String("Y 644") || m == QLatin1String("RQ 50277")) {
         standardHeadings(w, book);
         Globals::YxxLayoutKind = 1;
-    } else if (inList(m, kRQ99X)) {
+    } else if (bench::IsRQ99X(m)) {
         extendedHeadings(w, book);
-    } else if (IsMultiSheetModel(m) || m == QLatin1String("RQ 1977") || m == QLatin1String("RQ 1979")) {
+    } else if (IsMultiSheetModel(m) || bench::IsRQ197X(m)) {
         SetF1BookWidth(w);
     } else {
         standardHeadings(w, book);
@@ -132,23 +128,11 @@ void intesta_foglio(BenchWindow& w)
 void SetF1BookWidth(BenchWindow& w)
 {
     const QString m = Globals::CurrentModel.trimmed();
-    if (inList(m, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 734", "RQ 984", "RQ 987",
-                   "RQ 986", "RQ 981"})) {
+    if (bench::IsKtxyzFamily(m) || bench::IsRQ197X(m)) {
+        if (bench::IsRQ197X(m))
+            family::RQ197XLayoutLcdPanel();
         setWidths(w);
-        Globals::ReadingMode = 1;
-        ktxyzTail(w);
-    } else if (m == QLatin1String("KT 724")) {
-        setWidths(w);
-        Globals::ReadingMode = 6;
-        ktxyzTail(w);
-    } else if (m == QLatin1String("KT 754")) {
-        setWidths(w);
-        Globals::ReadingMode = 10;
-        ktxyzTail(w);
-    } else if (m == QLatin1String("RQ 1977") || m == QLatin1String("RQ 1979")) {
-        family::RQ197XLayoutLcdPanel();
-        setWidths(w);
-        Globals::ReadingMode = 1;
+        Globals::ReadingMode = firstReadingMode(m);
         ktxyzTail(w);
     } else if (m == QLatin1String("RQ 988")) {
         setWidths(w);
@@ -168,14 +152,12 @@ void SetF1BookWidth(BenchWindow& w)
 void SetF1BookSheets(BenchWindow& w)
 {
     const QString m = Globals::CurrentModel.trimmed();
-    if (inList(m, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 734", "RQ 984", "RQ 987",
-                   "RQ 986", "RQ 981", "KT 754", "KT 724"})) {
+    if (bench::IsKtxyzFamily(m)) {
         KTXYZCode::SetLiveSheetLayout();
         SetF1BookWidth(w);
-        const int16_t mode = m == QLatin1String("KT 754") ? 10 : m == QLatin1String("KT 724") ? 6 : 1;
-        ktxyzModeAfterChoice(mode);
+        ktxyzModeAfterChoice(firstReadingMode(m));
         setMaxRows(Globals::SheetTable, m == QLatin1String("KT 724") ? 3 : 6);
-    } else if (m == QLatin1String("RQ 1977") || m == QLatin1String("RQ 1979")) {
+    } else if (bench::IsRQ197X(m)) {
         KTXYZCode::SetLiveSheetLayout();
         Globals::ChannelReading[1] = 0;
         if (m == QLatin1String("RQ 1979"))
@@ -218,21 +200,20 @@ void OnDoubleClick(BenchWindow& w, int32_t row, int32_t col)
     int remarks = 0;
     if (family::IsListedModel(Globals::CurrentModel)) {
         const bool second = Globals::YxxLayoutKind == 2;
-        if (inList(m, {"Y644", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754", "RQ 1977",
-                       "RQ 1979", "RQ502XX"}))
+        if (bench::IsOneOf(m, {"Y644", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754",
+                               "RQ 1977", "RQ 1979", "RQ502XX"}))
             remarks = second ? 9 : 7;
         else if (m == QLatin1String("RQ 50277"))
             remarks = second ? 10 : 7;
         else
             remarks = 7;
-    } else if (inList(m, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734",
-                          "KT 754", "RQ 984", "RQ 987", "RQ 986", "RQ 981", "RQ 1977", "RQ 1979"})) {
+    } else if (bench::IsKtxyzFamily(m) || bench::IsRQ197X(m)) {
         KTXYZCode::CheckSheetColumn(row, col);
         return;
     } else if (m == QLatin1String("RQ 988")) {
         family::RQ988CheckSheetColumn(row, col);
         return;
-    } else if (inList(m, kRQ99X)) {
+    } else if (bench::IsRQ99X(m)) {
         remarks = RQ99XColumnsOf(w.nmisure()).remarks;
     } else {
         remarks = StandardRemarksColumn(w.nmisure());

@@ -1,3 +1,4 @@
+#include "RaisedError.h"
 #include "app/ArkiFunzFiles.h"
 #include "platform/basic/Regional.h"
 #include "platform/basic/RuntimeError.h"
@@ -27,16 +28,6 @@ void touch(const QString& path, const QByteArray& content = {})
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
-}
-
-int raisedNumber(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const basic::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 } // namespace
@@ -123,8 +114,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, decimals);
         QFETCH(int, error);
-        QCOMPARE(raisedNumber([&] { DBAdj::DecimalsFormat(decimals); }), error);
-        QCOMPARE(raisedNumber([&] { DizAdj::ScientificFormat(decimals); }), error);
+        QCOMPARE(RaisedNumber([&] { DBAdj::DecimalsFormat(decimals); }), error);
+        QCOMPARE(RaisedNumber([&] { DizAdj::ScientificFormat(decimals); }), error);
     }
 
     void formatMaskReadsTheRegionalSeparator()

@@ -1,3 +1,4 @@
+#include "RaisedError.h"
 #include "platform/db/Database.h"
 
 #include <QFile>
@@ -15,18 +16,6 @@ using platform::db::Recordset;
 namespace DbErr = platform::db::DbErr;
 
 namespace {
-
-// Runs step and returns the number of the run-time error it raised (0: none).
-template <class Step>
-int errorOf(Step&& step)
-{
-    try {
-        step();
-    } catch (const basic::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // Every row of every table, each row's fields joined.
 QMap<QString, QStringList> allRows(const Database& db)
@@ -104,18 +93,18 @@ private Q_SLOTS:
         QCOMPARE(rs.fieldName(1), QStringLiteral("n"));
         QCOMPARE(walk(rs, QStringLiteral("model")), QStringList({"RQ 988", "PH 614", "AA 1"}));
         QVERIFY(rs.eof());
-        QCOMPARE(errorOf([&] { rs.MoveNext(); }), DbErr::NoCurrentRecord);
-        QCOMPARE(errorOf([&] { rs.value(0); }), DbErr::NoCurrentRecord);
+        QCOMPARE(RaisedNumber([&] { rs.MoveNext(); }), DbErr::NoCurrentRecord);
+        QCOMPARE(RaisedNumber([&] { rs.value(0); }), DbErr::NoCurrentRecord);
         rs.MovePrevious();
         QCOMPARE(rs.value(0).toString(), QStringLiteral("AA 1"));
         rs.MoveFirst();
         rs.MovePrevious();
         QVERIFY(rs.bof());
-        QCOMPARE(errorOf([&] { rs.MovePrevious(); }), DbErr::NoCurrentRecord);
+        QCOMPARE(RaisedNumber([&] { rs.MovePrevious(); }), DbErr::NoCurrentRecord);
         rs.MoveLast();
         QCOMPARE(rs.value(0).toString(), QStringLiteral("AA 1"));
-        QCOMPARE(errorOf([&] { rs.value(QStringLiteral("nosuch")); }), DbErr::ItemNotFound);
-        QCOMPARE(errorOf([&] { rs.value(2); }), DbErr::ItemNotFound);
+        QCOMPARE(RaisedNumber([&] { rs.value(QStringLiteral("nosuch")); }), DbErr::ItemNotFound);
+        QCOMPARE(RaisedNumber([&] { rs.value(2); }), DbErr::ItemNotFound);
     }
 
     void emptyTableIsBofAndEof()
@@ -125,17 +114,17 @@ private Q_SLOTS:
         QVERIFY(rs.bof());
         QVERIFY(rs.eof());
         QCOMPARE(rs.RecordCount(), 0);
-        QCOMPARE(errorOf([&] { rs.MoveFirst(); }), DbErr::NoCurrentRecord);
-        QCOMPARE(errorOf([&] { rs.value(0); }), DbErr::NoCurrentRecord);
-        QCOMPARE(errorOf([&] { rs.Edit(); }), DbErr::NoCurrentRecord);
+        QCOMPARE(RaisedNumber([&] { rs.MoveFirst(); }), DbErr::NoCurrentRecord);
+        QCOMPARE(RaisedNumber([&] { rs.value(0); }), DbErr::NoCurrentRecord);
+        QCOMPARE(RaisedNumber([&] { rs.Edit(); }), DbErr::NoCurrentRecord);
     }
 
     void editAndAddNewAreWrittenOnUpdateOnly()
     {
         Database db = makeDb({"A", "B"});
         Recordset rs = db.openTable(QStringLiteral("Models"));
-        QCOMPARE(errorOf([&] { rs.setValue(0, "X"); }), DbErr::UpdateWithoutEdit);
-        QCOMPARE(errorOf([&] { rs.Update(); }), DbErr::UpdateWithoutEdit);
+        QCOMPARE(RaisedNumber([&] { rs.setValue(0, "X"); }), DbErr::UpdateWithoutEdit);
+        QCOMPARE(RaisedNumber([&] { rs.Update(); }), DbErr::UpdateWithoutEdit);
 
         rs.Edit();
         rs.setValue(QStringLiteral("model"), QStringLiteral("A2"));
@@ -180,7 +169,7 @@ private Q_SLOTS:
         rs.MoveNext();
         rs.Delete();
         QVERIFY(!rs.eof());
-        QCOMPARE(errorOf([&] { rs.value(0); }), DbErr::RecordDeleted);
+        QCOMPARE(RaisedNumber([&] { rs.value(0); }), DbErr::RecordDeleted);
         rs.MoveNext();
         QCOMPARE(rs.value(0).toString(), QStringLiteral("C"));
         QCOMPARE(rs.RecordCount(), 2);
@@ -220,7 +209,7 @@ private Q_SLOTS:
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        const int got = errorOf([&] {
+        const int got = RaisedNumber([&] {
             Database db = Database::open(path);
             db.openTable(QStringLiteral("Bench"));
         });
@@ -239,7 +228,7 @@ private Q_SLOTS:
         db.execute(QStringLiteral("INSERT INTO \"53377\" (Tag) VALUES (?)"), {hostile});
         Recordset numeric = db.openTable(QStringLiteral("53377"));
         QCOMPARE(numeric.value(0).toString(), hostile);
-        QCOMPARE(errorOf([&] { db.openTable(QStringLiteral("Models\"; DROP TABLE Models; --")); }),
+        QCOMPARE(RaisedNumber([&] { db.openTable(QStringLiteral("Models\"; DROP TABLE Models; --")); }),
                  DbErr::TableNotFound);
         QVERIFY(db.hasTable(QStringLiteral("Models")));
         Recordset none = db.openQuery(QStringLiteral("SELECT * FROM Models WHERE Model = ?"), {hostile});
@@ -247,9 +236,9 @@ private Q_SLOTS:
         Recordset one = db.openQuery(QStringLiteral("SELECT Model FROM Models WHERE n = ?"), {1});
         QCOMPARE(one.value(QStringLiteral("model")).toString(), QStringLiteral("A"));
         // A query recordset cannot be changed.
-        QCOMPARE(errorOf([&] { one.Edit(); }), DbErr::ReadOnly);
-        QCOMPARE(errorOf([&] { one.Delete(); }), DbErr::ReadOnly);
-        QCOMPARE(errorOf([&] { db.openQuery(QStringLiteral("SELEC nonsense")); }), DbErr::EngineError);
+        QCOMPARE(RaisedNumber([&] { one.Edit(); }), DbErr::ReadOnly);
+        QCOMPARE(RaisedNumber([&] { one.Delete(); }), DbErr::ReadOnly);
+        QCOMPARE(RaisedNumber([&] { db.openQuery(QStringLiteral("SELEC nonsense")); }), DbErr::EngineError);
         QCOMPARE(db.tableNames(), QStringList({"53377", "Models"}));
     }
 
@@ -287,8 +276,8 @@ private Q_SLOTS:
         Recordset rs = db.openTable(QStringLiteral("Models"));
         db.close();
         QVERIFY(!rs.isOpen());
-        QCOMPARE(errorOf([&] { rs.value(0); }), DbErr::ObjectClosed);
-        QCOMPARE(errorOf([&] { db.openTable(QStringLiteral("Models")); }), DbErr::ObjectClosed);
+        QCOMPARE(RaisedNumber([&] { rs.value(0); }), DbErr::ObjectClosed);
+        QCOMPARE(RaisedNumber([&] { db.openTable(QStringLiteral("Models")); }), DbErr::ObjectClosed);
         QCOMPARE(QSqlDatabase::connectionNames().size(), connections);
     }
 

@@ -1,3 +1,4 @@
+#include "RaisedError.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/Fonts.h"
@@ -38,16 +39,6 @@ void onNextModal(std::function<void(QWidget*)> act)
         act(w);
     });
     poll->start(10);
-}
-
-int raisedNumber(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const basic::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 } // namespace
@@ -218,9 +209,9 @@ private Q_SLOTS:
         CommonDialog dlg;
         dlg.CancelError = true;
         script.open(QString()).save(QString()).cancelPrint();
-        QCOMPARE(raisedNumber([&] { dlg.ShowOpen(); }), 32755);
-        QCOMPARE(raisedNumber([&] { dlg.ShowSave(); }), 32755);
-        QCOMPARE(raisedNumber([&] { dlg.ShowPrinter(); }), 32755);
+        QCOMPARE(RaisedNumber([&] { dlg.ShowOpen(); }), 32755);
+        QCOMPARE(RaisedNumber([&] { dlg.ShowSave(); }), 32755);
+        QCOMPARE(RaisedNumber([&] { dlg.ShowPrinter(); }), 32755);
         QVERIFY2(script.finished(), qPrintable(script.report()));
     }
 

@@ -19,6 +19,7 @@
 #include "portable/PrinterCommands.h"
 #include "sim/PortableMeter.h"
 #include "sim/PtyHost.h"
+#include "MeterSimFixture.h"
 #include "TestAppFolder.h"
 #include "PortableFixture.h"
 #include "platform/book/F1Book.h"
@@ -32,7 +33,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +51,33 @@ PrinterCommandSet shippedRow(const QString& model)
 }
 
 QString g_device;
+
+// The application folder's 8944.ini for a start in Portable operation with
+// the model on port 1: devices[0] is COM1, devices[1] COM2, ... Returns the
+// file's path.
+QString writePortableIni(const QString& folder, const QString& model, const QStringList& devices)
+{
+    const QString ini = folder + QStringLiteral("8944.ini");
+    auto write = [&ini](const char* section, const QString& key, const QString& value) {
+        ArkiFunz::WriteIni(QLatin1String(section), key, value, ini);
+    };
+    write("General", QStringLiteral("Dictionary"), QStringLiteral("8944en.voc"));
+    for (int i = 0; i < devices.size(); ++i)
+        write("Ports", QStringLiteral("COM%1").arg(i + 1), devices[i]);
+    write("Printer", QStringLiteral("Port"), QStringLiteral("1"));
+    write("Printer", QStringLiteral("Instrument"), model);
+    return ini;
+}
+
+// The program started as the user starts it in Portable operation (the
+// start-up window's Portable button); the portable window it opened.
+Fprinter* startPortable()
+{
+    frmStartUp start;
+    start.Form_Load();
+    start.Command1_Click();
+    return Fprinter::instance();
+}
 
 } // namespace
 
@@ -125,33 +152,16 @@ private Q_SLOTS:
         bool copied = false;
         const QString folder = SetUpTestAppFolder(dir.path(), &copied);
         QVERIFY(copied);
-        QProcess tool;
-        tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"),
-                   QStringList{"--portable", "--db", folder + QStringLiteral("instr.mdb"), "--model", model} + toolArgs);
-        QVERIFY(tool.waitForStarted());
-        QVERIFY(tool.waitForReadyRead(5000));
-        const QString device = QString::fromLocal8Bit(tool.readLine()).trimmed();
-        QVERIFY2(device.startsWith(QLatin1String("/dev/")), qPrintable(device));
+        MeterSim tool(QStringLiteral("portable"), model, toolArgs);
+        QVERIFY2(tool.started(), qPrintable(tool.failure()));
 
-        const QString ini = folder + QStringLiteral("8944.ini");
-        auto write = [&ini](const char* section, const char* key, const QString& value) {
-            ArkiFunz::WriteIni(QLatin1String(section), QLatin1String(key), value, ini);
-        };
-        write("General", "Dictionary", QStringLiteral("8944en.voc"));
-        write("Ports", "COM1", device);
-        write("Printer", "Port", QStringLiteral("1"));
-        write("Printer", "Instrument", model);
-        write("Printer", "Baud", QStringLiteral("9600"));
-        write("Printer", "BaudIndex", QStringLiteral("3"));
+        const QString ini = writePortableIni(folder, model, {tool.device()});
+        ArkiFunz::WriteIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QStringLiteral("9600"), ini);
+        ArkiFunz::WriteIni(QStringLiteral("Printer"), QStringLiteral("BaudIndex"), QStringLiteral("3"), ini);
         app::RegisterSubsystems();
         Globals::PortableCelsius = true;
         ScriptedPrompts script;
-        {
-            frmStartUp start;
-            start.Form_Load();
-            start.Command1_Click();
-        }
-        Fprinter* f = Fprinter::instance();
+        Fprinter* f = startPortable();
         QVERIFY(f && f->MSComm1->PortOpen());
         if (settings.isEmpty()) {
             script.answer(platform::ui::Mb::OK, Globals::DictTexts.value(122));
@@ -178,8 +188,7 @@ private Q_SLOTS:
         delete f;
         Globals::CloseInstrWorkspace();
         Globals::CloseInstanceMutex();
-        tool.terminate();
-        QVERIFY(tool.waitForFinished(5000));
+        QVERIFY(tool.stop());
     }
 
     // Each family over the pseudo-terminal: connect, the status window lists
@@ -316,35 +325,15 @@ private Q_SLOTS:
         bool copied = false;
         const QString folder = SetUpTestAppFolder(dir.path(), &copied);
         QVERIFY(copied);
-        auto startTool = [&folder](QProcess& tool, const QStringList& extra) {
-            tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"),
-                       QStringList{"--portable", "--db", folder + QStringLiteral("instr.mdb"), "--model", "RQ 53377"} +
-                           extra);
-            if (!tool.waitForStarted() || !tool.waitForReadyRead(5000))
-                return QString();
-            return QString::fromLocal8Bit(tool.readLine()).trimmed();
-        };
-        QProcess first, second;
-        const QString device1 = startTool(first, {});
-        const QString device2 = startTool(second, {"--meter-baud", "4800"});
-        QVERIFY(!device1.isEmpty() && !device2.isEmpty());
-        const QString ini = folder + QStringLiteral("8944.ini");
-        auto write = [&ini](const char* section, const char* key, const QString& value) {
-            ArkiFunz::WriteIni(QLatin1String(section), QLatin1String(key), value, ini);
-        };
-        write("General", "Dictionary", QStringLiteral("8944en.voc"));
-        write("Ports", "COM1", device1);
-        write("Ports", "COM2", device2);
-        write("Printer", "Port", QStringLiteral("1"));
-        write("Printer", "Instrument", QStringLiteral("RQ 53377"));
+        MeterSim first(QStringLiteral("portable"), QStringLiteral("RQ 53377"));
+        MeterSim second(QStringLiteral("portable"), QStringLiteral("RQ 53377"), {"--meter-baud", "4800"});
+        QVERIFY2(first.started(), qPrintable(first.failure()));
+        QVERIFY2(second.started(), qPrintable(second.failure()));
+        const QString device2 = second.device();
+        writePortableIni(folder, QStringLiteral("RQ 53377"), {first.device(), device2});
         app::RegisterSubsystems();
         ScriptedPrompts script;
-        {
-            frmStartUp start;
-            start.Form_Load();
-            start.Command1_Click();
-        }
-        Fprinter* f = Fprinter::instance();
+        Fprinter* f = startPortable();
         QVERIFY(f && f->MSComm1->PortOpen());
         script.modal(
             [](QWidget* w) {
@@ -365,9 +354,7 @@ private Q_SLOTS:
         delete f;
         Globals::CloseInstrWorkspace();
         Globals::CloseInstanceMutex();
-        first.terminate();
-        second.terminate();
-        QVERIFY(first.waitForFinished(5000) && second.waitForFinished(5000));
+        QVERIFY(first.stop() && second.stop());
     }
 };
 

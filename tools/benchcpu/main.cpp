@@ -22,43 +22,27 @@
 // KTXYZ: RQ 779 with a reading every 10 s for 60 s took 28.7 ms of CPU in
 // 60.7 s (0.047 %); KT 704 with a reading every second for 10 s 24.3 ms in
 // 10.5 s (0.23 %, two boxes of its decoder still to come in every reading).
+#include "ToolKit.h"
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
 #include "bench/link/BenchCommands.h"
 #include "bench/link/BenchLink.h"
 #include "platform/book/Workbook.h"
 #include "platform/comm/MSComm.h"
-#include "platform/comm/PortMap.h"
 #include "sim/BenchTableMeter.h"
 #include "sim/HeadlessWorkbookSide.h"
 #include "sim/KTXYZMeter.h"
 #include "sim/PtyHost.h"
-#include "platform/ui/Prompts.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTimer>
 #include <cstdio>
-#include <ctime>
 
 namespace {
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
-
-double wallMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
 
 // The bench window without a screen: the controls are plain values.
 class HeadlessBench : public benchlink::BenchView {
@@ -105,36 +89,13 @@ public:
     void unloadForm(const QString&) override {}
 };
 
-// Every box answered with its default button, and counted.
-class CountingPrompts final : public platform::ui::Prompts {
-public:
-    CountingPrompts() { platform::ui::installPrompts(this); }
-    ~CountingPrompts() override { platform::ui::installPrompts(nullptr); }
-    int messageBox(const platform::ui::MessageBoxRequest& r) override
-    {
-        ++boxes;
-        std::fprintf(stderr, "benchcpu: box: %s\n", qPrintable(r.text));
-        return r.defaultAnswer();
-    }
-    std::optional<platform::ui::FileDialogAnswer> fileDialog(const platform::ui::FileDialogRequest&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<platform::ui::PrintDialogAnswer> printDialog(const platform::ui::PrintDialogRequest&) override
-    {
-        return std::nullopt;
-    }
-    int showModal(QWidget*) override { return 0; }
-    int boxes = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("CPU time of a connected bench session with live readings."));
     p.addHelpOption();
@@ -182,10 +143,7 @@ int main(int argc, char** argv)
         return 1;
     }
     host.start();
-    const QString device = host.slavePath();
-    platform::comm::setPortLookup([device](const QString& key) {
-        return key == QLatin1String("COM1") ? device : QString();
-    });
+    tools::RouteCom1(host.slavePath());
 
     HeadlessBench view;
     view.model = model;
@@ -196,7 +154,7 @@ int main(int argc, char** argv)
     Globals::MaxSamples = 32000;
     benchlink::Link link(view);
     sim::HeadlessWorkbookSide workbookSide(view.book, view.timer);
-    CountingPrompts prompts;
+    tools::AnsweringPrompts prompts("benchcpu");
     link.b_connect_Click();
     if (!view.port.PortOpen()) {
         std::fprintf(stderr, "benchcpu: the connect failed\n");
@@ -219,14 +177,14 @@ int main(int argc, char** argv)
             ++failures;
         }
     });
-    const double w0 = wallMs();
-    const double c0 = threadCpuMs();
-    clock.start(period);
-    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-    loop.exec();
-    clock.stop();
-    const double wall = wallMs() - w0;
-    const double cpu = threadCpuMs() - c0;
+    const tools::Measure session = tools::measure([&] {
+        clock.start(period);
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        clock.stop();
+    });
+    const double wall = session.wall;
+    const double cpu = session.cpu;
 
     const QString lastLcd = view.lcds[0] + QLatin1Char(' ') + view.ums[0];
     link.b_connect_Click();
@@ -235,8 +193,8 @@ int main(int argc, char** argv)
     std::printf("model %s, a reading every %d ms, %d readings (%d failed), %d rows\n", qPrintable(model), period,
                 readings, failures, int(Globals::SheetRow));
     std::printf("last LCD: %s\n", qPrintable(lastLcd));
-    if (prompts.boxes)
-        std::printf("%d message boxes answered\n", prompts.boxes);
+    if (!prompts.texts.isEmpty())
+        std::printf("%d message boxes answered\n", int(prompts.texts.size()));
     std::printf("wall %.1f ms, CPU %.3f ms, %.4f%% of the wall time\n", wall, cpu, wall > 0 ? 100.0 * cpu / wall : 0.0);
     return failures == 0 && readings > 0 ? 0 : 1;
 }

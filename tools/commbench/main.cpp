@@ -7,6 +7,7 @@
 // polling loop of the old readers is measured alongside for comparison.
 //
 //   commbench [--wait-ms 1000] [--rounds 3]
+#include "ToolKit.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "sim/BenchTableMeter.h"
@@ -17,41 +18,13 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 
 using namespace platform::comm;
 
 namespace {
 
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
-
-double wallMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
-
-struct Measure {
-    double wall = 0;
-    double cpu = 0;
-};
-
-Measure measure(const std::function<void()>& body)
-{
-    const double w0 = wallMs();
-    const double c0 = threadCpuMs();
-    body();
-    return {wallMs() - w0, threadCpuMs() - c0};
-}
-
-void print(const char* name, const Measure& m, int rounds)
+void print(const char* name, const tools::Measure& m, int rounds)
 {
     std::printf("%-44s %10.1f %10.3f %8.3f%%\n", name, m.wall / rounds, m.cpu / rounds,
                 m.wall > 0 ? 100.0 * m.cpu / m.wall : 0.0);
@@ -115,9 +88,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "commbench: cannot create a pty: %s\n", qPrintable(host.errorText()));
         return 1;
     }
-    setPortLookup([&host](const QString& key) {
-        return key == QLatin1String("COM1") ? host.slavePath() : QString();
-    });
+    tools::RouteCom1(host.slavePath());
     host.start();
 
     MSComm port;
@@ -128,7 +99,7 @@ int main(int argc, char** argv)
     std::printf("%-44s %10s %10s %9s\n", "wait", "wall ms", "cpu ms", "cpu/wall");
 
     bool ok = true;
-    print("reply, reader asleep on the port", measure([&] {
+    print("reply, reader asleep on the port", tools::measure([&] {
               for (int i = 0; i < rounds; ++i)
                   ok = askSleeping(port, waitMs + 2000) == "7.00\r" && ok;
           }), rounds);
@@ -137,18 +108,18 @@ int main(int argc, char** argv)
     host.stop();
     meter.faults.silence.times = -1;
     host.start();
-    print("silence until the time-out, asleep", measure([&] {
+    print("silence until the time-out, asleep", tools::measure([&] {
               for (int i = 0; i < rounds; ++i)
                   ok = askSleeping(port, waitMs).isEmpty() && ok;
           }), rounds);
 
-    print("Delay (no events)", measure([&] {
+    print("Delay (no events)", tools::measure([&] {
               for (int i = 0; i < rounds; ++i)
                   ArkiFunz::Delay(waitMs);
           }), rounds);
 
     port.setRThreshold(1);
-    print("idle event loop, receive events on", measure([&] {
+    print("idle event loop, receive events on", tools::measure([&] {
               for (int i = 0; i < rounds; ++i) {
                   QEventLoop loop;
                   QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
@@ -157,7 +128,7 @@ int main(int argc, char** argv)
           }), rounds);
     port.setRThreshold(0);
 
-    print("silence until the time-out, busy polling", measure([&] {
+    print("silence until the time-out, busy polling", tools::measure([&] {
               for (int i = 0; i < rounds; ++i)
                   askPolling(port, waitMs);
           }), rounds);

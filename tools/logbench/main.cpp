@@ -15,6 +15,7 @@
 // A case is one row of the table in cases(): its name, the meter and how to
 // start the download; a new kind of download adds a row (and, when it needs
 // a meter of another kind, a serve function).
+#include "ToolKit.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
 #include "app/InstrumentDatabase.h"
@@ -22,8 +23,6 @@
 #include "bench/Fbench.h"
 #include "bench/link/FbenchLink.h"
 #include "platform/comm/MSComm.h"
-#include "platform/comm/PortMap.h"
-#include "platform/ui/Prompts.h"
 #include "sim/KTXYZMeter.h"
 #include "sim/LogMemory.h"
 #include "sim/PtyHost.h"
@@ -43,26 +42,6 @@
 #include <memory>
 
 namespace {
-
-// Answers every box with its default button and counts what it was asked.
-class QuietPrompts final : public platform::ui::Prompts {
-public:
-    int messageBox(const platform::ui::MessageBoxRequest& r) override
-    {
-        texts << r.text;
-        return r.defaultAnswer();
-    }
-    std::optional<platform::ui::FileDialogAnswer> fileDialog(const platform::ui::FileDialogRequest&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<platform::ui::PrintDialogAnswer> printDialog(const platform::ui::PrintDialogRequest&) override
-    {
-        return std::nullopt;
-    }
-    int showModal(QWidget*) override { return 0; }
-    QStringList texts;
-};
 
 // One measured download.
 struct Case {
@@ -166,13 +145,11 @@ Result run(const Case& c, int records, int baud)
         r.why = QStringLiteral("cannot create a pty: ") + host.errorText();
         return r;
     }
-    platform::comm::setPortLookup(
-        [&host](const QString& key) { return key == QLatin1String("COM1") ? host.slavePath() : QString(); });
+    tools::RouteCom1(host.slavePath());
     host.start();
-    QuietPrompts prompts;
-    platform::ui::installPrompts(&prompts);
     benchlink::InstallBenchLink();
     {
+        tools::AnsweringPrompts prompts;
         bench::Fbench w;
         w.Form_Load();
         w.b_connect->click();
@@ -209,7 +186,6 @@ Result run(const Case& c, int records, int baud)
             w.b_connect->click();
         }
     }
-    platform::ui::installPrompts(nullptr);
     host.stop();
     platform::comm::setPortLookup({});
     Globals::CloseInstrWorkspace();

@@ -9,7 +9,6 @@ namespace benchlink {
 namespace {
 
 using bench::IsOneOf;
-bool oneOf(const QString& model, std::initializer_list<const char*> names) { return IsOneOf(model, names); }
 
 bool containsAny(const QString& text, std::initializer_list<const char*> parts)
 {
@@ -59,18 +58,18 @@ Judgement fail(int16_t state)
 
 bool IsStxModel(const QString& model)
 {
-    return oneOf(model, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734",
+    return IsOneOf(model, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734",
                          "KT 754", "RQ 997", "RQ 999", "RQ 996", "RQ 984", "RQ 987", "RQ 986", "RQ 981"});
 }
 
 bool IsNoPrefixPauseModel(const QString& model)
 {
-    return oneOf(model, {"PH 947", "PH 944", "PH 979", "PH 976"});
+    return IsOneOf(model, {"PH 947", "PH 944", "PH 979", "PH 976"});
 }
 
 bool SendsClosingCommand(const QString& model)
 {
-    return oneOf(model, {"RQ 50914", "RQ 50984"});
+    return IsOneOf(model, {"RQ 50914", "RQ 50984"});
 }
 
 Framing CalStatusFraming(const QString& model)
@@ -82,9 +81,9 @@ SampleGroup SampleGroupOf(const QString& model)
 {
     if (IsStxModel(model))
         return SampleGroup::Stx;
-    if (oneOf(model, {"RQ 988"}))
+    if (IsOneOf(model, {"RQ 988"}))
         return SampleGroup::RQ988;
-    if (oneOf(model, {"RQ 9144"}))
+    if (IsOneOf(model, {"RQ 9144"}))
         return SampleGroup::RQ9144;
     return SampleGroup::Plain;
 }

@@ -7,18 +7,19 @@
 #include "app/Firmware.h"
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
+#include "app/ModelText.h"
 #include "app/SerialSend.h"
 #include "app/ShellGlobals.h"
-#include "families/ktxyz/KTXYZLink.h"
-#include "families/ktxyz/KTXYZLiveRows.h"
-#include "families/ktxyz/KTXYZReadings.h"
-#include "families/photometer/PhotometerModels.h"
-#include "glp/RQ988GLPFrm.h"
 #include "app/Trace.h"
 #include "bench/link/BenchCommands.h"
 #include "bench/link/RQ99X.h"
 #include "bench/link/SetupParsers.h"
 #include "bench/link/SheetModes.h"
+#include "families/ktxyz/KTXYZLink.h"
+#include "families/ktxyz/KTXYZLiveRows.h"
+#include "families/ktxyz/KTXYZReadings.h"
+#include "families/photometer/PhotometerModels.h"
+#include "glp/RQ988GLPFrm.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "platform/clock/Clock.h"
@@ -53,22 +54,13 @@ QString connectFailureReason(const basic::RuntimeError& e, const QString& device
     return device + QStringLiteral(": ") + e.description();
 }
 using workbook::CallProcedure;
-
-QString dict(int n)
-{
-    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
-}
-
-QString model()
-{
-    return Globals::CurrentModel.trimmed();
-}
-
-bool oneOf(const QString& m, std::initializer_list<const char*> names) { return bench::IsOneOf(m, names); }
+using app::D;
+using app::IsOneOf;
+using app::model;
 
 bool is567147(const QString& m)
 {
-    return oneOf(m, {"RQ 567147", "RQ 507147", "PH 947", "PH 944", "PH 979", "PH 976"});
+    return IsOneOf(m, {"RQ 567147", "RQ 507147", "PH 947", "PH 944", "PH 979", "PH 976"});
 }
 bool newFirmware()
 {
@@ -82,11 +74,11 @@ void showStateMessage()
     const int16_t s = Globals::CommErrorState;
     const QString cr(QChar(13));
     if (s == 6)
-        MsgBox(dict(215) + cr + dict(211), Mb::OKOnly + Mb::Exclamation);
+        MsgBox(D(215) + cr + D(211), Mb::OKOnly + Mb::Exclamation);
     else if (s == 7 || s == 8)
-        MsgBox(dict(210) + cr + dict(211), Mb::OKOnly + Mb::Exclamation);
+        MsgBox(D(210) + cr + D(211), Mb::OKOnly + Mb::Exclamation);
     else
-        MsgBox(dict(25), Mb::OKOnly + Mb::Critical);
+        MsgBox(D(25), Mb::OKOnly + Mb::Critical);
 }
 
 // Keeps the screen's pointer and shows the hourglass; puts the pointer back.
@@ -207,7 +199,7 @@ bool Link::transaction(const QString& command, TxKind kind)
         if (j.errorState >= 0)
             Globals::CommErrorState = j.errorState;
         if (j.retryStatus)
-            m_view.putmsg(dict(29));
+            m_view.putmsg(D(29));
         if (j.verdict == Verdict::Accept) {
             if (kind == TxKind::TdsFactor)
                 TdsFactor = basic::Val(j.text);
@@ -242,7 +234,7 @@ bool Link::gettdsfac()
 int16_t Link::get_sample()
 {
     const QString m = model();
-    if (oneOf(m, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799"}))
+    if (IsOneOf(m, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799"}))
         return KTXYZCode::RequestSampleRAS();
     if (m == QLatin1String("KT 704"))
         return KTXYZCode::RequestSamplePh();
@@ -272,7 +264,7 @@ int16_t Link::get_sample_old()
     if (Globals::SampleBusy)
         return 1;
     const QString m = model();
-    const QString kept = m_view.putmsg(dict(33));
+    const QString kept = m_view.putmsg(D(33));
     // Cleared on every way out, an error raised by a painter included: a
     // mark left standing would refuse every later sample.
     struct Busy {
@@ -403,10 +395,10 @@ void Link::FormatFrame1()
     m_view.setVisible(Control::Frame1, f.visible);
     if (!f.visible)
         return;
-    m_view.setFrameCaption(dict(f.captionEntry));
+    m_view.setFrameCaption(D(f.captionEntry));
     for (int n = 1; n <= 10; ++n) {
         const int e = f.rowEntries[n];
-        m_view.setFrameRow(n, e ? dict(e) : QString(), e != 0);
+        m_view.setFrameRow(n, e ? D(e) : QString(), e != 0);
     }
 }
 
@@ -438,7 +430,7 @@ bool Link::FormatPH6XXParams()
         return true;
     const auto rows = ParseFaAnswer(model(), Readings[2]);
     if (!rows) {
-        m_view.setFrameCaption(dict(82) + QStringLiteral(": ") + dict(47) + QStringLiteral("!"));
+        m_view.setFrameCaption(D(82) + QStringLiteral(": ") + D(47) + QStringLiteral("!"));
         return false;
     }
     for (int n = 1; n <= 10; ++n)
@@ -473,7 +465,7 @@ void Link::lcd_refresh()
         KTXYZCode::LcdRefreshRQ779();
     else if (m == QLatin1String("RQ 776"))
         KTXYZCode::LcdRefreshRQ776();
-    else if (oneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
+    else if (IsOneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
         KTXYZCode::LcdRefreshKT7X4();
     else if (bench::IsRQ99X(m))
         applyPaint(PaintRQ99X(m, Readings, c));
@@ -499,7 +491,7 @@ void Link::lcd_clear()
         KTXYZCode::LcdClear_RQ779();
     else if (m == QLatin1String("RQ 776"))
         KTXYZCode::LcdClear_RQ776();
-    else if (oneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
+    else if (IsOneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
         KTXYZCode::LcdClear_RQ79X();
     else if (bench::IsRQ98X(m) && newFirmware()) {
         if (m == QLatin1String("RQ 984"))
@@ -530,8 +522,8 @@ void Link::SetModeFromSelectedSheet()
     using namespace Globals;
     const QString m = model();
     auto sheet = [this] { return m_view.F1Book1().Sheet(); };
-    const bool kt = oneOf(m, {"KT 704", "KT 724", "KT 734", "KT 754"});
-    const bool rq79x = oneOf(m, {"RQ 794", "RQ 797", "RQ 799"});
+    const bool kt = IsOneOf(m, {"KT 704", "KT 724", "KT 734", "KT 754"});
+    const bool rq79x = IsOneOf(m, {"RQ 794", "RQ 797", "RQ 799"});
     if (kt || rq79x) {
         if (KtxyzConnected)
             return;
@@ -615,7 +607,7 @@ void Link::sheet_refresh()
     } else if (m == QLatin1String("RQ 776")) {
         KTXYZCode::AppendReadingRQ776();
         selectRow = false;
-    } else if (oneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 734"})) {
+    } else if (IsOneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 734"})) {
         KTXYZCode::AppendReadingRQ79X();
         selectRow = false;
     } else if (m == QLatin1String("KT 754")) {
@@ -783,7 +775,7 @@ void Link::bench_connect()
     auto& port = m_view.MSComm1();
     bool afterStep10 = false;
     try {
-        m_view.putmsg(dict(34));
+        m_view.putmsg(D(34));
         QString m = model();
         if (m == QLatin1String("RQ 50984") || m == QLatin1String("RQ 50914")) {
             Globals::BaudRateText = QStringLiteral("2400");
@@ -836,7 +828,7 @@ void Link::bench_connect()
         for (Control c : {Control::b_exit, Control::Channelfrm, Control::Option1_0, Control::Option1_1,
                           Control::cmb_model})
             m_view.setEnabled(c, false);
-        m_view.setConnectCaption(dict(4));
+        m_view.setConnectCaption(D(4));
         Globals::CurrentModel = m_view.modelListText();
         m = model();
         m_view.enable_timer(true);
@@ -850,13 +842,13 @@ void Link::bench_connect()
             failed = !gettdsfac();
         } else if (m == QLatin1String("RQ 50984") || m == QLatin1String("RQ 50914")) {
             failed = Format50984Params();
-        } else if (oneOf(m, {"RQ 56867R", "RQ 56887R"})) {
+        } else if (IsOneOf(m, {"RQ 56867R", "RQ 56887R"})) {
             failed = step("RQ56XYZ.BenchConnectOneProbe");
-        } else if (oneOf(m, {"RQ 56869R", "RQ 56889R"})) {
+        } else if (IsOneOf(m, {"RQ 56869R", "RQ 56889R"})) {
             failed = step("RQ56XYZ.BenchConnectTwoProbes");
-        } else if (oneOf(m, {"QSB 644", "QSB 647"})) {
+        } else if (IsOneOf(m, {"QSB 644", "QSB 647"})) {
             failed = FormatQSBParams();
-        } else if (oneOf(m, {"PH 644", "PH 647", "PH 649"})) {
+        } else if (IsOneOf(m, {"PH 644", "PH 647", "PH 649"})) {
             failed = FormatPH6XXParams();
         } else if (bench::IsRQ99X(m)) {
             failed = CallFunction<bool>(QStringLiteral("Fbench.FormatRQ99XParams"), true);
@@ -878,7 +870,7 @@ void Link::bench_connect()
         if (!failed) {
             if (bench::IsKtxyzFamily(m) || bench::IsRQ99X(m) || bench::IsRQ197X(m))
                 m_view.setEnabled(Control::b_open, false);
-            m_view.putmsg(dict(31));
+            m_view.putmsg(D(31));
             return;
         }
         m_view.setEnabled(Control::b_open, true);
@@ -899,15 +891,15 @@ void Link::bench_connect()
         Globals::LastError = {e.number(), e.description(), QStringLiteral("Fbench")};
         if (e.number() == basic::Err::DialogCancelled)
             return;
-        MsgBox(Util::FormatMessage(dict(436)) + QStringLiteral("\r\r") + connectFailureReason(e, port.device()),
-               Mb::OKOnly + Mb::Critical, dict(25));
+        MsgBox(Util::FormatMessage(D(436)) + QStringLiteral("\r\r") + connectFailureReason(e, port.device()),
+               Mb::OKOnly + Mb::Critical, D(25));
         basic::PassOver([&port, this] {
             if (port.PortOpen()) {
                 port.setPortOpen(false);
                 CloseAllOpenedForms();
             }
         });
-        m_view.putmsg(dict(32));
+        m_view.putmsg(D(32));
         // Once the window was set up as connected (clock on, list disabled),
         // put it back into its disconnected state.
         if (afterStep10)
@@ -933,12 +925,12 @@ void Link::unconnect_window()
     PassOver([&v] { v.setEnabled(Control::b_autolog, false); });
     for (Control c : {Control::b_exit, Control::b_open, Control::b_connect, Control::b_settings})
         PassOver([&v, c] { v.setEnabled(c, true); });
-    PassOver([&v] { v.setConnectCaption(dict(3)); });
+    PassOver([&v] { v.setConnectCaption(D(3)); });
     PassOver([&v] { v.stopTimer(); });
     Globals::AutologOn = false;
     for (Control c : {Control::cmb_model, Control::Channelfrm, Control::Option1_0, Control::Option1_1})
         PassOver([&v, c] { v.setEnabled(c, true); });
-    PassOver([&v] { v.putmsg(dict(32)); });
+    PassOver([&v] { v.putmsg(D(32)); });
     PassOver([this] { lcd_clear(); });
     for (int n = 1; n <= 10; ++n)
         PassOver([&v, n] { v.setText(n, QString()); });
@@ -952,9 +944,9 @@ void Link::unconnect_family()
     for (Control c : {Control::lblInstInfo, Control::txtInstInfo})
         PassOver([&v, c] { v.setVisible(c, false); });
     PassOver([&v] {
-        const QString e47 = dict(47);
+        const QString e47 = D(47);
         if (!e47.isEmpty() && v.frameCaption().contains(e47))
-            v.setFrameCaption(dict(82));
+            v.setFrameCaption(D(82));
     });
     for (int n = 11; n <= 17; ++n)
         PassOver([&v, n] { v.setText(n, QString()); });

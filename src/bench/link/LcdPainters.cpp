@@ -1,5 +1,6 @@
 #include "bench/link/LcdPainters.h"
 
+#include "app/ModelText.h"
 #include "bench/link/BenchFrame.h"
 #include "platform/basic/Basic.h"
 
@@ -17,11 +18,6 @@ int readingCount(const Globals::BenchCommandSet& c)
     return std::clamp<int>(c.nmisure, 0, 4);
 }
 
-bool isModel(const QString& model, const char* name)
-{
-    return model.trimmed() == QLatin1String(name);
-}
-
 } // namespace
 
 bool IsErrorReading(const QString& t)
@@ -32,7 +28,7 @@ bool IsErrorReading(const QString& t)
 LcdPaint PaintGeneric(const QString& model, const ReadingTexts& r, const Globals::BenchCommandSet& c)
 {
     LcdPaint p;
-    const bool qsb = isModel(model, "QSB 647") || isModel(model, "QSB 644");
+    const bool qsb = app::IsOneOf(model, {"QSB 647", "QSB 644"});
     for (int k = 1; k <= readingCount(c); ++k) {
         const QString& t = r[k + 1];
         if (t.trimmed().toUpper().startsWith(QLatin1String("ERR"))) {
@@ -111,7 +107,7 @@ QString decimalsMask(const QString& t)
 LcdPaint PaintRQ99X(const QString& model, const ReadingTexts& r, const Globals::BenchCommandSet& c)
 {
     LcdPaint p;
-    const bool rq996 = isModel(model, "RQ 996");
+    const bool rq996 = app::IsOneOf(model, {"RQ 996"});
     for (int k = 1; k <= readingCount(c); ++k) {
         const QString& t = r[k + 1];
         const QString& u = c.um[k];

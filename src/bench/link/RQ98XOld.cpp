@@ -3,6 +3,7 @@
 #include "bench/ModelGroups.h"
 
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "glp/GlpRecord.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
@@ -28,10 +29,7 @@ bool is986(const QString& model)
     return model.trimmed() == QLatin1String("RQ 986");
 }
 
-QString dict(int n)
-{
-    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
-}
+using app::D;
 
 QString mvMask(double v)
 {
@@ -136,7 +134,7 @@ void WriteRowRQ98XOld(platform::book::Workbook& book, int r, const QString& mode
         if (IsErrorReading(tk)) {
             text(cc, Dashes);
             if (!rq986 && tk.contains(QLatin1String("Err1")))
-                text(R, dict(328));
+                text(R, D(328));
             Globals::DataModified = true;
             continue;
         }
@@ -147,10 +145,10 @@ void WriteRowRQ98XOld(platform::book::Workbook& book, int r, const QString& mode
                 text(cc, basic::Format(v, QStringLiteral("#0.0##")));
             } else if (v < -2) {
                 text(cc, Dashes);
-                text(R, dict(219) + QStringLiteral(" -2.00") + QLatin1Char(' ') + um0);
+                text(R, D(219) + QStringLiteral(" -2.00") + QLatin1Char(' ') + um0);
             } else if (v > 16) {
                 text(cc, Dashes);
-                text(R, dict(228) + QStringLiteral(" 16.00") + QLatin1Char(' ') + um0);
+                text(R, D(228) + QStringLiteral(" 16.00") + QLatin1Char(' ') + um0);
             } else {
                 text(cc, basic::Format(v, QStringLiteral("####0.00")));
             }
@@ -163,7 +161,7 @@ void WriteRowRQ98XOld(platform::book::Workbook& book, int r, const QString& mode
                 const QString before = held(R);
                 const QString sep = before.isEmpty() ? QString() : QStringLiteral("; ");
                 text(cc, Dashes);
-                text(R, before + sep + (v < -2000 ? dict(219) + QStringLiteral(" -2000") : dict(228) + QStringLiteral(" 2000"))
+                text(R, before + sep + (v < -2000 ? D(219) + QStringLiteral(" -2000") : D(228) + QStringLiteral(" 2000"))
                             + QLatin1Char(' ') + um1);
             } else {
                 text(cc, basic::Format(v, mvMask(v)));

@@ -1,6 +1,7 @@
 #include "bench/link/RQ99X.h"
 
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "platform/basic/Basic.h"
 
 namespace RQ99X {
@@ -8,11 +9,7 @@ namespace RQ99X {
 namespace {
 
 using basic::Mid;
-
-QString dict(int n)
-{
-    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
-}
+using app::D;
 
 const QString Sep = QStringLiteral(":  ");
 
@@ -47,7 +44,7 @@ void appendListing(RQ99XSetupHost& host, const QStringList& lines)
 // Lines 1 to 5 of both listings.
 QStringList listingHead(const QString& model, const QString& id)
 {
-    return {dict(110) + Sep + model, dict(67) + QStringLiteral(" ID") + Sep + id, QString(), dict(131), QString()};
+    return {D(110) + Sep + model, D(67) + QStringLiteral(" ID") + Sep + id, QString(), D(131), QString()};
 }
 
 } // namespace
@@ -78,27 +75,27 @@ QString CalMessageText(const QString& code)
     if (!v)
         return QString();
     if (*v == 2)
-        return dict(221);
+        return D(221);
     if (*v == 4)
-        return dict(221) + QStringLiteral(" / ") + dict(223);
+        return D(221) + QStringLiteral(" / ") + D(223);
     if (*v == 8)
-        return dict(221) + QStringLiteral(" / ") + dict(224);
+        return D(221) + QStringLiteral(" / ") + D(224);
     if (*v == 32)
-        return dict(224) + QStringLiteral(" 1");
+        return D(224) + QStringLiteral(" 1");
     if (*v == 64)
-        return dict(224) + QStringLiteral(" 2");
+        return D(224) + QStringLiteral(" 2");
     if (*v == 128)
-        return dict(222) + QStringLiteral(" - ") + dict(223);
+        return D(222) + QStringLiteral(" - ") + D(223);
     return QString();
 }
 
 QString PercentText(const QString& code, int labelEntry)
 {
     if (code == QLatin1String("-01"))
-        return dict(labelEntry) + QStringLiteral("  ") + QStringLiteral("< 10 %");
+        return D(labelEntry) + QStringLiteral("  ") + QStringLiteral("< 10 %");
     for (int n = 1; n <= 10; ++n) {
         if (code == QStringLiteral("+%1").arg(n, 2, 10, QLatin1Char('0')))
-            return dict(labelEntry) + QStringLiteral("  ") + QString::number(n * 10) + QStringLiteral(" %");
+            return D(labelEntry) + QStringLiteral("  ") + QString::number(n * 10) + QStringLiteral(" %");
     }
     return QString();
 }
@@ -240,16 +237,16 @@ bool FormatNewRQ99XParams(RQ99XSetupHost& host)
     QStringList lines = listingHead(Globals::RQ99XMeterModel, host.Text(8));
     if (flag && *flag == 1) {
         if (state == Expiry::Expired)
-            lines << dict(227) + QLatin1Char(' ');
+            lines << D(227) + QLatin1Char(' ');
         else if (state == Expiry::CheckOff)
-            lines << dict(130) + QLatin1Char(' ');
-        lines << dict(82) + Sep + dict(46) << dict(84) + Sep + host.Text(1) << dict(83) + Sep + host.Text(2)
-              << dict(44) + Sep + host.Text(7) << dict(86) + Sep + host.Text(4) << dict(45) + Sep + host.Text(6)
-              << dict(85) + Sep + host.Text(3);
+            lines << D(130) + QLatin1Char(' ');
+        lines << D(82) + Sep + D(46) << D(84) + Sep + host.Text(1) << D(83) + Sep + host.Text(2)
+              << D(44) + Sep + host.Text(7) << D(86) + Sep + host.Text(4) << D(45) + Sep + host.Text(6)
+              << D(85) + Sep + host.Text(3);
         if (!g.Message1Text.isEmpty())
             lines << QStringLiteral("    ") + g.Message1Text;
         if (buffers == 2) {
-            lines << dict(87) + Sep + host.Text(5);
+            lines << D(87) + Sep + host.Text(5);
             if (!g.Message2Text.isEmpty())
                 lines << QStringLiteral("    ") + g.Message2Text;
         }
@@ -258,7 +255,7 @@ bool FormatNewRQ99XParams(RQ99XSetupHost& host)
         if (!g.Percent2Text.isEmpty())
             lines << g.Percent2Text;
     } else {
-        lines << dict(82) + Sep + dict(47);
+        lines << D(82) + Sep + D(47);
     }
     appendListing(host, lines);
     return false;
@@ -332,11 +329,11 @@ bool FormatOldRQ99XParams(RQ99XSetupHost& host, const QString& currentModel)
 
     QStringList lines = listingHead(reported, host.Text(8));
     if (flag == 1) {
-        lines << dict(82) + Sep + dict(46) << dict(84) + Sep + host.Text(1) << dict(83) + Sep + host.Text(2)
-              << dict(44) + Sep + host.Text(7) << dict(86) + Sep + host.Text(4) << dict(45) + Sep + host.Text(6)
-              << dict(85) + Sep + host.Text(3) << dict(87) + Sep + host.Text(5);
+        lines << D(82) + Sep + D(46) << D(84) + Sep + host.Text(1) << D(83) + Sep + host.Text(2)
+              << D(44) + Sep + host.Text(7) << D(86) + Sep + host.Text(4) << D(45) + Sep + host.Text(6)
+              << D(85) + Sep + host.Text(3) << D(87) + Sep + host.Text(5);
     } else {
-        lines << dict(82) + Sep + dict(47);
+        lines << D(82) + Sep + D(47);
     }
     appendListing(host, lines);
     return false;

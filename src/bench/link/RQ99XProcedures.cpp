@@ -1,6 +1,7 @@
 #include "bench/link/RQ99XProcedures.h"
 
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "bench/link/BenchLink.h"
 #include "bench/link/RQ98XOld.h"
 #include "bench/link/RQ99X.h"
@@ -16,10 +17,7 @@ namespace {
 
 const char* const OldModels[] = {"RQ984", "RQ987", "RQ986", "RQ981"};
 
-QString dict(int n)
-{
-    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
-}
+using app::D;
 
 // The setup reading's view of the bench window and its link.
 class Host : public RQ99X::RQ99XSetupHost {
@@ -32,7 +30,7 @@ public:
             return std::nullopt;
         return m_link.Readings[2];
     }
-    void ShowWrongModel() override { platform::ui::MsgBox(dict(126), platform::ui::Mb::OKOnly); }
+    void ShowWrongModel() override { platform::ui::MsgBox(D(126), platform::ui::Mb::OKOnly); }
     void SetWrongModelState() override { Globals::CommErrorState = LinkErrorCodes::WrongModel; }
     QString Text(int n) const override { return m_link.view().text(n); }
     void SetText(int n, const QString& text) override { m_link.view().setText(n, text); }

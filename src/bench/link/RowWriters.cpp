@@ -1,6 +1,7 @@
 #include "bench/link/RowWriters.h"
 
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchColumns.h"
@@ -20,10 +21,7 @@ int readingCount(const Globals::BenchCommandSet& c)
     return workbook::ReadingCount(c.nmisure);
 }
 
-QString dict(int n)
-{
-    return n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
-}
+using app::D;
 
 bool startsErr(const QString& t)
 {
@@ -116,11 +114,11 @@ void WriteRowRQ9144(Workbook& book, int r, const ReadingTexts& t, const Globals:
             book.SetTextRC(r, workbook::ReadingColumn(k), Dashes);
             const QString e = text.trimmed().toUpper();
             if (e.contains(QLatin1String("ERR 1"))) {
-                book.SetTextRC(r, remarks, QStringLiteral("D.O. ") + dict(328));
+                book.SetTextRC(r, remarks, QStringLiteral("D.O. ") + D(328));
             } else if (e.contains(QLatin1String("ERR 3"))) {
                 const QString held = book.TextRC(r, remarks);
-                book.SetTextRC(r, remarks, held + (held.isEmpty() ? QString() : QStringLiteral("; ")) + dict(102)
-                                         + QLatin1Char(' ') + dict(328));
+                book.SetTextRC(r, remarks, held + (held.isEmpty() ? QString() : QStringLiteral("; ")) + D(102)
+                                         + QLatin1Char(' ') + D(328));
             }
         }
         Globals::DataModified = true;

@@ -56,11 +56,38 @@ LayoutSheet liveConductivity()
                             d(292, 3300), d(159, 3000), d(24, 10240)});
 }
 
+// pH readings with their mV value, and mV readings, of the RQ 776 and the
+// new-protocol RQ 987 / RQ 981 (the RQ 986 shares the mV sheet).
+LayoutSheet livePhMv()
+{
+    return sheet("  pH  ", {d(22, 3000), d(23, 2000), lit(" pH ", 2000), lit(" mV ", 2000), d(102, 2000),
+                            d(290, 3000), d(86, 2000), d(45, 2000), d(85, 2000), d(87, 2000), d(89, 2000),
+                            d(213, 2000), d(214, 2000), d(24, 10240)});
+}
+LayoutSheet liveMv()
+{
+    return sheet("  mV  ", {d(22, 3000), d(23, 2800), lit(" mV ", 2800), d(102, 2800), d(24, 20240)});
+}
+
 // The ISE sheet of the RQ 797 / KT 704 layout.
 std::vector<LayoutColumn> liveIseColumns()
 {
     return {d(22, 3000), d(23, 2800), lit(" ppm ", 2500), lit(" mV  ", 2000), T(2000), d(549, 3000),
             d(45, 3000),  d(85, 3000), d(87, 3000),        d(24, 10240)};
+}
+
+// The pH sheet and the mV and Rel mV sheet of the RQ 797 / KT 704 and the
+// KT 734 (their names and the width of the time column differ).
+LayoutSheet livePhBuffersLast(const char* name, int timeWidth)
+{
+    return sheet(name, {d(22, 3000), d(23, timeWidth), lit(" pH ", 2000), lit(" mV ", 2000), T(2000), d(290, 3000),
+                        d(86, 2000), d(45, 2000), d(85, 2000), d(87, 2000), d(89, 2000), d(24, 10240), d(213, 2000),
+                        d(214, 2000)});
+}
+LayoutSheet liveMvRelMv(const char* name)
+{
+    return sheet(name, {d(22, 3000), d(23, 2800), lit("Rel mV", 2800), lit(" mV ", 2800), T(2800), d(549, 2800),
+                        d(86, 2800), d(24, 15740)});
 }
 
 // EC, TDS and NaCl sheets of the KT 724 (time column 2000) and KT 734 (2500).
@@ -92,10 +119,7 @@ std::vector<SheetLayout> liveLayouts()
 
     // Sheets 1 pH (modes 0-2), 2 mV (3), 3 Rel mV (4), 4 conductivity (5).
     v.push_back({QStringLiteral("LiveLayoutRQ776"), false, TemperatureRule::None, false, FinalSheet::First,
-                 {sheet("  pH  ", {d(22, 3000), d(23, 2000), lit(" pH ", 2000), lit(" mV ", 2000), d(102, 2000),
-                                   d(290, 3000), d(86, 2000), d(45, 2000), d(85, 2000), d(87, 2000), d(89, 2000),
-                                   d(213, 2000), d(214, 2000), d(24, 10240)}),
-                  sheet("  mV  ", {d(22, 3000), d(23, 2800), lit(" mV ", 2800), d(102, 2800), d(24, 20240)}),
+                 {livePhMv(), liveMv(),
                   sheet("Rel mV", {d(22, 3000), d(23, 2800), lit("Rel mV", 2800), lit(" mV ", 2800), d(102, 2800),
                                    d(86, 2800), d(24, 15740)}),
                   liveConductivity()}});
@@ -113,12 +137,7 @@ std::vector<SheetLayout> liveLayouts()
     // RQ 797 and KT 704: sheets 1 pH (modes 0, 1), 2 mV and Rel mV (3, 4),
     // 3 ISE (5).
     v.push_back({QStringLiteral("LiveLayoutRQ797"), false, TemperatureRule::Unit, false, FinalSheet::First,
-                 {sheet(" pH ", {d(22, 3000), d(23, 2800), lit(" pH ", 2000), lit(" mV ", 2000), T(2000),
-                                 d(290, 3000), d(86, 2000), d(45, 2000), d(85, 2000), d(87, 2000), d(89, 2000),
-                                 d(24, 10240), d(213, 2000), d(214, 2000)}),
-                  sheet(" Rel mV ", {d(22, 3000), d(23, 2800), lit("Rel mV", 2800), lit(" mV ", 2800), T(2800),
-                                     d(549, 2800), d(86, 2800), d(24, 15740)}),
-                  sheet(" ISE ", liveIseColumns())}});
+                 {livePhBuffersLast(" pH ", 2800), liveMvRelMv(" Rel mV "), sheet(" ISE ", liveIseColumns())}});
 
     // Sheets 1 EC (mode 6), 2 TDS (7), 3 NaCl (8).
     v.push_back({QStringLiteral("LiveLayoutKT724"), false, TemperatureRule::Unit, false, FinalSheet::First,
@@ -127,12 +146,8 @@ std::vector<SheetLayout> liveLayouts()
     // Sheets 1 pH (modes 0, 1), 2 mV and Rel mV (3, 4), 3 EC (6), 4 TDS (7),
     // 5 NaCl (8).
     v.push_back({QStringLiteral("LiveLayoutKT734"), false, TemperatureRule::Unit, true, FinalSheet::First,
-                 {sheet("  pH  ", {d(22, 3000), d(23, 2500), lit(" pH ", 2000), lit(" mV ", 2000), T(2000),
-                                   d(290, 3000), d(86, 2000), d(45, 2000), d(85, 2000), d(87, 2000), d(89, 2000),
-                                   d(24, 10240), d(213, 2000), d(214, 2000)}),
-                  sheet("Rel mV", {d(22, 3000), d(23, 2800), lit("Rel mV", 2800), lit(" mV ", 2800), T(2800),
-                                   d(549, 2800), d(86, 2800), d(24, 15740)}),
-                  liveEc(2500), liveTds(2500), liveNaCl(2500)}});
+                 {livePhBuffersLast("  pH  ", 2500), liveMvRelMv("Rel mV"), liveEc(2500), liveTds(2500),
+                  liveNaCl(2500)}});
 
     // Sheets 1 dissolved oxygen in ppm (mode 10), 2 in percent (9).
     v.push_back({QStringLiteral("LiveLayoutKT754"), false, TemperatureRule::Unit, false, FinalSheet::First,
@@ -148,10 +163,7 @@ std::vector<SheetLayout> liveLayouts()
     // RQ 987 and RQ 981: sheets 1 pH (modes 0-2), 2 mV (3), 3 Rel mV (4),
     // 4 conductivity (5).
     v.push_back({QStringLiteral("LiveLayoutRQ987New"), false, TemperatureRule::None, false, FinalSheet::First,
-                 {sheet("  pH  ", {d(22, 3000), d(23, 2000), lit(" pH ", 2000), lit(" mV ", 2000), d(102, 2000),
-                                   d(290, 3000), d(86, 2000), d(45, 2000), d(85, 2000), d(87, 2000), d(89, 2000),
-                                   d(213, 2000), d(214, 2000), d(24, 10240)}),
-                  sheet("  mV  ", {d(22, 3000), d(23, 2800), lit(" mV ", 2800), d(102, 2800), d(24, 20240)}),
+                 {livePhMv(), liveMv(),
                   sheet("Rel mV", {d(22, 3000), d(23, 3000), lit("Rel mV", 3000), lit(" mV ", 3000), d(102, 3000),
                                    d(86, 3000), d(24, 15740)}),
                   liveConductivity()}});
@@ -161,7 +173,7 @@ std::vector<SheetLayout> liveLayouts()
                  {sheet("  pH  ", {d(22, 3000), d(23, 2000), lit(" pH ", 2000), lit(" mV ", 2000), d(102, 2000),
                                    d(290, 3000), d(86, 2000), d(45, 2000), d(85, 2000), d(87, 2000), d(89, 2000),
                                    d(24, 10240)}),
-                  sheet("  mV  ", {d(22, 3000), d(23, 2800), lit(" mV ", 2800), d(102, 2800), d(24, 20240)}),
+                  liveMv(),
                   sheet("Rel mV", {d(22, 3000), d(23, 2800), lit("Rel mV", 2800), lit(" mV ", 2800), d(102, 2800),
                                    d(24, 15740)}),
                   sheet("  ppm  ", {d(22, 3000), d(23, 2000), lit(" ppm ", 2500), lit(" mV  ", 2000), d(102, 2000),

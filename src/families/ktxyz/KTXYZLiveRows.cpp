@@ -5,6 +5,7 @@
 
 #include "app/Globals.h"
 #include "app/Temperature.h"
+#include "bench/ModelGroups.h"
 #include "bench/link/BenchLink.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
@@ -177,18 +178,6 @@ using namespace liverows;
 
 // ---- sheets -----------------------------------------------------------------
 
-namespace {
-
-bool oneOf(const QString& m, std::initializer_list<const char*> names)
-{
-    for (const char* n : names)
-        if (m == QLatin1String(n))
-            return true;
-    return false;
-}
-
-} // namespace
-
 int LiveRowSheet(const QString& model, int16_t mode, bool newProtocol)
 {
     const QString m = model.trimmed();
@@ -196,17 +185,17 @@ int LiveRowSheet(const QString& model, int16_t mode, bool newProtocol)
     const bool ph2 = mode == 0 || mode == 1;   // pH to 0.001, 0.01
     if (m == QLatin1String("RQ 779") || (m == QLatin1String("RQ 984") && newProtocol))
         return ph3 ? 1 : 0;
-    if (m == QLatin1String("RQ 776") || (newProtocol && oneOf(m, {"RQ 987", "RQ 986", "RQ 981"}))) {
+    if (m == QLatin1String("RQ 776") || (newProtocol && bench::IsOneOf(m, {"RQ 987", "RQ 986", "RQ 981"}))) {
         if (ph3)
             return 1;
         return mode >= 3 && mode <= 5 ? mode - 1 : 0;   // mV, Rel mV, conductivity or ISE
     }
-    if (oneOf(m, {"RQ 794", "RQ 799"})) {
+    if (bench::IsOneOf(m, {"RQ 794", "RQ 799"})) {
         if (ph2)
             return 1;
         return mode >= 3 && mode <= 5 ? mode - 1 : 0;   // mV, Rel mV, ISE
     }
-    if (oneOf(m, {"RQ 797", "KT 704"})) {
+    if (bench::IsOneOf(m, {"RQ 797", "KT 704"})) {
         if (ph2)
             return 1;
         return mode == 3 || mode == 4 ? 2 : mode == 5 ? 3 : 0;
@@ -288,26 +277,37 @@ QString separatorOf(const Row& r, int col)
     return r.text(col).isEmpty() ? QString() : QStringLiteral("; ");
 }
 
-// Status text of the pH rows.
-void choosePhStatus()
+// A value cell by the range character of its reading: the value in range
+// ("R"); "----" over ("O") or under ("U"), with the limit word and the
+// limit's text in the remark column (after a remark already there, if
+// `append`). Any other character writes nothing.
+void rangedText(const Row& r, const QString& range, int col, const QString& value, int remark, const QString& overLimit,
+                const QString& underLimit, bool append)
 {
-    const QString& f = Globals::ReadingFlagText;
-    if (f == QLatin1String("0"))
-        Globals::RowStatusText = D(295);
-    else if (f == QLatin1String("1"))
-        Globals::RowStatusText = D(294);
+    const bool over = range == QLatin1String("O");
+    if (range == QLatin1String("R")) {
+        r.text(col, value);
+        return;
+    }
+    if (!over && range != QLatin1String("U"))
+        return;
+    r.text(col, dashes());
+    const QString limit = over ? D(228) + overLimit : D(219) + underLimit;
+    r.text(remark, append ? r.text(remark) + separatorOf(r, remark) + limit : limit);
 }
 
-// Status text of the conductivity and ISE rows.
-void chooseFifthStatus()
+// The status text of a row: the dictionary entry listed for the reading's
+// flag ("0" the first, "1" the second, ...); a flag not listed keeps the
+// status text as it is.
+void chooseStatus(std::initializer_list<int> entryOfFlag)
 {
-    const QString& f = Globals::ReadingFlagText;
-    if (f == QLatin1String("0"))
-        Globals::RowStatusText = D(296);
-    else if (f == QLatin1String("1"))
-        Globals::RowStatusText = D(294);
-    else if (f == QLatin1String("2"))
-        Globals::RowStatusText = D(295);
+    int flag = 0;
+    for (int n : entryOfFlag) {
+        if (Globals::ReadingFlagText == QString::number(flag++)) {
+            Globals::RowStatusText = D(n);
+            return;
+        }
+    }
 }
 
 void phRow(const TextModel& m, int mode, const Row& r)
@@ -318,34 +318,17 @@ void phRow(const TextModel& m, int mode, const Row& r)
     }
     const QString& raw1 = Globals::ReadingRaw1;
     const QString ph = Numeric(raw1) ? basic::Format(basic::Val(raw1), QString::fromLatin1(kPhMask[mode])) : dashes();
-    const QString range1 = RangeOf(Globals::ReadingRange1);
-    if (range1 == QLatin1String("R")) {
-        r.text(3, ph);
-    } else if (range1 == QLatin1String("O")) {
-        r.text(3, dashes());
-        r.text(m.phRemark, D(228) + u' ' + QString::fromLatin1(kPhHigh[mode]) + u' ' + r.caption(0));
-    } else if (range1 == QLatin1String("U")) {
-        r.text(3, dashes());
-        r.text(m.phRemark, D(219) + u' ' + QString::fromLatin1(kPhLow[mode]) + u' ' + r.caption(0));
-    }
+    rangedText(r, RangeOf(Globals::ReadingRange1), 3, ph, m.phRemark,
+               u' ' + QString::fromLatin1(kPhHigh[mode]) + u' ' + r.caption(0),
+               u' ' + QString::fromLatin1(kPhLow[mode]) + u' ' + r.caption(0), false);
     int col = 4;
     if (m.mv) {
-        const QString sep = separatorOf(r, m.phRemark);
-        const QString mv = mvText(Globals::ReadingRaw2);
-        const QString range2 = RangeOf(Globals::ReadingRange2);
-        if (range2 == QLatin1String("R")) {
-            r.text(4, mv);
-        } else if (range2 == QLatin1String("O")) {
-            r.text(4, dashes());
-            r.text(m.phRemark, r.text(m.phRemark) + sep + D(228) + QStringLiteral(" 2000 ") + r.caption(1));
-        } else if (range2 == QLatin1String("U")) {
-            r.text(4, dashes());
-            r.text(m.phRemark, r.text(m.phRemark) + sep + D(219) + QStringLiteral(" -2000 ") + r.caption(1));
-        }
+        rangedText(r, RangeOf(Globals::ReadingRange2), 4, mvText(Globals::ReadingRaw2), m.phRemark,
+                   QStringLiteral(" 2000 ") + r.caption(1), QStringLiteral(" -2000 ") + r.caption(1), true);
         col = 5;
     }
     r.text(col, tenthsText(m.mv ? Globals::ReadingRawTemp : Globals::ReadingRaw2));
-    choosePhStatus();
+    chooseStatus({295, 294});
     r.text(col + 1, Globals::RowStatusText);
     const GlpRecord& g = Globals::GlpData;
     r.text(col + 2, g.PhOffset);
@@ -361,17 +344,8 @@ void mvRow(const Row& r)
         failed(r, 4);
         return;
     }
-    const QString mv = mvText(Globals::ReadingRaw1);
-    const QString range1 = RangeOf(Globals::ReadingRange1);
-    if (range1 == QLatin1String("R")) {
-        r.text(3, mv);
-    } else if (range1 == QLatin1String("O")) {
-        r.text(3, dashes());
-        r.text(5, D(228) + QStringLiteral(" 2000 ") + r.caption(0));
-    } else if (range1 == QLatin1String("U")) {
-        r.text(3, dashes());
-        r.text(5, D(219) + QStringLiteral(" -2000 ") + r.caption(0));
-    }
+    rangedText(r, RangeOf(Globals::ReadingRange1), 3, mvText(Globals::ReadingRaw1), 5,
+               QStringLiteral(" 2000 ") + r.caption(0), QStringLiteral(" -2000 ") + r.caption(0), false);
     r.text(4, tenthsText(Globals::ReadingRaw2));
 }
 
@@ -383,33 +357,16 @@ void relMvRow(const TextModel& m, const Row& r)
     }
     const bool fixed = m.rel == RelMvRemarks::FixedTexts;
     const int remark = fixed ? 6 : 7;
+    // The fixed texts name the limit; the others repeat the value shown.
     const QString rel = mvText(Globals::ReadingRaw1);
-    const QString range1 = RangeOf(Globals::ReadingRange1);
-    if (range1 == QLatin1String("R")) {
-        r.text(3, rel);
-    } else if (range1 == QLatin1String("O")) {
-        r.text(3, dashes());
-        r.text(remark, fixed ? D(228) + QStringLiteral(" 2000 Rel mV")
-                             : D(228) + u' ' + rel + u' ' + r.caption(0));
-    } else if (range1 == QLatin1String("U")) {
-        r.text(3, dashes());
-        r.text(remark, fixed ? D(219) + QStringLiteral(" -2000 Rel mV")
-                             : D(219) + u' ' + rel + u' ' + r.caption(0));
-    }
-    const QString sep = separatorOf(r, remark);
+    const QString relShown = u' ' + rel + u' ' + r.caption(0);
+    rangedText(r, RangeOf(Globals::ReadingRange1), 3, rel, remark,
+               fixed ? QStringLiteral(" 2000 Rel mV") : relShown, fixed ? QStringLiteral(" -2000 Rel mV") : relShown,
+               false);
     const QString mv = mvText(Globals::ReadingRaw2);
-    const QString range2 = RangeOf(Globals::ReadingRange2);
-    if (range2 == QLatin1String("R")) {
-        r.text(4, mv);
-    } else if (range2 == QLatin1String("O")) {
-        r.text(4, dashes());
-        r.text(remark, r.text(remark) + sep
-                           + (fixed ? D(228) + QStringLiteral(" 2000 mV") : D(228) + u' ' + mv + u' ' + r.caption(1)));
-    } else if (range2 == QLatin1String("U")) {
-        r.text(4, dashes());
-        r.text(remark, r.text(remark) + sep
-                           + (fixed ? D(219) + QStringLiteral(" -2000 mV") : D(219) + u' ' + mv + u' ' + r.caption(1)));
-    }
+    const QString mvShown = u' ' + mv + u' ' + r.caption(1);
+    rangedText(r, RangeOf(Globals::ReadingRange2), 4, mv, remark, fixed ? QStringLiteral(" 2000 mV") : mvShown,
+               fixed ? QStringLiteral(" -2000 mV") : mvShown, true);
     r.text(5, tenthsText(Globals::ReadingRawTemp));
     if (!fixed)
         r.text(6, Globals::GlpData.RelMvOffset);
@@ -470,7 +427,7 @@ void conductivityRow(const Row& r)
             r.text(4, shown);
         }
     }
-    chooseFifthStatus();
+    chooseStatus({296, 294, 295});
     r.text(5, Globals::RowStatusText);
     const GlpRecord& g = Globals::GlpData;
     r.text(6, g.EcCalStandard);
@@ -484,32 +441,13 @@ void iseRow(const Row& r)
         failed(r, 4);
         return;
     }
-    if (Numeric(Globals::ReadingRaw1)) {
-        const QString range1 = RangeOf(Globals::ReadingRange1);
-        if (range1 == QLatin1String("R")) {
-            r.text(3, Globals::ReadingText1);
-        } else if (range1 == QLatin1String("O")) {
-            r.text(3, dashes());
-            r.text(10, D(228) + QStringLiteral(" 19999 ppm"));
-        } else if (range1 == QLatin1String("U")) {
-            r.text(3, dashes());
-            r.text(10, D(219) + QStringLiteral(" 0.000 ppm"));
-        }
-    }
-    const QString sep = separatorOf(r, 10);
-    const QString mv = mvText(Globals::ReadingRaw2);
-    const QString range2 = RangeOf(Globals::ReadingRange2);
-    if (range2 == QLatin1String("R")) {
-        r.text(4, mv);
-    } else if (range2 == QLatin1String("O")) {
-        r.text(4, dashes());
-        r.text(10, r.text(10) + sep + D(228) + QStringLiteral(" 2000 ") + r.caption(1));
-    } else if (range2 == QLatin1String("U")) {
-        r.text(4, dashes());
-        r.text(10, r.text(10) + sep + D(219) + QStringLiteral(" -2000 ") + r.caption(1));
-    }
+    if (Numeric(Globals::ReadingRaw1))
+        rangedText(r, RangeOf(Globals::ReadingRange1), 3, Globals::ReadingText1, 10, QStringLiteral(" 19999 ppm"),
+                   QStringLiteral(" 0.000 ppm"), false);
+    rangedText(r, RangeOf(Globals::ReadingRange2), 4, mvText(Globals::ReadingRaw2), 10,
+               QStringLiteral(" 2000 ") + r.caption(1), QStringLiteral(" -2000 ") + r.caption(1), true);
     r.text(5, tenthsText(Globals::ReadingRawTemp));
-    chooseFifthStatus();
+    chooseStatus({296, 294, 295});
     r.text(6, Globals::RowStatusText);
     const GlpRecord& g = Globals::GlpData;
     r.text(7, g.IseSlope);

@@ -44,16 +44,22 @@ enum class CondWriter { KT724, RQ79X };
 // its unit with its first numeric value, so its column never mixes units.
 std::array<bool, 9> g_unitLatched{};
 
+// The KT 724 remark of a value out of range: the limit word, the value and
+// its unit text; the wide-range text for any other range.
+QString kt724Remark(const QString& range, const QString& r, const QString& unit)
+{
+    if (range == QLatin1String("O"))
+        return D(228) + u' ' + r + unit;
+    if (range == QLatin1String("U"))
+        return D(219) + u' ' + r + unit;
+    return D(448);
+}
+
 QString ecRemark(CondWriter w, const QString& range, const QString& r, bool mS)
 {
     const QString unit = mS ? QStringLiteral("mS; ") : D(304) + QStringLiteral("; ");
-    if (w == CondWriter::KT724) {
-        if (range == QLatin1String("O"))
-            return D(228) + u' ' + r + unit;
-        if (range == QLatin1String("U"))
-            return D(219) + u' ' + r + unit;
-        return D(448);
-    }
+    if (w == CondWriter::KT724)
+        return kt724Remark(range, r, unit);
     if (range == QLatin1String("O"))
         return D(228) + u' ' + r + u' ' + unit;
     if (range == QLatin1String("U"))
@@ -63,14 +69,8 @@ QString ecRemark(CondWriter w, const QString& range, const QString& r, bool mS)
 
 QString tdsRemark(CondWriter w, const QString& range, const QString& r, bool gL)
 {
-    if (w == CondWriter::KT724) {
-        const QString unit = gL ? QStringLiteral(" g/L; ") : QStringLiteral(" ppm; ");
-        if (range == QLatin1String("O"))
-            return D(228) + u' ' + r + unit;
-        if (range == QLatin1String("U"))
-            return D(219) + u' ' + r + unit;
-        return D(448);
-    }
+    if (w == CondWriter::KT724)
+        return kt724Remark(range, r, gL ? QStringLiteral(" g/L; ") : QStringLiteral(" ppm; "));
     if (range == QLatin1String("O"))
         return D(228) + u' ' + r + u' ' + (gL ? QStringLiteral("g/l; ") : QStringLiteral("ppm; "));
     if (range == QLatin1String("U"))
@@ -88,32 +88,40 @@ QString naclRemark(CondWriter w, const QString& range)
     return D(448);
 }
 
-// A calibration cell: the entry, then (or, for the RQ 79X writer, first)
-// the number format of its text.
-void calibrationCell(CondWriter w, const Row& r, int col, const QString& entered, QString t)
+// An entry and its number format: the KT 724 writer formats the cell after
+// the entry, the RQ 79X writer before it.
+void formattedEntry(CondWriter w, const Row& r, int col, const QString& entered, const QString& mask)
 {
-    double divisor = 1;
-    int16_t mode = 6;
     if (w == CondWriter::RQ79X)
-        r.format(col, FormatValueText(t, t, divisor, mode));
+        r.format(col, mask);
     r.entry(col, entered);
     if (w == CondWriter::KT724)
-        r.format(col, FormatValueText(t, t, divisor, mode));
+        r.format(col, mask);
+}
+
+// A cell without number format: a text for the KT 724 writer, an entry for
+// the RQ 79X writer.
+void plainCell(CondWriter w, const Row& r, int col, const QString& t)
+{
+    if (w == CondWriter::KT724)
+        r.text(col, t);
+    else
+        r.entry(col, t);
+}
+
+// A calibration cell: the entry and the number format of its text.
+void calibrationCell(CondWriter w, const Row& r, int col, const QString& entered, const QString& t)
+{
+    formattedEntry(w, r, col, entered, FormatValueText(t, t, 1, 6));
 }
 
 // kind: 6 EC, 7 TDS, 8 NaCl.
 void conductivityRow(CondWriter w, int kind, const Row& r)
 {
-    const bool kt724 = w == CondWriter::KT724;
     const int remark = kind == 6 ? 9 : 10;
     if (!r.good) {
-        if (kt724) {
-            r.text(3, dashes());
-            r.text(4, dashes());
-        } else {
-            r.entry(3, dashes());
-            r.entry(4, dashes());
-        }
+        plainCell(w, r, 3, dashes());
+        plainCell(w, r, 4, dashes());
         return;
     }
     const QString& raw1 = Globals::ReadingRaw1;
@@ -148,28 +156,13 @@ void conductivityRow(CondWriter w, int kind, const Row& r)
             value = NumberText(x);
         }
         if (range == QLatin1String("R")) {
-            int16_t mode = int16_t(kind);
-            if (kind == 8) {
-                const QString n = NumberText(ReadNumber(Globals::ReadingText1));
-                if (!kt724)
-                    r.format(3, QStringLiteral("####0.0"));
-                r.entry(3, n);
-                if (kt724)
-                    r.format(3, QStringLiteral("####0.0"));
-            } else {
-                const QString mask = FormatValueText(raw1, value, divisor, mode);
-                if (!kt724)
-                    r.format(3, mask);
-                r.entry(3, NumberText(ReadNumber(value)));
-                if (kt724)
-                    r.format(3, mask);
-            }
-        } else if (range == QLatin1String("O") || range == QLatin1String("U") || range == QLatin1String("W")) {
-            const QString dash = dashes();
-            if (kt724)
-                r.text(3, dash);
+            if (kind == 8)
+                formattedEntry(w, r, 3, NumberText(ReadNumber(Globals::ReadingText1)), QStringLiteral("####0.0"));
             else
-                r.entry(3, dash);
+                formattedEntry(w, r, 3, NumberText(ReadNumber(value)),
+                               FormatValueText(raw1, value, divisor, int16_t(kind)));
+        } else if (range == QLatin1String("O") || range == QLatin1String("U") || range == QLatin1String("W")) {
+            plainCell(w, r, 3, dashes());
             const QString n = NumberText(ReadNumber(raw1));
             const QString& flag = Globals::ReadingRange2;
             QString text;
@@ -179,27 +172,16 @@ void conductivityRow(CondWriter w, int kind, const Row& r)
                 text = tdsRemark(w, range, n, flag == QLatin1String("0"));
             else
                 text = naclRemark(w, range);
-            if (kt724)
-                r.text(remark, text);
-            else
-                r.entry(remark, text);
+            plainCell(w, r, remark, text);
         }
     }
 
     // Temperature.
     const QString& raw2 = Globals::ReadingRaw2;
-    if (Numeric(raw2)) {
-        const QString t = TemperatureText(raw2);
-        if (!kt724)
-            r.format(4, Decimals(1));
-        r.entry(4, t);
-        if (kt724)
-            r.format(4, Decimals(1));
-    } else if (kt724) {
-        r.text(4, dashes());
-    } else {
-        r.entry(4, dashes());
-    }
+    if (Numeric(raw2))
+        formattedEntry(w, r, 4, TemperatureText(raw2), Decimals(1));
+    else
+        plainCell(w, r, 4, dashes());
 
     // Temperature compensation.
     const QString& f = Globals::ReadingFlagText;
@@ -207,10 +189,11 @@ void conductivityRow(CondWriter w, int kind, const Row& r)
                        : f == QLatin1String("1") ? QStringLiteral("ATC")
                        : f == QLatin1String("2") ? QStringLiteral("MTC")
                                                  : QString();
-    if (kt724 && kind != 6)
-        r.text(5, tc);
-    else
+    // The EC rows of both writers enter it.
+    if (kind == 6)
         r.entry(5, tc);
+    else
+        plainCell(w, r, 5, tc);
 
     if (Globals::ReadingBit4 == 0)
         r.text(remark, r.text(remark) + D(550));
@@ -300,41 +283,67 @@ void appendRemark(const Row& r, int col, const QString& text)
     r.entry(col, r.entry(col) + text);
 }
 
+// "----" in columns 3 to last, the cells of a failed reading.
+void failed(const Row& r, int last)
+{
+    for (int col = 3; col <= last; ++col)
+        r.entry(col, dashes());
+}
+
+// A value entry by the range character of its reading: inRange() in range
+// ("R"); "----" over ("O") or under ("U"), with the limit word and the
+// limit's text set in the remark column, or added to it if `append`; and,
+// where the reading has a wide range ("W"), "----" with its remark. Any
+// other character writes nothing.
+void rangedEntry(const Row& r, const QString& range, int col, const std::function<void()>& inRange, int remark,
+                 const QString& overLimit, const QString& underLimit, bool append, bool wide = false)
+{
+    const bool over = range == QLatin1String("O");
+    if (range == QLatin1String("R")) {
+        inRange();
+    } else if (over || range == QLatin1String("U")) {
+        r.entry(col, dashes());
+        const QString limit = over ? D(228) + overLimit : D(219) + underLimit;
+        if (append)
+            appendRemark(r, remark, limit);
+        else
+            r.entry(remark, limit);
+    } else if (wide && range == QLatin1String("W")) {
+        r.entry(col, dashes());
+        r.entry(remark, D(448));
+    }
+}
+
+// The mV value of the second field in column 4: its size's format, then the
+// value by the second range character, its limit remarks added to the
+// remark column and ended with `ending`.
+void mvEntry(const Row& r, const QString& value, bool pointOnly, int remark, const QString& ending)
+{
+    mvFormat(r, 4, Globals::ReadingRaw2, pointOnly);
+    rangedEntry(r, RangeOf(Globals::ReadingRange2), 4, [&] { r.entry(4, numberOf(value, pointOnly)); }, remark,
+                QStringLiteral(" 2000 mV") + ending, QStringLiteral(" -2000 mV") + ending, true);
+}
+
 void phEntryRow(const EntryColumns& c, int mode, const Row& r)
 {
     if (!r.good) {
-        for (int col = 3; col <= 5; ++col)
-            r.entry(col, dashes());
+        failed(r, 5);
         return;
     }
     const QString zeros = mode == 0 ? QStringLiteral("000 pH; ") : QStringLiteral("00 pH; ");
-    const QString range1 = RangeOf(Globals::ReadingRange1);
-    if (range1 == QLatin1String("R")) {
+    const auto ph = [&] {
         r.format(3, Decimals(mode == 0 ? 3 : 2));
         r.entry(3, numberOf(valueText(Globals::ReadingRaw1), false));
         if (Globals::RQ79XWarning)
             r.entry(c.phRemark, D(422) + QStringLiteral("; "));
-    } else if (range1 == QLatin1String("O")) {
-        r.entry(3, dashes());
-        r.entry(c.phRemark, D(228) + QStringLiteral(" 16") + Globals::DecimalSep + zeros);
-    } else if (range1 == QLatin1String("U")) {
-        r.entry(3, dashes());
-        r.entry(c.phRemark, D(219) + QStringLiteral(" -2") + Globals::DecimalSep + zeros);
-    }
+    };
+    rangedEntry(r, RangeOf(Globals::ReadingRange1), 3, ph, c.phRemark,
+                QStringLiteral(" 16") + Globals::DecimalSep + zeros, QStringLiteral(" -2") + Globals::DecimalSep + zeros,
+                false);
 
     const QString& raw2 = Globals::ReadingRaw2;
     const QString mv = !Numeric(raw2) ? dashes() : mode == 0 ? NumberText(basic::Val(raw2)) : raw2;
-    mvFormat(r, 4, raw2, false);
-    const QString range2 = RangeOf(Globals::ReadingRange2);
-    if (range2 == QLatin1String("R")) {
-        r.entry(4, numberOf(mv, false));
-    } else if (range2 == QLatin1String("O")) {
-        r.entry(4, dashes());
-        appendRemark(r, c.phRemark, D(228) + QStringLiteral(" 2000 mV; "));
-    } else if (range2 == QLatin1String("U")) {
-        r.entry(4, dashes());
-        appendRemark(r, c.phRemark, D(219) + QStringLiteral(" -2000 mV; "));
-    }
+    mvEntry(r, mv, false, c.phRemark, QStringLiteral("; "));
     temperatureCell(r, 5);
     chooseStatus(true);
     r.entry(6, Globals::RowStatusText);
@@ -374,8 +383,7 @@ void mvEntryRow(const EntryColumns& c, const Row& r)
             r.entry(c.mvRemark, D(219) + QStringLiteral(" -2000 mv; "));
         temperatureCell(r, c.mvTemp);
     } else {
-        for (int col = 3; col <= c.mvTemp; ++col)
-            r.entry(col, dashes());
+        failed(r, c.mvTemp);
     }
     chooseStatus(false);
     if (c.relStatus)
@@ -389,34 +397,14 @@ void mvEntryRow(const EntryColumns& c, const Row& r)
 void relMvEntryRow(const EntryColumns& c, const Row& r)
 {
     if (!r.good) {
-        for (int col = 3; col <= 5; ++col)
-            r.entry(col, dashes());
+        failed(r, 5);
         return;
     }
     const QString& raw1 = Globals::ReadingRaw1;
     mvFormat(r, 3, raw1, false);
-    const QString range1 = RangeOf(Globals::ReadingRange1);
-    if (range1 == QLatin1String("R")) {
-        r.entry(3, numberOf(valueText(raw1), false));
-    } else if (range1 == QLatin1String("O")) {
-        r.entry(3, dashes());
-        r.entry(c.relRemark, D(228) + QStringLiteral(" 2000 Rel mV; "));
-    } else if (range1 == QLatin1String("U")) {
-        r.entry(3, dashes());
-        r.entry(c.relRemark, D(219) + QStringLiteral(" -2000 Rel mV; "));
-    }
-    const QString& raw2 = Globals::ReadingRaw2;
-    mvFormat(r, 4, raw2, false);
-    const QString range2 = RangeOf(Globals::ReadingRange2);
-    if (range2 == QLatin1String("R")) {
-        r.entry(4, numberOf(valueText(raw2), false));
-    } else if (range2 == QLatin1String("O")) {
-        r.entry(4, dashes());
-        appendRemark(r, c.relRemark, D(228) + QStringLiteral(" 2000 mV"));
-    } else if (range2 == QLatin1String("U")) {
-        r.entry(4, dashes());
-        appendRemark(r, c.relRemark, D(219) + QStringLiteral(" -2000 mV"));
-    }
+    rangedEntry(r, RangeOf(Globals::ReadingRange1), 3, [&] { r.entry(3, numberOf(valueText(raw1), false)); },
+                c.relRemark, QStringLiteral(" 2000 Rel mV; "), QStringLiteral(" -2000 Rel mV; "), false);
+    mvEntry(r, valueText(Globals::ReadingRaw2), false, c.relRemark, QString());
     temperatureCell(r, 5);
     chooseStatus(false);
     if (c.relStatus)
@@ -428,39 +416,19 @@ void relMvEntryRow(const EntryColumns& c, const Row& r)
 void iseEntryRow(const Row& r)
 {
     if (!r.good) {
-        r.entry(3, dashes());
-        r.entry(4, dashes());
+        failed(r, 4);
         return;
     }
     const QString& raw1 = Globals::ReadingRaw1;
     if (Numeric(raw1)) {
-        const QString range1 = RangeOf(Globals::ReadingRange1);
-        if (range1 == QLatin1String("R")) {
+        const auto ise = [&] {
             r.format(3, MakeDecimalsFormat(raw1));
             r.entry(3, NumberText(basic::Val(raw1)));
-        } else if (range1 == QLatin1String("O")) {
-            r.entry(3, dashes());
-            r.entry(10, D(228) + QStringLiteral(" 19999 ppm; "));
-        } else if (range1 == QLatin1String("U")) {
-            r.entry(3, dashes());
-            r.entry(10, D(219) + QStringLiteral(" 0") + Globals::DecimalSep + QStringLiteral("001 ppm; "));
-        } else if (range1 == QLatin1String("W")) {
-            r.entry(3, dashes());
-            r.entry(10, D(448));
-        }
+        };
+        rangedEntry(r, RangeOf(Globals::ReadingRange1), 3, ise, 10, QStringLiteral(" 19999 ppm; "),
+                    QStringLiteral(" 0") + Globals::DecimalSep + QStringLiteral("001 ppm; "), false, true);
     }
-    const QString& raw2 = Globals::ReadingRaw2;
-    mvFormat(r, 4, raw2, true);
-    const QString range2 = RangeOf(Globals::ReadingRange2);
-    if (range2 == QLatin1String("R")) {
-        r.entry(4, numberOf(valueText(raw2), true));
-    } else if (range2 == QLatin1String("O")) {
-        r.entry(4, dashes());
-        appendRemark(r, 10, D(228) + QStringLiteral(" 2000 mV; "));
-    } else if (range2 == QLatin1String("U")) {
-        r.entry(4, dashes());
-        appendRemark(r, 10, D(219) + QStringLiteral(" -2000 mV; "));
-    }
+    mvEntry(r, valueText(Globals::ReadingRaw2), true, 10, QStringLiteral("; "));
     temperatureCell(r, 5);
     chooseStatus(false);
     r.entry(6, Globals::RowStatusText);
@@ -478,8 +446,7 @@ void iseEntryRow(const Row& r)
 void oxygenRow(bool ppm, const Row& r)
 {
     if (!r.good) {
-        r.entry(3, dashes());
-        r.entry(4, dashes());
+        failed(r, 4);
         return;
     }
     const QString sepD = Globals::DecimalSep;

@@ -165,20 +165,27 @@ using logrows::ArrayOnSheet;
 using logrows::Cells;
 using logrows::LogFields;
 
+namespace {
+
+// The texts of a row, from column 1 on.
+void textRow(const Cells& c, std::initializer_list<QString> texts)
+{
+    int col = 1;
+    for (const QString& t : texts)
+        c.text(col++, t);
+}
+
+} // namespace
+
 void LoadRQ794LogDataIntoF1Book()
 {
     // pH records on sheet 1, mV and Rel mV records on sheet 2.
     const auto ph = [](const Cells& c, const LogFields& f) {
-        const QString cols[] = {f.LogDate, f.LogTime,    f.Value,  f.MilliVolts, f.Temperature,
-                                f.TcModeText, f.Offset, f.Slope, f.Remarks};
-        for (int j = 0; j < 9; ++j)
-            c.text(j + 1, cols[j]);
+        textRow(c, {f.LogDate, f.LogTime, f.Value, f.MilliVolts, f.Temperature, f.TcModeText, f.Offset, f.Slope,
+                    f.Remarks});
     };
     const auto mv = [](const Cells& c, const LogFields& f) {
-        const QString cols[] = {f.LogDate,    f.LogTime, f.Value,  f.MilliVolts,
-                                f.Temperature, f.TcModeText, f.Offset, f.Remarks};
-        for (int j = 0; j < 8; ++j)
-            c.text(j + 1, cols[j]);
+        textRow(c, {f.LogDate, f.LogTime, f.Value, f.MilliVolts, f.Temperature, f.TcModeText, f.Offset, f.Remarks});
     };
     logrows::RunRowFrame({{1, 1, ph}, {3, 2, mv}});
 }
@@ -189,30 +196,21 @@ namespace {
 // minute the meter stored.
 void rq98xPh(const Cells& c, const LogFields& f)
 {
-    const QString cols[] = {f.LogDate,     f.LogTimeSeconds, f.Value, f.MilliVolts,
-                            f.Temperature, f.Offset,         f.Slope, f.Remarks};
-    for (int j = 0; j < 8; ++j)
-        c.text(j + 1, cols[j]);
+    textRow(c, {f.LogDate, f.LogTimeSeconds, f.Value, f.MilliVolts, f.Temperature, f.Offset, f.Slope, f.Remarks});
 }
 void rq98xMv(const Cells& c, const LogFields& f)
 {
-    const QString cols[] = {f.LogDate, f.LogTimeSeconds, f.Value, f.MilliVolts, f.Temperature, f.Offset, f.Remarks};
-    for (int j = 0; j < 7; ++j)
-        c.text(j + 1, cols[j]);
+    textRow(c, {f.LogDate, f.LogTimeSeconds, f.Value, f.MilliVolts, f.Temperature, f.Offset, f.Remarks});
 }
 // The ISE sheet of the RQ 986 shows the slope where the others show the offset.
 void rq986Ise(const Cells& c, const LogFields& f)
 {
-    const QString cols[] = {f.LogDate, f.LogTimeSeconds, f.Value, f.MilliVolts, f.Temperature, f.Slope, f.Remarks};
-    for (int j = 0; j < 7; ++j)
-        c.text(j + 1, cols[j]);
+    textRow(c, {f.LogDate, f.LogTimeSeconds, f.Value, f.MilliVolts, f.Temperature, f.Slope, f.Remarks});
 }
 // The RQ 984 keeps its temperature where the others keep the mV reading.
 void rq984Ph(const Cells& c, const LogFields& f)
 {
-    const QString cols[] = {f.LogDate, f.LogTimeSeconds, f.Value, f.MilliVolts, f.Offset, f.Slope, f.Remarks};
-    for (int j = 0; j < 7; ++j)
-        c.text(j + 1, cols[j]);
+    textRow(c, {f.LogDate, f.LogTimeSeconds, f.Value, f.MilliVolts, f.Offset, f.Slope, f.Remarks});
 }
 
 } // namespace

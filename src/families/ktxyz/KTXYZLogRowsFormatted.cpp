@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
+#include <vector>
 
 namespace KTXYZCode {
 
@@ -54,27 +55,29 @@ QString timeEntry(const QString& logTime)
     return t.isValid() ? t.toString(QStringLiteral("hh:mm:ss")) : QString();
 }
 
-// Date and time cells: the entry of the converted text (nothing for a text
-// that is no date or time) and the format, in the given order.
+// The date cell (column 1, format kind 1) or the time cell (2, kind 2): the
+// entry of the converted text (nothing for a text that is no date or time)
+// and the format, in the given order.
+void stampCell(const Cells& c, int col, const QString& entry, const QString& mask, bool formatFirst)
+{
+    if (formatFirst)
+        c.format(col, col, mask);
+    if (!entry.isEmpty())
+        c.entry(col, entry);
+    if (!formatFirst)
+        c.format(col, col, mask);
+}
 void dateCell(const Cells& c, const LogFields& f, bool formatFirst)
 {
-    const QString mask = QStringLiteral("yyyy/mm/dd");
-    if (formatFirst)
-        c.format(1, 1, mask);
-    if (const QString e = dateEntry(f.LogDate); !e.isEmpty())
-        c.entry(1, e);
-    if (!formatFirst)
-        c.format(1, 1, mask);
+    stampCell(c, 1, dateEntry(f.LogDate), QStringLiteral("yyyy/mm/dd"), formatFirst);
 }
-void timeCell(const Cells& c, const LogFields& f, bool formatFirst)
+
+// The date and time cells of a record, each formatted before or after its
+// entry.
+void dateTimeCells(const Cells& c, const LogFields& f, bool formatFirst)
 {
-    const QString mask = QStringLiteral("hh:mm:ss");
-    if (formatFirst)
-        c.format(2, 2, mask);
-    if (const QString e = timeEntry(f.LogTime); !e.isEmpty())
-        c.entry(2, e);
-    if (!formatFirst)
-        c.format(2, 2, mask);
+    dateCell(c, f, formatFirst);
+    stampCell(c, 2, timeEntry(f.LogTime), QStringLiteral("hh:mm:ss"), formatFirst);
 }
 
 // An entered cell followed by its number format.
@@ -159,11 +162,71 @@ UnitColumn tdsSheetEcColumn(const Cells& c)
             [sheet](int16_t code) { SetECHeading(sheet, code, 5); }, 6};
 }
 
+// ---- pH, mV, Rel mV and ISE records of the RQ 797 / KT 704 and KT 734 -----
+
+// Date and time, the value in column 3 by its rule, the mV value by its size
+// and the temperature with one decimal, the mode text, the calibration values with one decimal from
+// column 7 on, then the remarks. What differs per model and record kind:
+struct ProbeRow {
+    bool formatFirst;                                 // date and time formatted before their entries
+    void (*value)(const Cells&, const LogFields&);    // column 3
+    bool modeAsText;                                  // column 6 a text, else an entry
+    std::vector<QString LogFields::*> calibration;    // from column 7
+    bool remarksAsText;                               // else an entry
+};
+
+void probeRow(const ProbeRow& p, const Cells& c, const LogFields& f)
+{
+    dateTimeCells(c, f, p.formatFirst);
+    p.value(c, f);
+    entryWithMask(c, 4, f.MilliVolts, masked(GetWideValueMask, f.MilliVolts));
+    entryWithMask(c, 5, f.Temperature, sepMask("###0", 1));
+    if (p.modeAsText)
+        c.text(6, f.TcModeText);
+    else
+        c.entry(6, f.TcModeText);
+    int col = 7;
+    for (QString LogFields::*field : p.calibration)
+        entryWithMask(c, col++, f.*field, sepMask("###0", 1));
+    if (p.remarksAsText)
+        c.text(col, f.Remarks);
+    else
+        c.entry(col, f.Remarks);
+}
+
+// The value rules of column 3.
+void twoDecimalsValue(const Cells& c, const LogFields& f)
+{
+    entryWithMask(c, 3, f.Value, sepMask("###0", 2));
+}
+void wideValue(const Cells& c, const LogFields& f)
+{
+    entryWithMask(c, 3, f.Value, masked(GetWideValueMask, f.Value));
+}
+void sizedValue(const Cells& c, const LogFields& f)
+{
+    entryWithMask(c, 3, f.Value, masked(GetValueFormatMask, f.Value));
+}
+void decimalsValue(const Cells& c, const LogFields& f)
+{
+    entryWithMask(c, 3, LogValueEntry(f.Value), masked(GetDecimalsMask, f.Value));
+}
+
+const ProbeRow kRQ797Ph{true, twoDecimalsValue, false, {&LogFields::Offset, &LogFields::Slope}, false};
+const ProbeRow kRQ797Mv{true, wideValue, false, {&LogFields::Offset}, false};
+const ProbeRow kRQ797Ise{true, sizedValue, false, {&LogFields::Slope}, false};
+const ProbeRow kKT734Ph{false, decimalsValue, false, {&LogFields::Offset, &LogFields::Slope}, true};
+const ProbeRow kKT734RelMv{false, wideValue, true, {&LogFields::Offset}, false};
+
+std::function<void(const Cells&, const LogFields&)> rowOf(const ProbeRow& p)
+{
+    return [&p](const Cells& c, const LogFields& f) { probeRow(p, c, f); };
+}
+
 // EC records of the KT 724 (sheet 1) and the KT 734 (sheet 3).
 void ecRow(const Cells& c, const LogFields& f)
 {
-    dateCell(c, f, false);
-    timeCell(c, f, false);
+    dateTimeCells(c, f, false);
     unitStep(c, 3, f.Value, f.UnitFlag, ecColumn(c, 3));
     entryWithMask(c, 4, f.MilliVolts, sepMask("###0", 1));
     c.text(5, f.TcModeText);
@@ -177,8 +240,7 @@ void ecRow(const Cells& c, const LogFields& f)
 // TDS records of the KT 724 (sheet 2) and the KT 734 (sheet 4).
 void tdsRow(const Cells& c, const LogFields& f)
 {
-    dateCell(c, f, false);
-    timeCell(c, f, false);
+    dateTimeCells(c, f, false);
     unitStep(c, 3, f.Value, f.UnitFlag, tdsColumn(c));
     entryWithMask(c, 4, f.MilliVolts, sepMask("###0", 1));
     unitStep(c, 5, f.Temperature, f.UnitFlag, tdsSheetEcColumn(c));
@@ -196,39 +258,7 @@ void tdsRow(const Cells& c, const LogFields& f)
 
 void LoadRQ797LogDataIntoF1Book()
 {
-    const auto common = [](const Cells& c, const LogFields& f) {
-        dateCell(c, f, true);
-        timeCell(c, f, true);
-    };
-    const auto ph = [common](const Cells& c, const LogFields& f) {
-        common(c, f);
-        entryWithMask(c, 3, f.Value, sepMask("###0", 2));
-        entryWithMask(c, 4, f.MilliVolts, masked(GetWideValueMask, f.MilliVolts));
-        entryWithMask(c, 5, f.Temperature, sepMask("###0", 1));
-        c.entry(6, f.TcModeText);
-        entryWithMask(c, 7, f.Offset, sepMask("###0", 1));
-        entryWithMask(c, 8, f.Slope, sepMask("###0", 1));
-        c.entry(9, f.Remarks);
-    };
-    const auto mv = [common](const Cells& c, const LogFields& f) {
-        common(c, f);
-        entryWithMask(c, 3, f.Value, masked(GetWideValueMask, f.Value));
-        entryWithMask(c, 4, f.MilliVolts, masked(GetWideValueMask, f.MilliVolts));
-        entryWithMask(c, 5, f.Temperature, sepMask("###0", 1));
-        c.entry(6, f.TcModeText);
-        entryWithMask(c, 7, f.Offset, sepMask("###0", 1));
-        c.entry(8, f.Remarks);
-    };
-    const auto ise = [common](const Cells& c, const LogFields& f) {
-        common(c, f);
-        entryWithMask(c, 3, f.Value, masked(GetValueFormatMask, f.Value));
-        entryWithMask(c, 4, f.MilliVolts, masked(GetWideValueMask, f.MilliVolts));
-        entryWithMask(c, 5, f.Temperature, sepMask("###0", 1));
-        c.entry(6, f.TcModeText);
-        entryWithMask(c, 7, f.Slope, sepMask("###0", 1));
-        c.entry(8, f.Remarks);
-    };
-    logrows::RunRowFrame({{1, 1, ph}, {3, 2, mv}, {4, 3, ise}});
+    logrows::RunRowFrame({{1, 1, rowOf(kRQ797Ph)}, {3, 2, rowOf(kRQ797Mv)}, {4, 3, rowOf(kRQ797Ise)}});
 }
 
 // ---- KT 724 -----------------------------------------------------------------------
@@ -264,30 +294,8 @@ void LoadKT724LogDataIntoF1Book()
 
 void LoadKT734LogDataIntoF1Book()
 {
-    const auto ph = [](const Cells& c, const LogFields& f) {
-        dateCell(c, f, false);
-        timeCell(c, f, false);
-        entryWithMask(c, 3, LogValueEntry(f.Value), masked(GetDecimalsMask, f.Value));
-        entryWithMask(c, 4, f.MilliVolts, masked(GetWideValueMask, f.MilliVolts));
-        entryWithMask(c, 5, f.Temperature, sepMask("###0", 1));
-        c.entry(6, f.TcModeText);
-        entryWithMask(c, 7, f.Offset, sepMask("###0", 1));
-        entryWithMask(c, 8, f.Slope, sepMask("###0", 1));
-        c.text(9, f.Remarks);
-    };
-    const auto relMv = [](const Cells& c, const LogFields& f) {
-        dateCell(c, f, false);
-        timeCell(c, f, false);
-        entryWithMask(c, 3, f.Value, masked(GetWideValueMask, f.Value));
-        entryWithMask(c, 4, f.MilliVolts, masked(GetWideValueMask, f.MilliVolts));
-        entryWithMask(c, 5, f.Temperature, sepMask("###0", 1));
-        c.text(6, f.TcModeText);
-        entryWithMask(c, 7, f.Offset, sepMask("###0", 1));
-        c.entry(8, f.Remarks);
-    };
     const auto nacl = [](const Cells& c, const LogFields& f) {
-        dateCell(c, f, false);
-        timeCell(c, f, false);
+        dateTimeCells(c, f, false);
         entryWithMask(c, 3, f.Value, sepMask("####0", 1));
         entryWithMask(c, 4, f.MilliVolts, sepMask("###0", 1));
         entryWithMask(c, 5, f.Temperature, QStringLiteral("###0.0"));
@@ -297,7 +305,8 @@ void LoadKT734LogDataIntoF1Book()
         c.text(9, f.Extra3);
         c.text(10, f.Remarks);
     };
-    logrows::RunRowFrame({{1, 1, ph}, {3, 2, relMv}, {7, 3, ecRow}, {8, 4, tdsRow}, {9, 5, nacl}});
+    logrows::RunRowFrame(
+        {{1, 1, rowOf(kKT734Ph)}, {3, 2, rowOf(kKT734RelMv)}, {7, 3, ecRow}, {8, 4, tdsRow}, {9, 5, nacl}});
 }
 
 // ---- KT 754 -----------------------------------------------------------------------
@@ -306,8 +315,7 @@ void LoadKT754LogDataIntoF1Book()
 {
     const auto row = [](int valueDecimals) {
         return [valueDecimals](const Cells& c, const LogFields& f) {
-            dateCell(c, f, true);
-            timeCell(c, f, true);
+            dateTimeCells(c, f, true);
             entryWithMask(c, 3, f.Value, sepMask("###0", valueDecimals));
             entryWithMask(c, 4, f.MilliVolts, sepMask("###0", 1));
             entryWithMask(c, 5, f.Offset, QStringLiteral("###0"));

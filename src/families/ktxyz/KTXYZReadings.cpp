@@ -171,6 +171,14 @@ int16_t divisor(int row, int field)
     return Globals::ReadingFieldDivisors[size_t(row)][size_t(field)];
 }
 
+// The first value, the second value and the temperature on the panel.
+void showReading()
+{
+    setLcd(0, Globals::ReadingText1);
+    setLcd(1, Globals::ReadingText2);
+    setLcd(2, Globals::ReadingTempText);
+}
+
 // ---- one-digit header ------------------------------------------------------------------
 
 enum class Mode5 { None, Conductivity, Ise };
@@ -275,9 +283,7 @@ void decodeOneDigit(const OneDigitStyle& st)
             ReadingText2 = rangeTested(ReadingRange2, UO, f.f[1], [&] { return rule700(f.f[1], divisor(1, 2)); },
                                        ReadingText2);
             ReadingTempText = tenthsTemperature(f.f[2], divisor(1, 3), st.leadingNumberTemp);
-            setLcd(0, ReadingText1);
-            setLcd(1, ReadingText2);
-            setLcd(2, ReadingTempText);
+            showReading();
             return;
         }
         if (!st.phWithMv)
@@ -307,9 +313,7 @@ void decodeOneDigit(const OneDigitStyle& st)
             ReadingText2 = rangeTested(ReadingRange2, UO, f.f[1], [&] { return rule700(f.f[1], divisor(row, 2)); },
                                        ReadingText2);
             ReadingTempText = tenthsTemperature(f.f[2], divisor(row, 3), st.leadingNumberTemp);
-            setLcd(0, ReadingText1);
-            setLcd(1, ReadingText2);
-            setLcd(2, ReadingTempText);
+            showReading();
             return;
         }
         if (mode == 5 && st.mode5 == Mode5::Conductivity) {
@@ -344,6 +348,28 @@ void decodeOneDigit(const OneDigitStyle& st)
 bool isModel(const char* name)
 {
     return Globals::CurrentModel.trimmed() == QLatin1String(name);
+}
+
+// The steps every two-digit decoder shares: the reply kept as the last
+// reading's, "----" shown for a refusal, else characters 1 to 4 read (the
+// reading's mode and the flags byte) and the model's own steps run with the
+// reply and the flags. A step that fails keeps what was set before it.
+void decodeTwoDigit(const std::function<void(const QString& r, int16_t flags)>& steps)
+{
+    using namespace Globals;
+    const QString r = LastSample.Reply;
+    LastReadingReply = r;
+    try {
+        if (isRefusal(r)) {
+            setValues(Dashes, Dashes, Dashes, QString());
+            return;
+        }
+        ReadingMode = basic::CInt(Mid(r, 1, 2));
+        QString flagsText = Mid(r, 3, 2);
+        steps(r, Util::HexPairToByte(flagsText));
+    } catch (const basic::RuntimeError&) {
+        // What was set so far stays.
+    }
 }
 
 // The parameter re-read (flags bit value 2) of the KT 704, KT 724 and KT 734:
@@ -453,17 +479,8 @@ void LcdRefreshRQ986New()
 
 void LcdRefreshKT7X4()
 {
-    using namespace Globals;
-    const QString r = LastSample.Reply;
-    LastReadingReply = r;
-    try {
-        if (isRefusal(r)) {
-            setValues(Dashes, Dashes, Dashes, QString());
-            return;
-        }
-        ReadingMode = basic::CInt(Mid(r, 1, 2));
-        QString flagsText = Mid(r, 3, 2);
-        const int16_t flags = Util::HexPairToByte(flagsText);
+    decodeTwoDigit([](const QString& r, int16_t flags) {
+        using namespace Globals;
         const int16_t mode = ReadingMode;
         int start = 7;
         bool temperatureHidden = false;
@@ -504,9 +521,7 @@ void LcdRefreshKT7X4()
             ReadingText2 = rangeTested(ReadingRange2, UO, f.f[1], [&] { return rule700(f.f[1], divisor(row, 2)); },
                                        ReadingText2);
             ReadingTempText = degreesTemperature(f.f[2]);
-            setLcd(0, ReadingText1);
-            setLcd(1, ReadingText2);
-            setLcd(2, ReadingTempText);
+            showReading();
         } else if (mode == 3) {
             const Fields f = cut(r, start, 2);
             ReadingRaw1 = f.f[0];
@@ -526,9 +541,7 @@ void LcdRefreshKT7X4()
             ReadingText2 = rangeTested(ReadingRange2, UO, f.f[1], [&] { return rule700(f.f[1], divisor(4, 2)); },
                                        ReadingText2);
             ReadingTempText = degreesTemperature(f.f[2]);
-            setLcd(0, ReadingText1);
-            setLcd(1, ReadingText2);
-            setLcd(2, ReadingTempText);
+            showReading();
         } else if (mode >= 6 && mode <= 8) {
             const Fields f = cut(r, start, mode - 1);
             ReadingRaw1 = f.f[0];
@@ -560,24 +573,13 @@ void LcdRefreshKT7X4()
         }
         if (flags & 1)
             calibrationReRead();
-    } catch (const basic::RuntimeError&) {
-        // What was set so far stays.
-    }
+    });
 }
 
 void LcdRefreshKT754()
 {
-    using namespace Globals;
-    const QString r = LastSample.Reply;
-    LastReadingReply = r;
-    try {
-        if (isRefusal(r)) {
-            setValues(Dashes, Dashes, Dashes, QString());
-            return;
-        }
-        ReadingMode = basic::CInt(Mid(r, 1, 2));
-        QString flagsText = Mid(r, 3, 2);
-        const int16_t flags = Util::HexPairToByte(flagsText);
+    decodeTwoDigit([](const QString& r, int16_t flags) {
+        using namespace Globals;
         ReadingFlagText = (flags & 16) ? QStringLiteral("1") : QStringLiteral("0");
         ReadingRange1 = Mid(r, 5, 1);
         ReadingRange2 = Mid(r, 6, 1);
@@ -606,9 +608,7 @@ void LcdRefreshKT754()
             else
                 RequestSampleRAS();
         }
-    } catch (const basic::RuntimeError&) {
-        // What was set so far stays.
-    }
+    });
 }
 
 } // namespace KTXYZCode

@@ -7,12 +7,14 @@
 #include "app/InstrumentDatabase.h"
 #include "app/WindowCatalog.h"
 #include "bench/BenchHooks.h"
+#include "bench/Fbench.h"
 #include "bench/link/FbenchLink.h"
 #include "bench/link/BenchCommands.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/PortMap.h"
 #include "workbook/WorkbookGlobals.h"
 
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -77,12 +79,17 @@ LoopBench::LoopBench(const Globals::BenchCommandSet& row) : start(clock->now())
 
 LoopBench::~LoopBench()
 {
-    basic::PassOver([this] {
+    TearDownLoopBench(view, Device);
+}
+
+void TearDownLoopBench(TestView& view, const QString& device)
+{
+    basic::PassOver([&view] {
         if (view.port.PortOpen())
             view.port.setPortOpen(false);
     });
     platform::comm::setPortLookup({});
-    platform::comm::unregisterLoopDevice(Device);
+    platform::comm::unregisterLoopDevice(device);
     Globals::CloseInstrWorkspace();
 }
 
@@ -138,4 +145,16 @@ WindowRoad::~WindowRoad()
 void WindowRoad::writeIni(const char* section, const char* key, const QString& value) const
 {
     ArkiFunz::WriteIni(QString::fromLatin1(section), QString::fromLatin1(key), value, Globals::IniPath);
+}
+
+QString LoadAndConnect(bench::Fbench& w, const platform::ui::ScriptedPrompts& script)
+{
+    w.Form_Load();
+    w.show();
+    w.b_connect->click();
+    if (!script.finished())
+        return script.report();
+    if (!w.MSComm1->PortOpen())
+        return QStringLiteral("the port is closed after Connect");
+    return QString();
 }

@@ -16,10 +16,17 @@
 namespace platform::comm {
 class LoopPeer;
 }
+namespace bench {
+class Fbench;
+}
 
 // The row of a model in the shipped instr.mdb (fails the test when missing).
 Globals::BenchCommandSet shippedRow(const QString& model);
 sim::BenchRow simRow(const Globals::BenchCommandSet& row);
+
+// The end of a loop-link bench fixture: the bench port closed, the loop
+// device and the port routes forgotten, the instrument database closed.
+void TearDownLoopBench(TestView& view, const QString& device);
 
 struct LoopBench {
     explicit LoopBench(const QString& model);
@@ -58,6 +65,10 @@ private:
     void setUp(const QString& model);
     QTemporaryDir m_dir;
 };
+
+// Loads and shows the bench window and clicks Connect. Empty when every
+// scripted box was answered and the port is open; otherwise what went wrong.
+QString LoadAndConnect(bench::Fbench& w, const platform::ui::ScriptedPrompts& script);
 
 // The workbook layer's view of the same window.
 class WorkbookSide : public sim::HeadlessWorkbookSide {

@@ -55,11 +55,5 @@ KtBench::KtBench(const QString& model, const QString& firmware) : meter(model, f
 
 KtBench::~KtBench()
 {
-    basic::PassOver([this] {
-        if (view.port.PortOpen())
-            view.port.setPortOpen(false);
-    });
-    platform::comm::setPortLookup({});
-    platform::comm::unregisterLoopDevice(Device);
-    Globals::CloseInstrWorkspace();
+    TearDownLoopBench(view, Device);
 }

@@ -5,12 +5,12 @@
 // the virtual clock, and once over a pseudo-terminal with metersim and the
 // real clock.
 #include "BenchFixture.h"
+#include "MeterSimFixture.h"
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
 #include "bench/link/RQ99X.h"
 #include "bench/link/RQ99XProcedures.h"
 #include "platform/basic/Regional.h"
-#include "platform/comm/PortMap.h"
 #include "platform/ui/CommonDialog.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Workbook.h"
@@ -48,6 +48,22 @@ void resetRunGlobals()
     Globals::PortableMode = 0;
     Globals::AppProductName = QStringLiteral("8944");
     Globals::AppVersionText = QStringLiteral("1.0.0");
+}
+
+// The bench window on COM1 at 9600 baud with the model selected and an
+// empty sheet of 100 rows, before Connect over a pseudo-terminal.
+void onPort1(TestView& view, const QString& model)
+{
+    view.port.setCommPort(1);
+    view.port.setSettings(QStringLiteral("9600,n,8,1"));
+    view.modelText = model;
+    Globals::CurrentModel = view.modelText;
+    Globals::AppPath = QStringLiteral(APP_BIN_DIR "/");
+    Globals::SheetRow = 0;
+    Globals::MaxSamples = 100;
+    Globals::DataModified = false;
+    Globals::CommErrorState = 0;
+    Globals::SampleBusy = false;
 }
 
 // Saves the bench workbook as Excel 5 and opens it again as the bench
@@ -201,33 +217,17 @@ private Q_SLOTS:
     void overPtyWithMetersim()
     {
         QTemporaryDir dir;
-        QProcess tool;
-        tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"),
-                   {"--db", QStringLiteral(APP_BIN_DIR "/instr.mdb"), "--model", "PH 647", "--asleep",
-                    "--script", "PH?=ERR 6", "--script", "TE?=\\x18"});
-        QVERIFY(tool.waitForStarted());
-        QVERIFY(tool.waitForReadyRead(10000));
-        const QString device = QString::fromLocal8Bit(tool.readLine()).trimmed();
-        QVERIFY(device.startsWith(QLatin1String("/dev/")));
+        MeterSim sim(QStringLiteral("table"), QStringLiteral("PH 647"),
+                     {"--asleep", "--script", "PH?=ERR 6", "--script", "TE?=\\x18"});
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
 
         TestView view;
         resetRunGlobals();
         Link link(view);
         WorkbookSide side(view);
         platform::ui::ScriptedPrompts prompts;
-        platform::comm::setPortLookup([device](const QString& key) {
-            return key == QLatin1String("COM1") ? device : QString();
-        });
-        view.port.setCommPort(1);
-        view.port.setSettings(QStringLiteral("9600,n,8,1"));
-        view.modelText = QStringLiteral("PH 647");
-        Globals::CurrentModel = view.modelText;
-        Globals::AppPath = QStringLiteral(APP_BIN_DIR "/");
-        Globals::SheetRow = 0;
-        Globals::MaxSamples = 100;
-        Globals::DataModified = false;
-        Globals::CommErrorState = 0;
-        Globals::SampleBusy = false;
+        sim.routePort(1);
+        onPort1(view, QStringLiteral("PH 647"));
 
         link.b_connect_Click();
         QVERIFY2(prompts.asked().isEmpty(), qPrintable(prompts.report()));
@@ -279,10 +279,8 @@ private Q_SLOTS:
         link.b_connect_Click();
         QVERIFY(!view.port.PortOpen());
         QVERIFY2(prompts.finished(), qPrintable(prompts.report()));
-        platform::comm::setPortLookup({});
         Globals::CloseInstrWorkspace();
-        tool.terminate();
-        QVERIFY(tool.waitForFinished(10000));
+        QVERIFY(sim.stop(10000));
     }
 
     // An RQ 99X served by metersim from its shipped row: the connect reads
@@ -297,13 +295,8 @@ private Q_SLOTS:
     void rq99xOverPtyWithMetersim()
     {
         QFETCH(QString, firmware);
-        QProcess tool;
-        tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"),
-                   {"--db", QStringLiteral(APP_BIN_DIR "/instr.mdb"), "--model", "RQ 996", "--firmware", firmware});
-        QVERIFY(tool.waitForStarted());
-        QVERIFY(tool.waitForReadyRead(10000));
-        const QString device = QString::fromLocal8Bit(tool.readLine()).trimmed();
-        QVERIFY(device.startsWith(QLatin1String("/dev/")));
+        MeterSim sim(QStringLiteral("table"), QStringLiteral("RQ 996"), {"--firmware", firmware});
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
 
         TestView view;
         resetRunGlobals();
@@ -316,19 +309,8 @@ private Q_SLOTS:
         } infoLabel;
         RegisterRQ99XProcedures(link, infoLabel);
         platform::ui::ScriptedPrompts prompts;
-        platform::comm::setPortLookup([device](const QString& key) {
-            return key == QLatin1String("COM1") ? device : QString();
-        });
-        view.port.setCommPort(1);
-        view.port.setSettings(QStringLiteral("9600,n,8,1"));
-        view.modelText = QStringLiteral("RQ 996");
-        Globals::CurrentModel = view.modelText;
-        Globals::AppPath = QStringLiteral(APP_BIN_DIR "/");
-        Globals::SheetRow = 0;
-        Globals::MaxSamples = 100;
-        Globals::DataModified = false;
-        Globals::CommErrorState = 0;
-        Globals::SampleBusy = false;
+        sim.routePort(1);
+        onPort1(view, QStringLiteral("RQ 996"));
 
         link.b_connect_Click();
         QVERIFY2(prompts.asked().isEmpty(), qPrintable(prompts.report()));
@@ -358,10 +340,8 @@ private Q_SLOTS:
         QVERIFY2(prompts.finished(), qPrintable(prompts.report()));
         QVERIFY(infoLabel.caption.contains(QLatin1String("RQ 996")));
         WithdrawRQ99XProcedures();
-        platform::comm::setPortLookup({});
         Globals::CloseInstrWorkspace();
-        tool.terminate();
-        QVERIFY(tool.waitForFinished(10000));
+        QVERIFY(sim.stop(10000));
     }
 };
 

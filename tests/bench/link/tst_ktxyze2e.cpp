@@ -89,12 +89,8 @@ private Q_SLOTS:
         WindowRoad road(QStringLiteral("KT 704"), sim.device());
         PromptsSkippingUnbuilt prompts;
         bench::Fbench w;
-        w.Form_Load();
-        w.show();
-
-        w.b_connect->click();
-        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
-        QVERIFY(w.MSComm1->PortOpen());
+        const QString connectFailure = LoadAndConnect(w, prompts.script);
+        QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
         QCOMPARE(Globals::FirmwareVersion, QStringLiteral("01105"));
 
         sim::KTXYZMeter same(QStringLiteral("KT 704"));

@@ -44,6 +44,19 @@ void decode(const QString& model)
         KTXYZCode::LcdRefreshKT7X4();
 }
 
+// Decodes `text` on the open link of the bench with re-reads allowed or
+// not, the meter answering `command` with `answer` (empty: its usual reply).
+void decodeOnOpenLink(KtBench& b, const QString& model, const QString& text, bool allow, const QString& command,
+                      const QString& answer)
+{
+    b.open();
+    if (!answer.isEmpty())
+        b.meter.replies.insert(command, answer);
+    Globals::AllowReRead = allow;
+    Globals::LastSample.Reply = text;
+    decode(model);
+}
+
 bool oneDigit(const QString& model)
 {
     return model.startsWith(QLatin1String("RQ 77")) || model.startsWith(QLatin1String("RQ 98"));
@@ -298,14 +311,9 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(QString, lcd0);
         KtBench b(model);
-        b.open();
-        if (!glp.isEmpty())
-            b.meter.replies.insert(QStringLiteral("GLP"), glp);
-        Globals::AllowReRead = allow;
         Globals::PrevReadingMode = int16_t(mode < 0 || mode > 7 ? 1 : mode);
         b.view.lcds[0] = QStringLiteral("a");
-        Globals::LastSample.Reply = text;
-        decode(model);
+        decodeOnOpenLink(b, model, text, allow, QStringLiteral("GLP"), glp);
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
         QCOMPARE(b.commands(), sent);
         QCOMPARE(WrittenReports().join(QLatin1Char(' ')), reports);
@@ -349,13 +357,8 @@ private Q_SLOTS:
         QFETCH(QString, sent);
         QFETCH(QString, reports);
         KtBench b(model);
-        b.open();
-        if (!inf.isEmpty())
-            b.meter.replies.insert(QStringLiteral("INF"), inf);
-        Globals::AllowReRead = allow;
         Globals::PrevReadingMode = int16_t(text.left(2).toInt());
-        Globals::LastSample.Reply = text;
-        decode(model);
+        decodeOnOpenLink(b, model, text, allow, QStringLiteral("INF"), inf);
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
         QCOMPARE(b.commands(), sent);
         QCOMPARE(WrittenReports().join(QLatin1Char(' ')), reports);

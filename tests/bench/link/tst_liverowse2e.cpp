@@ -201,11 +201,8 @@ private Q_SLOTS:
         WindowRoad road(model, sim.device());
         PromptsSkippingUnbuilt prompts;
         bench::Fbench w;
-        w.Form_Load();
-        w.show();
-        w.b_connect->click();
-        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
-        QVERIFY(w.MSComm1->PortOpen());
+        const QString connectFailure = LoadAndConnect(w, prompts.script);
+        QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
 
         Globals::AutologPeriod = 1;
         w.b_autolog->click();

@@ -65,11 +65,8 @@ private Q_SLOTS:
         const sim::LogMemory log = sim::LogMemory::Generate(model, records, firmware);
         {
             bench::Fbench w;
-            w.Form_Load();
-            w.show();
-            w.b_connect->click();
-            QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
-            QVERIFY(w.MSComm1->PortOpen());
+            const QString connectFailure = LoadAndConnect(w, prompts.script);
+            QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
             w.tmr_lcd->stop();
             Globals::SheetRow = 0;
             if (logButton)

@@ -4,20 +4,11 @@
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "glp/GlpRecord.h"
-#include "platform/basic/Regional.h"
 #include "workbook/WorkbookGlobals.h"
-
-void SetDecimalSeparator(const QString& sep)
-{
-    Globals::DecimalSep = sep;
-    basic::regional().sDecimal = sep;
-    basic::regional().sThousand = sep == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(",");
-}
 
 LiveRowsBench::LiveRowsBench(const QString& m, const QString& sep) : model(m)
 {
-    for (int n = 1; n < Globals::DictTexts.size(); ++n)
-        Globals::DictTexts[n] = QStringLiteral("<%1>").arg(n);
+    StubDictionary(QStringLiteral("<%1>"));
     SetDecimalSeparator(sep);
     Globals::CurrentModel = m;
     Globals::FirmwareVersion = QStringLiteral("1103");   // new protocol

@@ -2,6 +2,8 @@
 // KTXYZ family, with "." and "," as the regional decimal separator.
 #include "families/ktxyz/KTXYZFormats.h"
 
+#include "StubBench.h"
+
 #include "app/Globals.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/Regional.h"
@@ -21,9 +23,7 @@ public:
     explicit Separator(const QString& sep)
         : m_regional(basic::regional().sDecimal), m_thousand(basic::regional().sThousand), m_global(Globals::DecimalSep)
     {
-        basic::regional().sDecimal = sep;
-        basic::regional().sThousand = sep == u"," ? QStringLiteral(".") : QStringLiteral(",");
-        Globals::DecimalSep = sep;
+        SetDecimalSeparator(sep);
     }
     ~Separator()
     {
@@ -44,28 +44,6 @@ QString withSep(QString mask, const QString& sep)
     return mask;
 }
 
-// Only the bench workbook is used by the title writers.
-class BookOnlyWindow : public workbook::BenchWindow {
-public:
-    platform::book::Workbook book;
-    platform::book::Workbook& F1Book1() override { return book; }
-    platform::book::Workbook& F1Book2() override { return book; }
-    platform::ui::CommonDialog& dlg_lot() override { std::abort(); }
-    bool timerEnabled() const override { return false; }
-    void enable_timer(bool) override {}
-    bool modelListEnabled() const override { return true; }
-    void setModelListEnabled(bool) override {}
-    void hideInstInfo() override {}
-    void enableLogCmd() override {}
-    void showOperations() override {}
-    void SetModeFromSelectedSheet() override {}
-    int nmisure() const override { return 0; }
-    QString um(int) const override { return {}; }
-    int screenWidthTwips() const override { return 0; }
-    void setBookWidth(int) override {}
-    void repaintGraph() override {}
-};
-
 } // namespace
 
 class TestKtxyzFormats : public QObject {
@@ -73,9 +51,7 @@ class TestKtxyzFormats : public QObject {
 private Q_SLOTS:
     void init()
     {
-        Globals::DictTexts = QStringList();
-        for (int i = 0; i < 600; ++i)
-            Globals::DictTexts << QStringLiteral("d%1").arg(i);
+        StubDictionary(QStringLiteral("d%1"));
         Globals::DictTexts[304] = QStringLiteral("µS");
     }
 
@@ -258,40 +234,40 @@ private Q_SLOTS:
 
     void headings()
     {
-        BookOnlyWindow w;
+        StubBenchWindow w;
         workbook::setBenchWindow(&w);
-        w.book.SetNumSheets(3);
+        w.book1.SetNumSheets(3);
         for (int sheet = 1; sheet <= 3; ++sheet) {
-            w.book.SetSheet(sheet);
-            w.book.SetMaxCol(6);
+            w.book1.SetSheet(sheet);
+            w.book1.SetMaxCol(6);
             for (int c = 1; c <= 6; ++c)
-                w.book.SetColText(c, QStringLiteral("t%1").arg(c));
+                w.book1.SetColText(c, QStringLiteral("t%1").arg(c));
         }
-        w.book.SetSheet(1);
+        w.book1.SetSheet(1);
 
         SetECHeading(QStringLiteral("2"), 1, 5);
-        QCOMPARE(w.book.Sheet(), 2);
-        QCOMPARE(w.book.ColText(5), QStringLiteral("EC ( µS )"));
+        QCOMPARE(w.book1.Sheet(), 2);
+        QCOMPARE(w.book1.ColText(5), QStringLiteral("EC ( µS )"));
         SetECHeading(QStringLiteral("3"), 0, 3);
-        QCOMPARE(w.book.Sheet(), 3);
-        QCOMPARE(w.book.ColText(3), QStringLiteral("EC ( mS )"));
+        QCOMPARE(w.book1.Sheet(), 3);
+        QCOMPARE(w.book1.ColText(3), QStringLiteral("EC ( mS )"));
         SetECHeading(QStringLiteral("2"), 2, 3);
-        QCOMPARE(w.book.Sheet(), 2);
-        QCOMPARE(w.book.ColText(3), QStringLiteral("t3"));
+        QCOMPARE(w.book1.Sheet(), 2);
+        QCOMPARE(w.book1.ColText(3), QStringLiteral("t3"));
         // A sheet the workbook lacks is passed over; the title goes to the
         // current sheet.
         SetECHeading(QStringLiteral("9"), 0, 4);
-        QCOMPARE(w.book.Sheet(), 2);
-        QCOMPARE(w.book.ColText(4), QStringLiteral("EC ( mS )"));
+        QCOMPARE(w.book1.Sheet(), 2);
+        QCOMPARE(w.book1.ColText(4), QStringLiteral("EC ( mS )"));
 
         SetTDSHeading(1, 0);
-        QCOMPARE(w.book.Sheet(), 1);
-        QCOMPARE(w.book.ColText(3), QStringLiteral("TDS ( g/L )"));
+        QCOMPARE(w.book1.Sheet(), 1);
+        QCOMPARE(w.book1.ColText(3), QStringLiteral("TDS ( g/L )"));
         SetTDSHeading(3, 1);
-        QCOMPARE(w.book.ColText(3), QStringLiteral("TDS ( ppm )"));
+        QCOMPARE(w.book1.ColText(3), QStringLiteral("TDS ( ppm )"));
         SetTDSHeading(2, 5);
-        QCOMPARE(w.book.Sheet(), 2);
-        QCOMPARE(w.book.ColText(3), QStringLiteral("t3"));
+        QCOMPARE(w.book1.Sheet(), 2);
+        QCOMPARE(w.book1.ColText(3), QStringLiteral("t3"));
         workbook::setBenchWindow(nullptr);
     }
 };

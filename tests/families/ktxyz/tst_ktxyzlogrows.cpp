@@ -3,6 +3,7 @@
 // the value text -> cell type and number format of each model, the units of
 // the EC and TDS sheets, and the seconds spread of the RQ 98X records. The
 // sheets are laid out by the models' own log layouts.
+#include "StubBench.h"
 #include "app/Firmware.h"
 #include "app/Globals.h"
 #include "app/ShellGlobals.h"
@@ -11,7 +12,6 @@
 #include "logs/LogRecords.h"
 #include "platform/basic/Regional.h"
 #include "platform/book/Workbook.h"
-#include "platform/ui/CommonDialog.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -21,29 +21,6 @@
 using platform::book::Workbook;
 
 namespace {
-
-// The bench window as far as the log writers and layouts need it.
-class FakeBench : public workbook::BenchWindow {
-public:
-    Workbook book1, book2;
-    platform::ui::CommonDialog dialog;
-    Workbook& F1Book1() override { return book1; }
-    Workbook& F1Book2() override { return book2; }
-    platform::ui::CommonDialog& dlg_lot() override { return dialog; }
-    bool timerEnabled() const override { return false; }
-    void enable_timer(bool) override {}
-    bool modelListEnabled() const override { return true; }
-    void setModelListEnabled(bool) override {}
-    void hideInstInfo() override {}
-    void enableLogCmd() override {}
-    void showOperations() override {}
-    void SetModeFromSelectedSheet() override {}
-    int nmisure() const override { return 1; }
-    QString um(int) const override { return {}; }
-    int screenWidthTwips() const override { return 15360; }
-    void setBookWidth(int) override {}
-    void repaintGraph() override {}
-};
 
 // A record from "key=value;..." with the keys v (Value), mv (MilliVolts, or
 // the temperature of conductivity records), t (Temperature, or their EC
@@ -103,13 +80,6 @@ QString formatOf(const Workbook& book, int row, int col)
     return book.CellStyleRC(row, col).format;
 }
 
-void setDictionary()
-{
-    Globals::DictTexts.fill(QString());
-    for (int n = 1; n < Globals::DictTexts.size(); ++n)
-        Globals::DictTexts[n] = QStringLiteral("d%1").arg(n);
-}
-
 void setSeparators(const QString& decimal)
 {
     basic::RegionalSettings r;
@@ -130,7 +100,7 @@ void setSeparators(const QString& decimal)
 
 class TestKtxyzLogRows : public QObject {
     Q_OBJECT
-    std::unique_ptr<FakeBench> m_bench;
+    std::unique_ptr<StubBenchWindow> m_bench;
 
     Workbook& book() { return m_bench->book1; }
 
@@ -138,7 +108,8 @@ class TestKtxyzLogRows : public QObject {
     // the given reading mode.
     void start(const QString& model, int readingMode = 0)
     {
-        m_bench = std::make_unique<FakeBench>();
+        m_bench = std::make_unique<StubBenchWindow>();
+        m_bench->measures = 1;
         workbook::setBenchWindow(m_bench.get());
         Globals::CurrentModel = model;
         Globals::FirmwareVersion = QStringLiteral("1103");
@@ -153,7 +124,7 @@ class TestKtxyzLogRows : public QObject {
 private Q_SLOTS:
     void init()
     {
-        setDictionary();
+        StubDictionary(QStringLiteral("d%1"));
         setSeparators(QStringLiteral("."));
         Globals::AppFont = QFont(QStringLiteral("MS Sans Serif"), 8);
         Globals::EcUnit = QStringLiteral("mS");

@@ -1,5 +1,6 @@
 // The workbook model: the callers' contract (inserts, deletes, extents,
 // clipboard, protection), typed entries and number formats.
+#include "RaisedError.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Regional.h"
 #include "platform/basic/RuntimeError.h"
@@ -21,15 +22,6 @@ struct RegionalGuard {
     ~RegionalGuard() { basic::regional() = saved; }
 };
 
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const basic::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 } // namespace
 
 class TestWorkbook : public QObject {
@@ -130,7 +122,7 @@ private Q_SLOTS:
         src.EditCut();
         QCOMPARE(src.LastRow(), 0);
         Workbook::ClearClipboard();
-        QCOMPARE(errorOf([&] { dst.EditPaste(); }), BookErr::EmptyClipboard);
+        QCOMPARE(RaisedNumber([&] { dst.EditPaste(); }), BookErr::EmptyClipboard);
     }
 
     void protectionGuardsLockedCellsUntilUnlocked()
@@ -174,16 +166,16 @@ private Q_SLOTS:
         b.SetSheet(3);
         b.SetTextRC(1, 1, "third");
         QCOMPARE(b.Sheet(), 3);
-        QCOMPARE(errorOf([&] { b.SetSheet(4); }), BookErr::NoSuchSheet);
+        QCOMPARE(RaisedNumber([&] { b.SetSheet(4); }), BookErr::NoSuchSheet);
         QCOMPARE(b.Sheet(), 3);
         b.SetSheet(1);
         QCOMPARE(b.TypeRC(1, 1), int(TypeEmpty));
         QCOMPARE(b.SheetName(1), QString(" Ch1 - pH "));
         QCOMPARE(b.SheetName(2), QString());
         b.SetNumSheets(1);
-        QCOMPARE(errorOf([&] { b.SetSheet(2); }), BookErr::NoSuchSheet);
-        QCOMPARE(errorOf([&] { b.SetTextRC(0, 1, "row 0"); }), BookErr::InvalidArgument);
-        QCOMPARE(errorOf([&] { b.SetTextRC(1, 257, "x"); }), BookErr::InvalidArgument);
+        QCOMPARE(RaisedNumber([&] { b.SetSheet(2); }), BookErr::NoSuchSheet);
+        QCOMPARE(RaisedNumber([&] { b.SetTextRC(0, 1, "row 0"); }), BookErr::InvalidArgument);
+        QCOMPARE(RaisedNumber([&] { b.SetTextRC(1, 257, "x"); }), BookErr::InvalidArgument);
     }
 
     void selectionsByNumbersAndReferences()
@@ -210,8 +202,8 @@ private Q_SLOTS:
         b.SetSelEndRow(2);
         QCOMPARE(b.SelStartRow(), 2);
         QCOMPARE(b.SelEndRow(), 2);
-        QCOMPARE(errorOf([&] { b.SetSelection(QString("A0:B")); }), BookErr::InvalidArgument);
-        QCOMPARE(errorOf([&] { b.SetSelection(QString("")); }), BookErr::InvalidArgument);
+        QCOMPARE(RaisedNumber([&] { b.SetSelection(QString("A0:B")); }), BookErr::InvalidArgument);
+        QCOMPARE(RaisedNumber([&] { b.SetSelection(QString("")); }), BookErr::InvalidArgument);
     }
 
     // Texts are kept in a table of the book; rewriting text cells many times

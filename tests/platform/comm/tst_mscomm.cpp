@@ -1,4 +1,5 @@
 // The serial port control over a real pseudo-terminal pair.
+#include "RaisedError.h"
 #include "PtyPeer.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/LoopLink.h"
@@ -15,18 +16,6 @@ using namespace platform::comm;
 namespace {
 
 QMap<QString, QString> g_ports;   // stands in for [Ports] of 8944.ini
-
-// Runs the step and gives the number of the run-time error it raised (0: none).
-template <class Step>
-int errorOf(Step&& step)
-{
-    try {
-        step();
-    } catch (const basic::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // Waits (asleep on the port) until the control counts `count` characters.
 bool waitForCount(MSComm& port, int count)
@@ -174,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(port->InBufferCount(), 10);
         port->setInBufferCount(0);
         QCOMPARE(port->InBufferCount(), 0);
-        QCOMPARE(errorOf([&] { port->setInBufferCount(3); }), 380);
+        QCOMPARE(RaisedNumber([&] { port->setInBufferCount(3); }), 380);
     }
 
     void outBufferCountAndFlush()
@@ -230,7 +219,7 @@ private Q_SLOTS:
         QFETCH(int, baud);
         QFETCH(QString, parity);
         auto port = openPort();
-        QCOMPARE(errorOf([&] { port->setSettings(text); }), error);
+        QCOMPARE(RaisedNumber([&] { port->setSettings(text); }), error);
         if (error == 0) {
             QCOMPARE(port->Settings(), text);   // kept as given
             const auto parsed = parseSettings(text);
@@ -253,13 +242,13 @@ private Q_SLOTS:
         g_ports.insert(QStringLiteral("COM3"), notATty.fileName());
 
         auto port = openPort();
-        QCOMPARE(errorOf([&] { port->setPortOpen(true); }), CommErr::PortAlreadyOpen);
+        QCOMPARE(RaisedNumber([&] { port->setPortOpen(true); }), CommErr::PortAlreadyOpen);
         QVERIFY(port->PortOpen());
-        QCOMPARE(errorOf([&] { port->setCommPort(2); }), CommErr::PortOpened);
+        QCOMPARE(RaisedNumber([&] { port->setCommPort(2); }), CommErr::PortOpened);
 
         // The same device in a second control (another program would do the same).
         MSComm other;
-        QCOMPARE(errorOf([&] { other.setPortOpen(true); }), CommErr::HardwareUnavailable);
+        QCOMPARE(RaisedNumber([&] { other.setPortOpen(true); }), CommErr::HardwareUnavailable);
         QVERIFY(!other.PortOpen());
         port->setPortOpen(false);
         other.setPortOpen(true);   // free again once closed
@@ -267,21 +256,21 @@ private Q_SLOTS:
 
         MSComm missing;
         missing.setCommPort(2);
-        QCOMPARE(errorOf([&] { missing.setPortOpen(true); }), CommErr::InvalidPort);
+        QCOMPARE(RaisedNumber([&] { missing.setPortOpen(true); }), CommErr::InvalidPort);
         MSComm file;
         file.setCommPort(3);
-        QCOMPARE(errorOf([&] { file.setPortOpen(true); }), CommErr::InvalidPort);
-        QCOMPARE(errorOf([&] { file.setCommPort(0); }), CommErr::InvalidPort);
-        QCOMPARE(errorOf([&] { file.setCommPort(256); }), CommErr::InvalidPort);
+        QCOMPARE(RaisedNumber([&] { file.setPortOpen(true); }), CommErr::InvalidPort);
+        QCOMPARE(RaisedNumber([&] { file.setCommPort(0); }), CommErr::InvalidPort);
+        QCOMPARE(RaisedNumber([&] { file.setCommPort(256); }), CommErr::InvalidPort);
 
         // Operations on a closed port.
         MSComm closed;
-        QCOMPARE(errorOf([&] { closed.setPortOpen(false); }), CommErr::DeviceNotOpen);
-        QCOMPARE(errorOf([&] { closed.Output("x"); }), CommErr::PortNotOpen);
-        QCOMPARE(errorOf([&] { closed.Input(); }), CommErr::PortNotOpen);
-        QCOMPARE(errorOf([&] { closed.InBufferCount(); }), CommErr::PortNotOpen);
-        QCOMPARE(errorOf([&] { closed.OutBufferCount(); }), CommErr::PortNotOpen);
-        QCOMPARE(errorOf([&] { closed.WaitForInput(10); }), CommErr::PortNotOpen);
+        QCOMPARE(RaisedNumber([&] { closed.setPortOpen(false); }), CommErr::DeviceNotOpen);
+        QCOMPARE(RaisedNumber([&] { closed.Output("x"); }), CommErr::PortNotOpen);
+        QCOMPARE(RaisedNumber([&] { closed.Input(); }), CommErr::PortNotOpen);
+        QCOMPARE(RaisedNumber([&] { closed.InBufferCount(); }), CommErr::PortNotOpen);
+        QCOMPARE(RaisedNumber([&] { closed.OutBufferCount(); }), CommErr::PortNotOpen);
+        QCOMPARE(RaisedNumber([&] { closed.WaitForInput(10); }), CommErr::PortNotOpen);
     }
 
     void receiveEventsNeedAThreshold()
@@ -399,9 +388,9 @@ private Q_SLOTS:
         // What arrived before the cut is still there; then reads report it.
         QCOMPARE(port->Input(), QStringLiteral("last"));
         QVERIFY(port->WaitForInput(5000));   // returns at once: nothing will come
-        QCOMPARE(errorOf([&] { port->InBufferCount(); }), CommErr::ReadError);
-        QCOMPARE(errorOf([&] { port->Output("x"); }), CommErr::ReadError);
-        QCOMPARE(errorOf([&] { port->OutBufferCount(); }), CommErr::ReadError);
+        QCOMPARE(RaisedNumber([&] { port->InBufferCount(); }), CommErr::ReadError);
+        QCOMPARE(RaisedNumber([&] { port->Output("x"); }), CommErr::ReadError);
+        QCOMPARE(RaisedNumber([&] { port->OutBufferCount(); }), CommErr::ReadError);
         port->setPortOpen(false);
     }
 
@@ -410,9 +399,9 @@ private Q_SLOTS:
         auto port = openPort();
         m_peer->close();
         QVERIFY(port->WaitForInput(5000));
-        QCOMPARE(errorOf([&] { port->Input(); }), CommErr::ReadError);
+        QCOMPARE(RaisedNumber([&] { port->Input(); }), CommErr::ReadError);
         port->setPortOpen(false);
-        QCOMPARE(errorOf([&] { port->setPortOpen(true); }), CommErr::InvalidPort);
+        QCOMPARE(RaisedNumber([&] { port->setPortOpen(true); }), CommErr::InvalidPort);
     }
 };
 
