@@ -36,11 +36,7 @@ using platform::ui::Mb::OKOnly;
 using portable::D;
 using portable::isModel;
 using portable::model;
-
-const PrinterCommandSet& row()
-{
-    return Globals::PrinterCommands;
-}
+using portable::row;
 
 QString text(const QByteArray& bytes)
 {

@@ -3,6 +3,7 @@
 #include "app/Conversions.h"
 #include "app/Globals.h"
 #include "app/MeterFloat.h"
+#include "app/ModelText.h"
 #include "app/Temperature.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -16,10 +17,7 @@ namespace KTXYZCode {
 
 namespace {
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
+using app::D;
 
 constexpr std::array<const char*, 4> kPhMasks{"###0", "###0.0", "###0.00", "###0.000"};
 constexpr std::array<const char*, 4> kMvMasks{"####0", "###0.0", "##0.00", "##0.000"};

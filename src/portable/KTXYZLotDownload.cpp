@@ -36,12 +36,9 @@ using platform::ui::Mb::Exclamation;
 using platform::ui::Mb::OKOnly;
 using portable::D;
 
-bool g_replyPending = false;
+using portable::row;
 
-const PrinterCommandSet& row()
-{
-    return Globals::PrinterCommands;
-}
+bool g_replyPending = false;
 
 // The lot request; True when acknowledged (always when not waiting).
 bool RequestLotRQ79X(Fprinter& w, int channel, const QString& lotText, bool wait)

@@ -1,5 +1,6 @@
 // The pure side of a lot download: lot selection limits, the family routine
 // of a model, and the generic text lot packet.
+#include "app/ModelText.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
@@ -12,14 +13,7 @@ namespace portable {
 
 namespace {
 
-bool isOneOf(const QString& model, std::initializer_list<const char*> names)
-{
-    const QString m = model.trimmed();
-    for (const char* n : names)
-        if (m == QLatin1String(n))
-            return true;
-    return false;
-}
+using app::IsOneOf;
 
 // Decimal digits of the header; anything else counts as 0.
 int digits(const QString& payload, int pos, int len)
@@ -39,7 +33,7 @@ double threeDecimals(double v)
 
 bool HasLotZero(const QString& model)
 {
-    return isOneOf(model, {"RQ 53347", "RQ 53341", "RQ 53714", "PH 984", "KT 640", "RQ 53604", "RQ 53704",
+    return IsOneOf(model, {"RQ 53347", "RQ 53341", "RQ 53714", "PH 984", "KT 640", "RQ 53604", "RQ 53704",
                            "RQ 53784", "RQ 55711", "RQ 53377", "RQ 53374", "RQ 53394", "RQ 53314", "RQ 53964",
                            "PH 614", "RQ 53914"});
 }
@@ -62,25 +56,25 @@ int32_t ClipSampleCount(double cell)
 
 LotRoutine LotRoutineOf(const QString& model)
 {
-    if (isOneOf(model, {"RQ 56246-77", "Y 791"}))
+    if (IsOneOf(model, {"RQ 56246-77", "Y 791"}))
         return LotRoutine::Turbidity;
-    if (isOneOf(model, {"RQ 53914", "PH 614", "RQ 53964"}))
+    if (IsOneOf(model, {"RQ 53914", "PH 614", "RQ 53964"}))
         return LotRoutine::RQ53914;
-    if (isOneOf(model, {"RQ 53314", "RQ 53394", "RQ 53374"}))
+    if (IsOneOf(model, {"RQ 53314", "RQ 53394", "RQ 53374"}))
         return LotRoutine::RQ53314;
-    if (isOneOf(model, {"RQ 53377"}))
+    if (IsOneOf(model, {"RQ 53377"}))
         return LotRoutine::RQ53377;
-    if (isOneOf(model, {"RQ 53341", "RQ 53347"}))
+    if (IsOneOf(model, {"RQ 53341", "RQ 53347"}))
         return LotRoutine::RQ53341;
-    if (isOneOf(model, {"RQ 55711", "RQ 53784", "PH 984", "RQ 53714"}))
+    if (IsOneOf(model, {"RQ 55711", "RQ 53784", "PH 984", "RQ 53714"}))
         return LotRoutine::RQ55711;
-    if (isOneOf(model, {"RQ 53704"}))
+    if (IsOneOf(model, {"RQ 53704"}))
         return LotRoutine::RQ53704;
-    if (isOneOf(model, {"RQ 53604", "KT 640"}))
+    if (IsOneOf(model, {"RQ 53604", "KT 640"}))
         return LotRoutine::RQ53604;
-    if (isOneOf(model, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
+    if (IsOneOf(model, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
         return LotRoutine::KTXYZ;
-    if (isOneOf(model, {"RQ 1977", "RQ 1979"}))
+    if (IsOneOf(model, {"RQ 1977", "RQ 1979"}))
         return LotRoutine::RQ197X;
     return LotRoutine::Generic;
 }
@@ -100,7 +94,7 @@ int LotTries(LotRoutine routine)
 
 bool UsesHeaderS(const QString& model)
 {
-    return isOneOf(model, {"PH 647", "RQ 501144", "RQ 9144"});
+    return IsOneOf(model, {"PH 647", "RQ 501144", "RQ 9144"});
 }
 
 int LotHeaderLength(const QString& model)
@@ -114,7 +108,7 @@ int IntervalCodeSeconds(const QString& model, int code)
     static constexpr std::array<int, 10> others{1, 15, 30, 60, 120, 300, 900, 1800, 3600, 7200};
     if (code < 0 || code > 9)
         return 0;
-    return isOneOf(model, {"PH 647"}) ? ph647[size_t(code)] : others[size_t(code)];
+    return IsOneOf(model, {"PH 647"}) ? ph647[size_t(code)] : others[size_t(code)];
 }
 
 int TwoDigitYear(int yy)
@@ -144,7 +138,7 @@ void DecodeLotHeader(const QString& model, const QString& payload, LotSelection&
 
 int LotSampleWidth(const QString& model, const PrinterCommandSet& row, const LotSelection& lot)
 {
-    if (isOneOf(model, {"RQ 566644"}))
+    if (IsOneOf(model, {"RQ 566644"}))
         return 8;
     int width = 0;
     for (int i = 1; i <= std::min<int>(row.nch, 4); ++i)
@@ -216,7 +210,7 @@ LotCell ChannelCell(const QString& model, const PrinterCommandSet& row, int chan
         return {LotCell::Kind::Text, field};
     const uint16_t w = *word;
     const size_t i = size_t(std::clamp(channel, 1, 4));
-    if (isOneOf(model, {"RQ 9144"})) {
+    if (IsOneOf(model, {"RQ 9144"})) {
         static constexpr std::array<int, 5> limit{0, 4500, 3000, 0, 500};
         if ((w & 0x8000) || w > limit[i])
             return {LotCell::Kind::Text, none, 0, true};
@@ -224,7 +218,7 @@ LotCell ChannelCell(const QString& model, const PrinterCommandSet& row, int chan
         return {LotCell::Kind::Text,
                 basic::Format(v, channel == 1 ? QStringLiteral("#0.00#") : QStringLiteral("#0.0##"))};
     }
-    if (isOneOf(model, {"PH 647"}) && row.descr[i] == QLatin1String("ppm"))
+    if (IsOneOf(model, {"PH 647"}) && row.descr[i] == QLatin1String("ppm"))
         return {LotCell::Kind::Number, QString(), threeDecimals(PpmValue(w))};
     // Every other channel (the PH 647's other channels as well) is a
     // signed-magnitude word scaled by the channel's m and q.

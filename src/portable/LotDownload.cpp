@@ -4,6 +4,7 @@
 #include "app/Conversions.h"
 #include "app/Globals.h"
 #include "app/MainWindow.h"
+#include "app/ModelText.h"
 #include "app/ShellGlobals.h"
 #include "app/WindowCatalog.h"
 #include "platform/basic/DateTime.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Prompts.h"
 #include "portable/KTXYZPortable.h"
 #include "portable/LotDownload.h"
+#include "portable/PrinterCommands.h"
 #include "portable/SingleLotStatus.h"
 #include "portable/StatusWindows.h"
 #include "workbook/Flot.h"
@@ -28,20 +30,9 @@ namespace {
 using platform::ui::Mb::Critical;
 using platform::ui::Mb::OKOnly;
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
-QString model()
-{
-    return Globals::CurrentModel.trimmed();
-}
-
-const PrinterCommandSet& row()
-{
-    return Globals::PrinterCommands;
-}
+using app::D;
+using app::model;
+using portable::row;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "app/IniFiles.h"
 #include "app/Globals.h"
 #include "app/MainWindow.h"
+#include "app/ModelText.h"
 #include "app/ShellGlobals.h"
 #include "bench/BenchGlobals.h"
 #include "bench/WorkbookModelCheck.h"
@@ -34,32 +35,18 @@ namespace {
 namespace Mb = platform::ui::Mb;
 using platform::ui::MsgBox;
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
-QString model()
-{
-    return Globals::CurrentModel.trimmed();
-}
-
-bool isOneOf(const QString& m, std::initializer_list<const char*> names)
-{
-    for (const char* n : names)
-        if (m == QLatin1String(n))
-            return true;
-    return false;
-}
+using app::D;
+using app::IsOneOf;
+using app::model;
 
 bool isKtxyz(const QString& m)
 {
-    return isOneOf(m, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"});
+    return portable::FamilyOf(m) == portable::Family::KTXYZ;
 }
 
 bool isRQ197X(const QString& m)
 {
-    return isOneOf(m, {"RQ 1977", "RQ 1979"});
+    return portable::FamilyOf(m) == portable::Family::RQ197X;
 }
 
 void defaultPointer()
@@ -322,7 +309,7 @@ int16_t Fprinter::UpdateModelAndProgram(QWidget* lotWindow, platform::book::Work
 
         window.b_plot->setEnabled(true);
         if (hasHeader(sheet) && lotEntry == 0
-            && isOneOf(name, {"RQ 55711", "RQ 53714", "RQ 53784", "RQ 53704", "RQ 53604", "KT 640", "PH 984",
+            && IsOneOf(name, {"RQ 55711", "RQ 53714", "RQ 53784", "RQ 53704", "RQ 53604", "KT 640", "PH 984",
                               "RQ 53964", "RQ 53914", "PH 614", "RQ 53347", "RQ 53341", "RQ 53374", "RQ 53314"}))
             window.b_plot->setEnabled(false);
         if (name == QLatin1String("RQ 53377"))
@@ -391,7 +378,7 @@ void Fprinter::SetLotFileLayout(QWidget* w)
     const QString m = model();
     sheet.SetMaxCol(m == QLatin1String("RQ 53377") ? 8 : n + 3);
     sheet.SetColWidth(1, 3000);
-    if (isOneOf(m, {"RQ 53914", "PH 614", "RQ 53964", "RQ 53314", "RQ 53394", "RQ 53374", "RQ 53341", "RQ 53347",
+    if (IsOneOf(m, {"RQ 53914", "PH 614", "RQ 53964", "RQ 53314", "RQ 53394", "RQ 53374", "RQ 53341", "RQ 53347",
                     "RQ 53377"})) {
         const int first = firstDataRow(sheet);
         for (int i = 1; i <= n; ++i)

@@ -1,6 +1,7 @@
 #include "portable/PrinterCommands.h"
 
 #include "app/InstrumentDatabase.h"
+#include "app/ModelText.h"
 #include "platform/basic/Number.h"
 #include "platform/db/Database.h"
 
@@ -11,14 +12,7 @@ namespace portable {
 
 namespace {
 
-bool oneOf(const QString& model, std::initializer_list<const char*> names)
-{
-    const QString m = model.trimmed();
-    for (const char* n : names)
-        if (m == QLatin1String(n))
-            return true;
-    return false;
-}
+using app::IsOneOf;
 
 QString text(const platform::db::Recordset& rs, const char* field)
 {
@@ -42,19 +36,19 @@ double real(const platform::db::Recordset& rs, const QString& field)
 
 Family FamilyOf(const QString& model)
 {
-    if (oneOf(model, {"RQ 501144", "RQ 9144", "PH 647"}))
+    if (IsOneOf(model, {"RQ 501144", "RQ 9144", "PH 647"}))
         return Family::RQ501144;
-    if (oneOf(model, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
+    if (IsOneOf(model, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"}))
         return Family::KTXYZ;
-    if (oneOf(model, {"RQ 1977", "RQ 1979"}))
+    if (IsOneOf(model, {"RQ 1977", "RQ 1979"}))
         return Family::RQ197X;
-    if (oneOf(model, {"RQ 53914", "PH 614", "RQ 53964", "RQ 53314", "RQ 53394", "RQ 53374"}))
+    if (IsOneOf(model, {"RQ 53914", "PH 614", "RQ 53964", "RQ 53314", "RQ 53394", "RQ 53374"}))
         return Family::Group1;
-    if (oneOf(model, {"RQ 53377", "RQ 53341", "RQ 53347"}))
+    if (IsOneOf(model, {"RQ 53377", "RQ 53341", "RQ 53347"}))
         return Family::Group2;
-    if (oneOf(model, {"RQ 55711", "RQ 53784", "RQ 53704", "RQ 53604", "PH 984", "RQ 53714", "KT 640"}))
+    if (IsOneOf(model, {"RQ 55711", "RQ 53784", "RQ 53704", "RQ 53604", "PH 984", "RQ 53714", "KT 640"}))
         return Family::Group3;
-    if (oneOf(model, {"RQ 56246-77", "Y 791"}))
+    if (IsOneOf(model, {"RQ 56246-77", "Y 791"}))
         return Family::Turbidity;
     return Family::Other;
 }
@@ -73,13 +67,13 @@ bool IsPrefixModel(const QString& model)
 
 bool IsParModel(const QString& model)
 {
-    return oneOf(model, {"RQ 53914", "RQ 53964", "RQ 53314", "RQ 53394", "RQ 53374", "RQ 53377", "RQ 53341",
+    return IsOneOf(model, {"RQ 53914", "RQ 53964", "RQ 53314", "RQ 53394", "RQ 53374", "RQ 53377", "RQ 53341",
                          "RQ 53347"});
 }
 
 bool HasCheckByteReplies(const QString& model)
 {
-    return oneOf(model, {"KT 640", "RQ 53604", "Y 791", "RQ 56246-77"});
+    return IsOneOf(model, {"KT 640", "RQ 53604", "Y 791", "RQ 56246-77"});
 }
 
 PrinterCommandSet ReadPrinterRow(const platform::db::Recordset& rs)

@@ -10,6 +10,7 @@
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
 #include "app/MainWindow.h"
+#include "app/ModelText.h"
 #include "app/ShellGlobals.h"
 #include "app/Trace.h"
 #include "dialogs/DialogGlobals.h"
@@ -170,10 +171,7 @@ void SaveSamples(int32_t n)
 
 namespace {
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
+using app::D;
 
 // The lot name the lot-tag table gives a tag, or an empty text.
 QString findLotTag(const QString& tag)

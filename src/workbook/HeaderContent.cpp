@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/IniFiles.h"
+#include "bench/ModelGroups.h"
 
 namespace workbook {
 
@@ -24,29 +25,13 @@ QString ChecksumStateText(int state, bool portable)
 
 bool IsThermometerModel(const QString& m)
 {
-    return m == QLatin1String("RQ 56867R") || m == QLatin1String("RQ 56887R")
-        || m == QLatin1String("RQ 56869R") || m == QLatin1String("RQ 56889R");
+    return bench::IsThermometer(m);
 }
 
 int AnsiCodePage()
 {
     return ArkiFunz::IsGreekLanguageName(Globals::LanguageName) ? 1253 : 1252;
 }
-
-namespace {
-
-bool inList(const QString& m, std::initializer_list<const char*> list)
-{
-    for (const char* s : list)
-        if (m == QLatin1String(s))
-            return true;
-    return false;
-}
-
-const std::initializer_list<const char*> kLotModeModels = {
-    "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754", "RQ 1977", "RQ 1979"};
-
-} // namespace
 
 QVector<HeaderCell> HeaderBlockCells(const HeaderInput& in)
 {
@@ -64,9 +49,9 @@ QVector<HeaderCell> HeaderBlockCells(const HeaderInput& in)
             text(3, 3, (in.sheetMode == 2 || in.sheetMode == 4) ? marker : QString());
         } else if (model == QLatin1String("Y644")) {
             text(3, 3, in.yxxLayoutKind == 2 ? marker : QString());
-        } else if (inList(model, {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"})) {
+        } else if (bench::IsRQ79X(model)) {
             text(3, 3, in.sheetMode == 2 ? marker : QString());
-        } else if (inList(model, {"RQ 984", "RQ 987", "RQ 986", "RQ 981"})) {
+        } else if (bench::IsRQ98X(model)) {
             text(3, 3, in.rq988SheetMode == 2 ? marker : QString());
         }
     }
@@ -76,7 +61,7 @@ QVector<HeaderCell> HeaderBlockCells(const HeaderInput& in)
         text(4, 2, in.instrumentId.trimmed());
         text(5, 1, Dict(13));
         if (!in.multiSheet) {
-            if (inList(model, kLotModeModels)) {
+            if (bench::IsRQ79X(model) || bench::IsRQ197X(model)) {
                 text(5, 3, Dict(150));
                 text(5, 4, QString::number(in.headerLotMode));
             } else if (model == QLatin1String("RQ 53377") && in.lotNumber >= 1 && in.lotNumber <= 16) {

@@ -4,6 +4,7 @@
 #include "workbook/Workbook.h"
 
 #include "app/Globals.h"
+#include "bench/ModelGroups.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"
@@ -13,21 +14,11 @@
 namespace workbook {
 namespace {
 
-bool inList(const QString& m, std::initializer_list<const char*> list)
-{
-    for (const char* s : list)
-        if (m == QLatin1String(s))
-            return true;
-    return false;
-}
-
 QString copyRange(const QString& model)
 {
-    if (inList(model, {"Y644", "RQ 53377"}))
+    if (bench::IsOneOf(model, {"Y644", "RQ 53377"}))
         return QStringLiteral("A1:H14");
-    if (inList(model, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734",
-                       "KT 754", "RQ 997", "RQ 999", "RQ 996", "RQ 984", "RQ 987", "RQ 986", "RQ 981",
-                       "RQ 988"}))
+    if (bench::IsKtxyzFamily(model) || bench::IsRQ99X(model) || bench::IsRQ988(model))
         return QStringLiteral("A1:J14");
     if (model == QLatin1String("KT 640"))
         return QStringLiteral("A1:G14");

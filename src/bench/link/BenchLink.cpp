@@ -67,20 +67,6 @@ bool newFirmware()
     return KTXYZCode::IsNewFirmware(Globals::FirmwareVersion);
 }
 
-// The message of a failed operation by CommErrorState (bench connect and
-// live sampler).
-void showStateMessage()
-{
-    const int16_t s = Globals::CommErrorState;
-    const QString cr(QChar(13));
-    if (s == 6)
-        MsgBox(D(215) + cr + D(211), Mb::OKOnly + Mb::Exclamation);
-    else if (s == 7 || s == 8)
-        MsgBox(D(210) + cr + D(211), Mb::OKOnly + Mb::Exclamation);
-    else
-        MsgBox(D(25), Mb::OKOnly + Mb::Critical);
-}
-
 // Keeps the screen's pointer and shows the hourglass; puts the pointer back.
 class PointerGuard {
 public:
@@ -309,9 +295,21 @@ int16_t Link::get_sample_old()
     return 2;
 }
 
+void ShowStateMessage()
+{
+    const int16_t s = Globals::CommErrorState;
+    const QString cr(QChar(13));
+    if (s == 6)
+        MsgBox(D(215) + cr + D(211), Mb::OKOnly + Mb::Exclamation);
+    else if (s == 7 || s == 8)
+        MsgBox(D(210) + cr + D(211), Mb::OKOnly + Mb::Exclamation);
+    else
+        MsgBox(D(25), Mb::OKOnly + Mb::Critical);
+}
+
 void Link::showFailure()
 {
-    showStateMessage();
+    ShowStateMessage();
 }
 
 bool Link::sampleReading(int k, SampleGroup group, bool& mark)
@@ -880,7 +878,7 @@ void Link::bench_connect()
         // the failure is reported once.
         const bool shown = bench::IsKtxyzFamily(m) && Globals::CommErrorState == 0 && KTXYZCode::ExchangeFailureShown();
         if (Globals::CommErrorState != 255 && !shown)
-            showStateMessage();
+            ShowStateMessage();
         if (port.PortOpen()) {
             port.setPortOpen(false);
             CloseAllOpenedForms();

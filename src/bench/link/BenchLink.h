@@ -127,4 +127,9 @@ private:
     BenchView& m_view;
 };
 
+// The message of a failed bench operation (connect, live sample) by
+// CommErrorState: the meter's error 6, or 7 and 8, each with its advice;
+// anything else as a failed connection.
+void ShowStateMessage();
+
 } // namespace benchlink

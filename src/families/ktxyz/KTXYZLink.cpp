@@ -288,18 +288,11 @@ int16_t request(Request kind)
     }
 
     pointer.reset();
-    const QString cr(CR);
-    const int16_t s = CommErrorState;
-    if (s == 7 && isKT7X4Group(model())) {
+    if (CommErrorState == 7 && isKT7X4Group(model())) {
         MsgBox(dict(423), Mb::OKOnly + Mb::Exclamation);
         return 1;
     }
-    if (s == 6)
-        MsgBox(dict(215) + cr + dict(211), Mb::OKOnly + Mb::Exclamation);
-    else if (s == 7 || s == 8)
-        MsgBox(dict(210) + cr + dict(211), Mb::OKOnly + Mb::Exclamation);
-    else
-        MsgBox(dict(25), Mb::OKOnly + Mb::Critical);
+    benchlink::ShowStateMessage();
     if (AutologOn)
         view.autolog_stop();
     closeLink();
