@@ -3,6 +3,7 @@
 
 #include "app/ArkiFunzFiles.h"
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "app/ShellGlobals.h"
 #include "app/WindowCatalog.h"
 #include "platform/basic/RuntimeError.h"
@@ -28,10 +29,7 @@ namespace Mb = platform::ui::Mb;
 
 namespace {
 
-QString dict(int n)
-{
-    return Globals::DictTexts.value(n);
-}
+using app::D;
 
 std::function<int16_t()>& channelSource()
 {
@@ -368,13 +366,13 @@ bool LotWindow::can_discard()
 
 QString LotWindow::closeQuestion() const
 {
-    return dict(OperationLotTexts().question);
+    return D(OperationLotTexts().question);
 }
 
 void LotWindow::unload()
 {
     LotHost& main = mainLotHost();
-    const bool reopenedFile = Caption() == dict(ReopenedFileCaption);
+    const bool reopenedFile = Caption() == D(ReopenedFileCaption);
     if (reopenedFile)
         main.setOpenEnabled(true);
     if (m_design.givesBackOpen) {
@@ -393,17 +391,17 @@ void LotWindow::unload()
 
 void LotWindow::setButtonCaptions(const LotTexts& t)
 {
-    b_save->setText(dict(t.save));
-    b_print->setText(dict(t.print));
-    b_export->setText(dict(t.exportFile));
-    b_discard->setText(dict(t.discard));
-    b_plot->setText(dict(t.plot));
+    b_save->setText(D(t.save));
+    b_print->setText(D(t.print));
+    b_export->setText(D(t.exportFile));
+    b_discard->setText(D(t.discard));
+    b_plot->setText(D(t.plot));
 }
 
 void LotWindow::loadCaptions()
 {
     const LotTexts& t = OperationLotTexts();
-    setCaption(dict(t.caption) + QStringLiteral(" - ") + QString::number(m_lotNumber));
+    setCaption(D(t.caption) + QStringLiteral(" - ") + QString::number(m_lotNumber));
     setButtonCaptions(t);
 }
 

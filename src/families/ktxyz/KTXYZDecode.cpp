@@ -36,7 +36,7 @@ benchlink::BenchView* view()
 // The RQ 987 / RQ 981 and RQ 986 clears.
 void clearNew987(bool rq986)
 {
-    const QString T = dict(181);
+    const QString T = D(181);
     const int16_t mode = Globals::ReadingMode;
     if (mode >= 0 && mode <= 2) {
         setValues(Dashes, Dashes, {}, {});
@@ -152,7 +152,7 @@ void LcdClear_RQ779()
     setValues(Dashes, Dashes, {}, {});
     const int16_t mode = Globals::ReadingMode;
     if (mode >= 0 && mode <= 2)
-        setUnits(QStringLiteral("pH"), dict(181), {}, {});
+        setUnits(QStringLiteral("pH"), D(181), {}, {});
     else
         setUnits({}, {}, {}, {});
     repaintLcd0();
@@ -166,7 +166,7 @@ void LcdClear_RQ984()
 void LcdClear_RQ776()
 {
     setValues(Dashes, Dashes, Dashes, {});
-    const QString T = dict(181);
+    const QString T = D(181);
     const int16_t mode = Globals::ReadingMode;
     if (mode >= 0 && mode <= 2)
         setUnits(QStringLiteral("pH"), QStringLiteral("mV"), T, {});
@@ -185,7 +185,7 @@ void LcdClear_RQ79X()
     setLcd(3, {});
     if (auto* v = view())
         basic::PassOver([&] { v->setRQ79XMsgLabel(QString(), false); });
-    TempUnitLabel = dict(TemperatureUnit == 0 ? 441 : 181);
+    TempUnitLabel = D(TemperatureUnit == 0 ? 441 : 181);
     const QString& T = TempUnitLabel;
     // (LCD(2), units) by mode; no units: the unit labels stay as they are.
     struct Row {

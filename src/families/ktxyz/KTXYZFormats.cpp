@@ -3,6 +3,7 @@
 #include "families/ktxyz/KTXYZFormats.h"
 
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"
@@ -15,10 +16,7 @@ namespace KTXYZCode {
 
 namespace {
 
-QString dict(int n)
-{
-    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
-}
+using app::D;
 
 QString sep()
 {
@@ -168,7 +166,7 @@ void SetECHeading(const QString& sheet, int16_t unit, int16_t column)
     if (unit == 0)
         heading = QStringLiteral("EC ( mS )");
     else if (unit == 1)
-        heading = QStringLiteral("EC ( ") + dict(304) + QStringLiteral(" )");
+        heading = QStringLiteral("EC ( ") + D(304) + QStringLiteral(" )");
     else
         return;
     basic::PassOver([&] { book.SetColText(column, heading); });
@@ -197,7 +195,7 @@ QString GetECUnitText(const QString& standard)
                                              QStringLiteral("0.00"), QStringLiteral("84.0"),
                                              QStringLiteral("1413"), QStringLiteral("1413.0")};
     if (microSiemens.contains(basic::Trim(standard)))
-        return QStringLiteral("( ") + dict(304) + QStringLiteral(" )");
+        return QStringLiteral("( ") + D(304) + QStringLiteral(" )");
     return QStringLiteral("( mS )");
 }
 

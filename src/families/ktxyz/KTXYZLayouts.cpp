@@ -3,6 +3,7 @@
 
 #include "app/Firmware.h"
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "bench/BenchGlobals.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
@@ -28,10 +29,7 @@ constexpr int kSheetOff[] = {72, 26, 27, 75};
 constexpr int kSheetAfterScrollBar = 16;
 constexpr int kZoom = 90;
 
-QString dict(int n)
-{
-    return Globals::DictTexts.value(n);
-}
+using app::D;
 
 // The titles that depend on the program's state, chosen once per build.
 struct StateTitles {
@@ -45,7 +43,7 @@ StateTitles stateTitles(const SheetLayout& layout)
     // The workbook shows an opened file of this layout's kind.
     const bool opened = Globals::SheetMode == (layout.log ? 4 : 3);
     StateTitles t;
-    const QString byUnit = Globals::TemperatureUnit == 0 ? dict(441) : dict(181);
+    const QString byUnit = Globals::TemperatureUnit == 0 ? D(441) : D(181);
     switch (layout.temperature) {
     case TemperatureRule::None:
         break;
@@ -68,7 +66,7 @@ QString titleOf(const LayoutColumn& c, const StateTitles& s)
     case TitleKind::Literal:
         return c.text;
     case TitleKind::Dictionary:
-        return dict(c.dict);
+        return D(c.dict);
     case TitleKind::Temperature:
         return s.temperature;
     case TitleKind::EcUnit:
@@ -80,7 +78,7 @@ QString titleOf(const LayoutColumn& c, const StateTitles& s)
     case TitleKind::TdsUnitTitle:
         return QStringLiteral("TDS ( ") + s.tds + QStringLiteral(" )");
     case TitleKind::TdsSheetEc:
-        return s.tds == QLatin1String("ppm") ? QStringLiteral("EC ( ") + dict(304) + QStringLiteral(" )")
+        return s.tds == QLatin1String("ppm") ? QStringLiteral("EC ( ") + D(304) + QStringLiteral(" )")
                                              : QStringLiteral("EC ( mS )");
     }
     return QString();

@@ -7,6 +7,7 @@
 #include "families/ktxyz/KTXYZReadings.h"
 
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "app/ShellGlobals.h"
 #include "app/Trace.h"
 #include "bench/BenchGlobals.h"
@@ -35,23 +36,8 @@ using basic::Mid;
 benchlink::Link* g_link = nullptr;
 bool g_failureShown = false;
 
-QString dict(int n)
-{
-    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
-}
-
-QString model()
-{
-    return Globals::CurrentModel.trimmed();
-}
-
-bool isKT7X4Group(const QString& m)
-{
-    for (const char* name : {"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"})
-        if (m == QLatin1String(name))
-            return true;
-    return false;
-}
+using app::D;
+using app::model;
 
 // Reads what waits in the port and writes it to the trace as received.
 void discard()
@@ -132,7 +118,7 @@ int16_t handshake(bool rq, KtModel kt)
         const QString identify = LastSample.Reply;
         if (!isSelectedModel(identify)) {
             CommErrorState = LinkErrorCodes::WrongModel;
-            MsgBox(dict(126), rq ? Mb::OKOnly : Mb::OKOnly + Mb::Exclamation);
+            MsgBox(D(126), rq ? Mb::OKOnly : Mb::OKOnly + Mb::Exclamation);
             return -1;
         }
         FirmwareVersion = rq ? Mid(identify, 12, 4) : Mid(identify, 11, 2) + Mid(identify, 14, 3);
@@ -234,7 +220,7 @@ int16_t request(Request kind)
         return 2;
     benchlink::BenchView& view = g_link->view();
     ReadingValid = false;
-    const QString kept = view.putmsg(dict(33));
+    const QString kept = view.putmsg(D(33));
     struct Busy {
         Busy() { ReadingRequestBusy = true; }
         ~Busy() { ReadingRequestBusy = false; }
@@ -288,8 +274,8 @@ int16_t request(Request kind)
     }
 
     pointer.reset();
-    if (CommErrorState == 7 && isKT7X4Group(model())) {
-        MsgBox(dict(423), Mb::OKOnly + Mb::Exclamation);
+    if (CommErrorState == 7 && app::isModel({"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"})) {
+        MsgBox(D(423), Mb::OKOnly + Mb::Exclamation);
         return 1;
     }
     benchlink::ShowStateMessage();
@@ -357,7 +343,7 @@ int16_t BenchCommand(const QString& command)
     if (errorAnswer && (CommErrorState == 6 || CommErrorState == 7))
         return 0;
     if (!last.contains(QLatin1String("Err"))) {
-        MsgBox(dict(25), Mb::OKOnly + Mb::Critical);
+        MsgBox(D(25), Mb::OKOnly + Mb::Critical);
         g_failureShown = true;
     }
     closeLink();
@@ -415,28 +401,28 @@ int16_t DecodeParReply(QString& reply)
         if (!withSettings && !withOption)
             return 0;
         const int flags = int(basic::RoundHalfEven(basic::Val(info.SettingsFlagsText)));
-        info.TemperatureUnitText = dict((flags & 4) ? 449 : 450);
+        info.TemperatureUnitText = D((flags & 4) ? 449 : 450);
         const QString language = basic::UCase(basic::Trim(Mid(r, 9, 3)));
         const int languageEntry = language == u"ENG"   ? 425
                                 : language == u"ITA" ? 426
                                 : language == u"ESP" ? 427
                                 : language == u"FRA" ? 428
                                                      : 0;
-        info.LanguageText = languageEntry ? dict(424) + QStringLiteral(": ") + dict(languageEntry) : QString();
+        info.LanguageText = languageEntry ? D(424) + QStringLiteral(": ") + D(languageEntry) : QString();
         const QString switch1 = basic::Trim(Mid(r, 12, 1));
-        info.OnOffSettingText = switch1 == u"0" ? dict(429) : switch1 == u"1" ? dict(430) : QString();
+        info.OnOffSettingText = switch1 == u"0" ? D(429) : switch1 == u"1" ? D(430) : QString();
         auto buffer = [](const QString& text, const char* n) {
             if (text.contains(QLatin1String("-02.010")))
-                return dict(331) + QStringLiteral(" %1 ").arg(QLatin1String(n)) + dict(431);
-            return dict(331) + QStringLiteral(" %1 = ").arg(QLatin1String(n))
+                return D(331) + QStringLiteral(" %1 ").arg(QLatin1String(n)) + D(431);
+            return D(331) + QStringLiteral(" %1 = ").arg(QLatin1String(n))
                  + basic::Format(text, QStringLiteral("#0.000")) + QStringLiteral(" pH");
         };
         info.CustomBuffer1Text = buffer(Mid(r, 13, 7), "1");
         info.CustomBuffer2Text = buffer(Mid(r, 20, 7), "2");
         if (withOption) {
             const QString option = Mid(r, 27, 2);
-            info.IseSettingText = dict(418) + QLatin1Char(' ')
-                                + (basic::Trim(option) == u"+3" ? dict(417) : option);
+            info.IseSettingText = D(418) + QLatin1Char(' ')
+                                + (basic::Trim(option) == u"+3" ? D(417) : option);
         }
     } catch (const basic::RuntimeError&) {
         // The fields decoded so far stay.

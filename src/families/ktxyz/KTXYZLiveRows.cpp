@@ -87,11 +87,6 @@ void Row::entry(int col, const QString& t) const { book.SetEntryRC(row, col, t);
 QString Row::entry(int col) const { return book.EntryRC(row, col); }
 void Row::format(int col, const QString& mask) const { RQ56XYZ::SetCellNumberFormat(book, 3, row, col, mask); }
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
 bool ReplyIsGood(const QString& reply)
 {
     const QString head = reply.left(3).toUpper();

@@ -5,6 +5,8 @@
 // helpers of the engines.
 #include "families/ktxyz/KTXYZLiveRows.h"
 
+#include "app/ModelText.h"
+
 #include <QString>
 #include <functional>
 
@@ -47,8 +49,7 @@ struct Branch {
 // for the reading's measuring mode.
 void RunWriter(LiveRowWindow& w, const std::function<Branch(int16_t mode)>& pick);
 
-// Dictionary entry n.
-QString D(int n);
+using app::D;
 // The reading's measuring mode and the reply test of the last reading.
 bool ReplyIsGood(const QString& reply);
 // The range character upper-cased.

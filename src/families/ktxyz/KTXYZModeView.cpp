@@ -92,7 +92,7 @@ void setLabel(int i, const Label& l)
     switch (l.unit) {
     case Unit::Empty: setUm(i, QString()); break;
     case Unit::Text: setUm(i, QString::fromUtf8(l.text)); break;
-    case Unit::Temperature: setUm(i, dict(181)); break;
+    case Unit::Temperature: setUm(i, D(181)); break;
     case Unit::TempLabel: setUm(i, Globals::TempUnitLabel); break;
     case Unit::Conductivity:
         if (Globals::ModeSubtype == 1)
@@ -187,7 +187,7 @@ void UpdateWarningLabel(int flags, int16_t mode)
 {
     const bool warn = (mode == 0 || mode == 1) && (flags & 4);
     Globals::RQ79XWarning = warn;
-    setWarningLabel(warn ? dict(422) + QStringLiteral(" !") : QString(), warn);
+    setWarningLabel(warn ? D(422) + QStringLiteral(" !") : QString(), warn);
 }
 
 } // namespace KTXYZCode

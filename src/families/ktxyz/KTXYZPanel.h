@@ -5,6 +5,7 @@
 // Every write is a step of its own: one that fails is passed over and the
 // next one runs. Without an attached link nothing is written.
 #include "app/Globals.h"
+#include "app/ModelText.h"
 
 #include <QString>
 #include <cstdint>
@@ -13,10 +14,7 @@ namespace KTXYZCode::panel {
 
 inline const QString Dashes = QStringLiteral("----");
 
-inline QString dict(int n)
-{
-    return n >= 0 && n < Globals::DictTexts.size() ? Globals::DictTexts[n] : QString();
-}
+using app::D;
 
 void setLcd(int i, const QString& caption);
 void setUm(int i, const QString& caption);

@@ -48,7 +48,7 @@ void sample()
 
 QString busyText()
 {
-    return dict(305) + QStringLiteral(" ! ") + dict(306);
+    return D(305) + QStringLiteral(" ! ") + D(306);
 }
 
 void restorePointer()
@@ -67,11 +67,11 @@ void failed(bool twoDigits, const QString& keptCaption)
         // No answer: the exchange told the user unless the meter's last
         // reply held an error text of its own.
         if (!ExchangeFailureShown())
-            MsgBox(dict(25), Mb::OKOnly);
+            MsgBox(D(25), Mb::OKOnly);
         closeLink();
         break;
     case 6:
-        MsgBox(dict(215) + cr + dict(211), Mb::OKOnly + Mb::Exclamation);
+        MsgBox(D(215) + cr + D(211), Mb::OKOnly + Mb::Exclamation);
         if (twoDigits)
             putmsg(keptCaption);
         else
@@ -79,19 +79,19 @@ void failed(bool twoDigits, const QString& keptCaption)
         break;
     case 7:
         if (twoDigits) {
-            MsgBox(dict(423), Mb::OKOnly + Mb::Exclamation);
+            MsgBox(D(423), Mb::OKOnly + Mb::Exclamation);
             putmsg(keptCaption);
         } else {
-            MsgBox(dict(210) + cr + dict(211), Mb::OKOnly + Mb::Exclamation);
+            MsgBox(D(210) + cr + D(211), Mb::OKOnly + Mb::Exclamation);
             closeLink();
         }
         break;
     case 8:
-        MsgBox(dict(217) + cr + dict(211), Mb::OKOnly + Mb::Exclamation);
+        MsgBox(D(217) + cr + D(211), Mb::OKOnly + Mb::Exclamation);
         closeLink();
         break;
     default:
-        MsgBox(dict(25), Mb::OKOnly);
+        MsgBox(D(25), Mb::OKOnly);
         closeLink();
         break;
     }

@@ -31,6 +31,7 @@
 
 #include "app/Conversions.h"
 #include "app/Globals.h"
+#include "app/ModelText.h"
 #include "app/Temperature.h"
 #include "bench/link/BenchLink.h"
 #include "glp/GlpDecoders.h"
@@ -345,10 +346,7 @@ void decodeOneDigit(const OneDigitStyle& st)
 
 // ---- two-digit header -------------------------------------------------------------------
 
-bool isModel(const char* name)
-{
-    return Globals::CurrentModel.trimmed() == QLatin1String(name);
-}
+using app::isModel;
 
 // The steps every two-digit decoder shares: the reply kept as the last
 // reading's, "----" shown for a refusal, else characters 1 to 4 read (the
@@ -381,13 +379,13 @@ bool parameterReRead()
     if (BenchCommand(QStringLiteral("INF")) != -1)
         return true;
     ResetInstrumentInfo();
-    if (isModel("KT 704")) {
+    if (isModel({"KT 704"})) {
         if (DecodeGlpRQ797(LastSample.Reply) == 0) {
             DisplayParametersPhIse();
             GlpReportRQ797();
             return true;
         }
-    } else if (isModel("KT 724")) {
+    } else if (isModel({"KT 724"})) {
         DecodeParReply(LastSample.Reply);
         DisplayParametersTds();
         GlpReportKT724();
@@ -423,7 +421,7 @@ void calibrationReRead()
     if (BenchCommand(QStringLiteral("INF")) != -1)
         return;
     for (const CalibrationReRead& row : CalibrationReReads) {
-        if (!isModel(row.model))
+        if (!isModel({row.model}))
             continue;
         ResetGLPData();
         if (row.decode(LastSample.Reply) == 0) {
@@ -567,7 +565,7 @@ void LcdRefreshKT7X4()
         // The re-reads the flags ask for.
         if (!mayReRead())
             return;
-        if ((flags & 2) && (isModel("KT 704") || isModel("KT 724") || isModel("KT 734"))) {
+        if ((flags & 2) && isModel({"KT 704", "KT 724", "KT 734"})) {
             if (parameterReRead())
                 return;
         }
