@@ -367,13 +367,42 @@ bool Fprinter::IsAutomaticLog(const QVariant&)
 // ---------------------------------------------------------------------------
 // Layouts of opened lot workbooks
 
+namespace {
+
+// The channel count of the model's Printer row, at most four.
+int lotChannelCount()
+{
+    const int n = Globals::PrinterCommands.nch;
+    if (n > 4 || n < 0)
+        throw basic::RuntimeError(9, QStringLiteral("Subscript out of range"));
+    return n;
+}
+
+// Date, time and one title per channel from the model's row.
+void setLotColumnTitles(platform::book::F1Book& sheet, int n)
+{
+    sheet.SetColText(1, D(31));
+    sheet.SetColText(2, D(32));
+    for (int i = 1; i <= n; ++i)
+        sheet.SetColText(i + 2, Globals::PrinterCommands.descr[size_t(i)]);
+}
+
+// The whole sheet protected, in the application font, scrolling vertically.
+void finishLotLayout(platform::book::F1Book& sheet)
+{
+    sheet.SetSelection(1, 1, sheet.MaxRow(), sheet.MaxCol());
+    sheet.SetEnableProtection(true);
+    applyFont(sheet);
+    sheet.SetShowVScrollBar(true);
+}
+
+} // namespace
+
 void Fprinter::SetLotFileLayout(QWidget* w)
 {
     workbook::LotWindow& window = lotOf(w);
     platform::book::F1Book& sheet = *window.Sheet1;
-    const int n = Globals::PrinterCommands.nch;
-    if (n > 4 || n < 0)
-        throw basic::RuntimeError(9, QStringLiteral("Subscript out of range"));
+    const int n = lotChannelCount();
     window.setCaption(D(72));
     const QString m = model();
     sheet.SetMaxCol(m == QLatin1String("RQ 53377") ? 8 : n + 3);
@@ -387,24 +416,16 @@ void Fprinter::SetLotFileLayout(QWidget* w)
         sheet.SetColWidth(2, n + 2, 2000, false);
     }
     sheet.SetColWidth(n + 3, 10240);
-    sheet.SetColText(1, D(31));
-    sheet.SetColText(2, D(32));
-    for (int i = 1; i <= n; ++i)
-        sheet.SetColText(i + 2, Globals::PrinterCommands.descr[size_t(i)]);
+    setLotColumnTitles(sheet, n);
     sheet.SetColText(n + 3, D(33));
-    sheet.SetSelection(1, 1, sheet.MaxRow(), sheet.MaxCol());
-    sheet.SetEnableProtection(true);
-    applyFont(sheet);
-    sheet.SetShowVScrollBar(true);
+    finishLotLayout(sheet);
 }
 
 void Fprinter::SetLotFileLayout53377(QWidget* w)
 {
     workbook::LotWindow& window = lotOf(w);
     platform::book::F1Book& sheet = *window.Sheet1;
-    const int n = Globals::PrinterCommands.nch;
-    if (n > 4 || n < 0)
-        throw basic::RuntimeError(9, QStringLiteral("Subscript out of range"));
+    const int n = lotChannelCount();
     window.setCaption(D(72));
     sheet.SetMaxCol(8);
     sheet.SetColWidth(1, 3000);
@@ -413,17 +434,11 @@ void Fprinter::SetLotFileLayout53377(QWidget* w)
     for (int k = 0; k < 6; ++k)
         if (n + 3 + k <= sheet.MaxCol())
             sheet.SetColWidth(n + 3 + k, widths[k]);
-    sheet.SetColText(1, D(31));
-    sheet.SetColText(2, D(32));
-    for (int i = 1; i <= n; ++i)
-        sheet.SetColText(i + 2, Globals::PrinterCommands.descr[size_t(i)]);
+    setLotColumnTitles(sheet, n);
     sheet.SetColText(n + 3, D(187));
     sheet.SetColText(n + 4, D(188));
     sheet.SetColText(n + 5, D(242));
     sheet.SetColText(n + 6, D(243));
     sheet.SetColText(n + 7, D(33));
-    sheet.SetSelection(1, 1, sheet.MaxRow(), sheet.MaxCol());
-    sheet.SetEnableProtection(true);
-    applyFont(sheet);
-    sheet.SetShowVScrollBar(true);
+    finishLotLayout(sheet);
 }

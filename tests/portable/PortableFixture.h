@@ -7,6 +7,8 @@
 #include "portable/PrinterCommands.h"
 #include "sim/PortableMeter.h"
 
+#include <QApplication>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,17 @@ class ScopedVirtualClock;
 
 // The dictionary text n of the loaded dictionary.
 QString D(int n);
+
+// The open windows of type W (lot windows of one kind, say), oldest first.
+template <class W>
+QList<W*> OpenWindows()
+{
+    QList<W*> out;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* window = qobject_cast<W*>(w))
+            out << window;
+    return out;
+}
 
 class PortableFixture {
 public:

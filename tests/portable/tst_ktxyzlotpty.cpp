@@ -36,19 +36,10 @@ using platform::ui::ScriptedPrompts;
 
 namespace {
 
-QList<Flot79X*> lotWindows()
-{
-    QList<Flot79X*> out;
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* lot = qobject_cast<Flot79X*>(w))
-            out << lot;
-    return out;
-}
-
 void closeLotWindows()
 {
     Globals::NoDiscardPrompt = true;
-    for (Flot79X* w : lotWindows())
+    for (Flot79X* w : OpenWindows<Flot79X>())
         delete w;
     Globals::NoDiscardPrompt = false;
 }
@@ -170,7 +161,7 @@ private Q_SLOTS:
         script.answer(Mb::OK, D(25));
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QVERIFY(lotWindows().isEmpty());
+        QVERIFY(OpenWindows<Flot79X>().isEmpty());
         QVERIFY(!Globals::PortableConnected);
     }
 
@@ -230,8 +221,8 @@ private Q_SLOTS:
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(Globals::PortableConnected);
-        QCOMPARE(lotWindows().size(), 1);
-        Flot79X* w = lotWindows().first();
+        QCOMPARE(OpenWindows<Flot79X>().size(), 1);
+        Flot79X* w = OpenWindows<Flot79X>().first();
         QCOMPARE(w->LotMode, int16_t(lot.mode));
         QCOMPARE(w->LogType, int16_t(5));
         QCOMPARE(w->StoredLotNumber(), int16_t(lot.number));
@@ -334,7 +325,7 @@ private Q_SLOTS:
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(Globals::ChecksumState, int16_t(1));
         Flot79X* back = nullptr;
-        for (Flot79X* l : lotWindows())
+        for (Flot79X* l : OpenWindows<Flot79X>())
             if (l != w)
                 back = l;
         QVERIFY(back);
@@ -398,7 +389,7 @@ private Q_SLOTS:
         script.answer(Mb::OK, D(message));
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QVERIFY(lotWindows().isEmpty());
+        QVERIFY(OpenWindows<Flot79X>().isEmpty());
         QVERIFY(!Globals::PortableConnected);
         QVERIFY(!f->b_getlot->isEnabled());
         QVERIFY(!f->MSComm1->PortOpen());
@@ -467,8 +458,8 @@ private Q_SLOTS:
         statusSheet().SetActiveCell(row, 1);
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(lotWindows().size(), 1);
-        platform::book::F1Book& big = *lotWindows().first()->Sheet1;
+        QCOMPARE(OpenWindows<Flot79X>().size(), 1);
+        platform::book::F1Book& big = *OpenWindows<Flot79X>().first()->Sheet1;
         QCOMPARE(big.LastRow(), 1005);
         const sim::KTXYZLotRecord last = sim::KTXYZSampleOf(1, 1, 1005, false);
         QCOMPARE(basic::CDbl(big.TextRC(1005, 3)), last.reading / 100.0);
@@ -486,8 +477,8 @@ private Q_SLOTS:
         script.answer(Mb::OK, QStringLiteral("3") + D(519).section(QStringLiteral("%v"), 1));
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(lotWindows().size(), 1);
-        platform::book::F1Book& sheet = *lotWindows().first()->Sheet1;
+        QCOMPARE(OpenWindows<Flot79X>().size(), 1);
+        platform::book::F1Book& sheet = *OpenWindows<Flot79X>().first()->Sheet1;
         QCOMPARE(sheet.LastRow(), 7);
         for (int k = 1; k <= 7; ++k)
             QCOMPARE(basic::CDbl(sheet.TextRC(k, 3)), sim::KTXYZSampleOf(4, 0, k, false).reading / 1000.0);
@@ -507,8 +498,8 @@ private Q_SLOTS:
         statusSheet().SetActiveCell(1, 1);
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(lotWindows().size(), 1);
-        platform::book::F1Book& sheet = *lotWindows().first()->Sheet1;
+        QCOMPARE(OpenWindows<Flot79X>().size(), 1);
+        platform::book::F1Book& sheet = *OpenWindows<Flot79X>().first()->Sheet1;
         QCOMPARE(sheet.LastRow(), 6);
         QCOMPARE(sheet.TextRC(1, 6), D(268));
         QCOMPARE(basic::CDbl(sheet.TextRC(1, 3)), sim::KTXYZSampleOf(1, 1, 1, false).reading / 100.0);
@@ -538,7 +529,7 @@ private Q_SLOTS:
         QVERIFY(clicked);
         // The progress of the transfer was on the panel.
         QVERIFY2(shown.endsWith(QLatin1String(" %")) && shown.chopped(2).toInt() > 0, qPrintable(shown));
-        QVERIFY(lotWindows().isEmpty());
+        QVERIFY(OpenWindows<Flot79X>().isEmpty());
         QVERIFY(!Globals::PortableConnected);
         QVERIFY(!f->MSComm1->PortOpen());
         // The meter finishes sending its lot (3 s at 9600 baud) to nobody;

@@ -58,15 +58,6 @@ QString lotPayload(int lot, int mode, int announced, int records, const QString&
     return p;
 }
 
-QList<Flot79X*> lotWindows()
-{
-    QList<Flot79X*> out;
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* lot = qobject_cast<Flot79X*>(w))
-            out << lot;
-    return out;
-}
-
 platform::book::F1Book& statusSheet()
 {
     return *Fstatus::instance()->FB1Sts;
@@ -118,7 +109,7 @@ private Q_SLOTS:
     void cleanup()
     {
         Globals::NoDiscardPrompt = true;
-        for (Flot79X* w : lotWindows())
+        for (Flot79X* w : OpenWindows<Flot79X>())
             delete w;
         Globals::NoDiscardPrompt = false;
         fx.tearDown();
@@ -241,7 +232,7 @@ private Q_SLOTS:
         fx.meter->commands.clear();
         getLot(f, 1, request, framed(lotPayload(7, mode, 3, 3)));
         QCOMPARE(fx.meter->commands, (QStringList{request, QStringLiteral("---")}));
-        const QList<Flot79X*> windows = lotWindows();
+        const QList<Flot79X*> windows = OpenWindows<Flot79X>();
         QCOMPARE(windows.size(), 1);
         Flot79X* w = windows.first();
         QCOMPARE(w->LogType, int16_t(5));
@@ -286,7 +277,7 @@ private Q_SLOTS:
         }
         getLot(f, 1, QStringLiteral("MLP007"), framed(lotPayload(7, 1, 3, 3)));
         QCOMPARE(int(fx.meter->commands.count(QStringLiteral("MLP007"))), requests);
-        QCOMPARE(lotWindows().size(), 1);
+        QCOMPARE(OpenWindows<Flot79X>().size(), 1);
     }
 
     // Fewer records than the header announces: the whole ones are shown,
@@ -300,7 +291,7 @@ private Q_SLOTS:
         getLot(f, 1, QStringLiteral("MLP007"), framed(lotPayload(7, 1, 5, 3) + QStringLiteral("0809C4")));
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(script.asked().first().message.text.startsWith(QLatin1String("2 ")));
-        const QList<Flot79X*> windows = lotWindows();
+        const QList<Flot79X*> windows = OpenWindows<Flot79X>();
         QCOMPARE(windows.size(), 1);
         platform::book::F1Book& sheet = *windows.first()->Sheet1;
         QVERIFY(!sheet.TextRC(3, 3).isEmpty());
@@ -315,7 +306,7 @@ private Q_SLOTS:
         Fprinter* f = connectedWith(QStringLiteral("KT 704"), entry(7, 1500, 1));
         QVERIFY(f);
         getLot(f, 1, QStringLiteral("MLP007"), framed(lotPayload(7, 1, 1500, 1500, QStringLiteral("00"))));
-        const QList<Flot79X*> windows = lotWindows();
+        const QList<Flot79X*> windows = OpenWindows<Flot79X>();
         QCOMPARE(windows.size(), 1);
         platform::book::F1Book& sheet = *windows.first()->Sheet1;
         QCOMPARE(sheet.MaxRow(), 1500);
@@ -344,7 +335,7 @@ private Q_SLOTS:
         script.answer(Mb::OK, message);
         getLot(f, 1, QStringLiteral("MLP007"), reply);
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QVERIFY(lotWindows().isEmpty());
+        QVERIFY(OpenWindows<Flot79X>().isEmpty());
         QCOMPARE(fx.meter->commands.last(), QStringLiteral("MLP"));
         PortableFixture::checkIdle(f);
         QVERIFY(!f->MSComm1->PortOpen());
@@ -370,7 +361,7 @@ private Q_SLOTS:
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(portOpenAtClick);
         QVERIFY(!KTXYZCode::LotReplyPending());
-        QVERIFY(lotWindows().isEmpty());
+        QVERIFY(OpenWindows<Flot79X>().isEmpty());
         QCOMPARE(fx.meter->commands.last(), QStringLiteral("MLP"));
         PortableFixture::checkIdle(f);
         QVERIFY(!f->MSComm1->PortOpen());

@@ -70,24 +70,6 @@ sim::PortableMeter::Lot lotOf(int number, int samples, const QString& channels)
     return lot;
 }
 
-QList<Flot53377*> lotWindows53377()
-{
-    QList<Flot53377*> out;
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* lot = qobject_cast<Flot53377*>(w))
-            out << lot;
-    return out;
-}
-
-QList<Flot*> lotWindows()
-{
-    QList<Flot*> out;
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* lot = qobject_cast<Flot*>(w))
-            out << lot;
-    return out;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(LotCell)
@@ -128,9 +110,9 @@ private Q_SLOTS:
     void cleanup()
     {
         Globals::NoDiscardPrompt = true;
-        for (Flot* w : lotWindows())
+        for (Flot* w : OpenWindows<Flot>())
             delete w;
-        for (Flot53377* w : lotWindows53377())
+        for (Flot53377* w : OpenWindows<Flot53377>())
             delete w;
         Globals::NoDiscardPrompt = false;
         fx.tearDown();
@@ -361,7 +343,7 @@ private Q_SLOTS:
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(fx.meter->commands.count(QStringLiteral("LOT01")), 3);
-        QVERIFY(lotWindows53377().isEmpty());
+        QVERIFY(OpenWindows<Flot53377>().isEmpty());
         QVERIFY(Globals::NoDiscardPrompt);
     }
 
@@ -441,7 +423,7 @@ private Q_SLOTS:
         chooseRow(row);
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        const QList<Flot53377*> windows = lotWindows53377();
+        const QList<Flot53377*> windows = OpenWindows<Flot53377>();
         QCOMPARE(windows.size(), 1);
         Flot53377* w = windows.first();
         platform::book::F1Book& sheet = *w->Sheet1;
@@ -512,7 +494,7 @@ private Q_SLOTS:
         f->b_getlot->click();
         meter.panel = nullptr;
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(lotWindows53377().size(), 1);
+        QCOMPARE(OpenWindows<Flot53377>().size(), 1);
         QCOMPARE(f->status->text(), caption);
         // What the panel showed while the lot came in: percentages rising
         // from 0 without repeats, at least one between 0 and 100.
@@ -553,7 +535,7 @@ private Q_SLOTS:
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(fx.meter->commands.mid(fx.meter->commands.size() - 2),
                  QStringList({Globals::PrinterCommands.setlot + QStringLiteral("04"), Globals::PrinterCommands.getlot}));
-        const QList<Flot*> windows = lotWindows();
+        const QList<Flot*> windows = OpenWindows<Flot>();
         QCOMPARE(windows.size(), 1);
         Flot* w = windows.first();
         QCOMPARE(w->CurrentLotNumber(), int16_t(4));
@@ -602,7 +584,7 @@ private Q_SLOTS:
         QVERIFY(f);
         chooseRow(1);
         f->b_getlot->click();
-        Flot* w = lotWindows().value(0);
+        Flot* w = OpenWindows<Flot>().value(0);
         QVERIFY(w);
         const QString saved = fx.folder() + QStringLiteral("lot.xls");
         script.save(saved);
@@ -615,7 +597,7 @@ private Q_SLOTS:
         f->b_open_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(lotWindows().size(), 1);
+        QCOMPARE(OpenWindows<Flot>().size(), 1);
 
         platform::book::Workbook book;
         book.Read(saved);
@@ -652,7 +634,7 @@ private Q_SLOTS:
         script.answer(Mb::OK, QStringLiteral("4 samples"));
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        Flot* w = lotWindows().value(0);
+        Flot* w = OpenWindows<Flot>().value(0);
         QVERIFY(w);
         QCOMPARE(w->Sheet1->LastRow(), 16);
         QCOMPARE(w->Sheet1->TextRC(17, 3), QString());
@@ -670,7 +652,7 @@ private Q_SLOTS:
         script.answer(Mb::OK, D(25));
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QVERIFY(lotWindows().isEmpty());
+        QVERIFY(OpenWindows<Flot>().isEmpty());
         QVERIFY(!Globals::PortableConnected);
         QVERIFY(!f->b_getlot->isEnabled());
         QVERIFY(fx.meter->ended);
@@ -687,7 +669,7 @@ private Q_SLOTS:
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(fx.meter->commands.size(), sent);
-        QVERIFY(lotWindows().isEmpty());
+        QVERIFY(OpenWindows<Flot>().isEmpty());
         QVERIFY(Globals::PortableConnected);
     }
 
