@@ -1,6 +1,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "platform/book/xls/Biff.h"
+#include "platform/book/xls/CompoundFile.h"
 #include "platform/book/xls/Xls.h"
 #include "platform/os/CodePage.h"
 
@@ -9,14 +10,9 @@
 #include <QHash>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <optional>
 
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-memory.h>
-#include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-input.h>
+#include <sys/mman.h>
 
 namespace platform::book::xls {
 
@@ -78,69 +74,12 @@ struct Record {
     View body{nullptr, 0};
 };
 
-// Where a record stream comes from: the bytes of a file in memory, a file on
-// disk or a stream of a compound file. The reader asks for one window of it at
-// a time, so a workbook is read without holding its file as a whole.
-class Source {
-public:
-    virtual ~Source() = default;
-    virtual qint64 size() const = 0;
-    // Copies n bytes from pos; false when they cannot be read.
-    virtual bool readAt(qint64 pos, char* into, qint64 n) = 0;
-};
-
-class MemorySource final : public Source {
-public:
-    explicit MemorySource(const QByteArray& data) : m_d(data) {}
-    qint64 size() const override { return m_d.size(); }
-    bool readAt(qint64 pos, char* into, qint64 n) override
-    {
-        if (pos < 0 || n < 0 || pos + n > m_d.size())
-            return false;
-        std::memcpy(into, m_d.constData() + pos, size_t(n));
-        return true;
-    }
-
-private:
-    const QByteArray& m_d;
-};
-
-class FileSource final : public Source {
-public:
-    explicit FileSource(QFile& file) : m_f(file), m_size(file.size()) {}
-    qint64 size() const override { return m_size; }
-    bool readAt(qint64 pos, char* into, qint64 n) override
-    {
-        return m_f.seek(pos) && m_f.read(into, n) == n;
-    }
-
-private:
-    QFile& m_f;
-    qint64 m_size;
-};
-
-class GsfSource final : public Source {
-public:
-    explicit GsfSource(GsfInput* input) : m_in(input), m_size(gsf_input_size(input)) {}
-    qint64 size() const override { return m_size; }
-    bool readAt(qint64 pos, char* into, qint64 n) override
-    {
-        if (n == 0)
-            return true;
-        return !gsf_input_seek(m_in, gsf_off_t(pos), G_SEEK_SET)
-            && gsf_input_read(m_in, size_t(n), reinterpret_cast<guint8*>(into)) != nullptr;
-    }
-
-private:
-    GsfInput* m_in;
-    qint64 m_size;
-};
-
-// The records of a stream, read through a window of the source. A record's
-// body stays valid until the next record is read.
+// The records of a stream whose bytes are all in memory (a mapped file, a
+// stream of a compound file or a buffer). A record's body points into those
+// bytes: nothing is copied.
 class Stream {
 public:
-    explicit Stream(Source& source) : m_src(source), m_size(source.size()) {}
+    Stream(const char* data, qint64 size) : m_data(data), m_size(size) {}
     bool atEnd() const { return m_pos >= m_size; }
     qint64 pos() const { return m_pos; }
     qint64 size() const { return m_size; }
@@ -154,41 +93,22 @@ public:
     {
         if (m_pos + 4 > m_size)
             bad(QStringLiteral("The file is truncated"));
-        const char* h = window(m_pos, 4);
+        const char* h = m_data + m_pos;
         Record r;
         r.pos = int(m_pos);
         r.id = uint16_t(uint8_t(h[0]) | (uint8_t(h[1]) << 8));
         const int len = uint8_t(h[2]) | (uint8_t(h[3]) << 8);
         if (m_pos + 4 + len > m_size)
             bad(QStringLiteral("The file is truncated"));
-        r.body = View(window(m_pos, 4 + len) + 4, len);
+        r.body = View(h + 4, len);
         m_pos += 4 + len;
         return r;
     }
 
 private:
-    // The bytes [pos, pos + n) in memory; n is at most a record's size.
-    const char* window(qint64 pos, int n)
-    {
-        if (pos < m_winPos || pos + n > m_winPos + m_winLen) {
-            constexpr qint64 kWindow = 256 * 1024;
-            const qint64 len = std::min(std::max<qint64>(kWindow, n), m_size - pos);
-            m_win.resize(size_t(len));
-            m_winPos = pos;
-            m_winLen = 0;
-            if (!m_src.readAt(pos, m_win.data(), len))
-                bad(QStringLiteral("The file is truncated or corrupt"));
-            m_winLen = len;
-        }
-        return m_win.data() + (pos - m_winPos);
-    }
-
-    Source& m_src;
+    const char* m_data;
     qint64 m_size;
     qint64 m_pos = 0;
-    std::vector<char> m_win;
-    qint64 m_winPos = 0;
-    qint64 m_winLen = 0;
 };
 
 // Formatting tables of the book (BIFF5) or of one sheet (BIFF4).
@@ -645,6 +565,22 @@ BofInfo readBof(const Record& r)
     return b;
 }
 
+// Reads the book's own records up to their EOF: the code page is taken
+// here, every other record is handed to use.
+template <class Use>
+void readGlobals(Stream& st, BookData& book, Use&& use)
+{
+    for (;;) {
+        const Record r = st.next();
+        if (r.id == rec::Eof)
+            return;
+        if (r.id == rec::CodePage)
+            book.codePage = r.body.u16(0) == 1253 ? 1253 : 1252;
+        else
+            use(r);
+    }
+}
+
 BookData decodeBiff5(Stream& st)
 {
     const BofInfo bof = readBof(st.next());
@@ -661,14 +597,8 @@ BookData decodeBiff5(Stream& st)
         QByteArray name;
     };
     std::vector<Bound> bounds;
-    for (;;) {
-        const Record r = st.next();
-        if (r.id == rec::Eof)
-            break;
+    readGlobals(st, book, [&](const Record& r) {
         switch (r.id) {
-        case rec::CodePage:
-            book.codePage = r.body.u16(0) == 1253 ? 1253 : 1252;
-            break;
         case rec::Font5:
             readFont(r.body, true, book.codePage, f);
             break;
@@ -685,7 +615,7 @@ BookData decodeBiff5(Stream& st)
         default:
             break;
         }
-    }
+    });
     if (bounds.empty())
         bad(QStringLiteral("The workbook holds no worksheet"));
     if (bounds.size() > 256)
@@ -726,14 +656,8 @@ BookData decodeBiff4(Stream& st)
     if (bof.version != 4 || bof.type != 0x0100)
         bad(QStringLiteral("The file is not an Excel 4 workbook"));
     std::vector<QString> names;
-    for (;;) {
-        const Record r = st.next();
-        if (r.id == rec::Eof)
-            break;
+    readGlobals(st, book, [&](const Record& r) {
         switch (r.id) {
-        case rec::CodePage:
-            book.codePage = r.body.u16(0) == 1253 ? 1253 : 1252;
-            break;
         case rec::BoundSheet:
             names.push_back(decode(r.body.str(0, 1), book.codePage));
             break;
@@ -761,81 +685,37 @@ BookData decodeBiff4(Stream& st)
         default:
             break;
         }
-    }
+    });
     if (book.sheets.empty())
         bad(QStringLiteral("The workbook holds no worksheet"));
     return book;
 }
 
-// libgsf reports damaged containers on the console (warnings and failed
-// checks) before giving up; the reader reports them itself, as an error.
-void quietContainerLibrary()
+// An Excel 5 file: its "Book" stream read in place where the container
+// keeps it in one piece, the column headings stream beside it.
+BookData decodeCompound(const char* data, qint64 size)
 {
-    static const bool once = [] {
-        auto quiet = [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {};
-        const auto levels = GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_MESSAGE);
-        for (const char* domain : {"libgsf:msole", "libgsf"})
-            g_log_set_handler(domain, levels, quiet, nullptr);
-        g_log_set_handler(nullptr, levels, quiet, nullptr);
-        return true;
-    }();
-    (void)once;
-}
-
-// An Excel 5 file: its "Book" stream read through a window, the column
-// headings stream read whole (it is small).
-BookData decodeCompound(GsfInput* input, qint64 fileSize)
-{
-    quietContainerLibrary();
-    GError* err = nullptr;
-    GsfInfile* ole = gsf_infile_msole_new(input, &err);
-    if (!ole) {
-        if (err)
-            g_error_free(err);
-        bad(QStringLiteral("The file is corrupt (damaged Excel 5 container)"));
-    }
-    struct Release {
-        GsfInfile* ole;
-        GsfInput* child = nullptr;
-        ~Release()
-        {
-            if (child)
-                g_object_unref(child);
-            g_object_unref(ole);
-        }
-    } release{ole};
+    const CompoundFile ole(data, size);
+    // The headings are an extra beside the workbook: a damaged headings
+    // stream leaves them out, the workbook is read all the same.
+    CompoundStream headingsStream;
     QByteArray headings;
-    if (GsfInput* h = gsf_infile_child_by_name(ole, kHeadingsStream)) {
-        const gsf_off_t size = gsf_input_size(h);
-        if (size > 0 && size <= 1024 * 1024) {
-            headings.resize(qsizetype(size));
-            if (!gsf_input_read(h, size_t(size), reinterpret_cast<guint8*>(headings.data())))
-                headings.clear();
-        }
-        g_object_unref(h);
+    try {
+        if (ole.stream(kHeadingsStream, headingsStream) && headingsStream.size() <= 1024 * 1024)
+            headings = QByteArray::fromRawData(headingsStream.data(), qsizetype(headingsStream.size()));
+    } catch (const RuntimeError&) {
+        headings.clear();
     }
-    GsfInput* child = gsf_infile_child_by_name(ole, "Book");
+    CompoundStream book;
     bool biff8 = false;
-    if (!child) {
-        child = gsf_infile_child_by_name(ole, "Workbook");
-        biff8 = child != nullptr;
-    }
-    release.child = child;
-    const gsf_off_t size = child ? gsf_input_size(child) : 0;
-    if (size < 0 || size > fileSize * 2 + 65536)
-        bad(QStringLiteral("The file is truncated or corrupt"));
-    if (size == 0 && !biff8)
+    if (!ole.stream("Book", book))
+        biff8 = ole.stream("Workbook", book);
+    if (book.size() == 0 && !biff8)
         bad(QStringLiteral("The file is an Office document but not an Excel 4 or Excel 5 workbook"));
-    GsfSource source(child);
-    if (biff8 && size >= 8) {
-        char head[8];
-        if (!source.readAt(0, head, 8))
-            bad(QStringLiteral("The file is truncated or corrupt"));
-        if (uint8_t(head[4]) == 0x00 && uint8_t(head[5]) == 0x06)
-            bad(QStringLiteral("The file is a newer Excel workbook (Excel 97 or later), which cannot be read"));
-    }
-    Stream st(source);
-    BookData book = decodeBiff5(st);
+    if (biff8 && book.size() >= 8 && uint8_t(book.data()[4]) == 0x00 && uint8_t(book.data()[5]) == 0x06)
+        bad(QStringLiteral("The file is a newer Excel workbook (Excel 97 or later), which cannot be read"));
+    Stream st(book.data(), book.size());
+    BookData out = decodeBiff5(st);
     for (const QByteArray& line : headings.split('\n')) {
         const int t1 = line.indexOf('\t');
         const int t2 = t1 < 0 ? -1 : line.indexOf('\t', t1 + 1);
@@ -845,47 +725,37 @@ BookData decodeCompound(GsfInput* input, qint64 fileSize)
         bool okSheet = false, okCol = false;
         const int sheet = f[0].toInt(&okSheet);
         const int col = f[1].toInt(&okCol);
-        if (okSheet && okCol && sheet >= 1 && sheet <= int(book.sheets.size()) && col >= 1 && col <= kMaxCols
+        if (okSheet && okCol && sheet >= 1 && sheet <= int(out.sheets.size()) && col >= 1 && col <= kMaxCols
             && !f[2].isEmpty())
-            book.sheets[size_t(sheet - 1)].colTexts[col] = QString::fromUtf8(f[2]);
+            out.sheets[size_t(sheet - 1)].colTexts[col] = QString::fromUtf8(f[2]);
     }
-    return book;
+    return out;
 }
 
 const char kOleMagic[8] = {char(0xD0), char(0xCF), char(0x11), char(0xE0),
                            char(0xA1), char(0xB1), char(0x1A), char(0xE1)};
 
-// Decodes a file from its first bytes (at least 8 when the file has them)
-// and the source of all its bytes; an Excel 5 file comes through the
-// compound-file input made by openCompound.
-BookData decodeSource(const QByteArray& head, Source& source, int& type,
-                      const std::function<GsfInput*()>& openCompound)
+// Decodes a whole file's bytes.
+BookData decodeBytes(const char* data, qint64 size, int& type)
 {
-    if (head.isEmpty())
+    if (size == 0)
         bad(QStringLiteral("The file is empty"));
-    if (head.size() >= 8 && std::memcmp(head.constData(), kOleMagic, 8) == 0) {
-        GsfInput* input = openCompound();
-        if (!input)
-            bad(QStringLiteral("The file is corrupt (damaged Excel 5 container)"));
-        struct Release {
-            GsfInput* in;
-            ~Release() { g_object_unref(in); }
-        } release{input};
+    if (size >= 8 && std::memcmp(data, kOleMagic, 8) == 0) {
         type = FileExcel5;
-        return decodeCompound(input, source.size());
+        return decodeCompound(data, size);
     }
-    if (head.startsWith("PK\x03\x04"))
+    if (size >= 4 && std::memcmp(data, "PK\x03\x04", 4) == 0)
         bad(QStringLiteral("The file is a newer Excel workbook (Excel 2007 or later), which cannot be read"));
-    if (head.size() >= 4) {
-        const unsigned id = uint8_t(head[0]) | (unsigned(uint8_t(head[1])) << 8);
+    if (size >= 4) {
+        const unsigned id = uint8_t(data[0]) | (unsigned(uint8_t(data[1])) << 8);
         if (id == rec::Bof4) {
             type = FileExcel4;
-            Stream st(source);
+            Stream st(data, size);
             return decodeBiff4(st);
         }
         if (id == rec::Bof5) {
             type = FileExcel5;
-            Stream st(source);
+            Stream st(data, size);
             return decodeBiff5(st);
         }
         if (id == rec::Bof2 || id == rec::Bof3)
@@ -894,14 +764,43 @@ BookData decodeSource(const QByteArray& head, Source& source, int& type,
     bad(QStringLiteral("The file is not an Excel 4 or Excel 5 workbook"));
 }
 
+// A file's bytes mapped read-only into memory (all pages at once, as every
+// one of them is read), or read into a buffer where it cannot be mapped.
+class FileBytes {
+public:
+    explicit FileBytes(QFile& f) : m_size(f.size())
+    {
+        if (m_size > 0) {
+            void* p = ::mmap(nullptr, size_t(m_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, f.handle(), 0);
+            if (p != MAP_FAILED) {
+                m_map = p;
+                return;
+            }
+        }
+        m_buffer = f.readAll();
+        m_size = m_buffer.size();
+    }
+    ~FileBytes()
+    {
+        if (m_map)
+            ::munmap(m_map, size_t(m_size));
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    const char* data() const { return m_map ? static_cast<const char*>(m_map) : m_buffer.constData(); }
+    qint64 size() const { return m_size; }
+
+private:
+    void* m_map = nullptr;
+    QByteArray m_buffer;
+    qint64 m_size;
+};
+
 } // namespace
 
 BookData decodeFile(const QByteArray& bytes, int& type)
 {
-    MemorySource source(bytes);
-    return decodeSource(bytes.left(8), source, type, [&]() -> GsfInput* {
-        return gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE);
-    });
+    return decodeBytes(bytes.constData(), bytes.size(), type);
 }
 
 BookData readFile(const QString& path, int& type)
@@ -915,13 +814,8 @@ BookData readFile(const QString& path, int& type)
     try {
         if (f.size() > 256LL * 1024 * 1024)
             bad(QStringLiteral("The file is too large to be a workbook"));
-        // The file is read through a window as its records are decoded,
-        // never held whole.
-        const QByteArray head = f.read(8);
-        FileSource source(f);
-        return decodeSource(head, source, type, [&]() -> GsfInput* {
-            return gsf_input_stdio_new(QFile::encodeName(path).constData(), nullptr);
-        });
+        const FileBytes bytes(f);
+        return decodeBytes(bytes.data(), bytes.size(), type);
     } catch (const RuntimeError& e) {
         throw RuntimeError(e.number(), QStringLiteral("\"%1\": %2").arg(QFileInfo(path).fileName(), e.description()));
     }
