@@ -13,6 +13,7 @@
 #include <optional>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace platform::book::xls {
 
@@ -76,10 +77,13 @@ struct Record {
 
 // The records of a stream whose bytes are all in memory (a mapped file, a
 // stream of a compound file or a buffer). A record's body points into those
-// bytes: nothing is copied.
+// bytes: nothing is copied. It stays valid until the next record is read:
+// in a mapped file the pages read are handed back to the system as the
+// records move on, so the file does not add its whole size to the memory
+// the reader needs (a page needed again is mapped again from the file).
 class Stream {
 public:
-    Stream(const char* data, qint64 size) : m_data(data), m_size(size) {}
+    Stream(const char* data, qint64 size, bool mapped) : m_data(data), m_size(size), m_mapped(mapped) {}
     bool atEnd() const { return m_pos >= m_size; }
     qint64 pos() const { return m_pos; }
     qint64 size() const { return m_size; }
@@ -91,6 +95,8 @@ public:
     }
     Record next()
     {
+        if (m_mapped && m_pos >= m_released + kReleaseStep)
+            releaseRead();
         if (m_pos + 4 > m_size)
             bad(QStringLiteral("The file is truncated"));
         const char* h = m_data + m_pos;
@@ -106,9 +112,23 @@ public:
     }
 
 private:
+    static constexpr qint64 kReleaseStep = 1024 * 1024;
+
+    void releaseRead()
+    {
+        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        const uintptr_t from = (uintptr_t(m_data) + page - 1) & ~(page - 1);
+        const uintptr_t to = uintptr_t(m_data + m_pos) & ~(page - 1);
+        if (to > from)
+            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+        m_released = m_pos;
+    }
+
     const char* m_data;
     qint64 m_size;
+    bool m_mapped;
     qint64 m_pos = 0;
+    qint64 m_released = 0;
 };
 
 // Formatting tables of the book (BIFF5) or of one sheet (BIFF4).
@@ -693,7 +713,7 @@ BookData decodeBiff4(Stream& st)
 
 // An Excel 5 file: its "Book" stream read in place where the container
 // keeps it in one piece, the column headings stream beside it.
-BookData decodeCompound(const char* data, qint64 size)
+BookData decodeCompound(const char* data, qint64 size, bool mapped)
 {
     const CompoundFile ole(data, size);
     // The headings are an extra beside the workbook: a damaged headings
@@ -714,7 +734,7 @@ BookData decodeCompound(const char* data, qint64 size)
         bad(QStringLiteral("The file is an Office document but not an Excel 4 or Excel 5 workbook"));
     if (biff8 && book.size() >= 8 && uint8_t(book.data()[4]) == 0x00 && uint8_t(book.data()[5]) == 0x06)
         bad(QStringLiteral("The file is a newer Excel workbook (Excel 97 or later), which cannot be read"));
-    Stream st(book.data(), book.size());
+    Stream st(book.data(), book.size(), mapped && book.inPlace());
     BookData out = decodeBiff5(st);
     for (const QByteArray& line : headings.split('\n')) {
         const int t1 = line.indexOf('\t');
@@ -735,14 +755,14 @@ BookData decodeCompound(const char* data, qint64 size)
 const char kOleMagic[8] = {char(0xD0), char(0xCF), char(0x11), char(0xE0),
                            char(0xA1), char(0xB1), char(0x1A), char(0xE1)};
 
-// Decodes a whole file's bytes.
-BookData decodeBytes(const char* data, qint64 size, int& type)
+// Decodes a whole file's bytes (mapped: they are a mapping of the file).
+BookData decodeBytes(const char* data, qint64 size, bool mapped, int& type)
 {
     if (size == 0)
         bad(QStringLiteral("The file is empty"));
     if (size >= 8 && std::memcmp(data, kOleMagic, 8) == 0) {
         type = FileExcel5;
-        return decodeCompound(data, size);
+        return decodeCompound(data, size, mapped);
     }
     if (size >= 4 && std::memcmp(data, "PK\x03\x04", 4) == 0)
         bad(QStringLiteral("The file is a newer Excel workbook (Excel 2007 or later), which cannot be read"));
@@ -750,12 +770,12 @@ BookData decodeBytes(const char* data, qint64 size, int& type)
         const unsigned id = uint8_t(data[0]) | (unsigned(uint8_t(data[1])) << 8);
         if (id == rec::Bof4) {
             type = FileExcel4;
-            Stream st(data, size);
+            Stream st(data, size, mapped);
             return decodeBiff4(st);
         }
         if (id == rec::Bof5) {
             type = FileExcel5;
-            Stream st(data, size);
+            Stream st(data, size, mapped);
             return decodeBiff5(st);
         }
         if (id == rec::Bof2 || id == rec::Bof3)
@@ -789,6 +809,7 @@ public:
     FileBytes& operator=(const FileBytes&) = delete;
     const char* data() const { return m_map ? static_cast<const char*>(m_map) : m_buffer.constData(); }
     qint64 size() const { return m_size; }
+    bool mapped() const { return m_map != nullptr; }
 
 private:
     void* m_map = nullptr;
@@ -800,7 +821,7 @@ private:
 
 BookData decodeFile(const QByteArray& bytes, int& type)
 {
-    return decodeBytes(bytes.constData(), bytes.size(), type);
+    return decodeBytes(bytes.constData(), bytes.size(), false, type);
 }
 
 BookData readFile(const QString& path, int& type)
@@ -815,7 +836,7 @@ BookData readFile(const QString& path, int& type)
         if (f.size() > 256LL * 1024 * 1024)
             bad(QStringLiteral("The file is too large to be a workbook"));
         const FileBytes bytes(f);
-        return decodeBytes(bytes.data(), bytes.size(), type);
+        return decodeBytes(bytes.data(), bytes.size(), bytes.mapped(), type);
     } catch (const RuntimeError& e) {
         throw RuntimeError(e.number(), QStringLiteral("\"%1\": %2").arg(QFileInfo(path).fileName(), e.description()));
     }
