@@ -174,8 +174,8 @@ StyleTable buildStyles(const BookData& book, Biff biff, const std::vector<size_t
     t.xfOfStyle.assign(book.styleCount(), -1);
     t.xfOfStyle[0] = t.firstCellXf;
     for (size_t i : sheets)
-        for (const auto& [row, cols] : book.sheets[i].rows)
-            for (const auto& [col, cell] : cols)
+        for (const auto [row, cells] : book.sheets[i].cells)
+            for (const Cell& cell : cells)
                 if (cell.style < t.xfOfStyle.size() && t.xfOfStyle[cell.style] < 0) {
                     const CellStyle& s = book.style(cell.style);
                     t.add(s);
@@ -371,14 +371,12 @@ void appendSheetStream(QByteArray& out, const BookData& book, size_t index, cons
     }
     // extent of the stored cells
     int rMin = -1, rMax = -1, cMin = -1, cMax = -1;
-    for (const auto& [row, cols] : s.rows) {
-        if (cols.empty())
-            continue;
+    for (const auto [row, cells] : s.cells) {
         if (rMin < 0)
             rMin = row;
         rMax = row;
-        cMin = cMin < 0 ? cols.begin()->first : std::min(cMin, cols.begin()->first);
-        cMax = std::max(cMax, cols.rbegin()->first);
+        cMin = cMin < 0 ? cells.front().col() : std::min(cMin, cells.front().col());
+        cMax = std::max(cMax, cells.back().col());
     }
     {
         Body b;
@@ -391,9 +389,9 @@ void appendSheetStream(QByteArray& out, const BookData& book, size_t index, cons
     for (const auto& [row, h] : s.rowHeights) {
         if (row > kFileMaxRows)
             continue;
-        auto rit = s.rows.find(row);
-        const int c0 = rit == s.rows.end() || rit->second.empty() ? 0 : rit->second.begin()->first - 1;
-        const int c1 = rit == s.rows.end() || rit->second.empty() ? 0 : rit->second.rbegin()->first;
+        const auto cells = s.cells.row(row);
+        const int c0 = cells.empty() ? 0 : cells.front().col() - 1;
+        const int c1 = cells.empty() ? 0 : cells.back().col();
         Body b;
         b.u16(unsigned(row - 1)).u16(unsigned(c0)).u16(unsigned(c1)).u16(unsigned(h & 0x7FFF));
         b.u16(0).u16(0).u16(0x0140).u16(unsigned(t.firstCellXf));
@@ -403,12 +401,10 @@ void appendSheetStream(QByteArray& out, const BookData& book, size_t index, cons
     // (row, column, XF, value). Neighbouring cells often share a style, so the
     // XFs of the last few styles are kept at hand.
     CellRecords records(out, t);
-    size_t cellCount = 0;
-    for (const auto& [row, cols] : s.rows)
-        cellCount += cols.size();
-    records.reserve(cellCount * 18); // a NUMBER record; a BLANK is shorter, most LABELs not much longer
-    for (const auto& [row, cols] : s.rows) {
-        for (const auto& [col, cell] : cols) {
+    records.reserve(s.cells.cellCount() * 18); // a NUMBER record; a BLANK is shorter, most LABELs not much longer
+    for (const auto [row, cells] : s.cells) {
+        for (const Cell& cell : cells) {
+            const int col = cell.col();
             const unsigned xf = records.xf(cell.style);
             switch (cell.type) {
             case TypeEmpty:
@@ -419,7 +415,8 @@ void appendSheetStream(QByteArray& out, const BookData& book, size_t index, cons
                 records.f64(cell.number);
                 break;
             case TypeText: {
-                const QString& text = book.text(cell);
+                const QStringView view = book.text(cell);
+                const QString text = QString::fromRawData(view.data(), view.size()); // no copy
                 const QByteArray bytes = ansi(text, book.codePage);
                 if (bytes.size() > kMaxRecordBody - 8)
                     fail(BookErr::TooLarge,
@@ -490,12 +487,12 @@ void checkBook(const BookData& book)
     if (book.sheets.empty() || book.sheets.size() > 256)
         fail(BookErr::InvalidArgument, QStringLiteral("A workbook holds 1 to 256 sheets"));
     for (size_t i = 0; i < book.sheets.size(); ++i) {
-        const auto& rows = book.sheets[i].rows;
-        if (!rows.empty() && rows.rbegin()->first > kFileMaxRows)
+        const auto& cells = book.sheets[i].cells;
+        if (cells.lastRow() > kFileMaxRows)
             fail(BookErr::TooLarge,
                  QStringLiteral("Sheet \"%1\" has %2 rows; an Excel 4 or Excel 5 file holds %3. Nothing was written.")
                      .arg(sheetFileName(book, i))
-                     .arg(rows.rbegin()->first)
+                     .arg(cells.lastRow())
                      .arg(kFileMaxRows));
         shortString(sheetFileName(book, i), book.codePage, QStringLiteral("A sheet name"));
     }
