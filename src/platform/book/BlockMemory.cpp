@@ -1,5 +1,6 @@
 #include "platform/book/BlockMemory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -41,6 +42,14 @@ MemoryBlock allocateBlock(size_t bytes)
     madvise(p, size, MADV_HUGEPAGE); // advice only: without huge pages it works all the same
 #endif
     return {p, size};
+}
+
+size_t grownSize(size_t needed, size_t current)
+{
+    size_t size = std::max<size_t>({needed, current + current / 2, 256});
+    if (size > (size_t(64) << 10))
+        size = std::max(size, kLargeBlock);
+    return size;
 }
 
 void releaseBlock(MemoryBlock block) noexcept

@@ -22,6 +22,10 @@ struct MemoryBlock {
 MemoryBlock allocateBlock(size_t bytes);
 // Gives a block of allocateBlock back (nothing for an empty one).
 void releaseBlock(MemoryBlock block) noexcept;
+// The size to grow a block of current bytes to when needed bytes do not fit:
+// at least half as large again, and past 64 KB straight a large block (an
+// array that big is usually on its way to many times that).
+size_t grownSize(size_t needed, size_t current);
 
 // A growing array of plain values in such blocks (a std::vector would grow
 // through malloc, page by page).
@@ -80,7 +84,7 @@ public:
     void insert(size_t at, const T& value)
     {
         if (m_size == m_block.size / sizeof(T))
-            reserve(std::max<size_t>(16, m_size * 2));
+            reserve(grownSize((m_size + 1) * sizeof(T), m_block.size) / sizeof(T));
         std::memmove(static_cast<void*>(data() + at + 1), data() + at, (m_size - at) * sizeof(T));
         data()[at] = value;
         ++m_size;

@@ -9,7 +9,6 @@
 namespace platform::book {
 
 namespace {
-constexpr size_t kMinCells = 64;
 // Holes below this many cells are never worth closing.
 constexpr size_t kMinHoles = 4096;
 
@@ -233,9 +232,10 @@ void CellStore::makeRoom(size_t rowIndex)
         return;
     }
     // Out of room or too many holes: the cells move to a new block, without
-    // holes, this row last with room for the new cell. The block grows by
-    // half, so appending stays cheap.
-    rebuild(std::max(kMinCells, (m_live + 1) * 3 / 2), rowIndex, room);
+    // holes, this row last with room for the new cell, and half as much room
+    // again to spare, so appending stays cheap.
+    const size_t needed = (m_live + room) * sizeof(Cell);
+    rebuild(grownSize(needed, needed) / sizeof(Cell), rowIndex, room);
 }
 
 void CellStore::rebuild(size_t newCapacity, size_t lastIndex, size_t lastRoom)
@@ -279,7 +279,7 @@ void CellStore::appendRow(int row, std::span<const Cell> cells)
     if (cells.empty())
         return;
     if (m_used + cells.size() > capacity())
-        rebuild(std::max(kMinCells, (m_live + cells.size()) * 3 / 2), npos, 0);
+        rebuild(grownSize((m_live + cells.size()) * sizeof(Cell), m_block.size) / sizeof(Cell), npos, 0);
     std::memcpy(static_cast<void*>(this->cells() + m_used), cells.data(), cells.size() * sizeof(Cell));
     m_rows.push_back(Span{row, quint32(m_used), quint16(cells.size()), quint16(cells.size())});
     m_used += cells.size();

@@ -57,8 +57,7 @@ size_t TextTable::add(QStringView text)
     if (length > std::numeric_limits<quint32>::max() - m_used)
         throw std::bad_alloc();
     if (m_used + length > charCapacity()) {
-        const size_t want = std::max<size_t>({m_used + length, charCapacity() * 2, 4096});
-        MemoryBlock grown = allocateBlock(want * sizeof(char16_t));
+        MemoryBlock grown = allocateBlock(grownSize((m_used + length) * sizeof(char16_t), m_block.size));
         if (m_used)
             std::memcpy(grown.data, m_block.data, m_used * sizeof(char16_t));
         releaseBlock(std::exchange(m_block, grown));

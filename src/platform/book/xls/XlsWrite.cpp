@@ -273,51 +273,58 @@ void putFormatsAndXfs(QByteArray& out, const BookData& book, const StyleTable& t
     putRecord(out, rec::Style, st.data());
 }
 
-// Writes cell records into one buffer, without a buffer per record; the
-// buffer joins the stream at the end.
+// Writes cell records straight onto the end of the stream, without a buffer
+// per record or per sheet: each record's room is made first, then its bytes
+// are stored in place.
 class CellRecords {
 public:
     CellRecords(QByteArray& out, const StyleTable& styles) : m_out(out), m_styles(styles) {}
 
-    // Makes room for about this many bytes, so the buffer is not moved as it grows.
-    void reserve(size_t bytes) { m_buffer.reserve(bytes); }
-    // Appends the records written so far to the stream.
-    void flush()
-    {
-        m_out.reserve(m_out.size() + qsizetype(m_buffer.size()));
-        m_out.append(m_buffer.data(), qsizetype(m_buffer.size()));
-        m_buffer.clear();
-    }
+    // Makes room for about this many more bytes, so the stream is not moved as it grows.
+    void reserve(size_t bytes) { m_out.reserve(m_out.size() + qsizetype(bytes)); }
+    // Ends the records written so far (the stream holds them already).
+    void flush() { m_at = nullptr; }
 
     // The record header and the (row, column, XF) that every cell record starts with.
     void begin(uint16_t id, unsigned bodySize, int row, int col, unsigned xf)
     {
+        const qsizetype size = m_out.size(), wanted = size + 4 + qsizetype(bodySize);
+        if (wanted > m_out.capacity())
+            m_out.reserve(std::max(wanted, m_out.capacity() + m_out.capacity() / 2));
+        m_out.resize(wanted);
+        m_at = m_out.data() + size;
         u16(id);
         u16(bodySize);
         u16(unsigned(row - 1));
         u16(unsigned(col - 1));
         u16(xf);
     }
-    void u8(unsigned v) { m_buffer.push_back(char(v & 0xFF)); }
+    void u8(unsigned v) { *m_at++ = char(v & 0xFF); }
     void u16(unsigned v)
     {
-        m_buffer.push_back(char(v & 0xFF));
-        m_buffer.push_back(char((v >> 8) & 0xFF));
+        m_at[0] = char(v & 0xFF);
+        m_at[1] = char((v >> 8) & 0xFF);
+        m_at += 2;
     }
     void f64(double v)
     {
         uint64_t bits;
         std::memcpy(&bits, &v, 8);
         for (int i = 0; i < 8; ++i)
-            m_buffer.push_back(char((bits >> (8 * i)) & 0xFF));
+            m_at[i] = char((bits >> (8 * i)) & 0xFF);
+        m_at += 8;
     }
-    void bytes(const QByteArray& b) { m_buffer.append(b.constData(), size_t(b.size())); }
+    void bytes(const QByteArray& b)
+    {
+        std::memcpy(m_at, b.constData(), size_t(b.size()));
+        m_at += b.size();
+    }
     unsigned xf(StyleId style) const { return m_styles.xf(style); }
 
 private:
     QByteArray& m_out;
     const StyleTable& m_styles;
-    std::string m_buffer;
+    char* m_at = nullptr; // where the next byte of the current record goes
 };
 
 // Appends the records of one sheet, from its BOF to its EOF.
