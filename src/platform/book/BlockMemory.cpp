@@ -10,7 +10,7 @@ namespace platform::book {
 
 namespace {
 constexpr size_t kHugePage = size_t(2) << 20;
-constexpr size_t kLargeBlock = size_t(256) << 10;
+constexpr size_t kLargeBlock = size_t(64) << 10;
 } // namespace
 
 MemoryBlock allocateBlock(size_t bytes)
@@ -46,10 +46,7 @@ MemoryBlock allocateBlock(size_t bytes)
 
 size_t grownSize(size_t needed, size_t current)
 {
-    size_t size = std::max<size_t>({needed, current + current / 2, 256});
-    if (size > (size_t(64) << 10))
-        size = std::max(size, kLargeBlock);
-    return size;
+    return std::max<size_t>({needed, current + current / 2, 1024});
 }
 
 void releaseBlock(MemoryBlock block) noexcept

@@ -1,7 +1,7 @@
 #pragma once
 // Memory for the large arrays of a workbook: the cells of a sheet and the
-// characters of the book's texts. A block of 256 KB or more comes straight
-// from the system, 2 MB aligned and marked for huge pages, so a sheet of a
+// characters of the book's texts. A block of 64 KB or more comes straight
+// from the system in whole 2 MB, aligned and marked for huge pages, so a sheet of a
 // few megabytes costs a handful of page faults instead of one for every
 // 4 KB it touches (on a large sheet those faults were half of reading the
 // file). Smaller blocks come from malloc.
@@ -23,8 +23,7 @@ MemoryBlock allocateBlock(size_t bytes);
 // Gives a block of allocateBlock back (nothing for an empty one).
 void releaseBlock(MemoryBlock block) noexcept;
 // The size to grow a block of current bytes to when needed bytes do not fit:
-// at least half as large again, and past 64 KB straight a large block (an
-// array that big is usually on its way to many times that).
+// at least half as large again.
 size_t grownSize(size_t needed, size_t current);
 
 // A growing array of plain values in such blocks (a std::vector would grow

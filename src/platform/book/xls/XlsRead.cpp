@@ -319,15 +319,15 @@ public:
             m_row = row;
         }
         const auto column = quint32(col - 1);
-        auto it = m_cells.end();
-        if (!m_cells.empty() && m_cells.back().column >= column) {
-            it = std::lower_bound(m_cells.begin(), m_cells.end(), column,
-                                  [](const Cell& c, quint32 key) { return c.column < key; });
-            if (it == m_cells.end() || it->column != column)
-                it = m_cells.insert(it, Cell{});
-        } else {
-            it = m_cells.insert(it, Cell{});
+        if (m_cells.empty() || m_cells.back().column < column) {
+            Cell& c = m_cells.emplace_back();
+            c.column = column;
+            return c;
         }
+        auto it = std::lower_bound(m_cells.begin(), m_cells.end(), column,
+                                   [](const Cell& c, quint32 key) { return c.column < key; });
+        if (it == m_cells.end() || it->column != column)
+            it = m_cells.insert(it, Cell{});
         *it = Cell{};
         it->column = column;
         return *it;
