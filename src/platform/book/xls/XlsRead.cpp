@@ -355,7 +355,9 @@ private:
 
 // Texts of cells: a text that comes again (dashes, remarks, units) is kept
 // once in the book's text table and its cells share it. Gives the index of
-// the text, 0 for an empty one.
+// the text, 0 for an empty one. The book's code page maps each byte to one
+// character: the texts are decoded through a table of the 256 characters
+// into one buffer, not into a string each.
 class TextPool {
 public:
     quint32 text(const QByteArray& bytes, BookData& book)
@@ -363,17 +365,41 @@ public:
         if (bytes.isEmpty())
             return 0;
         if (bytes.size() > 32)
-            return book.addText(decode(bytes, book.codePage));
+            return add(bytes, book);
         if (auto it = m_texts.constFind(bytes); it != m_texts.cend())
             return *it;
-        const quint32 id = book.addText(decode(bytes, book.codePage));
+        const quint32 id = add(bytes, book);
         if (m_texts.size() < 4096)
             m_texts.insert(QByteArray(bytes.constData(), bytes.size()), id);
         return id;
     }
 
 private:
+    quint32 add(const QByteArray& bytes, BookData& book)
+    {
+        if (m_codePage != book.codePage) {
+            m_codePage = book.codePage;
+            QByteArray all(256, Qt::Uninitialized);
+            for (int i = 0; i < 256; ++i)
+                all[i] = char(i);
+            const QString chars = decode(all, m_codePage);
+            m_table.clear();
+            if (chars.size() == 256)
+                m_table.assign(chars.utf16(), chars.utf16() + 256);
+        }
+        if (m_table.empty())
+            return book.addText(decode(bytes, book.codePage));
+        m_buffer.resize(size_t(bytes.size()));
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+        for (size_t i = 0; i < m_buffer.size(); ++i)
+            m_buffer[i] = m_table[in[i]];
+        return book.addText(QStringView(m_buffer.data(), qsizetype(m_buffer.size())));
+    }
+
     QHash<QByteArray, quint32> m_texts;
+    int m_codePage = -1;
+    std::vector<char16_t> m_table;  // byte -> character
+    std::vector<char16_t> m_buffer; // the text being decoded
 };
 
 // Reads one worksheet substream (after its BOF) up to its EOF.

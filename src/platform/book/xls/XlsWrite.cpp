@@ -9,11 +9,14 @@
 #include <QFileInfo>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 #include <tuple>
+
+#include <sys/mman.h>
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-input-memory.h>
@@ -280,8 +283,26 @@ class CellRecords {
 public:
     CellRecords(QByteArray& out, const StyleTable& styles) : m_out(out), m_styles(styles) {}
 
-    // Makes room for about this many more bytes, so the stream is not moved as it grows.
-    void reserve(size_t bytes) { m_out.reserve(m_out.size() + qsizetype(bytes)); }
+    // Makes room for about this many more bytes, so the stream is not moved
+    // as it grows. The stream of a large sheet is written once from start to
+    // end, and its first touch of each 4 KB page cost a third of writing it:
+    // its room (with a huge page to spare) is marked for huge pages.
+    void reserve(size_t bytes)
+    {
+        constexpr size_t huge = size_t(2) << 20;
+        if (bytes < huge) {
+            m_out.reserve(m_out.size() + qsizetype(bytes));
+            return;
+        }
+        m_out.reserve(m_out.size() + qsizetype(bytes + huge));
+        const auto from = reinterpret_cast<uintptr_t>(m_out.data() + m_out.size());
+        const auto to = reinterpret_cast<uintptr_t>(m_out.data() + m_out.capacity());
+        const uintptr_t first = (from + huge - 1) & ~uintptr_t(huge - 1), last = to & ~uintptr_t(huge - 1);
+#ifdef MADV_HUGEPAGE
+        if (last > first)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE); // advice only
+#endif
+    }
     // Ends the records written so far (the stream holds them already).
     void flush() { m_at = nullptr; }
 
