@@ -1,6 +1,7 @@
 #pragma once
 // The product picture of the start-up window and the logo of the main window,
-// drawn in code at the size they are shown.
+// drawn in code at the size they are shown, with the product name of Globals.
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 
@@ -8,5 +9,10 @@ namespace app {
 
 QPixmap ProductPicture(const QSize& size);
 QPixmap ProductLogo(const QSize& size);
+// The same pictures (with productName as their title) drawn into an image:
+// usable on any thread, so that they can be drawn while the start-up window
+// reads its files.
+QImage ProductPictureImage(const QSize& size, const QString& productName);
+QImage ProductLogoImage(const QSize& size, const QString& productName);
 
 } // namespace app
