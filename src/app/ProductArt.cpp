@@ -5,6 +5,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThreadPool>
+#include <memory>
 
 namespace app {
 
@@ -94,6 +96,20 @@ QImage ProductPictureImage(const QSize& size, const QString& productName)
 QImage ProductLogoImage(const QSize& size, const QString& productName)
 {
     return drawImage(size, productName, QString());
+}
+
+std::future<QImage> DrawInBackground(std::function<QImage()> draw)
+{
+    auto promise = std::make_shared<std::promise<QImage>>();
+    std::future<QImage> image = promise->get_future();
+    QThreadPool::globalInstance()->start([promise, draw = std::move(draw)] {
+        try {
+            promise->set_value(draw());
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    });
+    return image;
 }
 
 } // namespace app

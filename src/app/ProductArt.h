@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
+#include <functional>
+#include <future>
 
 namespace app {
 
@@ -14,5 +16,9 @@ QPixmap ProductLogo(const QSize& size);
 // reads its files.
 QImage ProductPictureImage(const QSize& size, const QString& productName);
 QImage ProductLogoImage(const QSize& size, const QString& productName);
+// Runs draw on a thread of the application's thread pool. There the painter
+// fills its rows itself; on any other thread it splits large fills among the
+// pool's threads (starting them on first use) and waits for them.
+std::future<QImage> DrawInBackground(std::function<QImage()> draw);
 
 } // namespace app

@@ -55,10 +55,9 @@ frmStartUp::frmStartUp(QWidget* parent) : QDialog(parent)
     Image1->setScaledContents(true);
     // The picture is drawn on a thread of its own while Form_Load reads the
     // files and databases; it is in place before the window shows.
-    m_picture = std::async(std::launch::async | std::launch::deferred,
-                           [size = Image1->size(), name = Globals::AppProductName] {
-                               return app::ProductPictureImage(size, name);
-                           });
+    m_picture = app::DrawInBackground([size = Image1->size(), name = Globals::AppProductName] {
+        return app::ProductPictureImage(size, name);
+    });
 
     label1 = makeLabel(this, "label1", QStringLiteral("Name:"), 240, 1635, 1650, 255, Qt::AlignRight);
     lab_name = makeLabel(this, "lab_name", QString(), 2340, 1635, 3315, 255, Qt::AlignLeft);

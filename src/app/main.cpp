@@ -5,17 +5,15 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <future>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     // The windows' icon is drawn on a thread of its own while the subsystems
     // register and the start-up window is built (which starts its picture).
-    std::future<QImage> logo = std::async(std::launch::async | std::launch::deferred,
-                                          [name = Globals::AppProductName] {
-                                              return app::ProductLogoImage(QSize(64, 64), name);
-                                          });
+    std::future<QImage> logo = app::DrawInBackground([name = Globals::AppProductName] {
+        return app::ProductLogoImage(QSize(64, 64), name);
+    });
     // Ends before the application object, with every window of the run.
     app::ProgramRun run;
     int result = 0;

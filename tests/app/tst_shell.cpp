@@ -36,7 +36,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
-#include <future>
 
 using platform::ui::Mb::OK;
 using platform::ui::ScriptedPrompts;
@@ -256,9 +255,9 @@ private Q_SLOTS:
         QFETCH(bool, logo);
         QFETCH(QSize, size);
         const QString name = Globals::AppProductName;
-        QImage drawn = std::async(std::launch::async, [&] {
-                           return logo ? app::ProductLogoImage(size, name) : app::ProductPictureImage(size, name);
-                       }).get();
+        const QImage drawn = app::DrawInBackground([&] {
+                                 return logo ? app::ProductLogoImage(size, name) : app::ProductPictureImage(size, name);
+                             }).get();
         const QPixmap here = logo ? app::ProductLogo(size) : app::ProductPicture(size);
         QCOMPARE(drawn.size(), here.size());
         QCOMPARE(drawn, here.toImage().convertToFormat(drawn.format()));
