@@ -5,6 +5,7 @@
 #include "platform/ui/Prompts.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace ArkiFunz {
 
@@ -84,11 +85,19 @@ int DictionaryCodePage(const QString& file)
 void LoadDictionarySection(const QString& section, const QString& file, QVector<QString>& texts)
 {
     const int codePage = DictionaryCodePage(file);
-    const QByteArray sectionName = ansi(section);
+    // The section is looked up once, not once per text. Of keys named alike
+    // the first line counts, as in a look-up of one key (the keys are
+    // numbers, which match no name but their own, whatever its case).
+    QHash<QByteArray, QByteArray> values;
+    for (auto& [key, value] : platform::profile::readSection(file, ansi(section)))
+        if (!values.contains(key))
+            values.insert(key, std::move(value));
+    const QByteArray missing = ansi(MissingIniValue);
     QString value;
     for (int n = 1; n < texts.size() && !IsMissingIniValue(value); ++n) {
-        const QByteArray key = QByteArray::number(n).rightJustified(3, '0');
-        value = readIni(sectionName, key, file, codePage);
+        const auto found = values.constFind(QByteArray::number(n).rightJustified(3, '0'));
+        value = platform::os::decodeAnsi((found != values.constEnd() ? *found : missing).left(IniBufferSize - 1),
+                                         codePage);
         texts[n] = value;
     }
 }

@@ -5,17 +5,25 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThreadPool>
+#include <memory>
 
 namespace app {
 
 namespace {
 
-QPixmap draw(const QSize& size, const QString& subtitle)
+QSize drawnSize(const QSize& size)
 {
-    QPixmap pixmap(size.isValid() && !size.isEmpty() ? size : QSize(1, 1));
-    QPainter p(&pixmap);
+    return size.isValid() && !size.isEmpty() ? size : QSize(1, 1);
+}
+
+const QString kSubtitle = QStringLiteral("Laboratory meters: live readings, logs and lots");
+
+void draw(QPaintDevice& device, const QString& name, const QString& subtitle)
+{
+    QPainter p(&device);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = pixmap.rect();
+    const QRectF r(0, 0, device.width(), device.height());
     QLinearGradient sky(r.topLeft(), r.bottomRight());
     sky.setColorAt(0.0, QColor(0x10, 0x3a, 0x7a));
     sky.setColorAt(1.0, QColor(0x3f, 0x8f, 0xc8));
@@ -42,7 +50,7 @@ QPixmap draw(const QSize& size, const QString& subtitle)
     title.setPixelSize(std::max(8, int(r.height() * (subtitle.isEmpty() ? 0.6 : 0.45))));
     p.setFont(title);
     const QRectF titleBox = subtitle.isEmpty() ? r : QRectF(r.x(), r.y(), r.width(), r.height() * 0.62);
-    p.drawText(titleBox, Qt::AlignCenter, Globals::AppProductName);
+    p.drawText(titleBox, Qt::AlignCenter, name);
     if (!subtitle.isEmpty()) {
         QFont small(QStringLiteral("Arial"));
         small.setPixelSize(std::max(7, int(r.height() * 0.16)));
@@ -51,19 +59,57 @@ QPixmap draw(const QSize& size, const QString& subtitle)
     }
     p.setPen(QPen(QColor(255, 255, 255, 120), 1));
     p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+QPixmap drawPixmap(const QSize& size, const QString& subtitle)
+{
+    QPixmap pixmap(drawnSize(size));
+    draw(pixmap, Globals::AppProductName, subtitle);
     return pixmap;
+}
+
+// Opaque, as a pixmap of the screen is: the same pixels as drawPixmap.
+QImage drawImage(const QSize& size, const QString& name, const QString& subtitle)
+{
+    QImage image(drawnSize(size), QImage::Format_RGB32);
+    draw(image, name, subtitle);
+    return image;
 }
 
 } // namespace
 
 QPixmap ProductPicture(const QSize& size)
 {
-    return draw(size, QStringLiteral("Laboratory meters: live readings, logs and lots"));
+    return drawPixmap(size, kSubtitle);
 }
 
 QPixmap ProductLogo(const QSize& size)
 {
-    return draw(size, QString());
+    return drawPixmap(size, QString());
+}
+
+QImage ProductPictureImage(const QSize& size, const QString& productName)
+{
+    return drawImage(size, productName, kSubtitle);
+}
+
+QImage ProductLogoImage(const QSize& size, const QString& productName)
+{
+    return drawImage(size, productName, QString());
+}
+
+std::future<QImage> DrawInBackground(std::function<QImage()> draw)
+{
+    auto promise = std::make_shared<std::promise<QImage>>();
+    std::future<QImage> image = promise->get_future();
+    QThreadPool::globalInstance()->start([promise, draw = std::move(draw)] {
+        try {
+            promise->set_value(draw());
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    });
+    return image;
 }
 
 } // namespace app

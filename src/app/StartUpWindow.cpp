@@ -53,7 +53,11 @@ frmStartUp::frmStartUp(QWidget* parent) : QDialog(parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     platform::ui::setGeometryTwips(Image1, 120, 120, 5835, 1335);
     Image1->setScaledContents(true);
-    Image1->setPixmap(app::ProductPicture(Image1->size()));
+    // The picture is drawn on a thread of its own while Form_Load reads the
+    // files and databases; it is in place before the window shows.
+    m_picture = app::DrawInBackground([size = Image1->size(), name = Globals::AppProductName] {
+        return app::ProductPictureImage(size, name);
+    });
 
     label1 = makeLabel(this, "label1", QStringLiteral("Name:"), 240, 1635, 1650, 255, Qt::AlignRight);
     lab_name = makeLabel(this, "lab_name", QString(), 2340, 1635, 3315, 255, Qt::AlignLeft);
@@ -112,23 +116,32 @@ void frmStartUp::Form_Load()
             c.label->setText(text);
     }
     setWindowTitle(Globals::AppProductName + QStringLiteral(" - ") + Globals::AppVersionText);
-    // Captions longer than their design width in the desktop's font widen
-    // their controls, and the window with them.
-    platform::ui::FitCaptions(this);
 
-    if (Globals::CreateInstanceMutex()) {
-        ArkiFunz::CenterForm(this);
-        basic::PassOver([] { Modulo1::OverrideRegionalSettings(); });
-        basic::PassOver([] { Modulo1::LoadPhotometerModelList(); });
-        basic::PassOver([] { Util::ReadSeparators(); });
-        basic::PassOver([] { Globals::FirstRunCheck(); });
+    if (!Globals::CreateInstanceMutex()) {
+        QString message = ArkiFunz::ReadDictionaryIni(QStringLiteral("Index"), QStringLiteral("003"), dictPath);
+        if (message == kMissing)
+            message = QStringLiteral("Application already running");
+        platform::ui::MsgBox(message, platform::ui::Mb::OKOnly);
+        unload();
         return;
     }
-    QString message = ArkiFunz::ReadDictionaryIni(QStringLiteral("Index"), QStringLiteral("003"), dictPath);
-    if (message == kMissing)
-        message = QStringLiteral("Application already running");
-    platform::ui::MsgBox(message, platform::ui::Mb::OKOnly);
-    unload();
+    basic::PassOver([] { Modulo1::OverrideRegionalSettings(); });
+    basic::PassOver([] { Modulo1::LoadPhotometerModelList(); });
+    basic::PassOver([] { Util::ReadSeparators(); });
+    basic::PassOver([] { Globals::FirstRunCheck(); });
+    // The window's size and place come last, when the picture's thread has
+    // had the time to make the fonts ready. Captions longer than their design
+    // width in the desktop's font widen their controls, and the window with
+    // them.
+    platform::ui::FitCaptions(this);
+    showPicture();
+    ArkiFunz::CenterForm(this);
+}
+
+void frmStartUp::showPicture()
+{
+    if (m_picture.valid())
+        Image1->setPixmap(QPixmap::fromImage(m_picture.get()));
 }
 
 void frmStartUp::Command1_Click()
@@ -175,6 +188,12 @@ void frmStartUp::closeEvent(QCloseEvent* event)
         Form_Unload();
     }
     QDialog::closeEvent(event);
+}
+
+void frmStartUp::showEvent(QShowEvent* event)
+{
+    showPicture();   // shown without Form_Load
+    QDialog::showEvent(event);
 }
 
 void frmStartUp::keyPressEvent(QKeyEvent* event)

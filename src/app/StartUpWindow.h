@@ -3,6 +3,8 @@
 // run-wide preparations and the choice between Bench-Top and Portable
 // operation.
 #include <QDialog>
+#include <QImage>
+#include <future>
 
 class QLabel;
 class QPushButton;
@@ -36,10 +38,15 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void ChooseMode(int portableMode);
     void unload();
+    // Puts the picture drawn by its thread into Image1 (once).
+    void showPicture();
+
+    std::future<QImage> m_picture;
 
     bool m_unloaded = false;
 };

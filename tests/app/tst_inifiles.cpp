@@ -191,6 +191,40 @@ private Q_SLOTS:
         }
     }
 
+    // Loading a section at once gives what looking up its keys one by one
+    // gives, up to the first missing one, however the file spells them.
+    void loadDictionaryAsKeyByKey_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("first of keys and sections named alike")
+            << (section("Bench", range(1, 3)) + "002=Other\r\n" + section("Bench", range(1, 10)));
+        QTest::newRow("blanks, quotes and comments")
+            << QByteArray("[ bench ]\r\n  001 = \"Text 1\"\r\n002\t=  'Text 2'  \r\n;003=Text 3\r\n003='x\"\r\n004\r\n005=\r\n");
+        QTest::newRow("other spellings of a number")
+            << QByteArray("[Bench]\n001=Text 1\n2=Text 2\n0002=Text 2\n 002 =Text 2\n003 x=Text 3\n");
+        QTest::newRow("a value past the buffer")
+            << (section("Bench", range(1, 2)) + "003=" + QByteArray(300, 'x') + "\r\n004=\"" + QByteArray(280, 'y') + "\"\r\n");
+        QTest::newRow("Western letters in names and values")
+            << QByteArray("[Bench]\r\n\xC9\xE9=Text\r\n001=caf\xE9\r\n002=\xC0 la carte\r\n");
+    }
+    void loadDictionaryAsKeyByKey()
+    {
+        QFETCH(QByteArray, content);
+        putFile(m_file, content);
+        QVector<QString> texts(Globals::DictTextCount + 1);
+        ArkiFunz::LoadDictionarySection(QStringLiteral("Bench"), m_file, texts);
+        int n = 1;
+        for (; n <= Globals::DictTextCount; ++n) {
+            const QString one = ArkiFunz::ReadDictionaryIni(QStringLiteral("Bench"), QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')), m_file);
+            QCOMPARE(texts[n], one);
+            if (ArkiFunz::IsMissingIniValue(one))
+                break;
+        }
+        QVERIFY(n > 1);
+        for (++n; n <= Globals::DictTextCount; ++n)
+            QCOMPARE(texts[n], QString());
+    }
+
     void missingDictionaryFile()
     {
         QVector<QString> texts(Globals::DictTextCount + 1);

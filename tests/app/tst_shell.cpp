@@ -9,6 +9,7 @@
 #include "app/InstanceMutex.h"
 #include "app/InstrumentDatabase.h"
 #include "app/MainWindow.h"
+#include "app/ProductArt.h"
 #include "app/RegionalOverride.h"
 #include "app/ShellGlobals.h"
 #include "app/StartUpWindow.h"
@@ -234,6 +235,48 @@ private Q_SLOTS:
         QCOMPARE(w->Command1->text(), QString::fromUtf8("&Φορητό"));
         QCOMPARE(w->label1->text(), QString::fromUtf8("Όνομα:"));
         QCOMPARE(w->Command2->text(), QStringLiteral("&Bench-Top"));
+    }
+
+    // The product art drawn into an image on another thread (as the start-up
+    // window draws its picture while it reads its files, and the program its
+    // icon) has the pixels of the art drawn into a pixmap on this thread.
+    void productArtOnAnotherThread_data()
+    {
+        QTest::addColumn<bool>("logo");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("picture, start-up window size") << false << QSize(389, 89);
+        QTest::newRow("picture, large") << false << QSize(1200, 300);
+        QTest::newRow("picture, no size") << false << QSize();
+        QTest::newRow("logo, icon size") << true << QSize(64, 64);
+        QTest::newRow("logo, main window size") << true << QSize(97, 49);
+    }
+    void productArtOnAnotherThread()
+    {
+        QFETCH(bool, logo);
+        QFETCH(QSize, size);
+        const QString name = Globals::AppProductName;
+        const QImage drawn = app::DrawInBackground([&] {
+                                 return logo ? app::ProductLogoImage(size, name) : app::ProductPictureImage(size, name);
+                             }).get();
+        const QPixmap here = logo ? app::ProductLogo(size) : app::ProductPicture(size);
+        QCOMPARE(drawn.size(), here.size());
+        QCOMPARE(drawn, here.toImage().convertToFormat(drawn.format()));
+    }
+
+    // The start-up window shows that picture, loaded or only shown, and each
+    // window draws its own.
+    void startUpPicture()
+    {
+        ScriptedPrompts script;
+        auto loaded = start(-1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        const QImage expected = app::ProductPicture(loaded->Image1->size()).toImage();
+        QCOMPARE(loaded->Image1->pixmap().toImage().convertToFormat(expected.format()), expected);
+        loaded->close();
+        frmStartUp shownOnly;
+        shownOnly.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shownOnly));
+        QCOMPARE(shownOnly.Image1->pixmap().toImage().convertToFormat(expected.format()), expected);
     }
 
     // Closing the start-up window without a choice releases the guard.

@@ -144,6 +144,26 @@ private Q_SLOTS:
         QVERIFY2(translated * 100 >= listed * 75, qPrintable(QStringLiteral("%1 of %2").arg(translated).arg(listed)));
     }
 
+    // Each section of every shipped language, loaded at once, holds the
+    // texts that looking up its keys one by one gives.
+    void sectionLoadedAsKeyByKey_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("section");
+        for (const char* language : {"en", "fr", "it", "gr", "es", "pt"})
+            for (const char* section : {"Bench", "Printer"})
+                QTest::addRow("%s %s", language, section)
+                    << QStringLiteral(APP_BIN_DIR "/8944%1.voc").arg(QLatin1String(language)) << QString::fromLatin1(section);
+    }
+    void sectionLoadedAsKeyByKey()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, section);
+        const QVector<QString> texts = load(section, file);
+        for (int n = 1; n <= Globals::DictTextCount; ++n)
+            QCOMPARE(texts[n], ArkiFunz::ReadDictionaryIni(section, QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')), file));
+    }
+
     // A Greek source becomes a cp1253 file that the loader recognises.
     void greekConversion()
     {

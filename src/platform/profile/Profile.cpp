@@ -277,6 +277,22 @@ std::optional<QByteArray> readValue(const QString& file, const QByteArray& secti
     return stripQuotes(lines[size_t(k)].value);
 }
 
+std::vector<std::pair<QByteArray, QByteArray>> readSection(const QString& file, const QByteArray& section)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> keys;
+    const std::shared_ptr<const ParsedFile> parsed = parsedFile(file);
+    if (!parsed)
+        return keys;
+    const std::vector<Line>& lines = parsed->lines;
+    const qsizetype s = findSection(lines, trimmed(section));
+    if (s < 0)
+        return keys;
+    for (size_t i = size_t(s) + 1; i < lines.size() && lines[i].kind != Kind::Section; ++i)
+        if (lines[i].kind == Kind::Key)
+            keys.emplace_back(lines[i].name.toByteArray(), stripQuotes(lines[i].value));
+    return keys;
+}
+
 QByteArray getString(const QString& file, const QByteArray& section, const QByteArray& key,
                      const QByteArray& defaultValue, int bufferSize)
 {

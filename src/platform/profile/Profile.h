@@ -20,6 +20,8 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace platform::profile {
 
@@ -27,6 +29,12 @@ namespace platform::profile {
 // missing. A key present with an empty value gives an empty array.
 std::optional<QByteArray> readValue(const QString& file, const QByteArray& section,
                                     const QByteArray& key);
+
+// Every key line of the section (the first section of that name) with its
+// value as readValue gives it, in the order of the file, names alike
+// included. Empty when the file or the section is missing. One look-up for
+// a reader of many keys of one section.
+std::vector<std::pair<QByteArray, QByteArray>> readSection(const QString& file, const QByteArray& section);
 
 // GetPrivateProfileString: the value, or the default (without its trailing
 // blanks) when missing, cut to bufferSize - 1 bytes as a buffer of that size
