@@ -64,8 +64,9 @@ int dump(const QString& path)
         const auto& sheet = book.bookData().sheets[size_t(s - 1)];
         for (const auto& [col, w] : sheet.colWidths)
             out << "  width " << Workbook::ColumnLetters(col) << " " << w << "\n";
-        for (const auto& [row, cols] : sheet.rows)
-            for (const auto& [col, cell] : cols) {
+        for (const auto [row, cells] : sheet.cells)
+            for (const auto& cell : cells) {
+                const int col = cell.col();
                 static const char* names[] = {"blank", "number", "text", "logical", "error"};
                 out << "  " << Workbook::CellRef(row, col) << "\t" << names[cell.type] << "\t"
                     << book.EntryRC(row, col) << "\t" << book.TextRC(row, col) << "\t" << book.bookData().style(cell.style).format

@@ -49,7 +49,7 @@ QString cellText(const BookData& book, const Cell* c, bool entry)
     case TypeEmpty:
         return {};
     case TypeText:
-        return book.text(*c);
+        return book.text(*c).toString();
     case TypeNumber: {
         const QString& format = book.style(c->style).format;
         if (!entry)
@@ -93,12 +93,11 @@ StyleId BookData::styleId(const CellStyle& style)
     return id;
 }
 
-quint32 BookData::addText(const QString& text)
+quint32 BookData::addText(QStringView text)
 {
     if (m_texts.size() >= std::numeric_limits<quint32>::max())
         fail(BookErr::TooLarge, QStringLiteral("Too many texts"));
-    m_texts.push_back(text);
-    return quint32(m_texts.size() - 1);
+    return quint32(m_texts.add(text));
 }
 
 void BookData::dropUnusedTexts()
@@ -110,24 +109,16 @@ void BookData::dropUnusedTexts()
     // mark the texts in use, number them in their order, move them down
     std::vector<quint32> renumbered(m_texts.size(), 0);
     for (auto& sheet : sheets)
-        for (auto& [row, cols] : sheet.rows)
-            for (auto& [col, cell] : cols) {
+        for (auto row : sheet.cells)
+            for (Cell& cell : row.cells) {
                 if (cell.type != TypeText || cell.text >= m_texts.size())
                     cell.text = 0;
                 renumbered[cell.text] = 1;
             }
-    quint32 next = 0;
-    for (size_t i = 0; i < m_texts.size(); ++i)
-        if (i == 0 || renumbered[i]) {
-            renumbered[i] = next;
-            if (next != i)
-                m_texts[next] = std::move(m_texts[i]);
-            ++next;
-        }
-    m_texts.resize(next);
+    m_texts.keepOnly(renumbered);
     for (auto& sheet : sheets)
-        for (auto& [row, cols] : sheet.rows)
-            for (auto& [col, cell] : cols)
+        for (auto row : sheet.cells)
+            for (Cell& cell : row.cells)
                 cell.text = renumbered[cell.text];
     m_textsInUse = m_texts.size();
 }
@@ -187,50 +178,27 @@ Cell& Workbook::cellForWrite(int row, int col)
 {
     checkCell(row, col);
     auto& sheet = cur();
-    if (sheet.rows.empty() || sheet.rows.rbegin()->first < row) {
-        // A new last row gets the room the row above it uses: the rows of a
-        // log have the same columns.
-        RowCells fresh;
-        if (!sheet.rows.empty())
-            fresh.reserve(sheet.rows.rbegin()->second.size());
-        sheet.rows.emplace(row, std::move(fresh));
-    }
-    auto& r = sheet.rows[row];
-    auto it = r.find(col);
-    if (it == r.end()) {
-        Cell c;
+    bool added = false;
+    Cell& c = sheet.cells.cell(row, col, &added);
+    if (added)
         c.style = BookData::styleFor(sheet, row, col);
-        it = r.emplace(col, c).first;
-    }
     if (row > sheet.maxRow)
         sheet.maxRow = row;
-    return it->second;
+    return c;
 }
 
 const Cell* Workbook::findCell(int row, int col) const
 {
     checkCell(row, col);
-    const auto& sheet = cur();
-    auto rit = sheet.rows.find(row, m_rowHint);
-    if (rit == sheet.rows.end())
-        return nullptr;
-    auto cit = rit->second.find(col);
-    return cit == rit->second.end() ? nullptr : &cit->second;
+    return cur().cells.find(row, col, m_rowHint);
 }
 
 void Workbook::removeIfBlank(int row, int col)
 {
     auto& sheet = cur();
-    auto rit = sheet.rows.find(row);
-    if (rit == sheet.rows.end())
-        return;
-    auto cit = rit->second.find(col);
-    if (cit == rit->second.end())
-        return;
-    if (!cit->second.hasContent() && cit->second.style == BookData::styleFor(sheet, row, col))
-        rit->second.erase(cit);
-    if (rit->second.empty())
-        sheet.rows.erase(rit);
+    const Cell* c = sheet.cells.find(row, col);
+    if (c && !c->hasContent() && c->style == BookData::styleFor(sheet, row, col))
+        sheet.cells.erase(row, col);
 }
 
 // ---------------------------------------------------------------- sheets
@@ -365,7 +333,7 @@ double Workbook::NumberRC(int row, int col) const
         return 0;
     const Cell& c = *found;
     if (c.type == TypeText) {
-        const ParsedEntry p = parseEntry(m_data.text(c), basic::regional());
+        const ParsedEntry p = parseEntry(m_data.text(c).toString(), basic::regional());
         return p.kind == ParsedEntry::Text ? 0 : p.value;
     }
     return c.number;
@@ -421,21 +389,23 @@ CellFont Workbook::FontRC(int row, int col) const
 
 int Workbook::LastRow() const
 {
-    const auto& rows = cur().rows;
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        for (const auto& [col, cell] : it->second)
+    const auto& cells = cur().cells;
+    for (size_t i = cells.rowCount(); i-- > 0;) {
+        const auto [row, rowCells] = cells.rowAt(i);
+        for (const Cell& cell : rowCells)
             if (cell.hasContent())
-                return it->first;
+                return row;
+    }
     return 0;
 }
 
 int Workbook::LastCol() const
 {
     int last = 0;
-    for (const auto& [row, cols] : cur().rows)
-        for (auto it = cols.rbegin(); it != cols.rend(); ++it)
-            if (it->second.hasContent()) {
-                last = std::max(last, it->first);
+    for (const auto [row, cells] : cur().cells)
+        for (auto it = cells.rbegin(); it != cells.rend(); ++it)
+            if (it->hasContent()) {
+                last = std::max(last, it->col());
                 break;
             }
     return last;
@@ -444,13 +414,10 @@ int Workbook::LastCol() const
 int Workbook::LastColForRow(int row) const
 {
     checkCell(row, 1);
-    const auto& rows = cur().rows;
-    auto rit = rows.find(row);
-    if (rit == rows.end())
-        return 0;
-    for (auto it = rit->second.rbegin(); it != rit->second.rend(); ++it)
-        if (it->second.hasContent())
-            return it->first;
+    const auto cells = cur().cells.row(row);
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it)
+        if (it->hasContent())
+            return it->col();
     return 0;
 }
 
@@ -627,9 +594,10 @@ void Workbook::applyStyle(const std::function<void(CellStyle&)>& edit)
         }
         if (wholeRows || wholeCols) {
             // existing cells of the block
-            for (auto rit = s.rows.lower_bound(r.r1); rit != s.rows.end() && rit->first <= r.r2; ++rit)
-                for (auto cit = rit->second.lower_bound(r.c1); cit != rit->second.end() && cit->first <= r.c2; ++cit)
-                    cit->second.style = restyled(cit->second.style);
+            s.cells.removeCells(r.r1, r.r2, r.c1, r.c2, [&](int, Cell& c) {
+                c.style = restyled(c.style);
+                return false;
+            });
         } else {
             for (int row = r.r1; row <= r.r2; ++row)
                 for (int col = r.c1; col <= r.c2; ++col) {
@@ -825,27 +793,16 @@ void Workbook::ClearRange(int r1, int c1, int r2, int c2, int clearType)
     normalize(r1, c1, r2, c2);
     const bool wholeSheet = r1 == 1 && c1 == 1 && r2 == kMaxRows && c2 == kMaxCols;
     auto& s = cur();
-    for (auto rit = s.rows.lower_bound(r1); rit != s.rows.end() && rit->first <= r2;) {
-        auto& cols = rit->second;
-        for (auto cit = cols.lower_bound(c1); cit != cols.end() && cit->first <= c2;) {
-            Cell& c = cit->second;
-            if (clearType == ClearAll || clearType == ClearValues) {
-                c.type = TypeEmpty;
-                c.text = 0;
-                c.number = 0;
-            }
-            if (clearType == ClearAll || clearType == ClearFormats)
-                c.style = 0; // default format and font, locked again
-            if (!c.hasContent() && c.style == BookData::styleFor(s, rit->first, cit->first))
-                cit = cols.erase(cit);
-            else
-                ++cit;
+    s.cells.removeCells(r1, r2, c1, c2, [&](int row, Cell& c) {
+        if (clearType == ClearAll || clearType == ClearValues) {
+            c.type = TypeEmpty;
+            c.text = 0;
+            c.number = 0;
         }
-        if (cols.empty())
-            rit = s.rows.erase(rit);
-        else
-            ++rit;
-    }
+        if (clearType == ClearAll || clearType == ClearFormats)
+            c.style = 0; // default format and font, locked again
+        return !c.hasContent() && c.style == BookData::styleFor(s, row, c.col());
+    });
     if (clearType != ClearValues) {
         // formats of whole rows and columns in the range go too
         if (c1 == 1 && c2 == kMaxCols)
@@ -855,24 +812,15 @@ void Workbook::ClearRange(int r1, int c1, int r2, int c2, int clearType)
         if (wholeSheet)
             s.defaultStyle = 0;
         // cells whose style now equals their row/column style need no entry
-        for (auto rit = s.rows.lower_bound(r1); rit != s.rows.end() && rit->first <= r2;) {
-            auto& cols = rit->second;
-            for (auto cit = cols.lower_bound(c1); cit != cols.end() && cit->first <= c2;) {
-                if (!cit->second.hasContent()) {
-                    if (cit->second.style == BookData::styleFor(s, rit->first, cit->first)) {
-                        cit = cols.erase(cit);
-                        continue;
-                    }
-                    cit->second.style = BookData::styleFor(s, rit->first, cit->first);
-                    if (cit->second.style == 0) {
-                        cit = cols.erase(cit);
-                        continue;
-                    }
-                }
-                ++cit;
-            }
-            rit = cols.empty() ? s.rows.erase(rit) : std::next(rit);
-        }
+        s.cells.removeCells(r1, r2, c1, c2, [&](int row, Cell& c) {
+            if (c.hasContent())
+                return false;
+            const StyleId style = BookData::styleFor(s, row, c.col());
+            if (c.style == style)
+                return true;
+            c.style = style;
+            return style == 0;
+        });
     }
     changed(ChangeCells);
 }
@@ -897,6 +845,24 @@ void shiftKeys(Map& m, int from, int delta, int maxKey = kMaxRows)
 }
 } // namespace
 
+namespace {
+// The cells of column col from row from on, taken out of the sheet.
+std::vector<std::pair<int, Cell>> takeColumn(CellStore& cells, int col, int from)
+{
+    std::vector<std::pair<int, Cell>> taken;
+    for (size_t i = cells.lowerBound(from); i < cells.rowCount(); ++i) {
+        const int row = cells.rowAt(i).row;
+        if (const Cell* c = cells.find(row, col))
+            taken.emplace_back(row, *c);
+    }
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+        cells.erase(it->first, col);
+    return taken;
+}
+
+constexpr auto removeAll = [](int, Cell&) { return true; };
+} // namespace
+
 void Workbook::InsertRange(int r1, int c1, int r2, int c2, int shiftType)
 {
     auto& s = cur();
@@ -905,13 +871,13 @@ void Workbook::InsertRange(int r1, int c1, int r2, int c2, int shiftType)
         normalize(a, b, c, d);
         const int n = c - a + 1;
         // rows pushed past the last row of the grid would be lost
-        if (!s.rows.empty() && s.rows.rbegin()->first + n > kMaxRows)
+        if (!s.cells.empty() && s.cells.lastRow() + n > kMaxRows)
             fail(BookErr::InvalidArgument, QStringLiteral("No room to insert %1 rows").arg(n));
-        shiftKeys(s.rows, a, n);
+        s.cells.moveRows(a, n, kMaxRows);
         shiftKeys(s.rowHeights, a, n);
         shiftKeys(s.rowStyles, a, n);
-        if (s.maxRow < kMaxRows && !s.rows.empty() && s.rows.rbegin()->first > s.maxRow)
-            s.maxRow = std::min(kMaxRows, s.rows.rbegin()->first);
+        if (s.maxRow < kMaxRows && !s.cells.empty() && s.cells.lastRow() > s.maxRow)
+            s.maxRow = std::min(kMaxRows, s.cells.lastRow());
         changed(ChangeCells | ChangeLayout);
         return;
     }
@@ -919,11 +885,10 @@ void Workbook::InsertRange(int r1, int c1, int r2, int c2, int shiftType)
         int a = 1, b = c1, c = 1, d = c2;
         normalize(a, b, c, d);
         const int n = d - b + 1;
-        for (auto& [row, cols] : s.rows)
-            if (!cols.empty() && cols.rbegin()->first + n > kMaxCols)
+        for (const auto [row, cells] : s.cells)
+            if (cells.back().col() + n > kMaxCols)
                 fail(BookErr::InvalidArgument, QStringLiteral("No room to insert %1 columns").arg(n));
-        for (auto& [row, cols] : s.rows)
-            shiftKeys(cols, b, n, kMaxCols);
+        s.cells.moveColumns(1, kMaxRows, b, n, kMaxCols);
         shiftKeys(s.colWidths, b, n, kMaxCols);
         shiftKeys(s.colTexts, b, n, kMaxCols);
         shiftKeys(s.colStyles, b, n, kMaxCols);
@@ -937,32 +902,22 @@ void Workbook::InsertRange(int r1, int c1, int r2, int c2, int shiftType)
     if (shiftType == ShiftVertical) {
         const int n = c - a + 1;
         // cells of columns b..d from row a move down by n
-        for (int col = b; col <= d; ++col) {
-            std::vector<std::pair<int, Cell>> moved;
-            for (auto rit = s.rows.lower_bound(a); rit != s.rows.end(); ++rit) {
-                auto cit = rit->second.find(col);
-                if (cit != rit->second.end()) {
-                    if (rit->first + n > kMaxRows)
-                        fail(BookErr::InvalidArgument, QStringLiteral("No room to insert cells"));
-                    moved.emplace_back(rit->first, cit->second);
-                }
-            }
-            for (auto& [row, cell] : moved)
-                s.rows[row].erase(col);
-            for (auto& [row, cell] : moved)
-                s.rows[row + n][col] = cell;
-        }
+        for (int col = b; col <= d; ++col)
+            for (size_t i = s.cells.lowerBound(a); i < s.cells.rowCount(); ++i)
+                if (s.cells.rowAt(i).row + n > kMaxRows && s.cells.find(s.cells.rowAt(i).row, col))
+                    fail(BookErr::InvalidArgument, QStringLiteral("No room to insert cells"));
+        for (int col = b; col <= d; ++col)
+            for (const auto& [row, cell] : takeColumn(s.cells, col, a))
+                s.cells.put(row + n, col, cell);
     } else {
         const int n = d - b + 1;
-        for (auto rit = s.rows.lower_bound(a); rit != s.rows.end() && rit->first <= c; ++rit) {
-            auto& cols = rit->second;
-            if (!cols.empty() && cols.rbegin()->first >= b && cols.rbegin()->first + n > kMaxCols)
+        for (size_t i = s.cells.lowerBound(a); i < s.cells.rowCount() && s.cells.rowAt(i).row <= c; ++i) {
+            const auto cells = s.cells.rowAt(i).cells;
+            if (cells.back().col() >= b && cells.back().col() + n > kMaxCols)
                 fail(BookErr::InvalidArgument, QStringLiteral("No room to insert cells"));
-            shiftKeys(cols, b, n, kMaxCols);
         }
+        s.cells.moveColumns(a, c, b, n, kMaxCols);
     }
-    for (auto it = s.rows.begin(); it != s.rows.end();)
-        it = it->second.empty() ? s.rows.erase(it) : std::next(it);
     changed(ChangeCells);
 }
 
@@ -976,10 +931,10 @@ void Workbook::DeleteRange(int r1, int c1, int r2, int c2, int shiftType)
         int a = r1, b = 1, c = r2, d = 1;
         normalize(a, b, c, d);
         const int n = c - a + 1;
-        eraseBand(s.rows, a, c);
+        s.cells.eraseRows(a, c);
         eraseBand(s.rowHeights, a, c);
         eraseBand(s.rowStyles, a, c);
-        shiftKeys(s.rows, c + 1, -n);
+        s.cells.moveRows(c + 1, -n, kMaxRows);
         shiftKeys(s.rowHeights, c + 1, -n);
         shiftKeys(s.rowStyles, c + 1, -n);
         changed(ChangeCells | ChangeLayout);
@@ -989,18 +944,14 @@ void Workbook::DeleteRange(int r1, int c1, int r2, int c2, int shiftType)
         int a = 1, b = c1, c = 1, d = c2;
         normalize(a, b, c, d);
         const int n = d - b + 1;
-        for (auto& [row, cols] : s.rows) {
-            eraseBand(cols, b, d);
-            shiftKeys(cols, d + 1, -n, kMaxCols);
-        }
+        s.cells.removeCells(1, kMaxRows, b, d, removeAll);
+        s.cells.moveColumns(1, kMaxRows, d + 1, -n, kMaxCols);
         eraseBand(s.colWidths, b, d);
         eraseBand(s.colTexts, b, d);
         eraseBand(s.colStyles, b, d);
         shiftKeys(s.colWidths, d + 1, -n, kMaxCols);
         shiftKeys(s.colTexts, d + 1, -n, kMaxCols);
         shiftKeys(s.colStyles, d + 1, -n, kMaxCols);
-        for (auto it = s.rows.begin(); it != s.rows.end();)
-            it = it->second.empty() ? s.rows.erase(it) : std::next(it);
         changed(ChangeCells | ChangeLayout);
         return;
     }
@@ -1010,28 +961,15 @@ void Workbook::DeleteRange(int r1, int c1, int r2, int c2, int shiftType)
     normalize(a, b, c, d);
     if (shiftType == ShiftVertical) {
         const int n = c - a + 1;
-        for (int col = b; col <= d; ++col) {
-            std::vector<std::pair<int, Cell>> moved;
-            for (auto rit = s.rows.lower_bound(a); rit != s.rows.end(); ++rit) {
-                auto cit = rit->second.find(col);
-                if (cit == rit->second.end())
-                    continue;
-                if (rit->first > c)
-                    moved.emplace_back(rit->first, cit->second);
-                rit->second.erase(cit);
-            }
-            for (auto& [row, cell] : moved)
-                s.rows[row - n][col] = cell;
-        }
+        for (int col = b; col <= d; ++col)
+            for (const auto& [row, cell] : takeColumn(s.cells, col, a))
+                if (row > c)
+                    s.cells.put(row - n, col, cell);
     } else {
         const int n = d - b + 1;
-        for (auto rit = s.rows.lower_bound(a); rit != s.rows.end() && rit->first <= c; ++rit) {
-            eraseBand(rit->second, b, d);
-            shiftKeys(rit->second, d + 1, -n, kMaxCols);
-        }
+        s.cells.removeCells(a, c, b, d, removeAll);
+        s.cells.moveColumns(a, c, d + 1, -n, kMaxCols);
     }
-    for (auto it = s.rows.begin(); it != s.rows.end();)
-        it = it->second.empty() ? s.rows.erase(it) : std::next(it);
     changed(ChangeCells);
 }
 
@@ -1048,13 +986,9 @@ void Workbook::Sort(int r1, int c1, int r2, int c2, bool byRows, int key1, int k
     r2 = std::min(r2, std::max(r1, LastRow()));
     c2 = std::min(c2, std::max(c1, LastCol()));
     auto cellAt = [&](int row, int col) -> std::optional<Cell> {
-        auto rit = s.rows.find(row);
-        if (rit == s.rows.end())
-            return std::nullopt;
-        auto cit = rit->second.find(col);
-        if (cit == rit->second.end())
-            return std::nullopt;
-        return cit->second;
+        if (const Cell* c = s.cells.find(row, col))
+            return *c;
+        return std::nullopt;
     };
     // Order: numbers before texts before logicals before errors, empty last.
     auto compare = [this](const std::optional<Cell>& x, const std::optional<Cell>& y) -> int {
@@ -1065,7 +999,7 @@ void Workbook::Sort(int r1, int c1, int r2, int c2, bool byRows, int key1, int k
         if (rank(x->type) != rank(y->type))
             return rank(x->type) < rank(y->type) ? -1 : 1;
         if (x->type == TypeText) {
-            const int c = QString::compare(m_data.text(*x), m_data.text(*y), Qt::CaseInsensitive);
+            const int c = m_data.text(*x).compare(m_data.text(*y), Qt::CaseInsensitive);
             return c < 0 ? -1 : c > 0 ? 1 : 0;
         }
         return x->number < y->number ? -1 : x->number > y->number ? 1 : 0;
@@ -1101,12 +1035,10 @@ void Workbook::Sort(int r1, int c1, int r2, int c2, bool byRows, int key1, int k
             const int col = byRows ? c1 + k : c1 + i;
             const auto& src = lineCells[size_t(order[size_t(i)])][size_t(k)];
             if (src)
-                s.rows[row][col] = *src;
-            else if (auto rit = s.rows.find(row); rit != s.rows.end())
-                rit->second.erase(col);
+                s.cells.put(row, col, *src);
+            else
+                s.cells.erase(row, col);
         }
-    for (auto it = s.rows.begin(); it != s.rows.end();)
-        it = it->second.empty() ? s.rows.erase(it) : std::next(it);
     changed(ChangeCells);
 }
 
@@ -1123,13 +1055,17 @@ void Workbook::EditCopy()
     clip.rows = r2 - r1 + 1;
     clip.cols = c2 - c1 + 1;
     const auto& s = cur();
-    for (auto rit = s.rows.lower_bound(r1); rit != s.rows.end() && rit->first <= r2; ++rit)
-        for (auto cit = rit->second.lower_bound(c1); cit != rit->second.end() && cit->first <= c2; ++cit) {
-            const CellStyle& style = m_data.style(cit->second.style);
+    for (size_t i = s.cells.lowerBound(r1); i < s.cells.rowCount() && s.cells.rowAt(i).row <= r2; ++i) {
+        const auto [row, cells] = s.cells.rowAt(i);
+        for (const Cell& c : cells) {
+            if (c.col() < c1 || c.col() > c2)
+                continue;
+            const CellStyle& style = m_data.style(c.style);
             const int f = style.font;
-            clip.cells[{rit->first - r1, cit->first - c1}] =
-                ClipCell{cit->second, m_data.text(cit->second), style, m_data.fonts.at(size_t(f >= 0 && f < int(m_data.fonts.size()) ? f : 0))};
+            clip.cells[{row - r1, c.col() - c1}] = ClipCell{c, m_data.text(c).toString(), style,
+                                                           m_data.fonts.at(size_t(f >= 0 && f < int(m_data.fonts.size()) ? f : 0))};
         }
+    }
     clipboard() = std::move(clip);
 }
 
@@ -1154,15 +1090,7 @@ void Workbook::EditPaste()
     m_data.dropUnusedTexts();
     auto& s = cur();
     // the block replaces what was there, cell by cell
-    for (int dr = 0; dr < clip.rows; ++dr) {
-        auto rit = s.rows.find(r1 + dr);
-        if (rit == s.rows.end())
-            continue;
-        for (int dc = 0; dc < clip.cols; ++dc)
-            rit->second.erase(c1 + dc);
-        if (rit->second.empty())
-            s.rows.erase(rit);
-    }
+    s.cells.removeCells(r1, r1 + clip.rows - 1, c1, c1 + clip.cols - 1, removeAll);
     for (const auto& [pos, cc] : clip.cells) {
         Cell c = cc.cell;
         if (c.type == TypeText)
@@ -1170,7 +1098,7 @@ void Workbook::EditPaste()
         CellStyle style = cc.style;
         style.font = m_data.fontIndex(cc.font);
         c.style = m_data.styleId(style);
-        s.rows[r1 + pos.first][c1 + pos.second] = c;
+        s.cells.put(r1 + pos.first, c1 + pos.second, c);
     }
     if (r1 + clip.rows - 1 > s.maxRow)
         s.maxRow = r1 + clip.rows - 1;

@@ -80,11 +80,11 @@ QString sheetSummary(Workbook& b, int sheet)
     b.SetSheet(sheet);
     QStringList out;
     out << QStringLiteral("name=%1 last=%2,%3 prot=%4").arg(b.SheetName(sheet)).arg(b.LastRow()).arg(b.LastCol()).arg(b.EnableProtection());
-    for (const auto& [row, cols] : b.bookData().sheets[size_t(sheet - 1)].rows)
-        for (const auto& [col, cell] : cols)
+    for (const auto [row, cells] : b.bookData().sheets[size_t(sheet - 1)].cells)
+        for (const auto& cell : cells)
             if (cell.hasContent())
-                out << QStringLiteral("%1:%2:%3:%4:%5").arg(Workbook::CellRef(row, col)).arg(b.TypeRC(row, col))
-                           .arg(b.EntryRC(row, col), b.TextRC(row, col), b.bookData().style(cell.style).format);
+                out << QStringLiteral("%1:%2:%3:%4:%5").arg(Workbook::CellRef(row, cell.col())).arg(b.TypeRC(row, cell.col()))
+                           .arg(b.EntryRC(row, cell.col()), b.TextRC(row, cell.col()), b.bookData().style(cell.style).format);
     for (int c = 1; c <= 8; ++c)
         out << QStringLiteral("w%1=%2").arg(c).arg(b.ColWidth(c));
     return out.join('\n');
@@ -303,8 +303,8 @@ print(json.dumps(out))
         QCOMPARE(cell("16,3")[0].toInt(), 5); // error
         QCOMPARE(cell("16,4")[1].toString().size(), 300);
         int count = 0;
-        for (const auto& [row, cols] : out.bookData().sheets[0].rows)
-            for (const auto& [col, c] : cols)
+        for (const auto [row, cells] : out.bookData().sheets[0].cells)
+            for (const auto& c : cells)
                 count += c.hasContent();
         QCOMPARE(cells.size(), count);
         QCOMPARE(sheets[1]["cells"].toObject().size(), 50);

@@ -304,8 +304,8 @@ double rkValue(uint32_t rk)
 
 // The cells of a sheet as the records bring them. Files hold their cells row
 // by row, left to right: the cells of the current row are gathered and then
-// stored as one array of exactly their number, so the sheet holds no spare
-// room. A cell that comes out of that order is put in its place all the same.
+// appended to the sheet's store at once, taking exactly their room. A cell
+// that comes out of that order is put in its place all the same.
 class SheetCells {
 public:
     explicit SheetCells(Sheet& sheet) : m_sheet(sheet) {}
@@ -318,17 +318,19 @@ public:
             flush();
             m_row = row;
         }
-        if (m_cells.empty() || m_cells.back().first < col) {
-            m_cells.emplace_back(col, Cell{});
-            return m_cells.back().second;
+        const auto column = quint32(col - 1);
+        if (m_cells.empty() || m_cells.back().column < column) {
+            Cell& c = m_cells.emplace_back();
+            c.column = column;
+            return c;
         }
-        auto it = std::lower_bound(m_cells.begin(), m_cells.end(), col,
-                                   [](const auto& item, int key) { return item.first < key; });
-        if (it == m_cells.end() || it->first != col)
-            it = m_cells.emplace(it, col, Cell{});
-        else
-            it->second = Cell{};
-        return it->second;
+        auto it = std::lower_bound(m_cells.begin(), m_cells.end(), column,
+                                   [](const Cell& c, quint32 key) { return c.column < key; });
+        if (it == m_cells.end() || it->column != column)
+            it = m_cells.insert(it, Cell{});
+        *it = Cell{};
+        it->column = column;
+        return *it;
     }
 
     // Stores the gathered row in the sheet.
@@ -336,30 +338,26 @@ public:
     {
         if (m_cells.empty())
             return;
-        auto& rows = m_sheet.rows;
-        if (rows.empty() || rows.rbegin()->first < m_row) {
-            RowCells exact;
-            exact.reserve(m_cells.size());
-            for (auto& [col, cell] : m_cells)
-                exact.emplace(col, std::move(cell));
-            rows.emplace(m_row, std::move(exact));
-        } else {
-            RowCells& row = rows[m_row];
-            for (auto& [col, cell] : m_cells)
-                row[col] = std::move(cell);
-        }
+        CellStore& cells = m_sheet.cells;
+        if (cells.lastRow() < m_row)
+            cells.appendRow(m_row, m_cells);
+        else
+            for (const Cell& c : m_cells)
+                cells.put(m_row, c.col(), c);
         m_cells.clear();
     }
 
 private:
     Sheet& m_sheet;
     int m_row = 0;
-    std::vector<std::pair<int, Cell>> m_cells;
+    std::vector<Cell> m_cells;
 };
 
 // Texts of cells: a text that comes again (dashes, remarks, units) is kept
 // once in the book's text table and its cells share it. Gives the index of
-// the text, 0 for an empty one.
+// the text, 0 for an empty one. The book's code page maps each byte to one
+// character: the texts are decoded through a table of the 256 characters
+// into one buffer, not into a string each.
 class TextPool {
 public:
     quint32 text(const QByteArray& bytes, BookData& book)
@@ -367,17 +365,41 @@ public:
         if (bytes.isEmpty())
             return 0;
         if (bytes.size() > 32)
-            return book.addText(decode(bytes, book.codePage));
+            return add(bytes, book);
         if (auto it = m_texts.constFind(bytes); it != m_texts.cend())
             return *it;
-        const quint32 id = book.addText(decode(bytes, book.codePage));
+        const quint32 id = add(bytes, book);
         if (m_texts.size() < 4096)
             m_texts.insert(QByteArray(bytes.constData(), bytes.size()), id);
         return id;
     }
 
 private:
+    quint32 add(const QByteArray& bytes, BookData& book)
+    {
+        if (m_codePage != book.codePage) {
+            m_codePage = book.codePage;
+            QByteArray all(256, Qt::Uninitialized);
+            for (int i = 0; i < 256; ++i)
+                all[i] = char(i);
+            const QString chars = decode(all, m_codePage);
+            m_table.clear();
+            if (chars.size() == 256)
+                m_table.assign(chars.utf16(), chars.utf16() + 256);
+        }
+        if (m_table.empty())
+            return book.addText(decode(bytes, book.codePage));
+        m_buffer.resize(size_t(bytes.size()));
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+        for (size_t i = 0; i < m_buffer.size(); ++i)
+            m_buffer[i] = m_table[in[i]];
+        return book.addText(QStringView(m_buffer.data(), qsizetype(m_buffer.size())));
+    }
+
     QHash<QByteArray, quint32> m_texts;
+    int m_codePage = -1;
+    std::vector<char16_t> m_table;  // byte -> character
+    std::vector<char16_t> m_buffer; // the text being decoded
 };
 
 // Reads one worksheet substream (after its BOF) up to its EOF.
@@ -569,9 +591,14 @@ void readSheet(Stream& st, Sheet& sheet, Formats& f, BookData& book, bool biff5)
             break;
         }
         case rec::Dimensions:
-            // the rows to come, so their index is made once
-            if (v.size() >= 4 && sheet.rows.empty() && v.u16(2) > v.u16(0))
-                sheet.rows.reserve(std::min<size_t>(v.u16(2) - v.u16(0), size_t(kMaxRows)));
+            // The rows and cells to come, so the sheet's store is made once
+            // (room for a million cells at most: a damaged record may claim
+            // far more than the file holds).
+            if (v.size() >= 8 && sheet.cells.empty() && v.u16(2) > v.u16(0)) {
+                const size_t rows = std::min<size_t>(v.u16(2) - v.u16(0), size_t(kMaxRows));
+                const size_t cols = v.u16(6) > v.u16(4) ? std::min<size_t>(v.u16(6) - v.u16(4), size_t(kMaxCols)) : 0;
+                sheet.cells.reserve(rows, std::min<size_t>(rows * cols, size_t(1) << 20));
+            }
             break;
         case rec::DefColWidth:
             sheet.defaultColWidth = int(std::min(255u, v.u16(0))) * 256;
@@ -608,10 +635,8 @@ void readSheet(Stream& st, Sheet& sheet, Formats& f, BookData& book, bool biff5)
 
 void finishSheet(Sheet& s)
 {
-    for (auto it = s.rows.begin(); it != s.rows.end();)
-        it = it->second.empty() ? s.rows.erase(it) : std::next(it);
-    if (!s.rows.empty() && s.rows.rbegin()->first > s.maxRow)
-        s.maxRow = s.rows.rbegin()->first;
+    if (s.cells.lastRow() > s.maxRow)
+        s.maxRow = s.cells.lastRow();
 }
 
 struct BofInfo {

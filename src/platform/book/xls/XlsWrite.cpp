@@ -9,11 +9,14 @@
 #include <QFileInfo>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 #include <tuple>
+
+#include <sys/mman.h>
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-input-memory.h>
@@ -174,8 +177,8 @@ StyleTable buildStyles(const BookData& book, Biff biff, const std::vector<size_t
     t.xfOfStyle.assign(book.styleCount(), -1);
     t.xfOfStyle[0] = t.firstCellXf;
     for (size_t i : sheets)
-        for (const auto& [row, cols] : book.sheets[i].rows)
-            for (const auto& [col, cell] : cols)
+        for (const auto [row, cells] : book.sheets[i].cells)
+            for (const Cell& cell : cells)
                 if (cell.style < t.xfOfStyle.size() && t.xfOfStyle[cell.style] < 0) {
                     const CellStyle& s = book.style(cell.style);
                     t.add(s);
@@ -273,51 +276,76 @@ void putFormatsAndXfs(QByteArray& out, const BookData& book, const StyleTable& t
     putRecord(out, rec::Style, st.data());
 }
 
-// Writes cell records into one buffer, without a buffer per record; the
-// buffer joins the stream at the end.
+// Writes cell records straight onto the end of the stream, without a buffer
+// per record or per sheet: each record's room is made first, then its bytes
+// are stored in place.
 class CellRecords {
 public:
     CellRecords(QByteArray& out, const StyleTable& styles) : m_out(out), m_styles(styles) {}
 
-    // Makes room for about this many bytes, so the buffer is not moved as it grows.
-    void reserve(size_t bytes) { m_buffer.reserve(bytes); }
-    // Appends the records written so far to the stream.
-    void flush()
+    // Makes room for about this many more bytes, so the stream is not moved
+    // as it grows. The stream of a large sheet is written once from start to
+    // end, and its first touch of each 4 KB page cost a third of writing it:
+    // its room (with a huge page to spare) is marked for huge pages.
+    void reserve(size_t bytes)
     {
-        m_out.reserve(m_out.size() + qsizetype(m_buffer.size()));
-        m_out.append(m_buffer.data(), qsizetype(m_buffer.size()));
-        m_buffer.clear();
+        constexpr size_t huge = size_t(2) << 20;
+        if (bytes < huge) {
+            m_out.reserve(m_out.size() + qsizetype(bytes));
+            return;
+        }
+        m_out.reserve(m_out.size() + qsizetype(bytes + huge));
+        const auto from = reinterpret_cast<uintptr_t>(m_out.data() + m_out.size());
+        const auto to = reinterpret_cast<uintptr_t>(m_out.data() + m_out.capacity());
+        const uintptr_t first = (from + huge - 1) & ~uintptr_t(huge - 1), last = to & ~uintptr_t(huge - 1);
+#ifdef MADV_HUGEPAGE
+        if (last > first)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE); // advice only
+#endif
     }
+    // Ends the records written so far (the stream holds them already).
+    void flush() { m_at = nullptr; }
 
     // The record header and the (row, column, XF) that every cell record starts with.
     void begin(uint16_t id, unsigned bodySize, int row, int col, unsigned xf)
     {
+        const qsizetype size = m_out.size(), wanted = size + 4 + qsizetype(bodySize);
+        if (wanted > m_out.capacity())
+            m_out.reserve(std::max(wanted, m_out.capacity() + m_out.capacity() / 2));
+        m_out.resize(wanted);
+        m_at = m_out.data() + size;
         u16(id);
         u16(bodySize);
         u16(unsigned(row - 1));
         u16(unsigned(col - 1));
         u16(xf);
     }
-    void u8(unsigned v) { m_buffer.push_back(char(v & 0xFF)); }
+    void u8(unsigned v) { *m_at++ = char(v & 0xFF); }
     void u16(unsigned v)
     {
-        m_buffer.push_back(char(v & 0xFF));
-        m_buffer.push_back(char((v >> 8) & 0xFF));
+        m_at[0] = char(v & 0xFF);
+        m_at[1] = char((v >> 8) & 0xFF);
+        m_at += 2;
     }
     void f64(double v)
     {
         uint64_t bits;
         std::memcpy(&bits, &v, 8);
         for (int i = 0; i < 8; ++i)
-            m_buffer.push_back(char((bits >> (8 * i)) & 0xFF));
+            m_at[i] = char((bits >> (8 * i)) & 0xFF);
+        m_at += 8;
     }
-    void bytes(const QByteArray& b) { m_buffer.append(b.constData(), size_t(b.size())); }
+    void bytes(const QByteArray& b)
+    {
+        std::memcpy(m_at, b.constData(), size_t(b.size()));
+        m_at += b.size();
+    }
     unsigned xf(StyleId style) const { return m_styles.xf(style); }
 
 private:
     QByteArray& m_out;
     const StyleTable& m_styles;
-    std::string m_buffer;
+    char* m_at = nullptr; // where the next byte of the current record goes
 };
 
 // Appends the records of one sheet, from its BOF to its EOF.
@@ -371,14 +399,12 @@ void appendSheetStream(QByteArray& out, const BookData& book, size_t index, cons
     }
     // extent of the stored cells
     int rMin = -1, rMax = -1, cMin = -1, cMax = -1;
-    for (const auto& [row, cols] : s.rows) {
-        if (cols.empty())
-            continue;
+    for (const auto [row, cells] : s.cells) {
         if (rMin < 0)
             rMin = row;
         rMax = row;
-        cMin = cMin < 0 ? cols.begin()->first : std::min(cMin, cols.begin()->first);
-        cMax = std::max(cMax, cols.rbegin()->first);
+        cMin = cMin < 0 ? cells.front().col() : std::min(cMin, cells.front().col());
+        cMax = std::max(cMax, cells.back().col());
     }
     {
         Body b;
@@ -391,9 +417,9 @@ void appendSheetStream(QByteArray& out, const BookData& book, size_t index, cons
     for (const auto& [row, h] : s.rowHeights) {
         if (row > kFileMaxRows)
             continue;
-        auto rit = s.rows.find(row);
-        const int c0 = rit == s.rows.end() || rit->second.empty() ? 0 : rit->second.begin()->first - 1;
-        const int c1 = rit == s.rows.end() || rit->second.empty() ? 0 : rit->second.rbegin()->first;
+        const auto cells = s.cells.row(row);
+        const int c0 = cells.empty() ? 0 : cells.front().col() - 1;
+        const int c1 = cells.empty() ? 0 : cells.back().col();
         Body b;
         b.u16(unsigned(row - 1)).u16(unsigned(c0)).u16(unsigned(c1)).u16(unsigned(h & 0x7FFF));
         b.u16(0).u16(0).u16(0x0140).u16(unsigned(t.firstCellXf));
@@ -403,12 +429,10 @@ void appendSheetStream(QByteArray& out, const BookData& book, size_t index, cons
     // (row, column, XF, value). Neighbouring cells often share a style, so the
     // XFs of the last few styles are kept at hand.
     CellRecords records(out, t);
-    size_t cellCount = 0;
-    for (const auto& [row, cols] : s.rows)
-        cellCount += cols.size();
-    records.reserve(cellCount * 18); // a NUMBER record; a BLANK is shorter, most LABELs not much longer
-    for (const auto& [row, cols] : s.rows) {
-        for (const auto& [col, cell] : cols) {
+    records.reserve(s.cells.cellCount() * 18); // a NUMBER record; a BLANK is shorter, most LABELs not much longer
+    for (const auto [row, cells] : s.cells) {
+        for (const Cell& cell : cells) {
+            const int col = cell.col();
             const unsigned xf = records.xf(cell.style);
             switch (cell.type) {
             case TypeEmpty:
@@ -419,7 +443,8 @@ void appendSheetStream(QByteArray& out, const BookData& book, size_t index, cons
                 records.f64(cell.number);
                 break;
             case TypeText: {
-                const QString& text = book.text(cell);
+                const QStringView view = book.text(cell);
+                const QString text = QString::fromRawData(view.data(), view.size()); // no copy
                 const QByteArray bytes = ansi(text, book.codePage);
                 if (bytes.size() > kMaxRecordBody - 8)
                     fail(BookErr::TooLarge,
@@ -490,12 +515,12 @@ void checkBook(const BookData& book)
     if (book.sheets.empty() || book.sheets.size() > 256)
         fail(BookErr::InvalidArgument, QStringLiteral("A workbook holds 1 to 256 sheets"));
     for (size_t i = 0; i < book.sheets.size(); ++i) {
-        const auto& rows = book.sheets[i].rows;
-        if (!rows.empty() && rows.rbegin()->first > kFileMaxRows)
+        const auto& cells = book.sheets[i].cells;
+        if (cells.lastRow() > kFileMaxRows)
             fail(BookErr::TooLarge,
                  QStringLiteral("Sheet \"%1\" has %2 rows; an Excel 4 or Excel 5 file holds %3. Nothing was written.")
                      .arg(sheetFileName(book, i))
-                     .arg(rows.rbegin()->first)
+                     .arg(cells.lastRow())
                      .arg(kFileMaxRows));
         shortString(sheetFileName(book, i), book.codePage, QStringLiteral("A sheet name"));
     }
