@@ -109,8 +109,10 @@ void Fprinter::buildControls()
     Image1 = new QLabel(SSPanel1);
     Image1->setObjectName(QStringLiteral("Image1"));
     place(Image1, 0, 0, 2460, 600);
-    Image1->setPixmap(app::ProductLogo(Image1->size()));
     Image1->setScaledContents(true);
+    // The logo is drawn when it is first shown: the bench mode hides the
+    // whole upper panel.
+    Image1->installEventFilter(this);
     auto upper = [this](const char* name, const QString& caption, int height) {
         auto* b = new QPushButton(caption, SSPanel1);
         b->setObjectName(QLatin1String(name));
@@ -215,6 +217,15 @@ void Fprinter::MDIForm_Load()
     if (auto& load = app::Services().LoadLotTags)
         load();
     platform::ui::FitCaptions(this);
+}
+
+bool Fprinter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Image1 && event->type() == QEvent::Show) {
+        Image1->removeEventFilter(this);
+        Image1->setPixmap(app::ProductLogo(Image1->size()));
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Fprinter::showWhole(QMdiSubWindow* sub, QSize content)

@@ -332,6 +332,10 @@ private Q_SLOTS:
         QVERIFY(f->SSPanel1->isVisible() && f->SSPanel2->isVisible());
         QVERIFY(!f->b_help->isVisible());
         QVERIFY(!f->b_getlot->isEnabled());
+        // The upper panel shows the logo, drawn in the size it is shown.
+        QVERIFY(f->Image1->isVisible());
+        QVERIFY(!f->Image1->pixmap().isNull());
+        QCOMPARE(f->Image1->pixmap().size(), f->Image1->size());
     }
 
     // A stored model that is not listed leaves the first model selected and

@@ -5,11 +5,14 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
@@ -129,6 +132,56 @@ private:
     F1Book* m_book;
 };
 
+// The grid's headings. A heading's size follows from its text, the heading's
+// font, the style and the screen alone (the sheet model gives no other
+// heading roles), so it is measured once per text for all the grids of the
+// program: the view asks for the sizes of a hundred headings at each end
+// every time its geometry is updated, which happens many times while a sheet
+// is set up.
+class SheetHeader : public QHeaderView {
+public:
+    SheetHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        ensurePolished();
+        // Style sheets may give single headings room of their own.
+        if (!dynamic_cast<const SheetModel*>(model()) || isSortIndicatorShown()
+            || style()->inherits("QStyleSheetStyle"))
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        if (m_measure.isEmpty())
+            m_measure = QStringLiteral("%1|%2|%3|%4|")
+                            .arg(style()->name(), font().key())
+                            .arg(logicalDpiX())
+                            .arg(int(orientation()));
+        const QString key = m_measure + model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        static QHash<QString, QSize> sizes;
+        auto it = sizes.constFind(key);
+        if (it == sizes.cend())
+            it = sizes.insert(key, QHeaderView::sectionSizeFromContents(logicalIndex));
+        return *it;
+    }
+    bool event(QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::Polish:
+        case QEvent::ScreenChangeInternal:
+            m_measure.clear();
+            break;
+        default:
+            break;
+        }
+        return QHeaderView::event(e);
+    }
+
+private:
+    // What the sizes measured for this heading depend on besides the text.
+    mutable QString m_measure;
+};
+
 namespace {
 int buttonOf(Qt::MouseButton b)
 {
@@ -145,13 +198,26 @@ F1Book::F1Book(QWidget* parent)
 {
     m_model = new SheetModel(this);
     m_view = new GridView(this, this);
+    for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        QHeaderView* old = o == Qt::Horizontal ? m_view->horizontalHeader() : m_view->verticalHeader();
+        auto* header = new SheetHeader(o, m_view);
+        header->setObjectName(old->objectName());
+        header->setSectionsClickable(old->sectionsClickable());
+        header->setHighlightSections(old->highlightSections());
+        if (o == Qt::Horizontal)
+            m_view->setHorizontalHeader(header);
+        else
+            m_view->setVerticalHeader(header); // deletes the view's own heading
+    }
+    // The headings' sizes are set before the model gives them their sections,
+    // so that the sections are made in their size, not resized one by one.
+    m_view->horizontalHeader()->setMinimumSectionSize(0);
+    m_view->verticalHeader()->setMinimumSectionSize(0);
+    m_view->verticalHeader()->setDefaultSectionSize(int(std::lround(rowHeightPixels(kDefaultRowHeight))));
     m_view->setModel(m_model);
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                             | QAbstractItemView::AnyKeyPressed);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_view->horizontalHeader()->setMinimumSectionSize(0);
-    m_view->verticalHeader()->setMinimumSectionSize(0);
-    m_view->verticalHeader()->setDefaultSectionSize(int(std::lround(rowHeightPixels(kDefaultRowHeight))));
     m_tabs = new QTabBar(this);
     m_tabs->setShape(QTabBar::RoundedSouth);
     m_tabs->setExpanding(false);
@@ -293,7 +359,15 @@ void F1Book::applyLayout()
             h->resizeSection(c - 1, int(std::lround(colWidthPixels(w) * zoom)));
     }
     auto* v = m_view->verticalHeader();
-    v->setDefaultSectionSize(int(std::lround(rowHeightPixels(kDefaultRowHeight) * zoom)));
+    // The model was just reset, so every row has the default height and the
+    // view lays itself out anew: the heading need not tell the view of each
+    // row it resizes (a sheet has thousands), and setting the same default
+    // again would only visit every row.
+    const int rowHeight = int(std::lround(rowHeightPixels(kDefaultRowHeight) * zoom));
+    if (v->defaultSectionSize() != rowHeight) {
+        const QSignalBlocker quiet(v);
+        v->setDefaultSectionSize(rowHeight);
+    }
     for (const auto& [row, twips] : s.rowHeights)
         if (row <= s.maxRow) {
             m_view->setRowHidden(row - 1, twips == 0);

@@ -1,17 +1,20 @@
 // The F1Book grid: editing that respects protection, sheet tabs and events,
 // and printing to PDF.
 #include "platform/basic/RuntimeError.h"
+#include "platform/book/BookRender.h"
 #include "platform/book/F1Book.h"
 
 #include <QFile>
 #include <QHeaderView>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 using namespace platform::book;
 
@@ -151,6 +154,67 @@ private Q_SLOTS:
                                   b.view()->viewport()->mapTo(&b, cell.center()).y(), row, col));
         QCOMPARE(row, 2);
         QCOMPARE(col, 3);
+    }
+
+    // The headings are measured once per text for all grids; what they show
+    // must still be measured as a heading of their own would measure it, after
+    // a change of text or font too. Rows take the zoomed default height and
+    // the view lays itself out for it.
+    void headingsAndRowsFollowTheSheet_data()
+    {
+        QTest::addColumn<QString>("colText");
+        QTest::addColumn<double>("pointSize");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("letters") << QString() << 0.0 << 100;
+        QTest::newRow("long heading") << QStringLiteral("Conductivity (mS/cm)") << 0.0 << 100;
+        QTest::newRow("larger font") << QStringLiteral("pH") << 20.0 << 100;
+        QTest::newRow("zoomed in") << QStringLiteral("mV") << 0.0 << 200;
+        QTest::newRow("zoomed out") << QString() << 6.0 << 50;
+    }
+    void headingsAndRowsFollowTheSheet()
+    {
+        QFETCH(QString, colText);
+        QFETCH(double, pointSize);
+        QFETCH(int, zoom);
+        F1Book b;
+        b.resize(500, 400);
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QCoreApplication::processEvents();
+        QTableView* view = b.view();
+        const int rowsShown = view->rowAt(view->viewport()->height() - 1);
+        const int scrollRange = view->verticalScrollBar()->maximum();
+
+        b.SetColText(3, colText);
+        if (pointSize > 0) {
+            QFont f = b.font();
+            f.setPointSizeF(pointSize);
+            b.setFont(f);
+        }
+        b.SetViewScale(zoom);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(view->model()->headerData(2, Qt::Horizontal).toString(), colText.isEmpty() ? QStringLiteral("C") : colText);
+        for (QHeaderView* shown : {view->horizontalHeader(), view->verticalHeader()}) {
+            QHeaderView plain(shown->orientation());
+            plain.setModel(view->model());
+            plain.setFont(shown->font());
+            plain.setDefaultSectionSize(shown->defaultSectionSize());
+            QCOMPARE(shown->sizeHint(), plain.sizeHint());
+        }
+        const int rowHeight = int(std::lround(rowHeightPixels(kDefaultRowHeight) * zoom / 100.0));
+        QCOMPARE(view->verticalHeader()->sectionSize(0), rowHeight);
+        QCOMPARE(view->verticalHeader()->sectionSize(b.MaxRow() - 1), rowHeight);
+        QCOMPARE(view->verticalHeader()->length(), rowHeight * b.MaxRow());
+        const int rowsNow = view->rowAt(view->viewport()->height() - 1);
+        if (zoom > 100) {
+            QVERIFY2(rowsNow < rowsShown, qPrintable(QStringLiteral("%1 rows, were %2").arg(rowsNow).arg(rowsShown)));
+            QVERIFY(view->verticalScrollBar()->maximum() > scrollRange);
+        } else if (zoom < 100) {
+            QVERIFY2(rowsNow > rowsShown, qPrintable(QStringLiteral("%1 rows, were %2").arg(rowsNow).arg(rowsShown)));
+            QVERIFY(view->verticalScrollBar()->maximum() < scrollRange);
+        }
     }
 
     void printsToPdf()
