@@ -2,13 +2,20 @@
 // another way than the program writes it (the workbook's sectors scattered,
 // 4096-byte sectors) reads the same values, and every kind of damage to the
 // container gives a clear error instead of a crash, a hang or a read outside
-// the file.
+// the file. The container the program writes is, byte for byte, the one a
+// general compound-file library builds from the same streams, and reads back.
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
+#include "platform/book/xls/Biff.h"
+#include "platform/book/xls/CompoundFile.h"
+#include "platform/book/xls/CompoundWrite.h"
 #include "platform/book/xls/Xls.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-output-memory.h>
 
 using namespace platform::book;
 
@@ -237,6 +244,39 @@ struct Damage {
     }
 };
 
+// The same streams put in a container by the general library: "Book" first,
+// then the headings stream when there is one.
+QByteArray referenceContainer(const QByteArray& book, const QByteArray& headings)
+{
+    GsfOutput* mem = gsf_output_memory_new();
+    GsfOutfile* ole = gsf_outfile_msole_new(mem);
+    auto put = [&](const char* name, const QByteArray& data) {
+        GsfOutput* child = gsf_outfile_new_child(ole, name, FALSE);
+        gsf_output_write(child, size_t(data.size()), reinterpret_cast<const guint8*>(data.constData()));
+        gsf_output_close(child);
+        g_object_unref(child);
+    };
+    put("Book", book);
+    if (!headings.isEmpty())
+        put(xls::kHeadingsStream, headings);
+    gsf_output_close(GSF_OUTPUT(ole));
+    g_object_unref(ole);
+    QByteArray bytes(reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(mem))),
+                     qsizetype(gsf_output_size(mem)));
+    g_object_unref(mem);
+    return bytes;
+}
+
+// Bytes that differ from sector to sector, so that a misplaced or
+// misaligned sector shows.
+QByteArray patterned(qint64 size, int seed)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        b[i] = char((i * 31 + seed + (i >> 9)) & 0xFF);
+    return b;
+}
+
 } // namespace
 
 class TestXlsContainer : public QObject {
@@ -275,6 +315,67 @@ private Q_SLOTS:
         f.write(file);
         f.close();
         compareBooks(xls::readFile(path, type), want);
+    }
+
+    // Stream sizes around the mini-stream cutoff and sector edges, and
+    // workbooks large enough for a FAT longer than the header holds (one
+    // and several extension sectors).
+    void writtenContainerIsTheReferenceOne_data()
+    {
+        QTest::addColumn<qint64>("bookSize");
+        QTest::addColumn<qint64>("headingsSize");
+        const qint64 k = 512 * 100;
+        const struct {
+            const char* name;
+            qint64 book, headings;
+        } rows[] = {
+            {"empty", 0, 0},
+            {"one byte", 1, 0},
+            {"one byte, one-byte headings", 1, 1},
+            {"below the cutoff", 4095, 0},
+            {"at the cutoff", 4096, 0},
+            {"above the cutoff", 4097, 0},
+            {"sector minus one", k - 1, 0},
+            {"sector plus one", k + 1, 0},
+            {"empty book, small headings", 0, 200},
+            {"small book and headings", 64, 63},
+            {"both below the cutoff", 4095, 4095},
+            {"both at the cutoff", 4096, 4096},
+            {"large headings", k + 1, 5000},
+            {"3.5 MB", 3500000, 120},
+            {"FAT with one extension sector", 7500000, 0},
+            {"FAT with several extension sectors", 33000000, 300},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.name) << r.book << r.headings;
+    }
+
+    void writtenContainerIsTheReferenceOne()
+    {
+        QFETCH(qint64, bookSize);
+        QFETCH(qint64, headingsSize);
+        const QByteArray book = patterned(bookSize, 1);
+        const QByteArray headings = patterned(headingsSize, 7);
+        std::vector<xls::CompoundWriteStream> streams{{QStringLiteral("Book"), book}};
+        if (!headings.isEmpty())
+            streams.push_back({QString::fromLatin1(xls::kHeadingsStream), headings});
+        const QByteArray file = xls::buildCompoundFile(streams);
+        const QByteArray want = referenceContainer(book, headings);
+        QCOMPARE(file.size(), want.size());
+        if (file != want) {
+            qsizetype at = 0;
+            while (file[at] == want[at])
+                ++at;
+            QFAIL(qPrintable(QStringLiteral("The containers differ from byte %1 on").arg(at)));
+        }
+        // Our reader finds both streams again.
+        const xls::CompoundFile ole(file.constData(), file.size());
+        xls::CompoundStream s;
+        QVERIFY(ole.stream("Book", s));
+        QCOMPARE(QByteArray::fromRawData(s.data(), s.size()), book);
+        QCOMPARE(ole.stream(xls::kHeadingsStream, s), !headings.isEmpty());
+        if (!headings.isEmpty())
+            QCOMPARE(QByteArray::fromRawData(s.data(), s.size()), headings);
     }
 
     void damagedContainersGiveClearErrors_data()

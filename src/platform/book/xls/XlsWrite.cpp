@@ -1,6 +1,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "platform/book/xls/Biff.h"
+#include "platform/book/xls/CompoundWrite.h"
 #include "platform/book/xls/Xls.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/CodePage.h"
@@ -11,18 +12,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
 
 #include <sys/mman.h>
 
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-input-memory.h>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-output-memory.h>
-#include <gsf/gsf-utils.h>
 
 namespace platform::book::xls {
 
@@ -614,10 +609,7 @@ QByteArray encodeBiff4W(const BookData& book)
     return out;
 }
 
-namespace {
-
-// Builds a whole Excel 5 file and hands its bytes to use (valid during the call).
-void buildExcel5File(const BookData& book, const std::function<void(const QByteArray&)>& use)
+QByteArray encodeExcel5File(const BookData& book)
 {
     const QByteArray stream = encodeBiff5Stream(book);
     // Column headings have no BIFF record: they travel in a stream of their
@@ -630,42 +622,10 @@ void buildExcel5File(const BookData& book, const std::function<void(const QByteA
             t.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
             headings += QStringLiteral("%1\t%2\t%3\n").arg(i + 1).arg(col).arg(t).toUtf8();
         }
-    GsfOutput* mem = gsf_output_memory_new();
-    GsfOutfile* ole = gsf_outfile_msole_new(mem);
-    bool ok = true;
-    auto putStream = [&](const char* name, const QByteArray& data) {
-        GsfOutput* child = gsf_outfile_new_child(ole, name, FALSE);
-        ok = ok && child != nullptr
-            && gsf_output_write(child, size_t(data.size()), reinterpret_cast<const guint8*>(data.constData()));
-        if (child) {
-            ok = gsf_output_close(child) && ok;
-            g_object_unref(child);
-        }
-    };
-    putStream("Book", stream);
+    std::vector<CompoundWriteStream> streams{{QStringLiteral("Book"), stream}};
     if (!headings.isEmpty())
-        putStream(kHeadingsStream, headings);
-    ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
-    g_object_unref(ole);
-    struct Release {
-        GsfOutput* mem;
-        ~Release() { g_object_unref(mem); }
-    } release{mem};
-    const QByteArray bytes = ok ? QByteArray::fromRawData(reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(mem))),
-                                                          qsizetype(gsf_output_size(mem)))
-                                : QByteArray();
-    if (bytes.isEmpty())
-        fail(BookErr::FileAccess, QStringLiteral("The Excel 5 container could not be built"));
-    use(bytes);
-}
-
-} // namespace
-
-QByteArray encodeExcel5File(const BookData& book)
-{
-    QByteArray copy;
-    buildExcel5File(book, [&](const QByteArray& bytes) { copy = QByteArray(bytes.constData(), bytes.size()); });
-    return copy;
+        streams.push_back({QString::fromLatin1(kHeadingsStream), headings});
+    return buildCompoundFile(streams);
 }
 
 void writeFile(const BookData& book, const QString& path, int fileType)
@@ -685,7 +645,7 @@ void writeFile(const BookData& book, const QString& path, int fileType)
     if (fileType == FileExcel4)
         write(encodeBiff4W(book));
     else
-        buildExcel5File(book, write); // the container's bytes are written as built, not copied
+        write(encodeExcel5File(book));
 }
 
 } // namespace platform::book::xls
