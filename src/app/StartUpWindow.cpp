@@ -53,8 +53,9 @@ frmStartUp::frmStartUp(QWidget* parent) : QDialog(parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     platform::ui::setGeometryTwips(Image1, 120, 120, 5835, 1335);
     Image1->setScaledContents(true);
-    // The picture is drawn on a thread of its own while Form_Load reads the
-    // files and databases; it is in place before the window shows.
+    // The picture is drawn on a thread of the application's pool while
+    // Form_Load reads the files and databases; it is in place before the
+    // window shows.
     m_picture = app::DrawInBackground([size = Image1->size(), name = Globals::AppProductName] {
         return app::ProductPictureImage(size, name);
     });

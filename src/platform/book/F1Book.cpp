@@ -204,10 +204,11 @@ F1Book::F1Book(QWidget* parent)
         header->setObjectName(old->objectName());
         header->setSectionsClickable(old->sectionsClickable());
         header->setHighlightSections(old->highlightSections());
+        // Setting a heading deletes the view's own one.
         if (o == Qt::Horizontal)
             m_view->setHorizontalHeader(header);
         else
-            m_view->setVerticalHeader(header); // deletes the view's own heading
+            m_view->setVerticalHeader(header);
     }
     // The headings' sizes are set before the model gives them their sections,
     // so that the sections are made in their size, not resized one by one.
