@@ -6,11 +6,11 @@
 #include "app/ShellGlobals.h"
 #include "platform/basic/Strings.h"
 #include "platform/os/CodePage.h"
+#include "platform/os/FileRead.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -90,10 +90,13 @@ void form_about::Form_Load()
         setFixedHeight(height() + grow);
     }
 
-    QFile file(Globals::AppPath + QStringLiteral("ABOUT.TXT"));
+    // Only a regular file is read (a pipe or device in its place is not
+    // waited on), at most a megabyte.
+    const platform::os::FileContent file =
+        platform::os::readRegularFile(Globals::AppPath + QStringLiteral("ABOUT.TXT"), 1024 * 1024);
     std::optional<QString> text;
-    if (file.open(QIODevice::ReadOnly))
-        text = ArkiFunz::JoinTextLines(file.readAll());
+    if (file.ok())
+        text = ArkiFunz::JoinTextLines(file.bytes);
     if (!text) {
         platform::ui::MsgBox(Globals::DictTexts.value(103), platform::ui::Mb::OKOnly);
         return;

@@ -2,7 +2,10 @@
 // failed writes and bad input.
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
+#include "platform/book/xls/CompoundWrite.h"
 #include "platform/book/xls/Xls.h"
+
+#include "SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +16,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform::book;
 
@@ -366,7 +374,7 @@ print(json.dumps(out))
         other.SetTextRC(1, 1, "new");
         const int err = errorOf([&] { other.Write(roPath, FileExcel4); });
         QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(err == 0 || err == BookErr::FileAccess);
+        QVERIFY(err == 0 || err == BookErr::FileAccess || err == basic::Err::PermissionDenied);
         if (err != 0) {
             Workbook back;
             back.Read(roPath);
@@ -426,6 +434,152 @@ print(json.dumps(out))
         }
         QCOMPARE(b.TextRC(1, 1), QString("kept")); // the workbook is left as it was
         QCOMPARE(errorOf([&] { b.Read(m_dir.filePath("missing.xls")); }), BookErr::FileNotFound);
+    }
+
+    // Another program cuts the file again and again while it is read: each
+    // read gives the workbook or error 321, never a fault, and a failed read
+    // leaves the workbook in memory as it was.
+    void fileCutWhileItIsReadGivesAnError_data() { roundTrip_data(); }
+    void fileCutWhileItIsReadGivesAnError()
+    {
+        QFETCH(int, type);
+        Workbook out;
+        for (int r = 1; r <= 6000; ++r)
+            for (int c = 1; c <= 12; ++c)
+                out.SetNumberRC(r, c, r * 0.25 + c);
+        const QString path = m_dir.filePath(QStringLiteral("cut%1.xls").arg(type));
+        out.Write(path, type);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray whole = f.readAll();
+        f.close();
+        const QByteArray name = QFile::encodeName(path);
+        const pid_t cutter = ::fork();
+        QVERIFY(cutter >= 0);
+        if (cutter == 0) {
+            // The other program: puts the whole file back, then cuts it at
+            // one of 40 points, for ever.
+            const int fd = ::open(name.constData(), O_WRONLY);
+            for (unsigned i = 0; fd >= 0; ++i) {
+                if (::pwrite(fd, whole.constData(), size_t(whole.size()), 0) != whole.size())
+                    break;
+                ::usleep(200 + (i * 7919) % 1500);
+                if (::ftruncate(fd, off_t(whole.size() / 40 * (i % 40))) != 0)
+                    break;
+                ::usleep(100 + (i * 104729) % 900);
+            }
+            ::_exit(0);
+        }
+        int read = 0, refused = 0;
+        for (int i = 0; i < 80; ++i) {
+            Workbook in;
+            in.SetTextRC(1, 1, QStringLiteral("kept"));
+            try {
+                in.Read(path);
+                ++read;
+            } catch (const basic::RuntimeError& e) {
+                ++refused;
+                QCOMPARE(e.number(), BookErr::BadFileFormat);
+                QCOMPARE(in.TextRC(1, 1), QStringLiteral("kept"));
+            }
+        }
+        ::kill(cutter, SIGKILL);
+        int status = 0;
+        ::waitpid(cutter, &status, 0);
+        QCOMPARE(read + refused, 80);
+    }
+
+    // Several sheet entries that point at the same records (or at the book's
+    // own) would each make a copy of one sheet: the file is refused.
+    void sheetEntriesSharingRecordsAreRefused_data()
+    {
+        QTest::addColumn<bool>("container");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("atBook");
+        QTest::newRow("16 entries, one sheet, workbook stream") << false << 16 << false;
+        QTest::newRow("16 entries, one sheet, Excel 5 file") << true << 16 << false;
+        QTest::newRow("2 entries, one sheet") << true << 2 << false;
+        QTest::newRow("entry at the book's records") << false << 2 << true;
+    }
+    void sheetEntriesSharingRecordsAreRefused()
+    {
+        QFETCH(bool, container);
+        QFETCH(int, entries);
+        QFETCH(bool, atBook);
+        Workbook b;
+        b.SetNumSheets(entries);
+        for (int s = 1; s <= entries; ++s) {
+            b.SetSheet(s);
+            for (int r = 1; r <= 200; ++r)
+                b.SetNumberRC(r, 1, r + s);
+        }
+        QByteArray stream = xls::encodeBiff5Stream(b.bookData());
+        // every entry after the first points where the first one does (or at
+        // the start of the stream)
+        qsizetype pos = 0;
+        quint32 first = 0;
+        int seen = 0;
+        while (pos + 4 <= stream.size()) {
+            const int id = uchar(stream[pos]) | (uchar(stream[pos + 1]) << 8);
+            const int len = uchar(stream[pos + 2]) | (uchar(stream[pos + 3]) << 8);
+            if (id == 0x000A)
+                break;
+            if (id == 0x0085) {
+                if (seen++ == 0) {
+                    first = quint32(uchar(stream[pos + 4])) | (quint32(uchar(stream[pos + 5])) << 8)
+                            | (quint32(uchar(stream[pos + 6])) << 16) | (quint32(uchar(stream[pos + 7])) << 24);
+                } else {
+                    const quint32 to = atBook ? 0 : first;
+                    for (int k = 0; k < 4; ++k)
+                        stream[pos + 4 + k] = char((to >> (8 * k)) & 0xFF);
+                }
+            }
+            pos += 4 + len;
+        }
+        QCOMPARE(seen, entries);
+        const QByteArray file = container ? xls::buildCompoundFile({{QStringLiteral("Book"), stream}}) : stream;
+        int type = 0;
+        try {
+            const BookData got = xls::decodeFile(file, type);
+            QFAIL(qPrintable(QStringLiteral("read with %1 sheets").arg(got.sheets.size())));
+        } catch (const basic::RuntimeError& e) {
+            QCOMPARE(e.number(), BookErr::BadFileFormat);
+            QVERIFY2(e.description().contains(QLatin1String("corrupt")), qPrintable(e.description()));
+        }
+    }
+
+    // What is not a regular file is refused at once with a clear message:
+    // a FIFO (no writer ever comes), a device without end, a folder.
+    void specialFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("/dev/zero") << "zero";
+        QTest::newRow("folder") << "folder";
+    }
+    void specialFilesAreRefused()
+    {
+        QFETCH(QString, kind);
+        const QString path = MakeSpecialFile(kind, m_dir.filePath(QStringLiteral("special-%1.xls").arg(kind)));
+        QVERIFY(!path.isEmpty());
+        Workbook in;
+        in.SetTextRC(1, 1, QStringLiteral("kept"));
+        int number = 0;
+        QString message;
+        {
+            const FifoWriterLater writer(path, QByteArray());
+            try {
+                in.Read(path);
+            } catch (const basic::RuntimeError& e) {
+                number = e.number();
+                message = e.description();
+            }
+        }
+        QCOMPARE(number, BookErr::FileAccess);
+        QVERIFY2(message.contains(path) && (message.contains(QLatin1String("not a regular file"))
+                                            || message.contains(QLatin1String("folder"))),
+                 qPrintable(message));
+        QCOMPARE(in.TextRC(1, 1), QStringLiteral("kept"));
     }
 
     void everyPrefixAndFlippedByteIsHandled()

@@ -4,6 +4,7 @@
 #include "platform/book/xls/CompoundFile.h"
 #include "platform/book/xls/Xls.h"
 #include "platform/os/CodePage.h"
+#include "platform/os/FileRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,8 +13,6 @@
 #include <cstring>
 #include <optional>
 
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace platform::book::xls {
 
@@ -75,15 +74,12 @@ struct Record {
     View body{nullptr, 0};
 };
 
-// The records of a stream whose bytes are all in memory (a mapped file, a
-// stream of a compound file or a buffer). A record's body points into those
-// bytes: nothing is copied. It stays valid until the next record is read:
-// in a mapped file the pages read are handed back to the system as the
-// records move on, so the file does not add its whole size to the memory
-// the reader needs (a page needed again is mapped again from the file).
+// The records of a stream whose bytes are all in memory (a file read whole,
+// a stream of a compound file or a buffer). A record's body points into
+// those bytes: nothing is copied.
 class Stream {
 public:
-    Stream(const char* data, qint64 size, bool mapped) : m_data(data), m_size(size), m_mapped(mapped) {}
+    Stream(const char* data, qint64 size) : m_data(data), m_size(size) {}
     bool atEnd() const { return m_pos >= m_size; }
     qint64 pos() const { return m_pos; }
     qint64 size() const { return m_size; }
@@ -95,8 +91,6 @@ public:
     }
     Record next()
     {
-        if (m_mapped && m_pos >= m_released + kReleaseStep)
-            releaseRead();
         if (m_pos + 4 > m_size)
             bad(QStringLiteral("The file is truncated"));
         const char* h = m_data + m_pos;
@@ -112,23 +106,9 @@ public:
     }
 
 private:
-    static constexpr qint64 kReleaseStep = 1024 * 1024;
-
-    void releaseRead()
-    {
-        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-        const uintptr_t from = (uintptr_t(m_data) + page - 1) & ~(page - 1);
-        const uintptr_t to = uintptr_t(m_data + m_pos) & ~(page - 1);
-        if (to > from)
-            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-        m_released = m_pos;
-    }
-
     const char* m_data;
     qint64 m_size;
-    bool m_mapped;
     qint64 m_pos = 0;
-    qint64 m_released = 0;
 };
 
 // Formatting tables of the book (BIFF5) or of one sheet (BIFF4).
@@ -532,12 +512,14 @@ void readSheet(Stream& st, Sheet& sheet, Formats& f, BookData& book, bool biff5)
         }
         case rec::Dimensions:
             // The rows and cells to come, so the sheet's store is made once
-            // (room for a million cells at most: a damaged record may claim
-            // far more than the file holds).
+            // (room for a million cells at most, and for no more than the
+            // rest of the file can hold at two bytes a cell: a damaged record
+            // may claim far more than the file holds).
             if (v.size() >= 8 && sheet.cells.empty() && v.u16(2) > v.u16(0)) {
-                const size_t rows = std::min<size_t>(v.u16(2) - v.u16(0), size_t(kMaxRows));
+                const size_t room = size_t(std::max<qint64>(st.size() - st.pos(), 0)) / 2;
+                const size_t rows = std::min<size_t>({v.u16(2) - v.u16(0), size_t(kMaxRows), room});
                 const size_t cols = v.u16(6) > v.u16(4) ? std::min<size_t>(v.u16(6) - v.u16(4), size_t(kMaxCols)) : 0;
-                sheet.cells.reserve(rows, std::min<size_t>(rows * cols, size_t(1) << 20));
+                sheet.cells.reserve(rows, std::min<size_t>({rows * cols, size_t(1) << 20, room}));
             }
             break;
         case rec::DefColWidth:
@@ -667,16 +649,33 @@ BookData decodeBiff5(Stream& st)
         bad(QStringLiteral("The file is corrupt (too many sheets)"));
     if (!f.fonts.empty())
         book.fonts[0] = f.fonts[0];
+    // Each sheet has bytes of its own, apart from the book's records and from
+    // every other sheet: entries that share them would make a small file
+    // cost a copy of the same sheet each, so the reading work stays within
+    // the file's own size.
+    std::vector<std::pair<qint64, qint64>> taken{{0, st.pos()}}; // [start, end) already read
+    const auto overlaps = [&](qint64 from, qint64 to) {
+        for (const auto& [a, b] : taken)
+            if (from < b && a < to)
+                return true;
+        return false;
+    };
     for (const Bound& b : bounds) {
         if (b.pos >= uint64_t(st.size()))
             bad(QStringLiteral("The file is corrupt (a sheet lies outside the file)"));
-        st.seek(qint64(b.pos));
+        const qint64 start = qint64(b.pos);
+        if (overlaps(start, start + 1))
+            bad(QStringLiteral("The file is corrupt (two sheets share their records)"));
+        st.seek(start);
         const BofInfo sb = readBof(st.next());
         if (sb.version != 5 || sb.type != 0x0010)
             bad(QStringLiteral("The file is corrupt (a sheet does not start where it should)"));
         Sheet sheet;
         sheet.name = decode(b.name, book.codePage);
         readSheet(st, sheet, f, book, true);
+        if (overlaps(start, st.pos()))
+            bad(QStringLiteral("The file is corrupt (two sheets share their records)"));
+        taken.emplace_back(start, st.pos());
         finishSheet(sheet);
         book.sheets.push_back(std::move(sheet));
     }
@@ -738,7 +737,7 @@ BookData decodeBiff4(Stream& st)
 
 // An Excel 5 file: its "Book" stream read in place where the container
 // keeps it in one piece, the column headings stream beside it.
-BookData decodeCompound(const char* data, qint64 size, bool mapped)
+BookData decodeCompound(const char* data, qint64 size)
 {
     const CompoundFile ole(data, size);
     // The headings are an extra beside the workbook: a damaged headings
@@ -759,7 +758,7 @@ BookData decodeCompound(const char* data, qint64 size, bool mapped)
         bad(QStringLiteral("The file is an Office document but not an Excel 4 or Excel 5 workbook"));
     if (biff8 && book.size() >= 8 && uint8_t(book.data()[4]) == 0x00 && uint8_t(book.data()[5]) == 0x06)
         bad(QStringLiteral("The file is a newer Excel workbook (Excel 97 or later), which cannot be read"));
-    Stream st(book.data(), book.size(), mapped && book.inPlace());
+    Stream st(book.data(), book.size());
     BookData out = decodeBiff5(st);
     for (const QByteArray& line : headings.split('\n')) {
         const int t1 = line.indexOf('\t');
@@ -777,17 +776,20 @@ BookData decodeCompound(const char* data, qint64 size, bool mapped)
     return out;
 }
 
+// Larger files are refused before they are read.
+constexpr qint64 kMaxFileSize = 256LL * 1024 * 1024;
+
 const char kOleMagic[8] = {char(0xD0), char(0xCF), char(0x11), char(0xE0),
                            char(0xA1), char(0xB1), char(0x1A), char(0xE1)};
 
-// Decodes a whole file's bytes (mapped: they are a mapping of the file).
-BookData decodeBytes(const char* data, qint64 size, bool mapped, int& type)
+// Decodes a whole file's bytes.
+BookData decodeBytes(const char* data, qint64 size, int& type)
 {
     if (size == 0)
         bad(QStringLiteral("The file is empty"));
     if (size >= 8 && std::memcmp(data, kOleMagic, 8) == 0) {
         type = FileExcel5;
-        return decodeCompound(data, size, mapped);
+        return decodeCompound(data, size);
     }
     if (size >= 4 && std::memcmp(data, "PK\x03\x04", 4) == 0)
         bad(QStringLiteral("The file is a newer Excel workbook (Excel 2007 or later), which cannot be read"));
@@ -795,12 +797,12 @@ BookData decodeBytes(const char* data, qint64 size, bool mapped, int& type)
         const unsigned id = uint8_t(data[0]) | (unsigned(uint8_t(data[1])) << 8);
         if (id == rec::Bof4) {
             type = FileExcel4;
-            Stream st(data, size, mapped);
+            Stream st(data, size);
             return decodeBiff4(st);
         }
         if (id == rec::Bof5) {
             type = FileExcel5;
-            Stream st(data, size, mapped);
+            Stream st(data, size);
             return decodeBiff5(st);
         }
         if (id == rec::Bof2 || id == rec::Bof3)
@@ -809,61 +811,39 @@ BookData decodeBytes(const char* data, qint64 size, bool mapped, int& type)
     bad(QStringLiteral("The file is not an Excel 4 or Excel 5 workbook"));
 }
 
-// A file's bytes mapped read-only into memory (all pages at once, as every
-// one of them is read), or read into a buffer where it cannot be mapped.
-class FileBytes {
-public:
-    explicit FileBytes(QFile& f) : m_size(f.size())
-    {
-        if (m_size > 0) {
-            void* p = ::mmap(nullptr, size_t(m_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, f.handle(), 0);
-            if (p != MAP_FAILED) {
-                m_map = p;
-                return;
-            }
-        }
-        m_buffer = f.readAll();
-        m_size = m_buffer.size();
-    }
-    ~FileBytes()
-    {
-        if (m_map)
-            ::munmap(m_map, size_t(m_size));
-    }
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
-    const char* data() const { return m_map ? static_cast<const char*>(m_map) : m_buffer.constData(); }
-    qint64 size() const { return m_size; }
-    bool mapped() const { return m_map != nullptr; }
-
-private:
-    void* m_map = nullptr;
-    QByteArray m_buffer;
-    qint64 m_size;
-};
-
 } // namespace
 
 BookData decodeFile(const QByteArray& bytes, int& type)
 {
-    return decodeBytes(bytes.constData(), bytes.size(), false, type);
+    return decodeBytes(bytes.constData(), bytes.size(), type);
 }
 
 BookData readFile(const QString& path, int& type)
 {
-    QFileInfo info(path);
-    if (!info.exists())
+    // The whole file is read into memory at the size it had when opened: a
+    // file that another program cuts or fills while it is read gives a clear
+    // error instead of a fault in a mapping, and a device never ends.
+    const os::FileContent file = os::readRegularFile(path, kMaxFileSize);
+    const QString name = QFileInfo(path).fileName();
+    switch (file.failure) {
+    case os::FileContent::None:
+        break;
+    case os::FileContent::Missing:
         throw RuntimeError(BookErr::FileNotFound, QStringLiteral("File not found: \"%1\"").arg(path));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw RuntimeError(BookErr::FileAccess, QStringLiteral("Cannot open \"%1\": %2").arg(path, f.errorString()));
+    case os::FileContent::NotRegular:
+    case os::FileContent::Unreadable:
+        throw RuntimeError(BookErr::FileAccess, QStringLiteral("Cannot open \"%1\": %2").arg(path, file.reason));
+    case os::FileContent::TooLarge:
+        throw RuntimeError(BookErr::BadFileFormat,
+                           QStringLiteral("\"%1\": The file is too large to be a workbook").arg(name));
+    case os::FileContent::Shrunk:
+        throw RuntimeError(BookErr::BadFileFormat,
+                           QStringLiteral("\"%1\": The file is truncated (it was cut while it was read)").arg(name));
+    }
     try {
-        if (f.size() > 256LL * 1024 * 1024)
-            bad(QStringLiteral("The file is too large to be a workbook"));
-        const FileBytes bytes(f);
-        return decodeBytes(bytes.data(), bytes.size(), bytes.mapped(), type);
+        return decodeBytes(file.bytes.constData(), file.bytes.size(), type);
     } catch (const RuntimeError& e) {
-        throw RuntimeError(e.number(), QStringLiteral("\"%1\": %2").arg(QFileInfo(path).fileName(), e.description()));
+        throw RuntimeError(e.number(), QStringLiteral("\"%1\": %2").arg(name, e.description()));
     }
 }
 
