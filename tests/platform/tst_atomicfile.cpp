@@ -46,6 +46,31 @@ QByteArray workbookBytes(const QString& folder, int fileType, const QString& tex
     return bytes;
 }
 
+// Replaces path with one of the program's writers: a workbook ("excel4",
+// "excel5"), an INI key ("ini"), a copy of source ("copy") or bytes. The
+// error number of a failure (-1 for the INI writer, which gives none), 0
+// when it wrote; message gets the failure's text.
+int writeWith(const QString& writer, const QString& path, const QString& source, QString& message)
+{
+    try {
+        if (writer.startsWith(QLatin1String("excel"))) {
+            Workbook b;
+            b.SetTextRC(1, 1, QStringLiteral("new content"));
+            b.Write(path, writer == QLatin1String("excel4") ? platform::book::FileExcel4 : platform::book::FileExcel5);
+        } else if (writer == QLatin1String("ini")) {
+            return platform::profile::writeString(path, "General", "SavePath", "/mnt/other/", &message) ? 0 : -1;
+        } else if (writer == QLatin1String("copy")) {
+            platform::os::copyFileAtomically(source, path);
+        } else {
+            platform::os::writeFileAtomically(path, QByteArray(100, 'x'));
+        }
+    } catch (const basic::RuntimeError& e) {
+        message = e.description();
+        return e.number();
+    }
+    return 0;
+}
+
 int mode(const QString& path)
 {
     struct stat st {};
@@ -89,24 +114,7 @@ private Q_SLOTS:
         FillSmallFileSystem();
 
         QString message;
-        bool failed = false;
-        try {
-            if (writer.startsWith(QLatin1String("excel"))) {
-                Workbook b;
-                b.SetTextRC(1, 1, QStringLiteral("new content"));
-                b.Write(path, writer == QLatin1String("excel4") ? platform::book::FileExcel4
-                                                                : platform::book::FileExcel5);
-            } else if (writer == QLatin1String("ini")) {
-                failed = !platform::profile::writeString(path, "General", "SavePath", "/mnt/other/", &message);
-            } else if (writer == QLatin1String("copy")) {
-                platform::os::copyFileAtomically(source, path);
-            } else {
-                platform::os::writeFileAtomically(path, QByteArray(100, 'x'));
-            }
-        } catch (const basic::RuntimeError& e) {
-            failed = true;
-            message = e.description();
-        }
+        const bool failed = writeWith(writer, path, source, message) != 0;
         QVERIFY2(failed, "a save on a full disk reported success");
         QVERIFY2(message.contains(path), qPrintable(message));
         QVERIFY2(message.contains(FullDiskReason()), qPrintable(message));
@@ -131,6 +139,39 @@ private Q_SLOTS:
         platform::os::copyFileAtomically(path, copy);
         QCOMPARE(readAll(copy), QByteArray("new"));
         QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.ini", "b.mdb"}));
+    }
+
+    // A file marked read-only is never replaced, whoever runs the program:
+    // the save fails with 70, the file's name and the reason, and the old
+    // file stays as it was.
+    void readOnlyTargetIsRefused_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::newRow("workbook Excel 4") << "excel4";
+        QTest::newRow("workbook Excel 5") << "excel5";
+        QTest::newRow("INI file") << "ini";
+        QTest::newRow("file copy") << "copy";
+        QTest::newRow("bytes (text exports)") << "bytes";
+    }
+    void readOnlyTargetIsRefused()
+    {
+        QFETCH(QString, writer);
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("target"));
+        const QByteArray old = writer.startsWith(QLatin1String("excel"))
+            ? workbookBytes(tmp.path() + QLatin1Char('/'), platform::book::FileExcel5, QStringLiteral("old"))
+            : QByteArray("[General]\r\nSavePath=/home/lab/\r\n");
+        QVERIFY(writeBytes(path, old));
+        const QString source = tmp.filePath(QStringLiteral("source"));
+        QVERIFY(writeBytes(source, "new"));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QString message;
+        const int number = writeWith(writer, path, source, message);
+        QCOMPARE(number, writer == QLatin1String("ini") ? -1 : basic::Err::PermissionDenied);
+        QVERIFY2(message.contains(path) && message.contains(SystemReason(EACCES)), qPrintable(message));
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(mode(path), 0444);
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"source", "target"}));
     }
 
     void failuresNameTheFileAndTheReason_data()

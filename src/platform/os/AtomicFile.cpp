@@ -83,6 +83,14 @@ void replaceWith(const QString& path, const std::function<int(int fd)>& fill)
     const QString target = targetOf(path);
     const QFileInfo info(target);
     const QByteArray targetName = QFile::encodeName(target);
+    // A file marked read-only is not replaced, not even by a user whose
+    // rights would allow the rename (the folder's owner, root).
+    struct stat old {};
+    if (::stat(targetName.constData(), &old) == 0 && S_ISREG(old.st_mode)
+        && ((old.st_mode & 0222) == 0 || ::access(targetName.constData(), W_OK) != 0))
+        throw basic::RuntimeError(basic::Err::PermissionDenied,
+                                  QStringLiteral("Cannot write \"%1\": %2 (the file is read-only)")
+                                      .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(EACCES))));
     QByteArray tempName = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName())
                           + ".XXXXXX";
     const int fd = ::mkstemp(tempName.data());

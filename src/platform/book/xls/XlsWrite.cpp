@@ -639,7 +639,8 @@ void writeFile(const BookData& book, const QString& path, int fileType)
         try {
             platform::os::writeFileAtomically(path, bytes);
         } catch (const basic::RuntimeError& e) {
-            fail(BookErr::FileAccess, e.description());
+            // a read-only target keeps its own number (70)
+            fail(e.number() == basic::Err::PermissionDenied ? e.number() : BookErr::FileAccess, e.description());
         }
     };
     if (fileType == FileExcel4)
