@@ -1,4 +1,5 @@
 #include "app/IniFiles.h"
+#include "app/IniWriteBatch.h"
 
 #include "platform/os/CodePage.h"
 #include "platform/profile/Profile.h"
@@ -6,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <exception>
 
 namespace ArkiFunz {
 
@@ -59,6 +61,19 @@ void WriteIni(const QString& section, const QString& key, const QString& value,
         return;
     lastFailure = failure;
     platform::ui::MsgBox(failure, platform::ui::Mb::OKOnly | platform::ui::Mb::Exclamation);
+}
+
+IniWriteBatch::IniWriteBatch() : m_batch(std::make_unique<platform::profile::WriteBatch>()) {}
+
+IniWriteBatch::~IniWriteBatch()
+{
+    const QStringList failures = m_batch->commit();
+    m_batch.reset();
+    // A message box is no place to go while an error unwinds the caller.
+    if (std::uncaught_exceptions() > 0)
+        return;
+    for (const QString& failure : failures)
+        platform::ui::MsgBox(failure, platform::ui::Mb::OKOnly | platform::ui::Mb::Exclamation);
 }
 
 void WriteDictionaryName(const QString& dictionaryName, const QString& appPath, const QString& iniFile)

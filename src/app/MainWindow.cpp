@@ -4,6 +4,7 @@
 #include "app/ArkiFunzFiles.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
+#include "app/IniWriteBatch.h"
 #include "app/InstanceMutex.h"
 #include "app/InstrumentDatabase.h"
 #include "app/ModelText.h"
@@ -413,6 +414,7 @@ void Fprinter::init_strings()
 
 void Fprinter::save_ini()
 {
+    const ArkiFunz::IniWriteBatch writes;  // one write per file
     const QString& ini = Globals::IniPath;
     auto write = [&ini](const char* section, const char* key, const QString& value) {
         ArkiFunz::WriteIni(QLatin1String(section), QLatin1String(key), value, ini);
@@ -458,15 +460,19 @@ void Fprinter::MDIForm_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    if (Globals::PortableMode == 1) {
-        UnloadPrinter();
-        if (auto& save = app::Services().SaveLotTags)
+    {
+        // The settings of the exit go to each file at once, before the end.
+        const ArkiFunz::IniWriteBatch writes;
+        if (Globals::PortableMode == 1) {
+            UnloadPrinter();
+            if (auto& save = app::Services().SaveLotTags)
+                basic::PassOver(save);
+        }
+        if (auto& save = app::Services().RQ53377SaveIni)
             basic::PassOver(save);
+        basic::PassOver([] { Globals::SaveTempDegree(); });
+        basic::PassOver([] { Modulo1::RestoreRegionalSettings(); });
     }
-    if (auto& save = app::Services().RQ53377SaveIni)
-        basic::PassOver(save);
-    basic::PassOver([] { Globals::SaveTempDegree(); });
-    basic::PassOver([] { Modulo1::RestoreRegionalSettings(); });
     app::EndProgram();
 }
 

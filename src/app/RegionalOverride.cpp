@@ -4,6 +4,7 @@
 
 #include "app/Globals.h"
 #include "app/IniFiles.h"
+#include "app/IniWriteBatch.h"
 #include "app/IniSchema.h"
 #include "platform/basic/Regional.h"
 #include "platform/basic/RuntimeError.h"
@@ -77,6 +78,7 @@ bool NeedsRegionalOverride()
 
 void OverrideRegionalSettings()
 {
+    const ArkiFunz::IniWriteBatch writes;  // one write per file
     const QString winIni = winIniPath();
     if (NeedsRegionalOverride()) {
         const QString ini = iniPath();
@@ -93,6 +95,7 @@ void OverrideRegionalSettings()
 
 void RestoreRegionalSettings()
 {
+    const ArkiFunz::IniWriteBatch writes;  // one write per file
     const QString ini = iniPath();
     if (ArkiFunz::IsMissingIniValue(ArkiFunz::ReadIni(Intl, ICountry, ini)))
         return;

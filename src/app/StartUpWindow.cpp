@@ -3,6 +3,7 @@
 #include "app/AppIdentity.h"
 #include "app/CenterForm.h"
 #include "app/IniFiles.h"
+#include "app/IniWriteBatch.h"
 #include "app/RegionalOverride.h"
 #include "database/FirstRun.h"
 #include "families/photometer/PhotometerModels.h"
@@ -126,10 +127,14 @@ void frmStartUp::Form_Load()
         unload();
         return;
     }
-    basic::PassOver([] { Modulo1::OverrideRegionalSettings(); });
-    basic::PassOver([] { Modulo1::LoadPhotometerModelList(); });
-    basic::PassOver([] { Util::ReadSeparators(); });
-    basic::PassOver([] { Globals::FirstRunCheck(); });
+    {
+        // The settings of the start go to each file at once.
+        const ArkiFunz::IniWriteBatch writes;
+        basic::PassOver([] { Modulo1::OverrideRegionalSettings(); });
+        basic::PassOver([] { Modulo1::LoadPhotometerModelList(); });
+        basic::PassOver([] { Util::ReadSeparators(); });
+        basic::PassOver([] { Globals::FirstRunCheck(); });
+    }
     // The window's size and place come last, when the picture's thread has
     // had the time to make the fonts ready. Captions longer than their design
     // width in the desktop's font widen their controls, and the window with

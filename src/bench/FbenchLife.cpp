@@ -6,6 +6,7 @@
 #include "app/Firmware.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
+#include "app/IniWriteBatch.h"
 #include "app/InstanceMutex.h"
 #include "app/InstrumentDatabase.h"
 #include "app/ModelText.h"
@@ -195,6 +196,7 @@ void Fbench::init_strings()
 
 void Fbench::save_ini()
 {
+    const ArkiFunz::IniWriteBatch writes;  // one write per file
     using namespace Globals;
     const auto num = [](long long n) { return QString::number(n); };
     iniWrite("Bench", "PortIndex", num(PortListIndex));
@@ -375,13 +377,17 @@ bool Fbench::bench_exit()
         if (MSComm1->PortOpen())
             bench_unconnect();
     });
-    step([&] { save_ini(); });
-    step([&] { SaveTempDegree(); });
-    step([&] {
-        if (auto& save = app::Services().SaveLotTags)
-            save();
-    });
-    step([&] { Modulo1::RestoreRegionalSettings(); });
+    {
+        // The settings of the exit go to each file at once, before the end.
+        const ArkiFunz::IniWriteBatch writes;
+        step([&] { save_ini(); });
+        step([&] { SaveTempDegree(); });
+        step([&] {
+            if (auto& save = app::Services().SaveLotTags)
+                save();
+        });
+        step([&] { Modulo1::RestoreRegionalSettings(); });
+    }
     CloseInstanceMutex();
     endProgram();
     return result;

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/IniFiles.h"
+#include "app/IniWriteBatch.h"
 #include "app/IniSchema.h"
 #include "app/InstrumentDatabase.h"
 #include "platform/basic/RuntimeError.h"
@@ -35,6 +36,7 @@ QVector<IniDefault> LoggerIniDefaults(const QString& folder)
 
 void WriteLoggerIniDefaults()
 {
+    const ArkiFunz::IniWriteBatch writes;  // one write per file
     for (const IniDefault& d : LoggerIniDefaults(AppFolder))
         ArkiFunz::WriteIni(d.section, d.key, d.value, IniPath);
 }

@@ -3,6 +3,7 @@
 #include "app/CenterForm.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
+#include "app/IniWriteBatch.h"
 #include "app/ModelText.h"
 #include "app/SerialSend.h"
 #include "app/ShellGlobals.h"
@@ -443,6 +444,7 @@ void Fbsettings::Command1_Click()
 
 void Fbsettings::applyOk()
 {
+    const ArkiFunz::IniWriteBatch writes;  // one write per file
     using namespace Globals;
     const QString model = CurrentModel.trimmed();
     bench::Fbench* w = benchWindow();

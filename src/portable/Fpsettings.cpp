@@ -4,6 +4,7 @@
 #include "app/CenterForm.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
+#include "app/IniWriteBatch.h"
 #include "app/MainWindow.h"
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
@@ -333,6 +334,7 @@ void Fpsettings::b_ok_Click()
 
 void Fpsettings::applyOk()
 {
+    const ArkiFunz::IniWriteBatch writes;  // one write per file
     Globals::SaveAsExcel4 = optExcel4->isChecked();
     platform::comm::MSComm* p = port();
     if (!p)

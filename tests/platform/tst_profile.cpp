@@ -1,11 +1,16 @@
 #include "platform/profile/Profile.h"
 
+#include "SpecialFiles.h"
+
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,6 +159,100 @@ private Q_SLOTS:
     {
         QVERIFY(!readValue(m_file, "A", "k"));
         QCOMPARE(getString(m_file, "A", "k", "Boh!", 275), QByteArray("Boh!"));
+    }
+
+    // A FIFO, a device or a folder standing as a settings file or a
+    // dictionary is read as a missing file, at once (a FIFO without a writer
+    // is never waited on), and so is a file far larger than any profile
+    // file; a write to it fails with the file's name.
+    void specialFileReadsAsMissing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("/dev/zero") << "zero";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("16 MB of line ends") << "huge";
+    }
+    void specialFileReadsAsMissing()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("special-%1.ini").arg(kind));
+        if (kind == QLatin1String("huge"))
+            putFile(path, QByteArray(16 * 1024 * 1024, '\n') + "[A]\nk=far\n");
+        else
+            path = MakeSpecialFile(kind, path);
+        QVERIFY(!path.isEmpty());
+        std::optional<QByteArray> value;
+        QByteArray text;
+        {
+            const FifoWriterLater writer(path, "[A]\nk=fifo\n");
+            value = readValue(path, "A", "k");
+            text = getString(path, "A", "k", "Boh!", 275);
+        }
+        QCOMPARE(value, std::nullopt);
+        QCOMPARE(text, QByteArray("Boh!"));
+        if (kind != QLatin1String("zero")) {
+            QString error;
+            QVERIFY(!writeString(path, "A", "k", "1", &error));
+            QVERIFY2(error.contains(path), qPrintable(error));
+        }
+    }
+
+    // A batch of writes replaces each changed file once, when the batch ends;
+    // meanwhile the file on disk stays as it was and every reader sees the
+    // new values. A file that cannot be written is refused at once.
+    void batchWritesEachFileOnce()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("batch.ini"));
+        const QString other = dir.filePath(QStringLiteral("other.ini"));
+        putFile(file, "[A]\r\nk=old\r\n");
+        const QByteArray before = fileBytes(file);
+        const QString readOnly = dir.filePath(QStringLiteral("readonly.ini"));
+        putFile(readOnly, "[A]\r\nk=1\r\n");
+        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        // Every file that takes a new name in the folder (a replaced file).
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_MOVED_TO) >= 0);
+        auto replaced = [watch] {
+            int n = 0;
+            char buffer[8192];
+            for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;)
+                for (char* p = buffer; p < buffer + got; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+                    ++n;
+            return n;
+        };
+        {
+            platform::profile::WriteBatch batch;
+            {
+                platform::profile::WriteBatch inner; // a nested batch writes nothing itself
+                for (int i = 0; i < 20; ++i)
+                    QVERIFY(writeString(file, "A", QByteArray("key") + QByteArray::number(i), QByteArray::number(i)));
+            }
+            QVERIFY(writeString(file, "A", "k", "new"));
+            QVERIFY(writeString(other, "B", "x", "1"));
+            QString error;
+            QVERIFY(!writeString(readOnly, "A", "k", "2", &error));
+            QVERIFY2(error.contains(readOnly), qPrintable(error));
+            QVERIFY(!writeString(dir.filePath(QStringLiteral("no/such/folder.ini")), "A", "k", "1"));
+            QCOMPARE(fileBytes(file), before);
+            QCOMPARE(fileBytes(other), Missing);
+            QCOMPARE(readValue(file, "A", "k"), std::optional<QByteArray>("new"));
+            QCOMPARE(readValue(file, "a", "KEY19"), std::optional<QByteArray>("19"));
+            QCOMPARE(getString(other, "B", "x", "Boh!", 275), QByteArray("1"));
+            QCOMPARE(replaced(), 0);
+        }
+        QCOMPARE(replaced(), 2);
+        ::close(watch);
+        QByteArray expected = "[A]\r\nk=new\r\n";
+        for (int i = 0; i < 20; ++i)
+            expected += "key" + QByteArray::number(i) + '=' + QByteArray::number(i) + "\r\n";
+        QCOMPARE(fileBytes(file), expected);
+        QCOMPARE(fileBytes(other), QByteArray("[B]\r\nx=1\r\n"));
+        QCOMPARE(fileBytes(readOnly), QByteArray("[A]\r\nk=1\r\n"));
+        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner);
     }
 
     // The buffer of n bytes holds n - 1 bytes of the value; a missing key

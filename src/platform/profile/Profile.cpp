@@ -3,6 +3,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/CodePage.h"
+#include "platform/os/FileRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform::profile {
@@ -157,12 +159,21 @@ QByteArray stripQuotes(QByteArrayView value)
     return value.toByteArray();
 }
 
-std::optional<QByteArray> readFile(const QString& file)
+// Profile files (settings, dictionaries) are a few kilobytes; a larger one
+// is not read, so that a damaged or foreign file costs no more than this.
+constexpr qint64 kMaxProfileSize = 1024 * 1024;
+
+// The whole file; nothing when it is missing, unreadable, too large or not a
+// regular file (a FIFO or device standing in its place is never waited on).
+std::optional<QByteArray> readFile(const QString& file, QString* reason = nullptr)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    os::FileContent content = os::readRegularFile(file, kMaxProfileSize);
+    if (!content.ok()) {
+        if (reason)
+            *reason = content.reason;
         return std::nullopt;
-    return f.readAll();
+    }
+    return std::move(content.bytes);
 }
 
 // What tells one version of a file from another: another writer replaces the
@@ -205,12 +216,34 @@ struct ParsedFile {
     std::vector<Line> lines; // views into content
 };
 
+// The files changed by the open batch, parsed, not written yet.
+struct Batch {
+    int depth = 0;
+    std::map<QString, std::shared_ptr<const ParsedFile>> pending;
+};
+Batch& batch()
+{
+    static Batch b;
+    return b;
+}
+
+std::shared_ptr<const ParsedFile> parsedContent(QByteArray content)
+{
+    auto parsed = std::make_shared<ParsedFile>();
+    parsed->content = std::move(content);
+    parsed->lines = parse(parsed->content);
+    return parsed;
+}
+
 // The parsed file, read afresh when it changed since it was last read; nothing
-// when it cannot be read.
+// when it cannot be read. A file changed by the open batch is its pending
+// content.
 std::shared_ptr<const ParsedFile> parsedFile(const QString& file)
 {
     static std::mutex mutex;
     static std::map<QString, std::shared_ptr<const ParsedFile>> cache;
+    if (auto it = batch().pending.find(file); it != batch().pending.end())
+        return it->second;
     const std::optional<FileStamp> stamp = stampOf(file);
     if (stamp) {
         const std::lock_guard<std::mutex> lock(mutex);
@@ -325,13 +358,17 @@ bool writeString(const QString& file, const QByteArray& section, const QByteArra
 
     const QFileInfo info(file);
     QByteArray content;
-    if (info.exists()) {
+    const auto pending = batch().pending.find(file);
+    if (pending != batch().pending.end()) {
+        content = pending->second->content;
+    } else if (info.exists()) {
         if (!info.isWritable())
             return failed(QStringLiteral("Cannot write \"%1\": %2")
                               .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(EACCES))));
-        const std::optional<QByteArray> read = readFile(file);
+        QString reason;
+        const std::optional<QByteArray> read = readFile(file, &reason);
         if (!read)
-            return failed(QStringLiteral("Cannot read \"%1\"").arg(QDir::toNativeSeparators(file)));
+            return failed(QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(file), reason));
         content = *read;
     }
 
@@ -358,8 +395,32 @@ bool writeString(const QString& file, const QByteArray& section, const QByteArra
             insert.prepend(eol);
         updated.insert(line.next, insert);
     }
-    if (info.exists() && updated == content)
+    if ((info.exists() || pending != batch().pending.end()) && updated == content)
         return true;
+
+    if (batch().depth > 0) {
+        // Refused now what the final write would refuse; the new file is
+        // written when the batch ends.
+        if (pending == batch().pending.end()) {
+            const QString folder = info.absolutePath();
+            const QFileInfo where(folder);
+            int err = 0;
+            if (!where.isDir())
+                err = ENOENT;
+            else if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+                err = errno;
+            else if (info.exists()
+                     && (!info.isFile()
+                         || (info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)) == 0
+                         || ::access(QFile::encodeName(file).constData(), W_OK) != 0))
+                err = EACCES;
+            if (err)
+                return failed(QStringLiteral("Cannot write \"%1\": %2")
+                                  .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(err))));
+        }
+        batch().pending[file] = parsedContent(updated);
+        return true;
+    }
 
     try {
         os::writeFileAtomically(file, updated);
@@ -367,6 +428,34 @@ bool writeString(const QString& file, const QByteArray& section, const QByteArra
         return failed(e.description());
     }
     return true;
+}
+
+WriteBatch::WriteBatch() : m_outermost(batch().depth == 0)
+{
+    ++batch().depth;
+}
+
+WriteBatch::~WriteBatch()
+{
+    commit();
+    --batch().depth;
+}
+
+QStringList WriteBatch::commit()
+{
+    QStringList failures;
+    if (!m_outermost)
+        return failures;
+    std::map<QString, std::shared_ptr<const ParsedFile>> files;
+    files.swap(batch().pending);
+    for (const auto& [file, parsed] : files) {
+        try {
+            os::writeFileAtomically(file, parsed->content);
+        } catch (const basic::RuntimeError& e) {
+            failures << e.description();
+        }
+    }
+    return failures;
 }
 
 } // namespace platform::profile

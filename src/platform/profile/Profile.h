@@ -19,6 +19,7 @@
 // interrupted write leaves the previous file whole.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -49,5 +50,28 @@ QByteArray getString(const QString& file, const QByteArray& section, const QByte
 // the reason.
 bool writeString(const QString& file, const QByteArray& section, const QByteArray& key,
                  const QByteArray& value, QString* error = nullptr);
+
+// A batch of profile writes. While a batch lives, writeString keeps its
+// changes in memory, the file parsed once, and every reader sees them; when
+// the outermost batch ends each changed file is written once, as one atomic
+// replacement. writeString still refuses at once a file that cannot be
+// written (read-only file or folder, missing folder, no regular file); a
+// failure of the final write (a full disk) is what commit() returns. Batches
+// belong to the thread that runs the program's windows.
+class WriteBatch {
+public:
+    WriteBatch();
+    // Commits when this is the outermost batch; failures are then lost
+    // unless commit() was called first.
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+    // Writes the changed files now (only the outermost batch writes); the
+    // failures, each naming the file and the reason, empty when all went well.
+    QStringList commit();
+
+private:
+    bool m_outermost;
+};
 
 } // namespace platform::profile
