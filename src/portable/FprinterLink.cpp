@@ -14,6 +14,7 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "portable/KTXYZPortable.h"
+#include "portable/LotDownload2.h"
 #include "portable/PortableFrame.h"
 #include "portable/PortableLink.h"
 #include "portable/SingleLotStatus.h"
@@ -505,11 +506,13 @@ void Fprinter::b_connect_Click()
     auto step = [](const std::function<void()>& f) { basic::PassOver(f); };
 
     if (Globals::PortableConnected) {
-        if (family == Family::KTXYZ && KTXYZCode::LotReplyPending()) {
+        if ((family == Family::KTXYZ && KTXYZCode::LotReplyPending()) || portable::LotReplyPending()) {
             // A lot download waits for its reply: it ends as a failed
-            // download and closes the link itself, so the port is never
-            // closed under the waiting reader.
+            // download and the link closes after it (Get Lot closes it), so
+            // the port is never closed under the waiting reader.
             CommuBreak = true;
+            if (family != Family::KTXYZ)
+                portable::AskDisconnectAfterLot();
             platform::ui::setScreenMousePointer(savedPointer);
             return;
         }

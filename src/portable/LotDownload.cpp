@@ -11,10 +11,12 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
+#include "platform/comm/CommError.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "portable/KTXYZPortable.h"
 #include "portable/LotDownload.h"
+#include "portable/LotDownload2.h"
 #include "portable/PrinterCommands.h"
 #include "portable/SingleLotStatus.h"
 #include "portable/StatusWindows.h"
@@ -46,6 +48,7 @@ void Fprinter::b_getlot_Click()
         return;
     b_getlot->setEnabled(false);
     CommuBreak = false;
+    portable::TakeDisconnectAfterLot();
     const QString m = model();
     const LotRoutine routine = portable::LotRoutineOf(m);
 
@@ -89,18 +92,35 @@ void Fprinter::b_getlot_Click()
         return true;
     };
 
+    // Disconnect while the lot reply was awaited, or a device that went
+    // away: the download has failed, and the link ends as Disconnect ends it.
+    auto endLink = [this] {
+        CommuBreak = false;
+        if (Globals::PortableConnected)
+            b_connect_Click();
+    };
     try {
         const int tries = portable::LotTries(routine);
         bool done = false;
-        for (int n = 1; n <= tries && !done; ++n)
+        for (int n = 1; n <= tries && !done && !CommuBreak; ++n)
             done = tryOnce();
         if (!done)
             platform::ui::MsgBox(D(25), OKOnly | Critical);
+    } catch (const basic::RuntimeError& e) {
+        if (e.number() != platform::comm::CommErr::ReadError) {
+            if (Globals::PortableConnected)
+                b_getlot->setEnabled(true);
+            throw;
+        }
+        platform::ui::MsgBox(D(25) + QLatin1Char('\r') + e.description(), OKOnly | Critical);
+        endLink();
     } catch (...) {
         if (Globals::PortableConnected)
             b_getlot->setEnabled(true);
         throw;
     }
+    if (portable::TakeDisconnectAfterLot())
+        endLink();
     if (Globals::PortableConnected)
         b_getlot->setEnabled(true);
 }

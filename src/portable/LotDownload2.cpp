@@ -23,6 +23,9 @@
 #include "workbook/WorkbookGlobals.h"
 
 #include <QLabel>
+#include <QPointer>
+#include <optional>
+#include <utility>
 
 using namespace portable::lots;
 
@@ -95,16 +98,89 @@ void LotProgress::stop()
 // ---------------------------------------------------------------------------
 // Reception
 
+namespace portable {
+
+namespace {
+bool g_lotReplyPending = false;
+bool g_disconnectAfterLot = false;
+} // namespace
+
+qint64 LotReplyByteLimit(qint64 expected)
+{
+    return std::max<qint64>(expected, 0) * 5 / 4 + 1024;
+}
+
+qint64 LotReplyTimeLimitMs(qint64 byteLimit, int baud, int silenceMs)
+{
+    const qint64 bitsPerSecond = baud > 0 ? baud : 9600;
+    return byteLimit * 10 * 1000 * 2 / bitsPerSecond + silenceMs + 5000;
+}
+
+bool LotReplyPending()
+{
+    return g_lotReplyPending;
+}
+
+void AskDisconnectAfterLot()
+{
+    g_disconnectAfterLot = true;
+}
+
+bool TakeDisconnectAfterLot()
+{
+    return std::exchange(g_disconnectAfterLot, false);
+}
+
+} // namespace portable
+
+// The reply ends when the line falls silent, when it has reached the byte
+// limit, when the time limit has passed, or when the read is broken off (a
+// break or Disconnect sets CommuBreak, the port closes, the device goes
+// away). What arrived so far is returned; the caller's checks decide.
 QByteArray Fprinter::ReceiveLotReply(int silenceMs, qint64 expected, bool traceChunks, portable::LotProgress& progress)
 {
+    struct Pending {
+        Pending() { portable::g_lotReplyPending = true; }
+        ~Pending() { portable::g_lotReplyPending = false; }
+    } pending;
     ArkiFunz::Delay(row().cmd2cmddelay);
-    const QByteArray received = ReadUntilSilence(silenceMs, [&](const QByteArray& chunk, qint64 size) {
-        if (traceChunks)
-            Util::TraceReceived(text(chunk));
-        progress.show(size, expected);
-    });
-    progress.show(expected, expected);
-    return received;
+    const qint64 byteLimit = portable::LotReplyByteLimit(expected);
+    const std::optional<platform::comm::LineSettings> line = platform::comm::parseSettings(MSComm1->Settings());
+    const qint64 timeLimit = portable::LotReplyTimeLimitMs(byteLimit, line ? line->baud : 0, silenceMs);
+    const qint64 start = platform::GetTickCount();
+    qint64 lastByte = start;
+    QByteArray reply;
+    QPointer<Fprinter> window(this);
+    auto stopped = [&] { return !window || window->CommuBreak || !window->MSComm1->PortOpen(); };
+    for (;;) {
+        if (stopped())
+            break;
+        // A device that went away ends the read here; the caller's handler
+        // reports it and ends the link.
+        const QByteArray chunk = MSComm1->InputBytes();
+        const qint64 now = platform::GetTickCount();
+        if (!chunk.isEmpty()) {
+            lastByte = now;
+            reply.append(chunk);
+            if (traceChunks)
+                Util::TraceReceived(text(chunk));
+            progress.show(reply.size(), expected);
+            if (reply.size() >= byteLimit)
+                break;
+        } else if (now - lastByte > silenceMs) {
+            break;
+        }
+        if (now - start > timeLimit)
+            break;
+        // The windows repaint and Disconnect comes through while the reply
+        // is awaited.
+        platform::WaitYielding(chunk.isEmpty() ? std::min<qint64>(20, silenceMs + 1 - (now - lastByte)) : 0, [&] {
+            return stopped() || window->MSComm1->InBufferCount() > 0;
+        });
+    }
+    if (window)
+        progress.show(expected, expected);
+    return reply;
 }
 
 Flot* Fprinter::OpenDecodedLot(const portable::LotSelection& selection, const portable::lots::DecodedLot& lot)

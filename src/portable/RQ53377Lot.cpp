@@ -21,6 +21,7 @@
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlError.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "portable/LotDownload.h"
@@ -101,31 +102,64 @@ void SaveSamples(int32_t n)
 {
     const QString path = LoggerDatabasePath();
     const QString connection = QStringLiteral("rq53377-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    auto fail = [&](const QString& what) {
-        throw basic::RuntimeError(3000, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), what));
-    };
+    const QString shown = QDir::toNativeSeparators(path);
+    // Every failure names the file and says what is wrong with it: locked by
+    // another program, damaged, not a database, not a logger database.
+    auto fail = [&](const QSqlError& error) { platform::db::raiseSqlError(error, shown); };
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw basic::RuntimeError(platform::db::DbErr::NotADatabase,
+                                  QStringLiteral("Unrecognized database format '%1'.").arg(shown));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
         auto run = [&](QSqlQuery& q) {
             if (!q.exec())
-                fail(q.lastError().text());
+                fail(q.lastError());
+        };
+        auto prepare = [&](QSqlQuery& q, const QString& sql) {
+            if (!q.prepare(sql))
+                fail(q.lastError());
         };
         try {
             if (!db.open())
-                fail(db.lastError().text());
-            db.transaction();
+                fail(db.lastError());
+            // A damaged database is never written to: the lot would be lost
+            // in it and the damage spread.
+            {
+                QSqlQuery check(db);
+                if (!check.exec(QStringLiteral("PRAGMA quick_check")))
+                    fail(check.lastError());
+                const QString verdict = check.next() ? check.value(0).toString() : check.lastError().text();
+                if (verdict != QLatin1String("ok"))
+                    throw basic::RuntimeError(platform::db::DbErr::Damaged,
+                                              QStringLiteral("Cannot write '%1': the database file is damaged (%2).")
+                                                  .arg(shown, verdict));
+            }
+            // The whole lot goes in as one transaction, or nothing does.
+            if (!db.transaction())
+                fail(db.lastError());
             QSqlQuery q(db);
-            q.prepare(QStringLiteral(
+            prepare(q, QStringLiteral(
                 "CREATE TABLE IF NOT EXISTS \"53377\" (\"Date\" TEXT, \"Time\" TEXT, \"Value1\" TEXT, \"Value2\" TEXT, "
                 "\"Value3\" TEXT, \"Value4\" TEXT, \"InstrID\" TEXT, \"TAG_ID\" TEXT, \"RecType\" INTEGER, "
                 "\"Remark\" TEXT)"));
             run(q);
-            q.prepare(QStringLiteral("CREATE TABLE IF NOT EXISTS \"InstrID\" (\"InstrID\" TEXT)"));
+            prepare(q, QStringLiteral("CREATE TABLE IF NOT EXISTS \"InstrID\" (\"InstrID\" TEXT)"));
             run(q);
-            q.prepare(QStringLiteral("INSERT INTO \"53377\" (\"Date\", \"Time\", \"Value1\", \"Value2\", \"Value3\", "
+            // Tables of that name without the logger's columns: another
+            // program's database.
+            if (!q.prepare(QStringLiteral("INSERT INTO \"53377\" (\"Date\", \"Time\", \"Value1\", \"Value2\", \"Value3\", "
                                      "\"Value4\", \"InstrID\", \"TAG_ID\", \"RecType\", \"Remark\") "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+                const QSqlError error = q.lastError();
+                if (error.text().contains(QLatin1String("no column"), Qt::CaseInsensitive))
+                    throw basic::RuntimeError(platform::db::DbErr::NotADatabase,
+                                              QStringLiteral("'%1' is not a logger database (%2).")
+                                                  .arg(shown, error.databaseText()));
+                fail(error);
+            }
             const int last = std::min<int32_t>(n, Globals::RQ53377SampleCapacity);
             for (int i = 1; i <= last; ++i) {
                 const Globals::RQ53377Sample& s = Globals::RQ53377Samples[size_t(i)];
@@ -144,17 +178,19 @@ void SaveSamples(int32_t n)
                 run(q);
             }
             QSqlQuery known(db);
-            known.prepare(QStringLiteral("SELECT COUNT(*) FROM \"InstrID\" WHERE \"InstrID\" = ?"));
+            prepare(known, QStringLiteral("SELECT COUNT(*) FROM \"InstrID\" WHERE \"InstrID\" = ?"));
             known.addBindValue(Globals::RQ53377InstrId);
             run(known);
             if (known.next() && known.value(0).toInt() == 0) {
                 QSqlQuery add(db);
-                add.prepare(QStringLiteral("INSERT INTO \"InstrID\" (\"InstrID\") VALUES (?)"));
+                prepare(add, QStringLiteral("INSERT INTO \"InstrID\" (\"InstrID\") VALUES (?)"));
                 add.addBindValue(Globals::RQ53377InstrId);
                 run(add);
             }
+            if (!known.isActive() || known.lastError().isValid())
+                fail(known.lastError());
             if (!db.commit())
-                fail(db.lastError().text());
+                fail(db.lastError());
         } catch (...) {
             db.rollback();
             db.close();

@@ -21,6 +21,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "portable/LotDownload.h"
+#include "portable/LotDownload2.h"
 #include "portable/PrinterCommands.h"
 #include "portable/RQ53377Lot.h"
 #include "portable/StatusWindows.h"
@@ -41,6 +42,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <optional>
 #include <QUuid>
 #include <memory>
 
@@ -347,6 +352,61 @@ private Q_SLOTS:
         QVERIFY(Globals::NoDiscardPrompt);
     }
 
+    // A meter whose lot reply never ends, a Disconnect while the reply is
+    // awaited, a device that goes away in the middle of the reply: each ends
+    // the download as a failure with its message. The endless reply is
+    // tried three times and leaves the link connected; Disconnect and the
+    // vanished device end the link as Disconnect does.
+    void rq53377ReplyThatDoesNotEnd_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<bool>("linkEnds");
+        QTest::newRow("endless reply") << "endless" << 3 << false;
+        QTest::newRow("Disconnect during an endless reply") << "disconnect" << 1 << true;
+        QTest::newRow("device gone during the reply") << "gone" << 1 << true;
+    }
+    void rq53377ReplyThatDoesNotEnd()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, requests);
+        QFETCH(bool, linkEnds);
+        ScriptedPrompts script;
+        Fprinter* f = connected(QStringLiteral("RQ 53377"), {lotOf(1, 6000, QStringLiteral("1"))});
+        QVERIFY2(f, qPrintable(script.report()));
+        fx.meter->commands.clear();
+        if (fault == QLatin1String("gone")) {
+            fx.meter->faults.lineCut.times = 1;
+            fx.meter->faults.lineCutAfter = 500;
+        } else {
+            fx.meter->faults.endless.times = -1;
+        }
+        // Disconnect is clicked once the reply is awaited.
+        QTimer disconnect;
+        int clicks = 0;
+        if (fault == QLatin1String("disconnect")) {
+            disconnect.setInterval(0);
+            QObject::connect(&disconnect, &QTimer::timeout, [&] {
+                if (portable::LotReplyPending() && clicks++ == 0)
+                    f->b_connect->click();
+            });
+            disconnect.start();
+        }
+        chooseRow(1);
+        // one message (with the reason for a vanished device)
+        script.answer(Mb::OK, fault == QLatin1String("gone") ? D(25) + QStringLiteral("\rError reading comm device") : D(25));
+        f->b_getlot->click();
+        disconnect.stop();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(int(fx.meter->commands.count(QStringLiteral("LOT01"))), requests);
+        QVERIFY(OpenWindows<Flot53377>().isEmpty());
+        QVERIFY(!portable::LotReplyPending());
+        if (linkEnds)
+            PortableFixture::checkIdle(f);
+        else
+            PortableFixture::checkConnected(f);
+    }
+
     // A value of the RQ 53377: signed, scaled, -58..302 degrees F, shown in
     // degrees C rounded to the scale step when the meter says so.
     void rq53377Values_data()
@@ -453,6 +513,102 @@ private Q_SLOTS:
         if (lotZero)
             QVERIFY2(got.first().startsWith(QStringLiteral("2000-01-01|")), qPrintable(got.first()));
         QVERIFY(!QFile::exists(fx.folder() + QStringLiteral("RQ53377.mdb")));
+        Globals::MeasDbFile.clear();
+    }
+
+    // A logger database that cannot take the lot: nothing is written to it,
+    // the message names the file and what is wrong, and the lot window keeps
+    // its samples unsaved.
+    void rq53377UnusableDatabase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("garbled page") << "garbled" << "damaged";
+        QTest::newRow("cut in half") << "truncated" << "damaged";
+        QTest::newRow("zero-filled") << "zeros" << "Unrecognized database format";
+        QTest::newRow("text file") << "text" << "Unrecognized database format";
+        QTest::newRow("another program's table") << "foreign" << "not a logger database";
+        QTest::newRow("locked by another program") << "locked" << "in use by another program";
+    }
+    void rq53377UnusableDatabase()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, says);
+        const QString dbPath = fx.folder() + QStringLiteral("/logger.mdb");
+        const QString name = QStringLiteral("maker-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        {
+            QSqlDatabase maker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            maker.setDatabaseName(dbPath);
+            QVERIFY(maker.open());
+            QSqlQuery q(maker);
+            if (kind == QLatin1String("foreign")) {
+                QVERIFY(q.exec(QStringLiteral("CREATE TABLE \"53377\" (\"Sample\" TEXT, \"Reading\" REAL)")));
+            } else {
+                QVERIFY(q.exec(QStringLiteral("CREATE TABLE \"53377\" (\"Date\" TEXT, \"Time\" TEXT, \"Value1\" TEXT, "
+                                              "\"Value2\" TEXT, \"Value3\" TEXT, \"Value4\" TEXT, \"InstrID\" TEXT, "
+                                              "\"TAG_ID\" TEXT, \"RecType\" INTEGER, \"Remark\" TEXT)")));
+                QVERIFY(q.exec(QStringLiteral("CREATE INDEX byTag ON \"53377\" (\"TAG_ID\", \"Value1\")")));
+                maker.transaction();
+                for (int i = 0; i < 3000; ++i)
+                    QVERIFY(q.exec(QStringLiteral("INSERT INTO \"53377\" VALUES ('2026-01-01', '2026-01-01 10:00:00', "
+                                                  "'%1', '', '', '', 'ID', 'T%1', 2, '')").arg(i)));
+                maker.commit();
+            }
+            maker.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        QFile file(dbPath);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        if (kind == QLatin1String("garbled")) {
+            // a page in the middle of the file (SQLite's pages are 4096 bytes)
+            file.seek((size / 4096 / 2) * 4096);
+            file.write(QByteArray(900, char(0xA5)));
+        } else if (kind == QLatin1String("truncated")) {
+            file.resize(size / 2);
+        } else if (kind == QLatin1String("zeros")) {
+            file.write(QByteArray(int(size), '\0'));
+        } else if (kind == QLatin1String("text")) {
+            file.resize(0);
+            file.write("Date;Time;Value\r\n2026-01-01;10:00;21.5\r\n");
+        }
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        // Another program holds the file locked for writing.
+        const QString lockName = QStringLiteral("locker-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        std::optional<QSqlDatabase> locker;
+        if (kind == QLatin1String("locked")) {
+            locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockName);
+            locker->setDatabaseName(dbPath);
+            QVERIFY(locker->open());
+            QSqlQuery q(*locker);
+            QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        }
+
+        ScriptedPrompts script;
+        Globals::MeasDbFile = dbPath;
+        Fprinter* f = connected(QStringLiteral("RQ 53377"), {lotOf(1, 7, QStringLiteral("1"))});
+        QVERIFY2(f, qPrintable(script.report()));
+        chooseRow(1);
+        script.answer(Mb::OK, says);
+        f->b_getlot->click();
+        if (locker) {
+            QSqlQuery(*locker).exec(QStringLiteral("ROLLBACK"));
+            locker->close();
+            locker.reset();
+            QSqlDatabase::removeDatabase(lockName);
+        }
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        const QString message = script.asked().last().message.text;
+        QVERIFY2(message.contains(QDir::toNativeSeparators(dbPath)), qPrintable(message));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll() == before, "the damaged database was written to");
+        const QList<Flot53377*> windows = OpenWindows<Flot53377>();
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.first()->Sheet1->LastRow(), 7);
+        QVERIFY(windows.first()->ToBeSaved() != 0);
         Globals::MeasDbFile.clear();
     }
 

@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/SqlError.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -80,26 +81,6 @@ int errorNumberOf(const QSqlError& e)
     return DbErr::EngineError;
 }
 
-[[noreturn]] void raiseSqlError(const QSqlError& e, const QString& path)
-{
-    const QString text = textOf(e);
-    switch (errorNumberOf(e)) {
-    case DbErr::ReadOnly:
-        throw RuntimeError(DbErr::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
-    case DbErr::FileInUse:
-        throw RuntimeError(DbErr::FileInUse,
-                           QStringLiteral("Could not use '%1'; file already in use by another program (%2).")
-                               .arg(path, text));
-    case DbErr::Damaged:
-        throw RuntimeError(DbErr::Damaged,
-                           QStringLiteral("Cannot read '%1': the database file is damaged (%2).").arg(path, text));
-    case DbErr::NotADatabase:
-        throw RuntimeError(DbErr::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
-    default:
-        throw RuntimeError(DbErr::EngineError, QStringLiteral("%1 ('%2')").arg(text, path));
-    }
-}
-
 QSqlQuery prepareAndRun(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
     QSqlQuery q(db);
@@ -136,6 +117,26 @@ QString storedTableName(const QSqlDatabase& db, const QString& table)
 }
 
 } // namespace
+
+void raiseSqlError(const QSqlError& e, const QString& path)
+{
+    const QString text = textOf(e);
+    switch (errorNumberOf(e)) {
+    case DbErr::ReadOnly:
+        throw RuntimeError(DbErr::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
+    case DbErr::FileInUse:
+        throw RuntimeError(DbErr::FileInUse,
+                           QStringLiteral("Could not use '%1'; file already in use by another program (%2).")
+                               .arg(path, text));
+    case DbErr::Damaged:
+        throw RuntimeError(DbErr::Damaged,
+                           QStringLiteral("Cannot read '%1': the database file is damaged (%2).").arg(path, text));
+    case DbErr::NotADatabase:
+        throw RuntimeError(DbErr::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+    default:
+        throw RuntimeError(DbErr::EngineError, QStringLiteral("%1 ('%2')").arg(text, path));
+    }
+}
 
 // ---------------------------------------------------------------- Database
 
