@@ -1,5 +1,7 @@
 #include "setup/SetupFiles.h"
 
+#include "platform/basic/RuntimeError.h"
+#include "platform/db/Database.h"
 #include "platform/os/AppFolder.h"
 #include "platform/os/CodePage.h"
 #include "platform/profile/Profile.h"
@@ -89,6 +91,31 @@ bool ReplaceFileByRename(const QString& from, const QString& to, QString* error)
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
+    }
+    return true;
+}
+
+bool CheckInstrumentDatabase(const QString& path, QString* reason)
+{
+    const auto failed = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    try {
+        const platform::db::Database db = platform::db::Database::open(path);
+        platform::db::Recordset check = db.openQuery(QStringLiteral("PRAGMA quick_check"));
+        const QString verdict = check.eof() ? QString() : check.value(0).toString();
+        if (verdict != QLatin1String("ok"))
+            return failed(QStringLiteral("'%1': the database file is damaged (%2).").arg(path, verdict));
+        for (const char* table : {"Bench", "Printer", "Security", "LotTagsID"}) {
+            if (!db.hasTable(QLatin1String(table)))
+                return failed(QStringLiteral("'%1' has no table %2.").arg(path, QLatin1String(table)));
+            // Opening a table reads every row of it: a damaged page shows.
+            db.openTable(QLatin1String(table)).close();
+        }
+    } catch (const basic::RuntimeError& e) {
+        return failed(e.description());
     }
     return true;
 }

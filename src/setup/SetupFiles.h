@@ -38,4 +38,10 @@ bool WriteIni(const QString& section, const QString& key, const QString& value, 
 // files as they were.
 bool ReplaceFileByRename(const QString& from, const QString& to, QString* error);
 
+// True when the file is an instrument database the program can use: a
+// database that passes SQLite's quick check and holds the tables the program
+// reads, every row of them readable. Otherwise false with what is wrong in
+// *reason (the file named).
+bool CheckInstrumentDatabase(const QString& path, QString* reason);
+
 } // namespace quenlow::ArkiFunz

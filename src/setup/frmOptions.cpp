@@ -136,6 +136,14 @@ void frmOptions::replaceInstrumentDatabase()
     if (!ArkiFunz::FileExists(shipped))
         return;
     QString reason;
+    // A damaged or foreign file never takes the place of a good database.
+    if (!ArkiFunz::CheckInstrumentDatabase(shipped, &reason)) {
+        MsgBox(QStringLiteral("The new instrument database cannot be used: %1\n"
+                              "The database installed before stays in use.")
+                   .arg(reason),
+               Mb::OKOnly | Mb::Exclamation, ApplicationTitle);
+        return;
+    }
     if (!ArkiFunz::ReplaceFileByRename(shipped, installed, &reason))
         MsgBox(QStringLiteral("The instrument database could not be replaced: %1 Src: %2 Dst: %3\n"
                               "The database installed before stays in use.")

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -168,14 +170,15 @@ private Q_SLOTS:
     {
         const QString installed = m_folder + QStringLiteral("instr.mdb");
         const QString shipped = m_folder + QStringLiteral("newinstr.mdb");
-        QVERIFY(writeAll(shipped, "shipped database"));
+        const QByteArray real = readAll(shipped);
+        QVERIFY(writeAll(installed, "old database"));
         QVERIFY(writeAll(installed + QStringLiteral("-journal"), "journal of the old database"));
         {
             ScriptedPrompts script;
             auto w = load(QStringLiteral("1"));
             QVERIFY2(script.finished(), qPrintable(script.report()));
         }
-        QCOMPARE(readAll(installed), QByteArray("shipped database"));
+        QCOMPARE(readAll(installed), real);
         QVERIFY(!QFile::exists(shipped));
         QVERIFY(!QFile::exists(installed + QStringLiteral("-journal")));
 
@@ -185,19 +188,74 @@ private Q_SLOTS:
             auto w = load(QStringLiteral("1"));
             QVERIFY2(script.finished(), qPrintable(script.report()));
         }
-        QCOMPARE(readAll(installed), QByteArray("shipped database"));
+        QCOMPARE(readAll(installed), real);
 
         // A folder in the database's place cannot be replaced by a file.
         QVERIFY(QFile::remove(installed));
         QVERIFY(QDir().mkpath(installed + QStringLiteral("/inside")));
-        QVERIFY(writeAll(shipped, "shipped database"));
+        QVERIFY(writeAll(shipped, real));
         ScriptedPrompts script;
         script.answer(Mb::OK, QStringLiteral("could not be replaced"));
         auto w = load(QStringLiteral("1"));
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(!quenlow::ProgramEnded());
         QVERIFY(QFileInfo(installed).isDir());
-        QCOMPARE(readAll(shipped), QByteArray("shipped database"));
+        QCOMPARE(readAll(shipped), real);
+    }
+
+    // A new database that is damaged or not an instrument database never
+    // replaces the installed one: the setup says so and goes on.
+    void damagedNewDatabaseKeepsTheOld_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text file") << "text";
+        QTest::newRow("zero-filled") << "zeros";
+        QTest::newRow("cut in half") << "cut";
+        QTest::newRow("garbled pages") << "garbled";
+        QTest::newRow("without the Printer table") << "noPrinter";
+    }
+    void damagedNewDatabaseKeepsTheOld()
+    {
+        QFETCH(QString, kind);
+        const QString installed = m_folder + QStringLiteral("instr.mdb");
+        const QString shipped = m_folder + QStringLiteral("newinstr.mdb");
+        QByteArray bytes = readAll(shipped);
+        QVERIFY(bytes.size() > 8192);
+        QVERIFY(QFile::copy(shipped, installed + QStringLiteral(".good")));
+        QVERIFY(writeAll(installed, readAll(installed + QStringLiteral(".good"))));
+        const QByteArray old = readAll(installed);
+        if (kind == QLatin1String("text")) {
+            bytes = "Model;Baud\r\nRQ 988;9600\r\n";
+        } else if (kind == QLatin1String("zeros")) {
+            bytes.fill('\0');
+        } else if (kind == QLatin1String("cut")) {
+            bytes.truncate(bytes.size() / 2);
+        } else if (kind == QLatin1String("garbled")) {
+            // every page after the first two keeps its place but not its content
+            for (qsizetype at = 8192; at < bytes.size(); at += 4096)
+                for (int k = 0; k < 64 && at + k < bytes.size(); ++k)
+                    bytes[at + k] = char(0xA5 ^ k);
+        } else {
+            QVERIFY(writeAll(shipped, bytes));
+            const QString name = QStringLiteral("quenlow-test");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                db.setDatabaseName(shipped);
+                QVERIFY(db.open());
+                QVERIFY(QSqlQuery(db).exec(QStringLiteral("DROP TABLE Printer")));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+            bytes = readAll(shipped);
+        }
+        QVERIFY(writeAll(shipped, bytes));
+        ScriptedPrompts script;
+        script.answer(Mb::OK, QStringLiteral("stays in use"));
+        auto w = load(QStringLiteral("1"));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY2(script.asked().first().message.text.contains(shipped), qPrintable(script.asked().first().message.text));
+        QVERIFY(!quenlow::ProgramEnded());
+        QCOMPARE(readAll(installed), old);
     }
 
     // OK writes the seven keys of the chosen language's row, name and company
