@@ -15,17 +15,20 @@ MeterSim::MeterSim(const QString& family, const QString& model, const QStringLis
         args << QStringLiteral("--family") << family;
     args << QStringLiteral("--model") << model << options;
     m_tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"), args);
-    if (!m_tool.waitForStarted(10000))
-        return;
-    QElapsedTimer t;
-    t.start();
-    while (!m_tool.canReadLine() && m_tool.state() == QProcess::Running && t.elapsed() < 10000)
-        m_tool.waitForReadyRead(200);
-    if (!m_tool.canReadLine())
-        return;
-    const QString line = QString::fromLocal8Bit(m_tool.readLine()).trimmed();
+    const QString line = WaitForFirstLine(m_tool);
     if (line.startsWith(QLatin1String("/dev/")))
         m_device = line;
+}
+
+QString WaitForFirstLine(QProcess& tool, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    if (!tool.waitForStarted(ms))
+        return QString();
+    while (!tool.canReadLine() && tool.state() == QProcess::Running && t.elapsed() < ms)
+        tool.waitForReadyRead(200);
+    return tool.canReadLine() ? QString::fromLocal8Bit(tool.readLine()).trimmed() : QString();
 }
 
 MeterSim::~MeterSim()

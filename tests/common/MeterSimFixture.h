@@ -45,6 +45,13 @@ private:
     platform::comm::PortLookup m_previousLookup;
 };
 
+// How long a test waits for metersim to start and print its device: a
+// sanitizer build on a loaded two-core machine takes many seconds to start.
+constexpr int kToolStartMs = 120000;
+// Waits for the started tool's first whole line (its device path) and
+// returns it trimmed; empty when the tool ended or the limit passed first.
+QString WaitForFirstLine(QProcess& tool, int ms = kToolStartMs);
+
 // Runs the event loop until done() holds or ms milliseconds passed; done().
 bool WaitUntil(const std::function<bool()>& done, int ms);
 

@@ -1,4 +1,6 @@
 #include "PortableFixture.h"
+
+#include "MeterSimFixture.h"
 #include "TestAppFolder.h"
 
 #include "app/ArkiFunzFiles.h"
@@ -148,9 +150,9 @@ Fprinter* PortableFixture::portableOverPty(const QString& model, const QStringLi
     m_tool->start(QStringLiteral(TOOLS_BIN_DIR "/metersim"),
                   QStringList{"--portable", "--db", m_folder + QStringLiteral("instr.mdb"), "--model", model} +
                       toolArgs);
-    if (!m_tool->waitForStarted() || !m_tool->waitForReadyRead(5000))
-        return nullptr;
-    const QString device = QString::fromLocal8Bit(m_tool->readLine()).trimmed();
+    // The tool's first line is its device; a loaded machine may take long to
+    // start it.
+    const QString device = WaitForFirstLine(*m_tool);
     if (!device.startsWith(QLatin1String("/dev/")))
         return nullptr;
     writeIni(QStringLiteral("Ports"), QStringLiteral("COM1"), device);

@@ -10,6 +10,8 @@
 #include "sim/KTXYZPortableLots.h"
 #include "sim/PortableMeter.h"
 
+#include "MeterSimFixture.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -204,9 +206,7 @@ private Q_SLOTS:
         tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"),
                    {"--portable", "--db", APP_BIN_DIR "/instr.mdb", "--model", "RQ 794", "--lots", "5:3:0,9:2:14",
                     "--open-end", "1", "--missing-records", "1", "--out-of-range", "--script", "MLI009=ERR8"});
-        QVERIFY(tool.waitForStarted());
-        QVERIFY(tool.waitForReadyRead(10000));
-        g_device = QString::fromLocal8Bit(tool.readLine()).trimmed();
+        g_device = WaitForFirstLine(tool);
         QVERIFY(g_device.startsWith(QLatin1String("/dev/")));
         MSComm port;
         port.setSettings(QStringLiteral("9600,n,8,1"));

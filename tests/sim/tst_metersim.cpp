@@ -7,6 +7,8 @@
 #include "sim/BenchTableMeter.h"
 #include "sim/PtyHost.h"
 
+#include "MeterSimFixture.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -78,9 +80,7 @@ private Q_SLOTS:
         QProcess tool;
         tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"),
                    {"--prefix", "35", "--cmd", "1=PH?", "--reading", "1=6.86", "--line-cut", "0"});
-        QVERIFY(tool.waitForStarted());
-        QVERIFY(tool.waitForReadyRead(10000));
-        g_com1 = QString::fromLocal8Bit(tool.readLine()).trimmed();
+        g_com1 = WaitForFirstLine(tool);
         QVERIFY(g_com1.startsWith(QLatin1String("/dev/")));
 
         MSComm port;
@@ -98,9 +98,7 @@ private Q_SLOTS:
         QProcess tool;
         tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"),
                    {"--prefix", "35", "--cmd", "1=PH?", "--line-cut", "1"});
-        QVERIFY(tool.waitForStarted());
-        QVERIFY(tool.waitForReadyRead(10000));
-        g_com1 = QString::fromLocal8Bit(tool.readLine()).trimmed();
+        g_com1 = WaitForFirstLine(tool);
 
         MSComm port;
         port.setPortOpen(true);
