@@ -25,6 +25,8 @@
 // KTXYZ: RQ 779 with a reading every 10 s for 60 s took 28.7 ms of CPU in
 // 60.7 s (0.047 %); KT 704 with a reading every second for 10 s 24.3 ms in
 // 10.5 s (0.23 %, two boxes of its decoder still to come in every reading).
+// RQ 988: a reading every 10 s for 60 s took 26.5 ms of CPU in 60.3 s
+// (0.044 %, sanitizer build).
 #include "ToolKit.h"
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
