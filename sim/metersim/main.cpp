@@ -6,6 +6,7 @@
 //   metersim --portable --db build/bin/instr.mdb --model "RQ 53377"
 //   metersim --family ktxyz --model "RQ 779" --script RAS=Err7 --mode-at 3=2
 //   metersim --family ktxyz --model "KT 734" --log 200 --script "LDEC005=Err6"
+//   metersim --family rq988 --mode-at 4=3 --glp-changed-at 6 --script RAS=ERR
 //
 // The model decides the framing as the program's bench link does: replies of
 // the STX models (the RQ 99X, the RQ 98X, the KTXYZ meters) and the RQ 988
@@ -24,6 +25,7 @@
 #include "sim/KTXYZMeter.h"
 #include "sim/LogMemory.h"
 #include "sim/PtyHost.h"
+#include "sim/RQ988Meter.h"
 #include "sim/RQ99XMeter.h"
 #include "sim/metersim/PortableMode.h"
 
@@ -139,8 +141,8 @@ void setFault(sim::FaultSwitch& fault, const QCommandLineParser& p, const QStrin
 const QList<QCommandLineOption>& ktxyzOptions()
 {
     static const QList<QCommandLineOption> options = {
-        {QStringLiteral("family"), QStringLiteral("Meter family: table (default) or ktxyz."), QStringLiteral("name"),
-         QStringLiteral("table")},
+        {QStringLiteral("family"), QStringLiteral("Meter family: table (default), ktxyz or rq988."),
+         QStringLiteral("name"), QStringLiteral("table")},
         {QStringLiteral("report-model"), QStringLiteral("ktxyz: the model the meter reports (a wrong model)."),
          QStringLiteral("name")},
         {QStringLiteral("mode"), QStringLiteral("ktxyz: measuring mode at the start."), QStringLiteral("code")},
@@ -252,6 +254,69 @@ int serveKtxyz(const QCommandLineParser& p)
     return serve(meter, p);
 }
 
+// The RQ 988 (--family rq988): the ktxyz options --report-model, --firmware
+// ("03", "04" or another code), --mode (0 pH to 5 NaCl), --mode-at,
+// --glp-changed-at, --reply-at, --script and --script-readings, and its own.
+const QList<QCommandLineOption>& rq988Options()
+{
+    static const QList<QCommandLineOption> options = {
+        {QStringLiteral("range-at"), QStringLiteral("rq988: the range digit from reading N on (N=RANGE)."),
+         QStringLiteral("n=range")},
+        {QStringLiteral("glp"), QStringLiteral("rq988: the calibration reply (\\xNN escapes)."), QStringLiteral("text")},
+        {QStringLiteral("temp-code"), QStringLiteral("rq988: the temperature code of the readings."), QStringLiteral("c")},
+        {QStringLiteral("status"), QStringLiteral("rq988: the status characters of the readings (e.g. RU)."),
+         QStringLiteral("s")},
+    };
+    return options;
+}
+
+int serveRQ988(const QCommandLineParser& p)
+{
+    sim::RQ988Meter meter;
+    if (p.isSet(QStringLiteral("prefix")))
+        meter.cmdprefix = p.value(QStringLiteral("prefix")).toInt();
+    if (p.isSet(QStringLiteral("report-model")))
+        meter.reportedModel = p.value(QStringLiteral("report-model"));
+    if (p.isSet(QStringLiteral("firmware")))
+        meter.firmware = p.value(QStringLiteral("firmware"));
+    if (p.isSet(QStringLiteral("mode")))
+        meter.mode = p.value(QStringLiteral("mode")).toInt();
+    if (p.isSet(QStringLiteral("glp")))
+        meter.glp = unescape(p.value(QStringLiteral("glp")));
+    if (p.isSet(QStringLiteral("temp-code")))
+        meter.tempCode = p.value(QStringLiteral("temp-code")).at(0);
+    const QString status = p.value(QStringLiteral("status"));
+    if (status.size() >= 2) {
+        meter.status1 = status.at(0);
+        meter.status2 = status.at(1);
+    }
+    for (const QString& v : p.values(QStringLiteral("script"))) {
+        const qsizetype eq = v.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            meter.script(v.left(eq), unescape(v.mid(eq + 1)));
+    }
+    for (const QString& v : p.values(QStringLiteral("script-readings")))
+        meter.script(meter.readingCommand, unescape(v));
+    using Change = sim::RQ988Meter::Change;
+    auto at = [&](const char* name, bool withValue, auto set) {
+        for (const QString& v : p.values(QString::fromLatin1(name))) {
+            const qsizetype eq = v.indexOf(QLatin1Char('='));
+            if (withValue && eq < 1)
+                continue;
+            Change c;
+            c.reading = (eq < 0 ? v : v.left(eq)).toInt();
+            set(c, eq < 0 ? QString() : v.mid(eq + 1));
+            meter.timeline.append(c);
+        }
+    };
+    at("mode-at", true, [](Change& c, const QString& v) { c.mode = v.toInt(); });
+    at("range-at", true, [](Change& c, const QString& v) { c.range = v.toInt(); });
+    at("reply-at", true, [](Change& c, const QString& v) { c.reply = unescape(v); });
+    at("glp-changed-at", false, [](Change& c, const QString&) { c.glpChanged = true; });
+    applyFaults(meter, p);
+    return serve(meter, p);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -295,6 +360,7 @@ int main(int argc, char** argv)
     p.addOptions(options);
     metersim::addPortableOptions(p);
     p.addOptions(ktxyzOptions());
+    p.addOptions(rq988Options());
     p.process(app);
     if (p.isSet(QStringLiteral("portable"))) {
         std::signal(SIGINT, onSignal);
@@ -303,6 +369,8 @@ int main(int argc, char** argv)
     }
     if (p.value(QStringLiteral("family")) == QLatin1String("ktxyz"))
         return serveKtxyz(p);
+    if (p.value(QStringLiteral("family")) == QLatin1String("rq988"))
+        return serveRQ988(p);
 
     sim::BenchRow row;
     row.Model = p.value(QStringLiteral("model"));

@@ -25,17 +25,13 @@
 //   .DisconnectTurbidityMeter                         void(bench::Fbench&)
 //   TZ944477.SendBenchCommand                         void(const QString&)
 //   RQ556XX.LogSample                                 void(bench::Fbench&)
-//   RQ988Code.ClearLogSheetsForNewLog                 bool(int16_t)  true: cancelled
-//   RQ988Code.SetSheetsForSource                      void()
 // Model choice and Open
 //   Modulo1.LoadMethodTable                           void(const QString& model)
 //   Modulo1.SetupFamilySheet                          void(Book&, int kind)
 //   RQ556XX.ResetLcdForMeasure, .ApplyMeasureSelection void(bench::Fbench&)
 //   RQ556XX.SetModelOptions                           void()
 //   RQ556XX.MeasureFromSheet                          void(Book&)
-//   RQ988Code.ClearLogSheetsOnModelChange, .ClearLogSheetsBeforeOpen
-//                                                     int16_t(bool ask)  clear results
-//   RQ988Code.ResetSheets, .SetFileSheets, .SaveSheetLastRows void()
+//   RQ988Code.SaveSheetLastRows                       void()
 //   RQ988Code.VerifySheetChecksum, .MoveSheetHeaderToBuffer,
 //   RQ197X.CutSheetTitle                              void(Book&, Book&, int16_t sheet)
 //   RQ197X.LayoutSheets1977, .LayoutSheets1979        void(int)
@@ -55,8 +51,7 @@
 //   RQ556XX.InitUnits, RQ50277.LoadIni, RQ50277.SaveIni void()
 // The log buttons (logs/GetLogCommands.h) reach by name what their families
 // do not provide yet:
-//   RQ988Code.GetLog, .SetSheetsForSource, .LoadRQ988LogDataIntoF1Book void()
-//   RQ988Code.ClearLogSheetsForNewLog                 bool(int16_t kind)
+//   RQ988Code.GetLog, .LoadRQ988LogDataIntoF1Book   void()
 //   Modulo1.ClearRecordTable, .MarkSelectedLots, .DownloadLogRQ50277,
 //   YxxSpecialFunction.SetEraseLogRecOptions          void()
 //   Modulo1.DownloadLog                               int16_t()

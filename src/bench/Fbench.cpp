@@ -1,5 +1,6 @@
 // The bench window's controls, their places and the bottom strip.
 #include "bench/Fbench.h"
+#include "families/rq988/RQ988Code.h"
 #include "bench/ModelCommands.h"
 
 #include "app/Globals.h"
@@ -426,6 +427,17 @@ void Fbench::connectEvents()
     connect(cmb_model, &QComboBox::activated, this, [this] { app::Guarded([this] { cmb_model_Click(); }); });
     connect(tmr_lcd, &QTimer::timeout, this, [this] { app::Guarded([this] { tmr_lcd_Timer(); }); });
     connect(tmrSBTWatchdog, &QTimer::timeout, this, [this] { app::Guarded([this] { tmrSBTWatchdog_Timer(); }); });
+    // The hidden Change Mode menu: its items send their range codes to the
+    // RQ 988.
+    const QAction* const modeItems[] = {smnuRes001, smnuRes01, mnumV, mnuRelmV, mnuEC, mnuTDS, mnuNaCl};
+    for (int16_t code = 0; code < 7; ++code) {
+        connect(modeItems[code], &QAction::triggered, this, [code] {
+            app::Guarded([code] {
+                if (bench::IsRQ988(Globals::CurrentModel.trimmed()))
+                    RQ988Code::ChangeRange(code);
+            });
+        });
+    }
     connect(ViewSelectedMeas, &QAction::triggered, this, [this] { app::Guarded([this] { LotsReview(false); }); });
     connect(ViewAllReadings, &QAction::triggered, this, [this] { app::Guarded([this] { LotsReview(true); }); });
     connect(SaveMeasDB, &QAction::triggered, this,

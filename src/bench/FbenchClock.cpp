@@ -1,5 +1,6 @@
 // The acquisition clock, autolog, Log Sample and the Connect button.
 #include "bench/Fbench.h"
+#include "families/rq988/RQ988Code.h"
 
 #include "app/Globals.h"
 #include "app/ModelText.h"
@@ -271,11 +272,10 @@ void Fbench::b_autolog_Click()
         KTXYZCode::UpdateSheetLayoutForLogType();
     } else if (IsRQ988(model)) {
         LogCmd->setEnabled(false);
-        if (RQ988PrevSheetMode != 1
-            && workbook::CallFunction<bool, int16_t>(QStringLiteral("RQ988Code.ClearLogSheetsForNewLog"), true, 1))
+        if (RQ988PrevSheetMode != 1 && RQ988Code::ClearLogSheetsForNewLog(1))
             return;
         RQ988SheetMode = 1;
-        workbook::CallProcedure(QStringLiteral("RQ988Code.SetSheetsForSource"));
+        RQ988Code::SetSheetsForSource();
     }
     autolog_start();
 }
@@ -325,11 +325,10 @@ void Fbench::b_logsample_Click()
         SheetMode = 1;
         sheet_refresh();
     } else if (IsRQ988(model)) {
-        if (RQ988PrevSheetMode != 1
-            && workbook::CallFunction<bool, int16_t>(QStringLiteral("RQ988Code.ClearLogSheetsForNewLog"), true, 1))
+        if (RQ988PrevSheetMode != 1 && RQ988Code::ClearLogSheetsForNewLog(1))
             return;
         RQ988SheetMode = 1;
-        workbook::CallProcedure(QStringLiteral("RQ988Code.SetSheetsForSource"));
+        RQ988Code::SetSheetsForSource();
         sheet_refresh();
     } else if (IsThermometer(model)) {
         RQ56XYZSettings[1] = 1;

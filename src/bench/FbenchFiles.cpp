@@ -1,6 +1,7 @@
 // The bench window's file commands (Open, Save, Export, Print), the test of an
 // opened file against the model family in use, and the plot hand-over.
 #include "bench/Fbench.h"
+#include "families/rq988/RQ988Code.h"
 
 #include "app/ArkiFunzFiles.h"
 #include "app/Firmware.h"
@@ -122,8 +123,8 @@ void Fbench::b_open_Click()
             if (IsKtxyzFamily(inUse) || IsRQ197X(inUse))
                 r = KTXYZCode::ClearLogSheetsBeforeOpen(true);
             else if (IsRQ988(inUse))
-                r = workbook::CallFunction<int16_t, bool>(QStringLiteral("RQ988Code.ClearLogSheetsBeforeOpen"),
-                                                          workbook::ClearResult::Cancelled, true);
+                r = RQ988Code::ClearLogSheetsBeforeOpen(true) ? workbook::ClearResult::Cleared
+                                                              : workbook::ClearResult::SaveCancelled;
             else
                 r = ClearSheet(true);
             // A cancelled save prompt, or a save that did not happen, keeps
@@ -264,9 +265,9 @@ void Fbench::b_open_Click()
                 KTXYZCode::SetLiveSheetLayout();
         } else if (IsRQ988(fm)) {
             if (sheetMode == 4)
-                workbook::CallProcedure(QStringLiteral("RQ988Code.SetFileSheets"));
+                RQ988Code::SetFileSheets();
             else
-                workbook::family::RQ988SetConnectedSheets();
+                RQ988Code::SetConnectedSheets();
             F1Book1->SetSheet(1);
             workbook::CallProcedure(QStringLiteral("RQ988Code.SaveSheetLastRows"));
             commonEnding = false;
@@ -309,7 +310,7 @@ void Fbench::restoreLiveLayoutAfterOpenError()
         basic::PassOver([] { KTXYZCode::SetLiveSheetLayout(); });
     } else if (IsRQ988(model)) {
         RQ988SheetMode = 1;
-        basic::PassOver([] { workbook::family::RQ988SetConnectedSheets(); });
+        basic::PassOver([] { RQ988Code::SetConnectedSheets(); });
     }
 }
 

@@ -1,6 +1,7 @@
 // The bench model choice, the switch to the model of an opened file, and the
 // window's members that the workbook layer provides.
 #include "bench/Fbench.h"
+#include "families/rq988/RQ988Code.h"
 
 #include "app/ArkiFunzFiles.h"
 #include "app/Globals.h"
@@ -177,8 +178,7 @@ void Fbench::cmb_model_Click()
         if (multi)
             r = KTXYZCode::ClearLogSheetsOnModelChange(true);
         else if (IsRQ988(model))
-            r = workbook::CallFunction<int16_t, bool>(QStringLiteral("RQ988Code.ClearLogSheetsOnModelChange"),
-                                                      workbook::ClearResult::Cancelled, true);
+            r = RQ988Code::ClearLogSheetsOnModelChange(true);
         else
             r = ClearSheetBeforeInstrumentChange(true);
         if (cancelled(r)) {
@@ -235,12 +235,7 @@ void Fbench::revertModelChoice(const QString& previous)
 
 void Fbench::resetToOneSheet()
 {
-    if (workbook::services().has(QStringLiteral("RQ988Code.ResetSheets"))) {
-        workbook::CallProcedure(QStringLiteral("RQ988Code.ResetSheets"));
-        return;
-    }
-    basic::PassOver([&] { F1Book1->SetNumSheets(1); });
-    basic::PassOver([&] { F1Book1->SetSheet(1); });
+    RQ988Code::ResetSheets();
 }
 
 void Fbench::applyOpenedLayout(bool photometer)
@@ -280,8 +275,7 @@ void Fbench::UpdateModelAndProgram(platform::book::F1Book& book, platform::book:
             if (IsKtxyzFamily(model) || IsRQ197X(model))
                 KTXYZCode::ClearLogSheetsBeforeOpen(true);
             else if (IsRQ988(model))
-                workbook::CallFunction<int16_t, bool>(QStringLiteral("RQ988Code.ClearLogSheetsBeforeOpen"),
-                                                      workbook::ClearResult::Cancelled, true);
+                RQ988Code::ClearLogSheetsBeforeOpen(true);
             else
                 ClearSheet(true);
             putmsg(QString());
@@ -313,7 +307,7 @@ void Fbench::UpdateModelAndProgram(platform::book::F1Book& book, platform::book:
                 KTXYZCode::SetLiveSheetLayout();
             } else if (IsRQ988(model)) {
                 RQ988SheetMode = 1;
-                workbook::family::RQ988SetConnectedSheets();
+                RQ988Code::SetConnectedSheets();
             }
             putmsg(QString());
             book.show();

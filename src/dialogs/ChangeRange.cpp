@@ -1,4 +1,5 @@
 #include "dialogs/ChangeRange.h"
+#include "families/rq988/RQ988Code.h"
 
 #include "app/Globals.h"
 #include "app/ModelText.h"
@@ -411,6 +412,9 @@ int16_t ChangeRangeDialog::CodeToSend() const
         if (model() == QLatin1String("KT 754"))
             return option == 6 ? 10 : option == 7 ? 9 : int16_t(-1);
         return int16_t(option);
+    case Kind::RQ988:
+        // No option chosen sends the first range.
+        return int16_t(option >= 0 ? option : 0);
     default:
         return int16_t(option);
     }
@@ -428,7 +432,7 @@ void ChangeRangeDialog::ChangeRNGCmd_Click()
     switch (m_kind) {
     case Kind::XYZ: KTXYZCode::ChangeRange_XYZ(code); break;
     case Kind::RQ79X: KTXYZCode::ChangeRange_RQ79X(code); break;
-    case Kind::RQ988: workbook::CallProcedure(QStringLiteral("RQ988Code.ChangeRange"), code); break;
+    case Kind::RQ988: RQ988Code::ChangeRange(code); break;
     default: KTXYZCode::ChangeRange_KT7X4(code); break;
     }
 }

@@ -1,4 +1,5 @@
 #include "dialogs/RQ988Operations.h"
+#include "families/rq988/RQ988Code.h"
 
 #include "app/Conversions.h"
 #include "app/Globals.h"
@@ -206,15 +207,13 @@ void RQ988Operations::clear()
     const int16_t sheet = int16_t(book.Sheet());
     if (SheetOption[0]->isChecked()) {
         if (m_group == Group::RQ988)
-            workbook::CallFunction<int16_t, bool, int16_t>(QStringLiteral("RQ988Code.ClearSelectedLogSheet"),
-                                                           int16_t(0), true, int16_t(sheet));
+            RQ988Code::ClearSelectedLogSheet(true, sheet);
         else
             KTXYZCode::ClearSelectedLogSheet(true, sheet);
         Globals::DataModified = true;
     } else if (SheetOption[1]->isChecked()) {
         if (m_group == Group::RQ988)
-            workbook::CallFunction<int16_t, bool>(QStringLiteral("RQ988Code.ClearLogSheetsBeforeOpen"), int16_t(0),
-                                                  true);
+            RQ988Code::ClearLogSheetsBeforeOpen(true);
         else
             KTXYZCode::ClearLogSheetsBeforeOpen(true);
     }

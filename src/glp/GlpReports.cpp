@@ -175,6 +175,11 @@ bool newFirmware()
 
 } // namespace
 
+void WriteGlpReport(const std::function<QString()>& build)
+{
+    writeInto(&RQ988GLPFrm::GLPText, build);
+}
+
 GlpReportSource CurrentGlpReportSource()
 {
     return GlpReportSource{Globals::CurrentModel,  Globals::GlpData,       Globals::InstrumentInfo,

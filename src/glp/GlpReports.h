@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 // What a report reads besides the dictionary.
 struct GlpReportSource {
     QString model;                     // printed without its outer blanks
@@ -21,6 +23,11 @@ struct GlpReportSource {
     QString readingRange1;             // "W": other labels of ISE, EC, NaCl
     QDateTime now;                     // the expiry test, to the minute
 };
+
+// Writes the report that `build` makes into RQ988GLPFrm.GLPText (the
+// window loaded hidden when it is not loaded): for the families whose
+// reports are built elsewhere.
+void WriteGlpReport(const std::function<QString()>& build);
 
 // The run's records: CurrentModel, GlpData, InstrumentInfo, FirmwareVersion,
 // ReadingRange1 and the wall clock.

@@ -1,4 +1,5 @@
 #include "glp/RQ988GLPFrm.h"
+#include "families/rq988/RQ988Code.h"
 
 #include "app/Globals.h"
 #include "app/ModelText.h"
@@ -271,7 +272,7 @@ void RQ988GLPFrm::LoadInformation()
     } else if (isModel({"RQ 981"})) {
         GlpReportRQ981();
     } else if (isModel({"RQ 988"})) {
-        workbook::CallProcedure(QStringLiteral("RQ988Code.DisplayGLPInfo"));
+        RQ988Code::DisplayGLPInfo();
     } else if (isModel({"RQ 1977"})) {
         workbook::CallProcedure(QStringLiteral("RQ197X.GlpReport1977"), int16_t(1));
         workbook::CallProcedure(QStringLiteral("RQ197X.SetupReport1977"), int16_t(1));

@@ -3,6 +3,7 @@
 // RQ 996, Get Lot the TZ 9444-77; and the photometer download sequence with
 // its save-first prompt.
 #include "logs/GetLogCommands.h"
+#include "families/rq988/RQ988Code.h"
 #include "logs/LogDownload.h"
 #include "logs/LogSamples.h"
 
@@ -79,14 +80,14 @@ void rq988Route(bench::Fbench& w)
     setEnabled({w.LogCmd, w.b_connect, w.b_autolog, w.b_logsample, w.b_print, w.b_save, w.b_export, w.b_clear,
                 w.b_plot, w.FunctionCmd},
                false);
-    if (workbook::CallFunction<bool, int16_t>(QStringLiteral("RQ988Code.ClearLogSheetsForNewLog"), true, 0)) {
+    if (RQ988Code::ClearLogSheetsForNewLog(0)) {
         setEnabled({w.LogCmd, w.FunctionCmd, w.b_connect, w.b_autolog, w.b_logsample, w.b_print, w.b_save,
                     w.b_export, w.b_clear, w.b_plot},
                    true);
         return;
     }
     Globals::RQ988SheetMode = 2;
-    workbook::CallProcedure(QStringLiteral("RQ988Code.SetSheetsForSource"));
+    RQ988Code::SetSheetsForSource();
     workbook::CallProcedure(QStringLiteral("RQ988Code.GetLog"));
     workbook::CallProcedure(QStringLiteral("RQ988Code.LoadRQ988LogDataIntoF1Book"));
     setEnabled({w.b_connect, w.b_print, w.b_save, w.b_export, w.b_clear, w.b_plot}, true);

@@ -1,6 +1,7 @@
 // The bench workbook's headings, width and sheet set per model, and the
 // handlers of its events.
 #include "workbook/Workbook.h"
+#include "families/rq988/RQ988Code.h"
 
 #include "app/Globals.h"
 #include "families/ktxyz/KTXYZLayouts.h"
@@ -143,7 +144,7 @@ void SetF1BookWidth(BenchWindow& w)
         Globals::RQ988PrevSheetMode = 1;
         Globals::RQ988SheetMode = 1;
         w.F1Book1().SetSheet(1);
-        family::RQ988LoadModeMenuCaptions();
+        RQ988Code::LoadModeMenuCaptions();
     } else if (m == QLatin1String("RQ 50277") || IsThermometerModel(m)) {
         setWidths(w);
     }
@@ -171,12 +172,12 @@ void SetF1BookSheets(BenchWindow& w)
         ktxyzModeAfterChoice(1);
         setMaxRows(Globals::SheetTable, 6);
     } else if (m == QLatin1String("RQ 988")) {
-        family::RQ988SetConnectedSheets();
+        RQ988Code::SetConnectedSheets();
         SetF1BookWidth(w);
         Globals::RQ988Mode = 0;
         Globals::RQ988PrevMode = 255;
         Globals::RQ988Range = 0;
-        family::RQ988SetLcdUnits();
+        RQ988Code::SetLcdUnits();
         Globals::RQ988Connected = false;
         setMaxRows(Globals::RQ988SheetTable, 6);
     } else if (m == QLatin1String("RQ 50277")) {

@@ -5,6 +5,7 @@
 #include "app/Conversions.h"
 #include "app/Globals.h"
 #include "families/ktxyz/KTXYZLayouts.h"
+#include "families/rq988/RQ988Code.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/Prompts.h"
@@ -26,7 +27,7 @@ using platform::ui::Mb::Yes;
 // SaveFirst: 26 blanks before the entry, no icon. Message: the entry as it
 // stands. Formatted: the entry through the message formatter.
 enum class Question { SaveFirst, Message, Formatted };
-enum class ModelRule { None, A, B, C };
+enum class ModelRule { None, A, B, C, RQ988C };
 
 struct ClearMember {
     Question question;
@@ -84,6 +85,10 @@ void applyRule(BenchWindow& w, ModelRule rule)
         if (!Globals::KtxyzConnected)
             w.setModelListEnabled(true);
         break;
+    case ModelRule::RQ988C:
+        if (!Globals::RQ988Connected)
+            w.setModelListEnabled(true);
+        break;
     }
 }
 
@@ -124,10 +129,11 @@ int16_t runClear(BenchWindow& w, const ClearMember& m, bool ask, const std::func
             return ClearResult::SavedAndCleared;
         }
     }
-    if (m.rule != ModelRule::C)
+    const bool ruleAfterClear = m.rule == ModelRule::C || m.rule == ModelRule::RQ988C;
+    if (!ruleAfterClear)
         applyRule(w, m.rule);
     clear();
-    if (m.rule == ModelRule::C)
+    if (ruleAfterClear)
         applyRule(w, m.rule);
     Globals::DataModified = false;
     Globals::MeterLogCount = 0;
@@ -155,9 +161,11 @@ void clearBenchSheet(BenchWindow& w)
         book.SetSheetName(selected, QString());
 }
 
-// Every sheet; the CurRow of each SheetTable entry; optionally the sheet
-// that was current is made current again.
-void clearAllSheets(Book& book, bool restoreCurrent)
+using RowTable = std::array<Globals::SheetInfo, 9>;
+
+// Every sheet; the CurRow of each entry of the row table; optionally the
+// sheet that was current is made current again.
+void clearAllSheets(Book& book, bool restoreCurrent, RowTable& rows = Globals::SheetTable)
 {
     int current = 1, n = 0;
     if (restoreCurrent)
@@ -167,7 +175,7 @@ void clearAllSheets(Book& book, bool restoreCurrent)
         basic::PassOver([&] { book.SetSheet(i); });
         basic::PassOver([&] { clearCurrentSheet(book); });
         if (i <= 8)
-            Globals::SheetTable[i].CurRow = 0;
+            rows[size_t(i)].CurRow = 0;
     }
     Globals::DataModified = false;
     if (restoreCurrent)
@@ -181,6 +189,7 @@ const ClearMember kBeforeSampleLog{Question::Message, 287, true, 1, 2, false, Mo
 const ClearMember kOnModelChange{Question::Formatted, 289, false, 1, 2, false, ModelRule::B, false};
 const ClearMember kSelectedLogSheet{Question::SaveFirst, 28, false, -1, 0, true, ModelRule::None, false};
 const ClearMember kBeforeOpen{Question::SaveFirst, 28, false, -1, 0, true, ModelRule::C, true};
+const ClearMember kRQ988BeforeOpen{Question::SaveFirst, 28, false, -1, 0, true, ModelRule::RQ988C, true};
 
 ClearMember logSheetsMember(int16_t which)
 {
@@ -193,6 +202,21 @@ BenchWindow& bench()
     if (!w)
         throw basic::RuntimeError(91, QStringLiteral("The bench window is not loaded."));
     return *w;
+}
+
+// The one sheet given, which stays selected; the other sheets and their row
+// counters keep what they hold.
+int16_t clearOneSheet(bool ask, int16_t sheet, RowTable& rows)
+{
+    BenchWindow& w = bench();
+    return runClear(w, kSelectedLogSheet, ask, [&] {
+        Book& book = w.F1Book1();
+        basic::PassOver([&] { book.SetSheet(sheet); });
+        basic::PassOver([&] { clearCurrentSheet(book); });
+        if (sheet >= 1 && sheet <= 8)
+            rows[size_t(sheet)].CurRow = 0;
+        Globals::DataModified = false;
+    });
 }
 
 } // namespace
@@ -286,15 +310,7 @@ bool ClearLogSheetsForNewLog(int16_t which)
 
 int16_t ClearSelectedLogSheet(bool ask, int16_t sheet)
 {
-    BenchWindow& w = bench();
-    return runClear(w, kSelectedLogSheet, ask, [&] {
-        Book& book = w.F1Book1();
-        basic::PassOver([&] { book.SetSheet(sheet); });
-        basic::PassOver([&] { clearCurrentSheet(book); });
-        if (sheet >= 1 && sheet <= 8)
-            Globals::SheetTable[sheet].CurRow = 0;
-        Globals::DataModified = false;
-    });
+    return clearOneSheet(ask, sheet, Globals::SheetTable);
 }
 
 int16_t ClearLogSheetsBeforeOpen(bool ask)
@@ -304,3 +320,48 @@ int16_t ClearLogSheetsBeforeOpen(bool ask)
 }
 
 } // namespace KTXYZCode
+
+// The RQ 988 workbook: the same members over its own row counters. A Yes
+// saves through the bench workbook's saver, which writes every sheet with
+// its header block and checksum; a save that does not complete clears
+// nothing.
+namespace RQ988Code {
+
+using namespace workbook;
+
+int16_t ClearLogSheets(bool ask, int16_t promptKind)
+{
+    BenchWindow& w = bench();
+    return runClear(w, logSheetsMember(promptKind), ask,
+                    [&] { clearAllSheets(w.F1Book1(), true, Globals::RQ988SheetTable); });
+}
+
+int16_t ClearLogSheetsOnModelChange(bool ask)
+{
+    BenchWindow& w = bench();
+    return runClear(w, kOnModelChange, ask, [&] { clearAllSheets(w.F1Book1(), false, Globals::RQ988SheetTable); });
+}
+
+bool ClearLogSheetsForNewLog(int16_t promptKind)
+{
+    const int16_t r = ClearLogSheets(true, promptKind);
+    if (r == ClearResult::Cancelled || r == ClearResult::SaveCancelled) {
+        bench().enableLogCmd();
+        return true;
+    }
+    return false;
+}
+
+bool ClearSelectedLogSheet(bool ask, int16_t sheet)
+{
+    return clearOneSheet(ask, sheet, Globals::RQ988SheetTable) == -1;
+}
+
+bool ClearLogSheetsBeforeOpen(bool ask)
+{
+    BenchWindow& w = bench();
+    return runClear(w, kRQ988BeforeOpen, ask, [&] { clearAllSheets(w.F1Book1(), true, Globals::RQ988SheetTable); })
+           == -1;
+}
+
+} // namespace RQ988Code

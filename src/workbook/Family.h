@@ -20,9 +20,6 @@ inline const QString ThermometerSaveName = QStringLiteral("RQ56XYZ.SaveSheetsAsX
 inline const QString TurbiditySheetName = QStringLiteral("TZ944477.SetupTurbiditySheet");           // void()
 inline const QString RQ556XXColumnsName = QStringLiteral("RQ556XX.SetupColumns");                   // void(Book&)
 inline const QString RQ197XLcdPanelName = QStringLiteral("RQ197X.LayoutLcdPanel");                  // void()
-inline const QString RQ988ModeMenuName = QStringLiteral("RQ988Code.LoadModeMenuCaptions");          // void()
-inline const QString RQ988ConnectedSheetsName = QStringLiteral("RQ988Code.SetConnectedSheets");     // void()
-inline const QString RQ988LcdUnitsName = QStringLiteral("RQ988Code.SetLcdUnits");                   // void()
 inline const QString RQ988CheckColumnName = QStringLiteral("RQ988Code.CheckSheetColumn");           // void(int32_t, int32_t)
 inline const QString ThermometerPlotRowName = QStringLiteral("RQ56XYZ.PlotFillRow");                // void(Book&, int32_t)
 inline const QString TimeSeriesRowName = QStringLiteral("Modulo2.AddTimeSeriesRow");                // void(Book&, int32_t)
@@ -37,9 +34,6 @@ int16_t ThermometerSaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffe
 void SetupTurbiditySheet();
 void RQ556XXSetupColumns(Book& book);
 void RQ197XLayoutLcdPanel();
-void RQ988LoadModeMenuCaptions();
-void RQ988SetConnectedSheets();
-void RQ988SetLcdUnits();
 void RQ988CheckSheetColumn(int32_t row, int32_t col);
 // False while no photometer code list is registered (no photometer is known).
 bool IsListedModel(const QString& model);

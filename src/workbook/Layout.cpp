@@ -48,6 +48,11 @@ using basic::PassOver;
 
 void ResetWorkbook()
 {
+    ResetWorkbook(RowCounters::Bench);
+}
+
+void ResetWorkbook(RowCounters rows)
+{
     workbook::BenchWindow* w = workbook::benchWindow();
     if (w) {
         Book& book = w->F1Book1();
@@ -58,7 +63,7 @@ void ResetWorkbook()
     }
     Globals::SheetRow = 0;
     Globals::DataModified = false;
-    Globals::SheetTable[1].CurRow = 0;
+    (rows == RowCounters::RQ988 ? Globals::RQ988SheetTable : Globals::SheetTable)[1].CurRow = 0;
 }
 
 void UpdateSheetLayoutForLogType()

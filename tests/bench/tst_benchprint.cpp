@@ -11,6 +11,7 @@
 #include "bench/link/FbenchLink.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/Prompts.h"
+#include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QComboBox>
@@ -102,6 +103,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, model);
         PrintToPdf& prompts = *m_prompts;
+        // Each model starts from one empty sheet: a family whose layout is
+        // not built yet would otherwise print the sheets the model before
+        // it laid out.
+        KTXYZCode::ResetWorkbook();
         ArkiFunz::SelectComboText(m_w->cmb_model, model);
         if (Globals::CurrentModel.trimmed() != model) {
             // A family not built yet refuses the change: the window is

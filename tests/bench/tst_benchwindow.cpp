@@ -774,7 +774,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("procedure");
-        QTest::newRow("Get Log") << "LogCmd" << "RQ 988" << "RQ988Code.ClearLogSheetsForNewLog";
+        QTest::newRow("Get Log") << "LogCmd" << "RQ 988" << "RQ988Code.GetLog";
         QTest::newRow("Get Lot") << "btnGetLot" << "TZ 9444-77" << "TZ944477.DisableTurbidityButtons";
     }
     void familyButtonFailureReported()
@@ -789,7 +789,7 @@ private Q_SLOTS:
         Globals::CurrentModel = model;   // the route of the button
         const auto fail = [] { throw basic::RuntimeError(8012, QStringLiteral("The device is not open")); };
         if (procedure.startsWith(QLatin1String("RQ988Code.")))
-            workbook::services().provide<bool(int16_t)>(procedure, [fail](int16_t) -> bool { fail(); return false; });
+            workbook::services().provide<void()>(procedure, [fail] { fail(); });
         else
             workbook::services().provide<void(bench::Fbench&)>(procedure, [fail](bench::Fbench&) { fail(); });
         auto* b = w->findChild<QPushButton*>(button);

@@ -35,14 +35,6 @@ void provideStandIns()
     using workbook::Book;
     using workbook::CommonDialog;
     auto& reg = workbook::services();
-    reg.provide<int16_t(bool, int16_t)>(QStringLiteral("RQ988Code.ClearSelectedLogSheet"), [](bool ask, int16_t n) {
-        g_calls << QStringLiteral("clear988 %1 %2").arg(ask).arg(n);
-        return int16_t(-1);
-    });
-    reg.provide<int16_t(bool)>(QStringLiteral("RQ988Code.ClearLogSheetsBeforeOpen"), [](bool ask) {
-        g_calls << QStringLiteral("clearAll988 %1").arg(ask);
-        return int16_t(-1);
-    });
     for (const char* name : {"RQ988Code.PrintSheetWithHeader", "RQ197X.PrintSheetWithHeader"}) {
         const QString n = QLatin1String(name);
         reg.provide<void(CommonDialog&, Book&, Book&, int16_t, bool)>(
@@ -77,8 +69,7 @@ void provideStandIns()
 
 void withdrawStandIns()
 {
-    for (const char* name : {"RQ988Code.ClearSelectedLogSheet", "RQ988Code.ClearLogSheetsBeforeOpen",
-                             "RQ988Code.PrintSheetWithHeader", "RQ197X.PrintSheetWithHeader",
+    for (const char* name : {"RQ988Code.PrintSheetWithHeader", "RQ197X.PrintSheetWithHeader",
                              "RQ197X.CountSelectedLots", "RQ197X.DeleteLot", "RQ197X.DeleteAllLots",
                              "RQ197X.ReadLotDirectory"})
         workbook::services().withdraw(QLatin1String(name));
@@ -183,19 +174,31 @@ private Q_SLOTS:
         QCOMPARE(Globals::DataModified, option == 0);
     }
 
-    // The RQ 988 reads its own code and reaches its family's routines.
+    // The RQ 988 reads its own code and clears with its family's row
+    // counters: the selected sheet, then every sheet.
     void clearRQ988()
     {
         open(QStringLiteral("RQ 988"));
         Globals::SheetOperation = 2;
         Globals::RQ988SheetOperation = 1;
+        for (auto& s : Globals::RQ988SheetTable)
+            s.CurRow = 20;
         RQ988Operations d(w.get());
         d.SheetOption[0]->click();
         d.ClearPrintCmd->click();
+        QCOMPARE((QStringList{cell(1), cell(2), cell(3), cell(4)}),
+                 (QStringList{"reading 1", "reading 2", "", "reading 4"}));
+        QCOMPARE(Globals::RQ988SheetTable[3].CurRow, 0);
+        QCOMPARE(Globals::RQ988SheetTable[2].CurRow, 20);
+        QVERIFY(Globals::DataModified);
+        Globals::DataModified = false;
         RQ988Operations d2(w.get());
         d2.SheetOption[1]->click();
         d2.ClearPrintCmd->click();
-        QCOMPARE(g_calls, (QStringList{"clear988 1 3", "clearAll988 1"}));
+        QCOMPARE((QStringList{cell(1), cell(2), cell(3), cell(4)}), (QStringList{"", "", "", ""}));
+        QCOMPARE(Globals::RQ988SheetTable[2].CurRow, 0);
+        QCOMPARE(w->F1Book1->Sheet(), 3);
+        QVERIFY(g_calls.isEmpty());
     }
 
     // Print: the selected sheet once, asking; all sheets one after another

@@ -35,8 +35,7 @@ QStringList g_sent;
 
 void provideOperations()
 {
-    for (const char* name : {"KTXYZCode.ChangeRange_XYZ", "KTXYZCode.ChangeRange_RQ79X", "KTXYZCode.ChangeRange_KT7X4",
-                             "RQ988Code.ChangeRange"}) {
+    for (const char* name : {"KTXYZCode.ChangeRange_XYZ", "KTXYZCode.ChangeRange_RQ79X", "KTXYZCode.ChangeRange_KT7X4"}) {
         const QString n = QLatin1String(name);
         workbook::services().provide<void(int16_t)>(
             n, [n](int16_t code) { g_sent << QStringLiteral("%1 %2").arg(n.section(QLatin1Char('.'), 1)).arg(code); });
@@ -153,8 +152,26 @@ private Q_SLOTS:
         QCOMPARE(d.ChosenOption(), chosen);
         QCOMPARE(d.CurrentRNGLabel[1]->text(), present);
         d.NewRangeOption[4]->click();
+        QCOMPARE(d.CodeToSend(), int16_t(4));
+        // The family's range change is called directly (its exchange is
+        // tested with the meter); without a link it sends nothing.
         d.ChangeRNGCmd->click();
-        QCOMPARE(g_sent, QStringList{QStringLiteral("ChangeRange 4")});
+        QVERIFY(!d.isVisible());
+    }
+
+    // No option chosen sends the first range.
+    void rq988NoneChosen()
+    {
+        Globals::CurrentModel = QStringLiteral("RQ 988");
+        Globals::RQ988Mode = 7;
+        ChangeRangeDialog d(Kind::RQ988);
+        for (QRadioButton* o : d.NewRangeOption)
+            if (o) {
+                o->setAutoExclusive(false);
+                o->setChecked(false);
+            }
+        QCOMPARE(d.ChosenOption(), -1);
+        QCOMPARE(d.CodeToSend(), int16_t(0));
     }
 
     // Cancel and Esc close the dialog without an exchange and give back the

@@ -10,11 +10,14 @@
 //
 //   benchcpu [--db build/bin/instr.mdb] [--model "PH 647"] [--period 10000] [--seconds 60]
 //   benchcpu --family ktxyz --model "RQ 779"
+//   benchcpu --family rq988 --model "RQ 988"
 //
 // With --family ktxyz the meter is a KTXYZ meter: the connect handshake, then
 // the family's live-reading request and decoder at every period (no rows:
 // the family's row writers come later). Boxes of procedures not built yet
-// are answered at once and counted.
+// are answered at once and counted. With --family rq988 the meter is an
+// RQ 988: its connect handshake, then its reading request and decoder (no
+// rows: its row writer comes later).
 //
 // On the development machine: PH 647 with a reading every 10 s for 60 s took
 // 5.7 ms of CPU in 60.2 s (0.0095 %); RQ 50984 with a reading every second
@@ -22,6 +25,8 @@
 // KTXYZ: RQ 779 with a reading every 10 s for 60 s took 28.7 ms of CPU in
 // 60.7 s (0.047 %); KT 704 with a reading every second for 10 s 24.3 ms in
 // 10.5 s (0.23 %, two boxes of its decoder still to come in every reading).
+// RQ 988: a reading every 10 s for 60 s took 26.5 ms of CPU in 60.3 s
+// (0.044 %, sanitizer build).
 #include "ToolKit.h"
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
@@ -33,6 +38,7 @@
 #include "sim/HeadlessWorkbookSide.h"
 #include "sim/KTXYZMeter.h"
 #include "sim/PtyHost.h"
+#include "sim/RQ988Meter.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QCommandLineParser>
@@ -106,8 +112,8 @@ int main(int argc, char** argv)
         {QStringLiteral("period"), QStringLiteral("Milliseconds between live readings."), QStringLiteral("ms"),
          QStringLiteral("10000")},
         {QStringLiteral("seconds"), QStringLiteral("Length of the session."), QStringLiteral("s"), QStringLiteral("60")},
-        {QStringLiteral("family"), QStringLiteral("Meter family: table (default) or ktxyz."), QStringLiteral("name"),
-         QStringLiteral("table")},
+        {QStringLiteral("family"), QStringLiteral("Meter family: table (default), ktxyz or rq988."),
+         QStringLiteral("name"), QStringLiteral("table")},
     });
     p.process(app);
 
@@ -136,7 +142,12 @@ int main(int argc, char** argv)
     tableMeter.useTypicalReadings();
     sim::KTXYZMeter ktxyzMeter(model);
     ktxyzMeter.cmdprefix = row->cmdprefix;
-    sim::Meter& meter = ktxyz ? static_cast<sim::Meter&>(ktxyzMeter) : tableMeter;
+    const bool rq988 = p.value(QStringLiteral("family")) == QLatin1String("rq988");
+    sim::RQ988Meter rq988Meter;
+    rq988Meter.cmdprefix = row->cmdprefix;
+    sim::Meter& meter = ktxyz ? static_cast<sim::Meter&>(ktxyzMeter)
+                      : rq988 ? static_cast<sim::Meter&>(rq988Meter)
+                              : tableMeter;
     sim::PtyHost host(meter, 9600);
     if (!host.open()) {
         std::fprintf(stderr, "benchcpu: %s\n", qPrintable(host.errorText()));
@@ -171,7 +182,7 @@ int main(int argc, char** argv)
         if (link.get_sample() == 0) {
             ++readings;
             link.lcd_refresh();
-            if (!ktxyz)
+            if (!ktxyz && !rq988)
                 link.sheet_refresh();
         } else {
             ++failures;

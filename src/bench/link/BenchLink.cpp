@@ -19,6 +19,7 @@
 #include "families/ktxyz/KTXYZLiveRows.h"
 #include "families/ktxyz/KTXYZReadings.h"
 #include "families/photometer/PhotometerModels.h"
+#include "families/rq988/RQ988Code.h"
 #include "glp/RQ988GLPFrm.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
@@ -89,11 +90,13 @@ private:
 Link::Link(BenchView& view) : Readings(view.readings()), m_view(view)
 {
     KTXYZCode::AttachLink(this);
+    RQ988Code::AttachLink(this);
 }
 
 Link::~Link()
 {
     KTXYZCode::DetachLink(this);
+    RQ988Code::DetachLink(this);
 }
 
 // ---- command rows -----------------------------------------------------------
@@ -263,8 +266,8 @@ int16_t Link::get_sample_old()
     const QString date = basic::FormatDate(now, QStringLiteral("Short Date"));
     const QString time = basic::FormatDate(now, QStringLiteral("hh:mm:ss"));
     if (m == QLatin1String("RQ 988")) {
-        CallProcedure<const QString&>(QStringLiteral("RQ988Code.SetSampleDate"), date);
-        CallProcedure<const QString&>(QStringLiteral("RQ988Code.SetSampleTime"), time);
+        RQ988Code::SetSampleDate(date);
+        RQ988Code::SetSampleTime(time);
     } else {
         Readings[0] = date;
         Readings[1] = time;
@@ -472,7 +475,7 @@ void Link::lcd_refresh()
     else if (bench::IsRQ98X(m))
         CallProcedure(QStringLiteral("Fbench.LcdRefresh_") + QString(m).remove(QLatin1Char(' ')));
     else if (m == QLatin1String("RQ 988"))
-        CallProcedure<const QString&>(QStringLiteral("RQ988Code.LcdRefresh"), Readings[2]);
+        RQ988Code::LcdRefresh(Readings[2]);
     else if (m == QLatin1String("RQ 1977"))
         CallProcedure(QStringLiteral("RQ197X.LcdRefresh"), int16_t(1));
     else if (m == QLatin1String("RQ 1979")) {
@@ -502,7 +505,7 @@ void Link::lcd_clear()
             KTXYZCode::LcdClear_RQ981();
     }
     else if (m == QLatin1String("RQ 988"))
-        workbook::family::RQ988SetLcdUnits();
+        RQ988Code::SetLcdUnits();
     else if (m == QLatin1String("RQ 1977"))
         CallProcedure<const QString&>(QStringLiteral("RQ197X.LcdClearChannel"), QStringLiteral("1"));
     else if (m == QLatin1String("RQ 1979"))
@@ -544,7 +547,7 @@ void Link::SetModeFromSelectedSheet()
             RQ988Range = int16_t(mode->second);
         }
         if (RQ988Mode != RQ988PrevMode) {
-            workbook::family::RQ988SetLcdUnits();
+            RQ988Code::SetLcdUnits();
             RQ988PrevMode = RQ988Mode;
         }
     } else if (bench::IsRQ197X(m)) {
@@ -740,12 +743,12 @@ void Link::b_connect_Click()
         Globals::RQ99XMeterModel.clear();
     }
     if (m == QLatin1String("RQ 988")) {
-        if (CallFunction<bool>(QStringLiteral("RQ988Code.ClearLogSheetsForNewLog"), true, int16_t(1))) {
+        if (RQ988Code::ClearLogSheetsForNewLog(1)) {
             Globals::RQ988ConnectStage = 2;
             return;
         }
-        CallProcedure(QStringLiteral("RQ988Code.ResetSheets"));
-        workbook::family::RQ988SetConnectedSheets();
+        RQ988Code::ResetSheets();
+        RQ988Code::SetConnectedSheets();
         basic::PassOver([this] { m_view.F1Book1().SetSheet(1); });
         bench_connect();
     } else if (bench::IsKtxyzFamily(m) || bench::IsRQ197X(m) || bench::IsThermometer(m)) {
@@ -861,7 +864,7 @@ void Link::bench_connect()
         } else if (m == QLatin1String("KT 754")) {
             failed = KTXYZCode::BenchConnectKT754() != 0;
         } else if (m == QLatin1String("RQ 988")) {
-            failed = step("RQ988Code.BenchConnect");
+            failed = RQ988Code::BenchConnect() != 0;
         } else if (bench::IsRQ197X(m)) {
             failed = step("RQ197X.BenchConnect");
         }
@@ -877,8 +880,12 @@ void Link::bench_connect()
         // A KTXYZ exchange that ran out of tries has told the user already;
         // the failure is reported once.
         const bool shown = bench::IsKtxyzFamily(m) && Globals::CommErrorState == 0 && KTXYZCode::ExchangeFailureShown();
-        if (Globals::CommErrorState != 255 && !shown)
+        if (m == QLatin1String("RQ 988")) {
+            if (!RQ988Code::ExchangeFailureShown())
+                RQ988Code::ShowFailureMessage();
+        } else if (Globals::CommErrorState != 255 && !shown) {
             ShowStateMessage();
+        }
         if (port.PortOpen()) {
             port.setPortOpen(false);
             CloseAllOpenedForms();

@@ -80,6 +80,10 @@ QString titleOf(const LayoutColumn& c, const StateTitles& s)
     case TitleKind::TdsSheetEc:
         return s.tds == QLatin1String("ppm") ? QStringLiteral("EC ( ") + D(304) + QStringLiteral(" )")
                                              : QStringLiteral("EC ( mS )");
+    case TitleKind::EcDictUnit:
+        return QStringLiteral("EC ( ") + D(304) + QStringLiteral(" )");
+    case TitleKind::StandardUnit:
+        return D(291) + QStringLiteral("( ") + D(304) + QStringLiteral(" )");
     }
     return QString();
 }
@@ -132,9 +136,11 @@ void BuildSheetLayout(Workbook& book, const SheetLayout& layout)
         Globals::EcUnit = QStringLiteral("mS");
         Globals::TdsUnit = QStringLiteral("g/L");
     }
-    const int finalSheet = layout.final == FinalSheet::ReadingMode && Globals::ReadingMode != 0
-                               ? Globals::ReadingMode
-                               : 1;
+    const int finalMode = layout.final == FinalSheet::ReadingMode ? Globals::ReadingMode
+                        : layout.final == FinalSheet::RQ988Mode ? Globals::RQ988Mode
+                                                                : 0;
+    const int finalSheet = finalMode != 0 ? finalMode : 1;
+    auto& rows = layout.rows == RowCounters::RQ988 ? Globals::RQ988SheetTable : Globals::SheetTable;
     const int n = static_cast<int>(layout.sheets.size());
 
     PassOver([&] { book.SetNumSheets(n); });
@@ -151,8 +157,8 @@ void BuildSheetLayout(Workbook& book, const SheetLayout& layout)
     for (int k = 1; k <= n; ++k) {
         if (k > 1)
             PassOver([&] { book.SetSheet(k); });
-        if (k < static_cast<int>(Globals::SheetTable.size()))
-            Globals::SheetTable[size_t(k)].CurRow = 0;
+        if (k < static_cast<int>(rows.size()))
+            rows[size_t(k)].CurRow = 0;
         buildSheet(book, layout.sheets[size_t(k - 1)], titles);
         PassOver([&] { book.SetSheetSelected(k, true); });
         PassOver([&] { book.SetEnableProtection(true); });

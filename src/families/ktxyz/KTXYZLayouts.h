@@ -34,6 +34,8 @@ enum class TitleKind {
     EcUnitTitle,   // "EC ( " + the EC unit part + " )"
     TdsUnitTitle,  // "TDS ( " + the TDS unit part + " )"
     TdsSheetEc,    // "EC ( " + dictionary 304 + " )" when the TDS part is "ppm", else "EC ( mS )"
+    EcDictUnit,    // "EC ( " + dictionary 304 + " )"
+    StandardUnit,  // dictionary 291 + "( " + dictionary 304 + " )"
 };
 
 struct LayoutColumn {
@@ -64,6 +66,13 @@ enum class TemperatureRule {
 enum class FinalSheet {
     First,
     ReadingMode,   // sheet number ReadingMode (1 for mode 0); kept when missing
+    RQ988Mode,     // sheet number RQ988Mode (1 for mode 0)
+};
+
+// Whose row counters (CurRow) the layout sets to 0.
+enum class RowCounters {
+    Bench,         // SheetTable
+    RQ988,         // RQ988SheetTable
 };
 
 struct SheetLayout {
@@ -73,6 +82,7 @@ struct SheetLayout {
     bool resetsUnits = false;   // puts EcUnit and TdsUnit back to "mS" and "g/L"
     FinalSheet final = FinalSheet::First;
     std::vector<LayoutSheet> sheets;
+    RowCounters rows = RowCounters::Bench;
 };
 
 // The layout a model gets, by trimmed model name and protocol; nullptr for a
@@ -91,6 +101,11 @@ bool UsesNewProtocolLayout();
 // row counter reset; ends on the layout's final sheet. Cells are neither
 // written nor cleared. A step the workbook refuses is skipped.
 void BuildSheetLayout(platform::book::Workbook& book, const SheetLayout& layout);
+
+// The bench workbook reduced to one empty sheet: SheetRow 0, nothing
+// unsaved, CurRow of the first entry of the row counters 0 (the window's
+// Fbench.ResetWorkbook with the table of the workbook it serves).
+void ResetWorkbook(RowCounters rows);
 
 // The live layout of CurrentModel on the bench workbook; the RQ197X and
 // thermometer models get their family's layout, other models nothing.

@@ -35,7 +35,6 @@ private Q_SLOTS:
     {
         m_calls.clear();
         record<>(m_calls, QStringLiteral("Fbench.LcdRefresh_RQ984"));
-        record<>(m_calls, QStringLiteral("RQ988Code.SetLcdUnits"));
         record<const QString&>(m_calls, QStringLiteral("RQ197X.LcdClearChannel"));
         record<int16_t, int16_t>(m_calls, QStringLiteral("RQ197X.PlaceUnitLabel"));
         record<int16_t>(m_calls, QStringLiteral("RQ197X.LcdRefresh"));
@@ -44,7 +43,7 @@ private Q_SLOTS:
     void cleanup()
     {
         for (const char* n : {"Fbench.LcdRefresh_RQ984",
-                              "RQ988Code.SetLcdUnits", "RQ197X.LcdClearChannel", "RQ197X.PlaceUnitLabel",
+                              "RQ197X.LcdClearChannel", "RQ197X.PlaceUnitLabel",
                               "RQ197X.LcdRefresh"})
             workbook::services().withdraw(QString::fromLatin1(n));
     }

@@ -2,6 +2,7 @@
 // meter on the virtual clock: tries, resends, error replies, time-outs.
 #include "BenchFixture.h"
 #include "app/Globals.h"
+#include "families/rq988/RQ988Globals.h"
 #include "platform/basic/Basic.h"
 #include "workbook/Services.h"
 
@@ -266,28 +267,25 @@ private Q_SLOTS:
         QCOMPARE(b.view.status, QStringLiteral("before"));
     }
 
-    // An error raised while the RQ 988's sample is painted reaches the clock,
-    // and the next sample is not refused.
-    void errorInPainterLeavesNoBusyMark()
+    // The RQ 988's sample is stamped by its family (not in Readings) and
+    // decoded by it right after the exchange; a reply it cannot decode ends
+    // the decoding quietly and leaves no busy mark.
+    void rq988SampleStampedAndDecoded()
     {
         LoopBench b(QStringLiteral("RQ 988"));
         b.open();
-        auto& s = workbook::services();
-        QStringList stamped;
-        s.provide<void(const QString&)>(QStringLiteral("RQ988Code.SetSampleDate"),
-                                        std::function<void(const QString&)>([&](const QString& t) { stamped << t; }));
-        s.provide<void(const QString&)>(QStringLiteral("RQ988Code.SetSampleTime"),
-                                        std::function<void(const QString&)>([&](const QString& t) { stamped << t; }));
-        s.provide<void(const QString&)>(QStringLiteral("RQ988Code.LcdRefresh"),
-                                        std::function<void(const QString&)>([](const QString&) {
-                                            throw basic::RuntimeError(13, QStringLiteral("Type mismatch"));
-                                        }));
-        QVERIFY_THROWS_EXCEPTION(basic::RuntimeError, b.link.get_sample_old());
+        Globals::RQ988LastSample = {};
+        Globals::RQ988Mode = 0;
+        Globals::RQ988PrevMode = 255;
+        Globals::RQ988SkipReadings = false;
+        QCOMPARE(b.link.get_sample_old(), int16_t(0));
         QVERIFY(!Globals::SampleBusy);
-        QCOMPARE(stamped.size(), 2);
+        QVERIFY(!Globals::RQ988LastSample.SampleDate.isEmpty());
+        QCOMPARE(Globals::RQ988LastSample.SampleTime.size(), 8);
         QCOMPARE(b.link.Readings[2], QStringLiteral("7.00"));
-        for (const char* n : {"RQ988Code.SetSampleDate", "RQ988Code.SetSampleTime", "RQ988Code.LcdRefresh"})
-            s.withdraw(QString::fromLatin1(n));
+        QCOMPARE(Globals::RQ988ReplyText, QStringLiteral("7.00"));
+        QVERIFY(b.link.Readings[0].isEmpty());
+        QCOMPARE(b.link.get_sample_old(), int16_t(0));
     }
 
     void lineCutEndsTheSample()

@@ -1,0 +1,157 @@
+#include "sim/RQ988Meter.h"
+
+namespace sim {
+
+namespace {
+constexpr char CR = '\r';
+constexpr char STX = '\x02';
+constexpr char ETX = '\x03';
+constexpr qsizetype MaxCommand = 256;
+
+QString field(double value, int decimals, int width)
+{
+    return QStringLiteral("%1").arg(QString::number(value, 'f', decimals), width);
+}
+} // namespace
+
+RQ988Meter::RQ988Meter()
+{
+    glp = GlpReply();
+}
+
+QByteArray RQ988Meter::frame(const QString& payload)
+{
+    return STX + payload.toLatin1() + ETX;
+}
+
+QByteArray RQ988Meter::errorReply() const
+{
+    return frame(QStringLiteral("Err6"));
+}
+
+QString RQ988Meter::MdrReply(const QString& model, const QString& fw)
+{
+    // "M", the model letters and digits, ten characters the program does not
+    // read, the firmware code.
+    const QString compact = QString(model).remove(QLatin1Char(' ')).leftJustified(5).left(5);
+    return QStringLiteral("M") + compact + QStringLiteral(" V1.00 SN:") + fw.leftJustified(2).left(2);
+}
+
+QString RQ988Meter::ParReply()
+{
+    // Setting 1, "ABC123", TDS factor 0.50, 1.00, 25.0, instrument 42, the
+    // meter's clock 10:30 on 14 March 2025, setting 1, 7.
+    return QStringLiteral("1" "ABC123" "  0.5" " 1.00" " 25.0" "  42" "1030" "250314" "1" "0007");
+}
+
+QString RQ988Meter::GlpReply()
+{
+    // Head: three pH buffers, Rel mV, EC (standard in mS), NaCl, expiry in
+    // 30 days. pH calibrated 14 March 2025 10:30, offset -5.2, slope 98.5;
+    // buffers 4.010 (new), 7.00 (new), 10.01 (kept from 1 February);
+    // status 1, resolution 2. Rel mV offset 12.5; EC 1.413 mS, 1.02, cell
+    // constant 1.000, 1.90, 25.0 degrees, status 1; NaCl 1.000, 0.980,
+    // 25.0 degrees, status 2.
+    return QStringLiteral("GLP0" "3" "1" "2" "1" "0030"
+                          "250314" "1030" "  -5.2" "  98.50"
+                          "N" "  4.010" "250314" "1031"
+                          "N" "   7.00" "250314" "1032"
+                          "O" "  10.01" "250201" "1100"
+                          "1" "2"
+                          "250314" "1040" "  12.5"
+                          "250314" "1050" " 1.413" "  1.02" " 1.000" " 1.90" " 25.0" "1"
+                          "250314" "1100" " 1.000" " 0.980" " 25.0" "2");
+}
+
+QString RQ988Meter::readingReply() const
+{
+    const int code = mode | (glpChanged ? 8 : 0);
+    QString r = QString::number(code, 16).toUpper() + QString::number(range) + tempCode + status1 + status2;
+    const QString t6 = field(temperature, 1, 6);
+    switch (mode) {
+    case 0: return r + field(ph, phResolution == 2 ? 3 : 2, 7) + field(mv, 1, 7) + t6;
+    case 1: return r + field(mv, 1, 7) + t6;
+    case 2: return r + field(relMv, 1, 7) + field(mv, 1, 7) + t6;
+    case 3: return r + (range == 2 ? field(ec / 1000, 2, 7) : field(ec, 1, 7)) + t6;
+    case 4: return r + (range == 2 ? field(tds / 1000, 2, 7) : field(tds, 1, 7)) + t6;
+    default: return r + field(nacl, 1, 7) + t6;
+    }
+}
+
+void RQ988Meter::onByte(char byte, qint64 at)
+{
+    if (writes.isEmpty() || m_lastByteAt < 0 || at - m_lastByteAt > gapMs)
+        writes.append(Write{at, {}});
+    writes.last().bytes.append(byte);
+    m_lastByteAt = at;
+
+    if (!m_prefixed) {
+        if (byte == char(cmdprefix)) {
+            m_prefixed = true;
+            m_text.clear();
+        }
+        return;
+    }
+    if (byte == CR) {
+        m_prefixed = false;
+        answer(QString::fromLatin1(m_text), at);
+        m_text.clear();
+        return;
+    }
+    if (byte == char(cmdprefix) && m_text.isEmpty())
+        return;   // the prefix sent again
+    m_text.append(byte);
+    if (m_text.size() > MaxCommand) {
+        m_prefixed = false;
+        m_text.clear();
+    }
+}
+
+void RQ988Meter::answer(const QString& command, qint64 at)
+{
+    commands << command;
+    if (replyScripted(command, at))
+        return;
+    if (command == readingCommand) {
+        ++readingsServed;
+        for (const Change& c : timeline) {
+            if (c.reading != readingsServed)
+                continue;
+            if (!c.reply.isEmpty()) {
+                reply(frame(c.reply), at);
+                return;
+            }
+            if (c.mode >= 0)
+                mode = c.mode;
+            if (c.range >= 0)
+                range = c.range;
+            glpChanged = glpChanged || c.glpChanged;
+        }
+        reply(frame(readingReply()), at);
+        glpChanged = false;
+        return;
+    }
+    if (command.startsWith(QLatin1String("CHR ")) && command.size() == 5 && command.at(4).isDigit()) {
+        const int code = command.at(4).digitValue();
+        if (code > 6) {
+            reply(frame(QString(QChar(21))), at);
+            return;
+        }
+        // 0 pH 0.001, 1 pH 0.01, 2 mV, 3 Rel mV, 4 EC, 5 TDS, 6 NaCl.
+        mode = code <= 1 ? 0 : code - 1;
+        if (code <= 1)
+            phResolution = code == 0 ? 2 : 1;
+        reply(frame(QString(QChar(6))), at);
+        return;
+    }
+    if (command == u"MDR")
+        reply(frame(MdrReply(reportedModel, firmware)), at);
+    else if (command == u"PAR")
+        reply(frame(ParReply()), at);
+    else if (command == u"GLP")
+        reply(frame(glp), at);
+    else
+        reply(frame(QString(QChar(21))), at);
+}
+
+} // namespace sim
