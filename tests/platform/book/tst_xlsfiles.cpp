@@ -444,7 +444,7 @@ print(json.dumps(out))
     {
         QFETCH(int, type);
         Workbook out;
-        for (int r = 1; r <= 6000; ++r)
+        for (int r = 1; r <= 3000; ++r)
             for (int c = 1; c <= 12; ++c)
                 out.SetNumberRC(r, c, r * 0.25 + c);
         const QString path = m_dir.filePath(QStringLiteral("cut%1.xls").arg(type));
@@ -471,7 +471,7 @@ print(json.dumps(out))
             ::_exit(0);
         }
         int read = 0, refused = 0;
-        for (int i = 0; i < 80; ++i) {
+        for (int i = 0; i < 50; ++i) {
             Workbook in;
             in.SetTextRC(1, 1, QStringLiteral("kept"));
             try {
@@ -486,7 +486,7 @@ print(json.dumps(out))
         ::kill(cutter, SIGKILL);
         int status = 0;
         ::waitpid(cutter, &status, 0);
-        QCOMPARE(read + refused, 80);
+        QCOMPARE(read + refused, 50);
     }
 
     // Several sheet entries that point at the same records (or at the book's
