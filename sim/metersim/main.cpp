@@ -6,6 +6,7 @@
 //   metersim --portable --db build/bin/instr.mdb --model "RQ 53377"
 //   metersim --family ktxyz --model "RQ 779" --script RAS=Err7 --mode-at 3=2
 //   metersim --family ktxyz --model "KT 734" --log 200 --script "LDEC005=Err6"
+//   metersim --family photometer --model Y644 --status 0,1 --cnq "0123 0010 m"
 //
 // The model decides the framing as the program's bench link does: replies of
 // the STX models (the RQ 99X, the RQ 98X, the KTXYZ meters) and the RQ 988
@@ -25,6 +26,7 @@
 #include "sim/LogMemory.h"
 #include "sim/PtyHost.h"
 #include "sim/RQ99XMeter.h"
+#include "sim/metersim/PhotometerMode.h"
 #include "sim/metersim/PortableMode.h"
 
 #include <QCommandLineParser>
@@ -294,6 +296,7 @@ int main(int argc, char** argv)
     };
     p.addOptions(options);
     metersim::addPortableOptions(p);
+    metersim::addPhotometerOptions(p);
     p.addOptions(ktxyzOptions());
     p.process(app);
     if (p.isSet(QStringLiteral("portable"))) {
@@ -303,6 +306,11 @@ int main(int argc, char** argv)
     }
     if (p.value(QStringLiteral("family")) == QLatin1String("ktxyz"))
         return serveKtxyz(p);
+    if (p.value(QStringLiteral("family")) == QLatin1String("photometer")) {
+        const std::unique_ptr<sim::Meter> meter = metersim::makePhotometer(p);
+        applyFaults(*meter, p);
+        return serve(*meter, p);
+    }
 
     sim::BenchRow row;
     row.Model = p.value(QStringLiteral("model"));

@@ -3,6 +3,8 @@
 // RQ 996, Get Lot the TZ 9444-77; and the photometer download sequence with
 // its save-first prompt.
 #include "logs/GetLogCommands.h"
+#include "bench/FbenchPhotometer.h"
+#include "families/photometer/PhotometerSheet.h"
 #include "logs/LogDownload.h"
 #include "logs/LogSamples.h"
 
@@ -106,7 +108,7 @@ void photometerFill(bench::Fbench& w)
 
 void photometerDownload(bench::Fbench& w)
 {
-    workbook::CallProcedure<workbook::Book&, int>(QStringLiteral("Modulo1.SetupFamilySheet"), *w.F1Book1, 2);
+    Modulo1::SetupFamilySheet(bench::PhotometerView(w), 2);
     workbook::CallProcedure(QStringLiteral("Modulo1.ClearRecordTable"));
     if (workbook::CallFunction<int16_t>(QStringLiteral("Modulo1.DownloadLog"), int16_t(1)) == 0)
         photometerFill(w);
