@@ -7,6 +7,7 @@
 //   metersim --family ktxyz --model "RQ 779" --script RAS=Err7 --mode-at 3=2
 //   metersim --family ktxyz --model "KT 734" --log 200 --script "LDEC005=Err6"
 //   metersim --family rq988 --mode-at 4=3 --glp-changed-at 6 --script RAS=ERR
+//   metersim --family photometer --model Y644 --status 0,1 --cnq "0123 0010 m"
 //
 // The model decides the framing as the program's bench link does: replies of
 // the STX models (the RQ 99X, the RQ 98X, the KTXYZ meters) and the RQ 988
@@ -27,6 +28,7 @@
 #include "sim/PtyHost.h"
 #include "sim/RQ988Meter.h"
 #include "sim/RQ99XMeter.h"
+#include "sim/metersim/PhotometerMode.h"
 #include "sim/metersim/PortableMode.h"
 
 #include <QCommandLineParser>
@@ -359,6 +361,7 @@ int main(int argc, char** argv)
     };
     p.addOptions(options);
     metersim::addPortableOptions(p);
+    metersim::addPhotometerOptions(p);
     p.addOptions(ktxyzOptions());
     p.addOptions(rq988Options());
     p.process(app);
@@ -371,6 +374,11 @@ int main(int argc, char** argv)
         return serveKtxyz(p);
     if (p.value(QStringLiteral("family")) == QLatin1String("rq988"))
         return serveRQ988(p);
+    if (p.value(QStringLiteral("family")) == QLatin1String("photometer")) {
+        const std::unique_ptr<sim::Meter> meter = metersim::makePhotometer(p);
+        applyFaults(*meter, p);
+        return serve(*meter, p);
+    }
 
     sim::BenchRow row;
     row.Model = p.value(QStringLiteral("model"));

@@ -17,17 +17,12 @@
 //   TZ944477.TurbidityAutologTick                     void(bench::Fbench&)
 //   RQ556XX.BenchLcdTick                              void(bench::Fbench&)
 // Autolog, Log Sample, the turbidity watchdog and exit
-//   Modulo1.SetAutologRunning, .SetAutologStopped     void(bench::Fbench&)
-//   Modulo1.LogSample, .LogSampleAlt                  int16_t(bench::Fbench&)  0: a reading was taken
-//   Modulo1.ShowReading, .AppendReadingRow            void(bench::Fbench&)
 //   TZ944477.SetTurbidityAutologRunning, .SetTurbidityAutologStopped,
 //   .RequestTurbidityLog, .EnableTurbidityButtons, .ToggleSipDisplay,
 //   .DisconnectTurbidityMeter                         void(bench::Fbench&)
 //   TZ944477.SendBenchCommand                         void(const QString&)
 //   RQ556XX.LogSample                                 void(bench::Fbench&)
 // Model choice and Open
-//   Modulo1.LoadMethodTable                           void(const QString& model)
-//   Modulo1.SetupFamilySheet                          void(Book&, int kind)
 //   RQ556XX.ResetLcdForMeasure, .ApplyMeasureSelection void(bench::Fbench&)
 //   RQ556XX.SetModelOptions                           void()
 //   RQ556XX.MeasureFromSheet                          void(Book&)
@@ -38,7 +33,6 @@
 //   RQ197X.CollectIonUnits                            void(Book&)  fills Globals::PlotIonUnits
 // Plot
 //   KTXYZCode.GetPlotCaption, RQ988Code.PlotSelection QString()
-//   Modulo1.FindColumnByTitle                         int16_t(Book&)
 //   Modulo3.SetSeriesUnits, .SetSeriesVisibility, RQ56XYZ.PlotHook void()
 //   Modulo3.LoadSeriesFromLot, .LoadSeriesFromSelection, RQ56XYZ.PlotFill,
 //   .PlotFillSelection, RQ197X.PlotDataBench, .PlotDataSelection void(Book&)

@@ -1,6 +1,9 @@
 // The acquisition clock, autolog, Log Sample and the Connect button.
 #include "bench/Fbench.h"
 #include "families/rq988/RQ988Code.h"
+#include "bench/FbenchPhotometer.h"
+#include "families/photometer/PhotometerSample.h"
+#include "families/photometer/PhotometerSheet.h"
 
 #include "app/Globals.h"
 #include "app/ModelText.h"
@@ -247,9 +250,10 @@ void Fbench::b_autolog_Click()
     using namespace Globals;
     const QString model = CurrentModel.trimmed();
     if (IsPhotometer(model)) {
-        workbook::CallProcedure<Fbench&>(AutologOn ? QStringLiteral("Modulo1.SetAutologStopped")
-                                                   : QStringLiteral("Modulo1.SetAutologRunning"),
-                                         *this);
+        if (AutologOn)
+            Modulo1::SetAutologStopped(PhotometerView(*this));
+        else
+            Modulo1::SetAutologRunning(PhotometerView(*this));
         return;
     }
     if (IsTurbidity(model)) {
@@ -304,17 +308,16 @@ void Fbench::b_logsample_Click()
                 return;
             YxxLayoutKind = 1;
         }
-        workbook::CallProcedure<workbook::Book&, int>(QStringLiteral("Modulo1.SetupFamilySheet"), *F1Book1, 1);
-        const int16_t r = workbook::CallFunction<int16_t, Fbench&>(
-            IsTagLogger(model) ? QStringLiteral("Modulo1.LogSampleAlt") : QStringLiteral("Modulo1.LogSample"),
-            int16_t(1), *this);
+        Modulo1::PhotometerWindow& view = PhotometerView(*this);
+        Modulo1::SetupFamilySheet(view, 1);
+        const int16_t r = IsTagLogger(model) ? Modulo1::LogSampleAlt(*MSComm1, view) : Modulo1::LogSample(*MSComm1, view);
         if (r == 0) {
-            workbook::CallProcedure<Fbench&>(QStringLiteral("Modulo1.ShowReading"), *this);
+            Modulo1::ShowReading(view);
             YxxManualSample = true;
         } else {
             YxxManualSample = false;
         }
-        workbook::CallProcedure<Fbench&>(QStringLiteral("Modulo1.AppendReadingRow"), *this);
+        Modulo1::AppendReadingRow(view);
     } else if (IsTurbidity(model)) {
         workbook::CallProcedure<Fbench&>(QStringLiteral("TZ944477.RequestTurbidityLog"), *this);
     } else if (IsRQ556XX(model)) {

@@ -2,6 +2,7 @@
 // opened file against the model family in use, and the plot hand-over.
 #include "bench/Fbench.h"
 #include "families/rq988/RQ988Code.h"
+#include "families/photometer/PhotometerSheet.h"
 
 #include "app/ArkiFunzFiles.h"
 #include "app/Firmware.h"
@@ -409,8 +410,7 @@ void Fbench::b_plot_Click()
     if (IsPhotometer(model)) {
         int16_t found = 0;
         PassOver([&] {
-            found = workbook::CallFunction<int16_t, Book&>(QStringLiteral("Modulo1.FindColumnByTitle"), int16_t(1),
-                                                           *F1Book1);
+            found = Modulo1::FindColumnByTitle(*F1Book1) ? 1 : 0;
         });
         if (found == 0 && MsgBox(D(119), Mb::OKCancel, AppProductName) == Mb::Cancel)
             return;

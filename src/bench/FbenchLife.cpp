@@ -1,6 +1,9 @@
 // The bench window's birth and death: load sequence, settings, captions, the
 // exit sequence, and the window's part of disconnecting.
 #include "bench/Fbench.h"
+#include "bench/FbenchPhotometer.h"
+#include "families/photometer/PhotometerConnect.h"
+#include "families/photometer/PhotometerSheet.h"
 
 #include "app/ArkiFunzFiles.h"
 #include "app/Firmware.h"
@@ -286,8 +289,11 @@ void Fbench::Form_Load()
     const QString model = CurrentModel.trimmed();
     b_autolog->setVisible(!IsPhotometer(model));
     if (IsPhotometer(model)) {
-        workbook::CallProcedure<const QString&>(QStringLiteral("Modulo1.LoadMethodTable"), model);
-        workbook::CallProcedure<workbook::Book&, int>(QStringLiteral("Modulo1.SetupFamilySheet"), *F1Book1, 1);
+        // The family of the model taken from the settings, as a choice in
+        // the model list sets it: the connect frames its commands by it.
+        Modulo1::SetFamilyOfModelText(cmb_model->currentText());
+        Modulo1::LoadMethodTable();
+        Modulo1::SetupFamilySheet(PhotometerView(*this), 1);
         YxxWarnNoAnswer = true;
     } else if (IsTurbidity(model)) {
         intesta_foglio();

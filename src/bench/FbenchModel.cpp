@@ -2,6 +2,9 @@
 // window's members that the workbook layer provides.
 #include "bench/Fbench.h"
 #include "families/rq988/RQ988Code.h"
+#include "bench/FbenchPhotometer.h"
+#include "families/photometer/PhotometerConnect.h"
+#include "families/photometer/PhotometerSheet.h"
 
 #include "app/ArkiFunzFiles.h"
 #include "app/Globals.h"
@@ -149,8 +152,8 @@ void Fbench::cmb_model_Click()
         b_autolog->setVisible(!IsPhotometer(model));
         if (IsPhotometer(model)) {
             YxxWarnNoAnswer = true;
-            workbook::CallProcedure<const QString&>(QStringLiteral("Modulo1.LoadMethodTable"), model);
-            workbook::CallProcedure<workbook::Book&, int>(QStringLiteral("Modulo1.SetupFamilySheet"), *F1Book1, 1);
+            Modulo1::LoadMethodTable();
+            Modulo1::SetupFamilySheet(PhotometerView(*this), 1);
             if (!IsTagLogger(model))
                 tw::setWidth(SSPanel1, 6365.25);
         } else if (IsRQ556XX(model)) {
@@ -242,9 +245,8 @@ void Fbench::applyOpenedLayout(bool photometer)
 {
     if (photometer) {
         Globals::YxxWarnNoAnswer = true;
-        workbook::CallProcedure<const QString&>(QStringLiteral("Modulo1.LoadMethodTable"),
-                                                Globals::CurrentModel.trimmed());
-        workbook::CallProcedure<workbook::Book&, int>(QStringLiteral("Modulo1.SetupFamilySheet"), *F1Book1, 1);
+        Modulo1::LoadMethodTable();
+        Modulo1::SetupFamilySheet(PhotometerView(*this), 1);
         tw::setWidth(SSPanel1, 6365.25);
     } else {
         intesta_foglio();

@@ -4,6 +4,8 @@
 // its save-first prompt.
 #include "logs/GetLogCommands.h"
 #include "families/rq988/RQ988Code.h"
+#include "bench/FbenchPhotometer.h"
+#include "families/photometer/PhotometerSheet.h"
 #include "logs/LogDownload.h"
 #include "logs/LogSamples.h"
 
@@ -107,7 +109,7 @@ void photometerFill(bench::Fbench& w)
 
 void photometerDownload(bench::Fbench& w)
 {
-    workbook::CallProcedure<workbook::Book&, int>(QStringLiteral("Modulo1.SetupFamilySheet"), *w.F1Book1, 2);
+    Modulo1::SetupFamilySheet(bench::PhotometerView(w), 2);
     workbook::CallProcedure(QStringLiteral("Modulo1.ClearRecordTable"));
     if (workbook::CallFunction<int16_t>(QStringLiteral("Modulo1.DownloadLog"), int16_t(1)) == 0)
         photometerFill(w);

@@ -18,8 +18,10 @@
 #include "families/ktxyz/KTXYZLink.h"
 #include "families/ktxyz/KTXYZLiveRows.h"
 #include "families/ktxyz/KTXYZReadings.h"
+#include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerModels.h"
 #include "families/rq988/RQ988Code.h"
+#include "families/photometer/PhotometerSheet.h"
 #include "glp/RQ988GLPFrm.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
@@ -111,6 +113,13 @@ void Link::get_benchcmd()
 
 void Link::Option1_Click(int16_t index)
 {
+    if (Modulo1::IsListedModel(model())) {
+        Globals::YxxWarnNoAnswer = true;
+        Modulo1::LoadMethodTable();
+        if (Modulo1::PhotometerWindow* w = Modulo1::AttachedWindow())
+            Modulo1::SetupFamilySheet(*w, 1);
+        return;
+    }
     if (model() != QLatin1String("RQ 50984"))
         return;
     if (m_view.F1Book1().LastRow() > 0)
@@ -704,8 +713,8 @@ void Link::b_connect_Click()
         const QString line = QStringLiteral("--- Disconnect ---");
         Util::TraceSent(line);
         Util::TraceReceived(line);
-        if (photometer)
-            CallProcedure(QStringLiteral("Modulo1.DisconnectPhotometer"));
+        if (photometer && Modulo1::AttachedWindow())
+            Modulo1::DisconnectPhotometer(port, *Modulo1::AttachedWindow());
         else if (m == QLatin1String("TZ 9444-77"))
             CallProcedure(QStringLiteral("TZ944477.DisconnectTurbidityMeter"));
         else if (bench::IsRQ556XX(m))
@@ -722,8 +731,8 @@ void Link::b_connect_Click()
     Globals::SheetMode = 1;
     if (photometer) {
         const int16_t r = m_view.ClearSheetBeforeSampleLog(true);
-        if (r != 2 && r != 0)
-            CallProcedure(QStringLiteral("Modulo1.ConnectPhotometer"));
+        if (r != 2 && r != 0 && Modulo1::AttachedWindow())
+            Modulo1::ConnectPhotometer(port, *Modulo1::AttachedWindow());
         return;
     }
     if (m == QLatin1String("TZ 9444-77")) {

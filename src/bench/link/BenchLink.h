@@ -20,7 +20,6 @@
 //              Fbench.LcdRefresh_RQ984/987/986/981, Fbench.sheet_rfrsh_RQ984Old/987Old/986Old/981Old;
 //              RQ988Code.AppendReading; RQ197X.LcdClear;
 //              RQ56XYZ.LcdClear, .AppendReadingRQ56867R/56887R/56869R/56889R;
-//              Modulo1.ConnectPhotometer, .DisconnectPhotometer;
 //              TZ944477.LoadBenchCommands, .ConnectTurbidityMeter,
 //              .DisconnectTurbidityMeter, .ReceiveTurbidityData;
 //              RQ556XX.LoadBenchCommands, .ConnectBenchMeter, .Disconnect

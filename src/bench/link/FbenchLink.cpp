@@ -3,6 +3,7 @@
 #include "app/ShellGlobals.h"
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
+#include "bench/FbenchPhotometer.h"
 #include "bench/ModelCommands.h"
 #include "glp/RQ988GLPFrm.h"
 #include "families/ktxyz/KTXYZLink.h"
@@ -224,6 +225,7 @@ struct Binding {
     explicit Binding(bench::Fbench& f) : view(f), link(view), info(f.lblInstInfo)
     {
         RegisterRQ99XProcedures(link, info);
+        Modulo1::AttachWindow(&bench::PhotometerView(f));
         // The pH / mV option buttons: selecting one (by the user, or by the
         // window's SelectPhOption) raises the option's click.
         for (int i = 0; i < 2; ++i) {
@@ -236,7 +238,11 @@ struct Binding {
         // The bench port's receive event.
         QObject::connect(f.MSComm1, &platform::comm::MSComm::OnComm, f.MSComm1, [this] { link.MSComm1_OnComm(); });
     }
-    ~Binding() { WithdrawRQ99XProcedures(); }
+    ~Binding()
+    {
+        Modulo1::AttachWindow(nullptr);
+        WithdrawRQ99XProcedures();
+    }
     Binding(const Binding&) = delete;
     Binding& operator=(const Binding&) = delete;
     FbenchView view;

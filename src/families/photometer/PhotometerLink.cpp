@@ -1,0 +1,452 @@
+#include "families/photometer/PhotometerLink.h"
+
+#include "app/Conversions.h"
+#include "app/Globals.h"
+#include "app/ModelText.h"
+#include "app/SerialSend.h"
+#include "app/Trace.h"
+#include "bench/BenchGlobals.h"
+#include "logs/GetLogCommands.h"
+#include "logs/LogDownload.h"
+#include "platform/basic/Basic.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/MSComm.h"
+#include "platform/ui/Hourglass.h"
+
+#include <algorithm>
+
+namespace Modulo1 {
+
+namespace {
+
+using basic::Mid;
+
+QString twoDigits(int n)
+{
+    return n < 10 && n >= 0 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
+}
+
+int bcd(const QString& text, int position)
+{
+    uint8_t b = uint8_t(text.at(position - 1).unicode() & 0xFF);
+    return Util::BcdToNumber(b);
+}
+
+} // namespace
+
+// ---- the family x kind table ----------------------------------------------
+
+int ReplyFamily(int16_t photometerFamily)
+{
+    return photometerFamily == 644 || photometerFamily == 502 ? photometerFamily : 0;
+}
+
+ReaderRow ReaderRowOf(int replyFamily, int kind)
+{
+    ReaderRow r;
+    if (replyFamily == 644) {
+        r.classify = true;
+        const bool ownWindow = kind == Kind::Battery || (kind >= Kind::LogData && kind <= Kind::SetYear);
+        r.windowMs = ownWindow ? 3000 : 1000;
+        r.stopAtWindow = ownWindow;
+        switch (kind) {
+        case Kind::LogData: r.cleanup = Cleanup::LogData; break;
+        case Kind::LogCount: r.cleanup = Cleanup::LogCount; break;
+        case Kind::EraseOne:
+        case Kind::EraseAll: r.cleanup = Cleanup::Erase; break;
+        case Kind::Date:
+        case Kind::Time: r.cleanup = Cleanup::DateTime; break;
+        case Kind::SetDate:
+        case Kind::SetTime:
+        case Kind::SetYear: r.cleanup = Cleanup::FourFromSecond; break;
+        default: r.cleanup = Cleanup::DropLast; break;
+        }
+        return r;
+    }
+    if (replyFamily == 502) {
+        r.classify = true;
+        switch (kind) {
+        case Kind::EraseOne: r.windowMs = 10000; break;
+        case Kind::EraseAll: r.windowMs = 25000; break;
+        case Kind::TagId: r.windowMs = 20000; break;
+        default: r.windowMs = 3000; break;
+        }
+        r.stopAtWindow = kind == Kind::EraseOne || kind == Kind::EraseAll || kind == Kind::TagId;
+        r.yields = kind == Kind::EraseAll || kind == Kind::TagId;
+        switch (kind) {
+        case Kind::Battery: r.test = Test::A; r.cleanup = Cleanup::DropLast; break;
+        case Kind::LogData: r.test = Test::A; r.cleanup = Cleanup::LogData; break;
+        case Kind::LogCount: r.test = Test::A; r.cleanup = Cleanup::LogCount; break;
+        case Kind::EraseOne:
+        case Kind::EraseAll: r.test = Test::A; r.cleanup = Cleanup::Erase; break;
+        case Kind::Date: r.test = Test::C; r.cleanup = Cleanup::First7DateTime; break;
+        case Kind::Time: r.test = Test::A; r.cleanup = Cleanup::DateTime; break;
+        case Kind::SetDate:
+        case Kind::SetTime:
+        case Kind::SetYear: r.test = Test::A; r.cleanup = Cleanup::FourFromSecond; break;
+        case Kind::TagId: r.test = Test::A; r.cleanup = Cleanup::TagId; break;
+        default: r.test = Test::C; r.cleanup = Cleanup::DropLast; break;
+        }
+        return r;
+    }
+    // Every other family: one 3000 ms reader, test A, the last character dropped.
+    return r;
+}
+
+std::optional<QString> CleanReply(const ReaderRow& row, const QString& text, bool rq50277Model)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const bool endsCr = text.back() == QChar(CR);
+    if (row.cleanup == Cleanup::TagId)
+        return endsCr ? text.left(text.size() - 1) : text;
+    const bool passes = row.test == Test::C ? endsCr : (text.front() == QChar(ACK) || endsCr);
+    if (!passes)
+        return std::nullopt;
+    switch (row.cleanup) {
+    case Cleanup::DropLast:
+    case Cleanup::LogData:
+        return text.left(text.size() - 1);
+    case Cleanup::LogCount:
+        return rq50277Model ? text.left(4) : Mid(text, 2, 4);
+    case Cleanup::Erase:
+    case Cleanup::FourFromSecond:
+    case Cleanup::DateTime:
+        return Mid(text, 2, 4);
+    case Cleanup::First7DateTime:
+        return text.left(7);
+    case Cleanup::TagId:
+        break;
+    }
+    return text;
+}
+
+// ---- pure helpers -----------------------------------------------------------
+
+int ClassifyY644(const QString& text)
+{
+    if (text.isEmpty())
+        return 200;
+    if (text.front() == QChar(ACK)) {
+        if (text.contains(QLatin1String("Invalid Date")))
+            return 201;
+        if (text.contains(QLatin1String("Invalide Time")))
+            return 202;
+        return 6;
+    }
+    return text.front() == QChar(NAK) ? 21 : 0;
+}
+
+std::optional<int> ClassifyRQ50277(const QString& text)
+{
+    if (text.isEmpty())
+        return 200;
+    if (text.contains(QLatin1String("Invalid Date")))
+        return 201;
+    if (text.contains(QLatin1String("Invalide Time")))
+        return 202;
+    static const QString listed = QStringLiteral("0123456789:;<>?FG");
+    for (const QChar c : text)
+        if (listed.contains(c))
+            return 6;
+    if (text.contains(QLatin1String("END")))
+        return 6;
+    if (text.contains(QChar(CR)) && (text.size() == 7 || text.size() == 14))
+        return 6;
+    return std::nullopt;
+}
+
+void ClassifyReplyY644(int kind, const QString& text)
+{
+    if (kind >= 0 && kind <= Kind::Last)
+        YxxReplyStatus[size_t(kind)] = ClassifyY644(text);
+}
+
+void ClassifyReplyRQ50277(int kind, const QString& text)
+{
+    if (kind < 0 || kind > Kind::Last)
+        return;
+    if (const auto code = ClassifyRQ50277(text))
+        YxxReplyStatus[size_t(kind)] = *code;
+}
+
+QString CutAtEnd(const QString& text)
+{
+    if (text.size() < 9)
+        return text;
+    const qsizetype p = text.indexOf(QLatin1String("end"));
+    if (p < 0)
+        return text;
+    // p is 0-based: the 1-based position is p + 1, and p + 1 - 6 remain.
+    return p - 5 > 0 ? text.left(p - 5) : QString();
+}
+
+QString StripReplyFraming(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    if (text.front() == QChar(NAK))
+        return text.size() >= 3 ? text.mid(2) : QString();
+    if (text.front() == QChar(ACK))
+        return text.mid(1);
+    return text;
+}
+
+int LeadingNumber(const QString& text)
+{
+    const double v = basic::Val(text);
+    return v > 32767 ? 32767 : v < -32768 ? -32768 : int(v);
+}
+
+QString ExtractModelCode(const QString& text)
+{
+    YxxProgramNumber = LeadingNumber(Mid(text, 9, 2));
+    return Mid(text, Globals::PhotometerFamily == 644 ? 3 : 2, 4);
+}
+
+namespace {
+
+// Date from C (or "20"), Y, M, D into entry 1; false when invalid.
+void storeDate(YxxDateTime& e, int century, int year, int month, int day)
+{
+    const int full = (twoDigits(century) + twoDigits(year)).toInt();
+    if (full < 2000 || full > 2099 || month < 1 || month > 12 || day < 1 || day > 31) {
+        e.DateValid = false;
+        e.Century = e.YearInCentury = e.Month = e.Day = QStringLiteral("00");
+        e.Year = QStringLiteral("0000");
+        return;
+    }
+    e.DateValid = true;
+    e.Century = twoDigits(century);
+    e.YearInCentury = twoDigits(year);
+    e.Month = twoDigits(month);
+    e.Day = twoDigits(day);
+    e.Year = e.Century + e.YearInCentury;
+}
+
+void storeTime(YxxDateTime& e, int hour, int minute)
+{
+    if (hour > 23 || minute > 59) {
+        e.TimeValid = false;
+        return;
+    }
+    e.TimeValid = true;
+    e.Hour = twoDigits(hour);
+    e.Minute = twoDigits(minute);
+}
+
+} // namespace
+
+int DecodeDateTimeY644(int part, const QString& text)
+{
+    YxxDateTime& e = YxxDateTimes[1];
+    if (part == 1) {
+        if (text.size() < 4) {
+            e.DateValid = false;
+            return 1;
+        }
+        storeDate(e, bcd(text, 1), bcd(text, 2), bcd(text, 3), bcd(text, 4));
+        return 0;
+    }
+    if (part == 2) {
+        if (text.size() < 2) {
+            e.TimeValid = false;
+            return 1;
+        }
+        storeTime(e, bcd(text, 1), bcd(text, 2));
+    }
+    return 0;
+}
+
+int DecodeDateTimeRQ50277(int part, const QString& text)
+{
+    if (part != 1)
+        return 0;
+    YxxDateTime& e = YxxDateTimes[1];
+    if (text.size() < 5) {
+        e.DateValid = false;
+        return 1;
+    }
+    storeDate(e, 20, bcd(text, 1), bcd(text, 2), bcd(text, 3));
+    storeTime(e, bcd(text, 4), bcd(text, 5));
+    return 0;
+}
+
+// ---- readers ------------------------------------------------------------------
+
+namespace {
+
+bool isRQ50277Model()
+{
+    return app::model() == QLatin1String("RQ 50277");
+}
+
+// Collects into YxxReply until the port has been silent for the row's window.
+void collect(platform::comm::MSComm& port, const ReaderRow& row, int kind)
+{
+    auto& clock = platform::clock();
+    logs::ProgressPanel* bar = kind == Kind::LogData ? logs::CurrentProgressPanel() : nullptr;
+    if (bar)
+        bar->begin();
+    const bool tag = row.cleanup == Cleanup::TagId;
+    qint64 last = clock.now();
+    for (;;) {
+        if (tag && TagReadCancel)
+            break;
+        if (port.InBufferCount() > 0) {
+            YxxReply += port.Input();
+            last = clock.now();
+            if (bar && YxxExpectedLength >= 1)
+                bar->setPercent(int(std::min<qint64>(100, qint64(YxxReply.size()) * 100 / YxxExpectedLength)));
+            continue;
+        }
+        if (tag && YxxReply.contains(QChar(CR)))
+            break;
+        const qint64 left = row.windowMs - (clock.now() - last);
+        if (left <= 0) {
+            // The readers without a window of their own go on while bytes wait.
+            if (!row.stopAtWindow && port.InBufferCount() > 0)
+                continue;
+            break;
+        }
+        if (row.yields)
+            platform::WaitYielding(std::min<qint64>(left, 50),
+                                   [&] { return port.InBufferCount() > 0 || (tag && TagReadCancel); });
+        else
+            port.WaitForInput(int(left));
+    }
+    if (bar)
+        bar->setPercent(100);
+}
+
+void trace(const QString& text)
+{
+    if (!text.isEmpty())
+        Util::TraceReceived(text);
+}
+
+int tagResult(const QString& text)
+{
+    if (text.isEmpty())
+        return TagReadCancel ? 7 : 0;
+    if (text.size() == 1)
+        return text.front() == QChar(CAN) ? 2 : text.front() == QChar(NAK) ? 3 : 0;
+    return -1;
+}
+
+// The reader of one reply family: collect, classify, trace, clean by the row.
+int readFamily(platform::comm::MSComm& port, int family)
+{
+    const int kind = YxxReplyKind;
+    const ReaderRow row = ReaderRowOf(family, kind);
+    platform::ui::HourglassGuard hourglass;
+    if (row.cleanup == Cleanup::LogCount)
+        YxxExpectedLength = 0;
+    if (row.cleanup == Cleanup::TagId)
+        port.Input();   // what waits already is not the tag's
+    YxxReply.clear();
+    collect(port, row, kind);
+    const QString text = YxxReply;
+    if (row.classify) {
+        if (family == 644)
+            ClassifyReplyY644(kind, text);
+        else
+            ClassifyReplyRQ50277(kind, text);
+    }
+    trace(text);
+    if (row.cleanup == Cleanup::TagId) {
+        const int code = tagResult(text);
+        if (code >= 0)
+            return code;
+    }
+    const std::optional<QString> cleaned = CleanReply(row, text, family == 502 && isRQ50277Model());
+    if (!cleaned)
+        return 0;
+    YxxReply = *cleaned;
+    switch (row.cleanup) {
+    case Cleanup::LogData:
+        Globals::YxxRecordText = YxxReply;
+        if (logs::ProgressPanel* bar = logs::CurrentProgressPanel())
+            bar->end();
+        break;
+    case Cleanup::LogCount: {
+        const int perRecord = family == 502 ? 22 : 16;
+        int32_t count = family == 502 ? -1 : 0;
+        if (basic::IsNumeric(YxxReply)) {
+            const double v = basic::Val(YxxReply);
+            if (v >= -32768 && v <= 32767)
+                count = int32_t(v);
+        }
+        Globals::YxxRecordCount = int16_t(count);
+        YxxExpectedLength = count * perRecord;
+        break;
+    }
+    case Cleanup::Erase:
+        if (SpecialFunctionOpen && SpecialFunctionStatus)
+            SpecialFunctionStatus(app::D(text.front() == QChar(ACK) ? 247 : 248));
+        break;
+    case Cleanup::DateTime:
+        if (family == 644)
+            DecodeDateTimeY644(kind == Kind::Date ? 1 : 2, YxxReply);
+        else
+            DecodeDateTimeRQ50277(2, YxxReply);
+        break;
+    case Cleanup::First7DateTime:
+        DecodeDateTimeRQ50277(1, YxxReply);
+        break;
+    default:
+        break;
+    }
+    return int(YxxReply.size());
+}
+
+} // namespace
+
+int ReadReplyY644(platform::comm::MSComm& port)
+{
+    return readFamily(port, 644);
+}
+
+int ReadReplyRQ50277(platform::comm::MSComm& port)
+{
+    return readFamily(port, 502);
+}
+
+int ReadReply(platform::comm::MSComm& port)
+{
+    return readFamily(port, ReplyFamily(Globals::PhotometerFamily));
+}
+
+int Exchange(platform::comm::MSComm& port, int kind, const QString& command, const ExchangeOptions& options)
+{
+    const auto& row = Globals::BenchCommands;
+    Globals::YxxRetryCount = 0;
+    for (int attempt = 0; attempt < options.attempts; ++attempt) {
+        ArkiFunz::Delay(row.dlyprefix);
+        YxxReplyKind = kind;
+        ArkiFunz::SendCommand(port, command + QChar(CR), int16_t(std::clamp<int32_t>(row.TimeOut, 0, 32767)));
+        if (options.extraWaitMs > 0)
+            ArkiFunz::Delay(options.extraWaitMs);
+        const int r = options.reader(port);
+        if (r != 0) {
+            Globals::YxxRetryCount = 0;
+            return r;
+        }
+        ++Globals::YxxRetryCount;
+    }
+    return 0;
+}
+
+void SendPrefix(platform::comm::MSComm& port)
+{
+    const auto& row = Globals::BenchCommands;
+    ArkiFunz::SendCommand(port, QString(QChar(row.cmdprefix)), int16_t(std::clamp<int32_t>(row.TimeOut, 0, 32767)));
+}
+
+void Flush(platform::comm::MSComm& port)
+{
+    trace(port.Input());
+    YxxReply.clear();
+}
+
+} // namespace Modulo1

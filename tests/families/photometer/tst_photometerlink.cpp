@@ -1,0 +1,283 @@
+// The photometer link: the family x kind table of the readers, the clean-up
+// helpers, the classifiers, the clock decoders and the exchange frame on the
+// virtual clock against the simulated meter.
+#include "PhotometerBench.h"
+
+#include "app/Globals.h"
+#include "bench/BenchGlobals.h"
+#include "families/photometer/PhotometerLink.h"
+#include "logs/GetLogCommands.h"
+
+#include <QtTest>
+
+using namespace Modulo1;
+
+namespace {
+const QString Ack(QChar(6));
+const QString Nak(QChar(21));
+const QString Cr(QChar(13));
+
+QString bytes(std::initializer_list<int> codes)
+{
+    QString s;
+    for (int c : codes)
+        s += QChar(c);
+    return s;
+}
+} // namespace
+
+class TestPhotometerLink : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // A lone ACK leaves nothing in every reader and kind (the sender tries
+    // again); every reply kind but the tag read.
+    void loneAckGivesNothing()
+    {
+        for (int family : {0, 644, 502})
+            for (int kind = 1; kind <= 17; ++kind) {
+                const auto r = CleanReply(ReaderRowOf(family, kind), Ack, false);
+                QVERIFY2(!r || r->isEmpty(), qPrintable(QStringLiteral("family %1 kind %2").arg(family).arg(kind)));
+            }
+    }
+
+    void cleanReply_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("ACK without CR: the last character goes") << 644 << 5 << Ack + "12X" << true << Ack + "12";
+        QTest::newRow("other family, ACK without CR") << 0 << 17 << Ack + "0123 0010 mZ" << true << Ack + "0123 0010 m";
+        QTest::newRow("CR without ACK") << 0 << 2 << "Y944   52" + Cr << true << "Y944   52";
+        QTest::newRow("NAK and CR pass test A") << 644 << 4 << Nak + "?1" + Cr << true << Nak + "?1";
+        QTest::newRow("neither ACK nor CR") << 644 << 5 << "12" << false << "";
+        QTest::newRow("502 text kinds need the CR") << 502 << 5 << Ack + "12X" << false << "";
+        QTest::newRow("502 text kind with CR") << 502 << 5 << Ack + "12" + Cr << true << Ack + "12";
+        QTest::newRow("502 battery takes test A") << 502 << 6 << Ack + "87X" << true << Ack + "87";
+        QTest::newRow("644 record count from the 2nd") << 644 << 9 << Ack + "0012" + Cr << true << "0012";
+        QTest::newRow("644 date: 4 bytes from the 2nd") << 644 << 12 << Ack + bytes({0x20, 0x24, 5, 0x17}) + Cr << true
+                                                        << bytes({0x20, 0x24, 5, 0x17});
+        QTest::newRow("502 date needs the CR") << 502 << 12 << bytes({0x24, 5, 0x17, 0x10, 0x30}) << false << "";
+        QTest::newRow("502 date: the first 7") << 502 << 12 << bytes({0x24, 5, 0x17, 0x10, 0x30, 0x20, 0x20, 13}) << true
+                                               << bytes({0x24, 5, 0x17, 0x10, 0x30, 0x20, 0x20});
+        QTest::newRow("erase: 4 from the 2nd") << 502 << 11 << Ack + "DONE" + Cr << true << "DONE";
+    }
+    void cleanReply()
+    {
+        QFETCH(int, family);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QFETCH(QString, reply);
+        const auto r = CleanReply(ReaderRowOf(family, kind), text, false);
+        QCOMPARE(r.has_value(), accepted);
+        if (accepted)
+            QCOMPARE(*r, reply);
+    }
+
+    // The windows of the readers and which waits let events through.
+    void readerWindows()
+    {
+        for (int kind = 1; kind <= 18; ++kind) {
+            QCOMPARE(ReaderRowOf(0, kind).windowMs, 3000);
+            const bool long644 = kind == 6 || (kind >= 8 && kind <= 16);
+            QCOMPARE(ReaderRowOf(644, kind).windowMs, long644 ? 3000 : 1000);
+            const int w502 = kind == 10 ? 10000 : kind == 11 ? 25000 : kind == 18 ? 20000 : 3000;
+            QCOMPARE(ReaderRowOf(502, kind).windowMs, w502);
+            QCOMPARE(ReaderRowOf(502, kind).yields, kind == 11 || kind == 18);
+            QVERIFY(!ReaderRowOf(644, kind).yields && !ReaderRowOf(0, kind).yields);
+        }
+    }
+
+    void cutAtEnd_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("14 characters, end at 12") << "ABCDEFghijkend" << "ABCDEF";
+        QTest::newRow("8 characters stay") << "AB12 end" << "AB12 end";
+        QTest::newRow("end before the 6th") << "12endXXXXX" << "";
+        QTest::newRow("no end") << "ABCDEFGHIJ" << "ABCDEFGHIJ";
+        QTest::newRow("upper-case END is no marker") << "ABCDEFghijkEND" << "ABCDEFghijkEND";
+    }
+    void cutAtEnd()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, cut);
+        QCOMPARE(CutAtEnd(text), cut);
+    }
+
+    void stripReplyFraming_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stripped");
+        QTest::newRow("NAK alone") << Nak << "";
+        QTest::newRow("NAK and one") << Nak + "A" << "";
+        QTest::newRow("NAK and two") << Nak + "AB" << "B";
+        QTest::newRow("ACK and text") << Ack + "12" << "12";
+        QTest::newRow("empty") << QString() << "";
+        QTest::newRow("plain") << "12" << "12";
+    }
+    void stripReplyFraming()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stripped);
+        QCOMPARE(StripReplyFraming(text), stripped);
+    }
+
+    void extractModelCode_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("program");
+        QTest::newRow("644: characters 3-6") << 644 << "ABCDEFGH12xx" << "CDEF" << 12;
+        QTest::newRow("944: characters 2-5") << 944 << "ABCDEFGH12xx" << "BCDE" << 12;
+        QTest::newRow("502: characters 2-5") << 502 << Ack + "Y502   11" << "Y502" << 11;
+        QTest::newRow("no program number") << 944 << "ABCDEFGHxy" << "BCDE" << 0;
+        QTest::newRow("short reply") << 944 << Ack + "Y9" << "Y9" << 0;
+    }
+    void extractModelCode()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, text);
+        QFETCH(QString, code);
+        QFETCH(int, program);
+        Globals::PhotometerFamily = int16_t(family);
+        YxxProgramNumber = 99;
+        QCOMPARE(ExtractModelCode(text), code);
+        QCOMPARE(YxxProgramNumber, program);
+    }
+
+    void classifiers()
+    {
+        QCOMPARE(ClassifyY644(QString()), 200);
+        QCOMPARE(ClassifyY644(Ack + "Invalid Date"), 201);
+        QCOMPARE(ClassifyY644(Ack + "Invalide Time"), 202);
+        QCOMPARE(ClassifyY644(Ack + "x"), 6);
+        QCOMPARE(ClassifyY644(Nak + "x"), 21);
+        QCOMPARE(ClassifyY644("Invalid Date"), 0);
+        QCOMPARE(ClassifyRQ50277(QString()), std::optional<int>(200));
+        QCOMPARE(ClassifyRQ50277("Invalid Date"), std::optional<int>(201));
+        QCOMPARE(ClassifyRQ50277("x5"), std::optional<int>(6));
+        QCOMPARE(ClassifyRQ50277("END"), std::optional<int>(6));
+        QCOMPARE(ClassifyRQ50277("abc" + Cr + "def"), std::optional<int>(6));
+        // "ABC": no listed character, no CR: the element keeps its code.
+        YxxReplyStatus[10] = 77;
+        ClassifyReplyRQ50277(10, QStringLiteral("ABC"));
+        QCOMPARE(YxxReplyStatus[10], 77);
+        ClassifyReplyRQ50277(10, Ack + "0" + Cr);
+        QCOMPARE(YxxReplyStatus[10], 6);
+    }
+
+    void dateAndTime()
+    {
+        YxxDateTime& e = YxxDateTimes[1];
+        QCOMPARE(DecodeDateTimeY644(1, bytes({0x20, 0x24, 0x05, 0x17})), 0);
+        QVERIFY(e.DateValid);
+        QCOMPARE(e.Year, QStringLiteral("2024"));
+        QCOMPARE(e.Month, QStringLiteral("05"));
+        QCOMPARE(e.Day, QStringLiteral("17"));
+        QCOMPARE(DecodeDateTimeY644(1, bytes({0x19, 0x99, 0x01, 0x01})), 0);
+        QVERIFY(!e.DateValid);
+        QCOMPARE(e.Year, QStringLiteral("0000"));
+        QCOMPARE(e.Month, QStringLiteral("00"));
+        QCOMPARE(e.Day, QStringLiteral("00"));
+
+        QCOMPARE(DecodeDateTimeY644(2, bytes({0x12, 0x34})), 0);
+        QVERIFY(e.TimeValid);
+        QCOMPARE(DecodeDateTimeY644(2, bytes({0x24, 0x00})), 0);
+        QVERIFY(!e.TimeValid);
+        QCOMPARE(e.Hour, QStringLiteral("12"));
+        QCOMPARE(e.Minute, QStringLiteral("34"));
+        // A byte missing stops the decoding.
+        QCOMPARE(DecodeDateTimeY644(1, bytes({0x20, 0x24})), 1);
+        QVERIFY(!e.DateValid);
+
+        QCOMPARE(DecodeDateTimeRQ50277(1, bytes({0x24, 0x12, 0x31, 0x23, 0x59, 0x20, 0x20})), 0);
+        QCOMPARE(e.Year, QStringLiteral("2024"));
+        QCOMPARE(e.Day, QStringLiteral("31"));
+        QCOMPARE(e.Hour, QStringLiteral("23"));
+        QVERIFY(e.DateValid && e.TimeValid);
+    }
+
+    // A reply in two pieces: a pause shorter than the window is one reply,
+    // a longer one ends the read and the rest starts the next.
+    void pieces_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("644, 800 ms < 1000") << "Y644" << 800 << "12" << "";
+        QTest::newRow("644, 1500 ms > 1000") << "Y644" << 1500 << Ack << "2";
+        QTest::newRow("944, 2500 ms < 3000") << "Y944" << 2500 << "12" << "";
+        QTest::newRow("944, 3500 ms > 3000") << "Y944" << 3500 << Ack << "2";
+    }
+    void pieces()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, gap);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        PhotometerBench b(model);
+        b.meter.method = 12;
+        b.meter.pieceGapMs = gap;
+        b.meter.lead = sim::PhotometerMeter::Lead::Ack;
+        b.open();
+        QVERIFY(Exchange(b.port, Kind::Program, QStringLiteral("?PR#"), {0, 1}) > 0);
+        QCOMPARE(StripReplyFraming(CutAtEnd(YxxReply)), first == Ack ? QString() : first);
+        QCOMPARE(YxxReply.startsWith(Ack), true);
+        const int next = ReadReply(b.port);
+        QCOMPARE(YxxReply, second);
+        QCOMPARE(next, int(second.size()));
+    }
+
+    // Five attempts on a silent meter, each with its pause and window.
+    void fiveAttempts()
+    {
+        PhotometerBench b(QStringLiteral("Y644"));
+        b.open();
+        b.meter.faults.silence.times = -1;
+        const qint64 t0 = b.elapsed();
+        QCOMPARE(Exchange(b.port, Kind::Program, QStringLiteral("?PR#")), 0);
+        QCOMPARE(Globals::YxxRetryCount, 5);
+        QCOMPARE(b.meter.commands.count(QStringLiteral("?PR#")), 5);
+        QVERIFY(b.elapsed() - t0 >= 5 * (100 + 1000));
+        b.meter.faults.silence.times = 0;
+        QVERIFY(Exchange(b.port, Kind::Program, QStringLiteral("?PR#")) > 0);
+        QCOMPARE(Globals::YxxRetryCount, 0);
+    }
+
+    // Family 502, kind 9, model "RQ 50277": "0012" CR gives 12 records and
+    // 264 characters to expect.
+    void recordCountRQ50277()
+    {
+        PhotometerBench b(QStringLiteral("RQ 50277"));
+        b.open();
+        b.meter.script(QStringLiteral("?LUR"), QStringLiteral("0012\r"), 1, sim::Meter::Scripted::Raw);
+        QCOMPARE(Exchange(b.port, Kind::LogCount, QStringLiteral("?LUR"), {0, 5, &ReadReplyRQ50277}), 4);
+        QCOMPARE(YxxReply, QStringLiteral("0012"));
+        QCOMPARE(Globals::YxxRecordCount, int16_t(12));
+        QCOMPARE(YxxExpectedLength, 264);
+    }
+
+    // A long Y644 log: 3000 records of 16 characters are expected whole
+    // (beyond 16 bits); a count that is no number gives 0.
+    void recordCountY644()
+    {
+        PhotometerBench b(QStringLiteral("Y644"));
+        b.open();
+        b.meter.script(QStringLiteral("?LUR"), QStringLiteral("\x06" "3000\r"), 1, sim::Meter::Scripted::Raw);
+        b.meter.script(QStringLiteral("?LUR"), QStringLiteral("\x06" "ABCD\r"), 1, sim::Meter::Scripted::Raw);
+        QCOMPARE(Exchange(b.port, Kind::LogCount, QStringLiteral("?LUR")), 4);
+        QCOMPARE(Globals::YxxRecordCount, int16_t(3000));
+        QCOMPARE(YxxExpectedLength, 48000);
+        QCOMPARE(Exchange(b.port, Kind::LogCount, QStringLiteral("?LUR")), 4);
+        QCOMPARE(Globals::YxxRecordCount, int16_t(0));
+        QCOMPARE(YxxExpectedLength, 0);
+    }
+};
+
+QTEST_MAIN(TestPhotometerLink)
+#include "tst_photometerlink.moc"

@@ -1,0 +1,235 @@
+// Photometer samples on the virtual clock against the simulated meter: the
+// reading, the display words, the battery, the method number and the
+// failures that disconnect.
+#include "PhotometerBench.h"
+
+#include "app/Globals.h"
+#include "bench/BenchGlobals.h"
+#include "families/photometer/PhotometerConnect.h"
+#include "families/photometer/PhotometerLink.h"
+#include "families/photometer/PhotometerSample.h"
+
+#include <QtTest>
+
+using namespace Modulo1;
+using platform::ui::Mb::OK;
+
+namespace {
+// The meter connected as the program leaves it after Connect.
+void connectMeter(PhotometerBench& b)
+{
+    ConnectPhotometer(b.port, b.window);
+    QVERIFY(b.port.PortOpen());
+}
+} // namespace
+
+class TestPhotometerSample : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pureRules()
+    {
+        QCOMPARE(DecimalsOfMask(QStringLiteral("0001")), std::optional<int>(0));
+        QCOMPARE(DecimalsOfMask(QStringLiteral("0010")), std::optional<int>(1));
+        QCOMPARE(DecimalsOfMask(QStringLiteral("0100")), std::optional<int>(2));
+        QCOMPARE(DecimalsOfMask(QStringLiteral("1000")), std::optional<int>(3));
+        QCOMPARE(DecimalsOfMask(QStringLiteral("0000")), std::nullopt);
+        QCOMPARE(DecimalsOfMask(QStringLiteral("01x0")), std::nullopt);
+        QCOMPARE(DecimalsOfMask(QStringLiteral("1x01")), std::optional<int>(0));
+        QCOMPARE(UnitOfLetter(QStringLiteral("Y944"), QLatin1Char('m')), std::optional<QString>(QStringLiteral("ppm")));
+        QCOMPARE(UnitOfLetter(QStringLiteral("Y997"), QLatin1Char('m')), std::optional<QString>(QStringLiteral("brix")));
+        QCOMPARE(UnitOfLetter(QStringLiteral("RQ 50277"), QLatin1Char('m')), std::nullopt);
+        QCOMPARE(UnitOfLetter(QStringLiteral("RQ 50277"), QLatin1Char('M')), std::optional<QString>(QStringLiteral("mg/L")));
+        QCOMPARE(UnitOfLetter(QStringLiteral("Y944"), QLatin1Char('M')), std::nullopt);
+        QCOMPARE(DisplayWordFor(3, false, true).word, std::optional<QString>(QStringLiteral("CAL")));
+        QCOMPARE(DisplayWordFor(12, true, false).word, std::optional<QString>(QStringLiteral("-HI-")));
+        QCOMPARE(DisplayWordFor(12, false, false).word, std::optional<QString>(QStringLiteral("L Hi")));
+        for (int code : {-1, 10, 11, 13, 20})
+            QCOMPARE(DisplayWordFor(code, false, false).action, DisplayWord::Failure);
+        QCOMPARE(DisplayWordForRQ50277(22).word, std::optional<QString>(QStringLiteral("-SA-")));
+        QCOMPARE(DisplayWordForRQ50277(7).word, std::optional<QString>(QString()));
+    }
+
+    // "0123", mask "0010", "m": 12.3 ppm, one decimal.
+    void reading_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("cnq");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("12.3 ppm") << "Y944" << "0123 0010 m" << 12.3 << 1 << "ppm";
+        QTest::newRow("negative, 3 decimals") << "Y644" << "-012 1000 h" << -0.012 << 3 << "pH";
+        QTest::newRow("RQ 50277 M") << "RQ 50277" << "0250 0100 M" << 2.5 << 2 << "mg/L";
+        QTest::newRow("RQ 50277 m keeps the unit") << "RQ 50277" << "0250 0100 m" << 2.5 << 2 << "";
+        QTest::newRow("unit letter outside the table") << "YABS" << "0007 0001 q" << 7.0 << 0 << "";
+    }
+    void reading()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, cnq);
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, unit);
+        PhotometerBench b(model);
+        connectMeter(b);
+        b.meter.reading = cnq;
+        b.meter.method = 2;
+        const bool alt = model == QLatin1String("RQ 50277");
+        QCOMPARE(alt ? LogSampleAlt(b.port, b.window) : LogSample(b.port, b.window), int16_t(0));
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+        QVERIFY(qAbs(YxxSampleValue - value) < 1e-9);
+        QCOMPARE(YxxSampleDecimals, decimals);
+        QCOMPARE(YxxSampleUnit, unit);
+        QCOMPARE(YxxSampleMethod, YxxMethods[2].Name);
+        QVERIFY(!YxxBusy);
+        QVERIFY(b.commands().endsWith(QStringLiteral("?PR# ?ERR ?CNQ")));
+    }
+
+    // A mask without "1": dictionary 188, then 25, and the meter is
+    // disconnected.
+    void malformedReading()
+    {
+        PhotometerBench b(QStringLiteral("Y644"));
+        connectMeter(b);
+        b.meter.reading = QStringLiteral("0123 0000 m");
+        b.prompts.answer(OK, PhotometerBench::D(188)).answer(OK, PhotometerBench::D(25));
+        QCOMPARE(LogSample(b.port, b.window), int16_t(2));
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+        QVERIFY(!b.port.PortOpen());
+        QVERIFY(!YxxBusy);
+        QCOMPARE(b.window.status, PhotometerBench::D(32));
+    }
+
+    // Status 5: "----" on the LCD, the result still asked, -32000 stored.
+    void statusFive()
+    {
+        for (const QString& model : {QStringLiteral("Y644"), QStringLiteral("RQ 50277")}) {
+            PhotometerBench b(model);
+            connectMeter(b);
+            b.meter.statuses = {QStringLiteral("5")};
+            const bool alt = model == QLatin1String("RQ 50277");
+            QCOMPARE(alt ? LogSampleAlt(b.port, b.window) : LogSample(b.port, b.window), int16_t(0));
+            QCOMPARE(b.window.lcds[0], QStringLiteral("----"));
+            QCOMPARE(YxxSampleValue, NoValue);
+            QVERIFY(b.commands().endsWith(QStringLiteral("?CNQ")));
+        }
+    }
+
+    // Display words: no reading, the word on LCD(0), result 3.
+    void displayWords_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("lcd0");
+        QTest::addColumn<QString>("um0");
+        QTest::addColumn<QString>("lcd1");   // "method" for the sample's method
+        QTest::newRow("CAP") << "Y944" << "1" << "CAP" << "" << "method";
+        QTest::newRow("Y975 6") << "Y975" << "6" << "100.0" << "%" << "method";
+        QTest::newRow("Y975 3") << "Y975" << "3" << "CAL" << "" << "method";
+        QTest::newRow("family 644 C: the battery") << "Y644" << "C" << "85" << "%" << "bAt";
+        QTest::newRow("family 944 C") << "Y944" << "C" << "" << "unchanged" << "unchanged";
+        QTest::newRow("family 644 <") << "Y644" << "<" << "-HI-" << "" << "method";
+        QTest::newRow("RQ 50277 @") << "RQ 50277" << "@" << "" << "" << "method";
+    }
+    void displayWords()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, status);
+        QFETCH(QString, lcd0);
+        QFETCH(QString, um0);
+        QFETCH(QString, lcd1);
+        PhotometerBench b(model);
+        connectMeter(b);
+        b.meter.statuses = {status};
+        b.meter.battery = 87;
+        b.window.lcds[1] = QStringLiteral("unchanged");
+        b.window.ums[0] = QStringLiteral("unchanged");
+        const bool alt = model == QLatin1String("RQ 50277");
+        QCOMPARE(alt ? LogSampleAlt(b.port, b.window) : LogSample(b.port, b.window), int16_t(3));
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+        QCOMPARE(b.window.lcds[0], lcd0);
+        QCOMPARE(b.window.ums[0], um0);
+        QCOMPARE(b.window.lcds[1], lcd1 == QLatin1String("method") ? YxxSampleMethod : lcd1);
+        QVERIFY(!b.commands().contains(QStringLiteral("?CNQ")));
+        QVERIFY(b.port.PortOpen());
+        QCOMPARE(b.window.status, PhotometerBench::D(31));
+    }
+
+    // "?PR#" equal to the method count is a method; one above it, or no
+    // number, keeps the previous method after dictionary 187.
+    void methodNumber_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("count") << "count" << true;
+        QTest::newRow("count + 1") << "count+1" << false;
+        QTest::newRow("letters") << "AB" << false;
+        QTest::newRow("negative") << "-1" << false;
+    }
+    void methodNumber()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, taken);
+        PhotometerBench b(QStringLiteral("Y641"));
+        b.meter.model = QStringLiteral("Y641");
+        b.meter.index = 3;
+        connectMeter(b);
+        const QString n = reply == QLatin1String("count")     ? QString::number(YxxMethodCount)
+                          : reply == QLatin1String("count+1") ? QString::number(YxxMethodCount + 1)
+                                                              : reply;
+        b.meter.script(QStringLiteral("?PR#"), QStringLiteral("\x06") + n + QStringLiteral("\r"), 1,
+                       sim::Meter::Scripted::Raw);
+        YxxSampleMethod = QStringLiteral("before");
+        if (!taken)
+            b.prompts.answer(OK, PhotometerBench::D(187));
+        QCOMPARE(LogSample(b.port, b.window), int16_t(0));
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+        QCOMPARE(YxxSampleMethod, taken ? YxxMethods[size_t(YxxMethodCount)].Name : QStringLiteral("before"));
+    }
+
+    // A battery answer that is no number: dictionary 189, the sample ends
+    // with the display word and the link stays.
+    void batteryNotANumber()
+    {
+        PhotometerBench b(QStringLiteral("Y644"));
+        connectMeter(b);
+        b.meter.statuses = {QStringLiteral("C")};
+        b.meter.script(QStringLiteral("?BAT"), QStringLiteral("\x06--\r"), 1, sim::Meter::Scripted::Raw);
+        b.prompts.answer(OK, PhotometerBench::D(189));
+        QCOMPARE(LogSample(b.port, b.window), int16_t(3));
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+        QVERIFY(b.port.PortOpen());
+    }
+
+    // Silence in the middle of a sample, a busy link, and the prefix of
+    // family 0 with its "?FWC".
+    void silenceDisconnects()
+    {
+        PhotometerBench b(QStringLiteral("Y944"));
+        connectMeter(b);
+        b.meter.faults.silence.times = -1;
+        b.prompts.answer(OK, PhotometerBench::D(25));
+        QCOMPARE(LogSample(b.port, b.window), int16_t(2));
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+        QVERIFY(!b.port.PortOpen());
+        YxxBusy = true;
+        QCOMPARE(LogSample(b.port, b.window), int16_t(1));
+        YxxBusy = false;
+    }
+
+    void familyZeroAsksFirmware()
+    {
+        PhotometerBench b(QStringLiteral("YABS"));
+        connectMeter(b);
+        QCOMPARE(LogSample(b.port, b.window), int16_t(0));
+        QVERIFY(b.commands().endsWith(QStringLiteral("?FWC ?PR# ?ERR ?CNQ")));
+        // A firmware code of no listed model: 126, then 25.
+        b.meter.model = QStringLiteral("Z000");
+        b.prompts.answer(OK, PhotometerBench::D(126)).answer(OK, PhotometerBench::D(25));
+        QCOMPARE(LogSample(b.port, b.window), int16_t(2));
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+    }
+};
+
+QTEST_MAIN(TestPhotometerSample)
+#include "tst_photometersample.moc"
