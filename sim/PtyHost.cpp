@@ -1,11 +1,15 @@
 #include "sim/PtyHost.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -46,6 +50,31 @@ PtyHost::~PtyHost()
 {
     stop();
     closeMaster();
+    // Only a link that still leads to this pty is removed.
+    if (!m_link.isEmpty() && QFileInfo(m_link).symLinkTarget() == QFileInfo(m_slavePath).absoluteFilePath())
+        ::unlink(QFile::encodeName(m_link).constData());
+}
+
+bool PtyHost::linkAs(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st{};
+    if (::lstat(name.constData(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode)) {
+            m_error = QStringLiteral("%1 exists and is not a symbolic link").arg(path);
+            return false;
+        }
+        if (::unlink(name.constData()) != 0) {
+            m_error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+            return false;
+        }
+    }
+    if (::symlink(QFile::encodeName(m_slavePath).constData(), name.constData()) != 0) {
+        m_error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    m_link = path;
+    return true;
 }
 
 bool PtyHost::open()

@@ -19,6 +19,12 @@ public:
     // Creates the pty; false (with errorText) when the system refuses.
     bool open();
     QString slavePath() const { return m_slavePath; }
+    // Makes path a symbolic link to the pty's device (replacing an earlier
+    // link there), so that the program's [Ports] entry can name a path that
+    // stays the same from one run to the next; the link goes with the host.
+    // False (with errorText) when path is something other than a link, or
+    // the link cannot be made.
+    bool linkAs(const QString& path);
     QString errorText() const { return m_error; }
 
     // Serves until stop is set or the line is cut (blocking).
@@ -38,6 +44,7 @@ private:
     int m_master = -1;
     int m_keepSlave = -1;
     QString m_slavePath;
+    QString m_link;
     QString m_error;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_cut{false};

@@ -85,6 +85,21 @@ void addPortableOptions(QCommandLineParser& p)
                  QStringLiteral("Portable KTXYZ: range marks in samples 2 to 8 of every lot.")});
 }
 
+bool announce(sim::PtyHost& host, const QCommandLineParser& p)
+{
+    QString path = host.slavePath();
+    if (p.isSet(QStringLiteral("link"))) {
+        if (!host.linkAs(p.value(QStringLiteral("link")))) {
+            QTextStream(stderr) << "metersim: cannot make the link: " << host.errorText() << "\n";
+            return false;
+        }
+        path = p.value(QStringLiteral("link"));
+    }
+    std::printf("%s\n", path.toLocal8Bit().constData());
+    std::fflush(stdout);
+    return true;
+}
+
 int runPortable(const QCommandLineParser& p, const std::atomic<bool>& stop)
 {
     QTextStream err(stderr);
@@ -148,8 +163,8 @@ int runPortable(const QCommandLineParser& p, const std::atomic<bool>& stop)
         err << "metersim: cannot create a pty: " << host.errorText() << "\n";
         return 1;
     }
-    std::printf("%s\n", host.slavePath().toLocal8Bit().constData());
-    std::fflush(stdout);
+    if (!announce(host, p))
+        return 1;
     host.run(stop);
     if (!stop)
         err << "metersim: line cut, pty closed\n";

@@ -3,10 +3,16 @@
 #include <atomic>
 
 class QCommandLineParser;
+namespace sim {
+class PtyHost;
+}
 
 namespace metersim {
 // Adds the options of the portable mode.
 void addPortableOptions(QCommandLineParser& parser);
+// Makes the link --link asks for and prints the path the program opens (the
+// link, else the pty); false, with a message, when the link cannot be made.
+bool announce(sim::PtyHost& host, const QCommandLineParser& parser);
 // Serves the portable logger until interrupted; the exit code.
 int runPortable(const QCommandLineParser& parser, const std::atomic<bool>& stop);
 } // namespace metersim

@@ -192,8 +192,8 @@ int serve(sim::Meter& meter, const QCommandLineParser& p)
         err() << "metersim: cannot create a pty: " << host.errorText() << "\n";
         return 1;
     }
-    std::printf("%s\n", host.slavePath().toLocal8Bit().constData());
-    std::fflush(stdout);
+    if (!metersim::announce(host, p))
+        return 1;
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
@@ -349,6 +349,10 @@ int main(int argc, char** argv)
          QStringLiteral("Log memory of N generated records of each record type (RQ 99X, RQ 98X, KTXYZ)."),
          QStringLiteral("n")},
         {QStringLiteral("baud"), QStringLiteral("Line rate used to pace replies."), QStringLiteral("rate"), QStringLiteral("9600")},
+        {QStringLiteral("link"),
+         QStringLiteral("Also serve the meter at this path, a symbolic link to the pty that stays the same "
+                        "from run to run (name it once under [Ports] of 8944.ini)."),
+         QStringLiteral("path")},
         {QStringLiteral("latency"), QStringLiteral("Milliseconds before a reply starts."), QStringLiteral("ms"), QStringLiteral("20")},
         {QStringLiteral("silence"), QStringLiteral("Fault: no reply, for the next N replies (-1 all)."), QStringLiteral("n")},
         {QStringLiteral("delay"), QStringLiteral("Fault: replies late, for the next N replies."), QStringLiteral("n")},

@@ -376,7 +376,10 @@ void Fprinter::LoadPrinter()
         if (!isRQ197X(Globals::CurrentModel))
             MSComm1->setPortOpen(true);
         if (QWidget* statusWindow = app::CreateWindow(QStringLiteral("Fstatus"), nullptr)) {
-            m_mdi->addSubWindow(statusWindow);
+            // The frame takes the window's designed size, so that the rows
+            // show from the start.
+            const QSize designed = statusWindow->size();
+            m_mdi->addSubWindow(statusWindow)->resize(designed);
             statusWindow->setWindowTitle(D(36));
             statusWindow->show();
         }

@@ -89,8 +89,13 @@ void frmStartUp::Form_Load()
     ArkiFunz::InitAppIdentity();
     Globals::IniPath = Globals::AppFolder + QStringLiteral("8944.ini");
 
-    lab_name->setText(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Name"), Globals::IniPath));
-    lab_company->setText(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Company"), Globals::IniPath));
+    // A name or company the setup program never wrote shows empty.
+    auto userText = [](const char* key) {
+        const QString v = ArkiFunz::ReadIni(QStringLiteral("General"), QLatin1String(key), Globals::IniPath);
+        return v == kMissing ? QString() : v;
+    };
+    lab_name->setText(userText("Name"));
+    lab_company->setText(userText("Company"));
 
     QString dictName = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Dictionary"), Globals::IniPath);
     if (dictName == kMissing)

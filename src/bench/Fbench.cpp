@@ -92,7 +92,12 @@ public:
     bool timerEnabled() const override { return m_w.tmr_lcd->isActive(); }
     void enable_timer(bool on) override { m_w.enable_timer(on); }
     bool modelListEnabled() const override { return m_w.cmb_model->isEnabled(); }
-    void setModelListEnabled(bool on) override { m_w.cmb_model->setEnabled(on); }
+    // The model list stays locked while a meter is connected: choosing
+    // another model then would leave the connected meter without readings.
+    void setModelListEnabled(bool on) override
+    {
+        m_w.cmb_model->setEnabled(on && !(m_w.MSComm1 && m_w.MSComm1->PortOpen()));
+    }
     void hideInstInfo() override { m_w.fraInstInfo->setVisible(false); }
     void enableLogCmd() override { m_w.LogCmd->setEnabled(true); }
     void showOperations() override

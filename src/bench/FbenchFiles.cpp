@@ -5,6 +5,7 @@
 #include "families/photometer/PhotometerSheet.h"
 
 #include "app/ArkiFunzFiles.h"
+#include "app/Conversions.h"
 #include "app/Firmware.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
@@ -72,7 +73,16 @@ int16_t CheckWorkbookModel(workbook::Book& book, int16_t mode)
         r = 0;
     }
     if (r != 0) {
-        if (Globals::PortableMode == 1)
+        const bool portable = Globals::PortableMode == 1;
+        // A file of a model this window opens in no mode: choosing its model
+        // would not help, so the message names the model and says so.
+        const QString held = m.trimmed();
+        const bool opensHere = ktxyz.contains(held) || held == QLatin1String("RQ 1977")
+                               || held == QLatin1String("RQ 1979") || bench::IsThermometer(held)
+                               || (!portable && (bench::IsRQ77X(held) || bench::IsRQ98X(held)));
+        if (!opensHere && !held.isEmpty())
+            MsgBox(Util::FormatMessage(D(538), {held}), Mb::OKOnly | Mb::Critical, D(portable ? 240 : 358));
+        else if (portable)
             MsgBox(D(250) + QLatin1Char('\r') + D(251), Mb::OKOnly | Mb::Critical, D(240));
         else
             MsgBox(D(367) + QLatin1Char('\r') + D(368), Mb::OKOnly | Mb::Critical, D(358));
@@ -157,8 +167,15 @@ void Fbench::b_open_Click()
             }
             F1Book2->Read(path);
             const int16_t mode = IsRQ197X(CurrentModel) ? 3 : 1;
-            if (KTXYZCode::CheckWorkbookModel(*F1Book2, mode) == 0)
+            const int16_t check = KTXYZCode::CheckWorkbookModel(*F1Book2, mode);
+            if (check == 0)
                 break;
+            // A model not opened in this mode: the message said so; asking
+            // for another file of it would change nothing.
+            if (check == 255) {
+                defaultPointer();
+                return;
+            }
         }
         F1Book1->Read(path);
         const QString m = F1Book1->TextRC(3, 2);

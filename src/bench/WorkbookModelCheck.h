@@ -11,7 +11,8 @@ namespace KTXYZCode {
 
 // 0 the file suits; -1 a KTXYZ file refused in mode 1 or an RQ197X file in
 // mode 6; -3 a KTXYZ or RQ197X file refused in mode 3; 255 a model not
-// handled in this mode. Every result other than 0 has been reported to the
+// handled in this mode (the message names the file's model when no mode of
+// the window opens it). Every result other than 0 has been reported to the
 // user. For RQ197X files in modes 3 and 6 FileChannelTexts(0) and the first
 // Ion unit are taken from the header by the file's measure kind.
 int16_t CheckWorkbookModel(workbook::Book& book, int16_t mode);

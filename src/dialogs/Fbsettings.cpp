@@ -455,7 +455,7 @@ void Fbsettings::applyOk()
     // Every entry is checked before anything is applied, so a refused entry
     // leaves the settings as they were.
     const std::optional<int32_t> delay = wholeEntry(sdelay->text());
-    if (!delay || *delay < 1 || *delay > kLongestDelay) {
+    if (!delay || *delay < 0 || *delay > kLongestDelay) {
         MsgBox(Text(50), Mb::OKOnly | Mb::Exclamation);
         sdelay->setFocus();
         return;

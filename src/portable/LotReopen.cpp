@@ -189,7 +189,17 @@ void Fprinter::b_open_Click()
             }
             scratch.Read(path);
             const int16_t kind = isRQ197X(m) ? 6 : (m == QLatin1String("KT 640") ? 1 : 3);
-            if (KTXYZCode::CheckWorkbookModel(scratch, kind) != 0)
+            const int16_t check = KTXYZCode::CheckWorkbookModel(scratch, kind);
+            if (check == 255) {
+                // Not a model Open handles here: the message said so.
+                Globals::NoDiscardPrompt = true;
+                closeWindow(*window);
+                Globals::NoDiscardPrompt = false;
+                defaultPointer();
+                moveFocus();
+                return;
+            }
+            if (check != 0)
                 continue;
             if (QWidget* outer = window->subWindow())
                 outer->hide();

@@ -78,6 +78,9 @@ void Fprinter::SetupLotWindow(const portable::LotSelection& lot, QWidget* w)
 {
     workbook::LotWindow& window = lotWindow(w);
     window.setCurrentLotNumber(lot.LotNumber);
+    // The window loads at the first use of its caption: its own caption and
+    // size come first, what is set here after them.
+    window.Load();
     if (isModel({"RQ 53914", "PH 614", "RQ 53964", "RQ 53314", "RQ 53394", "RQ 53374", "RQ 53377", "RQ 53341",
                  "RQ 53347", "RQ 55711", "RQ 53714", "RQ 53784", "RQ 53704", "RQ 53604", "KT 640", "PH 984"}))
         window.setCaption(lot.LotNumber != 0 ? D(20) + QString::number(lot.LotNumber) : D(121));
@@ -108,6 +111,7 @@ void Fprinter::SetupLotWindow53377(const portable::LotSelection& lot, QWidget* w
 {
     auto& window = lotWindow(w);
     window.setCurrentLotNumber(lot.LotNumber);
+    window.Load();
     platform::book::F1Book& sheet = *window.Sheet1;
     const int nch = std::clamp<int>(Globals::PrinterCommands.nch, 0, 4);
     if (lot.LotNumber != 0) {

@@ -14,13 +14,27 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+} // namespace
+
+std::optional<double> MeterNumber(const QString& text)
+{
+    // The meter writes a point whatever the computer's regional settings.
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+namespace {
+
 // A whole number in the text, or nothing.
 std::optional<int> whole(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (!basic::IsNumeric(t))
+    const std::optional<double> number = MeterNumber(text);
+    if (!number)
         return std::nullopt;
-    const double v = basic::CDbl(t);
+    const double v = *number;
     if (std::abs(v) > 32767)
         return std::nullopt;
     return int(basic::RoundHalfEven(v));
@@ -92,9 +106,10 @@ std::optional<double> tenths(const QString& token)
         return std::nullopt;
     QString digits = token;
     digits.remove(digits.size() - 2, 1);
-    if (!basic::IsNumeric(digits))
+    const std::optional<double> v = MeterNumber(digits);
+    if (!v)
         return std::nullopt;
-    return basic::CDbl(digits) / 10;
+    return *v / 10;
 }
 
 } // namespace
@@ -200,8 +215,8 @@ PortableGlpReport GlpReportPortable(const QString& payload, int expiryDays, doub
         double offset = 0;
         if (offsetToken != QLatin1String("N")) {
             if (fullForm) {
-                if (basic::IsNumeric(offsetToken)) {
-                    offset = basic::CDbl(offsetToken);
+                if (const std::optional<double> v = MeterNumber(offsetToken)) {
+                    offset = *v;
                     valueLine(110, basic::Format(offset, QStringLiteral("#0.0")), " mV");
                 }
             } else {
@@ -335,11 +350,12 @@ TurbidityCalibration TurbidityCalibrationReport(const QByteArray& received, bool
         const auto hour = DigitsValue(payload.mid(8, 2));
         const auto minute = DigitsValue(payload.mid(10, 2));
         const QString reading = QString::fromLatin1(payload.mid(12, 5));
-        if (!year || !day || !month || !hour || !minute || *year < 100 || !basic::IsNumeric(reading.trimmed())) {
+        const std::optional<double> number = portable::MeterNumber(reading);
+        if (!year || !day || !month || !hour || !minute || *year < 100 || !number) {
             report.result = 0;
             return report;
         }
-        const double value = basic::CDbl(reading.trimmed());
+        const double value = *number;
         QString shown;
         if (reading.contains(QLatin1Char('.')))
             shown = basic::Format(y791 ? value / 4 : value, QStringLiteral("#0.00"));

@@ -46,6 +46,10 @@ PortableGlpReport GlpReportPortable(const QString& payload, int expiryDays, doub
 // 2 dead, 1 old, 0 good. Bounds strict, computed in double precision.
 int ProbeCondition(double offset, double slope);
 
+// A number as a meter writes it (a point as decimal separator, whatever the
+// regional settings); nothing when the text is no number.
+std::optional<double> MeterNumber(const QString& text);
+
 } // namespace portable
 
 namespace RQ56246 {

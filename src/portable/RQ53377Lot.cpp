@@ -39,6 +39,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <cmath>
 
 namespace RQ53377 {
 
@@ -51,6 +52,15 @@ ChannelValue DecodeValue(uint8_t high, uint8_t low, double m, bool celsius)
     if (celsius && m != 0)
         v = basic::RoundHalfEven((v - 32) * 5 / 9 / m) * m;
     return {true, v};
+}
+
+double SampleTime(double start, double interval, int32_t sample)
+{
+    // Whole seconds: a sum of day fractions drifts below midnight and would
+    // date a sample taken at 00:00 the day before.
+    const qint64 first = std::llround(start * 86400);
+    const qint64 step = std::llround(interval * 86400);
+    return double(first + qint64(sample - 1) * step) / 86400;
 }
 
 LogRecord ParseLogRecord(const QByteArray& record)
@@ -331,14 +341,12 @@ bool Fprinter::GetLot_53377()
     if (!lotZero) {
         window->LotType = 2;
         basic::PassOver([&] { WriteLotRemarks(int(entryIndex), sheet); });
-        double t = entry.StartTime;
         for (int32_t i = 1; i <= kept53377; ++i) {
             Globals::RQ53377Sample& s = Globals::RQ53377Samples[size_t(i)];
             s.InstrID = Globals::RQ53377InstrId;
             s.RecType = 2;
             s.TagId = entry.TagId;
-            writeWhen(i, t);
-            t += entry.Interval;
+            writeWhen(i, RQ53377::SampleTime(entry.StartTime, entry.Interval, i));
             for (int j = 1; j <= nch; ++j) {
                 if (!entry.Channel[size_t(j)])
                     continue;
@@ -382,8 +390,12 @@ bool Fprinter::GetLot_53377()
     window->setToBeSaved(true);
     Globals::NoDiscardPrompt = false;
     restore();
+    // The whole reply arrived: samples past the list's limit were read, and
+    // only the limit left them out.
     if (announced > kept53377)
-        ReportLeftOutSamples(announced - kept53377);
+        platform::ui::MsgBox(Util::FormatMessage(D(537), {QString::number(announced - kept53377),
+                                                          QString::number(Globals::RQ53377SampleCapacity)}),
+                             platform::ui::Mb::OKOnly | platform::ui::Mb::Exclamation);
     (void)saved;
     return true;
 }

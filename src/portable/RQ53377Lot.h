@@ -50,6 +50,10 @@ struct LogRecord {
 };
 LogRecord ParseLogRecord(const QByteArray& record);
 
+// The date serial of sample n (from 1) of a timed lot that starts at start
+// and steps by interval (days), counted in whole seconds.
+double SampleTime(double start, double interval, int32_t sample);
+
 // Byte sum of a reply's body (between STX and ETX) is 0 modulo 256, the
 // reply is at least `expected` bytes long and framed by STX and ETX.
 bool AcceptReply(const QByteArray& reply, int32_t expected);

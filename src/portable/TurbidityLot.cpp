@@ -8,6 +8,8 @@
 #include "app/Trace.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/Regional.h"
+#include "platform/book/CellFormat.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
@@ -125,7 +127,9 @@ bool DownloadTurbidityLot()
         sheet->SetEntryRC(r, 2, basic::FormatDate(basic::TimeSerial(*hour, *minute, 0), QStringLiteral("Short Time")));
         sheet->SetSelection(r, 3, r, 3);
         sheet->SetEnableProtection(false);
-        sheet->SetNumberFormat(cell->format);
+        // The mask is the invariant "0.00" or "###00"; the sheet's setter
+        // takes the regional form a user would type.
+        sheet->SetNumberFormat(platform::book::maskToRegional(cell->format, basic::regional()));
         sheet->SetEntryRC(r, 3, cell->entry);
         if (cell->overRange)
             sheet->SetTextRC(r, 4, D(160));

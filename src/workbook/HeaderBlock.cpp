@@ -2,6 +2,7 @@
 #include "workbook/Workbook.h"
 
 #include "app/Globals.h"
+#include "app/ShellGlobals.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
@@ -11,6 +12,7 @@
 #include "workbook/WorkbookGlobals.h"
 
 #include <QMdiSubWindow>
+#include <algorithm>
 #include <QVariant>
 #include <QWidget>
 
@@ -45,6 +47,24 @@ int currentLotNumber(Book& data)
     return 0;
 }
 
+// The lot directory's entry of a lot. The directory lists the lots from
+// entry 0, so without a lot 0 lot n sits in entry n - 1: the entry is found
+// by its lot number, first among the lots listed now, then among those an
+// earlier read left (a window saved after the disconnect); failing both,
+// the entry whose index is the lot number.
+const Globals::PortableLot* directoryEntryOf(int lotNumber)
+{
+    const int size = int(Globals::PortableLots.size());
+    const int listed = std::clamp<int>(Globals::PortableLotCount, 0, size);
+    for (const int limit : {listed, size})
+        for (int i = 0; i < limit; ++i)
+            if (Globals::PortableLots[size_t(i)].LotNumber == lotNumber)
+                return &Globals::PortableLots[size_t(i)];
+    if (lotNumber >= 0 && lotNumber < size)
+        return &Globals::PortableLots[size_t(lotNumber)];
+    return nullptr;
+}
+
 HeaderInput headerInput(Book& data, bool multiSheet)
 {
     HeaderInput in;
@@ -60,9 +80,9 @@ HeaderInput headerInput(Book& data, bool multiSheet)
     in.checksumState = Globals::ChecksumState;
     if (in.portable) {
         in.lotNumber = currentLotNumber(data);
-        if (in.lotNumber >= 0 && in.lotNumber < int(Globals::PortableLots.size())) {
-            in.lotTag = Globals::PortableLots[in.lotNumber].TagId;
-            in.lotName = Globals::PortableLots[in.lotNumber].LotName;
+        if (const Globals::PortableLot* entry = directoryEntryOf(in.lotNumber)) {
+            in.lotTag = entry->TagId;
+            in.lotName = entry->LotName;
         }
     }
     in.lastRow = data.LastRow();

@@ -223,6 +223,9 @@ void LotWindow::Show()
     }
     attachToSubWindow();
     outer()->show();
+    // A window hidden while its file was read shows with its frame.
+    if (outer() != this)
+        QWidget::show();
     Form_Resize();
 }
 

@@ -2,6 +2,7 @@
 // sheet is given back exactly as it was.
 #include "workbook/Workbook.h"
 
+#include "app/Conversions.h"
 #include "app/Globals.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -9,6 +10,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/CommonDialog.h"
+#include "platform/ui/Prompts.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/HeaderContent.h"
 #include "workbook/WorkbookGlobals.h"
@@ -53,6 +55,14 @@ bool saveButtonDisabled(Book& sheet)
     QWidget* win = FormOf(sheet);
     QWidget* b = win ? win->findChild<QWidget*>(QStringLiteral("b_save")) : nullptr;
     return b && b->testAttribute(Qt::WA_ForceDisabled);
+}
+
+// A print that failed (not one the user cancelled) is reported.
+void reportFailedPrint(const basic::RuntimeError& e)
+{
+    if (e.number() != basic::Err::DialogCancelled)
+        platform::ui::MsgBox(Util::FormatMessage(Dict(539), {e.description()}),
+                             platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
 }
 
 void setFocusOn(Book& sheet)
@@ -263,7 +273,8 @@ void PrintSheet(CommonDialog& dialog, Book& sheet)
     try {
         if (workbook::printBody(dialog, sheet, true))
             workbook::setFocusOn(sheet);
-    } catch (const basic::RuntimeError&) {
+    } catch (const basic::RuntimeError& e) {
+        workbook::reportFailedPrint(e);
         workbook::setFocusOn(sheet);
     }
 }
@@ -286,7 +297,8 @@ void PrintSheet(CommonDialog& dialog, Book& sheet, int16_t n, bool ask)
         sheet.SetSheet(n);
         Globals::PrintDone = false;
         workbook::printBody(dialog, sheet, ask || n == 1);
-    } catch (const basic::RuntimeError&) {
+    } catch (const basic::RuntimeError& e) {
+        workbook::reportFailedPrint(e);
         Globals::PrintDone = true;
     }
 }

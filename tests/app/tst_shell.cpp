@@ -201,8 +201,8 @@ private Q_SLOTS:
         QVERIFY(!w->Unloaded());
         QCOMPARE(w->windowTitle(), Globals::AppProductName + QStringLiteral(" - ") + Globals::AppVersionText);
         QCOMPARE(w->lab_company->text(), QStringLiteral("Water Lab"));
-        QCOMPARE(w->lab_name->text(), dictionary == QLatin1String("<none>") ? QStringLiteral("Boh!")
-                                                                              : QStringLiteral("Ada Lee"));
+        // A name the setup program never wrote (left with Exit Setup) is empty.
+        QCOMPARE(w->lab_name->text(), dictionary == QLatin1String("<none>") ? QString() : QStringLiteral("Ada Lee"));
         if (fromDictionary) {
             QVERIFY(dict(QStringLiteral("Printer"), QStringLiteral("163")) != QLatin1String("Boh!"));
             QCOMPARE(w->Command1->text(), dict(QStringLiteral("Printer"), QStringLiteral("163")));

@@ -1,6 +1,7 @@
 // The bench model choice (with the revert of a refused change) and the Open
 // command: the file's checksum state, the model taken from the file, and a
 // file of a model the bench window does not list.
+#include "app/Conversions.h"
 #include "BenchFixture.h"
 
 #include "app/Globals.h"
@@ -124,14 +125,17 @@ private Q_SLOTS:
         Globals::DictTexts[134] = Globals::DictTexts[150] = QStringLiteral("Mode");
         Globals::DictTexts[286] = QStringLiteral("Log data");
         Globals::DictTexts[367] = QStringLiteral("refused");
+        Globals::DictTexts[538] = QStringLiteral("%v is not opened here");
         platform::book::Workbook book;
         book.SetTextRC(3, 2, model);
         book.SetTextRC(3, 3, c33);
         book.SetTextRC(5, 3, c53);
         book.SetTextRC(5, 1, c51);
         ScriptedPrompts script;
+        // A model the window opens in no mode is named in the message.
         if (result != 0)
-            script.answer(Mb::OK, QStringLiteral("refused"));
+            script.answer(Mb::OK, model == QLatin1String("RQ 5469") ? QStringLiteral("RQ 5469 is not opened here")
+                                                                    : QStringLiteral("refused"));
         QCOMPARE(int(KTXYZCode::CheckWorkbookModel(book, int16_t(mode))), result);
         QVERIFY2(script.finished(), qPrintable(script.report()));
     }
@@ -405,8 +409,8 @@ private Q_SLOTS:
         QCOMPARE(w->status->text(), QString());
     }
 
-    // A file of a model the bench window cannot show is refused by the model
-    // test and the Open dialog comes back.
+    // A file of a model the bench window never opens is refused once, by a
+    // message that names the file's model (not one that asks to select it).
     void openRefusedFile()
     {
         BenchFixture fx;
@@ -414,7 +418,7 @@ private Q_SLOTS:
         ScriptedPrompts script;
         auto w = fx.load();
         const QString path = savedFile(fx, QStringLiteral("RQ 5469"), QStringLiteral("table.XLS"));
-        script.open(path).answer(Mb::OK, D(367)).open(QString());
+        script.open(path).answer(Mb::OK, Util::FormatMessage(D(538), {QStringLiteral("RQ 5469")}));
         w->b_open_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(w->F1Book1->LastRow(), 0);

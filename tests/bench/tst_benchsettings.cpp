@@ -125,6 +125,8 @@ private Q_SLOTS:
         QTest::newRow("25 s rounds to even") << "RQ 5469" << "25" << "1" << 20000 << 1;
         QTest::newRow("15 s rounds to even") << "RQ 5469" << "15" << "0" << 20000 << 1;
         QTest::newRow("1 s is one step") << "RQ 5469" << "1" << "-5" << 10000 << 1;
+        QTest::newRow("0 s is one step") << "RQ 5469" << "0" << "100" << 10000 << 100;
+        QTest::newRow("thermometer 0 s") << "RQ 56867R" << "0" << "100" << 2000 << 100;
         QTest::newRow("3600 s") << "RQ 5469" << "3600" << "300" << 3600000 << 300;
         QTest::newRow("thermometer 5 s") << "RQ 56867R" << "5" << "100" << 4000 << 100;
         QTest::newRow("thermometer 3 s") << "RQ 56867R" << "3" << "100" << 4000 << 100;
@@ -176,14 +178,13 @@ private Q_SLOTS:
         QCOMPARE(fx->ini(QStringLiteral("General"), QStringLiteral("Excel4Format")), QStringLiteral("-1"));
     }
 
-    // A refused entry (no number, a delay of 0 or beyond an hour, a row
+    // A refused entry (no number, a negative delay or one beyond an hour, a row
     // limit beyond the sheet) is named in a message and nothing at all is
     // applied; the dialog stays open until Cancel.
     void refusedChangesNothing_data()
     {
         QTest::addColumn<QString>("delay");
         QTest::addColumn<QString>("samples");
-        QTest::newRow("delay 0") << "0" << "100";
         QTest::newRow("delay 3601") << "3601" << "100";
         QTest::newRow("delay empty") << "" << "100";
         QTest::newRow("delay text") << "ab" << "100";

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QPrinterInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -232,7 +233,8 @@ private Q_SLOTS:
         QVERIFY(r.selection);
         QVERIFY(r.allowSelection);
         QVERIFY(!r.allowPageRange);
-        QVERIFY(!r.allowPrintToFile);
+        // The flags refuse print to file, unless no printer is installed.
+        QCOMPARE(r.allowPrintToFile, QPrinterInfo::availablePrinters().isEmpty());
         QVERIFY(r.landscape);
         // The user switched to the whole sheet: the Selection bit is gone.
         QCOMPARE(dlg.Flags & Cdl::PDSelection, 0);

@@ -19,9 +19,11 @@
 #include "portable/KTXYZPortable.h"
 #include "portable/StatusWindows.h"
 #include "workbook/Flot79X.h"
+#include "workbook/WorkbookGlobals.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -252,6 +254,43 @@ private Q_SLOTS:
         QVERIFY(sheet.TextRC(4, 3).isEmpty());
         QVERIFY(f->b_getlot->isEnabled());
         QCOMPARE(f->status->text(), D(37));
+    }
+
+    // A saved lot opens again through Open after the disconnect: verified,
+    // in a window that shows its sheet and its buttons, with the lot's rows.
+    void savedLotReopens()
+    {
+        ScriptedPrompts script;
+        Fprinter* f = connectedWith(QStringLiteral("KT 734"), entry(7, 3, 1));
+        QVERIFY(f);
+        getLot(f, 1, QStringLiteral("MLP007"), framed(lotPayload(7, 1, 3, 3)));
+        QCOMPARE(OpenWindows<Flot79X>().size(), 1);
+        Flot79X* saved = OpenWindows<Flot79X>().first();
+        const QString file = fx.folder() + QStringLiteral("/lot7.xls");
+        script.save(file);
+        saved->b_save->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        f->b_connect->click();
+        QVERIFY(!Globals::PortableConnected);
+        Globals::ChecksumState = 0;
+        script.open(file);
+        f->b_open_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::ChecksumState, int16_t(1));
+        Flot79X* back = nullptr;
+        for (Flot79X* w : OpenWindows<Flot79X>())
+            if (w != saved)
+                back = w;
+        QVERIFY(back);
+        QVERIFY(back->subWindow());
+        QVERIFY(!back->isHidden());
+        for (QWidget* shown : {static_cast<QWidget*>(back->Sheet1), static_cast<QWidget*>(back->b_save),
+                               static_cast<QWidget*>(back->b_print), static_cast<QWidget*>(back->b_discard)}) {
+            QVERIFY2(shown->isVisibleTo(back->subWindow()), qPrintable(shown->objectName()));
+            QVERIFY2(!shown->geometry().isEmpty(), qPrintable(shown->objectName()));
+        }
+        const int last = back->Sheet1->LastRow();
+        QCOMPARE(back->Sheet1->TextRC(last, 2), saved->Sheet1->TextRC(3, 2));
     }
 
     // A payload holding CAN is asked for again, at most three times more.

@@ -2,6 +2,7 @@
 // S, the sample encodings), the dispatch's tries, and the generic download
 // against the portable-logger simulator on an in-process line.
 #include "app/ArkiFunzFiles.h"
+#include "app/Conversions.h"
 #include "platform/basic/Number.h"
 #include "app/IniFiles.h"
 #include "dialogs/DialogGlobals.h"
@@ -30,6 +31,7 @@
 #include "workbook/Flot.h"
 #include "workbook/Flot53377.h"
 #include "workbook/Services.h"
+#include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "PortableFixture.h"
 
@@ -612,6 +614,110 @@ private Q_SLOTS:
         Globals::MeasDbFile.clear();
     }
 
+    // What the download gives the lot window before it shows survives the
+    // window's loading: "Lot2" (not "Lot - 2"), entry 121 for lot 0, and
+    // the RQ 53377's timed lots 7,890 twips wide.
+    void lotWindowCaption_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("lot0");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("width");
+        QTest::newRow("RQ 53347 lot 2") << "RQ 53347" << 0 << 2 << 20 << "2" << 0;
+        QTest::newRow("PH 614 lot 0") << "PH 614" << 4 << 1 << 121 << "" << 0;
+        QTest::newRow("RQ 53377 lot 2") << "RQ 53377" << 0 << 2 << 20 << "2" << 7890;
+        QTest::newRow("RQ 53377 lot 0") << "RQ 53377" << 3 << 1 << 121 << "" << 0;
+    }
+    void lotWindowCaption()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, lot0);
+        QFETCH(int, row);
+        QFETCH(int, entry);
+        QFETCH(QString, number);
+        QFETCH(int, width);
+        ScriptedPrompts script;
+        Globals::MeasDbFile = fx.folder() + QStringLiteral("/caption.mdb");
+        Fprinter* f = connectedWith(model, [lot0](sim::PortableMeter& m) {
+            m.lot0Samples = lot0;
+            m.lots = {lotOf(1, 4, QStringLiteral("1")), lotOf(2, 5, QStringLiteral("1"))};
+        });
+        QVERIFY2(f, qPrintable(script.report()));
+        chooseRow(row);
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QList<workbook::LotWindow*> windows;
+        for (Flot* w : OpenWindows<Flot>())
+            windows << w;
+        for (Flot53377* w : OpenWindows<Flot53377>())
+            windows << w;
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.first()->Caption(), D(entry) + number);
+        if (width)
+            QVERIFY2(std::abs(windows.first()->WidthTwips() - width) <= 15,
+                     qPrintable(QString::number(windows.first()->WidthTwips())));
+        Globals::MeasDbFile.clear();
+    }
+
+    // A lot 0 longer than the samples list: its samples all arrived and the
+    // message says that the limit left the last ones out.
+    void rq53377LotZeroOverLimit()
+    {
+        ScriptedPrompts script;
+        Globals::MeasDbFile = fx.folder() + QStringLiteral("/limit.mdb");
+        Fprinter* f = connectedWith(QStringLiteral("RQ 53377"), [](sim::PortableMeter& m) {
+            m.lot0Samples = Globals::RQ53377SampleCapacity + 2;
+            m.lots = {lotOf(1, 7, QStringLiteral("1"))};
+        });
+        QVERIFY2(f, qPrintable(script.report()));
+        chooseRow(1);
+        script.answer(Mb::OK, Util::FormatMessage(D(537), {QStringLiteral("2"), QString::number(Globals::RQ53377SampleCapacity)}));
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        const QList<Flot53377*> windows = OpenWindows<Flot53377>();
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.first()->Sheet1->LastRow(), Globals::RQ53377SampleCapacity);
+        Globals::MeasDbFile.clear();
+    }
+
+    // A meter without a lot 0 lists lot 1 in entry 0: the saved header holds
+    // lot 1's tag, and the sample taken at midnight (10:30 + 162 steps of
+    // 5 minutes) is dated the new day in the logger database.
+    void rq53377LotOneWithoutLotZero()
+    {
+        ScriptedPrompts script;
+        Globals::MeasDbFile = fx.folder() + QStringLiteral("/midnight.mdb");
+        Fprinter* f = connectedWith(QStringLiteral("RQ 53377"), [](sim::PortableMeter& m) {
+            m.lot0Samples = 0;
+            m.lots = {lotOf(1, 170, QStringLiteral("1")), lotOf(2, 8, QStringLiteral("1"))};
+        });
+        QVERIFY2(f, qPrintable(script.report()));
+        QCOMPARE(Globals::PortableLots[0].LotNumber, int16_t(1));
+        QVERIFY(Globals::PortableLots[0].TagId != Globals::PortableLots[1].TagId);
+        chooseRow(1);
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        const QList<Flot53377*> windows = OpenWindows<Flot53377>();
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(int(windows.first()->CurrentLotNumber()), 1);
+        platform::book::Workbook header;
+        ArkiFunz::BuildSheetHeader(*windows.first()->Sheet1, header);
+        QVERIFY2(header.TextRC(5, 3).trimmed().endsWith(Globals::PortableLots[0].TagId.trimmed()),
+                 qPrintable(header.TextRC(5, 3)));
+
+        platform::db::Database db = platform::db::Database::open(Globals::MeasDbFile);
+        platform::db::Recordset rs =
+            db.openQuery(QStringLiteral("SELECT \"Date\", \"Time\" FROM \"53377\" ORDER BY rowid LIMIT 2 OFFSET 161"));
+        QStringList got;
+        for (; !rs.eof(); rs.MoveNext())
+            got << rs.value(0).toString() + QLatin1Char('|') + rs.value(1).toString();
+        QCOMPARE(got, QStringList({QStringLiteral("2026-12-13|2026-12-13 23:55:00"),
+                                   QStringLiteral("2026-12-14|2026-12-14 00:00:00")}));
+        Globals::MeasDbFile.clear();
+    }
+
     // The RQ 53377 transfer moves the status panel's percentage while the lot
     // arrives: from 0 up, each whole percentage once, 100 at the end, and
     // the panel's caption back afterwards.
@@ -731,6 +837,50 @@ private Q_SLOTS:
         QVERIFY(f->b_getlot->isEnabled());
     }
 
+    // Lots of the models Open does not handle are refused once, by a
+    // message that names the file's model; no window stays for them.
+    void refusedLotFiles_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("lot0");
+        QTest::newRow("RQ 53377") << "RQ 53377" << 0;
+        QTest::newRow("PH 614") << "PH 614" << 0;
+        QTest::newRow("RQ 501144") << "RQ 501144" << 0;
+    }
+    void refusedLotFiles()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, lot0);
+        ScriptedPrompts script;
+        Globals::MeasDbFile = fx.folder() + QStringLiteral("/refused.mdb");
+        Fprinter* f = connectedWith(model, [lot0](sim::PortableMeter& m) {
+            m.lot0Samples = lot0;
+            m.lots = {lotOf(1, 4, QStringLiteral("1"))};
+        });
+        QVERIFY2(f, qPrintable(script.report()));
+        chooseRow(1);
+        f->b_getlot->click();
+        QList<workbook::LotWindow*> windows;
+        for (Flot* w : OpenWindows<Flot>())
+            windows << w;
+        for (Flot53377* w : OpenWindows<Flot53377>())
+            windows << w;
+        QCOMPARE(windows.size(), 1);
+        const QString saved = fx.folder() + QStringLiteral("/refused.xls");
+        script.save(saved);
+        windows.first()->b_save->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        f->b_connect->click();
+        QVERIFY(!Globals::PortableConnected);
+        script.open(saved).answer(Mb::OK, Util::FormatMessage(D(538), {model}));
+        f->b_open_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(OpenWindows<Flot>().size() + OpenWindows<Flot53377>().size(), 1);
+        QVERIFY(f->b_open->isEnabled());
+        Globals::MeasDbFile.clear();
+    }
+
     // A saved lot opens again only for the models the portable Open
     // handles; an altered RQ 1979 workbook is not reported as valid.
     void reopenAlteredRQ1979()
@@ -748,8 +898,8 @@ private Q_SLOTS:
         QVERIFY2(script.finished(), qPrintable(script.report()));
         f->b_connect->click();
 
-        // The generic workbook is refused by the model check; Cancel ends.
-        script.open(saved).answer(Mb::OK, D(250)).open(QString());
+        // The generic workbook is refused once, by a message naming its model.
+        script.open(saved).answer(Mb::OK, Util::FormatMessage(D(538), {QStringLiteral("RQ 566644")}));
         f->b_open_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

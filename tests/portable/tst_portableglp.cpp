@@ -4,9 +4,11 @@
 #include "app/Globals.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/Regional.h"
 #include "portable/PortableFrame.h"
 #include "portable/PortableGlp.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace portable;
@@ -41,6 +43,7 @@ class PortableGlpTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { Globals::DecimalSep = QStringLiteral("."); }
+
 
     void par53704()
     {
@@ -242,6 +245,46 @@ private Q_SLOTS:
         QCOMPARE(cell->format, format);
         QCOMPARE(cell->overRange, overRange);
         QVERIFY(!RQ56246::TurbidityReadingCell(QStringLiteral("1x"), y791));
+    }
+
+    // A meter writes a point whatever the regional settings: under a decimal
+    // comma its numbers are read with the point and shown with the comma.
+    void meterTextsUnderDecimalComma_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("absent");
+        QTest::newRow("RQ 53704 offset") << "full" << " \t-12,3 mV" << "Dead pH probe";
+        QTest::newRow("RQ 53704 slope") << "full" << " \t57,5 mV/pH" << "Old pH probe";
+        QTest::newRow("short form offset") << "short" << " \t-12,3 mV" << "Dead pH probe";
+        QTest::newRow("Y 791 point 2") << "Y 791" << ": 2,60" << "260";
+        QTest::newRow("RQ 56246-77 point 2") << "RQ 56246-77" << ": 10,40" << "1040";
+    }
+    void meterTextsUnderDecimalComma()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, shown);
+        QFETCH(QString, absent);
+        const basic::RegionalSettings saved = basic::regional();
+        const auto restore = qScopeGuard([&] {
+            basic::regional() = saved;
+            Globals::DecimalSep = QStringLiteral(".");
+        });
+        basic::regional().sDecimal = QStringLiteral(",");
+        basic::regional().sThousand = QStringLiteral(".");
+        Globals::DecimalSep = QStringLiteral(",");
+        const double meterDate = basic::DateSerial(2026, 3, 15);
+        const QByteArray turbidity =
+            record("20261012103012500") + record("20261012103010.40") + record("20261012103000000");
+        QString report;
+        if (source == "full")
+            report = GlpReportPortable("1 95 010326 1030 -12.3 57.5 4.01 7.00 0", 30, meterDate, true, dict).text;
+        else if (source == "short")
+            report = GlpReportPortable("1 010326 1030 -12.3 57.5 N N 0", 30, meterDate, false, dict).text;
+        else
+            report = RQ56246::TurbidityCalibrationReport(turbidity, source == "Y 791", dict).text;
+        QVERIFY2(report.contains(shown), qPrintable(report));
+        QVERIFY2(!report.contains(absent), qPrintable(report));
     }
 
     // The three calibration points, taken from the end.

@@ -10,6 +10,7 @@
 #include "app/ShellGlobals.h"
 #include "app/StartUpWindow.h"
 #include "app/WindowCatalog.h"
+#include "platform/basic/Regional.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/MSComm.h"
@@ -44,6 +45,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 #include <QUuid>
 #include <memory>
 
@@ -169,19 +171,31 @@ private Q_SLOTS:
 
     // Get Lot of the turbidity meters: the record received last in row 1;
     // a damaged frame closes the window without a question; a short lot
-    // makes no window.
+    // makes no window. The two-decimal mask stays one under a decimal comma.
     void turbidityLot_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("whole lot") << "";
-        QTest::newRow("check byte") << "check";
-        QTest::newRow("short") << "short";
+        QTest::addColumn<QString>("decimal");
+        QTest::newRow("whole lot") << "" << ".";
+        QTest::newRow("whole lot, decimal comma") << "" << ",";
+        QTest::newRow("check byte") << "check" << ".";
+        QTest::newRow("short") << "short" << ".";
     }
     void turbidityLot()
     {
         QFETCH(QString, fault);
+        QFETCH(QString, decimal);
         ScriptedPrompts script;
         Fprinter* f = fx.portable(QStringLiteral("Y 791"));
+        const basic::RegionalSettings regional = basic::regional();
+        const QString decimalSep = Globals::DecimalSep;
+        const auto restore = qScopeGuard([&] {
+            basic::regional() = regional;
+            Globals::DecimalSep = decimalSep;
+        });
+        basic::regional().sDecimal = decimal;
+        basic::regional().sThousand = decimal == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(",");
+        Globals::DecimalSep = decimal;
         fx.meter->sampleCount = 3;
         fx.meter->readings = {"0.37", "62", "1001"};
         f->b_connect->click();
@@ -221,6 +235,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->TextRC(1, 4), D(160));
         QCOMPARE(sheet->EntryRC(2, 3), QStringLiteral("15"));
         QCOMPARE(sheet->EntryRC(3, 3), QStringLiteral("0.09"));
+        QCOMPARE(sheet->TextRC(3, 3), QStringLiteral("0") + decimal + QStringLiteral("09"));
         QCOMPARE(sheet->EntryRC(3, 2), QStringLiteral("10:00:00"));
         QCOMPARE(sheet->EntryRC(1, 2), QStringLiteral("10:02:00"));
         QVERIFY(lot->ToBeSaved() != 0);
@@ -237,6 +252,10 @@ private Q_SLOTS:
         QVERIFY(status);
         QWidget* frame = status->parentWidget();
         QVERIFY(frame);
+        // It opens at its designed size (6,495 x 2,670 twips), its rows in view.
+        QVERIFY2(frame->width() >= platform::ui::twipsToPixelsX(6495, frame) - 1, qPrintable(QString::number(frame->width())));
+        QVERIFY2(frame->height() >= platform::ui::twipsToPixelsY(2670, frame) - 1, qPrintable(QString::number(frame->height())));
+        QVERIFY(status->FB1Sts->height() > platform::ui::twipsToPixelsY(1000, frame));
         // No close box for the user.
         QVERIFY(!frame->windowFlags().testFlag(Qt::WindowCloseButtonHint));
         frame->resize(platform::ui::twipsToPixelsX(500, frame), platform::ui::twipsToPixelsY(500, frame));

@@ -9,7 +9,10 @@
 
 #include "MeterSimFixture.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace platform::comm;
@@ -91,6 +94,45 @@ private Q_SLOTS:
         tool.terminate();
         QVERIFY(tool.waitForFinished(10000));
         QCOMPARE(tool.exitCode(), 0);
+    }
+
+    // --link serves the meter at a path that stays the same from run to
+    // run: each run points the link at its new pty, and takes it away at its
+    // end; a path that is not a link is left alone.
+    void metersimLink()
+    {
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("meter"));
+        for (int run = 0; run < 2; ++run) {
+            QProcess tool;
+            tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"),
+                       {"--prefix", "35", "--cmd", "1=PH?", "--reading", "1=6.86", "--link", link});
+            QVERIFY(tool.waitForStarted());
+            QVERIFY(tool.waitForReadyRead(10000));
+            QCOMPARE(QString::fromLocal8Bit(tool.readLine()).trimmed(), link);
+            QVERIFY(QFileInfo(link).symLinkTarget().startsWith(QLatin1String("/dev/")));
+            g_com1 = link;
+            MSComm port;
+            port.setSettings(QStringLiteral("9600,n,8,1"));
+            port.setPortOpen(true);
+            QCOMPARE(exchange(port, QStringLiteral("PH?")), QByteArray("6.86\r"));
+            port.setPortOpen(false);
+            tool.terminate();
+            QVERIFY(tool.waitForFinished(10000));
+            QVERIFY(!QFileInfo(link).isSymLink());
+            if (run == 0) {
+                // A link a killed run left behind is replaced.
+                QVERIFY(QFile::link(QStringLiteral("/dev/null"), link));
+            }
+        }
+        QFile plain(link);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QProcess refused;
+        refused.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"), {"--link", link});
+        QVERIFY(refused.waitForFinished(10000));
+        QCOMPARE(refused.exitCode(), 1);
+        QVERIFY(QFileInfo(link).isFile());
     }
 
     void metersimLineCut()

@@ -3,10 +3,12 @@
 
 #include "app/Globals.h"
 #include "platform/ui/Prompts.h"
+#include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QFile>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -85,7 +87,8 @@ private Q_SLOTS:
             // Whole-sheet choice preselected for a single cell, no print to file.
             [&] {
                 QVERIFY(!r.selection);
-                QVERIFY(!r.allowPrintToFile);
+                // Print to file only where no printer is installed.
+                QCOMPARE(r.allowPrintToFile, QPrinterInfo::availablePrinters().isEmpty());
                 QVERIFY(!r.allowPageRange);
                 QVERIFY(r.landscape);
                 // One empty row below the data, then the block from row 6;
@@ -131,6 +134,21 @@ private Q_SLOTS:
         QCOMPARE(prompts.dialogs, 1);
         QCOMPARE(sheetEntries(*bench.book1), before);
         QVERIFY(!F1Book::ClipboardHasData());
+    }
+
+    // A print the printer refuses is reported, and the sheet is given back.
+    void failedPrintIsReported()
+    {
+        FakeBench bench;
+        fillReadings(*bench.book1, 3);
+        const QStringList before = sheetEntries(*bench.book1);
+        ScriptedPrompts script;
+        PrintDialogAnswer missing;
+        missing.printerName = QStringLiteral("8944 printer that does not exist");
+        script.print(missing).answer(Mb::OK, QStringLiteral("D539"));
+        ArkiFunz::PrintSheetWithHeader(bench.dialog, *bench.book1, *bench.book2);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(sheetEntries(*bench.book1), before);
     }
 
     // A selection reaching below the data is cut at the last data row, so the

@@ -5,8 +5,10 @@
 #include "bench/link/BenchLink.h"
 #include "bench/link/RQ98XOld.h"
 #include "bench/link/RQ99X.h"
+#include "bench/TwipsBox.h"
 #include "platform/basic/Basic.h"
 #include "platform/ui/Prompts.h"
+#include "platform/ui/Twips.h"
 #include "workbook/Services.h"
 
 #include <QLabel>
@@ -41,6 +43,8 @@ public:
         BenchView& v = m_link.view();
         v.placeInstInfo(false);
         v.setVisible(Control::b_LOG_Download, true);
+        // An autolog stopped earlier with another model may have greyed it.
+        v.setEnabled(Control::b_LOG_Download, true);
         v.setVisible(Control::fraInstInfo, true);
         v.setVisible(Control::lblInstInfo, true);
     }
@@ -74,8 +78,20 @@ QString QLabelInstInfo::instInfoCaption() const
 
 void QLabelInstInfo::setInstInfoCaption(const QString& caption)
 {
-    if (m_label)
-        m_label->setText(caption);
+    if (!m_label)
+        return;
+    m_label->setText(caption);
+    // The label grows to hold every line of its text, as captions grow to
+    // their width, and its frame with it.
+    const double need = platform::ui::pixelsToTwipsY(m_label->sizeHint().height(), m_label);
+    if (need <= bench::tw::height(m_label))
+        return;
+    bench::tw::setHeight(m_label, need);
+    if (QWidget* frame = m_label->parentWidget()) {
+        const double bottom = bench::tw::top(m_label) + need + 90;
+        if (bottom > bench::tw::height(frame))
+            bench::tw::setHeight(frame, bottom);
+    }
 }
 
 void RegisterRQ99XProcedures(Link& link, InstInfoLabel& label)

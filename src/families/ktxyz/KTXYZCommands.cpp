@@ -54,7 +54,8 @@ QString RequestCommand(Request request, int16_t mode)
     case Request::Do:
         return QStringLiteral("RDO");
     case Request::Ph:
-        if (mode == 1)
+        // Mode 0 is pH at 0.001: the meter answers it like mode 1.
+        if (mode == 0 || mode == 1)
             return QStringLiteral("RPH");
         if (mode == 3 || mode == 4)
             return QStringLiteral("RMV");

@@ -275,6 +275,8 @@ int16_t request(Request kind)
 
     pointer.reset();
     if (CommErrorState == 7 && app::isModel({"RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734", "KT 754"})) {
+        // The link stays up: the status panel gives back what it showed.
+        view.putmsg(kept);
         MsgBox(D(423), Mb::OKOnly + Mb::Exclamation);
         return 1;
     }

@@ -60,6 +60,23 @@ struct ReReadScope {
     ReReadScope& operator=(const ReReadScope&) = delete;
 };
 
+// Gives LastSample.Reply back the reading once a re-read has replaced it with
+// the meter's calibration or parameter answer, so that a later decode of the
+// same reading (the row's refresh) shows the reading and not that answer. A
+// re-read that takes a new sample keeps the new one.
+struct ReadingKept {
+    QString reading = Globals::LastSample.Reply;
+    bool newSample = false;
+    ReadingKept() = default;
+    ReadingKept(const ReadingKept&) = delete;
+    ReadingKept& operator=(const ReadingKept&) = delete;
+    ~ReadingKept()
+    {
+        if (!newSample)
+            Globals::LastSample.Reply = reading;
+    }
+};
+
 bool mayReRead()
 {
     return Globals::AllowReRead && g_reReadDepth == 0;
@@ -238,6 +255,7 @@ void decodeOneDigit(const OneDigitStyle& st)
         if (ReadingMode & 8) {
             if (mayReRead()) {
                 ReReadScope scope;
+                ReadingKept kept;
                 if (BenchCommand(QStringLiteral("GLP")) != -1)
                     return;
                 ResetGLPData();
@@ -376,6 +394,7 @@ bool parameterReRead()
 {
     using namespace Globals;
     ReReadScope scope;
+    ReadingKept kept;
     if (BenchCommand(QStringLiteral("INF")) != -1)
         return true;
     ResetInstrumentInfo();
@@ -395,6 +414,7 @@ bool parameterReRead()
         GlpReportKT734();
         return true;
     }
+    kept.newSample = true;
     RequestSampleRAS();
     return false;
 }
@@ -418,6 +438,7 @@ void calibrationReRead()
 {
     using namespace Globals;
     ReReadScope scope;
+    ReadingKept kept;
     if (BenchCommand(QStringLiteral("INF")) != -1)
         return;
     for (const CalibrationReRead& row : CalibrationReReads) {
@@ -427,6 +448,7 @@ void calibrationReRead()
         if (row.decode(LastSample.Reply) == 0) {
             GlpReport();
         } else {
+            kept.newSample = true;
             takeSample();
             row.otherwise();
         }
@@ -598,13 +620,16 @@ void LcdRefreshKT754()
         }
         if ((flags & 2) && mayReRead()) {
             ReReadScope scope;
+            ReadingKept kept;
             if (BenchCommand(QStringLiteral("INF")) != -1)
                 return;
             ResetGLPData();
-            if (Numeric::DecodeGlpRecord(LastSample.Reply) == 0)
+            if (Numeric::DecodeGlpRecord(LastSample.Reply) == 0) {
                 DisplayParametersPhTds();
-            else
+            } else {
+                kept.newSample = true;
                 RequestSampleRAS();
+            }
         }
     });
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace platform::ui {
 
@@ -75,7 +76,10 @@ void CommonDialog::ShowPrinter()
     request.allowSelection = !(Flags & Cdl::PDNoSelection);
     request.selection = Flags & Cdl::PDSelection;
     request.allowPageRange = !(Flags & Cdl::PDNoPageNums);
-    request.allowPrintToFile = !(Flags & (Cdl::PDDisablePrintToFile | Cdl::PDHidePrintToFile));
+    // Without a printer, a PDF file is the one way to print: it is offered
+    // whatever the flags say.
+    request.allowPrintToFile = !(Flags & (Cdl::PDDisablePrintToFile | Cdl::PDHidePrintToFile))
+                               || QPrinterInfo::availablePrinters().isEmpty();
     request.printerName = PrinterName;
     request.parent = Owner;
     const std::optional<PrintDialogAnswer> answer = prompts().printDialog(request);

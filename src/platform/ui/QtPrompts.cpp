@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QDir>
 
 namespace platform::ui {
 
@@ -145,6 +148,12 @@ std::optional<PrintDialogAnswer> QtPrompts::printDialog(const PrintDialogRequest
         printer.setPrinterName(request.printerName);
     printer.setCopyCount(std::max(1, request.copies));
     printer.setPageOrientation(request.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // No printer installed: the dialog opens on printing to a PDF file.
+    if (request.allowPrintToFile && QPrinterInfo::availablePrinters().isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(
+            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("print.pdf")));
+    }
     QPrintDialog dialog(&printer, request.parent ? request.parent : QApplication::activeWindow());
     QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
     options.setFlag(QAbstractPrintDialog::PrintSelection, request.allowSelection);

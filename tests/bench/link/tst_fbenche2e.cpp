@@ -3,6 +3,7 @@
 // workbook; the link installed in the window's slots as the program does.
 #include "BenchFixture.h"
 
+#include "app/Conversions.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
 #include "app/InstanceMutex.h"
@@ -23,6 +24,7 @@
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -102,6 +104,18 @@ private Q_SLOTS:
             Globals::ChecksumState = 1;
             Modulo1::VerifySheetChecksum(opened, buffer);
             QCOMPARE(Globals::ChecksumState, int16_t(1));
+
+            // Open while connected: the sheet is cleared, the table-driven
+            // file is refused once by a message naming its model, and the
+            // model list stays locked while the meter is connected.
+            script.answer(platform::ui::Mb::Yes, D(64))
+                .answer(platform::ui::Mb::No, D(28))
+                .open(path)
+                .answer(platform::ui::Mb::OK, Util::FormatMessage(D(538), {QStringLiteral("PH 647")}));
+            w.b_open_Click();
+            QVERIFY2(script.finished(), qPrintable(script.report()));
+            QVERIFY(w.MSComm1->PortOpen());
+            QVERIFY(!w.cmb_model->isEnabled());
 
             QTest::keyClick(w.b_connect, Qt::Key_Space);
             QVERIFY(w.MSComm1->PortOpen());

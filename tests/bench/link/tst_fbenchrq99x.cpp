@@ -58,6 +58,13 @@ private Q_SLOTS:
             w.show();
             QCOMPARE(Globals::CurrentModel.trimmed(), QStringLiteral("RQ 997"));
 
+            // An autolog stopped earlier in the run with a table-driven model
+            // greyed LOG Download; the RQ 99X connect gives it back.
+            Globals::CurrentModel = QStringLiteral("PH 647");
+            w.autolog_stop();
+            Globals::CurrentModel = QStringLiteral("RQ 997");
+            QVERIFY(!w.b_LOG_Download->isEnabled());
+
             // Connect: wake-up, identification, setup and calibration.
             w.b_connect->click();
             QVERIFY2(script.asked().isEmpty(), qPrintable(script.report()));
@@ -71,6 +78,11 @@ private Q_SLOTS:
             QVERIFY(w.fraInstInfo->isVisible());
             QVERIFY(w.lblInstInfo->isVisible());
             QVERIFY(w.b_LOG_Download->isVisible());
+            QVERIFY(w.b_LOG_Download->isEnabled());
+            // Every line of the information shows: the label is as high as
+            // its text and lies inside its frame.
+            QVERIFY(w.lblInstInfo->height() >= w.lblInstInfo->sizeHint().height());
+            QVERIFY(w.fraInstInfo->rect().contains(w.lblInstInfo->geometry()));
             const QStringList lines = w.lblInstInfo->text().split(QStringLiteral("\r\n"));
             QCOMPARE(lines.first(), D(110) + QStringLiteral(":  RQ 997"));
             QVERIFY(lines.contains(D(85) + QStringLiteral(":  4.00")));

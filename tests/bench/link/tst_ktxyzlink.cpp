@@ -285,6 +285,7 @@ private Q_SLOTS:
         QTest::newRow("RQ 779 RAS") << "RQ 779" << 1 << 1 << "RAS" << 1;
         QTest::newRow("RQ 797 RAS") << "RQ 797" << 1 << 1 << "RAS" << 1;
         QTest::newRow("KT 704 pH") << "KT 704" << 1 << 1 << "RPH" << 1;
+        QTest::newRow("KT 704 pH 0.001") << "KT 704" << 0 << 0 << "RPH" << 0;
         QTest::newRow("KT 704 told the mode by W") << "KT 704" << 1 << 5 << "RPH RIS" << 5;
         QTest::newRow("KT 704 mV") << "KT 704" << 4 << 4 << "RMV" << 4;
         QTest::newRow("KT 724 TDS") << "KT 724" << 7 << 7 << "RTD" << 7;
@@ -385,6 +386,7 @@ private Q_SLOTS:
             b.prompts.answer(Mb::OK, message);
         Globals::AutologOn = true;
         Globals::CommErrorState = 7;   // left by an earlier exchange
+        const QString statusBefore = b.view.status;
         const int16_t r = b.link.get_sample();
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
         QCOMPARE(int(r), result);
@@ -399,6 +401,9 @@ private Q_SLOTS:
         QVERIFY(!Globals::ReadingRequestBusy);
         if (result == 2)
             QCOMPARE(b.view.connectCaption, D(3));
+        // A link kept after "Err7" shows its status again, not "Reading...".
+        if (result == 1)
+            QCOMPARE(b.view.status, statusBefore);
     }
 
     void requestEdges()
@@ -416,16 +421,6 @@ private Q_SLOTS:
             QVERIFY(b.meter.commands.isEmpty());
             QVERIFY(b.view.statusHistory.isEmpty());
             Globals::ReadingRequestBusy = false;
-        }
-        // KT 704 in mode 0: nothing is sent, twelve tries wait out.
-        {
-            KtBench b(QStringLiteral("KT 704"));
-            b.open();
-            Globals::ReadingMode = 0;
-            b.prompts.answer(Mb::OK, D(25));
-            QCOMPARE(int(KTXYZCode::RequestSamplePh()), 2);
-            QVERIFY(b.meter.commands.isEmpty());
-            QVERIFY(b.clock->now() - b.start >= 12 * 1500);
         }
         // A reply in pieces is gathered across several reads.
         {
@@ -711,6 +706,11 @@ private Q_SLOTS:
             QCOMPARE(b.view.lcds[1], QStringLiteral("25.0"));
         }
         QCOMPARE(b.commands(), QStringLiteral("MDR PAR GLP RAS RAS RAS GLP"));
+        // The row's refresh in the same period decodes the reading again, not
+        // the calibration answer the re-read brought.
+        KTXYZCode::LcdRefreshRQ779();
+        QCOMPARE(b.view.lcds[0], QStringLiteral("7.012"));
+        QCOMPARE(b.view.lcds[1], QStringLiteral("25.0"));
         b.link.b_connect_Click();
         QVERIFY(!b.view.port.PortOpen());
         QCOMPARE(b.view.lcds[0], QStringLiteral("----"));

@@ -102,7 +102,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("commands");   // modes -1, 0 .. 10
         QTest::newRow("RQ 779") << "RQ 779" << "RAS RAS RAS RAS RAS RAS RAS RAS RAS RAS RAS RAS";
-        QTest::newRow("KT 704") << "KT 704" << "- - RPH - RMV RMV RIS - - - - -";
+        QTest::newRow("KT 704") << "KT 704" << "- RPH RPH - RMV RMV RIS - - - - -";
         QTest::newRow("KT 724") << "KT 724" << "REC REC REC REC REC REC REC REC RTD RNC REC REC";
         QTest::newRow("KT 734") << "KT 734" << "RPH RPH RPH RPH RMV RMV RPH REC RTD RNC RPH RPH";
         QTest::newRow("KT 754") << " KT 754 " << "RDO RDO RDO RDO RDO RDO RDO RDO RDO RDO RDO RDO";
