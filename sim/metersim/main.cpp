@@ -6,6 +6,7 @@
 //   metersim --portable --db build/bin/instr.mdb --model "RQ 53377"
 //   metersim --family ktxyz --model "RQ 779" --script RAS=Err7 --mode-at 3=2
 //   metersim --family ktxyz --model "KT 734" --log 200 --script "LDEC005=Err6"
+//   metersim --family thermometer --model "RQ 56869R" --frame-at "5=KT2RH  99.9F T1  70.0 T2  71.5  "
 //
 // The model decides the framing as the program's bench link does: replies of
 // the STX models (the RQ 99X, the RQ 98X, the KTXYZ meters) and the RQ 988
@@ -26,6 +27,7 @@
 #include "sim/PtyHost.h"
 #include "sim/RQ99XMeter.h"
 #include "sim/metersim/PortableMode.h"
+#include "sim/metersim/ThermometerMode.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -295,6 +297,7 @@ int main(int argc, char** argv)
     p.addOptions(options);
     metersim::addPortableOptions(p);
     p.addOptions(ktxyzOptions());
+    metersim::addThermometerOptions(p);
     p.process(app);
     if (p.isSet(QStringLiteral("portable"))) {
         std::signal(SIGINT, onSignal);
@@ -303,6 +306,11 @@ int main(int argc, char** argv)
     }
     if (p.value(QStringLiteral("family")) == QLatin1String("ktxyz"))
         return serveKtxyz(p);
+    if (p.value(QStringLiteral("family")) == QLatin1String("thermometer")) {
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        return metersim::runThermometer(p, g_stop);
+    }
 
     sim::BenchRow row;
     row.Model = p.value(QStringLiteral("model"));

@@ -2,6 +2,7 @@
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 
 #include "app/Firmware.h"
+#include "families/rq56xyz/RQ56XYZ.h"
 #include "app/Globals.h"
 #include "app/ModelText.h"
 #include "bench/BenchGlobals.h"
@@ -162,6 +163,12 @@ void BuildSheetLayout(Workbook& book, const SheetLayout& layout)
     PassOver([&] { book.SetSheet(finalSheet); });
 }
 
+void BuildLiveSheet(Workbook& book, const LayoutSheet& sheet, int viewScale)
+{
+    PassOver([&] { book.SetViewScale(viewScale); });
+    buildSheet(book, sheet, StateTitles{});
+}
+
 void SetLiveSheetLayout()
 {
     const QString m = Globals::CurrentModel.trimmed();
@@ -175,7 +182,7 @@ void SetLiveSheetLayout()
         workbook::CallProcedure(QStringLiteral("RQ197X.InitIonUnitNames"));
     } else if (m == QLatin1String("RQ 56867R") || m == QLatin1String("RQ 56887R")
                || m == QLatin1String("RQ 56869R") || m == QLatin1String("RQ 56889R")) {
-        workbook::family::ThermometerSetSheetHeadings(m);
+        RQ56XYZ::SetSheetHeadings(m);
     }
 }
 
