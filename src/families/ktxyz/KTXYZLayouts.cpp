@@ -2,10 +2,10 @@
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 
 #include "app/Firmware.h"
-#include "families/rq56xyz/RQ56XYZ.h"
 #include "app/Globals.h"
 #include "app/ModelText.h"
 #include "bench/BenchGlobals.h"
+#include "families/rq56xyz/RQ56XYZ.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"

@@ -5,6 +5,7 @@
 // xlrd: header block in A1:T14, data from row 21, checksum in (9,2)), gets
 // its live sheet back, and opens the file again with the checksum verified.
 #include "BenchFixture.h"
+#include "CaptionCheck.h"
 #include "MeterSimFixture.h"
 
 #include "app/Globals.h"
@@ -94,6 +95,10 @@ private Q_SLOTS:
                  qPrintable(w.ThermoLcd[0]->text()));
         QCOMPARE(w.ThermoUM[0]->text(), Globals::DictTexts[181]);
         QCOMPARE(w.ProbeTypeLabel->text(), QStringLiteral("K"));
+        // The panel as the user sees it: no caption cut.
+        const QStringList cut = CutCaptions(w.ThermoSSPanel);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+        SaveScreenshot(w.ThermoSSPanel, QStringLiteral("thermometer-panel-") + QString(model).remove(u' '));
 
         // Autolog rows, then a Log Sample row.
         Globals::AutologPeriod = 1;
