@@ -8,6 +8,7 @@
 //   metersim --family ktxyz --model "KT 734" --log 200 --script "LDEC005=Err6"
 //   metersim --family rq988 --mode-at 4=3 --glp-changed-at 6 --script RAS=ERR
 //   metersim --family photometer --model Y644 --status 0,1 --cnq "0123 0010 m"
+//   metersim --family thermometer --model "RQ 56869R" --frame-at "5=KT2RH  99.9F T1  70.0 T2  71.5  "
 //
 // The model decides the framing as the program's bench link does: replies of
 // the STX models (the RQ 99X, the RQ 98X, the KTXYZ meters) and the RQ 988
@@ -30,6 +31,7 @@
 #include "sim/RQ99XMeter.h"
 #include "sim/metersim/PhotometerMode.h"
 #include "sim/metersim/PortableMode.h"
+#include "sim/metersim/ThermometerMode.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -368,6 +370,7 @@ int main(int argc, char** argv)
     metersim::addPhotometerOptions(p);
     p.addOptions(ktxyzOptions());
     p.addOptions(rq988Options());
+    metersim::addThermometerOptions(p);
     p.process(app);
     if (p.isSet(QStringLiteral("portable"))) {
         std::signal(SIGINT, onSignal);
@@ -382,6 +385,11 @@ int main(int argc, char** argv)
         const std::unique_ptr<sim::Meter> meter = metersim::makePhotometer(p);
         applyFaults(*meter, p);
         return serve(*meter, p);
+    }
+    if (p.value(QStringLiteral("family")) == QLatin1String("thermometer")) {
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        return metersim::runThermometer(p, g_stop);
     }
 
     sim::BenchRow row;

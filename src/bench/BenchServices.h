@@ -12,8 +12,6 @@
 //   KTXYZCode.LcdRefreshRQ776, .LcdRefreshKT7X4,
 //   .LcdRefreshKT754                                  void()
 //   RQ197X.LcdRefresh                                 void(int channel)
-//   RQ56XYZ.TakeFrame, .TakeFrame2, .LcdRefresh       void()
-//   RQ56XYZ.ParseReading                              bool()
 //   TZ944477.TurbidityAutologTick                     void(bench::Fbench&)
 //   RQ556XX.BenchLcdTick                              void(bench::Fbench&)
 // Autolog, Log Sample, the turbidity watchdog and exit

@@ -241,7 +241,53 @@ void Fbench::buildControls()
     tw::place(RQ79XMsgLabel, 120, 780, 5250, 240);
     RQ79XMsgLabel->hide();
     ThermoSSPanel = makePanel(this, "ThermoSSPanel");
+    ThermoSSPanel->setStyleSheet(QStringLiteral("QFrame#ThermoSSPanel { background: #3a3d3f; }"
+                                                "QLabel { color: #e6e6e6; background: transparent; }"
+                                                "QLabel#ThermoLcd_0 { color: #7cf05a; }"));
     tw::place(ThermoSSPanel, 0, kPanelTop, kLcdWidth, kLcdHeight);
+    {
+        QFont value(QStringLiteral("DejaVu Sans Mono"));
+        value.setStyleHint(QFont::Monospace);
+        value.setBold(true);
+        auto label = [&](const QString& name, const QString& caption, double points, bool bold,
+                         Qt::Alignment align) {
+            auto* l = new QLabel(caption, ThermoSSPanel);
+            l->setObjectName(name);
+            QFont f = value;
+            f.setPointSizeF(points);
+            f.setBold(bold);
+            l->setFont(f);
+            l->setAlignment(align | Qt::AlignVCenter);
+            return l;
+        };
+        for (int i = 0; i < 3; ++i) {
+            ThermoLcd[size_t(i)] = label(QStringLiteral("ThermoLcd_%1").arg(i), QStringLiteral("----"),
+                                         i == 0 ? 22 : 13, true, Qt::AlignRight);
+            platform::ui::KeepDesignWidth(ThermoLcd[size_t(i)]);
+            ThermoUM[size_t(i)] = label(QStringLiteral("ThermoUM_%1").arg(i), QString(), i == 0 ? 13 : 10, false,
+                                        Qt::AlignLeft);
+        }
+        Msg1Label = label(QStringLiteral("Msg1Label"), QString(), 10, true, Qt::AlignLeft);
+        AvgMsgLabel = label(QStringLiteral("AvgMsgLabel"), QString(), 9, true, Qt::AlignLeft);
+        HoldMsgLabel = label(QStringLiteral("HoldMsgLabel"), QString(), 9, true, Qt::AlignLeft);
+        ProbeTypeLabel = label(QStringLiteral("ProbeTypeLabel"), QString(), 10, true, Qt::AlignRight);
+        T1MsgLabel = label(QStringLiteral("T1MsgLabel"), QString(), 9, false, Qt::AlignLeft);
+        T2MsgLabel = label(QStringLiteral("T2MsgLabel"), QString(), 9, false, Qt::AlignLeft);
+        // A status line on top, the main value below it, the two small
+        // values with their labels in a row at the bottom.
+        tw::place(Msg1Label, 120, 45, 1000, 300);
+        tw::place(AvgMsgLabel, 1200, 45, 1900, 300);
+        tw::place(HoldMsgLabel, 3150, 45, 1200, 300);
+        tw::place(ProbeTypeLabel, 4400, 45, 1000, 300);
+        tw::place(ThermoLcd[0], 120, 345, 3600, 690);
+        tw::place(ThermoUM[0], 3810, 345, 1560, 690);
+        for (int i = 1; i < 3; ++i) {
+            const double left = 120 + (i - 1) * 2700.0;
+            tw::place(i == 1 ? T1MsgLabel : T2MsgLabel, left, 1095, 450, 480);
+            tw::place(ThermoLcd[size_t(i)], left + 450, 1095, 1500, 480);
+            tw::place(ThermoUM[size_t(i)], left + 1980, 1095, 600, 480);
+        }
+    }
     ThermoSSPanel->hide();
     for (int i = 0; i < 2; ++i) {
         RQ197XLCDPanel[size_t(i)] = makePanel(this, i == 0 ? "RQ197XLCDPanel_0" : "RQ197XLCDPanel_1");

@@ -56,7 +56,15 @@ public:
     std::array<QLabel*, 4> LCD{};
     std::array<QLabel*, 4> um{};
     QLabel* RQ79XMsgLabel = nullptr;               // warning of the KT 7X4 group
-    QFrame* ThermoSSPanel = nullptr;
+    QFrame* ThermoSSPanel = nullptr;               // LCD panel of the thermometers
+    std::array<QLabel*, 3> ThermoLcd{};            // main value, second and third value
+    std::array<QLabel*, 3> ThermoUM{};             // their units
+    QLabel* Msg1Label = nullptr;                   // what the main value is
+    QLabel* AvgMsgLabel = nullptr;                 // REL / AVG
+    QLabel* HoldMsgLabel = nullptr;                // HOLD / MEM REC
+    QLabel* T1MsgLabel = nullptr;                  // label of the second value
+    QLabel* T2MsgLabel = nullptr;                  // label of the third value
+    QLabel* ProbeTypeLabel = nullptr;
     std::array<QFrame*, 2> RQ197XLCDPanel{};
     QFrame* SSPanel2 = nullptr;                    // frame of F1Book1
     QFrame* SSPanel3 = nullptr;                    // bottom strip

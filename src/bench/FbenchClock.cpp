@@ -13,6 +13,7 @@
 #include "bench/BenchServices.h"
 #include "bench/ModelGroups.h"
 #include "families/ktxyz/KTXYZLink.h"
+#include "families/rq56xyz/RQ56XYZ.h"
 #include "families/ktxyz/KTXYZReadings.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
@@ -88,8 +89,10 @@ void Fbench::tmr_lcd_Timer()
                 Bench_TimerUpdate();
         } else if (IsThermometer1(model) || IsThermometer2(model)) {
             if (RQ56XYZConnected) {
-                workbook::CallProcedure(IsThermometer1(model) ? QStringLiteral("RQ56XYZ.TakeFrame")
-                                                              : QStringLiteral("RQ56XYZ.TakeFrame2"));
+                if (IsThermometer1(model))
+                    RQ56XYZ::TakeFrame();
+                else
+                    RQ56XYZ::TakeFrame2();
                 Bench_TimerUpdate();
             }
         } else {
@@ -127,7 +130,7 @@ void Fbench::paintReading()
         decode();
     };
     if (model == QLatin1String("RQ 53869_NOT_USED_NOW")) {
-        workbook::CallProcedure(QStringLiteral("RQ56XYZ.LcdRefresh"));
+        RQ56XYZ::LcdRefresh();
     } else if (model == QLatin1String("RQ 779")) {
         FlagRaised raised(AllowReRead);
         KTXYZCode::LcdRefreshRQ779();
@@ -146,8 +149,8 @@ void Fbench::paintReading()
         if (model == QLatin1String("RQ 1979"))
             workbook::CallProcedure<int>(QStringLiteral("RQ197X.LcdRefresh"), 2);
     } else if (IsThermometer(model)) {
-        if (workbook::CallFunction<bool>(QStringLiteral("RQ56XYZ.ParseReading"), false))
-            workbook::CallProcedure(QStringLiteral("RQ56XYZ.LcdRefresh"));
+        if (RQ56XYZ::ParseReading())
+            RQ56XYZ::LcdRefresh();
     } else {
         lcd_refresh();
     }

@@ -3,6 +3,7 @@
 #include "workbook/Services.h"
 
 #include "families/photometer/PhotometerModels.h"
+#include "families/rq56xyz/RQ56XYZ.h"
 
 namespace workbook::family {
 
@@ -20,7 +21,7 @@ int16_t saver(const QString& name, CommonDialog& d, Book& a, Book& b)
 
 int16_t RQ988SaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return saver(RQ988SaveName, d, a, b); }
 int16_t RQ197XSaveWorkbook(CommonDialog& d, Book& a, Book& b) { return saver(RQ197XSaveName, d, a, b); }
-int16_t ThermometerSaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return saver(ThermometerSaveName, d, a, b); }
+int16_t ThermometerSaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return RQ56XYZ::SaveSheetsAsXls(d, a, b); }
 
 void SetupTurbiditySheet() { proc(TurbiditySheetName); }
 void RQ556XXSetupColumns(Book& book) { CallProcedure<Book&>(RQ556XXColumnsName, book); }
@@ -38,9 +39,7 @@ void ShowLotsPopupMenu(int button) { CallProcedure<int>(LotsPopupName, std::move
 
 void ThermometerSetSheetHeadings(const QString& trimmedModel)
 {
-    QString suffix = trimmedModel;
-    suffix.remove(QLatin1Char(' '));
-    proc(QStringLiteral("RQ56XYZ.SetSheetHeadings_") + suffix);
+    RQ56XYZ::SetSheetHeadings(trimmedModel);
 }
 
 } // namespace workbook::family

@@ -16,7 +16,6 @@ using platform::ui::CommonDialog;
 // Names and signatures.
 inline const QString RQ988SaveName = QStringLiteral("RQ988Code.SaveSheetsAsXls");                   // int16_t(CommonDialog&, Book&, Book&)
 inline const QString RQ197XSaveName = QStringLiteral("RQ197X.SaveWorkbook");                        // int16_t(CommonDialog&, Book&, Book&)
-inline const QString ThermometerSaveName = QStringLiteral("RQ56XYZ.SaveSheetsAsXls");               // int16_t(CommonDialog&, Book&, Book&)
 inline const QString TurbiditySheetName = QStringLiteral("TZ944477.SetupTurbiditySheet");           // void()
 inline const QString RQ556XXColumnsName = QStringLiteral("RQ556XX.SetupColumns");                   // void(Book&)
 inline const QString RQ197XLcdPanelName = QStringLiteral("RQ197X.LayoutLcdPanel");                  // void()
@@ -24,7 +23,6 @@ inline const QString RQ988CheckColumnName = QStringLiteral("RQ988Code.CheckSheet
 inline const QString ThermometerPlotRowName = QStringLiteral("RQ56XYZ.PlotFillRow");                // void(Book&, int32_t)
 inline const QString TimeSeriesRowName = QStringLiteral("Modulo2.AddTimeSeriesRow");                // void(Book&, int32_t)
 inline const QString LotsPopupName = QStringLiteral("RQ50277.ShowLotsPopupMenu");                   // void(int)
-// "RQ56XYZ.SetSheetHeadings_RQ56867R" and the three others: void()
 
 // The family savers answer -1 saved, 0 cancelled, 99 failed; 99 also when
 // the saver is not available.

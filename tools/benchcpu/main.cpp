@@ -11,13 +11,17 @@
 //   benchcpu [--db build/bin/instr.mdb] [--model "PH 647"] [--period 10000] [--seconds 60]
 //   benchcpu --family ktxyz --model "RQ 779"
 //   benchcpu --family rq988 --model "RQ 988"
+//   benchcpu --family thermometer --model "RQ 56869R"
 //
 // With --family ktxyz the meter is a KTXYZ meter: the connect handshake, then
 // the family's live-reading request and decoder at every period (no rows:
 // the family's row writers come later). Boxes of procedures not built yet
 // are answered at once and counted. With --family rq988 the meter is an
 // RQ 988: its connect handshake, then its reading request and decoder (no
-// rows: its row writer comes later).
+// rows: its row writer comes later). With --family thermometer the meter is
+// a thermometer that sends its display unasked every second at 1200 baud:
+// the listening connect, the port's receive events, the 60 ms tick that cuts
+// frames, and at every period the parse, the LCD panel and a row.
 //
 // On the development machine: PH 647 with a reading every 10 s for 60 s took
 // 5.7 ms of CPU in 60.2 s (0.0095 %); RQ 50984 with a reading every second
@@ -27,11 +31,16 @@
 // 10.5 s (0.23 %, two boxes of its decoder still to come in every reading).
 // RQ 988: a reading every 10 s for 60 s took 26.5 ms of CPU in 60.3 s
 // (0.044 %, sanitizer build).
+// Thermometer: RQ 56869R (two probes, a burst every second), parsed, painted
+// and logged every 2 s for 10 s, 128.8 ms of CPU in 10.0 s (1.3 %, sanitizer
+// build on a loaded machine; the 60 ms tick that cuts frames runs throughout).
 #include "ToolKit.h"
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
+#include "bench/ModelGroups.h"
 #include "bench/link/BenchCommands.h"
 #include "bench/link/BenchLink.h"
+#include "families/rq56xyz/RQ56XYZ.h"
 #include "platform/book/Workbook.h"
 #include "platform/comm/MSComm.h"
 #include "sim/BenchTableMeter.h"
@@ -39,6 +48,7 @@
 #include "sim/KTXYZMeter.h"
 #include "sim/PtyHost.h"
 #include "sim/RQ988Meter.h"
+#include "sim/ThermometerMeter.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QCommandLineParser>
@@ -93,6 +103,9 @@ public:
     int16_t ClearSheetBeforeLogDownload(bool) override { return 1; }
     void intesta_foglio() override {}
     void unloadForm(const QString&) override {}
+    // The thermometer panel.
+    std::array<QString, RQ56XYZ::LabelCount> thermo;
+    void setThermoLabel(int label, const QString& c) override { thermo[size_t(label)] = c; }
 };
 
 } // namespace
@@ -112,7 +125,7 @@ int main(int argc, char** argv)
         {QStringLiteral("period"), QStringLiteral("Milliseconds between live readings."), QStringLiteral("ms"),
          QStringLiteral("10000")},
         {QStringLiteral("seconds"), QStringLiteral("Length of the session."), QStringLiteral("s"), QStringLiteral("60")},
-        {QStringLiteral("family"), QStringLiteral("Meter family: table (default), ktxyz or rq988."),
+        {QStringLiteral("family"), QStringLiteral("Meter family: table (default), ktxyz, rq988 or thermometer."),
          QStringLiteral("name"), QStringLiteral("table")},
     });
     p.process(app);
@@ -145,10 +158,13 @@ int main(int argc, char** argv)
     const bool rq988 = p.value(QStringLiteral("family")) == QLatin1String("rq988");
     sim::RQ988Meter rq988Meter;
     rq988Meter.cmdprefix = row->cmdprefix;
+    const bool thermometer = p.value(QStringLiteral("family")) == QLatin1String("thermometer");
+    sim::ThermometerMeter thermometerMeter(model);
     sim::Meter& meter = ktxyz ? static_cast<sim::Meter&>(ktxyzMeter)
                       : rq988 ? static_cast<sim::Meter&>(rq988Meter)
+                      : thermometer ? static_cast<sim::Meter&>(thermometerMeter)
                               : tableMeter;
-    sim::PtyHost host(meter, 9600);
+    sim::PtyHost host(meter, thermometer ? 1200 : 9600);
     if (!host.open()) {
         std::fprintf(stderr, "benchcpu: %s\n", qPrintable(host.errorText()));
         return 1;
@@ -163,7 +179,9 @@ int main(int argc, char** argv)
     Globals::CurrentModel = model;
     Globals::AppPath = folder;
     Globals::MaxSamples = 32000;
+    Globals::SheetTable[1].MaxRows = 32000;
     benchlink::Link link(view);
+    QObject::connect(&view.port, &platform::comm::MSComm::OnComm, &view.port, [&link] { link.MSComm1_OnComm(); });
     sim::HeadlessWorkbookSide workbookSide(view.book, view.timer);
     tools::AnsweringPrompts prompts("benchcpu");
     link.b_connect_Click();
@@ -178,7 +196,28 @@ int main(int argc, char** argv)
     int readings = 0, failures = 0;
     QEventLoop loop;
     QTimer clock;
+    // The thermometers' 60 ms tick cuts the newest frame out of what the
+    // receive events gathered.
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!Globals::RQ56XYZConnected)
+            return;
+        if (bench::IsThermometer2(model))
+            RQ56XYZ::TakeFrame2();
+        else
+            RQ56XYZ::TakeFrame();
+    });
     QObject::connect(&clock, &QTimer::timeout, [&] {
+        if (thermometer) {
+            if (RQ56XYZ::ParseReading(link)) {
+                ++readings;
+                RQ56XYZ::LcdRefresh(link);
+                link.sheet_refresh();
+            } else {
+                ++failures;
+            }
+            return;
+        }
         if (link.get_sample() == 0) {
             ++readings;
             link.lcd_refresh();
@@ -190,19 +229,23 @@ int main(int argc, char** argv)
     });
     const tools::Measure session = tools::measure([&] {
         clock.start(period);
+        if (thermometer)
+            tick.start(60);
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
         loop.exec();
         clock.stop();
+        tick.stop();
     });
     const double wall = session.wall;
     const double cpu = session.cpu;
 
-    const QString lastLcd = view.lcds[0] + QLatin1Char(' ') + view.ums[0];
+    const QString lastLcd = thermometer ? view.thermo[RQ56XYZ::ThermoLcd0] + QLatin1Char(' ') + view.thermo[RQ56XYZ::ThermoUM0]
+                                        : view.lcds[0] + QLatin1Char(' ') + view.ums[0];
     link.b_connect_Click();
     Globals::CloseInstrWorkspace();
     host.stop();
     std::printf("model %s, a reading every %d ms, %d readings (%d failed), %d rows\n", qPrintable(model), period,
-                readings, failures, int(Globals::SheetRow));
+                readings, failures, int(thermometer ? Globals::SheetTable[1].CurRow : Globals::SheetRow));
     std::printf("last LCD: %s\n", qPrintable(lastLcd));
     if (!prompts.texts.isEmpty())
         std::printf("%d message boxes answered\n", int(prompts.texts.size()));

@@ -16,6 +16,7 @@
 #include "bench/link/SetupParsers.h"
 #include "bench/link/SheetModes.h"
 #include "families/ktxyz/KTXYZLink.h"
+#include "families/rq56xyz/RQ56XYZ.h"
 #include "families/ktxyz/KTXYZLiveRows.h"
 #include "families/ktxyz/KTXYZReadings.h"
 #include "families/photometer/PhotometerConnect.h"
@@ -520,7 +521,7 @@ void Link::lcd_clear()
     else if (m == QLatin1String("RQ 1979"))
         CallProcedure(QStringLiteral("RQ197X.LcdClear"));
     else if (bench::IsThermometer(m))
-        CallProcedure(QStringLiteral("RQ56XYZ.LcdClear"));
+        RQ56XYZ::LcdClear(*this);
     else {
         applyPaint(ClearGeneric(Globals::BenchCommands));
         m_view.refreshLcd(0);
@@ -670,7 +671,7 @@ void Link::sheet_refresh()
         CallProcedure(QStringLiteral("RQ197X.AppendReading"), int16_t(2));
         selectRow = false;
     } else if (bench::IsThermometer(m)) {
-        CallProcedure(QStringLiteral("RQ56XYZ.AppendReading") + QString(m).remove(QLatin1Char(' ')));
+        RQ56XYZ::AppendReading(*this);
         selectRow = false;
     } else {
         ++SheetRow;
@@ -853,9 +854,9 @@ void Link::bench_connect()
         } else if (m == QLatin1String("RQ 50984") || m == QLatin1String("RQ 50914")) {
             failed = Format50984Params();
         } else if (IsOneOf(m, {"RQ 56867R", "RQ 56887R"})) {
-            failed = step("RQ56XYZ.BenchConnectOneProbe");
+            failed = RQ56XYZ::BenchConnectOneProbe(*this) != 0;
         } else if (IsOneOf(m, {"RQ 56869R", "RQ 56889R"})) {
-            failed = step("RQ56XYZ.BenchConnectTwoProbes");
+            failed = RQ56XYZ::BenchConnectTwoProbes(*this) != 0;
         } else if (IsOneOf(m, {"QSB 644", "QSB 647"})) {
             failed = FormatQSBParams();
         } else if (IsOneOf(m, {"PH 644", "PH 647", "PH 649"})) {

@@ -9,17 +9,17 @@
 // The KTXYZ family's requests, handshakes, RQ 779 decoder, LCD clears and
 // live row writers it calls directly (families/ktxyz/KTXYZLink.h), and so the
 // RQ 988's transaction, handshake, reading decoder, layouts and save prompts
-// (families/rq988/RQ988Code.h). The procedures of other
+// (families/rq988/RQ988Code.h) and the thermometers' connects, LCD clear and
+// rows (families/rq56xyz/RQ56XYZ.h). The procedures of other
 // families it calls by name, with the signature each family provides (see
 // workbook/Services.h); a name nobody provides tells the user that the
 // function is not available yet:
-//   int16_t()  RQ197X.BenchConnect; RQ56XYZ.BenchConnectOneProbe, .BenchConnectTwoProbes
+//   int16_t()  RQ197X.BenchConnect
 //   int16_t(int16_t)  RQ197X.GetSample (channel)
 //   bool()     Fbench.FormatRQ99XParams (True: failed)
 //   void()     KTXYZCode.LcdRefreshRQ776, .LcdRefreshKT7X4,
 //              Fbench.LcdRefresh_RQ984/987/986/981, Fbench.sheet_rfrsh_RQ984Old/987Old/986Old/981Old;
 //              RQ988Code.AppendReading; RQ197X.LcdClear;
-//              RQ56XYZ.LcdClear, .AppendReadingRQ56867R/56887R/56869R/56889R;
 //              TZ944477.LoadBenchCommands, .ConnectTurbidityMeter,
 //              .DisconnectTurbidityMeter, .ReceiveTurbidityData;
 //              RQ556XX.LoadBenchCommands, .ConnectBenchMeter, .Disconnect

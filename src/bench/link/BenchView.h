@@ -101,6 +101,20 @@ public:
     virtual void EnableBenchCommands() {}
     virtual void SetBenchSheetNames(int16_t sheetMode) { (void)sheetMode; }
 
+    // The thermometer LCD panel ThermoSSPanel: the caption of a label (by the
+    // order of RQ56XYZ::Label), and whether small display i (1 or 2:
+    // ThermoLcd(i) with ThermoUM(i)) shows.
+    virtual void setThermoLabel(int label, const QString& caption)
+    {
+        (void)label;
+        (void)caption;
+    }
+    virtual void setThermoDisplayVisible(int i, bool on)
+    {
+        (void)i;
+        (void)on;
+    }
+
     // Unloads a window that belongs to a connection ("RQ988GLPFrm",
     // "ChangeRngXYZForm", "ChangeRangeForm", "RQ988Operations").
     virtual void unloadForm(const QString& name) = 0;

@@ -77,6 +77,22 @@ public:
 
     QString putmsg(const QString& text) override { return m_f.putmsg(text); }
 
+    void setThermoLabel(int label, const QString& caption) override
+    {
+        QLabel* const labels[] = {m_f.ThermoLcd[0], m_f.ThermoLcd[1], m_f.ThermoLcd[2], m_f.ThermoUM[0],
+                                  m_f.ThermoUM[1],  m_f.ThermoUM[2],  m_f.Msg1Label,   m_f.AvgMsgLabel,
+                                  m_f.HoldMsgLabel, m_f.T1MsgLabel,   m_f.T2MsgLabel,  m_f.ProbeTypeLabel};
+        if (label >= 0 && label < int(std::size(labels)))
+            labels[label]->setText(caption);
+    }
+    void setThermoDisplayVisible(int i, bool on) override
+    {
+        if (i < 1 || i > 2)
+            return;
+        m_f.ThermoLcd[size_t(i)]->setVisible(on);
+        m_f.ThermoUM[size_t(i)]->setVisible(on);
+    }
+
     void setEnabled(Control c, bool on) override
     {
         if (QWidget* w = widget(c))

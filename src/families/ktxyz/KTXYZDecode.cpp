@@ -2,6 +2,7 @@
 // that share the bench link's road), the LCD panel's write helpers and the
 // LCD clears of the KTXYZ family. The decoders are in KTXYZReadings.cpp.
 #include "families/ktxyz/KTXYZLink.h"
+#include "families/rq56xyz/RQ56XYZ.h"
 
 #include "families/ktxyz/KTXYZCommands.h"
 #include "families/ktxyz/KTXYZPanel.h"
@@ -142,7 +143,7 @@ void LcdRefresh()
     else if (m == u"RQ 981")
         LcdRefreshRQ981New();
     else if (m == u"RQ 56867R" || m == u"RQ 56887R" || m == u"RQ 56869R" || m == u"RQ 56889R")
-        CallProcedure(QStringLiteral("RQ56XYZ.LcdRefresh"));
+        RQ56XYZ::LcdRefresh();
 }
 
 // ---- LCD clears --------------------------------------------------------------------

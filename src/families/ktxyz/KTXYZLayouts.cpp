@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/ModelText.h"
 #include "bench/BenchGlobals.h"
+#include "families/rq56xyz/RQ56XYZ.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"
@@ -168,6 +169,12 @@ void BuildSheetLayout(Workbook& book, const SheetLayout& layout)
     PassOver([&] { book.SetSheet(finalSheet); });
 }
 
+void BuildLiveSheet(Workbook& book, const LayoutSheet& sheet, int viewScale)
+{
+    PassOver([&] { book.SetViewScale(viewScale); });
+    buildSheet(book, sheet, StateTitles{});
+}
+
 void SetLiveSheetLayout()
 {
     const QString m = Globals::CurrentModel.trimmed();
@@ -181,7 +188,7 @@ void SetLiveSheetLayout()
         workbook::CallProcedure(QStringLiteral("RQ197X.InitIonUnitNames"));
     } else if (m == QLatin1String("RQ 56867R") || m == QLatin1String("RQ 56887R")
                || m == QLatin1String("RQ 56869R") || m == QLatin1String("RQ 56889R")) {
-        workbook::family::ThermometerSetSheetHeadings(m);
+        RQ56XYZ::SetSheetHeadings(m);
     }
 }
 

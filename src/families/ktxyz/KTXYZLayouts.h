@@ -106,6 +106,10 @@ void BuildSheetLayout(platform::book::Workbook& book, const SheetLayout& layout)
 // unsaved, CurRow of the first entry of the row counters 0 (the window's
 // Fbench.ResetWorkbook with the table of the workbook it serves).
 void ResetWorkbook(RowCounters rows);
+// Lays out the current sheet alone as the live layouts do (column count,
+// display settings, literal and dictionary titles, widths) at the given view
+// scale; other sheets, names and protection are left as they are.
+void BuildLiveSheet(platform::book::Workbook& book, const LayoutSheet& sheet, int viewScale);
 
 // The live layout of CurrentModel on the bench workbook; the RQ197X and
 // thermometer models get their family's layout, other models nothing.

@@ -9,9 +9,8 @@
 // to (benchlink::Link attaches itself when it is made). Without a link every
 // exchange fails quietly.
 //
-// The live rows and the thermometers' decoder are called by name through the
-// workbook layer's registry (void(): RQ56XYZ.LcdRefresh), and the family
-// registers what it provides under its own names (see RegisterLinkProcedures). The decoders are in
+// The thermometers' decoder is called directly (families/rq56xyz/RQ56XYZ.h),
+// and the family registers what it provides under its own names (see RegisterLinkProcedures). The decoders are in
 // KTXYZReadings.h, the mode views in KTXYZModeView.h, the range commands in
 // KTXYZRange.h, the number formats in KTXYZFormats.h.
 #include "families/ktxyz/KTXYZLinkGlobals.h"

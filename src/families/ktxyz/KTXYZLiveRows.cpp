@@ -11,7 +11,7 @@
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZLiveRowsCore.h"
 #include "families/ktxyz/KTXYZFormats.h"
-#include "families/other/RQ56XYZCells.h"
+#include "families/rq56xyz/RQ56XYZCells.h"
 #include "glp/GlpRecord.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"

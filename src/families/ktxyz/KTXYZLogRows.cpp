@@ -8,7 +8,7 @@
 #include "app/Globals.h"
 #include "app/ShellGlobals.h"
 #include "families/ktxyz/KTXYZFormats.h"
-#include "families/other/RQ56XYZCells.h"
+#include "families/rq56xyz/RQ56XYZCells.h"
 #include "logs/LogRecords.h"
 #include "logs/LogSamples.h"
 #include "platform/basic/Number.h"

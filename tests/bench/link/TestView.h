@@ -83,4 +83,10 @@ public:
     void setModeMenuChecked(benchlink::ModeMenuItem item, bool on) override { menu[size_t(item)] = on ? 1 : 0; }
     void EnableBenchCommands() override { calls << QStringLiteral("EnableBenchCommands"); }
     void SetBenchSheetNames(int16_t sheetMode) override { calls << QStringLiteral("SetBenchSheetNames %1").arg(sheetMode); }
+    // The thermometer panel: captions by RQ56XYZ::Label, small displays
+    // 1 and 2 shown (1), hidden (0) or never set (-1).
+    std::array<QString, 12> thermo;
+    std::array<int, 3> thermoVisible{-1, -1, -1};
+    void setThermoLabel(int label, const QString& c) override { thermo[size_t(label)] = c; }
+    void setThermoDisplayVisible(int i, bool on) override { thermoVisible[size_t(i)] = on ? 1 : 0; }
 };

@@ -1,4 +1,4 @@
-#include "families/other/RQ56XYZCells.h"
+#include "families/rq56xyz/RQ56XYZCells.h"
 
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"

@@ -1,0 +1,105 @@
+#include "sim/ThermometerMeter.h"
+
+#include "app/ModelText.h"
+
+namespace sim {
+
+ThermometerMeter::ThermometerMeter(const QString& model)
+    : twoProbes(app::IsOneOf(model, {"RQ 56869R", "RQ 56889R"}))
+{
+    setBaud(1200);
+}
+
+QString ThermometerMeter::DefaultFrame(bool two)
+{
+    // Probe K, T1 (or T1 - T2) with Lo / Hi (or T1 / T2) beside it, Celsius.
+    return two ? QStringLiteral("KTd     3.3C T1  23.4 T2  20.1  ") : QStringLiteral("KT1    23.4C Lo  20.1 Hi  25.0  ");
+}
+
+QString ThermometerMeter::frameOf(int n) const
+{
+    QString frame = DefaultFrame(twoProbes);
+    for (auto it = framesFrom.cbegin(); it != framesFrom.cend(); ++it)
+        if (it.key() <= n)
+            frame = it.value();
+    return frame.leftJustified(32, QLatin1Char(' '), true);
+}
+
+void ThermometerMeter::hostOpened(const platform::comm::LineSettings& settings, qint64 now)
+{
+    Meter::hostOpened(settings, now);
+    m_open = true;
+    m_burst = 0;
+    m_queue.clear();
+    m_nextBurstMs = now + 50;
+}
+
+void ThermometerMeter::hostClosed(qint64 now)
+{
+    Meter::hostClosed(now);
+    m_open = false;
+    m_queue.clear();
+    m_nextBurstMs = -1;
+}
+
+QByteArray ThermometerMeter::burst(int n)
+{
+    const QByteArray sep = twoProbes ? QByteArray("\r\n\r\n") : QByteArray("\r\n");
+    if (garbageBursts.active()) {
+        garbageBursts.use();
+        return QByteArray("#x?G@r\rbage~") + QByteArray(22, '%');
+    }
+    QByteArray frame = frameOf(n).toLatin1();
+    if (cutFrames.active()) {
+        cutFrames.use();
+        frame.chop(5);
+    }
+    QByteArray out = sep + frame;
+    if (doubleBursts.active()) {
+        doubleBursts.use();
+        out += sep + frameOf(n).toLatin1();
+    }
+    return out;
+}
+
+void ThermometerMeter::schedule(qint64 nowMs)
+{
+    const qint64 byteUs = 10000000 / baud();
+    while (m_open && m_nextBurstMs >= 0 && m_nextBurstMs <= nowMs) {
+        ++m_burst;
+        if (silenceFrom > 0 && m_burst >= silenceFrom) {
+            m_nextBurstMs += periodMs;
+            continue;
+        }
+        const QByteArray bytes = burst(m_burst);
+        qint64 at = m_nextBurstMs * 1000;
+        for (char c : bytes) {
+            at += byteUs;
+            m_queue.emplace_back(at, c);
+        }
+        m_nextBurstMs += periodMs;
+    }
+}
+
+QByteArray ThermometerMeter::transmit(qint64 now)
+{
+    schedule(now);
+    QByteArray out;
+    while (!m_queue.empty() && m_queue.front().first <= now * 1000) {
+        out.append(m_queue.front().second);
+        m_queue.pop_front();
+    }
+    return out;
+}
+
+qint64 ThermometerMeter::nextEvent() const
+{
+    if (!m_queue.empty())
+        return (m_queue.front().first + 999) / 1000;
+    if (!m_open || m_nextBurstMs < 0)
+        return -1;
+    // The first byte of the next burst.
+    return m_nextBurstMs + (10000000 / baud() + 999) / 1000;
+}
+
+} // namespace sim
