@@ -6,6 +6,8 @@
 //   metersim --portable --db build/bin/instr.mdb --model "RQ 53377"
 //   metersim --family ktxyz --model "RQ 779" --script RAS=Err7 --mode-at 3=2
 //   metersim --family ktxyz --model "KT 734" --log 200 --script "LDEC005=Err6"
+//   metersim --family turbidity --count 25 --value 01001 --unset 500
+//   metersim --family rq556xx --model "RQ 9644" --value 1234 --decimals 2 --can 1
 //
 // The model decides the framing as the program's bench link does: replies of
 // the STX models (the RQ 99X, the RQ 98X, the KTXYZ meters) and the RQ 988
@@ -25,6 +27,7 @@
 #include "sim/LogMemory.h"
 #include "sim/PtyHost.h"
 #include "sim/RQ99XMeter.h"
+#include "sim/metersim/BenchFamilies.h"
 #include "sim/metersim/PortableMode.h"
 
 #include <QCommandLineParser>
@@ -139,7 +142,8 @@ void setFault(sim::FaultSwitch& fault, const QCommandLineParser& p, const QStrin
 const QList<QCommandLineOption>& ktxyzOptions()
 {
     static const QList<QCommandLineOption> options = {
-        {QStringLiteral("family"), QStringLiteral("Meter family: table (default) or ktxyz."), QStringLiteral("name"),
+        {QStringLiteral("family"), QStringLiteral("Meter family: table (default), ktxyz, turbidity or rq556xx."),
+         QStringLiteral("name"),
          QStringLiteral("table")},
         {QStringLiteral("report-model"), QStringLiteral("ktxyz: the model the meter reports (a wrong model)."),
          QStringLiteral("name")},
@@ -181,9 +185,12 @@ void applyFaults(sim::Meter& meter, const QCommandLineParser& p)
         meter.faults.delayMs = p.value(QStringLiteral("delay-ms")).toInt();
 }
 
-int serve(sim::Meter& meter, const QCommandLineParser& p)
+// lineBaud: the rate replies are paced at unless --baud says otherwise (0:
+// the option's default).
+int serve(sim::Meter& meter, const QCommandLineParser& p, int lineBaud = 0)
 {
-    sim::PtyHost host(meter, p.value(QStringLiteral("baud")).toInt());
+    const bool given = p.isSet(QStringLiteral("baud")) || lineBaud <= 0;
+    sim::PtyHost host(meter, given ? p.value(QStringLiteral("baud")).toInt() : lineBaud);
     if (!host.open()) {
         err() << "metersim: cannot create a pty: " << host.errorText() << "\n";
         return 1;
@@ -295,6 +302,7 @@ int main(int argc, char** argv)
     p.addOptions(options);
     metersim::addPortableOptions(p);
     p.addOptions(ktxyzOptions());
+    metersim::addBenchFamilyOptions(p);
     p.process(app);
     if (p.isSet(QStringLiteral("portable"))) {
         std::signal(SIGINT, onSignal);
@@ -303,6 +311,10 @@ int main(int argc, char** argv)
     }
     if (p.value(QStringLiteral("family")) == QLatin1String("ktxyz"))
         return serveKtxyz(p);
+    if (std::unique_ptr<sim::Meter> meter = metersim::benchFamilyMeter(p)) {
+        applyFaults(*meter, p);
+        return serve(*meter, p, 2400);
+    }
 
     sim::BenchRow row;
     row.Model = p.value(QStringLiteral("model"));

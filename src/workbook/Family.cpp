@@ -3,6 +3,10 @@
 #include "workbook/Services.h"
 
 #include "families/photometer/PhotometerModels.h"
+#include "bench/MeterPanel.h"
+#include "families/rq556xx/RQ556XX.h"
+#include "families/tz944477/TZ944477.h"
+#include "platform/book/F1Book.h"
 
 namespace workbook::family {
 
@@ -22,8 +26,15 @@ int16_t RQ988SaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return saver(R
 int16_t RQ197XSaveWorkbook(CommonDialog& d, Book& a, Book& b) { return saver(RQ197XSaveName, d, a, b); }
 int16_t ThermometerSaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return saver(ThermometerSaveName, d, a, b); }
 
-void SetupTurbiditySheet() { proc(TurbiditySheetName); }
-void RQ556XXSetupColumns(Book& book) { CallProcedure<Book&>(RQ556XXColumnsName, book); }
+void SetupTurbiditySheet(Book& book)
+{
+    // The bench window's own sheet gets the whole layout with its panels.
+    if (const auto panel = bench::CurrentMeterPanel(); panel && panel->book && static_cast<Book*>(panel->book) == &book)
+        TZ944477::SetupTurbiditySheet(*panel);
+    else
+        TZ944477::SetupTurbidityColumns(book);
+}
+void RQ556XXSetupColumns(Book& book) { RQ556XX::SetupColumns(book); }
 void RQ197XLayoutLcdPanel() { proc(RQ197XLcdPanelName); }
 void RQ988LoadModeMenuCaptions() { proc(RQ988ModeMenuName); }
 void RQ988SetConnectedSheets() { proc(RQ988ConnectedSheetsName); }

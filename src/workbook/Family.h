@@ -17,8 +17,6 @@ using platform::ui::CommonDialog;
 inline const QString RQ988SaveName = QStringLiteral("RQ988Code.SaveSheetsAsXls");                   // int16_t(CommonDialog&, Book&, Book&)
 inline const QString RQ197XSaveName = QStringLiteral("RQ197X.SaveWorkbook");                        // int16_t(CommonDialog&, Book&, Book&)
 inline const QString ThermometerSaveName = QStringLiteral("RQ56XYZ.SaveSheetsAsXls");               // int16_t(CommonDialog&, Book&, Book&)
-inline const QString TurbiditySheetName = QStringLiteral("TZ944477.SetupTurbiditySheet");           // void()
-inline const QString RQ556XXColumnsName = QStringLiteral("RQ556XX.SetupColumns");                   // void(Book&)
 inline const QString RQ197XLcdPanelName = QStringLiteral("RQ197X.LayoutLcdPanel");                  // void()
 inline const QString RQ988ModeMenuName = QStringLiteral("RQ988Code.LoadModeMenuCaptions");          // void()
 inline const QString RQ988ConnectedSheetsName = QStringLiteral("RQ988Code.SetConnectedSheets");     // void()
@@ -34,7 +32,8 @@ inline const QString LotsPopupName = QStringLiteral("RQ50277.ShowLotsPopupMenu")
 int16_t RQ988SaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer);
 int16_t RQ197XSaveWorkbook(CommonDialog& dialog, Book& data, Book& buffer);
 int16_t ThermometerSaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer);
-void SetupTurbiditySheet();
+// The TZ 9444-77 and RQ556XX families, called directly.
+void SetupTurbiditySheet(Book& book);
 void RQ556XXSetupColumns(Book& book);
 void RQ197XLayoutLcdPanel();
 void RQ988LoadModeMenuCaptions();

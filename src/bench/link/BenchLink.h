@@ -21,9 +21,8 @@
 //              RQ988Code.AppendReading, .ResetSheets; RQ197X.LcdClear;
 //              RQ56XYZ.LcdClear, .AppendReadingRQ56867R/56887R/56869R/56889R;
 //              Modulo1.ConnectPhotometer, .DisconnectPhotometer;
-//              TZ944477.LoadBenchCommands, .ConnectTurbidityMeter,
-//              .DisconnectTurbidityMeter, .ReceiveTurbidityData;
-//              RQ556XX.LoadBenchCommands, .ConnectBenchMeter, .Disconnect
+//   (the TZ 9444-77 and the RQ556XX family are called directly on the
+//   bench window's MeterPanel)
 //   void(const QString&)  RQ988Code.LcdRefresh (reply), .SetSampleDate,
 //              .SetSampleTime; RQ197X.LcdClearChannel ("1" or "2")
 //   void(int16_t)  RQ197X.LcdRefresh, RQ197X.AppendReading (channel)
