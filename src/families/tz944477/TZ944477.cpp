@@ -385,10 +385,13 @@ bool GetTurbidityLot(const MeterPanel& p)
         // 32-bit: a log of any length the count allows downloads.
         const qint64 expected = qint64(MeterLogCount) * RecordBytes;
         ArkiFunz::Delay(BenchCommands.dlyset2cmd);
+        int shown = 0;
         QByteArray data = platform::comm::ReadUntilSilence(port, 1200, [&](const QByteArray& chunk, qint64 size) {
             Util::TraceReceived(QString::fromLatin1(chunk));
-            if (progress)
-                progress->setPercent(int(std::min<qint64>(100, size * 100 / std::max<qint64>(1, expected))));
+            // The bar is drawn again only when its percentage moves.
+            const int percent = int(std::min<qint64>(100, size * 100 / std::max<qint64>(1, expected)));
+            if (progress && percent != shown)
+                progress->setPercent(shown = percent);
         });
         if (data.size() < expected) {
             platform::ui::MsgBox(D(139), Mb::OKOnly);

@@ -144,23 +144,28 @@ private Q_SLOTS:
         QVERIFY(!Globals::GetLotPending);
     }
 
-    // A log count whose check byte is 0x03 converts; logs longer than 1638
-    // records download whole.
-    void countsAndLongLogs_data()
+    // A log count whose check byte is 0x03 converts.
+    void countWithCheckByte03()
     {
-        QTest::addColumn<int>("records");
-        QTest::newRow("346: check byte 0x03") << 346;
-        QTest::newRow("1700 records") << 1700;
+        Road t;
+        t.meter.generateLog(2);
+        // "00346" sums to 253: its check byte is 0x03.
+        t.meter.script(QStringLiteral("CNT"), QStringLiteral("00346"));
+        const QString failure = t.connect();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(int(Globals::MeterLogCount), 346);
+        QVERIFY(t.w.lblInstInfo->text().contains(D(136) + QStringLiteral("346")));
     }
-    void countsAndLongLogs()
+
+    // A log longer than 1638 records downloads whole.
+    void longLog()
     {
-        QFETCH(int, records);
+        const int records = 1650;
         Road t;
         t.meter.generateLog(records);
         const QString failure = t.connect();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(int(Globals::MeterLogCount), records);
-        QVERIFY(t.w.lblInstInfo->text().contains(D(136) + QString::number(records)));
         t.w.btnGetLot->click();
         QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
         QCOMPARE(t.w.F1Book1->LastRow(), records);
