@@ -9,6 +9,8 @@
 //   metersim --family rq988 --mode-at 4=3 --glp-changed-at 6 --script RAS=ERR
 //   metersim --family photometer --model Y644 --status 0,1 --cnq "0123 0010 m"
 //   metersim --family thermometer --model "RQ 56869R" --frame-at "5=KT2RH  99.9F T1  70.0 T2  71.5  "
+//   metersim --family turbidity --count 25 --value 01001 --unset 500
+//   metersim --family rq556xx --model "RQ 9644" --value 1234 --decimals 2 --can 1
 //
 // The model decides the framing as the program's bench link does: replies of
 // the STX models (the RQ 99X, the RQ 98X, the KTXYZ meters) and the RQ 988
@@ -29,6 +31,7 @@
 #include "sim/PtyHost.h"
 #include "sim/RQ988Meter.h"
 #include "sim/RQ99XMeter.h"
+#include "sim/metersim/BenchFamilies.h"
 #include "sim/metersim/PhotometerMode.h"
 #include "sim/metersim/PortableMode.h"
 #include "sim/metersim/ThermometerMode.h"
@@ -145,7 +148,8 @@ void setFault(sim::FaultSwitch& fault, const QCommandLineParser& p, const QStrin
 const QList<QCommandLineOption>& ktxyzOptions()
 {
     static const QList<QCommandLineOption> options = {
-        {QStringLiteral("family"), QStringLiteral("Meter family: table (default), ktxyz or rq988."),
+        {QStringLiteral("family"),
+         QStringLiteral("Meter family: table (default), ktxyz, rq988, photometer, thermometer, turbidity or rq556xx."),
          QStringLiteral("name"), QStringLiteral("table")},
         {QStringLiteral("report-model"), QStringLiteral("ktxyz: the model the meter reports (a wrong model)."),
          QStringLiteral("name")},
@@ -187,9 +191,12 @@ void applyFaults(sim::Meter& meter, const QCommandLineParser& p)
         meter.faults.delayMs = p.value(QStringLiteral("delay-ms")).toInt();
 }
 
-int serve(sim::Meter& meter, const QCommandLineParser& p)
+// lineBaud: the rate replies are paced at unless --baud says otherwise (0:
+// the option's default).
+int serve(sim::Meter& meter, const QCommandLineParser& p, int lineBaud = 0)
 {
-    sim::PtyHost host(meter, p.value(QStringLiteral("baud")).toInt());
+    const bool given = p.isSet(QStringLiteral("baud")) || lineBaud <= 0;
+    sim::PtyHost host(meter, given ? p.value(QStringLiteral("baud")).toInt() : lineBaud);
     if (!host.open()) {
         err() << "metersim: cannot create a pty: " << host.errorText() << "\n";
         return 1;
@@ -371,6 +378,7 @@ int main(int argc, char** argv)
     p.addOptions(ktxyzOptions());
     p.addOptions(rq988Options());
     metersim::addThermometerOptions(p);
+    metersim::addBenchFamilyOptions(p);
     p.process(app);
     if (p.isSet(QStringLiteral("portable"))) {
         std::signal(SIGINT, onSignal);
@@ -390,6 +398,10 @@ int main(int argc, char** argv)
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
         return metersim::runThermometer(p, g_stop);
+    }
+    if (std::unique_ptr<sim::Meter> meter = metersim::benchFamilyMeter(p)) {
+        applyFaults(*meter, p);
+        return serve(*meter, p, 2400);
     }
 
     sim::BenchRow row;

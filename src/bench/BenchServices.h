@@ -4,7 +4,7 @@
 // (workbook/Services.h). A family registers each under the name and with the
 // signature listed here, e.g.
 //     workbook::services().provide<void(bench::Fbench&)>(
-//         QStringLiteral("TZ944477.RequestTurbidityLog"), requestLog);
+//         QStringLiteral("Modulo1.LogSample"), logSample);
 // A name nobody registered shows the "not available yet" message when the
 // window calls it (CallIfProvided below excepted). Book is workbook::Book.
 //
@@ -12,18 +12,7 @@
 //   KTXYZCode.LcdRefreshRQ776, .LcdRefreshKT7X4,
 //   .LcdRefreshKT754                                  void()
 //   RQ197X.LcdRefresh                                 void(int channel)
-//   TZ944477.TurbidityAutologTick                     void(bench::Fbench&)
-//   RQ556XX.BenchLcdTick                              void(bench::Fbench&)
-// Autolog, Log Sample, the turbidity watchdog and exit
-//   TZ944477.SetTurbidityAutologRunning, .SetTurbidityAutologStopped,
-//   .RequestTurbidityLog, .EnableTurbidityButtons, .ToggleSipDisplay,
-//   .DisconnectTurbidityMeter                         void(bench::Fbench&)
-//   TZ944477.SendBenchCommand                         void(const QString&)
-//   RQ556XX.LogSample                                 void(bench::Fbench&)
 // Model choice and Open
-//   RQ556XX.ResetLcdForMeasure, .ApplyMeasureSelection void(bench::Fbench&)
-//   RQ556XX.SetModelOptions                           void()
-//   RQ556XX.MeasureFromSheet                          void(Book&)
 //   RQ988Code.SaveSheetLastRows                       void()
 //   RQ988Code.VerifySheetChecksum, .MoveSheetHeaderToBuffer,
 //   RQ197X.CutSheetTitle                              void(Book&, Book&, int16_t sheet)
@@ -40,7 +29,7 @@
 //   RQ50277.SetLotSheet                               void(QWidget* lot, const QString& caption)
 //   RQ50277.ViewAll, .ViewSelected                    void(QWidget* lot)
 // Start-up and exit bookkeeping (CallIfProvided: skipped when absent)
-//   RQ556XX.InitUnits, RQ50277.LoadIni, RQ50277.SaveIni void()
+//   RQ50277.LoadIni, RQ50277.SaveIni                  void()
 // The log buttons (logs/GetLogCommands.h) reach by name what their families
 // do not provide yet:
 //   RQ988Code.GetLog, .LoadRQ988LogDataIntoF1Book   void()
@@ -50,9 +39,11 @@
 //   Modulo1.DecodeLogRecords                          void(QString&)
 //   Modulo1.GroupRecordsIntoLots, .SortLogRecords     void(int16_t count)
 //   Modulo1.FillSheetFromLog                          void(int16_t count, Fbench&)
-//   TZ944477.DisableTurbidityButtons                  void(Fbench&)
-//   TZ944477.GetTurbidityLot                          bool(Fbench&)
 
+//
+// The TZ 9444-77 (families/tz944477/TZ944477.h) and the RQ556XX family
+// (families/rq556xx/RQ556XX.h) are called directly, on the window's
+// MeterPanel (bench/MeterPanel.h).
 //
 // Windows are opened by their names through the main window's catalogue
 // (app::RegisterWindow): Fbsettings, RQ988Operations,

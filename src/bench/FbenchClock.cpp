@@ -12,6 +12,9 @@
 #include "bench/BenchHooks.h"
 #include "bench/BenchServices.h"
 #include "bench/ModelGroups.h"
+#include "bench/MeterPanel.h"
+#include "families/rq556xx/RQ556XX.h"
+#include "families/tz944477/TZ944477.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "families/rq56xyz/RQ56XYZ.h"
 #include "families/ktxyz/KTXYZReadings.h"
@@ -73,9 +76,9 @@ void Fbench::tmr_lcd_Timer()
         if (IsPhotometer(model)) {
             // The photometers read on demand only.
         } else if (IsTurbidity(model)) {
-            workbook::CallProcedure<Fbench&>(QStringLiteral("TZ944477.TurbidityAutologTick"), *this);
+            TZ944477::TurbidityAutologTick(MeterPanelOf(*this));
         } else if (IsRQ556XX(model)) {
-            workbook::CallProcedure<Fbench&>(QStringLiteral("RQ556XX.BenchLcdTick"), *this);
+            RQ556XX::BenchLcdTick(MeterPanelOf(*this));
         } else if (IsKtxyzFamily(model)) {
             if (KtxyzConnected)
                 Bench_TimerUpdate();
@@ -260,9 +263,10 @@ void Fbench::b_autolog_Click()
         return;
     }
     if (IsTurbidity(model)) {
-        workbook::CallProcedure<Fbench&>(AutologOn ? QStringLiteral("TZ944477.SetTurbidityAutologStopped")
-                                                   : QStringLiteral("TZ944477.SetTurbidityAutologRunning"),
-                                         *this);
+        if (AutologOn)
+            TZ944477::SetTurbidityAutologStopped(MeterPanelOf(*this));
+        else
+            TZ944477::SetTurbidityAutologRunning(MeterPanelOf(*this));
         return;
     }
     if (AutologOn) {
@@ -289,13 +293,7 @@ void Fbench::b_autolog_Click()
 
 void Fbench::tmrSBTWatchdog_Timer()
 {
-    tmrSBTWatchdog->stop();
-    workbook::CallProcedure<Fbench&>(QStringLiteral("TZ944477.EnableTurbidityButtons"), *this);
-    workbook::CallProcedure<Fbench&>(QStringLiteral("TZ944477.ToggleSipDisplay"), *this);
-    Globals::SbtRequestPending = false;
-    workbook::CallProcedure<Fbench&>(QStringLiteral("TZ944477.SetTurbidityAutologStopped"), *this);
-    workbook::CallProcedure<Fbench&>(QStringLiteral("TZ944477.DisconnectTurbidityMeter"), *this);
-    MsgBox(D(146), Mb::OKOnly);
+    TZ944477::WatchdogExpired(MeterPanelOf(*this));
 }
 
 void Fbench::b_logsample_Click()
@@ -322,9 +320,9 @@ void Fbench::b_logsample_Click()
         }
         Modulo1::AppendReadingRow(view);
     } else if (IsTurbidity(model)) {
-        workbook::CallProcedure<Fbench&>(QStringLiteral("TZ944477.RequestTurbidityLog"), *this);
+        TZ944477::RequestTurbidityLog(MeterPanelOf(*this));
     } else if (IsRQ556XX(model)) {
-        workbook::CallProcedure<Fbench&>(QStringLiteral("RQ556XX.LogSample"), *this);
+        RQ556XX::LogSample(MeterPanelOf(*this));
     } else if (IsRQ77X(model) || IsRQ79X(model) || IsRQ98X(model) || IsRQ197X(model)) {
         if (LayoutMode != 1 && KTXYZCode::ClearLogSheetsForNewLog(1))
             return;

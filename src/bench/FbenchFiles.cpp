@@ -16,6 +16,8 @@
 #include "bench/ClockPause.h"
 #include "bench/ModelGroups.h"
 #include "bench/WorkbookModelCheck.h"
+#include "bench/MeterPanel.h"
+#include "families/rq556xx/RQ556XX.h"
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
@@ -68,8 +70,9 @@ int16_t CheckWorkbookModel(workbook::Book& book, int16_t mode)
         }
     } else if (bench::IsThermometer(m) && m == m.trimmed()) {
         r = 0;
-    } else if (mode == 1 && (bench::IsRQ77X(m) || bench::IsRQ98X(m))) {
-        // The RQ 779, RQ 776 and RQ 98X files the bench window saves itself.
+    } else if (mode == 1 && (bench::IsRQ77X(m) || bench::IsRQ98X(m) || bench::IsTurbidity(m) || bench::IsRQ556XX(m))) {
+        // The RQ 779, RQ 776, RQ 98X, TZ 9444-77 and RQ556XX files the bench
+        // window saves itself.
         r = 0;
     }
     if (r != 0) {
@@ -182,8 +185,8 @@ void Fbench::b_open_Click()
         if (IsRQ556XX(m)) {
             const QString kept = CurrentModel;
             CurrentModel = m;
-            workbook::CallProcedure<workbook::Book&>(QStringLiteral("RQ556XX.MeasureFromSheet"), *F1Book1);
-            workbook::CallProcedure<Fbench&>(QStringLiteral("RQ556XX.ApplyMeasureSelection"), *this);
+            RQ556XX::MeasureFromSheet(*F1Book1);
+            RQ556XX::ApplyMeasureSelection(MeterPanelOf(*this));
             CurrentModel = kept;
         }
         if (IsKtxyzFamily(CurrentModel) || IsRQ988(CurrentModel) || IsRQ197X(CurrentModel)

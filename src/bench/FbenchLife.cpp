@@ -23,6 +23,9 @@
 #include "bench/ModelGroups.h"
 #include "bench/TwipsBox.h"
 #include "bench/link/BenchCommands.h"
+#include "bench/MeterPanel.h"
+#include "families/rq556xx/RQ556XX.h"
+#include "families/tz944477/TZ944477.h"
 #include "logs/LogSamples.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
@@ -284,7 +287,7 @@ void Fbench::Form_Load()
     ArkiFunz::SelectComboText(cmb_model, CurrentModel);
     get_benchcmd();
     CloseInstrWorkspace();
-    CallIfProvided(QStringLiteral("RQ556XX.InitUnits"));
+    RQ556XX::InitUnits();
 
     const QString model = CurrentModel.trimmed();
     b_autolog->setVisible(!IsPhotometer(model));
@@ -301,13 +304,14 @@ void Fbench::Form_Load()
         tw::setWidth(SSPanel1, 5535);
         fraInstInfo->hide();
     } else if (IsRQ556XX(model)) {
-        workbook::CallProcedure<Fbench&>(QStringLiteral("RQ556XX.ResetLcdForMeasure"), *this);
-        workbook::family::RQ556XXSetupColumns(*F1Book1);
+        RQ556XX::InitUnits();
+        RQ556XX::ResetLcdForMeasure(MeterPanelOf(*this));
+        RQ556XX::SetupColumns(*F1Book1);
     } else {
         intesta_foglio();
     }
     if (IsRQ556XX(model)) {
-        workbook::CallProcedure<Fbench&>(QStringLiteral("RQ556XX.ApplyMeasureSelection"), *this);
+        RQ556XX::ApplyMeasureSelection(MeterPanelOf(*this));
     } else {
         SetModeFromSelectedSheet();
         lcd_clear();
@@ -375,7 +379,7 @@ bool Fbench::bench_exit()
         step([&] {
             if (!MSComm1->PortOpen())
                 MSComm1->setPortOpen(true);
-            workbook::CallProcedure<const QString&>(QStringLiteral("TZ944477.SendBenchCommand"), QStringLiteral("END"));
+            TZ944477::SendBenchCommand(*MSComm1, QStringLiteral("END"));
             ArkiFunz::Delay(BenchCommands.dlycmd2set);
         });
     }

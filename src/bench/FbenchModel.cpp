@@ -14,6 +14,8 @@
 #include "bench/BenchServices.h"
 #include "bench/ModelGroups.h"
 #include "bench/TwipsBox.h"
+#include "bench/MeterPanel.h"
+#include "families/rq556xx/RQ556XX.h"
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
@@ -140,7 +142,7 @@ void Fbench::cmb_model_Click()
             CurrentModel = chosen;
             get_benchcmd();
             if (IsRQ556XX(chosen)) {
-                workbook::CallProcedure<Fbench&>(QStringLiteral("RQ556XX.ApplyMeasureSelection"), *this);
+                RQ556XX::ApplyMeasureSelection(MeterPanelOf(*this));
             } else {
                 SetModeFromSelectedSheet();
                 lcd_clear();
@@ -157,8 +159,8 @@ void Fbench::cmb_model_Click()
             if (!IsTagLogger(model))
                 tw::setWidth(SSPanel1, 6365.25);
         } else if (IsRQ556XX(model)) {
-            workbook::family::RQ556XXSetupColumns(*F1Book1);
-            workbook::CallProcedure(QStringLiteral("RQ556XX.SetModelOptions"));
+            // The settings dialog sets its measure options when it opens.
+            RQ556XX::SetupColumns(*F1Book1);
         } else {
             intesta_foglio();
             tw::setWidth(SSPanel1, 5535);

@@ -26,6 +26,8 @@
 #include "workbook/Services.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
+#include "bench/MeterPanel.h"
+#include "families/rq556xx/RQ556XX.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -377,7 +379,7 @@ void Fbsettings::arrangeForModel()
         // The load's own selection of the stored input is no choice of the
         // user's, so it does not count as a change.
         m_loading = true;
-        workbook::CallProcedure<QWidget*, QWidget*>(QStringLiteral("RQ556XX.SetModelOptions"), this, Frame6);
+        RQ556XX::SetModelOptions(Frame6, Option1);
         m_loading = false;
         InputChanged = false;
     } else if (model == QLatin1String("RQ 50277")) {
@@ -564,16 +566,15 @@ void Fbsettings::applyOk()
         }
         bool acknowledged = true;
         if (cleared && p->PortOpen()) {
-            acknowledged = workbook::CallFunction<bool, platform::comm::MSComm&, int>(
-                QStringLiteral("RQ556XX.SendSetting"), false, *p, InputChannel + 1);
+            acknowledged = RQ556XX::SendSetting(*p, InputChannel + 1);
             if (!acknowledged)
-                workbook::CallProcedure<bench::Fbench&>(QStringLiteral("RQ556XX.Disconnect"), *w);
+                RQ556XX::Disconnect(bench::MeterPanelOf(*w));
         }
         if (cleared && acknowledged) {
             ArkiFunz::WriteIni(QStringLiteral("Bench"), QStringLiteral("SelectedInput"), QString::number(InputChannel),
                                IniPath);
-            workbook::family::RQ556XXSetupColumns(*w->F1Book1);
-            workbook::CallProcedure<bench::Fbench&>(QStringLiteral("RQ556XX.ResetLcdForMeasure"), *w);
+            RQ556XX::SetupColumns(*w->F1Book1);
+            RQ556XX::ResetLcdForMeasure(bench::MeterPanelOf(*w));
         }
     }
 

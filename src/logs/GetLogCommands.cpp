@@ -22,6 +22,8 @@
 #include "workbook/Services.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
+#include "bench/MeterPanel.h"
+#include "families/tz944477/TZ944477.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -202,9 +204,10 @@ void btnGetLot_Click(bench::Fbench& w)
             return;
         }
     }
-    workbook::CallProcedure<bench::Fbench&>(QStringLiteral("TZ944477.DisableTurbidityButtons"), w);
-    if (workbook::CallFunction<bool, bench::Fbench&>(QStringLiteral("TZ944477.GetTurbidityLot"), false, w)) {
-        workbook::CallProcedure<bench::Fbench&>(QStringLiteral("TZ944477.EnableTurbidityButtons"), w);
+    const bench::MeterPanel panel = bench::MeterPanelOf(w);
+    TZ944477::DisableTurbidityButtons(panel);
+    if (TZ944477::GetTurbidityLot(panel)) {
+        TZ944477::EnableTurbidityButtons(panel);
     } else {
         w.b_connect->setText(D(3));
         setEnabled({w.b_connect, w.b_settings, w.b_exit}, true);

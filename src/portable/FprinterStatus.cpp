@@ -13,6 +13,7 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
+#include "platform/comm/ReadUntilSilence.h"
 #include "portable/PortableFrame.h"
 #include "portable/LotTagLookup.h"
 #include "portable/PortableLink.h"
@@ -225,24 +226,7 @@ void Fprinter::intesta_status_53377()
 QByteArray Fprinter::ReadUntilSilence(int silenceMs,
                                       const std::function<void(const QByteArray&, qint64)>& onChunk)
 {
-    QByteArray reply;
-    ArkiFunz::StartTimeout();
-    qint64 start = platform::GetTickCount();
-    for (;;) {
-        if (MSComm1->InBufferCount() <= 0 && ArkiFunz::TimeoutElapsed(silenceMs))
-            break;
-        const QByteArray chunk = MSComm1->InputBytes();
-        if (!chunk.isEmpty()) {
-            ArkiFunz::StartTimeout();
-            start = platform::GetTickCount();
-            reply.append(chunk);
-            if (onChunk)
-                onChunk(chunk, reply.size());
-        } else {
-            MSComm1->WaitForInput(int(std::max<qint64>(1, silenceMs + 1 - (platform::GetTickCount() - start))));
-        }
-    }
-    return reply;
+    return platform::comm::ReadUntilSilence(*MSComm1, silenceMs, onChunk);
 }
 
 QByteArray Fprinter::CollectUntilSilence(int silenceMs)

@@ -105,7 +105,7 @@ void intesta_foglio(BenchWindow& w)
     const QString m = Globals::CurrentModel.trimmed();
     Book& book = w.F1Book1();
     if (m == QLatin1String("TZ 9444-77")) {
-        family::SetupTurbiditySheet();
+        family::SetupTurbiditySheet(book);
         return;
     }
     if (bench::IsRQ556XX(m)) {

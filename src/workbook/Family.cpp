@@ -4,6 +4,10 @@
 
 #include "families/photometer/PhotometerModels.h"
 #include "families/rq56xyz/RQ56XYZ.h"
+#include "bench/MeterPanel.h"
+#include "families/rq556xx/RQ556XX.h"
+#include "families/tz944477/TZ944477.h"
+#include "platform/book/F1Book.h"
 
 namespace workbook::family {
 
@@ -23,8 +27,15 @@ int16_t RQ988SaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return saver(R
 int16_t RQ197XSaveWorkbook(CommonDialog& d, Book& a, Book& b) { return saver(RQ197XSaveName, d, a, b); }
 int16_t ThermometerSaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return RQ56XYZ::SaveSheetsAsXls(d, a, b); }
 
-void SetupTurbiditySheet() { proc(TurbiditySheetName); }
-void RQ556XXSetupColumns(Book& book) { CallProcedure<Book&>(RQ556XXColumnsName, book); }
+void SetupTurbiditySheet(Book& book)
+{
+    // The bench window's own sheet gets the whole layout with its panels.
+    if (const auto panel = bench::CurrentMeterPanel(); panel && panel->book && static_cast<Book*>(panel->book) == &book)
+        TZ944477::SetupTurbiditySheet(*panel);
+    else
+        TZ944477::SetupTurbidityColumns(book);
+}
+void RQ556XXSetupColumns(Book& book) { RQ556XX::SetupColumns(book); }
 void RQ197XLayoutLcdPanel() { proc(RQ197XLcdPanelName); }
 void RQ988CheckSheetColumn(int32_t row, int32_t col) { CallProcedure<int32_t, int32_t>(RQ988CheckColumnName, std::move(row), std::move(col)); }
 

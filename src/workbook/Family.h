@@ -16,8 +16,6 @@ using platform::ui::CommonDialog;
 // Names and signatures.
 inline const QString RQ988SaveName = QStringLiteral("RQ988Code.SaveSheetsAsXls");                   // int16_t(CommonDialog&, Book&, Book&)
 inline const QString RQ197XSaveName = QStringLiteral("RQ197X.SaveWorkbook");                        // int16_t(CommonDialog&, Book&, Book&)
-inline const QString TurbiditySheetName = QStringLiteral("TZ944477.SetupTurbiditySheet");           // void()
-inline const QString RQ556XXColumnsName = QStringLiteral("RQ556XX.SetupColumns");                   // void(Book&)
 inline const QString RQ197XLcdPanelName = QStringLiteral("RQ197X.LayoutLcdPanel");                  // void()
 inline const QString RQ988CheckColumnName = QStringLiteral("RQ988Code.CheckSheetColumn");           // void(int32_t, int32_t)
 inline const QString ThermometerPlotRowName = QStringLiteral("RQ56XYZ.PlotFillRow");                // void(Book&, int32_t)
@@ -29,7 +27,8 @@ inline const QString LotsPopupName = QStringLiteral("RQ50277.ShowLotsPopupMenu")
 int16_t RQ988SaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer);
 int16_t RQ197XSaveWorkbook(CommonDialog& dialog, Book& data, Book& buffer);
 int16_t ThermometerSaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer);
-void SetupTurbiditySheet();
+// The TZ 9444-77 and RQ556XX families, called directly.
+void SetupTurbiditySheet(Book& book);
 void RQ556XXSetupColumns(Book& book);
 void RQ197XLayoutLcdPanel();
 void RQ988CheckSheetColumn(int32_t row, int32_t col);

@@ -257,7 +257,6 @@ private Q_SLOTS:
     {
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
-        workbook::services().provide<void()>(QStringLiteral("TZ944477.SetupTurbiditySheet"), [] {});
         ScriptedPrompts script;
         auto w = fx.load();
         choose(*w, QStringLiteral("TZ 9444-77"));
@@ -267,7 +266,6 @@ private Q_SLOTS:
         QCOMPARE(tw::width(w->b_autolog), 1200.0);
         QCOMPARE(tw::left(w->b_logsample), 3580.0);
         QCOMPARE(tw::width(w->SSPanel1), 5535.0);
-        workbook::services().withdraw(QStringLiteral("TZ944477.SetupTurbiditySheet"));
     }
 
     // Open: the file's checksum state decides what the window offers, and
@@ -353,7 +351,6 @@ private Q_SLOTS:
     {
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("TZ 9444-77"));
-        workbook::services().provide<void()>(QStringLiteral("TZ944477.SetupTurbiditySheet"), [] {});
         provideThermometerHeadings();
         ScriptedPrompts script;
         auto w = fx.load();
@@ -366,7 +363,6 @@ private Q_SLOTS:
         QCOMPARE(int(Globals::ChecksumState), 1);
         QVERIFY(w->F1Book1->LastRow() >= 3);
         QCOMPARE(w->F1Book1->TextRC(1, 1), QStringLiteral("2026/12/13"));
-        workbook::services().withdraw(QStringLiteral("TZ944477.SetupTurbiditySheet"));
     }
 
     // A change to the turbidity meter refused at the save prompt goes back
@@ -375,7 +371,6 @@ private Q_SLOTS:
     {
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
-        workbook::services().provide<void()>(QStringLiteral("TZ944477.SetupTurbiditySheet"), [] {});
         ScriptedPrompts script;
         auto w = fx.load();
         w->F1Book1->SetNumberRC(1, 3, 7.25);
@@ -388,7 +383,6 @@ private Q_SLOTS:
         QCOMPARE(w->F1Book1->NumberRC(1, 3), 7.25);
         QVERIFY(Globals::DataModified);
         QVERIFY(!w->btnGetLot->isVisible());
-        workbook::services().withdraw(QStringLiteral("TZ944477.SetupTurbiditySheet"));
     }
 
     // A file of a model that is not in the list is refused with its message

@@ -552,16 +552,14 @@ private Q_SLOTS:
         QCOMPARE(fx.ini(QStringLiteral("Bench"), QStringLiteral("Port")), QStringLiteral("200"));
     }
 
-    // Log Sample by family: the turbidity meter is only sent its log
-    // request, the RQ556XX family writes through its own writer, the
-    // thermometers write whatever the meter's record flags say.
+    // Log Sample by family: the thermometers write whatever the meter's
+    // record flags say (the turbidity meter and the RQ556XX family: their
+    // own window tests).
     void logSampleRouting_data()
     {
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("family");   // the family procedure called
         QTest::addColumn<int>("rows");         // sheet_refresh calls
-        QTest::newRow("turbidity") << "TZ 9444-77" << "TZ944477.RequestTurbidityLog" << 0;
-        QTest::newRow("RQ556XX") << "RQ 5569" << "RQ556XX.LogSample" << 0;
         QTest::newRow("thermometer") << "RQ 56887R" << "" << 1;
         QTest::newRow("RQ 99X") << "RQ 996" << "" << 1;
     }
@@ -607,20 +605,12 @@ private Q_SLOTS:
         w.init_globals();
         w.cmb_model->addItem(Globals::CurrentModel);
         w.get_benchcmd();
-        QString sent;
-        bool openWhenSent = false;
-        workbook::services().provide<void(const QString&)>(QStringLiteral("TZ944477.SendBenchCommand"),
-                                                           [&](const QString& c) {
-                                                               sent = c;
-                                                               openWhenSent = w.MSComm1->PortOpen();
-                                                           });
         const qint64 start = clock->now();
         w.bench_exit();
-        workbook::services().withdraw(QStringLiteral("TZ944477.SendBenchCommand"));
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(sent, QStringLiteral("END"));
-        QVERIFY(openWhenSent);
-        QCOMPARE(clock->now() - start, qint64(Globals::BenchCommands.dlycmd2set));
+        QCOMPARE(meter.received(), QByteArray("END\r"));
+        QCOMPARE(clock->now() - start,
+                 qint64(Globals::BenchCommands.dlyprefix) + Globals::BenchCommands.dlycmd2set);
         QVERIFY(Globals::BenchCommands.dlycmd2set > 0);
         QVERIFY(!w.MSComm1->PortOpen());
         QVERIFY(app::ProgramEnded());
@@ -775,7 +765,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("procedure");
         QTest::newRow("Get Log") << "LogCmd" << "RQ 988" << "RQ988Code.GetLog";
-        QTest::newRow("Get Lot") << "btnGetLot" << "TZ 9444-77" << "TZ944477.DisableTurbidityButtons";
     }
     void familyButtonFailureReported()
     {

@@ -10,6 +10,8 @@
 // share is what it adds on top, which should stay within 5 %.
 //
 //   lotbench [--model "RQ 53914"] [--samples 4000] [--baud 9600] [--rounds 1]
+//   lotbench --turbidity [--samples 1000] [--baud 2400]   (the TZ 9444-77's
+//            Get Lot in the bench window, Turbidity.cpp)
 #include "app/ArkiFunzFiles.h"
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
@@ -26,6 +28,7 @@
 #include "sim/PortableMeter.h"
 #include "sim/PtyHost.h"
 #include "workbook/LotWindow.h"
+#include "Turbidity.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -91,7 +94,8 @@ int main(int argc, char** argv)
                    QStringLiteral("4000")},
                   {QStringLiteral("baud"), QStringLiteral("Line rate."), QStringLiteral("rate"), QStringLiteral("9600")},
                   {QStringLiteral("rounds"), QStringLiteral("Downloads timed."), QStringLiteral("n"),
-                   QStringLiteral("1")}});
+                   QStringLiteral("1")},
+                  {QStringLiteral("turbidity"), QStringLiteral("The TZ 9444-77's Get Lot in the bench window.")}});
     p.process(a);
     const QString model = p.value(QStringLiteral("model"));
     const int samples = p.value(QStringLiteral("samples")).toInt();
@@ -104,6 +108,9 @@ int main(int argc, char** argv)
     qputenv("INSTANCE_LOCK_8944", ("lotbench-" + QUuid::createUuid().toString(QUuid::WithoutBraces)).toUtf8());
     app::SetEndProgramHandler([] {});
     app::RegisterSubsystems();
+    if (p.isSet(QStringLiteral("turbidity")))
+        return lotbench::TurbidityLot(folder, p.isSet(QStringLiteral("samples")) ? samples : 1000,
+                                      p.isSet(QStringLiteral("baud")) ? baud : 2400, rounds);
 
     std::optional<PrinterCommandSet> row;
     {

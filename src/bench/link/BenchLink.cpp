@@ -35,6 +35,9 @@
 #include "workbook/Services.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
+#include "bench/MeterPanel.h"
+#include "families/rq556xx/RQ556XX.h"
+#include "families/tz944477/TZ944477.h"
 
 #include <QCoreApplication>
 
@@ -61,6 +64,15 @@ using workbook::CallProcedure;
 using app::D;
 using app::IsOneOf;
 using app::model;
+
+// The TZ 9444-77 and the RQ556XX family work on the bench window's panel;
+// without a loaded bench window there is nothing to work on.
+template <typename F>
+void withMeterPanel(const QString& m, F f)
+{
+    if (const auto p = bench::CurrentMeterPanel())
+        f(*p, m == QLatin1String("TZ 9444-77"));
+}
 
 bool is567147(const QString& m)
 {
@@ -716,10 +728,10 @@ void Link::b_connect_Click()
         Util::TraceReceived(line);
         if (photometer && Modulo1::AttachedWindow())
             Modulo1::DisconnectPhotometer(port, *Modulo1::AttachedWindow());
-        else if (m == QLatin1String("TZ 9444-77"))
-            CallProcedure(QStringLiteral("TZ944477.DisconnectTurbidityMeter"));
-        else if (bench::IsRQ556XX(m))
-            CallProcedure(QStringLiteral("RQ556XX.Disconnect"));
+        else if (m == QLatin1String("TZ 9444-77") || bench::IsRQ556XX(m))
+            withMeterPanel(m, [](const bench::MeterPanel& p, bool turbidity) {
+                turbidity ? TZ944477::DisconnectTurbidityMeter(p) : RQ556XX::Disconnect(p);
+            });
         else
             bench_unconnect();
         return;
@@ -736,15 +748,17 @@ void Link::b_connect_Click()
             Modulo1::ConnectPhotometer(port, *Modulo1::AttachedWindow());
         return;
     }
-    if (m == QLatin1String("TZ 9444-77")) {
-        CallProcedure(QStringLiteral("TZ944477.LoadBenchCommands"));
-        CallProcedure(QStringLiteral("TZ944477.ConnectTurbidityMeter"));
-        return;
-    }
-    if (bench::IsRQ556XX(m)) {
-        CallProcedure(QStringLiteral("RQ556XX.LoadBenchCommands"));
-        m_view.clearInstInfoLabel();
-        CallProcedure(QStringLiteral("RQ556XX.ConnectBenchMeter"));
+    if (m == QLatin1String("TZ 9444-77") || bench::IsRQ556XX(m)) {
+        withMeterPanel(m, [this](const bench::MeterPanel& p, bool turbidity) {
+            if (turbidity) {
+                TZ944477::LoadBenchCommands(p);
+                TZ944477::ConnectTurbidityMeter(p);
+            } else {
+                RQ556XX::LoadBenchCommands(p);
+                m_view.clearInstInfoLabel();
+                RQ556XX::ConnectBenchMeter(p);
+            }
+        });
         return;
     }
     get_benchcmd();
@@ -1006,7 +1020,8 @@ void Link::MSComm1_OnComm()
         if ((event == platform::comm::comEventFrame || event == platform::comm::comEvReceive) && turbidity) {
             if (Globals::SbtRequestPending) {
                 ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
-                CallProcedure(QStringLiteral("TZ944477.ReceiveTurbidityData"));
+                if (const auto p = bench::CurrentMeterPanel())
+                    TZ944477::ReceiveTurbidityData(*p);
             }
         } else if (event == platform::comm::comEvReceive && bench::IsThermometer(m)) {
             Globals::RQ56XYZRxBuffer += port.Input();

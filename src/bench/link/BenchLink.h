@@ -20,9 +20,8 @@
 //   void()     KTXYZCode.LcdRefreshRQ776, .LcdRefreshKT7X4,
 //              Fbench.LcdRefresh_RQ984/987/986/981, Fbench.sheet_rfrsh_RQ984Old/987Old/986Old/981Old;
 //              RQ988Code.AppendReading; RQ197X.LcdClear;
-//              TZ944477.LoadBenchCommands, .ConnectTurbidityMeter,
-//              .DisconnectTurbidityMeter, .ReceiveTurbidityData;
-//              RQ556XX.LoadBenchCommands, .ConnectBenchMeter, .Disconnect
+//   (the TZ 9444-77 and the RQ556XX family are called directly on the
+//   bench window's MeterPanel)
 //   void(const QString&)  RQ197X.LcdClearChannel ("1" or "2")
 //   void(int16_t)  RQ197X.LcdRefresh, RQ197X.AppendReading (channel)
 //   void(int16_t, int16_t)  RQ197X.PlaceUnitLabel (channel, mode)

@@ -175,20 +175,13 @@ private Q_SLOTS:
         QCOMPARE(Globals::RQ56XYZRxBuffer, QStringLiteral(">7.00\r"));
         QCOMPARE(b.view.port.InBufferCount(), 0);
 
-        int received = 0;
-        workbook::services().provide<void()>(QStringLiteral("TZ944477.ReceiveTurbidityData"),
-                                             std::function<void()>([&] { ++received; }));
+        // The turbidity meter's data stays in the port while no log-sample
+        // answer is awaited (the answer itself: the family's window tests).
         Globals::CurrentModel = QStringLiteral("TZ 9444-77");
         Globals::SbtRequestPending = false;
         answer();
-        QCOMPARE(received, 0);
-        QVERIFY(b.view.port.InBufferCount() > 0);   // left in the port
+        QVERIFY(b.view.port.InBufferCount() > 0);
         b.view.port.setInBufferCount(0);
-        Globals::SbtRequestPending = true;
-        answer();
-        QCOMPARE(received, 1);
-        Globals::SbtRequestPending = false;
-        workbook::services().withdraw(QStringLiteral("TZ944477.ReceiveTurbidityData"));
     }
 
     void phMvOption()

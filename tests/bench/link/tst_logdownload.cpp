@@ -304,25 +304,28 @@ private Q_SLOTS:
         QVERIFY2(k.prompts.script.finished(), qPrintable(k.prompts.script.report()));
     }
 
-    // Get Lot: an empty workbook goes straight to the lot download; one with
-    // data asks first, and with another model than the TZ 9444-77 stops with
-    // a message.
+    // Get Lot: an empty workbook goes straight to the lot download (a meter
+    // that is no turbidity meter does not answer its identification: the
+    // link closes, nothing is downloaded and Connect, Settings and Exit come
+    // back); one with data asks first, and with another model than the
+    // TZ 9444-77 stops with a message.
     void getLot()
     {
         KtWindow k(QStringLiteral("RQ 987"), 0);
-        logs::btnGetLot_Click(k.w);
-        const QString boxes = k.prompts.notAvailable.join(QLatin1Char(' '));
-        QVERIFY2(boxes.contains(QLatin1String("TZ944477.DisableTurbidityButtons")), qPrintable(boxes));
-        QVERIFY2(boxes.contains(QLatin1String("TZ944477.GetTurbidityLot")), qPrintable(boxes));
-        QCOMPARE(k.w.b_connect->text(), D(3));
-        QVERIFY(k.w.b_exit->isEnabled());
-
-        k.prompts.notAvailable.clear();
-        k.w.F1Book1->SetTextRC(1, 1, QStringLiteral("7.00"));
-        k.prompts.script.answer(Mb::No).answer(Mb::OK, D(185));
+        Globals::MeterLogCount = 0;
+        k.prompts.script.answer(Mb::OK, D(141)).answer(Mb::OK, D(138));
         logs::btnGetLot_Click(k.w);
         QVERIFY2(k.prompts.script.finished(), qPrintable(k.prompts.script.report()));
-        QVERIFY(k.prompts.notAvailable.join(QLatin1Char(' ')).indexOf(QLatin1String("GetTurbidityLot")) < 0);
+        QCOMPARE(k.w.b_connect->text(), D(3));
+        QVERIFY(k.w.b_exit->isEnabled());
+        QVERIFY(!k.w.MSComm1->PortOpen());
+
+        k.w.F1Book1->SetTextRC(1, 1, QStringLiteral("7.00"));
+        k.prompts.script.answer(Mb::No).answer(Mb::OK, D(185));
+        const qsizetype sent = k.meter.received().size();
+        logs::btnGetLot_Click(k.w);
+        QVERIFY2(k.prompts.script.finished(), qPrintable(k.prompts.script.report()));
+        QCOMPARE(k.meter.received().size(), sent);
         QCOMPARE(k.w.F1Book1->TextRC(1, 1), QString());
     }
 

@@ -1,0 +1,426 @@
+#include "families/tz944477/TZ944477.h"
+
+#include "app/Globals.h"
+#include "app/ModelText.h"
+#include "app/ShellGlobals.h"
+#include "app/Trace.h"
+#include "bench/BenchGlobals.h"
+#include "bench/TwipsBox.h"
+#include "logs/LogDownload.h"
+#include "platform/basic/Number.h"
+#include "platform/book/F1Book.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/MSComm.h"
+#include "platform/comm/ReadUntilSilence.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompts.h"
+#include "portable/PortableFrame.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <algorithm>
+
+namespace TZ944477 {
+
+using app::D;
+using bench::PointerKeeper;
+namespace MousePointer = platform::ui::MousePointer;
+namespace Mb = platform::ui::Mb;
+
+namespace {
+
+int SipShown = 0;
+int LastTurbidityRow = 0;
+
+QByteArray readWaiting(platform::comm::MSComm& port)
+{
+    return bench::TakeInput(port);
+}
+
+void setLcd0(const MeterPanel& p, const QString& text)
+{
+    if (p.LCD[0]) {
+        p.LCD[0]->setText(text);
+        p.LCD[0]->repaint();
+    }
+}
+
+const QString& cmd(int k)
+{
+    return Globals::BenchCommands.cmd[size_t(k)];
+}
+
+} // namespace
+
+void ResetState()
+{
+    SipShown = 0;
+    LastTurbidityRow = 0;
+}
+
+// ---- exchanges --------------------------------------------------------------
+
+void LoadBenchCommands(const MeterPanel& p)
+{
+    bench::LoadPanelCommands(p);
+}
+
+void SendBenchCommand(platform::comm::MSComm& port, const QString& command)
+{
+    PointerKeeper hourglass(MousePointer::Hourglass);
+    ArkiFunz::Delay(Globals::BenchCommands.dlyprefix);
+    const QString text = command + QLatin1Char('\r');
+    port.Output(text.toLatin1());
+    Util::TraceSent(text);
+}
+
+int ReadTurbidityReply(platform::comm::MSComm& port, QByteArray& reply)
+{
+    PointerKeeper hourglass(MousePointer::Hourglass);
+    reply += platform::comm::ReadUntilSilence(port, 2000, [](const QByteArray& chunk, qint64) {
+        Util::TraceReceived(QString::fromLatin1(chunk));
+    });
+    const Unframed u = UnframeReply(reply);
+    if (u.result != 0)
+        reply = u.text;
+    return u.result;
+}
+
+bool IdentifyTurbidityMeter(platform::comm::MSComm& port)
+{
+    PointerKeeper arrow(MousePointer::Default);
+    QByteArray reply;
+    for (int attempt = 0; attempt < 2 && reply.isEmpty(); ++attempt) {
+        readWaiting(port);
+        SendBenchCommand(port, cmd(1));
+        ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
+        reply = readWaiting(port);
+    }
+    if (reply.isEmpty()) {
+        platform::ui::MsgBox(D(141), Mb::OKOnly);
+        return false;
+    }
+    if (reply.contains("9444-77"))
+        return true;
+    platform::ui::MsgBox(D(126), Mb::OKOnly);
+    return false;
+}
+
+// ---- connection and instrument information ---------------------------------------
+
+void ConnectTurbidityMeter(const MeterPanel& p)
+{
+    try {
+        p.putmsg(D(34));
+        auto& port = *p.port;
+        port.setPortOpen(true);
+        port.setOutBufferCount(0);
+        port.setRThreshold(1);
+        Globals::BaudRateText = QStringLiteral("2400");
+        Globals::BaudListIndex = 1;
+        port.setSettings(Globals::BaudRateText + QStringLiteral(",n,8,1"));
+        readWaiting(port);
+        bench::SetEnabled({p.btnGetLot, p.b_logsample, p.b_autolog}, true);
+        bench::SetEnabled({p.b_exit, p.Channelfrm, p.Option1[0], p.Option1[1], p.cmb_model}, false);
+        p.b_connect->setText(D(4));
+        Globals::CurrentModel = p.cmb_model->currentText();
+        p.enable_timer(true);
+        p.putmsg(D(31));
+        ReadMeterInformation(p);
+    } catch (const std::exception&) {
+        platform::ui::setScreenMousePointer(MousePointer::Default);
+        platform::ui::MsgBox(D(26) + QStringLiteral("\n\r") + D(149), Mb::OKOnly);
+    }
+}
+
+void ReadMeterInformation(const MeterPanel& p)
+{
+    PointerKeeper hourglass(MousePointer::Hourglass);
+    auto& port = *p.port;
+    if (!IdentifyTurbidityMeter(port)) {
+        DisconnectTurbidityMeter(p);
+        return;
+    }
+    readWaiting(port);
+    SendBenchCommand(port, cmd(2));
+    ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
+    QByteArray reply = readWaiting(port);
+    if (ReadTurbidityReply(port, reply) == 0)
+        return;
+    const int32_t count = basic::CLng(QString::fromLatin1(reply));
+    Globals::PortableLots[0].SampleCount = count;
+    Globals::MeterLogCount = basic::CInt(double(count));
+    if (Globals::MeterLogCount == 0)
+        p.lcd_clear();
+    SendBenchCommand(port, cmd(4));
+    for (int i = 0; i < 3; ++i)
+        ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
+    ShowInstrumentInformation(p, readWaiting(port), Globals::MeterLogCount);
+}
+
+void ShowInstrumentInformation(const MeterPanel& p, const QByteArray& reply, int count)
+{
+    p.lblInstInfo->clear();
+    const InstrumentText info = InstrumentInformation(reply, count);
+    if (!info.shown)
+        return;
+    bench::ShowInstInfoFrame(p, D(137), 400, 1, 1);
+    p.lblInstInfo->setText(info.text);
+}
+
+void DisconnectTurbidityMeter(const MeterPanel& p)
+{
+    Globals::GetLotPending = false;
+    bench::SetEnabled({p.btnGetLot}, false);
+    auto& port = *p.port;
+    if (port.PortOpen())
+        port.setPortOpen(false);
+    port.setRThreshold(0);
+    bench::SetEnabled({p.b_logsample, p.b_autolog}, false);
+    bench::SetEnabled({p.b_exit, p.b_open}, true);
+    p.b_connect->setText(D(3));
+    if (p.tmr_lcd)
+        p.tmr_lcd->stop();
+    Globals::AutologOn = false;
+    bench::SetEnabled({p.cmb_model}, true);
+    p.putmsg(D(32));
+    p.lcd_clear();
+    if (p.fraInstInfo)
+        p.fraInstInfo->setVisible(false);
+}
+
+void DisableTurbidityButtons(const MeterPanel& p)
+{
+    bench::SetEnabled({p.b_settings, p.b_connect, p.b_autolog, p.b_logsample, p.b_exit, p.btnGetLot}, false);
+}
+
+void EnableTurbidityButtons(const MeterPanel& p)
+{
+    bench::SetEnabled({p.b_settings, p.b_connect, p.b_autolog, p.b_logsample, p.btnGetLot}, true);
+}
+
+// ---- samples, autolog and the sheet ---------------------------------------------
+
+void SetupTurbidityColumns(platform::book::Workbook& book)
+{
+    const int nm = Globals::BenchCommands.nmisure;
+    book.SetMaxCol(nm + 3);
+    book.SetColWidth(1, 3000);
+    book.SetColWidth(2, nm + 2, 2000, false);
+    book.SetColWidth(2, 3000);
+    book.SetColWidth(nm + 3, 12544);
+    book.SetColText(1, D(22));
+    book.SetColText(2, D(23));
+    for (int i = 1; i <= nm; ++i)
+        book.SetColText(i + 2, Globals::BenchCommands.um[size_t(std::min(i, 4))]);
+    book.SetColText(nm + 3, D(24));
+    book.SetSheetSelected(1, true);
+    book.SetEnableProtection(true);
+}
+
+void SetupTurbiditySheet(const MeterPanel& p)
+{
+    if (p.window)
+        p.window->show();
+    if (p.SSPanel1)
+        bench::tw::setWidth(p.SSPanel1, 5535);
+    if (p.SSPanel2)
+        bench::tw::setWidth(p.SSPanel2, 7155);
+    SetupTurbidityColumns(*p.book);
+}
+
+QString WriteRecordRow(platform::book::Workbook& book, int n, const QByteArray& payload)
+{
+    const RecordCells c = CellsOf(ReadRecord(payload));
+    book.SetEntryRC(n, 1, c.date);
+    book.SetEntryRC(n, 2, c.time);
+    book.SetSelection(n, 3, n, 3);
+    book.SetEnableProtection(false);
+    book.SetNumberFormat(c.format);
+    book.SetEntryRC(n, 3, c.entry);
+    if (c.overRange)
+        book.SetTextRC(n, 4, D(147));
+    book.SetEnableProtection(true);
+    return c.lcd;
+}
+
+void ToggleSipDisplay(const MeterPanel& p)
+{
+    SipShown = 1 - SipShown;
+    setLcd0(p, SipShown == 1 ? QStringLiteral("SIP ") : QStringLiteral("----"));
+}
+
+void RequestTurbidityLog(const MeterPanel& p)
+{
+    PointerKeeper hourglass(MousePointer::Hourglass);
+    DisableTurbidityButtons(p);
+    ToggleSipDisplay(p);
+    if (p.tmrSBTWatchdog)
+        p.tmrSBTWatchdog->start();
+    auto& port = *p.port;
+    if (IdentifyTurbidityMeter(port)) {
+        readWaiting(port);
+        Globals::SbtRequestPending = true;
+        port.Output(SbtRequestFrame);
+        Util::TraceSent(QString::fromLatin1(SbtRequestFrame));
+    }
+    Globals::DataModified = true;
+}
+
+void ReceiveTurbidityData(const MeterPanel& p)
+{
+    using namespace Globals;
+    SbtRequestPending = false;
+    EnableTurbidityButtons(p);
+    ToggleSipDisplay(p);
+    QByteArray reply = readWaiting(*p.port);
+    RQ56246::CleanTurbidityReply(reply);
+    auto stopWatchdog = [&] {
+        if (p.tmrSBTWatchdog)
+            p.tmrSBTWatchdog->stop();
+    };
+    if (IsErrorFrame(reply)) {
+        platform::ui::setScreenMousePointer(MousePointer::Default);
+        stopWatchdog();
+        SetTurbidityAutologStopped(p);
+        platform::ui::MsgBox(D(144) + QStringLiteral("\n\r\r") + D(145), Mb::OKOnly);
+        return;
+    }
+    const std::optional<QByteArray> payload = RecordPayload(reply);
+    if (!payload) {
+        // The watchdog still ends the link when its time is up.
+        platform::ui::setScreenMousePointer(MousePointer::Default);
+        platform::ui::MsgBox(D(139), Mb::OKOnly);
+        return;
+    }
+    if (IsCapRecord(*payload)) {
+        platform::ui::setScreenMousePointer(MousePointer::Default);
+        setLcd0(p, QStringLiteral("CAP "));
+        SetTurbidityAutologStopped(p);
+        stopWatchdog();
+        return;
+    }
+    auto& book = *p.book;
+    const int row = NextRecordRow(LastTurbidityRow, GetLotPending, MeterLogCount, book.TypeRC(1, 1) == 0);
+    LastTurbidityRow = row;
+    MeterLogCount = int16_t(std::min(row, 32767));
+    setLcd0(p, WriteRecordRow(book, row, *payload));
+    if (row > 9 && book.TopRow() + 10 >= row)
+        book.SetTopRow(row - 9);
+    if (row >= MaxSamples)
+        SetTurbidityAutologStopped(p);
+    stopWatchdog();
+    DataModified = true;
+}
+
+void SetTurbidityAutologRunning(const MeterPanel& p)
+{
+    Globals::AutologCountdown = 0;
+    Globals::AutologOn = true;
+    p.b_autolog->setText(D(27));
+    bench::SetAutologButtons(p, false);
+    p.putmsg(D(35));
+}
+
+void SetTurbidityAutologStopped(const MeterPanel& p)
+{
+    Globals::AutologOn = false;
+    p.b_autolog->setText(D(5));
+    bench::SetAutologButtons(p, true);
+    p.putmsg(D(31));
+}
+
+void TurbidityAutologTick(const MeterPanel& p)
+{
+    using namespace Globals;
+    if (AutologStep(platform::GetTickCount(), ClockLastTick, AutologOn, AutologPeriod, AutologCountdown))
+        RequestTurbidityLog(p);
+}
+
+void WatchdogExpired(const MeterPanel& p)
+{
+    if (p.tmrSBTWatchdog)
+        p.tmrSBTWatchdog->stop();
+    EnableTurbidityButtons(p);
+    ToggleSipDisplay(p);
+    Globals::SbtRequestPending = false;
+    SetTurbidityAutologStopped(p);
+    DisconnectTurbidityMeter(p);
+    platform::ui::MsgBox(D(146), Mb::OKOnly);
+}
+
+// ---- log download -------------------------------------------------------------------
+
+bool GetTurbidityLot(const MeterPanel& p)
+{
+    using namespace Globals;
+    logs::ProgressPanel* progress = logs::CurrentProgressPanel();
+    bool progressOn = false;
+    auto progressEnd = [&] {
+        if (progress && progressOn)
+            progress->end();
+        progressOn = false;
+    };
+    try {
+        PointerKeeper hourglass(MousePointer::Hourglass);
+        GetLotPending = true;
+        p.lcd_clear();
+        auto& port = *p.port;
+        readWaiting(port);
+        ReadMeterInformation(p);
+        if (MeterLogCount == 0) {
+            platform::ui::MsgBox(D(138), Mb::OKOnly);
+            return false;
+        }
+        SendBenchCommand(port, cmd(3));
+        if (progress) {
+            progress->begin();
+            progressOn = true;
+        }
+        // 32-bit: a log of any length the count allows downloads.
+        const qint64 expected = qint64(MeterLogCount) * RecordBytes;
+        ArkiFunz::Delay(BenchCommands.dlyset2cmd);
+        int shown = 0;
+        QByteArray data = platform::comm::ReadUntilSilence(port, 1200, [&](const QByteArray& chunk, qint64 size) {
+            Util::TraceReceived(QString::fromLatin1(chunk));
+            // The bar is drawn again only when its percentage moves.
+            const int percent = int(std::min<qint64>(100, size * 100 / std::max<qint64>(1, expected)));
+            if (progress && percent != shown)
+                progress->setPercent(shown = percent);
+        });
+        if (data.size() < expected) {
+            platform::ui::MsgBox(D(139), Mb::OKOnly);
+            progressEnd();
+            return false;
+        }
+        if (progress)
+            progress->setPercent(100);
+        SetupTurbiditySheet(p);
+        const int32_t count = PortableLots[0].SampleCount;
+        auto& book = *p.book;
+        for (int32_t k = 1; k <= count; ++k) {
+            const QByteArray record = data.size() <= RecordBytes ? data : data.right(RecordBytes);
+            data.chop(RecordBytes);
+            const std::optional<QByteArray> payload = RecordPayload(record);
+            if (!payload) {
+                progressEnd();
+                return false;
+            }
+            setLcd0(p, WriteRecordRow(book, k, *payload));
+        }
+        MeterLogCount = basic::CInt(double(count));
+        progressEnd();
+        p.book->update();
+        DataModified = true;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace TZ944477

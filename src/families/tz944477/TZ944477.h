@@ -1,0 +1,65 @@
+#pragma once
+// The TZ 9444-77 turbidity meter on the bench window: loading its command
+// row, the exchanges (identify, log count, calibration information, log
+// sample, log download, END), connect and disconnect, the instrument
+// information, the log-sample request and its answer, autolog on the
+// 20-second grid, the sheet layout and the log download.
+//
+// The meter is read on request only; its log-sample answer arrives through
+// the bench port's receive event (ReceiveTurbidityData). Every exchange
+// waits without letting events through. The window is reached through the
+// panel it is given (bench/MeterPanel.h). The frames and texts are in
+// TZ944477Protocol.h.
+#include "bench/MeterPanel.h"
+#include "families/tz944477/TZ944477Protocol.h"
+
+namespace platform::comm { class MSComm; }
+namespace platform::book { class Workbook; }
+
+namespace TZ944477 {
+
+using bench::MeterPanel;
+
+// The row of table Bench named by the model list into BenchCommands (kept
+// when no row matches).
+void LoadBenchCommands(const MeterPanel& p);
+// Waits dlyprefix ms, writes command and CR.
+void SendBenchCommand(platform::comm::MSComm& port, const QString& command);
+// Completes a reply whose first part is in `reply` (until 2000 ms without
+// input) and unframes it (UnframeReply); the payload is left in `reply`.
+int ReadTurbidityReply(platform::comm::MSComm& port, QByteArray& reply);
+// Up to two tries; dictionary 126 for another meter, 141 for no answer.
+bool IdentifyTurbidityMeter(platform::comm::MSComm& port);
+
+void ConnectTurbidityMeter(const MeterPanel& p);
+void ReadMeterInformation(const MeterPanel& p);
+void ShowInstrumentInformation(const MeterPanel& p, const QByteArray& reply, int count);
+void DisconnectTurbidityMeter(const MeterPanel& p);
+void EnableTurbidityButtons(const MeterPanel& p);
+void DisableTurbidityButtons(const MeterPanel& p);
+
+// Columns, headings and protection of the bench sheet for this meter.
+void SetupTurbidityColumns(platform::book::Workbook& book);
+// The same after the window is shown and its panels sized.
+void SetupTurbiditySheet(const MeterPanel& p);
+// Writes a verified record into row n: date, time, value, the over-range
+// remark; returns the LCD text of the value.
+QString WriteRecordRow(platform::book::Workbook& book, int n, const QByteArray& payload);
+void RequestTurbidityLog(const MeterPanel& p);
+void ReceiveTurbidityData(const MeterPanel& p);
+void ToggleSipDisplay(const MeterPanel& p);
+void SetTurbidityAutologRunning(const MeterPanel& p);
+void SetTurbidityAutologStopped(const MeterPanel& p);
+void TurbidityAutologTick(const MeterPanel& p);
+// The watchdog's expiry: buttons back, autolog off, disconnected, dictionary
+// 146.
+void WatchdogExpired(const MeterPanel& p);
+
+// The whole log into the sheet, the last record received in row 1; true
+// when every record was written.
+bool GetTurbidityLot(const MeterPanel& p);
+
+// The module's own state back at its start (a new bench window).
+void ResetState();
+
+} // namespace TZ944477

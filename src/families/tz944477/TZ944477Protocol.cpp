@@ -1,0 +1,184 @@
+#include "families/tz944477/TZ944477Protocol.h"
+
+#include "app/ModelText.h"
+#include "platform/basic/DateTime.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/Number.h"
+#include "platform/basic/RuntimeError.h"
+#include "portable/PortableFrame.h"
+#include "portable/PortableGlp.h"
+
+namespace TZ944477 {
+
+using app::D;
+
+namespace {
+constexpr char STX = 0x02;
+constexpr char ETX = 0x03;
+const QString CrLf = QStringLiteral("\r\n");
+
+int digits(const QByteArray& field)
+{
+    const std::optional<int> v = RQ56246::DigitsValue(field);
+    if (!v)
+        throw basic::RuntimeError(basic::Err::TypeMismatch, QStringLiteral("Type mismatch"));
+    return *v;
+}
+} // namespace
+
+const QByteArray SbtRequestFrame = QByteArrayLiteral("SBT\r") + StxEtxCheckFrame::Frame("02");
+
+Unframed UnframeReply(const QByteArray& reply)
+{
+    Unframed out;
+    if (reply.isEmpty())
+        return out;
+    if (reply.size() == 1) {
+        out.text = reply;
+        out.result = reply.at(0) == 0x18 ? 2 : reply.at(0) == 0x0F ? 3 : 1;
+        return out;
+    }
+    QByteArray text = reply;
+    RQ56246::CleanTurbidityReply(text);
+    if (!text.startsWith(STX))
+        return out;
+    text.remove(0, 1);
+    if (text.size() >= 2 && text.at(text.size() - 2) == ETX)
+        text.chop(2);   // ETX and the check byte, whatever the check byte is
+    else if (text.endsWith(ETX))
+        text.chop(1);
+    else if (text.size() <= 2)
+        return out;
+    out.text = text;
+    out.result = int(text.size());
+    return out;
+}
+
+std::optional<QByteArray> RecordPayload(const QByteArray& record)
+{
+    if (record.size() != RecordBytes)
+        return std::nullopt;
+    QByteArray payload;
+    if (StxEtxCheckFrame::TestRecord(record, &payload) != StxEtxCheckFrame::Test::Ok)
+        return std::nullopt;
+    return payload;
+}
+
+RecordFields ReadRecord(const QByteArray& payload)
+{
+    RecordFields f;
+    f.year = digits(payload.mid(0, 4));
+    f.day = digits(payload.mid(4, 2));
+    f.month = digits(payload.mid(6, 2));
+    f.hour = digits(payload.mid(8, 2));
+    f.minute = digits(payload.mid(10, 2));
+    f.value = QString::fromLatin1(payload.mid(12, 5));
+    f.point = f.value.contains(QLatin1Char('.'));
+    return f;
+}
+
+bool IsErrorFrame(const QByteArray& cleaned)
+{
+    return basic::Val(QString::fromLatin1(cleaned.mid(1, 6))) == 0 && cleaned.contains('4');
+}
+
+bool IsCapRecord(const QByteArray& payload)
+{
+    return basic::Val(QString::fromLatin1(payload.mid(0, 4))) == 0
+           && basic::Val(QString::fromLatin1(payload.mid(12, 5))) == 0;
+}
+
+RecordCells CellsOf(const RecordFields& f)
+{
+    RecordCells c;
+    c.date = basic::FormatDate(basic::DateSerial(f.year, f.month, f.day), QStringLiteral("Short Date"));
+    c.time = basic::FormatDate(basic::TimeSerial(f.hour, f.minute, 0), QStringLiteral("Short Time"));
+    // The meter writes its value with a point whatever the regional settings.
+    double v = double(basic::CSng(basic::Val(f.value)));
+    if (f.point) {
+        c.format = QStringLiteral("0.00");
+        c.entry = basic::Format(v, QStringLiteral("#0.00"));
+        c.lcd = c.entry;
+        return c;
+    }
+    c.format = QStringLiteral("#####");
+    if (v == 1001) {
+        c.overRange = true;
+        c.lcd = QStringLiteral("Ovr ");
+        v = 1000;
+    } else {
+        c.lcd = basic::Format(v, QStringLiteral("###00"));
+    }
+    c.entry = basic::Format(v, QStringLiteral("###00"));
+    return c;
+}
+
+int NextRecordRow(int lastRow, bool getLotPending, int meterLogCount, bool sheetEmpty)
+{
+    int r = lastRow;
+    if (getLotPending)
+        r = meterLogCount;
+    if (sheetEmpty)
+        r = 0;
+    if (r != 0)
+        return r + 1;
+    if (getLotPending && meterLogCount != 0)
+        return meterLogCount + 1;
+    return 1;
+}
+
+InstrumentText InstrumentInformation(const QByteArray& reply, int count)
+{
+    InstrumentText out;
+    if (reply.isEmpty())
+        return out;
+    out.shown = true;
+    QString& t = out.text;
+    t = CrLf + D(136) + QString::number(count) + CrLf;
+    if (reply.mid(25, 2) == "00" || reply.mid(45, 2) == "00") {
+        t += CrLf + D(140) + CrLf;
+        return out;
+    }
+    static const char* const labels[] = {"    0 NTU", "    10 NTU", "    500 NTU"};
+    QByteArray rest = reply;
+    for (int i = 1; i <= 3; ++i) {
+        if (rest.size() < RecordBytes)
+            break;
+        const QByteArray record = rest.right(RecordBytes);
+        rest.chop(RecordBytes);
+        if (record.mid(5, 2) == "00")
+            continue;
+        const std::optional<QByteArray> payload = RecordPayload(record);
+        if (!payload)
+            break;
+        const RecordFields f = ReadRecord(*payload);
+        t += CrLf + D(132) + QString::number(i) + QStringLiteral(": ");
+        t += CrLf + QString::fromLatin1(labels[i - 1]) + CrLf;
+        t += QStringLiteral("    ") + D(192) + QStringLiteral(": ")
+             + basic::FormatDate(basic::DateSerial(f.year, f.month, f.day), QStringLiteral("Short Date")) + CrLf;
+        t += QStringLiteral("    ") + D(193) + QStringLiteral(": ")
+             + basic::FormatDate(basic::TimeSerial(f.hour, f.minute, 0), QStringLiteral("Short Time")) + CrLf;
+        t += QStringLiteral("    ") + D(133) + QStringLiteral(": ")
+             + basic::Format(basic::Val(f.value), f.point ? QStringLiteral("#0.00") : QStringLiteral("####0")) + CrLf;
+    }
+    return out;
+}
+
+bool AutologStep(qint64 now, qint64& lastTick, bool autologOn, int32_t period, int32_t& countdown)
+{
+    const qint64 d = now - lastTick;
+    if (d < AutologStepMs)
+        return false;
+    lastTick += AutologStepMs;
+    if (!autologOn)
+        return false;
+    if (countdown > 0) {
+        countdown -= int32_t(qMin<qint64>(d, INT32_MAX / 2));
+        if (countdown > 0)
+            return false;
+    }
+    countdown += period;
+    return true;
+}
+
+} // namespace TZ944477

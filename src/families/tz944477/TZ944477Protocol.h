@@ -1,0 +1,86 @@
+#pragma once
+// The TZ 9444-77 turbidity meter's side of the line, as pure functions: the
+// log-sample request, the unframing of a framed reply, the 20-byte record
+// (STX, year, day, month, hour, minute, a 5-character NTU value, ETX, check
+// byte), the error and "CAP" answers, the instrument-information text, the
+// row a new record goes to and the 20-second autolog step.
+//
+// The check byte is the one of every STX/ETX check frame of the program
+// (StxEtxCheckFrame, shared with the portable turbidity meters and the
+// RQ556XX family).
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <cstdint>
+#include <optional>
+
+namespace TZ944477 {
+
+// "SBT", CR and the frame of the payload "02": the log-sample request,
+// written as it stands (no CR after the check byte).
+extern const QByteArray SbtRequestFrame;
+
+// ReadTurbidityReply once the reply is complete: 0 nothing usable (empty,
+// no STX after cleaning, or two characters or fewer without ETX), 2 a lone
+// CAN, 3 a lone 0x0F, 1 another single character, else the payload's length.
+// `text` is the payload (the single character unchanged). A frame that ends
+// with ETX and a check byte loses both, also when the check byte is itself
+// 0x03; one without its check byte loses its ETX. The check byte is not
+// compared.
+struct Unframed {
+    int result = 0;
+    QByteArray text;
+};
+Unframed UnframeReply(const QByteArray& reply);
+
+// The payload (17 characters) of a whole, valid record: 20 bytes, STX, ETX
+// before the check byte and the check byte right. nullopt otherwise.
+std::optional<QByteArray> RecordPayload(const QByteArray& record);
+
+// The fields of a verified payload, by position.
+struct RecordFields {
+    int year = 0, day = 0, month = 0, hour = 0, minute = 0;
+    QString value;            // the 5 characters of the NTU value
+    bool point = false;       // the value has decimals
+};
+// Raises a type mismatch (13) when a date or time field is not all digits.
+RecordFields ReadRecord(const QByteArray& payload);
+
+// The answer to a log sample, cleaned: characters 2 to 7 read 0 and a "4"
+// somewhere.
+bool IsErrorFrame(const QByteArray& cleaned);
+// Year and value both read 0: the meter shows "CAP".
+bool IsCapRecord(const QByteArray& payload);
+
+// The record's cells: the date in the short date format, the time
+// "Short Time", the value entry with its number format, the LCD text and
+// whether it is the over-range mark (1001 without a point: 1000 in the
+// sheet, "Ovr " on the LCD, the remark beside it).
+struct RecordCells {
+    QString date, time, entry, format, lcd;
+    bool overRange = false;
+};
+RecordCells CellsOf(const RecordFields& f);
+
+// The row of the next received record: after the last one written, after a
+// downloaded log, or row 1 on an empty sheet.
+int NextRecordRow(int lastRow, bool getLotPending, int meterLogCount, bool sheetEmpty);
+
+// The instrument-information text from the calibration reply (three records,
+// 500, 10 and 0 NTU) and the log count; `shown` false for an empty reply
+// (the frame stays as it was). A reply too short for its records ends the
+// text where its records end.
+struct InstrumentText {
+    bool shown = false;
+    QString text;
+};
+InstrumentText InstrumentInformation(const QByteArray& reply, int count);
+
+// One tick of the 20-second autolog grid at now: true when a log-sample
+// request is due. The step mark grows by exactly 20000 ms per step.
+bool AutologStep(qint64 now, qint64& lastTick, bool autologOn, int32_t period, int32_t& countdown);
+
+constexpr int32_t AutologStepMs = 20000;
+constexpr int32_t RecordBytes = 20;
+
+} // namespace TZ944477

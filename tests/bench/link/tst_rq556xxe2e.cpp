@@ -1,0 +1,301 @@
+// The RQ556XX meters through the bench window: the connect order and its
+// failures, the instrument-information panel, readings on the family's own
+// clock, autolog rows, a reading for another measure, a refused reading,
+// six failed tries; on the virtual clock against the simulator behind a
+// loop link, and once over a pseudo-terminal in real time with the workbook
+// saved, reopened (the measure comes back with it) and read back by xlrd.
+#include "BenchFixture.h"
+#include "MeterSimFixture.h"
+
+#include "app/Globals.h"
+#include "bench/BenchClock.h"
+#include "bench/Fbench.h"
+#include "bench/TwipsBox.h"
+#include "families/rq556xx/RQ556XX.h"
+#include "platform/basic/Number.h"
+#include "platform/basic/Regional.h"
+#include "platform/book/F1Book.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/MSComm.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "sim/RQ556XXMeter.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+namespace Mb = platform::ui::Mb;
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+QString regional(QString text)
+{
+    return text.replace(QLatin1Char('.'), basic::regional().sDecimal);
+}
+
+// The meter and the bench window on the virtual clock.
+struct Road {
+    explicit Road(const QString& model = QStringLiteral("RQ 5363"), int measure = 0) : meter(model), road(model, &meter)
+    {
+        Globals::SampleBusy = false;
+        road.writeIni("Bench", "SelectedInput", QString::number(measure));
+    }
+    platform::ScopedVirtualClock clock;
+    sim::RQ556XXMeter meter;
+    WindowRoad road;
+    platform::ui::ScriptedPrompts script;
+    bench::Fbench w;
+
+    QString connect() { return LoadAndConnect(w, script); }
+    // Ticks the window's clock until done() or the ticks run out.
+    bool tickUntil(const std::function<bool()>& done, int ticks = 2000)
+    {
+        w.tmr_lcd->stop();
+        for (int i = 0; i < ticks && !done(); ++i) {
+            clock->advance(bench::TickMs);
+            w.tmr_lcd_Timer();
+        }
+        return done();
+    }
+    int readings() const { return int(meter.commands.count(QStringLiteral("RDG"))); }
+};
+
+} // namespace
+
+class TestRQ556XXE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Identify, select, calibration, setup; the panel; a reading at the
+    // first tick; rows by autolog and Log Sample; disconnect.
+    void connectReadLog()
+    {
+        Road t;
+        const QString failure = t.connect();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(t.meter.commands, (QStringList{"MOD", "MS0", "CAL", "SET"}));
+        QCOMPARE(t.w.b_connect->text(), D(4));
+        QCOMPARE(t.w.status->text(), D(31));
+        QVERIFY(!t.w.cmb_model->isEnabled());
+        QVERIFY(t.w.fraInstInfo->isVisible());
+        QCOMPARE(t.w.fraInstInfo->title(), D(137));
+        const QString info = t.w.lblInstInfo->text();
+        QVERIFY2(info.startsWith(D(164)) && info.contains(D(165)) && info.contains(D(172) + QStringLiteral(": 1.9")),
+                 qPrintable(info));
+        const double width = bench::tw::width(t.w.fraInstInfo);
+
+        QVERIFY(t.tickUntil([&] { return t.readings() == 1; }, 2));
+        QCOMPARE(t.w.LCD[0]->text(), QStringLiteral("1413"));
+        QCOMPARE(t.w.um[0]->text(), QStringLiteral("µS/cm"));
+        QCOMPARE(t.w.LCD[1]->text(), regional("25.0"));
+        QCOMPARE(t.w.um[1]->text(), QStringLiteral("°C"));
+        QCOMPARE(t.w.status->text(), D(31));
+
+        Globals::AutologPeriod = 10000;
+        t.w.b_autolog->click();
+        QVERIFY(Globals::AutologOn);
+        QVERIFY(t.tickUntil([] { return Globals::SheetRow >= 2; }));
+        t.w.b_autolog->click();
+        QVERIFY(!Globals::AutologOn);
+        t.w.b_logsample->click();
+        QCOMPARE(Globals::SheetRow, 3);
+        auto& book = *t.w.F1Book1;
+        for (int r = 1; r <= 3; ++r) {
+            QCOMPARE(book.NumberRC(r, 3), 1413.0);
+            QCOMPARE(book.NumberRC(r, 4), 25.0);
+        }
+        QCOMPARE(book.ColText(3), QStringLiteral("µS/cm"));
+
+        t.w.b_connect->click();
+        QVERIFY(!t.w.MSComm1->PortOpen());
+        QVERIFY(!t.w.fraInstInfo->isVisible());
+        QVERIFY(t.w.cmb_model->isEnabled());
+        // Connected again, the panel has the size of the first connect.
+        t.w.b_connect->click();
+        QVERIFY(t.w.MSComm1->PortOpen());
+        QCOMPARE(bench::tw::width(t.w.fraInstInfo), width);
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+    }
+
+    // A reading of another measure selects the measure again; a refused
+    // reading waits 4 s; both then succeed.
+    void retries_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<int>("waited");   // at least, ms
+        QTest::newRow("wrong measure") << "wrong" << QStringList{"RDG", "MS0", "RDG"} << 6000;
+        QTest::newRow("lone CAN") << "can" << QStringList{"RDG", "RDG"} << 4000;
+    }
+    void retries()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, commands);
+        QFETCH(int, waited);
+        Road t;
+        QVERIFY(t.connect().isEmpty());
+        t.meter.commands.clear();
+        (fault == u"wrong" ? t.meter.wrongMeasure : t.meter.canReadings).times = 1;
+        const qint64 start = t.clock->now();
+        QVERIFY(t.tickUntil([&] { return t.w.LCD[0]->text() == QLatin1String("1413"); }, 2));
+        QCOMPARE(t.meter.commands, commands);
+        QVERIFY(t.clock->now() - start >= waited);
+        QVERIFY(t.w.MSComm1->PortOpen());
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+    }
+
+    // Six failed tries with autolog on: the message, autolog off, no row,
+    // disconnected.
+    void sixFailures()
+    {
+        Road t;
+        QVERIFY(t.connect().isEmpty());
+        t.w.b_autolog->click();
+        t.meter.faults.silence.times = -1;
+        t.meter.commands.clear();
+        t.script.answer(Mb::OK, D(25));
+        t.tickUntil([&] { return !t.w.MSComm1->PortOpen(); }, 2);
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QCOMPARE(t.meter.commands.count(QStringLiteral("RDG")), 6);
+        QVERIFY(!Globals::AutologOn);
+        QVERIFY(!t.w.MSComm1->PortOpen());
+        QCOMPARE(Globals::SheetRow, 0);
+        QCOMPARE(RQ556XX::RQ556XXReading[2], QStringLiteral("Err"));
+        QCOMPARE(t.w.status->text(), D(31));
+        QCOMPARE(t.w.b_connect->text(), D(3));
+        QVERIFY(!Globals::SampleBusy);
+    }
+
+    // A connect that fails closes the port without a message, unless the
+    // meter is another model; an identification that sums to 0 connects.
+    void connectFailures_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("message");   // 0 none
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("no identification") << "silence" << 0 << false;
+        QTest::newRow("bad check byte") << "check" << 0 << false;
+        QTest::newRow("another model") << "model" << 126 << false;
+        QTest::newRow("selection refused") << "nak" << 0 << false;
+        QTest::newRow("selection refused with CAN") << "can" << 0 << false;
+        QTest::newRow("no setup reply") << "setup" << 0 << false;
+        QTest::newRow("identification sums to 0") << "zero" << 0 << true;
+        QTest::newRow("resistivity on a three-measure model") << "measure3" << 0 << true;
+    }
+    void connectFailures()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, message);
+        QFETCH(bool, connected);
+        Road t(fault == u"measure3" ? QStringLiteral("RQ 5569") : QStringLiteral("RQ 5363"), fault == u"measure3" ? 3 : 0);
+        if (fault == u"silence")
+            t.meter.faults.silence.times = -1;
+        if (fault == u"check")
+            t.meter.badCheck.times = 1;
+        if (fault == u"model")
+            t.meter.reportedNumber = QStringLiteral("5362");
+        if (fault == u"nak" || fault == u"can") {
+            t.meter.refuseSelect.times = 1;
+            t.meter.refuseWithCan = fault == u"can";
+        }
+        if (fault == u"setup")
+            t.meter.script(QStringLiteral("SET"), QString(), 1, sim::Meter::Scripted::Silent);
+        t.meter.zeroSumIdent = fault == u"zero";
+        if (message)
+            t.script.answer(Mb::OK, D(message));
+        t.w.Form_Load();
+        t.w.show();
+        t.w.b_connect->click();
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QCOMPARE(t.w.MSComm1->PortOpen(), connected);
+        QCOMPARE(t.w.status->text(), D(connected ? 31 : 32));
+        if (fault == u"zero")
+            QCOMPARE(uint8_t(sim::RQ556XXMeter::Frame(t.meter.identPayload()).back()), uint8_t(0));
+        if (fault == u"measure3")
+            QCOMPARE(t.meter.commands.at(1), QStringLiteral("MS0"));
+        if (fault == u"setup") {
+            // The panel shown before the failure stays; the next connect
+            // does not grow it.
+            QVERIFY(t.w.fraInstInfo->isVisible());
+            const double width = bench::tw::width(t.w.fraInstInfo);
+            t.w.b_connect->click();
+            QVERIFY(t.w.MSComm1->PortOpen());
+            QCOMPARE(bench::tw::width(t.w.fraInstInfo), width);
+        }
+    }
+
+    // Over a pseudo-terminal in real time: TDS on an RQ 9644, readings in
+    // g/l logged as ppm, saved as Excel 5; the reopened workbook brings the
+    // measure back; xlrd reads the rows.
+    void overPty()
+    {
+        MeterSim sim(QStringLiteral("rq556xx"), QStringLiteral("RQ 9644"),
+                     {QStringLiteral("--value"), QStringLiteral("12345"), QStringLiteral("--decimals"), QStringLiteral("0")});
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
+        WindowRoad road(QStringLiteral("RQ 9644"), sim.device());
+        road.writeIni("Bench", "SelectedInput", QStringLiteral("1"));
+        Globals::SampleBusy = false;
+        PromptsSkippingUnbuilt prompts;
+        bench::Fbench w;
+        const QString failure = LoadAndConnect(w, prompts.script);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(w.lblInstInfo->text().contains(D(180)), qPrintable(w.lblInstInfo->text()));
+        QVERIFY(WaitUntil([&] { return w.um[0]->text() == QLatin1String("g/l"); }, 20000));
+        QCOMPARE(w.LCD[0]->text(), regional("12.34"));
+
+        Globals::AutologPeriod = 1;
+        w.b_autolog->click();
+        for (int n = 1; n <= 2; ++n) {
+            bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+            QVERIFY(WaitUntil([&] { return Globals::SheetRow >= n; }, 20000));
+        }
+        w.b_autolog->click();
+        QCOMPARE(w.F1Book1->NumberRC(1, 3), 12340.0);
+        QCOMPARE(w.F1Book1->ColText(3), QStringLiteral("ppm"));
+        w.b_connect->click();
+        QVERIFY(!w.MSComm1->PortOpen());
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tds.xls"));
+        prompts.script.save(path);
+        w.b_save_Click();
+        // Another measure chosen meanwhile; the file brings TDS back.
+        Globals::InputChannel = 0;
+        RQ556XX::ApplyMeasureSelection(bench::MeterPanelOf(w));
+        QCOMPARE(w.um[0]->text(), QStringLiteral("µS/cm"));
+        prompts.script.answer(Mb::Yes, D(64)).open(path);
+        w.b_open_Click();
+        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        QCOMPARE(int(Globals::ChecksumState), 1);
+        QCOMPARE(int(Globals::InputChannel), 1);
+        QCOMPARE(w.um[0]->text(), QStringLiteral("ppm"));
+
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import os,sys,xlrd\n"
+                                 "b=xlrd.open_workbook(sys.argv[1],logfile=open(os.devnull,'w'))\n"
+                                 "s=b.sheet_by_index(0)\n"
+                                 "print(b.biff_version, s.cell_value(12,2), [s.cell_value(r,2) for r in range(s.nrows-2,s.nrows)])"),
+                  path});
+        QVERIFY(py.waitForFinished(30000));
+        QCOMPARE(py.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("50 ppm [12340.0, 12340.0]"));
+        w.hide();
+        QVERIFY(sim.stop(10000));
+    }
+};
+
+QTEST_MAIN(TestRQ556XXE2E)
+#include "tst_rq556xxe2e.moc"

@@ -1,0 +1,368 @@
+// The TZ 9444-77 turbidity meter through the bench window: connect and its
+// instrument information, Get Lot, Log Sample and its answer through the
+// port's receive event, the watchdog, the failures of the line; on the
+// virtual clock against the simulator behind a loop link, and once over a
+// pseudo-terminal in real time with the workbook saved, reopened and read
+// back by xlrd.
+#include "BenchFixture.h"
+#include "MeterSimFixture.h"
+
+#include "app/Globals.h"
+#include "bench/Fbench.h"
+#include "families/tz944477/TZ944477.h"
+#include "logs/GetLogCommands.h"
+#include "platform/basic/Number.h"
+#include "platform/basic/Regional.h"
+#include "platform/book/F1Book.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/MSComm.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "sim/TurbidityMeter.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+namespace Mb = platform::ui::Mb;
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+void resetTurbidity()
+{
+    TZ944477::ResetState();
+    Globals::GetLotPending = false;
+    Globals::SbtRequestPending = false;
+    Globals::MeterLogCount = 0;
+    Globals::PortableLots[0].SampleCount = 0;
+}
+
+// The meter and the bench window on the virtual clock.
+struct Road {
+    Road() { resetTurbidity(); }
+    platform::ScopedVirtualClock clock;
+    sim::TurbidityMeter meter;
+    WindowRoad road{QStringLiteral("TZ 9444-77"), &meter};
+    platform::ui::ScriptedPrompts script;
+    bench::Fbench w;
+
+    // Lets the meter's answer to a log-sample request arrive through the
+    // port's receive event.
+    bool answer()
+    {
+        for (int i = 0; i < 400 && Globals::SbtRequestPending; ++i) {
+            clock->advance(50);
+            QCoreApplication::processEvents();
+        }
+        return !Globals::SbtRequestPending;
+    }
+    // Connects; the window's own clock is then driven by the test alone.
+    QString connect()
+    {
+        const QString failure = LoadAndConnect(w, script);
+        w.tmr_lcd->stop();
+        return failure;
+    }
+};
+
+// Column 3 of rows 1..n as the sheet shows it.
+QStringList values(platform::book::F1Book& book, int n)
+{
+    QStringList out;
+    for (int r = 1; r <= n; ++r)
+        out << book.TextRC(r, 3);
+    return out;
+}
+
+QString regional(QString text)
+{
+    return text.replace(QLatin1Char('.'), basic::regional().sDecimal);
+}
+
+} // namespace
+
+class TestTurbidityE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Connect shows the log count and the calibration points; Get Lot puts
+    // the log in reversed; the next sample follows it.
+    void getLotThenSample()
+    {
+        Road t;
+        t.meter.log = {QStringLiteral("00012"), QStringLiteral("0.500"), QStringLiteral("01001")};
+        const QString failure = t.connect();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(t.meter.commands, (QStringList{"MOD", "CNT", "CAL"}));
+        QCOMPARE(t.w.status->text(), D(31));
+        QCOMPARE(t.w.b_connect->text(), D(4));
+        QVERIFY(t.w.btnGetLot->isEnabled());
+        QVERIFY(!t.w.b_exit->isEnabled());
+        QVERIFY(t.w.fraInstInfo->isVisible());
+        const QString info = t.w.lblInstInfo->text();
+        QVERIFY2(info.contains(D(136) + QStringLiteral("3\r\n")), qPrintable(info));
+        QVERIFY2(info.indexOf(QStringLiteral("    0 NTU")) < info.indexOf(QStringLiteral("    500 NTU")), qPrintable(info));
+
+        t.w.btnGetLot->click();
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        auto& book = *t.w.F1Book1;
+        QCOMPARE(values(book, 3), (QStringList{"1000", regional("0.50"), "12"}));
+        QCOMPARE(book.TextRC(1, 4), D(147));
+        QCOMPARE(book.ColText(3), QStringLiteral("NTU"));
+        QCOMPARE(int(Globals::MeterLogCount), 3);
+        QCOMPARE(t.w.LCD[0]->text(), QStringLiteral("12"));
+        QVERIFY(t.w.b_connect->isEnabled());
+        QVERIFY(!t.w.b_exit->isEnabled());
+        QVERIFY(Globals::DataModified);
+
+        t.meter.sampleValue = QStringLiteral("0.520");
+        t.w.b_logsample->click();
+        QCOMPARE(t.w.LCD[0]->text(), QStringLiteral("SIP "));
+        QVERIFY(!t.w.b_logsample->isEnabled());
+        QVERIFY(t.w.tmrSBTWatchdog->isActive());
+        QVERIFY(t.answer());
+        QCOMPARE(book.TextRC(4, 3), regional("0.52"));
+        QCOMPARE(t.w.LCD[0]->text(), regional("0.52"));
+        QVERIFY(!t.w.tmrSBTWatchdog->isActive());
+        QVERIFY(t.w.b_logsample->isEnabled());
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+
+        t.w.b_connect->click();
+        QVERIFY(!t.w.MSComm1->PortOpen());
+        QVERIFY(!t.w.fraInstInfo->isVisible());
+        QVERIFY(t.w.b_exit->isEnabled());
+        QVERIFY(!Globals::GetLotPending);
+    }
+
+    // A log count whose check byte is 0x03 converts.
+    void countWithCheckByte03()
+    {
+        Road t;
+        t.meter.generateLog(2);
+        // "00346" sums to 253: its check byte is 0x03.
+        t.meter.script(QStringLiteral("CNT"), QStringLiteral("00346"));
+        const QString failure = t.connect();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(int(Globals::MeterLogCount), 346);
+        QVERIFY(t.w.lblInstInfo->text().contains(D(136) + QStringLiteral("346")));
+    }
+
+    // A log longer than 1638 records downloads whole.
+    void longLog()
+    {
+        const int records = 1650;
+        Road t;
+        t.meter.generateLog(records);
+        const QString failure = t.connect();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(int(Globals::MeterLogCount), records);
+        t.w.btnGetLot->click();
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QCOMPARE(t.w.F1Book1->LastRow(), records);
+        QCOMPARE(int(Globals::MeterLogCount), records);
+        // The last record received is in row 1.
+        const QString last = t.meter.log.last();
+        QCOMPARE(t.w.F1Book1->NumberRC(1, 3), basic::Val(last));
+    }
+
+    // The failures of a connect and a download.
+    void failures_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("message");
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("no reply") << "silence" << 141 << QStringList{"MOD", "MOD"};
+        QTest::newRow("another meter") << "ident" << 126 << QStringList{"MOD"};
+        QTest::newRow("short transfer") << "cut" << 139 << QStringList{"MOD", "CNT", "CAL", "MOD", "CNT", "CAL", "LOG"};
+    }
+    void failures()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, message);
+        QFETCH(QStringList, commands);
+        Road t;
+        t.meter.log = {QStringLiteral("00012"), QStringLiteral("00013")};
+        if (fault == u"silence")
+            t.meter.faults.silence.times = -1;
+        if (fault == u"ident")
+            t.meter.ident = QStringLiteral("RQ 5363 V1.0\r\n");
+        if (fault == u"cut")
+            t.meter.logCut = 1;
+        if (fault == u"cut") {
+            QVERIFY(t.connect().isEmpty());
+            t.script.answer(Mb::OK, D(message));
+            t.w.btnGetLot->click();
+            QCOMPARE(t.w.F1Book1->LastRow(), 0);
+            QVERIFY(t.w.b_exit->isEnabled());
+            QCOMPARE(t.w.b_connect->text(), D(3));
+        } else {
+            t.script.answer(Mb::OK, D(message));
+            t.w.Form_Load();
+            t.w.show();
+            t.w.b_connect->click();
+            QVERIFY(!t.w.MSComm1->PortOpen());
+            QCOMPARE(t.w.status->text(), D(32));
+        }
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QCOMPARE(t.meter.commands, commands);
+    }
+
+    // No answer to a log sample: the watchdog (fired here) ends the link.
+    void watchdog()
+    {
+        Road t;
+        t.meter.log = {QStringLiteral("00012")};
+        QVERIFY(t.connect().isEmpty());
+        t.meter.script(QStringLiteral("SBT"), QString(), 1, sim::Meter::Scripted::Silent);
+        t.w.b_logsample->click();
+        QVERIFY(!t.answer());
+        Globals::AutologOn = true;
+        QVERIFY(t.w.tmrSBTWatchdog->isActive());
+        t.script.answer(Mb::OK, D(146));
+        t.w.tmrSBTWatchdog_Timer();
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QVERIFY(!Globals::SbtRequestPending);
+        QVERIFY(!Globals::AutologOn);
+        QVERIFY(!t.w.MSComm1->PortOpen());
+        QVERIFY(!t.w.tmrSBTWatchdog->isActive());
+        QCOMPARE(t.w.status->text(), D(32));
+        QCOMPARE(t.w.b_connect->text(), D(3));
+        QCOMPARE(t.w.F1Book1->LastRow(), 0);
+    }
+
+    // The meter's error frame stops autolog with its message; "CAP" shows on
+    // the LCD; a damaged answer is reported; none of them writes a row.
+    void answersWithoutRow_data()
+    {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("lcd");
+        QTest::addColumn<bool>("autolog");
+        QTest::addColumn<bool>("watchdog");
+        QTest::newRow("error frame") << "ERROR" << "error" << "----" << false << false;
+        QTest::newRow("CAP") << "CAP" << "" << "CAP " << false << false;
+        QTest::newRow("bad check byte") << "badcheck" << "139" << "----" << true << true;
+    }
+    void answersWithoutRow()
+    {
+        QFETCH(QString, sample);
+        QFETCH(QString, message);
+        QFETCH(QString, lcd);
+        QFETCH(bool, autolog);
+        QFETCH(bool, watchdog);
+        Road t;
+        t.meter.log = {QStringLiteral("00012")};
+        QVERIFY(t.connect().isEmpty());
+        t.w.b_autolog->click();
+        if (sample == u"badcheck") {
+            t.meter.badCheck.times = 1;
+        } else {
+            t.meter.sampleValue = sample;
+        }
+        if (message == u"error")
+            t.script.answer(Mb::OK, D(145));
+        else if (!message.isEmpty())
+            t.script.answer(Mb::OK, D(139));
+        t.w.b_logsample->click();
+        QVERIFY(t.answer());
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QCOMPARE(t.w.F1Book1->LastRow(), 0);
+        QCOMPARE(t.w.LCD[0]->text(), lcd);
+        QCOMPARE(Globals::AutologOn, autolog);
+        QCOMPARE(t.w.tmrSBTWatchdog->isActive(), watchdog);
+        QVERIFY(t.w.MSComm1->PortOpen());
+    }
+
+    // Autolog on the window's clock: a request at each 20-second step.
+    void autologOnTheClock()
+    {
+        Road t;
+        t.meter.log = {QStringLiteral("00012")};
+        QVERIFY(t.connect().isEmpty());
+        Globals::AutologPeriod = 20000;
+        t.w.b_autolog->click();
+        QCOMPARE(t.w.b_autolog->text(), D(27));
+        QVERIFY(!t.w.b_save->isEnabled());
+        for (int i = 0; i < 1200 && t.w.F1Book1->LastRow() < 3; ++i) {
+            t.clock->advance(60);
+            t.w.tmr_lcd_Timer();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(t.w.F1Book1->LastRow(), 3);
+        QCOMPARE(t.meter.commands.count(QStringLiteral("SBT")), 3);
+        t.w.b_autolog->click();
+        QVERIFY(!Globals::AutologOn);
+        QVERIFY(t.w.b_save->isEnabled());
+        QCOMPARE(t.w.status->text(), D(31));
+    }
+
+    // Over a pseudo-terminal in real time: connect, Get Lot, Log Sample,
+    // saved as Excel 5, reopened with its checksum intact, read by xlrd.
+    void overPty()
+    {
+        resetTurbidity();
+        MeterSim sim(QStringLiteral("turbidity"), QStringLiteral("TZ 9444-77"),
+                     {QStringLiteral("--count"), QStringLiteral("5"), QStringLiteral("--value"), QStringLiteral("01001")});
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
+        WindowRoad road(QStringLiteral("TZ 9444-77"), sim.device());
+        PromptsSkippingUnbuilt prompts;
+        bench::Fbench w;
+        const QString failure = LoadAndConnect(w, prompts.script);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(int(Globals::MeterLogCount), 5);
+
+        w.btnGetLot->click();
+        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        QCOMPARE(w.F1Book1->LastRow(), 5);
+        w.b_logsample->click();
+        QVERIFY(WaitUntil([] { return !Globals::SbtRequestPending; }, 20000));
+        QCOMPARE(w.F1Book1->LastRow(), 6);
+        QCOMPARE(w.F1Book1->NumberRC(6, 3), 1000.0);
+        QCOMPARE(w.F1Book1->TextRC(6, 4), D(147));
+        QCOMPARE(w.LCD[0]->text(), QStringLiteral("Ovr "));
+        const QStringList shown = values(*w.F1Book1, 6);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("turbidity.xls"));
+        prompts.script.save(path);
+        w.b_save_Click();
+        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        w.b_connect->click();
+        QVERIFY(!w.MSComm1->PortOpen());
+        prompts.script.answer(Mb::Yes, D(64)).open(path);
+        w.b_open_Click();
+        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        QCOMPARE(int(Globals::ChecksumState), 1);
+        QCOMPARE(values(*w.F1Book1, 6), shown);
+
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import os,sys,xlrd\n"
+                                 "b=xlrd.open_workbook(sys.argv[1],logfile=open(os.devnull,'w'))\n"
+                                 "s=b.sheet_by_index(0)\n"
+                                 "print(b.biff_version, [s.cell_value(r,2) for r in range(s.nrows-6,s.nrows)], "
+                                 "s.cell_value(s.nrows-1,3))"),
+                  path});
+        QVERIFY(py.waitForFinished(30000));
+        QCOMPARE(py.exitCode(), 0);
+        const QString out = QString::fromUtf8(py.readAllStandardOutput()).trimmed();
+        QVERIFY2(out.startsWith(QStringLiteral("50 [")), qPrintable(out));
+        QVERIFY2(out.endsWith(QStringLiteral("1000.0] ") + D(147)), qPrintable(out));
+        w.hide();
+        QVERIFY(sim.stop(10000));
+    }
+};
+
+QTEST_MAIN(TestTurbidityE2E)
+#include "tst_tz944477e2e.moc"
