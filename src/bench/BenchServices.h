@@ -11,7 +11,6 @@
 // Painters and ticks of the acquisition clock
 //   KTXYZCode.LcdRefreshRQ776, .LcdRefreshKT7X4,
 //   .LcdRefreshKT754                                  void()
-//   RQ197X.LcdRefresh                                 void(int channel)
 //   RQ56XYZ.TakeFrame, .TakeFrame2, .LcdRefresh       void()
 //   RQ56XYZ.ParseReading                              bool()
 //   TZ944477.TurbidityAutologTick                     void(bench::Fbench&)
@@ -38,7 +37,6 @@
 //   RQ988Code.ResetSheets, .SetFileSheets, .SaveSheetLastRows void()
 //   RQ988Code.VerifySheetChecksum, .MoveSheetHeaderToBuffer,
 //   RQ197X.CutSheetTitle                              void(Book&, Book&, int16_t sheet)
-//   RQ197X.LayoutSheets1977, .LayoutSheets1979        void(int)
 //   RQ197X.CollectIonUnits                            void(Book&)  fills Globals::PlotIonUnits
 // Plot
 //   KTXYZCode.GetPlotCaption, RQ988Code.PlotSelection QString()

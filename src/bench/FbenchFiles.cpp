@@ -14,6 +14,7 @@
 #include "bench/ModelGroups.h"
 #include "bench/WorkbookModelCheck.h"
 #include "families/ktxyz/KTXYZLayouts.h"
+#include "families/rq197x/RQ197XLayouts.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/MousePointer.h"
@@ -272,9 +273,9 @@ void Fbench::b_open_Click()
             commonEnding = false;
         } else if (fm == QLatin1String("RQ 1977")) {
             if (sheetMode != 4)
-                workbook::CallProcedure<int>(QStringLiteral("RQ197X.LayoutSheets1977"), 3);
+                RQ197X::LayoutSheets1977(3);
         } else if (fm == QLatin1String("RQ 1979")) {
-            workbook::CallProcedure<int>(QStringLiteral("RQ197X.LayoutSheets1979"), sheetMode == 3 ? 3 : 1);
+            RQ197X::LayoutSheets1979(sheetMode == 3 ? 3 : 1);
         } else if (IsThermometer(fm)) {
             workbook::family::ThermometerSetSheetHeadings(fm);
         } else {

@@ -24,7 +24,6 @@ int16_t ThermometerSaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return s
 
 void SetupTurbiditySheet() { proc(TurbiditySheetName); }
 void RQ556XXSetupColumns(Book& book) { CallProcedure<Book&>(RQ556XXColumnsName, book); }
-void RQ197XLayoutLcdPanel() { proc(RQ197XLcdPanelName); }
 void RQ988LoadModeMenuCaptions() { proc(RQ988ModeMenuName); }
 void RQ988SetConnectedSheets() { proc(RQ988ConnectedSheetsName); }
 void RQ988SetLcdUnits() { proc(RQ988LcdUnitsName); }

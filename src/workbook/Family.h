@@ -19,7 +19,6 @@ inline const QString RQ197XSaveName = QStringLiteral("RQ197X.SaveWorkbook");    
 inline const QString ThermometerSaveName = QStringLiteral("RQ56XYZ.SaveSheetsAsXls");               // int16_t(CommonDialog&, Book&, Book&)
 inline const QString TurbiditySheetName = QStringLiteral("TZ944477.SetupTurbiditySheet");           // void()
 inline const QString RQ556XXColumnsName = QStringLiteral("RQ556XX.SetupColumns");                   // void(Book&)
-inline const QString RQ197XLcdPanelName = QStringLiteral("RQ197X.LayoutLcdPanel");                  // void()
 inline const QString RQ988ModeMenuName = QStringLiteral("RQ988Code.LoadModeMenuCaptions");          // void()
 inline const QString RQ988ConnectedSheetsName = QStringLiteral("RQ988Code.SetConnectedSheets");     // void()
 inline const QString RQ988LcdUnitsName = QStringLiteral("RQ988Code.SetLcdUnits");                   // void()
@@ -36,7 +35,6 @@ int16_t RQ197XSaveWorkbook(CommonDialog& dialog, Book& data, Book& buffer);
 int16_t ThermometerSaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer);
 void SetupTurbiditySheet();
 void RQ556XXSetupColumns(Book& book);
-void RQ197XLayoutLcdPanel();
 void RQ988LoadModeMenuCaptions();
 void RQ988SetConnectedSheets();
 void RQ988SetLcdUnits();

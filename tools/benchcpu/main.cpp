@@ -10,11 +10,15 @@
 //
 //   benchcpu [--db build/bin/instr.mdb] [--model "PH 647"] [--period 10000] [--seconds 60]
 //   benchcpu --family ktxyz --model "RQ 779"
+//   benchcpu --family rq197x --model "RQ 1979"
 //
 // With --family ktxyz the meter is a KTXYZ meter: the connect handshake, then
 // the family's live-reading request and decoder at every period (no rows:
 // the family's row writers come later). Boxes of procedures not built yet
-// are answered at once and counted.
+// are answered at once and counted. With --family rq197x the meter is an
+// RQ 1977 / RQ 1979: its connect (identification, factory data, setups,
+// calibration data), then at every period a reading of each channel,
+// painted on the family's LCD panel (no rows yet).
 //
 // On the development machine: PH 647 with a reading every 10 s for 60 s took
 // 5.7 ms of CPU in 60.2 s (0.0095 %); RQ 50984 with a reading every second
@@ -31,13 +35,17 @@
 #include "platform/comm/MSComm.h"
 #include "sim/BenchTableMeter.h"
 #include "sim/HeadlessWorkbookSide.h"
+#include "families/rq197x/RQ197XLcd.h"
 #include "sim/KTXYZMeter.h"
+#include "sim/RQ197XMeter.h"
 #include "sim/PtyHost.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFrame>
+#include <QLabel>
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -106,7 +114,7 @@ int main(int argc, char** argv)
         {QStringLiteral("period"), QStringLiteral("Milliseconds between live readings."), QStringLiteral("ms"),
          QStringLiteral("10000")},
         {QStringLiteral("seconds"), QStringLiteral("Length of the session."), QStringLiteral("s"), QStringLiteral("60")},
-        {QStringLiteral("family"), QStringLiteral("Meter family: table (default) or ktxyz."), QStringLiteral("name"),
+        {QStringLiteral("family"), QStringLiteral("Meter family: table (default), ktxyz or rq197x."), QStringLiteral("name"),
          QStringLiteral("table")},
     });
     p.process(app);
@@ -136,7 +144,10 @@ int main(int argc, char** argv)
     tableMeter.useTypicalReadings();
     sim::KTXYZMeter ktxyzMeter(model);
     ktxyzMeter.cmdprefix = row->cmdprefix;
-    sim::Meter& meter = ktxyz ? static_cast<sim::Meter&>(ktxyzMeter) : tableMeter;
+    const bool rq197x = p.value(QStringLiteral("family")) == QLatin1String("rq197x");
+    sim::RQ197XMeter rq197xMeter(model);
+    sim::Meter& meter = ktxyz ? static_cast<sim::Meter&>(ktxyzMeter)
+                              : rq197x ? static_cast<sim::Meter&>(rq197xMeter) : tableMeter;
     sim::PtyHost host(meter, 9600);
     if (!host.open()) {
         std::fprintf(stderr, "benchcpu: %s\n", qPrintable(host.errorText()));
@@ -154,6 +165,8 @@ int main(int argc, char** argv)
     Globals::MaxSamples = 32000;
     benchlink::Link link(view);
     sim::HeadlessWorkbookSide workbookSide(view.book, view.timer);
+    QFrame rq197xPanel;
+    RQ197X::BuildLcdPanel(&rq197xPanel);
     tools::AnsweringPrompts prompts("benchcpu");
     link.b_connect_Click();
     if (!view.port.PortOpen()) {
@@ -171,7 +184,7 @@ int main(int argc, char** argv)
         if (link.get_sample() == 0) {
             ++readings;
             link.lcd_refresh();
-            if (!ktxyz)
+            if (!ktxyz && !rq197x)
                 link.sheet_refresh();
         } else {
             ++failures;
@@ -186,7 +199,8 @@ int main(int argc, char** argv)
     const double wall = session.wall;
     const double cpu = session.cpu;
 
-    const QString lastLcd = view.lcds[0] + QLatin1Char(' ') + view.ums[0];
+    const QString lastLcd = rq197x ? RQ197X::Panel().LCD1[1]->text() + QLatin1Char(' ') + RQ197X::Panel().MU1[1]->text()
+                                   : view.lcds[0] + QLatin1Char(' ') + view.ums[0];
     link.b_connect_Click();
     Globals::CloseInstrWorkspace();
     host.stop();

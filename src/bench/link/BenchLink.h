@@ -7,27 +7,26 @@
 // registry under the names the rest of the program knows them by.
 //
 // The KTXYZ family's requests, handshakes, RQ 779 decoder, LCD clears and
-// live row writers it calls directly (families/ktxyz/KTXYZLink.h). The procedures of other
+// live row writers it calls directly (families/ktxyz/KTXYZLink.h), and so the
+// RQ197X family's connect, samples and LCD panel (families/rq197x/). The procedures of other
 // families it calls by name, with the signature each family provides (see
 // workbook/Services.h); a name nobody provides tells the user that the
 // function is not available yet:
 //   int16_t()  RQ988Code.BenchConnect;
-//              RQ197X.BenchConnect; RQ56XYZ.BenchConnectOneProbe, .BenchConnectTwoProbes
-//   int16_t(int16_t)  RQ197X.GetSample (channel)
+//              RQ56XYZ.BenchConnectOneProbe, .BenchConnectTwoProbes
 //   bool()     Fbench.FormatRQ99XParams (True: failed)
 //   bool(int16_t)  RQ988Code.ClearLogSheetsForNewLog
 //   void()     KTXYZCode.LcdRefreshRQ776, .LcdRefreshKT7X4,
 //              Fbench.LcdRefresh_RQ984/987/986/981, Fbench.sheet_rfrsh_RQ984Old/987Old/986Old/981Old;
-//              RQ988Code.AppendReading, .ResetSheets; RQ197X.LcdClear;
+//              RQ988Code.AppendReading, .ResetSheets;
 //              RQ56XYZ.LcdClear, .AppendReadingRQ56867R/56887R/56869R/56889R;
 //              Modulo1.ConnectPhotometer, .DisconnectPhotometer;
 //              TZ944477.LoadBenchCommands, .ConnectTurbidityMeter,
 //              .DisconnectTurbidityMeter, .ReceiveTurbidityData;
 //              RQ556XX.LoadBenchCommands, .ConnectBenchMeter, .Disconnect
 //   void(const QString&)  RQ988Code.LcdRefresh (reply), .SetSampleDate,
-//              .SetSampleTime; RQ197X.LcdClearChannel ("1" or "2")
-//   void(int16_t)  RQ197X.LcdRefresh, RQ197X.AppendReading (channel)
-//   void(int16_t, int16_t)  RQ197X.PlaceUnitLabel (channel, mode)
+//              .SetSampleTime
+//   void(int16_t)  RQ197X.AppendReading (channel)
 //
 // Every wait goes through the installed clock and the port's own waits; no
 // wait lets an event through, so a transaction, a sample and a connect never
