@@ -26,6 +26,9 @@
 // KTXYZ: RQ 779 with a reading every 10 s for 60 s took 28.7 ms of CPU in
 // 60.7 s (0.047 %); KT 704 with a reading every second for 10 s 24.3 ms in
 // 10.5 s (0.23 %, two boxes of its decoder still to come in every reading).
+// RQ197X (ASan build, a loaded machine): RQ 1979 with both channels read every
+// 10 s for 60 s took 130.6 ms of CPU in 60.4 s (0.22 %); RQ 779 in the same
+// conditions 41.1 ms in 60.2 s (0.068 %).
 #include "ToolKit.h"
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"

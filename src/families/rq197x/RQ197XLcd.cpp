@@ -33,7 +33,8 @@ bool validChannel(int channel)
 
 void setText(const QPointer<QLabel>& l, const QString& text)
 {
-    if (l) {
+    // An unchanged text is neither set nor measured again.
+    if (l && l->text() != text) {
         l->setText(text);
         l->adjustSize();
     }
@@ -42,7 +43,7 @@ void setText(const QPointer<QLabel>& l, const QString& text)
 // A label whose size is fixed keeps it while its text changes.
 void setFixedText(const QPointer<QLabel>& l, const QString& text)
 {
-    if (l)
+    if (l && l->text() != text)
         l->setText(text);
 }
 
@@ -91,6 +92,8 @@ void BuildLcdPanel(QFrame* panel)
     g_panel.panel = panel;
     if (!panel)
         return;
+    if (panel->objectName().isEmpty())
+        panel->setObjectName(QStringLiteral("RQ197XLCDPanel"));
     panel->setStyleSheet(QStringLiteral("QFrame#%1 { background: #404040; }"
                                         "QLabel { color: #40f040; background: transparent; }")
                              .arg(panel->objectName()));
