@@ -11,6 +11,7 @@
 //   metersim --family thermometer --model "RQ 56869R" --frame-at "5=KT2RH  99.9F T1  70.0 T2  71.5  "
 //   metersim --family turbidity --count 25 --value 01001 --unset 500
 //   metersim --family rq556xx --model "RQ 9644" --value 1234 --decimals 2 --can 1
+//   metersim --family rq197x --model "RQ 1979" --rq-glp-changed-at 1:2 --script ":MES2R=Err7"
 //
 // The model decides the framing as the program's bench link does: replies of
 // the STX models (the RQ 99X, the RQ 98X, the KTXYZ meters) and the RQ 988
@@ -30,6 +31,7 @@
 #include "sim/LogMemory.h"
 #include "sim/PtyHost.h"
 #include "sim/RQ988Meter.h"
+#include "sim/RQ197XMeter.h"
 #include "sim/RQ99XMeter.h"
 #include "sim/metersim/BenchFamilies.h"
 #include "sim/metersim/PhotometerMode.h"
@@ -149,7 +151,7 @@ const QList<QCommandLineOption>& ktxyzOptions()
 {
     static const QList<QCommandLineOption> options = {
         {QStringLiteral("family"),
-         QStringLiteral("Meter family: table (default), ktxyz, rq988, photometer, thermometer, turbidity or rq556xx."),
+         QStringLiteral("Meter family: table (default), ktxyz, rq988, rq197x, photometer, thermometer, turbidity or rq556xx."),
          QStringLiteral("name"), QStringLiteral("table")},
         {QStringLiteral("report-model"), QStringLiteral("ktxyz: the model the meter reports (a wrong model)."),
          QStringLiteral("name")},
@@ -166,6 +168,38 @@ const QList<QCommandLineOption>& ktxyzOptions()
          QStringLiteral("ktxyz: reply once to the next reading command with this payload (\\xNN escapes); repeat "
                         "for a sequence."),
          QStringLiteral("text")},
+    };
+    return options;
+}
+
+// The RQ 1977 / RQ 1979 (--family rq197x): checksummed hex-pair replies;
+// channel events as C:N (channel C, its N-th reading).
+const QList<QCommandLineOption>& rq197xOptions()
+{
+    static const QList<QCommandLineOption> options = {
+        {QStringLiteral("rq-mode-at"), QStringLiteral("rq197x: channel C's mode from its reading N on (C:N=MODE)."),
+         QStringLiteral("c:n=mode")},
+        {QStringLiteral("rq-bits-at"),
+         QStringLiteral("rq197x: status bits set from channel C's reading N on (C:N=BITS, hex; hold 200, alarm 400, "
+                        "out of calibration range 800, range states 1000-3F000)."),
+         QStringLiteral("c:n=bits")},
+        {QStringLiteral("rq-glp-changed-at"), QStringLiteral("rq197x: reading C:N flags new calibration data (bit 8)."),
+         QStringLiteral("c:n")},
+        {QStringLiteral("rq-setup-changed-at"), QStringLiteral("rq197x: reading C:N flags a new setup (bit 7)."),
+         QStringLiteral("c:n")},
+        {QStringLiteral("rq-bad-checksum"), QStringLiteral("rq197x: wrong checksum digits, next N replies."), QStringLiteral("n")},
+        {QStringLiteral("rq-lower-hex"), QStringLiteral("rq197x: payload in lower-case hex, next N replies."), QStringLiteral("n")},
+        {QStringLiteral("rq-odd-digits"), QStringLiteral("rq197x: payload loses its last digit, next N replies."),
+         QStringLiteral("n")},
+        {QStringLiteral("rq-no-factory"), QStringLiteral("rq197x: \":FACTR\" unanswered, next N (-1 always)."),
+         QStringLiteral("n")},
+        {QStringLiteral("script-raw"),
+         QStringLiteral("rq197x: reply once to a command with these bytes as they stand (CMD=TEXT, \\xNN escapes; "
+                        "e.g. \":MES1R=#Er6\\x0D\")); repeat for a sequence."),
+         QStringLiteral("cmd=text")},
+        {QStringLiteral("rq-lead"), QStringLiteral("rq197x: the leading character of every reply."), QStringLiteral("char")},
+        {QStringLiteral("command-log"), QStringLiteral("rq197x: append each command with its time (ms) to FILE."),
+         QStringLiteral("file")},
     };
     return options;
 }
@@ -328,6 +362,64 @@ int serveRQ988(const QCommandLineParser& p)
     return serve(meter, p);
 }
 
+int serveRq197x(const QCommandLineParser& p)
+{
+    sim::RQ197XMeter meter(p.value(QStringLiteral("model")));
+    if (p.isSet(QStringLiteral("report-model")))
+        meter.reportedModel = p.value(QStringLiteral("report-model"));
+    if (p.isSet(QStringLiteral("rq-lead")) && !p.value(QStringLiteral("rq-lead")).isEmpty())
+        meter.lead = p.value(QStringLiteral("rq-lead")).at(0);
+    meter.commandLogPath = p.value(QStringLiteral("command-log"));
+    for (const QString& v : p.values(QStringLiteral("script"))) {
+        // The command may hold "=" only in its value part.
+        const qsizetype eq = v.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            meter.script(v.left(eq), unescape(v.mid(eq + 1)));
+    }
+    for (const QString& v : p.values(QStringLiteral("script-raw"))) {
+        const qsizetype eq = v.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            meter.script(v.left(eq), unescape(v.mid(eq + 1)), 1, sim::Meter::Scripted::Raw);
+    }
+    // C:N[=VALUE]
+    auto event = [](const QString& v, sim::RQ197XMeter::Change& c, QString& value) {
+        const qsizetype colon = v.indexOf(QLatin1Char(':'));
+        const qsizetype eq = v.indexOf(QLatin1Char('='));
+        if (colon < 1)
+            return false;
+        c.channel = v.left(colon).toInt();
+        c.reading = v.mid(colon + 1, eq < 0 ? -1 : eq - colon - 1).toInt();
+        value = eq < 0 ? QString() : v.mid(eq + 1);
+        return c.channel >= 1 && c.channel <= 2 && c.reading >= 1;
+    };
+    struct EventOption {
+        const char* name;
+        void (*set)(sim::RQ197XMeter::Change& c, const QString& value);
+    };
+    static const EventOption events[] = {
+        {"rq-mode-at", [](sim::RQ197XMeter::Change& c, const QString& v) { c.mode = v.toInt(); }},
+        {"rq-bits-at", [](sim::RQ197XMeter::Change& c, const QString& v) { c.setBits = v.toUInt(nullptr, 16); }},
+        {"rq-glp-changed-at", [](sim::RQ197XMeter::Change& c, const QString&) { c.glpChanged = true; }},
+        {"rq-setup-changed-at", [](sim::RQ197XMeter::Change& c, const QString&) { c.setupChanged = true; }},
+    };
+    for (const EventOption& e : events) {
+        for (const QString& v : p.values(QString::fromLatin1(e.name))) {
+            sim::RQ197XMeter::Change c;
+            QString value;
+            if (event(v, c, value)) {
+                e.set(c, value);
+                meter.timeline.append(c);
+            }
+        }
+    }
+    setFault(meter.badChecksum, p, QStringLiteral("rq-bad-checksum"));
+    setFault(meter.lowerHex, p, QStringLiteral("rq-lower-hex"));
+    setFault(meter.oddDigits, p, QStringLiteral("rq-odd-digits"));
+    setFault(meter.noFactory, p, QStringLiteral("rq-no-factory"));
+    applyFaults(meter, p);
+    return serve(meter, p);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -379,6 +471,7 @@ int main(int argc, char** argv)
     p.addOptions(rq988Options());
     metersim::addThermometerOptions(p);
     metersim::addBenchFamilyOptions(p);
+    p.addOptions(rq197xOptions());
     p.process(app);
     if (p.isSet(QStringLiteral("portable"))) {
         std::signal(SIGINT, onSignal);
@@ -403,6 +496,8 @@ int main(int argc, char** argv)
         applyFaults(*meter, p);
         return serve(*meter, p, 2400);
     }
+    if (p.value(QStringLiteral("family")) == QLatin1String("rq197x"))
+        return serveRq197x(p);
 
     sim::BenchRow row;
     row.Model = p.value(QStringLiteral("model"));

@@ -16,7 +16,6 @@
 //   RQ988Code.SaveSheetLastRows                       void()
 //   RQ988Code.VerifySheetChecksum, .MoveSheetHeaderToBuffer,
 //   RQ197X.CutSheetTitle                              void(Book&, Book&, int16_t sheet)
-//   RQ197X.LayoutSheets1977, .LayoutSheets1979        void(int)
 //   RQ197X.CollectIonUnits                            void(Book&)  fills Globals::PlotIonUnits
 // Plot
 //   KTXYZCode.GetPlotCaption, RQ988Code.PlotSelection QString()

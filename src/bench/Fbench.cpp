@@ -11,6 +11,7 @@
 #include "bench/BenchHooks.h"
 #include "bench/ModelGroups.h"
 #include "bench/TwipsBox.h"
+#include "families/rq197x/RQ197XLcd.h"
 #include "glp/RQ988GLPFrm.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
@@ -294,6 +295,7 @@ void Fbench::buildControls()
         tw::place(RQ197XLCDPanel[size_t(i)], 0, kPanelTop, kLcdWidth, kLcdHeight);
         RQ197XLCDPanel[size_t(i)]->hide();
     }
+    RQ197X::BuildLcdPanel(RQ197XLCDPanel[1]);
 
     // Instrument-settings frame with its ten fields, information frame and
     // the channel frame, beside the LCD panel.

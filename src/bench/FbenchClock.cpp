@@ -18,6 +18,7 @@
 #include "families/ktxyz/KTXYZLink.h"
 #include "families/rq56xyz/RQ56XYZ.h"
 #include "families/ktxyz/KTXYZReadings.h"
+#include "families/rq197x/RQ197XLcd.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
@@ -148,9 +149,9 @@ void Fbench::paintReading()
         lcd_refresh();
     } else if (IsRQ197X(model)) {
         FlagRaised raised(AllowReRead);
-        workbook::CallProcedure<int>(QStringLiteral("RQ197X.LcdRefresh"), 1);
+        RQ197X::LcdRefresh(1);
         if (model == QLatin1String("RQ 1979"))
-            workbook::CallProcedure<int>(QStringLiteral("RQ197X.LcdRefresh"), 2);
+            RQ197X::LcdRefresh(2);
     } else if (IsThermometer(model)) {
         if (RQ56XYZ::ParseReading())
             RQ56XYZ::LcdRefresh();

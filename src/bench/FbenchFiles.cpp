@@ -19,6 +19,7 @@
 #include "bench/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"
 #include "families/ktxyz/KTXYZLayouts.h"
+#include "families/rq197x/RQ197XLayouts.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/MousePointer.h"
@@ -84,7 +85,7 @@ int16_t CheckWorkbookModel(workbook::Book& book, int16_t mode)
                                || held == QLatin1String("RQ 1979") || bench::IsThermometer(held)
                                || (!portable && (bench::IsRQ77X(held) || bench::IsRQ98X(held)));
         if (!opensHere && !held.isEmpty())
-            MsgBox(Util::FormatMessage(D(538), {held}), Mb::OKOnly | Mb::Critical, D(portable ? 240 : 358));
+            MsgBox(Util::FormatMessage(D(596), {held}), Mb::OKOnly | Mb::Critical, D(portable ? 240 : 358));
         else if (portable)
             MsgBox(D(250) + QLatin1Char('\r') + D(251), Mb::OKOnly | Mb::Critical, D(240));
         else
@@ -294,9 +295,9 @@ void Fbench::b_open_Click()
             commonEnding = false;
         } else if (fm == QLatin1String("RQ 1977")) {
             if (sheetMode != 4)
-                workbook::CallProcedure<int>(QStringLiteral("RQ197X.LayoutSheets1977"), 3);
+                RQ197X::LayoutSheets1977(3);
         } else if (fm == QLatin1String("RQ 1979")) {
-            workbook::CallProcedure<int>(QStringLiteral("RQ197X.LayoutSheets1979"), sheetMode == 3 ? 3 : 1);
+            RQ197X::LayoutSheets1979(sheetMode == 3 ? 3 : 1);
         } else if (IsThermometer(fm)) {
             workbook::family::ThermometerSetSheetHeadings(fm);
         } else {

@@ -17,6 +17,7 @@
 #include "bench/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"
 #include "families/ktxyz/KTXYZLayouts.h"
+#include "families/rq197x/RQ197XLcd.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
@@ -167,7 +168,7 @@ void Fbench::cmb_model_Click()
         }
         if (!IsKtxyzFamily(model) && !IsRQ988(model)) {
             if (IsRQ197X(model))
-                workbook::family::RQ197XLayoutLcdPanel();
+                RQ197X::LayoutLcdPanel();
             else if (!IsTagLogger(model))
                 tw::setWidth(SSPanel2, tw::left(SSPanel1) + tw::width(SSPanel1));
         }

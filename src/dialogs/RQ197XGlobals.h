@@ -1,7 +1,4 @@
 #pragma once
-// Run-wide values of the RQ 1977 / RQ 1979 command layer that the service
-// dialogs read.
-//
 // The lots stored in an RQ 1977 / RQ 1979 connected in Portable operation,
 // as the meter's lot directory lists them, and their selection marks. The
 // RQ197X lot code fills them (ReadLotDirectory) and marks them
@@ -18,12 +15,5 @@ struct RQ197XLot {
 };
 inline std::array<RQ197XLot, 100> RQ197XLots{};   // entries 1 to 99
 inline int16_t RQ197XLotCount = 0;
-
-// The decoded reply of the last RQ197X command (RQ197X.BenchCommand fills
-// it).
-struct RQ197XReplyRecord {
-    QString Reply;
-};
-inline RQ197XReplyRecord RQ197XReply;
 
 } // namespace Globals

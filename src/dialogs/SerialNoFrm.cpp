@@ -2,10 +2,10 @@
 
 #include "app/Globals.h"
 #include "app/WindowCatalog.h"
-#include "dialogs/RQ197XGlobals.h"
+#include "families/rq197x/RQ197XLink.h"
+#include "families/rq197x/RQ197XRecords.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
-#include "workbook/Services.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -70,9 +70,9 @@ void SerialNoFrm::WriteSerNoCmd_Click()
     if (!command)
         return;
     QString text = *command;
-    Globals::RQ197XReply.Reply.clear();
-    const bool answered = workbook::CallFunction<bool, QString&>(QStringLiteral("RQ197X.BenchCommand"), false, text);
-    const QString reply = Globals::RQ197XReply.Reply;
+    RQ197X::RQ197XReply.Reply.clear();
+    const bool answered = RQ197X::BenchCommand(text);
+    const QString reply = RQ197X::RQ197XReply.Reply;
     if (answered && reply.size() >= 2 && reply.at(1) == QLatin1Char('O')) {
         MsgBox(QStringLiteral("Serial no has been written succesfully "), Mb::OKOnly | Mb::Information);
         return;

@@ -5,6 +5,7 @@
 #include "app/ModelText.h"
 #include "bench/BenchGlobals.h"
 #include "bench/Fbench.h"
+#include "families/rq197x/RQ197XReports.h"
 #include "glp/GlpReports.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/CommonDialog.h"
@@ -274,13 +275,13 @@ void RQ988GLPFrm::LoadInformation()
     } else if (isModel({"RQ 988"})) {
         RQ988Code::DisplayGLPInfo();
     } else if (isModel({"RQ 1977"})) {
-        workbook::CallProcedure(QStringLiteral("RQ197X.GlpReport1977"), int16_t(1));
-        workbook::CallProcedure(QStringLiteral("RQ197X.SetupReport1977"), int16_t(1));
+        RQ197X::GlpReport1977(1);
+        RQ197X::SetupReport1977(1);
     } else if (isModel({"RQ 1979"})) {
-        workbook::CallProcedure(QStringLiteral("RQ197X.GlpReport1979"), int16_t(1));
-        workbook::CallProcedure(QStringLiteral("RQ197X.GlpReport1979"), int16_t(2));
-        workbook::CallProcedure(QStringLiteral("RQ197X.SetupReport1979"), int16_t(1));
-        workbook::CallProcedure(QStringLiteral("RQ197X.SetupReport1979"), int16_t(2));
+        RQ197X::GlpReport1979(1);
+        RQ197X::GlpReport1979(2);
+        RQ197X::SetupReport1979(1);
+        RQ197X::SetupReport1979(2);
     }
 }
 

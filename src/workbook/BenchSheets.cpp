@@ -5,6 +5,7 @@
 
 #include "app/Globals.h"
 #include "families/ktxyz/KTXYZLayouts.h"
+#include "families/rq197x/RQ197XLcd.h"
 #include "bench/ModelCommands.h"
 #include "bench/ModelGroups.h"
 #include "platform/basic/RuntimeError.h"
@@ -131,7 +132,7 @@ void SetF1BookWidth(BenchWindow& w)
     const QString m = Globals::CurrentModel.trimmed();
     if (bench::IsKtxyzFamily(m) || bench::IsRQ197X(m)) {
         if (bench::IsRQ197X(m))
-            family::RQ197XLayoutLcdPanel();
+            RQ197X::LayoutLcdPanel();
         setWidths(w);
         Globals::ReadingMode = firstReadingMode(m);
         ktxyzTail(w);
@@ -160,9 +161,9 @@ void SetF1BookSheets(BenchWindow& w)
         setMaxRows(Globals::SheetTable, m == QLatin1String("KT 724") ? 3 : 6);
     } else if (bench::IsRQ197X(m)) {
         KTXYZCode::SetLiveSheetLayout();
-        Globals::ChannelReading[1] = 0;
+        RQ197X::ChannelReading[1].Mode = 0;
         if (m == QLatin1String("RQ 1979"))
-            Globals::ChannelReading[2] = 0;
+            RQ197X::ChannelReading[2].Mode = 0;
         SetF1BookWidth(w);
         ktxyzModeAfterChoice(1);
         setMaxRows(Globals::SheetTable, m == QLatin1String("RQ 1979") ? 8 : 4);

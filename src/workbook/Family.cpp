@@ -36,7 +36,6 @@ void SetupTurbiditySheet(Book& book)
         TZ944477::SetupTurbidityColumns(book);
 }
 void RQ556XXSetupColumns(Book& book) { RQ556XX::SetupColumns(book); }
-void RQ197XLayoutLcdPanel() { proc(RQ197XLcdPanelName); }
 void RQ988CheckSheetColumn(int32_t row, int32_t col) { CallProcedure<int32_t, int32_t>(RQ988CheckColumnName, std::move(row), std::move(col)); }
 
 bool IsListedModel(const QString& model)

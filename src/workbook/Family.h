@@ -16,7 +16,6 @@ using platform::ui::CommonDialog;
 // Names and signatures.
 inline const QString RQ988SaveName = QStringLiteral("RQ988Code.SaveSheetsAsXls");                   // int16_t(CommonDialog&, Book&, Book&)
 inline const QString RQ197XSaveName = QStringLiteral("RQ197X.SaveWorkbook");                        // int16_t(CommonDialog&, Book&, Book&)
-inline const QString RQ197XLcdPanelName = QStringLiteral("RQ197X.LayoutLcdPanel");                  // void()
 inline const QString RQ988CheckColumnName = QStringLiteral("RQ988Code.CheckSheetColumn");           // void(int32_t, int32_t)
 inline const QString ThermometerPlotRowName = QStringLiteral("RQ56XYZ.PlotFillRow");                // void(Book&, int32_t)
 inline const QString TimeSeriesRowName = QStringLiteral("Modulo2.AddTimeSeriesRow");                // void(Book&, int32_t)
@@ -30,7 +29,6 @@ int16_t ThermometerSaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffe
 // The TZ 9444-77 and RQ556XX families, called directly.
 void SetupTurbiditySheet(Book& book);
 void RQ556XXSetupColumns(Book& book);
-void RQ197XLayoutLcdPanel();
 void RQ988CheckSheetColumn(int32_t row, int32_t col);
 // False while no photometer code list is registered (no photometer is known).
 bool IsListedModel(const QString& model);

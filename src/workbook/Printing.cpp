@@ -61,7 +61,7 @@ bool saveButtonDisabled(Book& sheet)
 void reportFailedPrint(const basic::RuntimeError& e)
 {
     if (e.number() != basic::Err::DialogCancelled)
-        platform::ui::MsgBox(Util::FormatMessage(Dict(539), {e.description()}),
+        platform::ui::MsgBox(Util::FormatMessage(Dict(597), {e.description()}),
                              platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
 }
 

@@ -91,8 +91,6 @@ inline int16_t RQ988PrevMode = 0;
 inline int16_t RQ988Range = 0;
 inline int16_t RQ988Resolution = 0;
 inline int16_t RQ988PrevSheetMode = 0;
-// RQ197X: temperature-compensation status of the last reading per channel.
-inline std::array<int16_t, 3> ChannelReading{};
 // The graph window is open (1).
 inline int16_t GraphShown = 0;
 

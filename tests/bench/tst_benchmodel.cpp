@@ -125,7 +125,7 @@ private Q_SLOTS:
         Globals::DictTexts[134] = Globals::DictTexts[150] = QStringLiteral("Mode");
         Globals::DictTexts[286] = QStringLiteral("Log data");
         Globals::DictTexts[367] = QStringLiteral("refused");
-        Globals::DictTexts[538] = QStringLiteral("%v is not opened here");
+        Globals::DictTexts[596] = QStringLiteral("%v is not opened here");
         platform::book::Workbook book;
         book.SetTextRC(3, 2, model);
         book.SetTextRC(3, 3, c33);
@@ -412,7 +412,7 @@ private Q_SLOTS:
         ScriptedPrompts script;
         auto w = fx.load();
         const QString path = savedFile(fx, QStringLiteral("RQ 5469"), QStringLiteral("table.XLS"));
-        script.open(path).answer(Mb::OK, Util::FormatMessage(D(538), {QStringLiteral("RQ 5469")}));
+        script.open(path).answer(Mb::OK, Util::FormatMessage(D(596), {QStringLiteral("RQ 5469")}));
         w->b_open_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(w->F1Book1->LastRow(), 0);

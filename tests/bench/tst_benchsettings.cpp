@@ -378,7 +378,6 @@ private Q_SLOTS:
     {
         open(QStringLiteral("KT 704"));
         PortsOfTest ports({QStringLiteral("USB5"), QStringLiteral("COM7")});
-        workbook::services().provide<void(int)>(QStringLiteral("RQ197X.LayoutSheets1977"), [](int) {});
         ScriptedPrompts script;
         script.modal(
             [&](QWidget* d) {
@@ -409,7 +408,6 @@ private Q_SLOTS:
         QCOMPARE(w->MSComm1->CommPort(), 7);
         QCOMPARE(Globals::PortListIndex, 6);
         QCOMPARE(Globals::CommKind, 0);
-        workbook::services().withdraw(QStringLiteral("RQ197X.LayoutSheets1977"));
     }
 
     // OK for a KTXYZ meter takes the temperature unit and starts a fresh

@@ -8,7 +8,6 @@
 #include "bench/link/LinkGlobals.h"
 #include "dialogs/ChangeRange.h"
 #include "dialogs/Dialogs.h"
-#include "dialogs/RQ197XGlobals.h"
 #include "dialogs/SerialNoFrm.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/ScriptedPrompts.h"
@@ -241,45 +240,6 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         QFETCH(QString, command);
         QCOMPARE(dialogs::SerialNumberCommand(entry).value_or(QString()), command);
-    }
-
-    // The write is reported as done only when the meter acknowledges it; a
-    // refusal or no answer is a failure; an empty entry sends nothing.
-    void serialWrite_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("answered");
-        QTest::addColumn<QString>("reply");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("sent");
-        QTest::newRow("acknowledged") << "1234" << true << "KO" << "succesfully" << 1;
-        QTest::newRow("refused") << "1234" << true << "KN" << "refused it" << 1;
-        QTest::newRow("no answer") << "1234" << false << "" << "did not answer" << 1;
-        QTest::newRow("empty entry") << "" << true << "KO" << "" << 0;
-    }
-    void serialWrite()
-    {
-        QFETCH(QString, typed);
-        QFETCH(bool, answered);
-        QFETCH(QString, reply);
-        QFETCH(QString, message);
-        QFETCH(int, sent);
-        QStringList commands;
-        workbook::services().provide<bool(QString&)>(QStringLiteral("RQ197X.BenchCommand"), [&](QString& c) {
-            commands << c;
-            Globals::RQ197XReply.Reply = reply;
-            return answered;
-        });
-        dialogs::SerialNoFrm w;
-        QVERIFY(w.CrtSerNoLabel->text() == QLatin1String("Label2"));
-        w.MaskEdBox1->setText(typed);
-        ScriptedPrompts script;
-        if (!message.isEmpty())
-            script.answer(Mb::OK, message);
-        w.WriteSerNoCmd->click();
-        QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(commands.size(), sent);
-        workbook::services().withdraw(QStringLiteral("RQ197X.BenchCommand"));
     }
 };
 

@@ -872,7 +872,7 @@ private Q_SLOTS:
         QVERIFY2(script.finished(), qPrintable(script.report()));
         f->b_connect->click();
         QVERIFY(!Globals::PortableConnected);
-        script.open(saved).answer(Mb::OK, Util::FormatMessage(D(538), {model}));
+        script.open(saved).answer(Mb::OK, Util::FormatMessage(D(596), {model}));
         f->b_open_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -899,7 +899,7 @@ private Q_SLOTS:
         f->b_connect->click();
 
         // The generic workbook is refused once, by a message naming its model.
-        script.open(saved).answer(Mb::OK, Util::FormatMessage(D(538), {QStringLiteral("RQ 566644")}));
+        script.open(saved).answer(Mb::OK, Util::FormatMessage(D(596), {QStringLiteral("RQ 566644")}));
         f->b_open_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

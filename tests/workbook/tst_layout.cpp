@@ -20,13 +20,6 @@ private Q_SLOTS:
     void init()
     {
         resetGlobals(QStringLiteral("KT 704"));
-        auto& s = workbook::services();
-        s.provide<void()>(fam::RQ197XLcdPanelName, [] {});
-    }
-    void cleanup()
-    {
-        for (const QString& n : {fam::RQ197XLcdPanelName})
-            workbook::services().withdraw(n);
     }
 
     void layoutSwitch_data()
@@ -221,7 +214,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("sheets");
         QTest::addColumn<int>("laidOut"); // sheets of the live layout
         QTest::newRow("KT 724") << "KT 724" << 3 << 3;
-        QTest::newRow("RQ 1979") << "RQ 1979" << 8 << 0;
+        QTest::newRow("RQ 1979") << "RQ 1979" << 8 << 8;
         QTest::newRow("RQ 779") << "RQ 779" << 6 << 1;
     }
     void rowLimits()
@@ -230,26 +223,15 @@ private Q_SLOTS:
         QFETCH(int, sheets);
         QFETCH(int, laidOut);
         resetGlobals(model);
-        int rq1979Layouts = 0;
-        workbook::services().provide<void(int)>(QStringLiteral("RQ197X.LayoutSheets1979"), [&](int mode) {
-            QCOMPARE(mode, 1);
-            ++rq1979Layouts;
-        });
-        workbook::services().provide<void()>(QStringLiteral("RQ197X.InitIonUnitNames"), [] {});
         Globals::MaxSamples = 250;
         Globals::KtxyzConnected = true;
         FakeBench bench;
         workbook::SetF1BookSheets(bench);
         for (int i = 1; i <= 8; ++i)
             QCOMPARE(Globals::SheetTable[i].MaxRows, i <= sheets ? 250 : 0);
-        if (laidOut > 0)
-            QCOMPARE(bench.book1->NumSheets(), laidOut);
-        else
-            QCOMPARE(rq1979Layouts, 1);
+        QCOMPARE(bench.book1->NumSheets(), laidOut);
         QVERIFY(!Globals::KtxyzConnected);
         Globals::MaxSamples = 100;
-        workbook::services().withdraw(QStringLiteral("RQ197X.LayoutSheets1979"));
-        workbook::services().withdraw(QStringLiteral("RQ197X.InitIonUnitNames"));
     }
 };
 

@@ -145,7 +145,7 @@ private Q_SLOTS:
         ScriptedPrompts script;
         PrintDialogAnswer missing;
         missing.printerName = QStringLiteral("8944 printer that does not exist");
-        script.print(missing).answer(Mb::OK, QStringLiteral("D539"));
+        script.print(missing).answer(Mb::OK, QStringLiteral("D597"));
         ArkiFunz::PrintSheetWithHeader(bench.dialog, *bench.book1, *bench.book2);
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(sheetEntries(*bench.book1), before);

@@ -12,16 +12,20 @@
 //   benchcpu --family ktxyz --model "RQ 779"
 //   benchcpu --family rq988 --model "RQ 988"
 //   benchcpu --family thermometer --model "RQ 56869R"
+//   benchcpu --family rq197x --model "RQ 1979"
 //
 // With --family ktxyz the meter is a KTXYZ meter: the connect handshake, then
 // the family's live-reading request and decoder at every period (no rows:
 // the family's row writers come later). Boxes of procedures not built yet
 // are answered at once and counted. With --family rq988 the meter is an
 // RQ 988: its connect handshake, then its reading request and decoder (no
-// rows: its row writer comes later). With --family thermometer the meter is
-// a thermometer that sends its display unasked every second at 1200 baud:
-// the listening connect, the port's receive events, the 60 ms tick that cuts
-// frames, and at every period the parse, the LCD panel and a row.
+// rows: its row writer comes later). With --family rq197x the meter is an
+// RQ 1977 / RQ 1979: its connect (identification, factory data, setups,
+// calibration data), then at every period a reading of each channel,
+// painted on the family's LCD panel (no rows yet). With --family thermometer
+// the meter is a thermometer that sends its display unasked every second at
+// 1200 baud: the listening connect, the port's receive events, the 60 ms tick
+// that cuts frames, and at every period the parse, the LCD panel and a row.
 //
 // On the development machine: PH 647 with a reading every 10 s for 60 s took
 // 5.7 ms of CPU in 60.2 s (0.0095 %); RQ 50984 with a reading every second
@@ -34,6 +38,9 @@
 // Thermometer: RQ 56869R (two probes, a burst every second), parsed, painted
 // and logged every 2 s for 10 s, 128.8 ms of CPU in 10.0 s (1.3 %, sanitizer
 // build on a loaded machine; the 60 ms tick that cuts frames runs throughout).
+// RQ197X (ASan build, a loaded machine): RQ 1979 with both channels read every
+// 10 s for 60 s took 130.6 ms of CPU in 60.4 s (0.22 %); RQ 779 in the same
+// conditions 41.1 ms in 60.2 s (0.068 %).
 #include "ToolKit.h"
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
@@ -45,7 +52,9 @@
 #include "platform/comm/MSComm.h"
 #include "sim/BenchTableMeter.h"
 #include "sim/HeadlessWorkbookSide.h"
+#include "families/rq197x/RQ197XLcd.h"
 #include "sim/KTXYZMeter.h"
+#include "sim/RQ197XMeter.h"
 #include "sim/PtyHost.h"
 #include "sim/RQ988Meter.h"
 #include "sim/ThermometerMeter.h"
@@ -54,6 +63,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFrame>
+#include <QLabel>
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -125,7 +136,7 @@ int main(int argc, char** argv)
         {QStringLiteral("period"), QStringLiteral("Milliseconds between live readings."), QStringLiteral("ms"),
          QStringLiteral("10000")},
         {QStringLiteral("seconds"), QStringLiteral("Length of the session."), QStringLiteral("s"), QStringLiteral("60")},
-        {QStringLiteral("family"), QStringLiteral("Meter family: table (default), ktxyz, rq988 or thermometer."),
+        {QStringLiteral("family"), QStringLiteral("Meter family: table (default), ktxyz, rq988, rq197x or thermometer."),
          QStringLiteral("name"), QStringLiteral("table")},
     });
     p.process(app);
@@ -158,10 +169,13 @@ int main(int argc, char** argv)
     const bool rq988 = p.value(QStringLiteral("family")) == QLatin1String("rq988");
     sim::RQ988Meter rq988Meter;
     rq988Meter.cmdprefix = row->cmdprefix;
+    const bool rq197x = p.value(QStringLiteral("family")) == QLatin1String("rq197x");
+    sim::RQ197XMeter rq197xMeter(model);
     const bool thermometer = p.value(QStringLiteral("family")) == QLatin1String("thermometer");
     sim::ThermometerMeter thermometerMeter(model);
     sim::Meter& meter = ktxyz ? static_cast<sim::Meter&>(ktxyzMeter)
                       : rq988 ? static_cast<sim::Meter&>(rq988Meter)
+                      : rq197x ? static_cast<sim::Meter&>(rq197xMeter)
                       : thermometer ? static_cast<sim::Meter&>(thermometerMeter)
                               : tableMeter;
     sim::PtyHost host(meter, thermometer ? 1200 : 9600);
@@ -183,6 +197,8 @@ int main(int argc, char** argv)
     benchlink::Link link(view);
     QObject::connect(&view.port, &platform::comm::MSComm::OnComm, &view.port, [&link] { link.MSComm1_OnComm(); });
     sim::HeadlessWorkbookSide workbookSide(view.book, view.timer);
+    QFrame rq197xPanel;
+    RQ197X::BuildLcdPanel(&rq197xPanel);
     tools::AnsweringPrompts prompts("benchcpu");
     link.b_connect_Click();
     if (!view.port.PortOpen()) {
@@ -221,7 +237,7 @@ int main(int argc, char** argv)
         if (link.get_sample() == 0) {
             ++readings;
             link.lcd_refresh();
-            if (!ktxyz && !rq988)
+            if (!ktxyz && !rq988 && !rq197x)
                 link.sheet_refresh();
         } else {
             ++failures;
@@ -240,7 +256,8 @@ int main(int argc, char** argv)
     const double cpu = session.cpu;
 
     const QString lastLcd = thermometer ? view.thermo[RQ56XYZ::ThermoLcd0] + QLatin1Char(' ') + view.thermo[RQ56XYZ::ThermoUM0]
-                                        : view.lcds[0] + QLatin1Char(' ') + view.ums[0];
+                          : rq197x ? RQ197X::Panel().LCD1[1]->text() + QLatin1Char(' ') + RQ197X::Panel().MU1[1]->text()
+                                   : view.lcds[0] + QLatin1Char(' ') + view.ums[0];
     link.b_connect_Click();
     Globals::CloseInstrWorkspace();
     host.stop();

@@ -23,6 +23,8 @@
 #include "families/photometer/PhotometerModels.h"
 #include "families/rq988/RQ988Code.h"
 #include "families/photometer/PhotometerSheet.h"
+#include "families/rq197x/RQ197XLcd.h"
+#include "families/rq197x/RQ197XLink.h"
 #include "glp/RQ988GLPFrm.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
@@ -106,12 +108,14 @@ Link::Link(BenchView& view) : Readings(view.readings()), m_view(view)
 {
     KTXYZCode::AttachLink(this);
     RQ988Code::AttachLink(this);
+    RQ197X::AttachLink(this);
 }
 
 Link::~Link()
 {
     KTXYZCode::DetachLink(this);
     RQ988Code::DetachLink(this);
+    RQ197X::DetachLink(this);
 }
 
 // ---- command rows -----------------------------------------------------------
@@ -260,10 +264,10 @@ int16_t Link::get_sample()
     if (bench::IsRQ98X(m))
         return newFirmware() ? KTXYZCode::RequestSampleRAS() : get_sample_old();
     if (m == QLatin1String("RQ 1977"))
-        return CallFunction<int16_t>(QStringLiteral("RQ197X.GetSample"), int16_t(1), int16_t(1));
+        return RQ197X::GetSample(1);
     if (m == QLatin1String("RQ 1979")) {
-        CallFunction<int16_t>(QStringLiteral("RQ197X.GetSample"), int16_t(1), int16_t(1));
-        return CallFunction<int16_t>(QStringLiteral("RQ197X.GetSample"), int16_t(1), int16_t(2));
+        RQ197X::GetSample(1);
+        return RQ197X::GetSample(2);
     }
     if (bench::IsThermometer(m))
         return 0;
@@ -499,10 +503,10 @@ void Link::lcd_refresh()
     else if (m == QLatin1String("RQ 988"))
         RQ988Code::LcdRefresh(Readings[2]);
     else if (m == QLatin1String("RQ 1977"))
-        CallProcedure(QStringLiteral("RQ197X.LcdRefresh"), int16_t(1));
+        RQ197X::LcdRefresh(1);
     else if (m == QLatin1String("RQ 1979")) {
-        CallProcedure(QStringLiteral("RQ197X.LcdRefresh"), int16_t(1));
-        CallProcedure(QStringLiteral("RQ197X.LcdRefresh"), int16_t(2));
+        RQ197X::LcdRefresh(1);
+        RQ197X::LcdRefresh(2);
     } else
         applyPaint(PaintGeneric(m, Readings, c));
 }
@@ -529,9 +533,9 @@ void Link::lcd_clear()
     else if (m == QLatin1String("RQ 988"))
         RQ988Code::SetLcdUnits();
     else if (m == QLatin1String("RQ 1977"))
-        CallProcedure<const QString&>(QStringLiteral("RQ197X.LcdClearChannel"), QStringLiteral("1"));
+        RQ197X::LcdClearChannel(QStringLiteral("1"));
     else if (m == QLatin1String("RQ 1979"))
-        CallProcedure(QStringLiteral("RQ197X.LcdClear"));
+        RQ197X::LcdClear();
     else if (bench::IsThermometer(m))
         RQ56XYZ::LcdClear(*this);
     else {
@@ -581,10 +585,10 @@ void Link::SetModeFromSelectedSheet()
         if (!channel || SheetMode < 1 || SheetMode > 4)
             return;
         const auto [c, mode] = *channel;
-        ChannelMode[size_t(c)] = int16_t(mode);
+        RQ197X::ChannelMode.Current[size_t(c)] = int16_t(mode);
         if (SheetMode == 1 || SheetMode == 3)
-            CallProcedure<const QString&>(QStringLiteral("RQ197X.LcdClearChannel"), QString::number(c));
-        CallProcedure(QStringLiteral("RQ197X.PlaceUnitLabel"), int16_t(c), int16_t(mode));
+            RQ197X::LcdClearChannel(QString::number(c));
+        RQ197X::PlaceUnitLabel(c, mode);
     }
 }
 
@@ -890,7 +894,7 @@ void Link::bench_connect()
         } else if (m == QLatin1String("RQ 988")) {
             failed = RQ988Code::BenchConnect() != 0;
         } else if (bench::IsRQ197X(m)) {
-            failed = step("RQ197X.BenchConnect");
+            failed = RQ197X::BenchConnect() != 0;
         }
         if (!failed) {
             if (bench::IsKtxyzFamily(m) || bench::IsRQ99X(m) || bench::IsRQ197X(m))

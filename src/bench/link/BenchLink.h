@@ -9,22 +9,19 @@
 // The KTXYZ family's requests, handshakes, RQ 779 decoder, LCD clears and
 // live row writers it calls directly (families/ktxyz/KTXYZLink.h), and so the
 // RQ 988's transaction, handshake, reading decoder, layouts and save prompts
-// (families/rq988/RQ988Code.h) and the thermometers' connects, LCD clear and
+// (families/rq988/RQ988Code.h), the RQ197X family's connect, samples and LCD
+// panel (families/rq197x/) and the thermometers' connects, LCD clear and
 // rows (families/rq56xyz/RQ56XYZ.h). The procedures of other
 // families it calls by name, with the signature each family provides (see
 // workbook/Services.h); a name nobody provides tells the user that the
 // function is not available yet:
-//   int16_t()  RQ197X.BenchConnect
-//   int16_t(int16_t)  RQ197X.GetSample (channel)
 //   bool()     Fbench.FormatRQ99XParams (True: failed)
 //   void()     KTXYZCode.LcdRefreshRQ776, .LcdRefreshKT7X4,
 //              Fbench.LcdRefresh_RQ984/987/986/981, Fbench.sheet_rfrsh_RQ984Old/987Old/986Old/981Old;
-//              RQ988Code.AppendReading; RQ197X.LcdClear;
+//              RQ988Code.AppendReading;
 //   (the TZ 9444-77 and the RQ556XX family are called directly on the
 //   bench window's MeterPanel)
-//   void(const QString&)  RQ197X.LcdClearChannel ("1" or "2")
-//   void(int16_t)  RQ197X.LcdRefresh, RQ197X.AppendReading (channel)
-//   void(int16_t, int16_t)  RQ197X.PlaceUnitLabel (channel, mode)
+//   void(int16_t)  RQ197X.AppendReading (channel)
 //
 // Every wait goes through the installed clock and the port's own waits; no
 // wait lets an event through, so a transaction, a sample and a connect never

@@ -26,9 +26,6 @@ inline QString RQ99XMeterModel;
 inline QString RQ56XYZRxBuffer;
 // One of the range dialogs is loaded.
 inline bool ChangeRngFormOpen = false;
-// Current measuring mode of each RQ197X channel (1, 2): 0 pH, 1 mV,
-// 2 Rel mV, 3 Ion.
-inline std::array<int16_t, 3> ChannelMode{};
 
 } // namespace Globals
 

@@ -1,5 +1,7 @@
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "families/rq197x/RQ197XLayouts.h"
+#include "families/rq197x/RQ197XShared.h"
 
 #include "app/Firmware.h"
 #include "app/Globals.h"
@@ -182,10 +184,10 @@ void SetLiveSheetLayout()
         if (workbook::BenchWindow* w = workbook::benchWindow())
             BuildSheetLayout(w->F1Book1(), *layout);
     } else if (m == QLatin1String("RQ 1977")) {
-        workbook::CallProcedure<int>(QStringLiteral("RQ197X.LayoutSheets1977"), 1);
+        RQ197X::LayoutSheets1977(1);
     } else if (m == QLatin1String("RQ 1979")) {
-        workbook::CallProcedure<int>(QStringLiteral("RQ197X.LayoutSheets1979"), 1);
-        workbook::CallProcedure(QStringLiteral("RQ197X.InitIonUnitNames"));
+        RQ197X::LayoutSheets1979(1);
+        RQ197X::InitIonUnitNames();
     } else if (m == QLatin1String("RQ 56867R") || m == QLatin1String("RQ 56887R")
                || m == QLatin1String("RQ 56869R") || m == QLatin1String("RQ 56889R")) {
         RQ56XYZ::SetSheetHeadings(m);

@@ -2,11 +2,15 @@
 // and the disconnect's resets.
 #include "BenchFixture.h"
 #include "app/Globals.h"
+#include "bench/TwipsBox.h"
+#include "families/rq197x/RQ197XLcd.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "platform/comm/MSComm.h"
 #include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
+#include <QFrame>
+#include <QLabel>
 #include <QTest>
 
 using namespace benchlink;
@@ -35,16 +39,11 @@ private Q_SLOTS:
     {
         m_calls.clear();
         record<>(m_calls, QStringLiteral("Fbench.LcdRefresh_RQ984"));
-        record<const QString&>(m_calls, QStringLiteral("RQ197X.LcdClearChannel"));
-        record<int16_t, int16_t>(m_calls, QStringLiteral("RQ197X.PlaceUnitLabel"));
-        record<int16_t>(m_calls, QStringLiteral("RQ197X.LcdRefresh"));
         Globals::KtxyzConnected = Globals::RQ988Connected = Globals::RQ197XConnected = false;
     }
     void cleanup()
     {
-        for (const char* n : {"Fbench.LcdRefresh_RQ984",
-                              "RQ197X.LcdClearChannel", "RQ197X.PlaceUnitLabel",
-                              "RQ197X.LcdRefresh"})
+        for (const char* n : {"Fbench.LcdRefresh_RQ984"})
             workbook::services().withdraw(QString::fromLatin1(n));
     }
 
@@ -83,19 +82,29 @@ private Q_SLOTS:
         QCOMPARE(int(Globals::RQ988Mode), 2);
         QCOMPARE(int(Globals::RQ988Range), 0);
 
+        // The RQ 1979: sheet 7 is channel 2's Rel mV sheet; live readings
+        // clear the channel for the mode and place its unit label, an opened
+        // file of another kind only places the label.
+        QFrame panel;
+        RQ197X::BuildLcdPanel(&panel);
+        const RQ197X::LcdPanel& p = RQ197X::Panel();
         m_calls.clear();
         Globals::CurrentModel = QStringLiteral("RQ 1979");
         b.view.book.SetSheet(7);
         b.link.SetModeFromSelectedSheet();
-        QCOMPARE(int(Globals::ChannelMode[2]), 2);
-        QCOMPARE(m_calls, QStringList({"RQ197X.LcdClearChannel 2", "RQ197X.PlaceUnitLabel 2 2"}));
-        m_calls.clear();
+        QCOMPARE(int(RQ197X::ChannelMode.Current[2]), 2);
+        QCOMPARE(p.MU1[2]->text(), QStringLiteral("Rel mV"));
+        QCOMPARE(bench::tw::top(p.MU1[2]), 120.0);
+        p.MU1[2]->clear();
         Globals::SheetMode = 2;
+        RQ197X::PlaceUnitLabel(2, 0);
         b.link.SetModeFromSelectedSheet();
-        QCOMPARE(m_calls, QStringList({"RQ197X.PlaceUnitLabel 2 2"}));
-        m_calls.clear();
+        QVERIFY(p.MU1[2]->text().isEmpty());
+        QCOMPARE(bench::tw::top(p.MU1[2]), 120.0);
         Globals::CurrentModel = QStringLiteral("RQ 1977");
+        RQ197X::ChannelMode.Current[2] = 0;
         b.link.SetModeFromSelectedSheet();   // sheet 7 is no RQ 1977 sheet
+        QCOMPARE(int(RQ197X::ChannelMode.Current[2]), 0);
         QVERIFY(m_calls.isEmpty());
     }
 
@@ -116,7 +125,7 @@ private Q_SLOTS:
         b.link.lcd_refresh();
         Globals::CurrentModel = QStringLiteral("RQ 1979");
         b.link.lcd_refresh();
-        QCOMPARE(m_calls, QStringList({"Fbench.LcdRefresh_RQ984", "RQ197X.LcdRefresh 1", "RQ197X.LcdRefresh 2"}));
+        QCOMPARE(m_calls, QStringList({"Fbench.LcdRefresh_RQ984"}));
         QVERIFY(Globals::LastReadingReply.isEmpty());
         Globals::FirmwareVersion.clear();
     }

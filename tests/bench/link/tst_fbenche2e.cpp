@@ -111,7 +111,7 @@ private Q_SLOTS:
             script.answer(platform::ui::Mb::Yes, D(64))
                 .answer(platform::ui::Mb::No, D(28))
                 .open(path)
-                .answer(platform::ui::Mb::OK, Util::FormatMessage(D(538), {QStringLiteral("PH 647")}));
+                .answer(platform::ui::Mb::OK, Util::FormatMessage(D(596), {QStringLiteral("PH 647")}));
             w.b_open_Click();
             QVERIFY2(script.finished(), qPrintable(script.report()));
             QVERIFY(w.MSComm1->PortOpen());

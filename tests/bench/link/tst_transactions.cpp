@@ -304,9 +304,10 @@ private Q_SLOTS:
     {
         LoopBench b(QStringLiteral("RQ 50984"));
         b.open();
-        // A family without its routine yet: the user is told, nothing is sent.
+        // An RQ 1977 that is not connected: the sample is refused, nothing
+        // is sent and nothing is said.
         Globals::CurrentModel = QStringLiteral("RQ 1977");
-        b.prompts->answer(OK, QStringLiteral("RQ197X.GetSample"));
+        Globals::RQ197XConnected = false;
         QCOMPARE(b.link.get_sample(), int16_t(1));
         QVERIFY(b.meter->received().isEmpty());
         Globals::CurrentModel = QStringLiteral("RQ 56869R");

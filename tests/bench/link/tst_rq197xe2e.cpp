@@ -1,0 +1,209 @@
+// The RQ 1977 / RQ 1979 end to end: the bench window, its Connect button, its
+// acquisition clock and its GLP Info button on the real clock, the simulated
+// meter served by metersim on a pseudo-terminal. The meter's command log
+// (with times) shows what reached it.
+#include "BenchFixture.h"
+#include "MeterSimFixture.h"
+
+#include "app/Globals.h"
+#include "bench/BenchClock.h"
+#include "bench/Fbench.h"
+#include "families/rq197x/RQ197XLcd.h"
+#include "glp/RQ988GLPFrm.h"
+#include "platform/book/F1Book.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/MSComm.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "platform/ui/TextBox.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+namespace Mb = platform::ui::Mb;
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+// The commands in the meter's log, without their times.
+QStringList logged(const QString& path)
+{
+    QFile f(path);
+    QStringList out;
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (!line.isEmpty())
+            out << QString::fromLatin1(line.mid(line.indexOf(' ') + 1));
+    return out;
+}
+
+QString lcd1(int channel)
+{
+    const auto& l = RQ197X::Panel().LCD1[size_t(channel)];
+    return l ? l->text() : QString();
+}
+
+} // namespace
+
+class TestRQ197XE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // An RQ 1979: the connect in the meter's order, three readings per
+    // channel on the panel, channel 2 turning to its Ion sheet, a calibration
+    // change re-read and re-polled, both GLP reports in the GLP window.
+    void rq1979()
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("commands.log"));
+        MeterSim sim(QStringLiteral("rq197x"), QStringLiteral("RQ 1979"),
+                     {"--command-log", log, "--rq-mode-at", "2:4=3", "--rq-glp-changed-at", "1:4"});
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
+        WindowRoad road(QStringLiteral("RQ 1979"), sim.device());
+        PromptsSkippingUnbuilt prompts;
+        bench::Fbench w;
+        w.Form_Load();
+        w.show();
+        w.b_connect->click();
+        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        QVERIFY(prompts.notAvailable.isEmpty());
+        QVERIFY(w.MSComm1->PortOpen());
+        QVERIFY(Globals::RQ197XConnected);
+        QCOMPARE(w.status->text(), D(31));
+        QCOMPARE(logged(log), QStringList({":INFOR", ":FACTR", ":PHS1R", ":ISS1R", ":MVS1R", ":CHS1R", ":PHS2R",
+                                           ":ISS2R", ":MVS2R", ":CHS2R", ":PGL1R", ":IGL1R", ":MGL1R", ":PGL2R",
+                                           ":IGL2R", ":MGL2R"}));
+        QCOMPARE(w.F1Book1->NumSheets(), 8);
+        QVERIFY(w.GLPCmd->isEnabled());
+
+        const QStringList ch1{"7.01", "7.02", "7.03"};
+        const QStringList ch2{"8.4", "8.5", "8.6"};
+        for (int i = 0; i < 3; ++i) {
+            bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+            QVERIFY2(WaitUntil([&] { return lcd1(1) == ch1.at(i) && lcd1(2) == ch2.at(i); }, 8000),
+                     qPrintable(lcd1(1) + QLatin1Char('|') + lcd1(2)));
+        }
+        QCOMPARE(RQ197X::Panel().MU1[2]->text(), QStringLiteral("mV"));
+
+        // Reading 4: channel 1 flags new calibration data, channel 2 is in Ion.
+        const int before = int(logged(log).size());
+        bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+        QVERIFY(WaitUntil([&] { return logged(log).size() >= before + 4; }, 8000));
+        QCOMPARE(logged(log).mid(before, 4), QStringList({":MES1R", ":PGL1R", ":MES1R", ":MES2R"}));
+        QVERIFY(WaitUntil([&] { return w.F1Book1->Sheet() == 8; }, 5000));
+        QCOMPARE(RQ197X::Panel().MU1[2]->text(), QStringLiteral("ppm"));
+        QCOMPARE(lcd1(1), QStringLiteral("7.03"));   // the flagged reading is not shown
+
+        // GLP Info: both channels' reports.
+        QString report1, report2;
+        prompts.script.modal(
+            [&](QWidget* d) {
+                auto* g = qobject_cast<RQ988GLPFrm*>(d);
+                QVERIFY(g);
+                report1 = g->GLPText1979[1]->text();
+                report2 = g->GLPText1979[2]->text();
+                d->hide();
+            },
+            QStringLiteral("RQ988GLPFrm"));
+        w.GLPCmd->click();
+        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        QVERIFY2(report1.contains(D(414) + QStringLiteral(" 1 - pH ")), qPrintable(report1));
+        QVERIFY2(report2.contains(D(414) + QStringLiteral(" 2 - Ion ")), qPrintable(report2));
+        QVERIFY(report1.contains(QStringLiteral("-2.7 mV")));   // the re-read calibration
+
+        w.b_connect->click();   // Disconnect
+        QVERIFY(WaitUntil([&] { return !w.MSComm1->PortOpen(); }, 5000));
+        w.hide();
+    }
+
+    // An RQ 1979 answering while the RQ 1977 is selected: dictionary 126,
+    // nothing more is sent, the window disconnected.
+    void wrongModel()
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("commands.log"));
+        MeterSim sim(QStringLiteral("rq197x"), QStringLiteral("RQ 1977"),
+                     {"--command-log", log, "--report-model", "RQ 1979"});
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
+        WindowRoad road(QStringLiteral("RQ 1977"), sim.device());
+        PromptsSkippingUnbuilt prompts;
+        bench::Fbench w;
+        w.Form_Load();
+        w.show();
+        prompts.script.answer(Mb::OK, D(126));
+        w.b_connect->click();
+        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        QCOMPARE(prompts.script.asked().size(), 1);
+        QCOMPARE(logged(log), QStringList{":INFOR"});
+        QVERIFY(!w.MSComm1->PortOpen());
+        QVERIFY(!Globals::RQ197XConnected);
+        QCOMPARE(w.b_connect->text(), D(3));
+        w.hide();
+    }
+
+    // No ":FACTR" answer: the RQ 1977 connects all the same; then "Err7" to a
+    // reading: its message, and the window disconnected.
+    void noFactoryThenErr7()
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("commands.log"));
+        MeterSim sim(QStringLiteral("rq197x"), QStringLiteral("RQ 1977"),
+                     {"--command-log", log, "--rq-no-factory", "-1", "--script", ":MES1R=Err7"});
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
+        WindowRoad road(QStringLiteral("RQ 1977"), sim.device());
+        PromptsSkippingUnbuilt prompts;
+        bench::Fbench w;
+        w.Form_Load();
+        w.show();
+        w.b_connect->click();
+        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        QVERIFY(Globals::RQ197XConnected);
+        QCOMPARE(logged(log).count(QStringLiteral(":FACTR")), 5);
+        QCOMPARE(logged(log).last(), QStringLiteral(":MGL1R"));
+        QVERIFY(RQ197X::Panel().LCD2[2]->isHidden());   // one channel
+
+        prompts.script.answer(Mb::OK, D(210));
+        bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+        QVERIFY(WaitUntil([&] { return !w.MSComm1->PortOpen(); }, 8000));
+        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        QCOMPARE(prompts.script.asked().last().message.text, D(210) + QChar(13) + D(211));
+        QCOMPARE(logged(log).count(QStringLiteral(":MES1R")), 1);
+        QCOMPARE(w.b_connect->text(), D(3));
+        QVERIFY(!w.tmr_lcd->isActive());
+        QCOMPARE(lcd1(1), QStringLiteral("----"));
+        w.hide();
+    }
+
+    // A meter that never answers: one message, a disconnected window.
+    void silentMeter()
+    {
+        MeterSim sim(QStringLiteral("rq197x"), QStringLiteral("RQ 1979"), {"--silence", "-1"});
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
+        WindowRoad road(QStringLiteral("RQ 1979"), sim.device());
+        PromptsSkippingUnbuilt prompts;
+        bench::Fbench w;
+        w.Form_Load();
+        w.show();
+        prompts.script.answer(Mb::OK, D(25));
+        w.b_connect->click();
+        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        QCOMPARE(prompts.script.asked().size(), 1);
+        QVERIFY(!w.MSComm1->PortOpen());
+        QCOMPARE(w.b_connect->text(), D(3));
+        QCOMPARE(w.status->text(), D(32));
+        QVERIFY(!w.tmr_lcd->isActive());
+        QVERIFY(w.cmb_model->isEnabled());
+        w.hide();
+    }
+};
+
+QTEST_MAIN(TestRQ197XE2E)
+#include "tst_rq197xe2e.moc"

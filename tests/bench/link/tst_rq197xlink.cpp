@@ -1,0 +1,363 @@
+// The RQ 1977 / RQ 1979 on the bench link, with the simulated meter behind
+// COM1 on the virtual clock: the connect and the order of its commands, the
+// bench transaction's retries, the reading poll's failures and the change
+// re-reads of a sample.
+#include "BenchFixture.h"
+
+#include "families/rq197x/RQ197XLink.h"
+#include "families/rq197x/RQ197XRecords.h"
+#include "sim/RQ197XMeter.h"
+
+#include "app/Globals.h"
+#include "dialogs/SerialNoFrm.h"
+#include "bench/BenchGlobals.h"
+#include "bench/link/LinkGlobals.h"
+#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "glp/RQ988GLPFrm.h"
+#include "platform/comm/LoopLink.h"
+#include "platform/comm/PortMap.h"
+#include "platform/ui/TextBox.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace Mb = platform::ui::Mb;
+
+namespace {
+
+const QString Device = QStringLiteral("loop:rq197x");
+
+struct RqBench {
+    explicit RqBench(const QString& model) : meter(model)
+    {
+        platform::comm::registerLoopDevice(Device, &meter);
+        platform::comm::setPortLookup([](const QString& key) { return key == QLatin1String("COM1") ? Device : QString(); });
+        view.port.setCommPort(1);
+        view.port.setSettings(QStringLiteral("9600,n,8,1"));
+        view.modelText = model;
+        Globals::BenchCommands = shippedRow(model);
+        Globals::CurrentModel = model;
+        Globals::CommErrorState = 0;
+        Globals::CommErrorCode = 0;
+        Globals::AutologOn = false;
+        Globals::RQ197XConnected = false;
+        Globals::TemperatureUnit = 1;
+        Globals::MaxSamples = 100;
+        Globals::PortableMode = 0;
+        Globals::GlpFormOpen = false;
+        RQ197X::RQ197XBusy = false;
+        RQ197X::ChannelReading = {};
+        view.port.setPortOpen(true);
+    }
+    ~RqBench()
+    {
+        RQ988GLPFrm::Unload();
+        TearDownLoopBench(view, Device);
+    }
+    // The commands since the last call.
+    QStringList take()
+    {
+        const QStringList out = meter.commands.mid(m_seen);
+        m_seen = int(meter.commands.size());
+        return out;
+    }
+    void connect()
+    {
+        QCOMPARE(RQ197X::BenchConnect(), int16_t(0));
+        take();
+    }
+
+    platform::ScopedVirtualClock clock;
+    sim::RQ197XMeter meter;
+    platform::ui::ScriptedPrompts prompts;
+    TestView view;
+    benchlink::Link link{view};
+    WorkbookSide side{view};
+
+private:
+    int m_seen = 0;
+};
+
+} // namespace
+
+class TestRQ197XLink : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { TestView::fillDictionary(); }
+
+    void connectOrder_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<int>("sheets");
+        QTest::newRow("RQ 1977") << "RQ 1977"
+                                 << QStringList{":INFOR", ":FACTR", ":PHS1R", ":MVS1R", ":CHS1R", ":PGL1R", ":MGL1R"}
+                                 << 3;
+        QTest::newRow("RQ 1979") << "RQ 1979"
+                                 << QStringList{":INFOR", ":FACTR", ":PHS1R", ":ISS1R", ":MVS1R", ":CHS1R", ":PHS2R",
+                                                ":ISS2R", ":MVS2R", ":CHS2R", ":PGL1R", ":IGL1R", ":MGL1R", ":PGL2R",
+                                                ":IGL2R", ":MGL2R"}
+                                 << 8;
+    }
+    void connectOrder()
+    {
+        QFETCH(QString, model);
+        QFETCH(QStringList, commands);
+        QFETCH(int, sheets);
+        RqBench b(model);
+        QCOMPARE(RQ197X::BenchConnect(), int16_t(0));
+        QCOMPARE(b.take(), commands);
+        QVERIFY(Globals::RQ197XConnected);
+        QCOMPARE(Globals::FirmwareVersion, model.right(1) + QStringLiteral(" V2.05.1"));
+        QCOMPARE(b.view.book.NumSheets(), sheets);
+        QCOMPARE(b.view.book.SheetName(1), QStringLiteral(" Ch1 - pH "));
+        QCOMPARE(b.view.book.SheetName(sheets), sheets == 8 ? QStringLiteral(" Ch2-Ion  ") : QStringLiteral("Ch1-Rel mV"));
+        QVERIFY(b.view.statusHistory.join(QLatin1Char('|')).contains(QStringLiteral("D519|D517|D516|D33")));
+        QVERIFY(b.view.calls.contains(QStringLiteral("EnableBenchCommands")));
+        QCOMPARE(int(RQ197X::ChannelMode.Previous[2]), 255);
+        QCOMPARE(RQ197X::FactoryData.FactoryNumber, 12.0);
+        QCOMPARE(RQ197X::PhSetups[1].Text478, QStringLiteral("USER"));
+        QCOMPARE(RQ197X::ChannelGlp[1].RelMvOffset, QStringLiteral("1.5"));
+        QCOMPARE(int(Globals::SheetTable[8].MaxRows), 100);
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+    }
+
+    // An RQ 1979 answering while the RQ 1977 is selected: dictionary 126,
+    // nothing more is sent.
+    void wrongModel()
+    {
+        RqBench b(QStringLiteral("RQ 1977"));
+        b.meter.reportedModel = QStringLiteral("RQ 1979");
+        b.prompts.answer(Mb::OK, QStringLiteral("D126"));
+        QCOMPARE(RQ197X::BenchConnect(), int16_t(-1));
+        QCOMPARE(int(Globals::CommErrorState), 255);
+        QCOMPARE(b.take(), QStringList{":INFOR"});
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+    }
+
+    // A meter that does not answer ":FACTR" still connects; its factory data
+    // keep their reset values.
+    void noFactoryData()
+    {
+        RqBench b(QStringLiteral("RQ 1977"));
+        b.meter.noFactory.times = -1;
+        RQ197X::FactoryData.FactoryNumber = 5;
+        QCOMPARE(RQ197X::BenchConnect(), int16_t(0));
+        QCOMPARE(b.take().count(QStringLiteral(":FACTR")), 5);
+        QCOMPARE(RQ197X::FactoryData.FactoryNumber, 0.0);
+        QVERIFY(b.view.port.PortOpen());
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+    }
+
+    // A failed setup read refuses the connect before any calibration command.
+    void setupReadFails()
+    {
+        RqBench b(QStringLiteral("RQ 1979"));
+        b.meter.script(QStringLiteral(":ISS2R"), QString(), 5, sim::Meter::Scripted::Silent);
+        QCOMPARE(RQ197X::BenchConnect(), int16_t(-1));
+        QCOMPARE(int(Globals::CommErrorCode), 19);
+        const QStringList sent = b.take();
+        QCOMPARE(sent.last(), QStringLiteral(":ISS2R"));
+        QVERIFY(!sent.contains(QStringLiteral(":PGL1R")));
+    }
+
+    void benchTransaction_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("portOpen");
+        QTest::newRow("W twice") << "W" << 2 << true << 3 << 9 << true;
+        QTest::newRow("W to the end: link kept") << "W" << 5 << false << 5 << 9 << true;
+        // "N" asks for the command again: never a reply.
+        QTest::newRow("N once") << "N" << 1 << true << 2 << 11 << true;
+        QTest::newRow("N to the end: link closed") << "N" << 5 << false << 5 << 11 << false;
+        QTest::newRow("silence: link kept") << "" << 5 << false << 5 << 10 << true;
+    }
+    void benchTransaction()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, times);
+        QFETCH(bool, ok);
+        QFETCH(int, sent);
+        QFETCH(int, state);
+        QFETCH(bool, portOpen);
+        RqBench b(QStringLiteral("RQ 1979"));
+        b.connect();
+        Globals::CommErrorState = 6;   // left by an earlier exchange
+        b.meter.script(QStringLiteral(":PHS1R"), script, times,
+                       script.isEmpty() ? sim::Meter::Scripted::Silent : sim::Meter::Scripted::Framed);
+        QCOMPARE(RQ197X::BenchCommand(QStringLiteral(":PHS1R")), ok);
+        QCOMPARE(b.take().size(), sent);
+        QCOMPARE(int(Globals::CommErrorState), state);
+        QCOMPARE(b.view.port.PortOpen(), portOpen);
+        QCOMPARE(RQ197X::RQ197XReply.Reply.size(), ok ? 60 : 0);
+        QVERIFY(!RQ197X::RQ197XBusy);
+    }
+
+    void busyRefuses()
+    {
+        RqBench b(QStringLiteral("RQ 1977"));
+        RQ197X::RQ197XReply.Reply = QStringLiteral("kept");
+        Globals::CommErrorState = 6;
+        RQ197X::RQ197XBusy = true;
+        QVERIFY(!RQ197X::BenchCommand(QStringLiteral(":INFOR")));
+        QCOMPARE(RQ197X::PollReading(1), int16_t(1));
+        QVERIFY(b.take().isEmpty());
+        QCOMPARE(RQ197X::RQ197XReply.Reply, QStringLiteral("kept"));
+        QCOMPARE(int(Globals::CommErrorState), 6);
+        RQ197X::RQ197XBusy = false;
+    }
+
+    void pollFailures_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<bool>("raw");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Err7 stops") << "Err7" << 1 << false << 1 << "D210\rD211";
+        QTest::newRow("Err8 stops") << "Err8" << 1 << false << 1 << "D210\rD211";
+        QTest::newRow("Er6 three times") << "#Er6\r" << 3 << true << 3 << "D215\rD211";
+        // A stale 6 of an earlier exchange does not choose the message.
+        QTest::newRow("silence") << "" << 3 << false << 3 << "D25";
+        QTest::newRow("cut records") << "#0102\r" << 3 << true << 3 << "D25";
+    }
+    void pollFailures()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, times);
+        QFETCH(bool, raw);
+        QFETCH(int, sent);
+        QFETCH(QString, message);
+        RqBench b(QStringLiteral("RQ 1979"));
+        b.connect();
+        Globals::CommErrorState = 6;
+        Globals::AutologOn = true;
+        b.meter.script(QStringLiteral(":MES1R"), script, times,
+                       script.isEmpty() ? sim::Meter::Scripted::Silent
+                                        : (raw ? sim::Meter::Scripted::Raw : sim::Meter::Scripted::Framed));
+        b.prompts.answer(Mb::OK, message);
+        // Channel 1 fails and closes the link; channel 2 is refused and
+        // keeps nothing of channel 1's reply.
+        QCOMPARE(b.link.get_sample(), int16_t(1));
+        QCOMPARE(b.take().size(), sent);
+        QVERIFY(!Globals::RQ197XConnected);
+        QVERIFY(!b.view.port.PortOpen());
+        QVERIFY(b.view.autologStops > 0);
+        QVERIFY(!RQ197X::ChannelReading[2].Valid);
+        QVERIFY(RQ197X::ChannelReading[2].PhText.isEmpty());
+        QVERIFY(RQ197X::ChannelReading[1].PhText.isEmpty());
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+    }
+
+    void pollRetriesThenReads()
+    {
+        RqBench b(QStringLiteral("RQ 1977"));
+        b.connect();
+        b.meter.script(QStringLiteral(":MES1R"), QStringLiteral("W"));
+        b.meter.script(QStringLiteral(":MES1R"), QStringLiteral("#\x06\r"), 1, sim::Meter::Scripted::Raw);
+        QCOMPARE(RQ197X::GetSample(1), int16_t(0));
+        QCOMPARE(b.take().size(), 3);
+        QVERIFY(RQ197X::ChannelReading[1].Valid);
+        QCOMPARE(RQ197X::ChannelReading[1].PhText, QStringLiteral("7.012"));
+        QVERIFY(!Globals::LastSample.SampleTime.isEmpty());
+    }
+
+    // Bit 8 in pH mode: the pH calibration is read again, the report
+    // rewritten, the channel polled again; the panel keeps its display.
+    void calibrationChange()
+    {
+        RqBench b(QStringLiteral("RQ 1979"));
+        b.connect();
+        b.meter.timeline.append({1, 1, -1, 0, 0, true, false});
+        QCOMPARE(RQ197X::GetSample(1), int16_t(0));
+        QCOMPARE(b.take(), QStringList({":MES1R", ":PGL1R", ":MES1R"}));
+        QVERIFY(!RQ197X::ChannelReading[1].Valid);
+        QCOMPARE(RQ197X::ChannelGlp[1].PhOffset, QStringLiteral("-2.7"));
+        RQ988GLPFrm* w = RQ988GLPFrm::instance();
+        QVERIFY(w);
+        QVERIFY(w->GLPText1979[1]->text().contains(QStringLiteral("  D86:  -2.7 mV")));
+    }
+
+    // Bits 7 and 8 in mV mode: Rel mV calibration first, then the common and
+    // Rel mV setups, each followed by a poll.
+    void setupAndCalibrationChange()
+    {
+        RqBench b(QStringLiteral("RQ 1979"));
+        b.connect();
+        b.meter.timeline.append({2, 1, -1, 0, 0, true, true});   // channel 2 is in mV mode
+        QCOMPARE(RQ197X::GetSample(2), int16_t(0));
+        QCOMPARE(b.take(), QStringList({":MES2R", ":MGL2R", ":MES2R", ":CHS2R", ":MVS2R", ":MES2R"}));
+    }
+
+    // A failed calibration read in Ion mode skips the setup re-read.
+    void failedCalibrationReadSkipsSetup()
+    {
+        RqBench b(QStringLiteral("RQ 1979"));
+        b.connect();
+        b.meter.timeline.append({1, 1, 3, 0, 0, true, true});
+        b.meter.script(QStringLiteral(":IGL1R"), QString(), 5, sim::Meter::Scripted::Silent);
+        QCOMPARE(RQ197X::GetSample(1), int16_t(0));
+        const QStringList sent = b.take();
+        QCOMPARE(sent.first(), QStringLiteral(":MES1R"));
+        QCOMPARE(sent.count(QStringLiteral(":IGL1R")), 5);
+        QVERIFY(!sent.contains(QStringLiteral(":CHS1R")));
+    }
+
+    // The serial number is reported as written only when the meter
+    // acknowledges it ("O" as the second decoded character); a refusal or no
+    // answer is a failure; an empty entry sends nothing.
+    void serialNumberWrite_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("script");   // reply before the meter's own; "-" silence
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("acknowledged") << "1234" << "" << "succesfully" << 1;
+        QTest::newRow("refused") << "1234" << "004E" << "refused it" << 1;
+        QTest::newRow("no answer") << "1234" << "-" << "did not answer" << 5;
+        QTest::newRow("empty entry") << "" << "" << "" << 0;
+    }
+    void serialNumberWrite()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, script);
+        QFETCH(QString, message);
+        QFETCH(int, sent);
+        RqBench b(QStringLiteral("RQ 1977"));
+        const QString command = QStringLiteral(":SERNS00001234");
+        if (script == QLatin1String("-"))
+            b.meter.script(command, QString(), 5, sim::Meter::Scripted::Silent);
+        else if (!script.isEmpty())
+            b.meter.script(command, script);
+        dialogs::SerialNoFrm w;
+        w.MaskEdBox1->setText(typed);
+        if (!message.isEmpty())
+            b.prompts.answer(Mb::OK, message);
+        w.WriteSerNoCmd->click();
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+        QCOMPARE(b.take().size(), sent);
+    }
+
+    // The first valid reading of a channel turns the workbook to its sheet.
+    void modeTurnsSheet()
+    {
+        RqBench b(QStringLiteral("RQ 1979"));
+        b.connect();
+        b.meter.timeline.append({2, 1, 3, 0, 0, false, false});
+        QCOMPARE(RQ197X::GetSample(2), int16_t(0));
+        QCOMPARE(b.view.book.Sheet(), 8);
+        QCOMPARE(int(RQ197X::ChannelMode.Current[2]), 3);
+        b.meter.timeline.append({1, 1, 2, 0, 0, false, false});
+        QCOMPARE(RQ197X::GetSample(1), int16_t(0));
+        QCOMPARE(b.view.book.Sheet(), 3);
+    }
+};
+
+QTEST_MAIN(TestRQ197XLink)
+#include "tst_rq197xlink.moc"

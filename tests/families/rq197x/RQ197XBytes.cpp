@@ -1,0 +1,13 @@
+#include "RQ197XBytes.h"
+
+#include "app/Globals.h"
+
+namespace rq197xtest {
+
+void NumberDictionary()
+{
+    for (int n = 1; n < Globals::DictTexts.size(); ++n)
+        Globals::DictTexts[n] = QString::number(n);
+}
+
+} // namespace rq197xtest
