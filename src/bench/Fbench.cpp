@@ -11,6 +11,7 @@
 #include "bench/ModelGroups.h"
 #include "bench/TwipsBox.h"
 #include "glp/RQ988GLPFrm.h"
+#include "graph/Frmgraph.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
@@ -114,8 +115,7 @@ public:
     void setBookWidth(int twips) override { tw::setWidth(m_w.SSPanel2, twips); }
     void repaintGraph() override
     {
-        if (QWidget* g = m_w.window()->findChild<QWidget*>(QStringLiteral("Frmgraph")))
-            g->repaint();
+        graph::RepaintGraphWindow();
     }
 
 private:

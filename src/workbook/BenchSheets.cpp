@@ -4,6 +4,7 @@
 
 #include "app/Globals.h"
 #include "families/ktxyz/KTXYZLayouts.h"
+#include "graph/GraphData.h"
 #include "bench/ModelCommands.h"
 #include "bench/ModelGroups.h"
 #include "platform/basic/RuntimeError.h"
@@ -239,7 +240,7 @@ void OnEndRecalc(BenchWindow& w)
     if (IsThermometerModel(Globals::CurrentModel.trimmed()))
         family::ThermometerPlotFillRow(book, row);
     else
-        family::AddTimeSeriesRow(book, row);
+        Modulo2::AddTimeSeriesRow(book, row);
     w.repaintGraph();
 }
 

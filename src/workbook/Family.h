@@ -25,7 +25,6 @@ inline const QString RQ988ConnectedSheetsName = QStringLiteral("RQ988Code.SetCon
 inline const QString RQ988LcdUnitsName = QStringLiteral("RQ988Code.SetLcdUnits");                   // void()
 inline const QString RQ988CheckColumnName = QStringLiteral("RQ988Code.CheckSheetColumn");           // void(int32_t, int32_t)
 inline const QString ThermometerPlotRowName = QStringLiteral("RQ56XYZ.PlotFillRow");                // void(Book&, int32_t)
-inline const QString TimeSeriesRowName = QStringLiteral("Modulo2.AddTimeSeriesRow");                // void(Book&, int32_t)
 inline const QString LotsPopupName = QStringLiteral("RQ50277.ShowLotsPopupMenu");                   // void(int)
 // "RQ56XYZ.SetSheetHeadings_RQ56867R" and the three others: void()
 
@@ -44,7 +43,6 @@ void RQ988CheckSheetColumn(int32_t row, int32_t col);
 // False while no photometer code list is registered (no photometer is known).
 bool IsListedModel(const QString& model);
 void ThermometerPlotFillRow(Book& book, int32_t row);
-void AddTimeSeriesRow(Book& book, int32_t row);
 void ShowLotsPopupMenu(int button);
 void ThermometerSetSheetHeadings(const QString& trimmedModel);
 
