@@ -12,6 +12,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
 #include "platform/book/F1Book.h"
+#include "platform/ui/FitText.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
@@ -182,6 +183,14 @@ void Frmgraph::buildControls()
     Command1 = button("Command1", "RANGE", 72, 1404);
     Command5 = button("Command5", "ZOOM", 1590, 0);
     Command5->setFixedWidth(0);
+    // ZOOM is zero wide by design (Enter presses it); the readouts and the
+    // series names show values, not captions.
+    ui::KeepDesignWidth(Command5);
+    ui::KeepDesignWidth(Text1);
+    for (int k = 0; k < 4; ++k) {
+        ui::KeepDesignWidth(Label2[k]);
+        ui::KeepDesignWidth(Text2[k]);
+    }
     Command3 = button("Command3", "STAMPA", 1560, 1380);
     Command4 = button("Command4", "SALVA", 3000, 1380);
     Command2 = button("Command2", "CHIUDI", 4440, 1404);

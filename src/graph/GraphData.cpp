@@ -175,14 +175,23 @@ void AddTimeSeriesRow(Modulo3::Book& book, int32_t row)
         Modulo3::ShowPointLimitMessage();
         return;
     }
-    if (row == 1)
-        GraphStartTime = book.NumberRC(1, 1) + book.NumberRC(1, 2);
-    const double date = book.NumberRC(row, 1);
-    GraphTimes[row] = Modulo3::PointTime(date, book.NumberRC(row, 2), GraphStartTime);
-    const int count = std::min<int>(PlotUnitCount, 4);
-    for (int n = 1; n <= count; ++n)
-        GraphValues[n][row] = Modulo3::ParseCellValue(book.TextRC(row, n + 2));
-    ArkiFunz::WidenSeriesRanges(row);
+    // A row without a date is no reading (the sheet was edited elsewhere).
+    if (book.NumberRC(row, 1) == 0)
+        return;
+    // Rows written since the last point are read too, so that no point of
+    // the graph is left from an older plot; a row already plotted is read
+    // again alone.
+    const int32_t first = row <= GraphPointCount ? row : std::max<int32_t>(GraphPointCount + 1, 1);
+    for (int32_t i = first; i <= row; ++i) {
+        if (i == 1)
+            GraphStartTime = book.NumberRC(1, 1) + book.NumberRC(1, 2);
+        const double date = book.NumberRC(i, 1);
+        GraphTimes[i] = Modulo3::PointTime(date, book.NumberRC(i, 2), GraphStartTime);
+        const int count = std::min<int>(PlotUnitCount, 4);
+        for (int n = 1; n <= count; ++n)
+            GraphValues[n][i] = date == 0 ? NoValue : Modulo3::ParseCellValue(book.TextRC(i, n + 2));
+        ArkiFunz::WidenSeriesRanges(i);
+    }
     GraphPointCount = row;
 }
 

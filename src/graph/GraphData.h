@@ -94,8 +94,9 @@ void ShowPointLimitMessage();
 
 namespace Modulo2 {
 // Adds or replaces the point whose index is the row number, when the graph
-// was loaded from the whole of this sheet; a row of another source is not
-// part of the graph on show and changes nothing.
+// was loaded from the whole of this sheet (rows written since the last point
+// are read as well); a row of another source is not part of the graph on
+// show and changes nothing, nor does a row without a date.
 void AddTimeSeriesRow(Modulo3::Book& book, int32_t row);
 } // namespace Modulo2
 

@@ -4,6 +4,8 @@
 #include <QImage>
 
 #include <cstdlib>
+#include <map>
+#include <tuple>
 
 namespace graph {
 
@@ -32,7 +34,8 @@ QPen ToQPen(const Pen& pen)
 }
 
 PainterCanvas::PainterCanvas(QImage& image)
-    : m_painter(&image)
+    : m_image(image)
+    , m_painter(&image)
 {
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, false);
@@ -64,6 +67,7 @@ void PainterCanvas::flush()
         m_painter.drawPolyline(m_path);
     }
     m_path.clear();
+    m_runStart = -1;
 }
 
 GraphCanvas::Handle PainterCanvas::SelectObject(Handle object)
@@ -83,13 +87,71 @@ void PainterCanvas::LineTo(int32_t x, int32_t y)
 {
     if (m_path.isEmpty())
         m_path.append(QPoint(currentX(), currentY()));
-    m_path.append(QPoint(x, y));
+    const QPoint last = m_path.last();
+    if (x != last.x()) {
+        m_runStart = -1;
+        m_path.append(QPoint(x, y));
+    } else {
+        // Within one pixel column: first, lowest, highest and last point.
+        if (m_runStart < 0) {
+            m_runStart = int(m_path.size()) - 1;
+            m_runMin = m_runMax = last.y();
+        }
+        m_runMin = std::min(m_runMin, y);
+        m_runMax = std::max(m_runMax, y);
+        m_path.resize(m_runStart + 1);
+        for (int v : {m_runMin, m_runMax, y})
+            if (m_path.last() != QPoint(x, v))
+                m_path.append(QPoint(x, v));
+    }
     GraphCanvas::LineTo(x, y);
+}
+
+bool PainterCanvas::stamp(bool ellipse, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    const int w = right - left, h = bottom - top;
+    const Pen& pen = currentPen();
+    if (w < 1 || h < 1 || w > 8 || h > 8 || pen.style != PenStyle::Solid)
+        return false;
+    // The shape drawn once on a transparent picture, kept per shape, size
+    // and pen colour.
+    const auto key = std::make_tuple(ellipse, w, h, pen.color);
+    auto it = m_sprites.find(key);
+    if (it == m_sprites.end()) {
+        QImage sprite(w, h, QImage::Format_ARGB32);
+        sprite.fill(Qt::transparent);
+        QPainter p(&sprite);
+        p.setPen(ToQPen(pen));
+        p.setBrush(Qt::white);
+        const QRect box(QPoint(0, 0), QPoint(w - 1, h - 1));
+        if (ellipse)
+            p.drawEllipse(box);
+        else
+            p.drawRect(box);
+        p.end();
+        it = m_sprites.emplace(key, sprite).first;
+    }
+    const QImage& sprite = it->second;
+    for (int r = 0; r < h; ++r) {
+        const int y = top + r;
+        if (y < 0 || y >= m_image.height())
+            continue;
+        auto* dst = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+        const auto* src = reinterpret_cast<const QRgb*>(sprite.constScanLine(r));
+        for (int c = 0; c < w; ++c) {
+            const int x = left + c;
+            if (x >= 0 && x < m_image.width() && qAlpha(src[c]) == 255)
+                dst[x] = src[c];
+        }
+    }
+    return true;
 }
 
 void PainterCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     flush();
+    if (stamp(false, left, top, right, bottom))
+        return;
     m_painter.setPen(qtPen());
     m_painter.setBrush(Qt::white);
     m_painter.drawRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
@@ -98,6 +160,8 @@ void PainterCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t 
 void PainterCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     flush();
+    if (stamp(true, left, top, right, bottom))
+        return;
     m_painter.setPen(qtPen());
     m_painter.setBrush(Qt::white);
     m_painter.drawEllipse(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
@@ -106,22 +170,28 @@ void PainterCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bo
 void PainterCanvas::SetPixel(int32_t x, int32_t y, QRgb color)
 {
     flush();
-    m_painter.setPen(QPen(QColor::fromRgb(color), 0));
-    m_painter.drawPoint(x, y);
+    if (x >= 0 && y >= 0 && x < m_image.width() && y < m_image.height())
+        reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] = 0xFF000000u | color;
 }
 
 void PainterCanvas::TextOut(int32_t x, int32_t y, const QString& text)
 {
     flush();
     const LogFont& lf = currentFont();
-    QFont font(lf.lfFaceName);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::max(1, std::abs(lf.lfHeight)));
-    font.setWeight(lf.lfWeight >= 700 ? QFont::Bold : QFont::Normal);
-    font.setStyleStrategy(QFont::NoAntialias);
+    const auto key = std::make_tuple(lf.lfFaceName, std::max(1, std::abs(lf.lfHeight)), lf.lfWeight >= 700);
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end()) {
+        QFont font(lf.lfFaceName);
+        font.setStyleHint(QFont::SansSerif);
+        font.setPixelSize(std::get<1>(key));
+        font.setWeight(std::get<2>(key) ? QFont::Bold : QFont::Normal);
+        font.setStyleStrategy(QFont::NoAntialias);
+        it = m_fonts.emplace(key, CachedFont{font, QFontMetrics(font).ascent()}).first;
+    }
+    const QFont& font = it->second.font;
+    const int ascent = it->second.ascent;
     m_painter.setFont(font);
     m_painter.setPen(Qt::black);
-    const int ascent = QFontMetrics(font).ascent();
     if (lf.lfEscapement == 0) {
         m_painter.drawText(x, y + ascent, text);
         return;

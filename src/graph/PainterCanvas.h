@@ -5,14 +5,20 @@
 // Rectangle and Ellipse cover the columns left to right - 1 and the rows
 // top to bottom - 1 and are filled white. Connected LineTo calls in one pen
 // are drawn as one polyline, so a dashed curve keeps its pattern from
-// segment to segment and a long curve costs one call.
+// segment to segment and a long curve costs one call; the points of a run
+// within one pixel column are kept as the run's first, lowest, highest and
+// last point, which covers the same pixels. Small shapes (the markers) are
+// drawn once per shape, size and pen and then copied pixel by pixel.
 #include "graph/GraphCanvas.h"
 
 #include <QFont>
 #include <QPainter>
+#include <QImage>
 #include <QPolygon>
 
-class QImage;
+#include <map>
+#include <tuple>
+
 
 namespace graph {
 
@@ -35,9 +41,22 @@ public:
 private:
     void flush();
     QPen qtPen() const;
+    // Draws a small shape from its cached picture; false when it is too big.
+    bool stamp(bool ellipse, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
+    QImage& m_image;
     QPainter m_painter;
     QPolygon m_path;
+    int m_runStart = -1;      // index of the first point of the column run
+    int m_runMin = 0, m_runMax = 0;
+    // Shapes drawn once per shape, size and pen colour; fonts and their
+    // ascent per face, height and weight; for the time of one paint.
+    std::map<std::tuple<bool, int, int, QRgb>, QImage> m_sprites;
+    struct CachedFont {
+        QFont font;
+        int ascent;
+    };
+    std::map<std::tuple<QString, int, bool>, CachedFont> m_fonts;
 };
 
 // The QPen of a canvas pen: cosmetic, with dash patterns of the usual

@@ -226,12 +226,22 @@ private Q_SLOTS:
         QCOMPARE(Globals::GraphPointCount, 4);
         QCOMPARE(Globals::GraphTimes[4], 180.0);
         QCOMPARE(Globals::YMax[1], 48.0);
+        // Two rows written before the window heard of the first: both read.
+        putRow(b, 5, Day, 10, 5, 0, {QStringLiteral("5")});
+        putRow(b, 6, Day, 10, 6, 0, {QStringLiteral("6")});
+        Modulo2::AddTimeSeriesRow(b, 6);
+        QCOMPARE(Globals::GraphPointCount, 6);
+        QCOMPARE(Globals::GraphValues[1][5], 5.0);
+        QCOMPARE(Globals::GraphTimes[5], 240.0);
+        // A row without a date is no reading.
+        Modulo2::AddTimeSeriesRow(b, 7);
+        QCOMPARE(Globals::GraphPointCount, 6);
 
         ScriptedPrompts script;
         script.answer(Mb::OK, QStringLiteral("64000"));
         Modulo2::AddTimeSeriesRow(b, 64001);
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(Globals::GraphPointCount, 4);
+        QCOMPARE(Globals::GraphPointCount, 6);
 
         b.ClearRange(1, 1, 10, 10, 1);
         putRow(b, 1, Day + 1, 7, 0, 0, {QStringLiteral("10")});

@@ -58,14 +58,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("model");
         QTest::addColumn<int>("series");
-        QTest::newRow("table-driven RQ 996") << "table" << "RQ 996" << 4;
-        QTest::newRow("KTXYZ RQ 779") << "ktxyz" << "RQ 779" << 1;
+        // The bench window opens the KTXYZ files it saves; an RQ 99X file it
+        // refuses (the opener's model check), so that one is plotted as saved.
+        QTest::addColumn<bool>("reopen");
+        QTest::newRow("table-driven RQ 996") << "table" << "RQ 996" << 4 << false;
+        QTest::newRow("KTXYZ RQ 779") << "ktxyz" << "RQ 779" << 1 << true;
     }
     void plotWhileLogging()
     {
         QFETCH(QString, family);
         QFETCH(QString, model);
         QFETCH(int, series);
+        QFETCH(bool, reopen);
         MeterSim sim(family, model);
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(model, sim.device());
@@ -121,9 +125,11 @@ private Q_SLOTS:
         QVERIFY(!graph::GraphWindow());
         QCOMPARE(int(Globals::GraphShown), 0);
         Globals::GraphPointCount = 0;
-        prompts.script.answer(platform::ui::Mb::Yes, Globals::DictTexts[64]).open(path);
-        w.b_open_Click();
-        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        if (reopen) {
+            prompts.script.answer(platform::ui::Mb::Yes, Globals::DictTexts[64]).open(path);
+            w.b_open_Click();
+            QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        }
         QCOMPARE(sheetRows(book), rows);
         book.SetSelection(1, 1, 1, 1);
         w.b_plot_Click();
