@@ -1,5 +1,6 @@
 #include "graph/FrmLim.h"
 
+#include "app/CenterForm.h"
 #include "app/IniFiles.h"
 #include "app/IniSchema.h"
 #include "app/ModelText.h"
@@ -60,6 +61,7 @@ FrmLim::FrmLim(Frmgraph* graphWindow)
     buildControls();
     Form_Load();
     setFixedSize(sizeHint());
+    ArkiFunz::CenterForm(this);
 }
 
 void FrmLim::buildControls()
