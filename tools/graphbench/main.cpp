@@ -8,7 +8,9 @@
 //  - What a new bench row costs the window: adding the row to the graph data
 //    beside a reload of the whole sheet it was written to (the row must cost
 //    work in proportion to the row, not to the sheet).
-// Every figure is the median of the runs (the machine may be busy).
+// Every figure is the median of the runs; beside the wall time the tool shows
+// the processor time of the painting thread, which a busy machine disturbs
+// less (the goal is judged on the processor time).
 //
 //   graphbench [--runs N] [--points N]
 #include "app/Globals.h"
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -65,17 +68,29 @@ void fillModel(int points)
     Modulo3::InitGraphFont();
 }
 
-double paintMs(QImage& image)
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+struct Timing {
+    double wall, cpu;
+};
+
+Timing paint(QImage& image)
 {
     QElapsedTimer t;
     t.start();
+    const double cpu0 = threadCpuMs();
     image.fill(Qt::white);
     {
         graph::PainterCanvas canvas(image);
         int32_t left = 220;
         Modulo3::DrawGraph(canvas, left, 30, image.width() - 20, image.height() - 60, 1);
     }
-    return t.nsecsElapsed() / 1e6;
+    return {t.nsecsElapsed() / 1e6, threadCpuMs() - cpu0};
 }
 
 } // namespace
@@ -111,15 +126,18 @@ int main(int argc, char** argv)
         for (const bool markers : {false, true}) {
             Globals::DrawLines = 1;
             Globals::DrawPoints = markers ? 1 : 0;
-            paintMs(image); // fonts and caches warm
-            std::vector<double> ms;
-            for (int r = 0; r < runs; ++r)
-                ms.push_back(paintMs(image));
+            paint(image); // fonts and caches warm
+            std::vector<double> wall, cpu;
+            for (int r = 0; r < runs; ++r) {
+                const Timing t = paint(image);
+                wall.push_back(t.wall);
+                cpu.push_back(t.cpu);
+            }
             const double goal = markers ? 50 : 16;
-            const double m = median(ms);
+            const double m = median(cpu);
             ok = ok && m <= goal;
-            std::printf("  %-14s %-18s %8.2f ms   goal %5.1f ms   %s\n", s.name,
-                        markers ? "lines and markers" : "lines", m, goal, m <= goal ? "met" : "MISSED");
+            std::printf("  %-14s %-18s cpu %8.2f ms  wall %8.2f ms   goal %5.1f ms   %s\n", s.name,
+                        markers ? "lines and markers" : "lines", m, median(wall), goal, m <= goal ? "met" : "MISSED");
         }
     }
 
