@@ -19,9 +19,9 @@
 //   RQ197X.CollectIonUnits                            void(Book&)  fills Globals::PlotIonUnits
 // Plot
 //   KTXYZCode.GetPlotCaption, RQ988Code.PlotSelection QString()
-//   Modulo3.SetSeriesUnits, .SetSeriesVisibility, RQ56XYZ.PlotHook void()
-//   Modulo3.LoadSeriesFromLot, .LoadSeriesFromSelection, RQ56XYZ.PlotFill,
-//   .PlotFillSelection, RQ197X.PlotDataBench, .PlotDataSelection void(Book&)
+//   Modulo3.SetSeriesUnits, RQ56XYZ.PlotHook          void()
+//   RQ56XYZ.PlotFill, .PlotFillSelection, RQ197X.PlotDataBench,
+//   .PlotDataSelection                                void(Book&)
 //   IonUnitsFrm.ChannelNo                             void(int channel)
 // Buttons and menus of other subsystems
 //   Globals.SaveLoggerDBAs, RQ50277.EmptyDB           void()

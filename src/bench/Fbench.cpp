@@ -13,6 +13,7 @@
 #include "bench/TwipsBox.h"
 #include "families/rq197x/RQ197XLcd.h"
 #include "glp/RQ988GLPFrm.h"
+#include "graph/Frmgraph.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
@@ -121,8 +122,7 @@ public:
     void setBookWidth(int twips) override { tw::setWidth(m_w.SSPanel2, twips); }
     void repaintGraph() override
     {
-        if (QWidget* g = m_w.window()->findChild<QWidget*>(QStringLiteral("Frmgraph")))
-            g->repaint();
+        graph::RepaintGraphWindow();
     }
 
 private:

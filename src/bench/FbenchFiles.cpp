@@ -20,6 +20,8 @@
 #include "families/rq556xx/RQ556XX.h"
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "families/rq197x/RQ197XLayouts.h"
+#include "graph/Frmgraph.h"
+#include "graph/GraphData.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/MousePointer.h"
@@ -470,36 +472,36 @@ void Fbench::b_plot_Click()
     });
     PassOver([&] {
         PlotUnitCount = BenchCommands.nmisure;
-        workbook::CallProcedure(QStringLiteral("Modulo3.SetSeriesUnits"));
+        // The table row's units name the series; a family with names of its
+        // own sets them in its plot-units procedure.
+        for (int n = 1; n <= 4; ++n)
+            PlotUnits[size_t(n)] = n <= PlotUnitCount ? BenchCommands.um[size_t(n)] : QStringLiteral("NULL");
+        workbook::CallIfProvided(QStringLiteral("Modulo3.SetSeriesUnits"));
     });
     int r1 = 1, c1 = 1, r2 = 1, c2 = 1;
     PassOver([&] { F1Book1->GetSelection(0, r1, c1, r2, c2); });
-    PassOver([&] { workbook::CallProcedure(QStringLiteral("Modulo3.SetSeriesVisibility")); });
+    Modulo3::SetSeriesVisibility();
     hourglass();
     const bool whole = r2 <= r1 && c2 <= c1;
     PassOver([&] {
         const int sheet = F1Book1->Sheet();
-        QString filler;
+        // A family loader's graph takes no rows through the generic row adder.
+        GraphSource = {};
         if (IsTurbidity(model))
-            filler = QStringLiteral("Modulo3.LoadSeriesFromLot");
+            Modulo3::LoadSeriesFromLot(*F1Book1);
         else if (IsThermometer(model))
-            filler = whole ? QStringLiteral("RQ56XYZ.PlotFill") : QStringLiteral("RQ56XYZ.PlotFillSelection");
+            workbook::CallProcedure<Book&>(whole ? QStringLiteral("RQ56XYZ.PlotFill") : QStringLiteral("RQ56XYZ.PlotFillSelection"),
+                                           *F1Book1);
         else if (model == QLatin1String("RQ 1979") && (sheet == 4 || sheet == 8))
-            filler = whole ? QStringLiteral("RQ197X.PlotDataBench") : QStringLiteral("RQ197X.PlotDataSelection");
+            workbook::CallProcedure<Book&>(whole ? QStringLiteral("RQ197X.PlotDataBench") : QStringLiteral("RQ197X.PlotDataSelection"),
+                                           *F1Book1);
+        else if (whole)
+            Modulo3::LoadSeriesFromLot(*F1Book1);
         else
-            filler = whole ? QStringLiteral("Modulo3.LoadSeriesFromLot") : QStringLiteral("Modulo3.LoadSeriesFromSelection");
-        workbook::CallProcedure<Book&>(filler, *F1Book1);
+            Modulo3::LoadSeriesFromSelection(*F1Book1);
     });
     defaultPointer();
-    QWidget* graph = nullptr;
-    for (QWidget* w : findChildren<QWidget*>(QStringLiteral("Frmgraph")))
-        graph = w;
-    if (graph && graph->isVisible()) {
-        graph->raise();
-        graph->setFocus();
-        return;
-    }
-    app::ShowModalByName(QStringLiteral("Frmgraph"), this);
+    graph::ShowGraphWindow(this);
 }
 
 } // namespace bench

@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "families/rq197x/RQ197XLcd.h"
+#include "graph/GraphData.h"
 #include "bench/ModelCommands.h"
 #include "bench/ModelGroups.h"
 #include "platform/basic/RuntimeError.h"
@@ -241,7 +242,7 @@ void OnEndRecalc(BenchWindow& w)
     if (IsThermometerModel(Globals::CurrentModel.trimmed()))
         family::ThermometerPlotFillRow(book, row);
     else
-        family::AddTimeSeriesRow(book, row);
+        Modulo2::AddTimeSeriesRow(book, row);
     w.repaintGraph();
 }
 

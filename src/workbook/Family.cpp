@@ -44,7 +44,6 @@ bool IsListedModel(const QString& model)
 }
 
 void ThermometerPlotFillRow(Book& book, int32_t row) { CallProcedure<Book&, int32_t>(ThermometerPlotRowName, book, std::move(row)); }
-void AddTimeSeriesRow(Book& book, int32_t row) { CallProcedure<Book&, int32_t>(TimeSeriesRowName, book, std::move(row)); }
 void ShowLotsPopupMenu(int button) { CallProcedure<int>(LotsPopupName, std::move(button)); }
 
 void ThermometerSetSheetHeadings(const QString& trimmedModel)

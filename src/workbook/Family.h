@@ -18,7 +18,6 @@ inline const QString RQ988SaveName = QStringLiteral("RQ988Code.SaveSheetsAsXls")
 inline const QString RQ197XSaveName = QStringLiteral("RQ197X.SaveWorkbook");                        // int16_t(CommonDialog&, Book&, Book&)
 inline const QString RQ988CheckColumnName = QStringLiteral("RQ988Code.CheckSheetColumn");           // void(int32_t, int32_t)
 inline const QString ThermometerPlotRowName = QStringLiteral("RQ56XYZ.PlotFillRow");                // void(Book&, int32_t)
-inline const QString TimeSeriesRowName = QStringLiteral("Modulo2.AddTimeSeriesRow");                // void(Book&, int32_t)
 inline const QString LotsPopupName = QStringLiteral("RQ50277.ShowLotsPopupMenu");                   // void(int)
 
 // The family savers answer -1 saved, 0 cancelled, 99 failed; 99 also when
@@ -33,7 +32,6 @@ void RQ988CheckSheetColumn(int32_t row, int32_t col);
 // False while no photometer code list is registered (no photometer is known).
 bool IsListedModel(const QString& model);
 void ThermometerPlotFillRow(Book& book, int32_t row);
-void AddTimeSeriesRow(Book& book, int32_t row);
 void ShowLotsPopupMenu(int button);
 void ThermometerSetSheetHeadings(const QString& trimmedModel);
 

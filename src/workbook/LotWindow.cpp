@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
+#include "graph/Frmgraph.h"
 #include "app/WindowCatalog.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
@@ -483,7 +484,7 @@ void LotWindow::afterDiscard()
 
 void LotWindow::b_plot_Click()
 {
-    CallProcedure(LotPlotName, static_cast<QWidget*>(this));
+    graph::Frmgraph::PlotLotWindow(this);
 }
 
 // ---- sheet events ----------------------------------------------------------------

@@ -68,10 +68,6 @@ void setBenchLotHost(LotHost* host);
 int16_t PortableChannelCount();
 void setPortableChannelCountSource(std::function<int16_t()> source);
 
-// The graph window's entry for a lot window's Plot button, registered in the
-// workbook services with signature void(QWidget* lotWindow).
-inline const QString LotPlotName = QStringLiteral("Frmgraph.PlotLotWindow");
-
 // Dictionary entries of the lot windows' texts in the section loaded for the
 // operation that runs: the same number means something else in [Bench] and
 // [Printer], so each operation has its own row.

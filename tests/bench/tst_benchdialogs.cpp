@@ -1,6 +1,8 @@
 // The bench window's dialogs and the plot hand-over: which window each
 // button opens for which model, how the settings dialog is filled, the GLP
 // caption toggle, and the values handed to the graph window.
+#include "graph/Frmgraph.h"
+#include "graph/GraphData.h"
 #include "BenchFixture.h"
 #include "BenchLoop.h"
 
@@ -37,8 +39,7 @@ QString D(int n)
 const QStringList kWindows = {QStringLiteral("YxxSpecialFunction"), QStringLiteral("ChangeRngXYZForm"),
                               QStringLiteral("ChangeRng79XForm"),   QStringLiteral("ChangeRngKT70XForm"),
                               QStringLiteral("ChangeRngKT72XForm"), QStringLiteral("ChangeRngKT73XForm"),
-                              QStringLiteral("ChangeRangeForm"),    QStringLiteral("RQ988GLPFrm"),
-                              QStringLiteral("Frmgraph")};
+                              QStringLiteral("ChangeRangeForm"),    QStringLiteral("RQ988GLPFrm")};
 
 // Registers plain stand-in windows under the catalogue names.
 void registerWindows()
@@ -209,49 +210,41 @@ private Q_SLOTS:
             QCOMPARE(w->MSComm1->Settings(), QStringLiteral("2400,n,8,1"));
     }
 
-    // Plot: the values handed to the graph window and the series filler by
-    // the selection.
+    // Plot: the values handed to the graph window, and the loader by the
+    // selection (the whole sheet for one cell, the block otherwise); the
+    // graph window opens beside the bench window.
     void plotHandOver_data()
     {
         QTest::addColumn<bool>("block");
         QTest::addColumn<bool>("saveEnabled");
-        QTest::addColumn<QString>("filler");
-        QTest::newRow("one cell: whole sheet") << false << true << "Modulo3.LoadSeriesFromLot";
-        QTest::newRow("block selected") << true << false << "Modulo3.LoadSeriesFromSelection";
+        QTest::newRow("one cell: whole sheet") << false << true;
+        QTest::newRow("block selected") << true << false;
     }
     void plotHandOver()
     {
         QFETCH(bool, block);
         QFETCH(bool, saveEnabled);
-        QFETCH(QString, filler);
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
         registerWindows();
-        QString called;
-        auto& reg = workbook::services();
-        for (const char* name : {"Modulo3.LoadSeriesFromLot", "Modulo3.LoadSeriesFromSelection"}) {
-            const QString n = QLatin1String(name);
-            reg.provide<void(workbook::Book&)>(n, [&called, n](workbook::Book&) { called = n; });
-        }
-        reg.provide<void()>(QStringLiteral("Modulo3.SetSeriesUnits"), [] {});
-        reg.provide<void()>(QStringLiteral("Modulo3.SetSeriesVisibility"), [] {});
         ScriptedPrompts script;
         auto w = fx.load();
         w->F1Book1->SetSheetName(1, QStringLiteral("Bench"));
         w->F1Book1->SetTextRC(1, 5, QStringLiteral("Sample A"));
         w->F1Book1->SetSelection(1, 1, block ? 4 : 1, block ? 3 : 1);
         w->b_save->setEnabled(saveEnabled);
-        script.modal([](QWidget* d) { d->hide(); }, QStringLiteral("Frmgraph"));
         w->b_plot_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(called, filler);
+        QVERIFY(graph::GraphWindow());
+        QCOMPARE(Globals::GraphSource.wholeSheet, !block);
+        QCOMPARE(Globals::PlotUnits[1], Globals::BenchCommands.um[1]);
+        graph::GraphWindow()->Command2_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!graph::GraphWindow());
         QCOMPARE(Globals::GraphSourceSaved, !saveEnabled);
         QCOMPARE(Globals::GraphSheetName, QStringLiteral("Bench"));
         QCOMPARE(Globals::GraphTitle, QStringLiteral("Sample A"));
         QCOMPARE(Globals::PlotUnitCount, int16_t(2));
-        for (const char* name : {"Modulo3.LoadSeriesFromLot", "Modulo3.LoadSeriesFromSelection",
-                                 "Modulo3.SetSeriesUnits", "Modulo3.SetSeriesVisibility"})
-            reg.withdraw(QLatin1String(name));
     }
 
     // Plot on an Ion sheet of the RQ 1979: the Ion unit window comes first
@@ -285,8 +278,6 @@ private Q_SLOTS:
         reg.provide<void(int)>(QStringLiteral("IonUnitsFrm.ChannelNo"), [&channelNo](int c) { channelNo = c; });
         reg.provide<QString()>(QStringLiteral("KTXYZCode.GetPlotCaption"), [] { return QStringLiteral("Ion"); });
         reg.provide<void(workbook::Book&)>(QStringLiteral("RQ197X.PlotDataBench"), [](workbook::Book&) {});
-        reg.provide<void()>(QStringLiteral("Modulo3.SetSeriesUnits"), [] {});
-        reg.provide<void()>(QStringLiteral("Modulo3.SetSeriesVisibility"), [] {});
         ScriptedPrompts script;
         auto w = fx.load();
         Globals::CurrentModel = QStringLiteral("RQ 1979");
@@ -301,15 +292,16 @@ private Q_SLOTS:
         Globals::PlotIonUnits[size_t(c)][2] = second;
         if (channel != 0)
             script.modal([](QWidget* d) { d->hide(); }, QStringLiteral("IonUnitsFrm"));
-        script.modal([](QWidget* d) { d->hide(); }, QStringLiteral("Frmgraph"));
         w->b_plot_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
+        if (graph::GraphWindow())
+            graph::GraphWindow()->Command2_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(Globals::MixedIonUnits, channel != 0);
         QCOMPARE(channelNo, channel);
         QCOMPARE(Globals::GraphTitle, QStringLiteral("Ion"));
         app::UnregisterWindow(QStringLiteral("IonUnitsFrm"));
-        for (const char* name : {"IonUnitsFrm.ChannelNo", "KTXYZCode.GetPlotCaption", "RQ197X.PlotDataBench",
-                                 "Modulo3.SetSeriesUnits", "Modulo3.SetSeriesVisibility"})
+        for (const char* name : {"IonUnitsFrm.ChannelNo", "KTXYZCode.GetPlotCaption", "RQ197X.PlotDataBench"})
             reg.withdraw(QLatin1String(name));
         Globals::PlotIonUnits = {};
         Globals::FileIonUnits = {};

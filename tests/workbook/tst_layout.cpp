@@ -1,4 +1,5 @@
 // Layout switch, book reset, remarks cells and the bench workbook's headings.
+#include "graph/GraphData.h"
 #include "BenchFixture.h"
 
 #include "app/Globals.h"
@@ -126,18 +127,23 @@ private Q_SLOTS:
     {
         resetGlobals(QStringLiteral("RQ 9144"));
         FakeBench bench;
-        QList<int> rows;
         QList<int> buttons;
         auto& s = workbook::services();
-        s.provide<void(F1Book&, int32_t)>(fam::TimeSeriesRowName, [&](F1Book&, int32_t r) { rows << r; });
         s.provide<void(int)>(fam::LotsPopupName, [&](int b) { buttons << b; });
+        // The graph on show came from the whole bench sheet: a new row joins it.
+        Globals::GraphSource = {bench.book1, bench.book1->Sheet(), true};
+        Globals::GraphPointCount = 0;
+        Globals::PlotUnitCount = 1;
+        bench.book1->SetNumberRC(7, 1, 46000);
+        bench.book1->SetTextRC(7, 3, QStringLiteral("7.5"));
         bench.book1->SetActiveCell(7, 1);
         Globals::GraphShown = 0;
         workbook::OnEndRecalc(bench);
-        QVERIFY(rows.isEmpty());
+        QCOMPARE(Globals::GraphPointCount, 0);
         Globals::GraphShown = 1;
         workbook::OnEndRecalc(bench);
-        QCOMPARE(rows, QList<int>{7});
+        QCOMPARE(Globals::GraphPointCount, 7);
+        QCOMPARE(Globals::GraphValues[1][7], 7.5);
         QCOMPARE(bench.graphRepaints, 1);
         workbook::OnMouseDown(bench, 2, 0, 5, 5);
         QVERIFY(buttons.isEmpty());
@@ -147,7 +153,6 @@ private Q_SLOTS:
         workbook::OnMouseUp(bench, 1, 0, 5, 5);
         QCOMPARE(bench.modeFromSheetCalls, 1);
         Globals::GraphShown = 0;
-        s.withdraw(fam::TimeSeriesRowName);
         s.withdraw(fam::LotsPopupName);
     }
 

@@ -1,5 +1,8 @@
 // Lot windows: close check, Discard, Unload, Activate, captions, lot number
 // reads, members by name, resize rules and sheet events.
+#include "graph/Frmgraph.h"
+#include "graph/GraphData.h"
+#include "portable/PrinterCommands.h"
 #include "LotFixture.h"
 #include "SmallFileSystem.h"
 
@@ -685,10 +688,30 @@ void TestLotWindows::plotButtonHiddenAndNamed()
     w->Show();
     w->b_plot->setEnabled(true);
     QVERIFY(!w->b_plot->isVisible());
+    // The graph window's lot Plot, called directly: one selected cell plots
+    // the whole lot sheet under the quantities of the portable table row.
+    for (int r = 1; r <= 3; ++r) {
+        w->Sheet1->SetNumberRC(r, 1, 46000);
+        w->Sheet1->SetNumberRC(r, 2, r / 1440.0);
+        w->Sheet1->SetTextRC(r, 3, QString::number(r + 6));
+        w->Sheet1->SetTextRC(r, 4, QStringLiteral("25.0"));
+    }
+    Globals::PrinterCommands.nch = 2;
+    Globals::PrinterCommands.descr = {QString(), QStringLiteral("pH"), QStringLiteral("°C"), QString(), QString()};
+    w->Sheet1->SetSelection(2, 2, 2, 2);
     ScriptedPrompts script;
-    script.answer(Mb::OK, QStringLiteral("not available"));
     w->b_plot->click();
     QVERIFY2(script.finished(), qPrintable(script.report()));
+    QVERIFY(graph::GraphWindow());
+    QCOMPARE(Globals::GraphPointCount, 3);
+    QCOMPARE(Globals::GraphValues[1][3], 9.0);
+    QCOMPARE(Globals::GraphTimes[3], 120.0);
+    QCOMPARE(Globals::PlotUnits[2], QStringLiteral("°C"));
+    QCOMPARE(Globals::SeriesEnabled, (std::array<int16_t, 5>{0, 1, 1, 0, 0}));
+    graph::GraphWindow()->Command2_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!graph::GraphWindow());
+    Globals::PrinterCommands = {};
 }
 
 // ---- save and export -------------------------------------------------------------
