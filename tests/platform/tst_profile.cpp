@@ -1,6 +1,6 @@
 #include "platform/profile/Profile.h"
 
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -181,7 +181,7 @@ private Q_SLOTS:
         if (kind == QLatin1String("huge"))
             putFile(path, QByteArray(16 * 1024 * 1024, '\n') + "[A]\nk=far\n");
         else
-            path = MakeSpecialFile(kind, path);
+            path = MakeNonRegularFile(kind, path);
         QVERIFY(!path.isEmpty());
         std::optional<QByteArray> value;
         QByteArray text;

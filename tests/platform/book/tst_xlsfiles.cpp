@@ -5,7 +5,7 @@
 #include "platform/book/xls/CompoundWrite.h"
 #include "platform/book/xls/Xls.h"
 
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -560,7 +560,7 @@ print(json.dumps(out))
     void specialFilesAreRefused()
     {
         QFETCH(QString, kind);
-        const QString path = MakeSpecialFile(kind, m_dir.filePath(QStringLiteral("special-%1.xls").arg(kind)));
+        const QString path = MakeNonRegularFile(kind, m_dir.filePath(QStringLiteral("special-%1.xls").arg(kind)));
         QVERIFY(!path.isEmpty());
         Workbook in;
         in.SetTextRC(1, 1, QStringLiteral("kept"));

@@ -1,5 +1,6 @@
 #pragma once
-// Files that are no regular files, standing where the program reads one.
+// Files that are not regular files (a FIFO, a folder, a device), standing
+// where the program reads one.
 #include <QByteArray>
 #include <QString>
 #include <atomic>
@@ -7,7 +8,7 @@
 
 // Makes path a FIFO without a writer ("fifo") or a folder ("folder"), or
 // returns /dev/zero for "zero"; the path to read. Empty when it failed.
-QString MakeSpecialFile(const QString& kind, const QString& path);
+QString MakeNonRegularFile(const QString& kind, const QString& path);
 
 // Should the code under test wait on the FIFO for a writer, one comes after
 // about two seconds and writes bytes, so that such a test ends with a
