@@ -606,4 +606,25 @@ void GetLogRQ986Old()
     oldDownload(OldModel::RQ986, &RQ986_LoadLogDataIntoF1Book);
 }
 
+void GetLogRQ986Superseded()
+{
+    auto state = std::make_shared<OldState>();
+    Plan plan;   // rounded progress, no pause before a record
+    plan.decode = [state](int i, const QString& r) {
+        // The sign at character 36 is not read: the second further value
+        // counts as positive.
+        QString record = r;
+        if (record.size() >= 36)
+            record[35] = QLatin1Char('+');
+        BenchLogSample s = Globals::LogSamples[i];
+        decodeOld98X(OldModel::RQ986, *state, s, record);
+        Globals::LogSamples[i] = s;
+    };
+    plan.finish = [](int16_t& count) {
+        seconds(count);
+        RQ986_LoadLogDataIntoF1Book(count);
+    };
+    run(plan);
+}
+
 } // namespace logs

@@ -115,5 +115,9 @@ void GetLogRQ984Old();
 void GetLogRQ987Old();
 void GetLogRQ981Old();
 void GetLogRQ986Old();
+// The bench window's earlier RQ 986 download (no control reaches it): the
+// RQ 986 record read without the sign at character 36, no pause before a
+// record, the progress rounded.
+void GetLogRQ986Superseded();
 
 } // namespace logs

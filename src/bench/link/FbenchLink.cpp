@@ -317,6 +317,11 @@ protected:
 
 } // namespace
 
+Link& LinkOf(bench::Fbench& f)
+{
+    return linkFor(f);
+}
+
 void UninstallBenchLink()
 {
     delete g_current.data();
