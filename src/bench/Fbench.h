@@ -212,37 +212,6 @@ public:
     void LotsReview(bool all);
     void EmptyDB_Click();
 
-    // ---- routines kept from earlier versions (bench/legacy/) ---------------
-    // No control, timer or port event calls them; each exchange goes through
-    // the link's GetCalStatus or its port. True from a report: it stopped
-    // early. The window's own procedures among them are public here so that
-    // they can be tried.
-    bool FormatRQ986Params_UNUSED();
-    bool FormatRQ987Params_UNUSED();
-    bool FormatRQ981Params_UNUSED();
-    bool FormatRQ986ParamsOld_UNUSED(QString& MeterModel);
-    bool FormatRQ986ParamsNew_UNUSED(QString& MeterModel);
-    bool FormatRQ987ParamsOld_OLD(QString& MeterModel);
-    bool FormatRQ981ParamsOld_UNUSED(QString& MeterModel);
-    bool FormatRQ987ParamsNew_OLD(QString& MeterModel);
-    bool FormatRQ981ParamsNew_UNUSED(QString& MeterModel);
-    void sheet_rfrsh_RQ986New_UNUSED();
-    void sheet_rfrsh_RQ987New_UNUSED();
-    void sheet_rfrsh_RQ981New_UNUSED();
-    void sheet_rfrsh_RQ986_UNUSED();
-    void sheet_rfrsh_RQ987_UNUSED();
-    void sheet_rfrsh_RQ981_UNUSED();
-    int16_t get_sample_UNUSED();
-    void RQ987_LogRecsDownload_UNUSED();
-    void RQ986_LogRecsDownloadOld_UNUSED();
-    void RQ986_LogRecsDownload_UNUSED();
-    void ShowDBMenu();
-    void LcdRefresh_FixedMasks();
-    void SetBook2SingleSheet();
-    void StoreDebugString(const QString& first, const QString& second);
-    // The hidden value holders Text11 to Text19 of the earlier reports.
-    std::array<QString, 9> HiddenText{};
-
     // The window as the workbook layer sees it.
     workbook::BenchWindow& workbookView();
     // Whether the model choice clears the workbook after a save prompt.

@@ -1,6 +1,7 @@
-// The bench window's members kept from earlier versions: thin calls of the
-// routines in bench/legacy/ on the window's controls and its link. No
-// control, timer or port event of the window calls them.
+// The bench window's procedures kept from earlier versions: thin calls of
+// the routines in bench/legacy/ on the window's controls and its link.
+#include "bench/legacy/FbenchLegacy.h"
+
 #include "bench/Fbench.h"
 
 #include "app/Firmware.h"
@@ -14,7 +15,7 @@
 #include "bench/legacy/ReportView.h"
 #include "bench/legacy/SampleSuperseded.h"
 #include "bench/link/BenchLink.h"
-#include "bench/link/FbenchLink.h"
+#include "families/ktxyz/KTXYZLink.h"
 #include "logs/LogDownload.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/F1Book.h"
@@ -42,14 +43,15 @@ public:
     {
         if (const QLineEdit* t = box(n))
             return t->text();
-        return n >= 11 && n <= 19 ? m_f.HiddenText[size_t(n - 11)] : QString();
+        const QLineEdit* h = holder(n, false);
+        return h ? h->text() : QString();
     }
     void setText(int n, const QString& text) override
     {
         if (QLineEdit* t = box(n))
             t->setText(text);
-        else if (n >= 11 && n <= 19)
-            m_f.HiddenText[size_t(n - 11)] = text;
+        else if (QLineEdit* h = holder(n, true))
+            h->setText(text);
     }
     QRect lcdPanelTwips() const override
     {
@@ -88,9 +90,31 @@ private:
                               m_f.Text6, m_f.Text7, m_f.Text8, m_f.Text9, m_f.Text10};
         return n >= 1 && n <= 10 ? boxes[n - 1] : nullptr;
     }
+    // Text11 .. Text19: hidden, disabled boxes of the window.
+    QLineEdit* holder(int n, bool make) const
+    {
+        if (n < 11 || n > 19)
+            return nullptr;
+        const QString name = QStringLiteral("Text%1").arg(n);
+        QLineEdit* h = m_f.findChild<QLineEdit*>(name, Qt::FindDirectChildrenOnly);
+        if (!h && make) {
+            h = new QLineEdit(&m_f);
+            h->setObjectName(name);
+            h->setEnabled(false);
+            h->hide();
+        }
+        return h;
+    }
 
     Fbench& m_f;
 };
+
+// The window's link (the one the families work through); nullptr when the
+// window has none yet, and then nothing can be exchanged.
+benchlink::Link* linkOf()
+{
+    return KTXYZCode::AttachedLink();
+}
 
 QDate today()
 {
@@ -99,14 +123,20 @@ QDate today()
 
 bool report(Fbench& f, ReportMember m, QString& meterModel)
 {
+    benchlink::Link* link = linkOf();
+    if (!link)
+        return true;
     FbenchReportView v(f);
-    return benchlegacy::ParameterReport(m, benchlink::LinkOf(f), v, meterModel, today());
+    return benchlegacy::ParameterReport(m, *link, v, meterModel, today());
 }
 
 bool dispatch(Fbench& f, DispatchMember m)
 {
+    benchlink::Link* link = linkOf();
+    if (!link)
+        return true;
     FbenchReportView v(f);
-    return benchlegacy::ParameterDispatch(m, benchlink::LinkOf(f), v, today());
+    return benchlegacy::ParameterDispatch(m, *link, v, today());
 }
 
 void writeRow(Fbench& f, WriterMember m)
@@ -128,75 +158,71 @@ void firmwareTestOnly()
 
 } // namespace
 
-bool Fbench::FormatRQ986Params_UNUSED() { return dispatch(*this, DispatchMember::RQ986); }
-bool Fbench::FormatRQ987Params_UNUSED() { return dispatch(*this, DispatchMember::RQ987); }
-bool Fbench::FormatRQ981Params_UNUSED() { return dispatch(*this, DispatchMember::RQ981); }
+bool FbenchLegacy::FormatRQ986Params_UNUSED() { return dispatch(m_f, DispatchMember::RQ986); }
+bool FbenchLegacy::FormatRQ987Params_UNUSED() { return dispatch(m_f, DispatchMember::RQ987); }
+bool FbenchLegacy::FormatRQ981Params_UNUSED() { return dispatch(m_f, DispatchMember::RQ981); }
 
-bool Fbench::FormatRQ986ParamsOld_UNUSED(QString& MeterModel) { return report(*this, ReportMember::RQ986Old, MeterModel); }
-bool Fbench::FormatRQ986ParamsNew_UNUSED(QString& MeterModel) { return report(*this, ReportMember::RQ986New, MeterModel); }
-bool Fbench::FormatRQ987ParamsOld_OLD(QString& MeterModel) { return report(*this, ReportMember::RQ987Old, MeterModel); }
-bool Fbench::FormatRQ981ParamsOld_UNUSED(QString& MeterModel) { return report(*this, ReportMember::RQ981Old, MeterModel); }
-bool Fbench::FormatRQ987ParamsNew_OLD(QString& MeterModel) { return report(*this, ReportMember::RQ987New, MeterModel); }
-bool Fbench::FormatRQ981ParamsNew_UNUSED(QString& MeterModel) { return report(*this, ReportMember::RQ981New, MeterModel); }
+bool FbenchLegacy::FormatRQ986ParamsOld_UNUSED(QString& MeterModel) { return report(m_f, ReportMember::RQ986Old, MeterModel); }
+bool FbenchLegacy::FormatRQ986ParamsNew_UNUSED(QString& MeterModel) { return report(m_f, ReportMember::RQ986New, MeterModel); }
+bool FbenchLegacy::FormatRQ987ParamsOld_OLD(QString& MeterModel) { return report(m_f, ReportMember::RQ987Old, MeterModel); }
+bool FbenchLegacy::FormatRQ981ParamsOld_UNUSED(QString& MeterModel) { return report(m_f, ReportMember::RQ981Old, MeterModel); }
+bool FbenchLegacy::FormatRQ987ParamsNew_OLD(QString& MeterModel) { return report(m_f, ReportMember::RQ987New, MeterModel); }
+bool FbenchLegacy::FormatRQ981ParamsNew_UNUSED(QString& MeterModel) { return report(m_f, ReportMember::RQ981New, MeterModel); }
 
-void Fbench::sheet_rfrsh_RQ986New_UNUSED() { writeRow(*this, WriterMember::RQ986); }
-void Fbench::sheet_rfrsh_RQ987New_UNUSED() { writeRow(*this, WriterMember::RQ987); }
-void Fbench::sheet_rfrsh_RQ981New_UNUSED() { writeRow(*this, WriterMember::RQ981); }
-void Fbench::sheet_rfrsh_RQ986_UNUSED() { firmwareTestOnly(); }
-void Fbench::sheet_rfrsh_RQ987_UNUSED() { firmwareTestOnly(); }
-void Fbench::sheet_rfrsh_RQ981_UNUSED() { firmwareTestOnly(); }
+void FbenchLegacy::sheet_rfrsh_RQ986New_UNUSED() { writeRow(m_f, WriterMember::RQ986); }
+void FbenchLegacy::sheet_rfrsh_RQ987New_UNUSED() { writeRow(m_f, WriterMember::RQ987); }
+void FbenchLegacy::sheet_rfrsh_RQ981New_UNUSED() { writeRow(m_f, WriterMember::RQ981); }
+void FbenchLegacy::sheet_rfrsh_RQ986_UNUSED() { firmwareTestOnly(); }
+void FbenchLegacy::sheet_rfrsh_RQ987_UNUSED() { firmwareTestOnly(); }
+void FbenchLegacy::sheet_rfrsh_RQ981_UNUSED() { firmwareTestOnly(); }
 
-int16_t Fbench::get_sample_UNUSED()
+int16_t FbenchLegacy::get_sample_UNUSED()
 {
-    return benchlegacy::GetSampleSuperseded(benchlink::LinkOf(*this));
+    benchlink::Link* link = linkOf();
+    return link ? benchlegacy::GetSampleSuperseded(*link) : int16_t(2);
 }
 
-// The downloads run on the log engine, which works through the window's
-// link: it is made first when it does not exist yet.
-void Fbench::RQ987_LogRecsDownload_UNUSED()
+// The downloads run on the log engine, which works through the same link.
+void FbenchLegacy::RQ987_LogRecsDownload_UNUSED()
 {
-    benchlink::LinkOf(*this);
     logs::GetLogRQ987Old();
 }
 
-void Fbench::RQ986_LogRecsDownloadOld_UNUSED()
+void FbenchLegacy::RQ986_LogRecsDownloadOld_UNUSED()
 {
-    benchlink::LinkOf(*this);
     logs::GetLogRQ986Superseded();
 }
 
-void Fbench::RQ986_LogRecsDownload_UNUSED()
+void FbenchLegacy::RQ986_LogRecsDownload_UNUSED()
 {
-    if (KTXYZCode::IsNewFirmware(Globals::FirmwareVersion)) {
-        benchlink::LinkOf(*this);
+    if (KTXYZCode::IsNewFirmware(Globals::FirmwareVersion))
         logs::GetLogRQ986Old();
-    } else {
+    else
         RQ986_LogRecsDownloadOld_UNUSED();
-    }
 }
 
-void Fbench::ShowDBMenu()
+void FbenchLegacy::ShowDBMenu()
 {
-    app::ShowModalByName(QStringLiteral("DBMenuFrm"), this);
+    app::ShowModalByName(QStringLiteral("DBMenuFrm"), &m_f);
 }
 
-void Fbench::LcdRefresh_FixedMasks()
+void FbenchLegacy::LcdRefresh_FixedMasks()
 {
-    const benchlink::LcdPaint p = benchlegacy::PaintFixedMasks(Readings, Globals::BenchCommands);
+    const benchlink::LcdPaint p = benchlegacy::PaintFixedMasks(m_f.Readings, Globals::BenchCommands);
     for (size_t i = 0; i < 4; ++i) {
         if (p.lcd[i])
-            LCD[i]->setText(*p.lcd[i]);
+            m_f.LCD[i]->setText(*p.lcd[i]);
         if (p.um[i])
-            um[i]->setText(*p.um[i]);
+            m_f.um[i]->setText(*p.um[i]);
     }
 }
 
-void Fbench::SetBook2SingleSheet()
+void FbenchLegacy::SetBook2SingleSheet()
 {
-    benchlegacy::SetBook2SingleSheet(*F1Book1);
+    benchlegacy::SetBook2SingleSheet(*m_f.F1Book1);
 }
 
-void Fbench::StoreDebugString(const QString& first, const QString& second)
+void FbenchLegacy::StoreDebugString(const QString& first, const QString& second)
 {
     benchlegacy::StoreDebugString(first, second);
 }

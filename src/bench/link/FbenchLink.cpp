@@ -317,11 +317,6 @@ protected:
 
 } // namespace
 
-Link& LinkOf(bench::Fbench& f)
-{
-    return linkFor(f);
-}
-
 void UninstallBenchLink()
 {
     delete g_current.data();

@@ -1,18 +1,12 @@
 #pragma once
 // The bench link behind the bench window: fills the slots of bench::link()
 // with the link's procedures, working on the window's controls.
-namespace bench { class Fbench; }
-
 namespace benchlink {
-
-class Link;
 
 // Installs the link into the bench window's slots (once, at start-up).
 void InstallBenchLink();
 // Empties the slots again and drops the link of the bench window, whose
 // procedures leave the registry with it (the end of a run).
 void UninstallBenchLink();
-// The link of a bench window (made when first asked for).
-Link& LinkOf(bench::Fbench& f);
 
 } // namespace benchlink
