@@ -179,6 +179,7 @@ private Q_SLOTS:
         QCOMPARE(book.TextRC(1, 8), QStringLiteral("100.0"));
 
         // No reading: date and time alone, the workbook not marked.
+        Globals::DataModified = false;
         Workbook empty;
         WriteNewRow(WriterMember::RQ987, empty, 1, sample({}), units({}), context());
         QCOMPARE(rowOf(empty, 1), (QStringList{"12/14/2026", "10:30:05", "", "", "", "", "", "", ""}));

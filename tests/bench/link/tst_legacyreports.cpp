@@ -74,7 +74,8 @@ QString newBlock(const QString& status, const QString& value)
 // The ISE section: date, time, offset, slope, codes.
 QString oldIse(const QString& codes)
 {
-    return QStringLiteral("2612021145") + QStringLiteral("-00250") + QStringLiteral("+05916") + QStringLiteral("x") + codes;
+    // The fifth slope digit is not read.
+    return QStringLiteral("2612021145") + QStringLiteral("-00250") + QStringLiteral("+05916") + codes;
 }
 QString newIse(const QString& codes)
 {
@@ -211,8 +212,8 @@ private Q_SLOTS:
     void rq986NewBufferWithoutValueShowsNothing()
     {
         Bench t(QStringLiteral("RQ 986"));
-        t.glp(head("1") + newBlock("N", "00009.0") + newBlock("D", "") + QString(18, QLatin1Char('x')).replace(0, 1, "D")
-              + QStringLiteral("0"));
+        t.glp(head("1") + newBlock("N", "00009.0") + newBlock("D", "").leftJustified(18, 'x')
+              + newBlock("D", "").leftJustified(18, 'x') + QStringLiteral("0"));
         QVERIFY(!t.run(ReportMember::RQ986New));
         QVERIFY(t.view.lines().contains(QStringLiteral("D85:  ")));
         QVERIFY(t.view.lines().contains(QStringLiteral("D330:  0.1")));
@@ -287,14 +288,15 @@ private Q_SLOTS:
 
     void failedExchangeEndsAtOnce()
     {
-        Bench t(QStringLiteral("RQ 987"));
-        t.b.meter->script(QStringLiteral("PAR"), QStringLiteral("Err7"));
-        QVERIFY(t.run(ReportMember::RQ987Old));
-        QCOMPARE(t.b.commands(), QStringLiteral("PAR"));
-        QVERIFY(t.view.writes.isEmpty());
-        QCOMPARE(int(Globals::CommErrorState), 7);
-        QVERIFY(!t.b.view.port.PortOpen());
-
+        {
+            Bench t(QStringLiteral("RQ 987"));
+            t.b.meter->script(QStringLiteral("PAR"), QStringLiteral("Err7"));
+            QVERIFY(t.run(ReportMember::RQ987Old));
+            QCOMPARE(t.b.commands(), QStringLiteral("PAR"));
+            QVERIFY(t.view.writes.isEmpty());
+            QCOMPARE(int(Globals::CommErrorState), 7);
+            QVERIFY(!t.b.view.port.PortOpen());
+        }
         Bench u(QStringLiteral("RQ 987"));
         u.b.meter->script(QStringLiteral("GLP"), QStringLiteral("Err8"));
         QVERIFY(u.run(ReportMember::RQ987New));
