@@ -61,6 +61,15 @@ QString firstStartValue(const LoggerModel& m, const QString& key)
     return ArkiFunz::MissingIniValue;
 }
 
+// The dialog reports Cancel as error 32755 while a logger procedure uses
+// it; its other users keep their own setting.
+struct CancelErrorOn {
+    explicit CancelErrorOn(platform::ui::CommonDialog& d) : dialog(d), before(d.CancelError) { d.CancelError = true; }
+    ~CancelErrorOn() { dialog.CancelError = before; }
+    platform::ui::CommonDialog& dialog;
+    bool before;
+};
+
 double moment(double date, double time)
 {
     return basic::ToSerial(QDateTime(basic::SerialToDate(date), basic::SerialToTime(time)));
@@ -361,13 +370,13 @@ int16_t LoadLoggerDB()
         const QString fallback =
             ArkiFunz::ReadIni(QLatin1String(m->table), IniSchema::Logger::LastMDBFile, IniPath);
         platform::ui::CommonDialog& dialog = database::modelDialog(*m);
+        const database::CancelErrorOn cancelError(dialog);
         for (;;) {
             dialog.DialogTitle = app::D(m->openTitle);
             dialog.Filter = QStringLiteral("Database(*.mdb)|*.mdb");
             dialog.DefaultExt = QStringLiteral("mdb");
             dialog.Flags = platform::ui::Cdl::OFNFileMustExist | platform::ui::Cdl::OFNHideReadOnly;
             dialog.FileName = QStringLiteral("*.mdb");
-            dialog.CancelError = true;
             dialog.ShowOpen();
             // The file the user chose, in the folder the user chose it from.
             NewMeasDbFile = dialog.FileName;
@@ -423,6 +432,7 @@ bool SaveLoggerDBAs()
     if (!m)
         return false;
     platform::ui::CommonDialog& dialog = database::modelDialog(*m);
+    const database::CancelErrorOn cancelError(dialog);
     // The copy is made of the database in use.
     const QString source = database::LoggerFile(*m);
     try {
@@ -432,7 +442,6 @@ bool SaveLoggerDBAs()
             dialog.Filter = QStringLiteral("Database(*.mdb)|*.mdb");
             dialog.DefaultExt = QStringLiteral("mdb");
             dialog.Flags = platform::ui::Cdl::OFNPathMustExist | platform::ui::Cdl::OFNHideReadOnly;
-            dialog.CancelError = true;
             dialog.ShowSave();
             QString target = SaveAsTarget(dialog.FileName);
             dialog.Flags = 0;

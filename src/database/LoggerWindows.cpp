@@ -430,7 +430,7 @@ bool SelectFrm::checkBox(QLineEdit* box)
 {
     const bool isDate = box == StartDateMaskBox || box == EndDateMaskBox;
     const QString text = box->text();
-    bool good = !text.contains(QLatin1Char('_')) && basic::IsDate(text);
+    bool good = !box->displayText().contains(QLatin1Char('_')) && basic::IsDate(text);
     if (good && isDate) {
         // A date box holds a date, not a time alone.
         good = basic::CDate(text) >= 1 || basic::CDate(text) < 0;
