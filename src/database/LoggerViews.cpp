@@ -69,6 +69,9 @@ void SetViewSheet(const LoggerModel& m, workbook::LoggerLotWindow& window, const
     window.Show();
     platform::book::F1Book& sheet = *window.Sheet1;
     sheet.SetMaxCol(8);
+    // Ten rows until the fill gives the sheet the rows of its records: the
+    // font of the whole sheet formats only the rows it offers.
+    sheet.SetMaxRow(10);
     // The RQ 53377's reading headings follow its number of readings; the
     // other headings come after them.
     const bool readings = &m == &RQ53377Model();
@@ -102,7 +105,8 @@ int32_t FillView(const LoggerModel& m, workbook::LoggerLotWindow& window, const 
     try {
         platform::db::Database db = platform::db::Database::open(LoggerFile(m));
         platform::db::Recordset rs = db.openQuery(statement.sql, statement.values);
-        sheet.SetMaxRow(std::clamp(rs.RecordCount(), std::max(sheet.MaxRow(), 1), SheetRows));
+        // The sheet offers the rows of the records (ten at least, as a lot's).
+        sheet.SetMaxRow(std::clamp(rs.RecordCount(), 10, SheetRows));
         for (; !rs.eof(); rs.MoveNext()) {
             const QVariant when = rs.value(1);
             if (when.isNull() || when.toString().trimmed().isEmpty())
