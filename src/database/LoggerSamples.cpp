@@ -11,6 +11,7 @@
 #include "portable/RQ53377Lot.h"
 
 #include <QDir>
+#include <optional>
 #include <QFileInfo>
 
 namespace database {
@@ -98,7 +99,8 @@ void AppendRecords(const LoggerModel& m, const std::vector<QVariantList>& rows, 
 
 void EmptyLoggerDatabase(const LoggerModel& m)
 {
-    const platform::ui::HourglassGuard hourglass;
+    std::optional<platform::ui::HourglassGuard> hourglass;
+    hourglass.emplace();
     try {
         QString shown;
         Database db = openForWriting(m, shown);
@@ -113,6 +115,7 @@ void EmptyLoggerDatabase(const LoggerModel& m)
             throw;
         }
     } catch (const basic::RuntimeError& e) {
+        hourglass.reset();
         platform::ui::MsgBox(e.description(), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
         return;
     }

@@ -4,8 +4,10 @@
 #include "app/Globals.h"
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
+#include "bench/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "database/LotTags.h"
+#include "graph/GraphData.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
@@ -97,36 +99,40 @@ void SetViewSheet(const LoggerModel& m, workbook::LoggerLotWindow& window, const
 
 int32_t FillView(const LoggerModel& m, workbook::LoggerLotWindow& window, const LoggerStatement& statement)
 {
-    const platform::ui::HourglassGuard hourglass;
     platform::book::F1Book& sheet = *window.Sheet1;
-    sheet.SetMousePointer(11);
     int32_t row = 1;
     QString problem;
-    try {
-        platform::db::Database db = platform::db::Database::open(LoggerFile(m));
-        platform::db::Recordset rs = db.openQuery(statement.sql, statement.values);
-        // The sheet offers the rows of the records (ten at least, as a lot's).
-        sheet.SetMaxRow(std::clamp(rs.RecordCount(), 10, SheetRows));
-        for (; !rs.eof(); rs.MoveNext()) {
-            const QVariant when = rs.value(1);
-            if (when.isNull() || when.toString().trimmed().isEmpty())
-                continue;
-            if (row > SheetRows) {
-                problem = Util::FormatMessage(app::D(586), {QString::number(SheetRows)});
-                break;
+    auto fill = [&] {
+        const platform::ui::HourglassGuard hourglass;
+        sheet.SetMousePointer(11);
+        try {
+            platform::db::Database db = platform::db::Database::open(LoggerFile(m));
+            platform::db::Recordset rs = db.openQuery(statement.sql, statement.values);
+            // The sheet offers the rows of the records (ten at least, as a lot's).
+            sheet.SetMaxRow(std::clamp(rs.RecordCount(), 10, SheetRows));
+            for (; !rs.eof(); rs.MoveNext()) {
+                const QVariant when = rs.value(1);
+                if (when.isNull() || when.toString().trimmed().isEmpty())
+                    continue;
+                if (row > SheetRows) {
+                    problem = Util::FormatMessage(app::D(586), {QString::number(SheetRows)});
+                    break;
+                }
+                int col = 1;
+                for (const ViewColumn& c : m.columns)
+                    sheet.SetTextRC(row, col++, cellText(m, c, rs));
+                ++row;
             }
-            int col = 1;
-            for (const ViewColumn& c : m.columns)
-                sheet.SetTextRC(row, col++, cellText(m, c, rs));
-            ++row;
+        } catch (const basic::RuntimeError& e) {
+            problem = Util::FormatMessage(app::D(585), {e.description()});
         }
-    } catch (const basic::RuntimeError& e) {
-        problem = Util::FormatMessage(app::D(585), {e.description()});
-    }
-    window.setToBeSaved(true);
-    Globals::NoDiscardPrompt = false;
-    applyFont(sheet);
-    sheet.SetMousePointer(0);
+        window.setToBeSaved(true);
+        Globals::NoDiscardPrompt = false;
+        applyFont(sheet);
+        sheet.SetMousePointer(0);
+    };
+    fill();
+    // Told once the hourglass is gone.
     if (!problem.isEmpty())
         platform::ui::MsgBox(problem, platform::ui::Mb::OKOnly | platform::ui::Mb::Exclamation);
     return row - 1;
@@ -220,6 +226,14 @@ void ShowLotsPopupMenu(int16_t button)
         return;
     if (bench::Fbench* b = bench::Fbench::current())
         b->LotsOperations->popup(QCursor::pos());
+}
+
+void SetGraphUnits()
+{
+    Globals::PlotUnitCount = 1;
+    Globals::PlotUnits[1] = QStringLiteral("mg/L");
+    Globals::PlotUnits[2].clear();
+    Globals::PlotUnits[3].clear();
 }
 
 } // namespace RQ50277

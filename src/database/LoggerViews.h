@@ -45,4 +45,6 @@ void ViewAll(workbook::LoggerLotWindow& window);
 void ViewSelected(workbook::LoggerLotWindow& window);
 // A right click (button 2) shows the bench window's lots menu.
 void ShowLotsPopupMenu(int16_t button);
+// The graph's one series of the photometer: "mg/L".
+void SetGraphUnits();
 } // namespace RQ50277

@@ -174,15 +174,15 @@ SelectFrm::SelectFrm(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("SelectFrm"));
     setWindowTitle(QStringLiteral("Select criteria"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    platform::ui::resizeTwips(this, 7830, 5730);
+    platform::ui::resizeTwips(this, 9060, 5955);
     setFixedSize(size());
 
     TimeIntvFrame = new QGroupBox(QStringLiteral("Time interval"), this);
-    place(TimeIntvFrame, 120, 60, 5655, 1815);
+    place(TimeIntvFrame, 120, 60, 6700, 1815);
     TimeOption[0] = new QRadioButton(QStringLiteral("All"), TimeIntvFrame);
     TimeOption[1] = new QRadioButton(QStringLiteral("Between"), TimeIntvFrame);
-    place(TimeOption[0], 120, 300, 1200, 255);
-    place(TimeOption[1], 120, 660, 1200, 255);
+    place(TimeOption[0], 120, 480, 1300, 255);
+    place(TimeOption[1], 120, 1200, 1300, 255);
     TimeOption[0]->setChecked(true);
     auto box = [this](const char* name, const QString& picture, int left, int top, int width) {
         auto* e = new QLineEdit(TimeIntvFrame);
@@ -197,29 +197,29 @@ SelectFrm::SelectFrm(QWidget* parent) : QDialog(parent)
         place(l, left, top, width, 255);
         return l;
     };
-    StartDateLabel = label("Start date", 1440, 240, 1500);
-    StartTimeLabel = label("Start time", 3000, 240, 1200);
-    EndDateLabel = label("End date", 1440, 960, 1500);
-    EndTimeLabel = label("End time", 3000, 960, 1200);
-    StartDateMaskBox = box("StartDateMaskBox", QStringLiteral("####/##/##"), 1440, 480, 1400);
-    StartTimeMaskBox = box("StartTimeMaskBox", QStringLiteral("##:##"), 3000, 480, 800);
-    EndDateMaskBox = box("EndDateMaskBox", QStringLiteral("####/##/##"), 1440, 1200, 1400);
-    EndTimeMaskBox = box("EndTimeMaskBox", QStringLiteral("##:##"), 3000, 1200, 800);
-    DateFormatLabel[0] = label("yyyy/mm/dd", 4200, 520, 1400);
-    DateFormatLabel[1] = label("yyyy/mm/dd", 4200, 1240, 1400);
-    TimeFormatLabel[0] = label("hh:mm", 3850, 520, 350);
-    TimeFormatLabel[1] = label("hh:mm", 3850, 1240, 350);
+    StartDateLabel = label("Start date", 1500, 240, 2700);
+    StartTimeLabel = label("Start time", 4320, 240, 2300);
+    EndDateLabel = label("End date", 1500, 960, 2700);
+    EndTimeLabel = label("End time", 4320, 960, 2300);
+    StartDateMaskBox = box("StartDateMaskBox", QStringLiteral("####/##/##"), 1500, 480, 1400);
+    StartTimeMaskBox = box("StartTimeMaskBox", QStringLiteral("##:##"), 4320, 480, 900);
+    EndDateMaskBox = box("EndDateMaskBox", QStringLiteral("####/##/##"), 1500, 1200, 1400);
+    EndTimeMaskBox = box("EndTimeMaskBox", QStringLiteral("##:##"), 4320, 1200, 900);
+    DateFormatLabel[0] = label("yyyy/mm/dd", 2960, 520, 1300);
+    DateFormatLabel[1] = label("yyyy/mm/dd", 2960, 1240, 1300);
+    TimeFormatLabel[0] = label("hh:mm", 5280, 520, 1300);
+    TimeFormatLabel[1] = label("hh:mm", 5280, 1240, 1300);
 
     LogRecFrame = new QGroupBox(QStringLiteral("Record type"), this);
-    place(LogRecFrame, 120, 1935, 5655, 615);
+    place(LogRecFrame, 120, 1935, 6700, 1140);
     RQ50277ParamFrame = new QGroupBox(QStringLiteral("Parameter"), this);
-    place(RQ50277ParamFrame, 120, 1935, 5655, 615);
+    place(RQ50277ParamFrame, 120, 1935, 6700, 1140);
     for (int i = 0; i < 3; ++i) {
         LotTypeOption[size_t(i)] = new QRadioButton(LogRecFrame);
-        place(LotTypeOption[size_t(i)], 120 + 1830 * i, 270, 1750, 255);
+        place(LotTypeOption[size_t(i)], 120, 270 + 280 * i, 6400, 255);
         LotTypeOption[size_t(i)]->installEventFilter(this);
         RQ50277ParamOption[size_t(i)] = new QRadioButton(RQ50277ParamFrame);
-        place(RQ50277ParamOption[size_t(i)], 120 + 1830 * i, 270, 1750, 255);
+        place(RQ50277ParamOption[size_t(i)], 120, 270 + 280 * i, 6400, 255);
     }
     LotTypeOption[0]->setText(QStringLiteral("Log on demand"));
     LotTypeOption[1]->setText(QStringLiteral("Auto logging"));
@@ -229,27 +229,27 @@ SelectFrm::SelectFrm(QWidget* parent) : QDialog(parent)
     RQ50277ParamFrame->hide();
 
     TagIDFrame = new QGroupBox(QStringLiteral("Tag"), this);
-    place(TagIDFrame, 120, 2610, 5655, 3000);
+    place(TagIDFrame, 120, 3135, 6700, 2700);
     TagsList = new QListWidget(TagIDFrame);
     TagsList->setObjectName(QStringLiteral("TagsList"));
     QFont fixed(QStringLiteral("Courier New"));
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setPointSizeF(8.25);
     TagsList->setFont(fixed);
-    place(TagsList, 120, 270, 5415, 2610);
+    place(TagsList, 120, 270, 6460, 2310);
 
     InstrIDFrame = new QGroupBox(QStringLiteral("Instrument"), this);
-    place(InstrIDFrame, 5895, 60, 1815, 735);
+    place(InstrIDFrame, 6940, 60, 2000, 735);
     InstrIDCombo = new QComboBox(InstrIDFrame);
     InstrIDCombo->setObjectName(QStringLiteral("InstrIDCombo"));
-    place(InstrIDCombo, 120, 300, 1575, 315);
+    place(InstrIDCombo, 120, 300, 1760, 315);
     CmdOK = new QPushButton(QStringLiteral("OK"), this);
     CmdOK->setObjectName(QStringLiteral("CmdOK"));
-    place(CmdOK, 5895, 4650, 1815, 375);
+    place(CmdOK, 6940, 4980, 2000, 375);
     CmdOK->setDefault(true);
     CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
-    place(CmdCancel, 5895, 5130, 1815, 375);
+    place(CmdCancel, 6940, 5460, 2000, 375);
     CmdCancel->setAutoDefault(false);
 
     connect(TimeOption[0], &QRadioButton::clicked, this, [this] { EnableTimeInterval(false); });

@@ -1,10 +1,12 @@
 // The logger database dialogs with scripted answers: the operations dialog's
 // routing for both models, the selection window, and the Open and Save
 // loops of choosing and copying a database.
+#include "CaptionCheck.h"
 #include "LoggerFixture.h"
 
 #include "app/Conversions.h"
 #include "app/Globals.h"
+#include "app/IniFiles.h"
 #include "database/FirstRun.h"
 #include "database/LoggerDb.h"
 #include "database/LoggerSamples.h"
@@ -271,6 +273,39 @@ private Q_SLOTS:
         QCOMPARE(q.LogRecType, int16_t(0));
         QCOMPARE(q.TagID, QStringLiteral("00000000000000"));
         QCOMPARE(q.InstrID, D(201));
+    }
+
+    // The two dialogs in every language: no caption is cut.
+    void captionsFit_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("language");
+        for (const char* model : {"RQ 53377", "RQ 50277"})
+            for (const char* language : {"en", "fr", "it", "gr", "es", "pt"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(model), QLatin1String(language))))
+                    << QString::fromLatin1(model) << QString::fromLatin1(language);
+    }
+    void captionsFit()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, language);
+        Fixture fx(model);
+        QVERIFY(fx.ok());
+        Globals::DictTexts.fill(QString());
+        ArkiFunz::LoadDictionarySection(model == QLatin1String("RQ 50277") ? QStringLiteral("Bench") : QStringLiteral("Printer"),
+                                        fx.folder() + QStringLiteral("8944%1.voc").arg(language), Globals::DictTexts);
+        Globals::WriteLoggerIniDefaults();
+        database::LoadLoggerIni(*database::LoggerModelOf(model));
+        database::DBMenuFrm menu;
+        menu.show();
+        QVERIFY2(CutCaptions(&menu).isEmpty(), qPrintable(CutCaptions(&menu).join(QLatin1Char('\n'))));
+        database::SelectFrm select;
+        select.show();
+        QVERIFY2(CutCaptions(&select).isEmpty(), qPrintable(CutCaptions(&select).join(QLatin1Char('\n'))));
+        if (language == QLatin1String("en")) {
+            SaveScreenshot(&menu, QStringLiteral("DBMenuFrm-%1").arg(QString(model).remove(QLatin1Char(' '))));
+            SaveScreenshot(&select, QStringLiteral("SelectFrm-%1").arg(QString(model).remove(QLatin1Char(' '))));
+        }
     }
 
     // Choosing a database: a file of the other model gives the message and
