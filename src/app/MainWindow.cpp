@@ -1,4 +1,6 @@
 #include "app/MainWindow.h"
+#include "database/LoggerDb.h"
+#include "database/LoggerWindows.h"
 
 #include "app/AboutBox.h"
 #include "app/ArkiFunzFiles.h"
@@ -588,7 +590,7 @@ void Fprinter::b_settings_Click()
 
 void Fprinter::DBMenuCmd_Click()
 {
-    app::ShowModalByName(QStringLiteral("DBMenuFrm"), this);
+    database::ShowDBMenu(this);
 }
 
 void Fprinter::DelLotCmd_Click()

@@ -4,6 +4,7 @@
 #include "app/IniFiles.h"
 #include "bench/Fbench.h"
 #include "bench/link/FbenchLink.h"
+#include "database/Install.h"
 #include "dialogs/Dialogs.h"
 #include "platform/basic/RuntimeError.h"
 #include "portable/PortableLink.h"
@@ -95,6 +96,7 @@ void RegisterSubsystems()
     benchlink::InstallBenchLink();
     portable::InstallPortableLink();
     dialogs::RegisterDialogs();
+    database::InstallLoggerDatabases();
 }
 
 void WithdrawSubsystems()

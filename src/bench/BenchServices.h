@@ -23,12 +23,6 @@
 //   RQ56XYZ.PlotFill, .PlotFillSelection, RQ197X.PlotDataBench,
 //   .PlotDataSelection                                void(Book&)
 //   IonUnitsFrm.ChannelNo                             void(int channel)
-// Buttons and menus of other subsystems
-//   Globals.SaveLoggerDBAs, RQ50277.EmptyDB           void()
-//   RQ50277.SetLotSheet                               void(QWidget* lot, const QString& caption)
-//   RQ50277.ViewAll, .ViewSelected                    void(QWidget* lot)
-// Start-up and exit bookkeeping (CallIfProvided: skipped when absent)
-//   RQ50277.LoadIni, RQ50277.SaveIni                  void()
 // The log buttons (logs/GetLogCommands.h) reach by name what their families
 // do not provide yet:
 //   RQ988Code.GetLog, .LoadRQ988LogDataIntoF1Book   void()
@@ -47,8 +41,9 @@
 // Windows are opened by their names through the main window's catalogue
 // (app::RegisterWindow): Fbsettings, RQ988Operations,
 // ChangeRngXYZForm, ChangeRng79XForm, ChangeRngKT70XForm, ChangeRngKT72XForm,
-// ChangeRngKT73XForm, ChangeRangeForm, YxxSpecialFunction, DBMenuFrm,
-// SelectFrm, LotSettingForm, Flot50277, Frmgraph, IonUnitsFrm, ItemsSelectFrm;
+// ChangeRngKT73XForm, ChangeRangeForm, YxxSpecialFunction,
+// LotSettingForm, Frmgraph, IonUnitsFrm, ItemsSelectFrm; the logger database
+// dialogs, views and settings are called directly (database/);
 // the GLP information window is called directly (glp/RQ988GLPFrm.h).
 // The settings dialog Fbsettings is filled through its child controls named
 // sdelay, smplmax, cmb_delay, cmb_port, cmb_baud, RQ197Xcmb_port,

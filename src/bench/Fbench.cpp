@@ -10,6 +10,10 @@
 #include "bench/BenchGlobals.h"
 #include "bench/BenchHooks.h"
 #include "bench/ModelGroups.h"
+#include "database/LoggerDb.h"
+#include "database/LoggerSamples.h"
+#include "database/LoggerViews.h"
+#include "database/LoggerWindows.h"
 #include "bench/TwipsBox.h"
 #include "families/rq197x/RQ197XLcd.h"
 #include "glp/RQ988GLPFrm.h"
@@ -494,10 +498,10 @@ void Fbench::connectEvents()
     connect(ViewSelectedMeas, &QAction::triggered, this, [this] { app::Guarded([this] { LotsReview(false); }); });
     connect(ViewAllReadings, &QAction::triggered, this, [this] { app::Guarded([this] { LotsReview(true); }); });
     connect(SaveMeasDB, &QAction::triggered, this,
-            [] { app::Guarded([] { workbook::CallProcedure(QStringLiteral("Globals.SaveLoggerDBAs")); }); });
+            [] { app::Guarded([] { Globals::SaveLoggerDBAs(); }); });
     connect(EmptyDB, &QAction::triggered, this, [this] { app::Guarded([this] { EmptyDB_Click(); }); });
     connect(SelectCriteria, &QAction::triggered, this,
-            [this] { app::Guarded([this] { app::ShowModalByName(QStringLiteral("SelectFrm"), this); }); });
+            [this] { app::Guarded([this] { database::ShowSelectFrm(this); }); });
     connect(TagsUpdate, &QAction::triggered, this,
             [this] { app::Guarded([this] { app::ShowModalByName(QStringLiteral("LotSettingForm"), this); }); });
 

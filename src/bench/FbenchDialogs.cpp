@@ -10,6 +10,10 @@
 #include "bench/BenchGlobals.h"
 #include "bench/ClockPause.h"
 #include "bench/ModelGroups.h"
+#include "database/LoggerDb.h"
+#include "database/LoggerSamples.h"
+#include "database/LoggerViews.h"
+#include "database/LoggerWindows.h"
 #include "glp/RQ988GLPFrm.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"
@@ -139,32 +143,20 @@ void Fbench::FunctionCmd_Click()
 
 void Fbench::ShowDBCmd1_Click()
 {
-    app::ShowModalByName(QStringLiteral("DBMenuFrm"), this);
+    database::ShowDBMenu(this);
 }
 
 void Fbench::LotsReview(bool all)
 {
     if (!IsTagLogger(Globals::CurrentModel))
         return;
-    QWidget* lot = app::CreateWindow(QStringLiteral("Flot50277"), window());
-    if (!lot) {
-        app::ShowNotAvailable(QStringLiteral("Flot50277"));
-        return;
-    }
-    lot->setProperty("Tag", QStringLiteral("REVIEW"));
-    workbook::CallProcedure<QWidget*, const QString&>(QStringLiteral("RQ50277.SetLotSheet"), static_cast<QWidget*>(lot),
-                                                      all ? D(407) : D(406));
-    workbook::CallProcedure<QWidget*>(all ? QStringLiteral("RQ50277.ViewAll") : QStringLiteral("RQ50277.ViewSelected"),
-                                      static_cast<QWidget*>(lot));
-    if (auto* sheet = lot->findChild<platform::book::F1Book*>(QStringLiteral("Sheet1")))
-        sheet->Refresh();
-    lot->show();
+    database::OpenView(database::RQ50277Model(), !all, nullptr);
 }
 
 void Fbench::EmptyDB_Click()
 {
     if (MsgBox(Util::FormatMessage(D(365), {}), 308, D(75)) != Mb::No)
-        workbook::CallProcedure(QStringLiteral("RQ50277.EmptyDB"));
+        RQ50277::EmptyDB();
 }
 
 } // namespace bench

@@ -6,6 +6,8 @@
 #include "families/photometer/PhotometerSheet.h"
 
 #include "app/ArkiFunzFiles.h"
+#include "database/LoggerDb.h"
+#include "database/LoggerWindows.h"
 #include "app/Firmware.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
@@ -158,7 +160,7 @@ void Fbench::init_globals()
         basic::CInt(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Bench"), AppPath + DictFileName));
 
         init_strings();
-        CallIfProvided(QStringLiteral("RQ50277.LoadIni"));
+        RQ50277::LoadIni();
         AppFont.setStrikeOut(false);
         AppFont.setUnderline(false);
         SheetRow = 0;
@@ -223,7 +225,7 @@ void Fbench::save_ini()
     iniWrite("53869", "Items", num(SelectedItemsMask));
     iniWrite("53869", "TempUnit", num(RQ56XYZSettings[0]));
     iniWrite("General", "Excel4Format", SaveAsExcel4 ? QStringLiteral("-1") : QStringLiteral("0"));
-    CallIfProvided(QStringLiteral("RQ50277.SaveIni"));
+    RQ50277::SaveIni();
 }
 
 void Fbench::get_benchcmd()
@@ -428,12 +430,12 @@ void Fbench::endProgram()
 bool Fbench::Form_Unload()
 {
     if (Globals::AutologOn) {
-        CallIfProvided(QStringLiteral("RQ50277.SaveIni"));
+        RQ50277::SaveIni();
         return false;
     }
     const bool go = bench_exit();
     if (!app::ProgramEnded())
-        CallIfProvided(QStringLiteral("RQ50277.SaveIni"));
+        RQ50277::SaveIni();
     return go;
 }
 

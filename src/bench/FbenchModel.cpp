@@ -7,6 +7,8 @@
 #include "families/photometer/PhotometerSheet.h"
 
 #include "app/ArkiFunzFiles.h"
+#include "database/LoggerDb.h"
+#include "database/LoggerWindows.h"
 #include "app/Globals.h"
 #include "app/ModelText.h"
 #include "bench/BenchGlobals.h"
@@ -137,7 +139,7 @@ void Fbench::cmb_model_Click()
 
     if (chosen != CurrentModel.trimmed()) {
         if (IsTagLogger(chosen))
-            CallIfProvided(QStringLiteral("RQ50277.SaveIni"));
+            RQ50277::SaveIni();
         const int16_t r = ClearSheet(m_keepReadings ? false : m_clearBeforeModelChange);
         if (r != workbook::ClearResult::SaveCancelled) {
             CurrentModel = chosen;
@@ -202,7 +204,7 @@ void Fbench::cmb_model_Click()
         FormatFrame1();
     } else {
         if (IsTagLogger(model))
-            CallIfProvided(QStringLiteral("RQ50277.LoadIni"));
+            RQ50277::LoadIni();
         Frame1->hide();
     }
     if (model == QLatin1String("RQ 50984")) {

@@ -1,6 +1,7 @@
 #include "dialogs/Fbsettings.h"
 
 #include "app/CenterForm.h"
+#include "database/LoggerDb.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
 #include "app/IniWriteBatch.h"
@@ -622,17 +623,13 @@ void Fbsettings::GraphicItemsCmd_Click()
 
 void Fbsettings::ChangeDBCmd_Click()
 {
-    const int16_t r = workbook::CallFunction<int16_t>(QStringLiteral("Globals.LoadLoggerDB"), int16_t(1));
+    const int16_t r = Globals::LoadLoggerDB();
     if (r != 0 && r != 32755)
         MsgBox(Text(367) + QLatin1Char('\r') + Text(368), Mb::OKOnly | Mb::Critical);
     MeasDBPathLabel->setText(Globals::NewMeasDbFile);
     // Leaves the bench window's logger data control on the file in use.
-    if (workbook::services().has(QStringLiteral("Globals.CheckLoggerDB"))) {
-        workbook::CallFunction<int16_t, const QString&>(QStringLiteral("Globals.CheckLoggerDB"), int16_t(1),
-                                                        Globals::NewMeasDbFile);
-        workbook::CallFunction<int16_t, const QString&>(QStringLiteral("Globals.CheckLoggerDB"), int16_t(1),
-                                                        Globals::MeasDbFile);
-    }
+    Globals::CheckLoggerDB(Globals::NewMeasDbFile);
+    Globals::CheckLoggerDB(Globals::MeasDbFile);
 }
 
 void Fbsettings::RQ197XCommOption_Click(int index)

@@ -15,7 +15,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/comm/ReadUntilSilence.h"
 #include "portable/PortableFrame.h"
-#include "portable/LotTagLookup.h"
+#include "database/LotTags.h"
 #include "portable/PortableLink.h"
 #include "portable/StatusDecode.h"
 #include "portable/KTXYZPortable.h"
@@ -89,7 +89,7 @@ void writeLotRows(platform::book::F1Book* book, int nch, bool tagged)
         book->SetNumberRC(i + 1, 1, lot.LotNumber);
         if (tagged) {
             book->SetTextRC(i + 1, 4, lot.LotNumber != 0 ? lot.LotTag : QString());
-            book->SetTextRC(i + 1, 5, lot.LotNumber != 0 ? Util::FindLotTag(lot.LotTag) : QString());
+            book->SetTextRC(i + 1, 5, lot.LotNumber != 0 ? Util::FindLotTag(lot.LotTag).value_or(QString()) : QString());
         }
         for (int j = 1; j <= nch; ++j) {
             QString cell = QStringLiteral(" ");
@@ -141,7 +141,7 @@ bool storeLots(const std::vector<Globals::PortableLot>& lots)
         target.Channel = lot.Channel;
         target.LotTag = lot.LotTag;
         target.TagId = lot.TagId;
-        target.LotName = lot.LotTag.isEmpty() ? QString() : Util::FindLotTag(lot.LotTag);
+        target.LotName = lot.LotTag.isEmpty() ? QString() : Util::FindLotTag(lot.LotTag).value_or(QString());
     }
     Globals::PortableLotCount = int(lots.size());
     return true;

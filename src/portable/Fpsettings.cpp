@@ -2,6 +2,8 @@
 
 #include "app/ArkiFunzFiles.h"
 #include "app/CenterForm.h"
+#include "database/LoggerDb.h"
+#include "dialogs/DialogGlobals.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
 #include "app/IniWriteBatch.h"
@@ -405,8 +407,12 @@ void Fpsettings::b_cancel_Click()
 
 void Fpsettings::ChangeDBCmd_Click()
 {
-    // The measurements database choice belongs to the logger database code.
-    app::ShowNotAvailable(QStringLiteral("Globals.LoadLoggerDB"));
+    const int16_t r = Globals::LoadLoggerDB();
+    if (r != 0 && r != 32755)
+        platform::ui::MsgBox(app::D(250) + QLatin1Char('\r') + app::D(251),
+                             platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
+    if (r == 0)
+        MeasDBPathLabel->setText(Globals::NewMeasDbFile);
 }
 
 void Fpsettings::Command3_Click()

@@ -3,6 +3,7 @@
 // window switched to the workbook's model and the window's lot variables
 // restored from the header block.
 #include "app/ArkiFunzFiles.h"
+#include "database/LoggerViews.h"
 #include "app/IniFiles.h"
 #include "app/Globals.h"
 #include "app/MainWindow.h"
@@ -323,7 +324,8 @@ int16_t Fprinter::UpdateModelAndProgram(QWidget* lotWindow, platform::book::Work
                               "RQ 53964", "RQ 53914", "PH 614", "RQ 53347", "RQ 53341", "RQ 53374", "RQ 53314"}))
             window.b_plot->setEnabled(false);
         if (name == QLatin1String("RQ 53377"))
-            workbook::CallProcedure(QStringLiteral("RQ53377.SetLotColumns"), lotWindow);
+            if (auto* logger = qobject_cast<workbook::LoggerLotWindow*>(lotWindow))
+                RQ53377::SetLotColumns(*logger);
         if (hasHeader(sheet))
             ArkiFunz::UpdateSheetHeader(sheet, headerBook);
         cmb_model->setEnabled(false);

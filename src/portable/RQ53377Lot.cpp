@@ -13,6 +13,7 @@
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
 #include "app/Trace.h"
+#include "database/LotTags.h"
 #include "dialogs/DialogGlobals.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -88,16 +89,6 @@ bool AcceptReply(const QByteArray& reply, int32_t expected)
     return sum % 256 == 0;
 }
 
-QString LoggerDatabasePath()
-{
-    if (!Globals::MeasDbFile.trimmed().isEmpty())
-        return Globals::MeasDbFile;
-    const QString last = ArkiFunz::ReadIni(QStringLiteral("53377"), QStringLiteral("LastMDBFile"), Globals::IniPath);
-    if (!last.isEmpty() && last != QLatin1String("Boh!"))
-        return last;
-    return Globals::AppFolder + QStringLiteral("RQ53377.mdb");
-}
-
 void InitSamplesArray()
 {
     const double date = basic::DateSerial(2004, 1, 1);
@@ -108,131 +99,11 @@ void InitSamplesArray()
     }
 }
 
-void SaveSamples(int32_t n)
-{
-    const QString path = LoggerDatabasePath();
-    const QString connection = QStringLiteral("rq53377-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString shown = QDir::toNativeSeparators(path);
-    // Every failure names the file and says what is wrong with it: locked by
-    // another program, damaged, not a database, not a logger database.
-    auto fail = [&](const QSqlError& error) { platform::db::raiseSqlError(error, shown); };
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        throw basic::RuntimeError(platform::db::DbErr::NotADatabase,
-                                  QStringLiteral("Unrecognized database format '%1'.").arg(shown));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-        auto run = [&](QSqlQuery& q) {
-            if (!q.exec())
-                fail(q.lastError());
-        };
-        auto prepare = [&](QSqlQuery& q, const QString& sql) {
-            if (!q.prepare(sql))
-                fail(q.lastError());
-        };
-        try {
-            if (!db.open())
-                fail(db.lastError());
-            // A damaged database is never written to: the lot would be lost
-            // in it and the damage spread.
-            {
-                QSqlQuery check(db);
-                if (!check.exec(QStringLiteral("PRAGMA quick_check")))
-                    fail(check.lastError());
-                const QString verdict = check.next() ? check.value(0).toString() : check.lastError().text();
-                if (verdict != QLatin1String("ok"))
-                    throw basic::RuntimeError(platform::db::DbErr::Damaged,
-                                              QStringLiteral("Cannot write '%1': the database file is damaged (%2).")
-                                                  .arg(shown, verdict));
-            }
-            // The whole lot goes in as one transaction, or nothing does.
-            if (!db.transaction())
-                fail(db.lastError());
-            QSqlQuery q(db);
-            prepare(q, QStringLiteral(
-                "CREATE TABLE IF NOT EXISTS \"53377\" (\"Date\" TEXT, \"Time\" TEXT, \"Value1\" TEXT, \"Value2\" TEXT, "
-                "\"Value3\" TEXT, \"Value4\" TEXT, \"InstrID\" TEXT, \"TAG_ID\" TEXT, \"RecType\" INTEGER, "
-                "\"Remark\" TEXT)"));
-            run(q);
-            prepare(q, QStringLiteral("CREATE TABLE IF NOT EXISTS \"InstrID\" (\"InstrID\" TEXT)"));
-            run(q);
-            // Tables of that name without the logger's columns: another
-            // program's database.
-            if (!q.prepare(QStringLiteral("INSERT INTO \"53377\" (\"Date\", \"Time\", \"Value1\", \"Value2\", \"Value3\", "
-                                     "\"Value4\", \"InstrID\", \"TAG_ID\", \"RecType\", \"Remark\") "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
-                const QSqlError error = q.lastError();
-                if (error.text().contains(QLatin1String("no column"), Qt::CaseInsensitive))
-                    throw basic::RuntimeError(platform::db::DbErr::NotADatabase,
-                                              QStringLiteral("'%1' is not a logger database (%2).")
-                                                  .arg(shown, error.databaseText()));
-                fail(error);
-            }
-            const int last = std::min<int32_t>(n, Globals::RQ53377SampleCapacity);
-            for (int i = 1; i <= last; ++i) {
-                const Globals::RQ53377Sample& s = Globals::RQ53377Samples[size_t(i)];
-                // The record type marks an entry that holds a sample; every
-                // date, 1 January 2000 included, is a real one.
-                if (s.RecType == 0)
-                    continue;
-                q.addBindValue(basic::SerialToDate(s.SampleDate).toString(Qt::ISODate));
-                q.addBindValue(basic::SerialToDateTime(s.SampleTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-                for (int j = 1; j <= 4; ++j)
-                    q.addBindValue(s.Value[size_t(j)]);
-                q.addBindValue(s.InstrID);
-                q.addBindValue(s.TagId);
-                q.addBindValue(int(s.RecType));
-                q.addBindValue(s.Remark);
-                run(q);
-            }
-            QSqlQuery known(db);
-            prepare(known, QStringLiteral("SELECT COUNT(*) FROM \"InstrID\" WHERE \"InstrID\" = ?"));
-            known.addBindValue(Globals::RQ53377InstrId);
-            run(known);
-            if (known.next() && known.value(0).toInt() == 0) {
-                QSqlQuery add(db);
-                prepare(add, QStringLiteral("INSERT INTO \"InstrID\" (\"InstrID\") VALUES (?)"));
-                add.addBindValue(Globals::RQ53377InstrId);
-                run(add);
-            }
-            if (!known.isActive() || known.lastError().isValid())
-                fail(known.lastError());
-            if (!db.commit())
-                fail(db.lastError());
-        } catch (...) {
-            db.rollback();
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(connection);
-            throw;
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-}
-
 } // namespace RQ53377
 
 namespace {
 
 using app::D;
-
-// The lot name the lot-tag table gives a tag, or an empty text.
-QString findLotTag(const QString& tag)
-{
-    QString name;
-    basic::PassOver([&] {
-        platform::db::Database db = platform::db::Database::open(Globals::InstrumentDatabasePath(Globals::AppFolder));
-        platform::db::Recordset rs = db.openQuery(
-            QStringLiteral("SELECT LotName FROM LotTagsID WHERE UPPER(TRIM(LotTag)) = ? ORDER BY rowid LIMIT 1"),
-            {tag.trimmed().toUpper()});
-        if (!rs.eof())
-            name = rs.value(0).toString();
-    });
-    return name;
-}
 
 } // namespace
 
@@ -367,7 +238,7 @@ bool Fprinter::GetLot_53377()
             writeWhen(i, rec.when);
             s.TagId = Util::TextToHex(QString::fromLatin1(rec.tag));
             sheet.SetTextRC(i, nch + 3, s.TagId);
-            sheet.SetTextRC(i, nch + 4, findLotTag(s.TagId));
+            sheet.SetTextRC(i, nch + 4, Util::FindLotTag(s.TagId).value_or(QString()));
             for (int j = 1; j <= 4; ++j)
                 writeValue(i, j, rec.values[size_t(j - 1)].first, rec.values[size_t(j - 1)].second,
                            QStringLiteral("#0.0"));

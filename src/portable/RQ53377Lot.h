@@ -1,6 +1,7 @@
 #pragma once
 // The RQ 53377 tag logger's lots: the samples of one download, their
 // decoding, and the logger database they are appended to.
+#include "database/LoggerSamples.h"
 #include "portable/PrinterCommands.h"
 
 #include <QByteArray>
@@ -58,15 +59,6 @@ double SampleTime(double start, double interval, int32_t sample);
 // reply is at least `expected` bytes long and framed by STX and ETX.
 bool AcceptReply(const QByteArray& reply, int32_t expected);
 
-// The logger database file in use: the file the user chose
-// (Globals::MeasDbFile), otherwise [53377] LastMDBFile, otherwise
-// RQ53377.mdb in the program folder.
-QString LoggerDatabasePath();
-// Appends entries 1..n of RQ53377Samples that hold a sample (RecType not 0)
-// to table 53377 of the logger database, and the instrument identifier to
-// table InstrID; the file and its tables are created when missing. Raises a
-// run-time error naming the file when it cannot be written.
-void SaveSamples(int32_t n);
 // Resets entries 1..16500 (date 1 January 2004).
 void InitSamplesArray();
 

@@ -5,6 +5,10 @@
 #include "app/ShellGlobals.h"
 #include "app/WindowCatalog.h"
 #include "bench/Fbench.h"
+#include "database/LoggerDb.h"
+#include "database/LoggerSamples.h"
+#include "database/LoggerViews.h"
+#include "database/LoggerWindows.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/Prompts.h"
@@ -88,10 +92,10 @@ Fstatus::Fstatus(QWidget* parent) : QWidget(parent)
     connect(ViewSelectDatabase, &QAction::triggered, this, [this] { app::Guarded([this] { viewDatabase(true); }); });
     connect(ViewEntireDatabase, &QAction::triggered, this, [this] { app::Guarded([this] { viewDatabase(false); }); });
     connect(SaveDatabase, &QAction::triggered, this,
-            [] { app::Guarded([] { workbook::CallProcedure(QStringLiteral("Globals.SaveLoggerDBAs")); }); });
+            [] { app::Guarded([] { Globals::SaveLoggerDBAs(); }); });
     connect(LoadDatabase, &QAction::triggered, this, [] {
         app::Guarded([] {
-            const int16_t r = workbook::CallFunction<int16_t>(QStringLiteral("Globals.LoadLoggerDB"), int16_t(1));
+            const int16_t r = Globals::LoadLoggerDB();
             if (r != 0 && r != 32755)
                 platform::ui::MsgBox(D(250) + QStringLiteral("\r") + D(251), platform::ui::Mb::Critical);
         });
@@ -102,11 +106,11 @@ Fstatus::Fstatus(QWidget* parent) : QWidget(parent)
             text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
             using namespace platform::ui::Mb;
             if (platform::ui::MsgBox(text, YesNo | Exclamation | DefaultButton2, D(186)) != No)
-                workbook::CallProcedure(QStringLiteral("RQ53377.EmptyDB"));
+                RQ53377::EmptyDB();
         });
     });
     connect(SelectOption, &QAction::triggered, this,
-            [this] { app::ShowModalByName(QStringLiteral("SelectFrm"), this); });
+            [this] { app::Guarded([this] { database::ShowSelectFrm(this); }); });
     connect(TagsUpdate, &QAction::triggered, this,
             [this] { app::ShowModalByName(QStringLiteral("LotSettingForm"), this); });
     connect(FB1Sts, &platform::book::F1Book::MouseDown, this, [this](int button, int, int, int) {
@@ -154,15 +158,7 @@ void Fstatus::RQ53377_LoadPopupMenuCaption()
 
 void Fstatus::viewDatabase(bool selected)
 {
-    auto* lot = new Flot53377(Fprinter::instance());
-    lot->Tag = QStringLiteral("REVIEW");
-    workbook::CallProcedure(QStringLiteral("RQ53377.SetLotSheet"), static_cast<QWidget*>(lot),
-                            selected ? D(255) : D(256));
-    if (selected)
-        workbook::CallProcedure(QStringLiteral("RQ53377.ViewSelected"), static_cast<QWidget*>(lot));
-    else
-        workbook::CallProcedure(QStringLiteral("RQ53377.ViewAll"), static_cast<QWidget*>(lot));
-    lot->Sheet1->update();
+    database::OpenView(database::RQ53377Model(), selected, Fprinter::instance());
 }
 
 bool Fstatus::event(QEvent* e)

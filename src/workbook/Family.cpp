@@ -2,6 +2,7 @@
 
 #include "workbook/Services.h"
 
+#include "database/LoggerViews.h"
 #include "families/photometer/PhotometerModels.h"
 #include "families/rq56xyz/RQ56XYZ.h"
 #include "bench/MeterPanel.h"
@@ -44,7 +45,7 @@ bool IsListedModel(const QString& model)
 }
 
 void ThermometerPlotFillRow(Book& book, int32_t row) { CallProcedure<Book&, int32_t>(ThermometerPlotRowName, book, std::move(row)); }
-void ShowLotsPopupMenu(int button) { CallProcedure<int>(LotsPopupName, std::move(button)); }
+void ShowLotsPopupMenu(int button) { RQ50277::ShowLotsPopupMenu(int16_t(button)); }
 
 void ThermometerSetSheetHeadings(const QString& trimmedModel)
 {

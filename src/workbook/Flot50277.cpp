@@ -38,8 +38,6 @@ void Flot50277::loadCaptions()
 
 void Flot50277::sheetMouseDown(int button)
 {
-    // The lots menu answers the right button. Until the database code is
-    // there, only a right click says so.
-    if (workbook::services().has(workbook::family::LotsPopupName) || button == 2)
-        workbook::family::ShowLotsPopupMenu(button);
+    // The bench window's lots menu answers the right button.
+    workbook::family::ShowLotsPopupMenu(button);
 }

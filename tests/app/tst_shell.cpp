@@ -14,6 +14,7 @@
 #include "app/ShellGlobals.h"
 #include "app/StartUpWindow.h"
 #include "app/WindowCatalog.h"
+#include "database/LoggerWindows.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/db/Database.h"
@@ -795,7 +796,10 @@ private Q_SLOTS:
         ScriptedPrompts script;
         auto w = start(1);
         Fprinter* f = Fprinter::instance();
-        script.answer(OK, QStringLiteral("not available")).answer(OK, QStringLiteral("not available"));
+        script.answer(OK, QStringLiteral("not available"));
+        // The database operations dialog of the RQ 53377; Cancel closes it.
+        script.modal([](QWidget* d) { qobject_cast<database::DBMenuFrm*>(d)->MenuOption[6]->click(); },
+                     QStringLiteral("DBMenuFrm"));
         f->b_settings->click();
         f->DBMenuCmd->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));

@@ -481,6 +481,9 @@ private Q_SLOTS:
             m.lots = {lotOf(1, 7, QStringLiteral("1"))};
         });
         QVERIFY2(f, qPrintable(script.report()));
+        // The user's own logger database, a copy of the shipped empty one.
+        QVERIFY(QFile::copy(QDir(fx.folder()).filePath(QStringLiteral("RQ53377.mdb")), dbPath));
+        Globals::RQ53377Query.LastMDBFile = dbPath;
         QCOMPARE(Globals::PortableLotCount, 2);
         chooseRow(row);
         f->b_getlot->click();
@@ -514,7 +517,8 @@ private Q_SLOTS:
         QVERIFY2(got.first().endsWith(lotZero ? QStringLiteral("|1") : QStringLiteral("|2")), qPrintable(got.first()));
         if (lotZero)
             QVERIFY2(got.first().startsWith(QStringLiteral("2000-01-01|")), qPrintable(got.first()));
-        QVERIFY(!QFile::exists(fx.folder() + QStringLiteral("RQ53377.mdb")));
+        platform::db::Database shipped = platform::db::Database::open(QDir(fx.folder()).filePath(QStringLiteral("RQ53377.mdb")));
+        QCOMPARE(shipped.openTable(QStringLiteral("53377")).RecordCount(), 0);
         Globals::MeasDbFile.clear();
     }
 
@@ -593,6 +597,7 @@ private Q_SLOTS:
         Globals::MeasDbFile = dbPath;
         Fprinter* f = connected(QStringLiteral("RQ 53377"), {lotOf(1, 7, QStringLiteral("1"))});
         QVERIFY2(f, qPrintable(script.report()));
+        Globals::RQ53377Query.LastMDBFile = dbPath;
         chooseRow(1);
         script.answer(Mb::OK, says);
         f->b_getlot->click();

@@ -61,6 +61,10 @@ private Q_SLOTS:
         ScriptedPrompts script;
         Fprinter* f = fx.portableOverPty(model, toolArgs);
         QVERIFY(f);
+        // The user's own logger database, a copy of the shipped empty one.
+        QFile::remove(dbPath);
+        QVERIFY(QFile::copy(fx.folder() + QStringLiteral("RQ53377.mdb"), dbPath));
+        Globals::RQ53377Query.LastMDBFile = dbPath;
         QVERIFY(f && f->MSComm1->PortOpen());
         f->b_connect->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));

@@ -303,13 +303,14 @@ private Q_SLOTS:
     void taggedLots()
     {
         ScriptedPrompts script;
-        Fprinter* f = fx.portable(QStringLiteral("RQ 53377"));
+        // The lot tags table as the program loads it at the start.
         {
             platform::db::Database db =
                 platform::db::Database::open(fx.folder() + QStringLiteral("instr.mdb"));
             db.execute(QStringLiteral("UPDATE LotTagsID SET LotTag = ?, LotName = ? WHERE LotNo = 3"),
                        {QStringLiteral("0a200000000002"), QStringLiteral("Well 7")});
         }
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53377"));
         Globals::PortableLots[0].LotTag = QStringLiteral("OLD");
         Globals::PortableLots[0].LotName = QStringLiteral("old name");
         fx.meter->lot0Samples = 12;

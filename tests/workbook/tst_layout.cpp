@@ -127,9 +127,6 @@ private Q_SLOTS:
     {
         resetGlobals(QStringLiteral("RQ 9144"));
         FakeBench bench;
-        QList<int> buttons;
-        auto& s = workbook::services();
-        s.provide<void(int)>(fam::LotsPopupName, [&](int b) { buttons << b; });
         // The graph on show came from the whole bench sheet: a new row joins it.
         Globals::GraphSource = {bench.book1, bench.book1->Sheet(), true};
         Globals::GraphPointCount = 0;
@@ -145,15 +142,16 @@ private Q_SLOTS:
         QCOMPARE(Globals::GraphPointCount, 7);
         QCOMPARE(Globals::GraphValues[1][7], 7.5);
         QCOMPARE(bench.graphRepaints, 1);
+        // Without a bench window the lots menu has nowhere to show: nothing
+        // is asked, whatever the model.
+        ScriptedPrompts script;
         workbook::OnMouseDown(bench, 2, 0, 5, 5);
-        QVERIFY(buttons.isEmpty());
         Globals::CurrentModel = QStringLiteral("RQ 50277");
         workbook::OnMouseDown(bench, 2, 0, 5, 5);
-        QCOMPARE(buttons, QList<int>{2});
+        QVERIFY2(script.finished(), qPrintable(script.report()));
         workbook::OnMouseUp(bench, 1, 0, 5, 5);
         QCOMPARE(bench.modeFromSheetCalls, 1);
         Globals::GraphShown = 0;
-        s.withdraw(fam::LotsPopupName);
     }
 
     void headings_data()

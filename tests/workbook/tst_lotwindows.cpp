@@ -662,23 +662,13 @@ void TestLotWindows::mouseDownGoesToLotsMenu()
     auto* portable = new Flot53377;
     w->Show();
     portable->Show();
-    {
-        // Without the database code only the right button says so.
-        ScriptedPrompts script;
-        Q_EMIT w->Sheet1->MouseDown(1, 0, 10, 10);
-        script.answer(Mb::OK, QStringLiteral("not available"));
-        Q_EMIT w->Sheet1->MouseDown(2, 0, 10, 10);
-        Q_EMIT portable->Sheet1->MouseDown(2, 0, 10, 10);
-        QVERIFY2(script.finished(), qPrintable(script.report()));
-    }
-    QList<int> buttons;
-    workbook::services().provide<void(int)>(workbook::family::LotsPopupName,
-                                            [&](int button) { buttons << button; });
+    // The lots menu is the bench window's: without one, a click of either
+    // button in either window asks nothing.
+    ScriptedPrompts script;
     Q_EMIT w->Sheet1->MouseDown(1, 0, 10, 10);
     Q_EMIT w->Sheet1->MouseDown(2, 0, 10, 10);
     Q_EMIT portable->Sheet1->MouseDown(2, 0, 10, 10);
-    workbook::services().withdraw(workbook::family::LotsPopupName);
-    QCOMPARE(buttons, (QList<int>{1, 2}));
+    QVERIFY2(script.finished(), qPrintable(script.report()));
 }
 
 void TestLotWindows::plotButtonHiddenAndNamed()

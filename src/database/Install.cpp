@@ -1,0 +1,18 @@
+#include "database/Install.h"
+
+#include "app/WindowCatalog.h"
+#include "database/LoggerDb.h"
+#include "database/LotTags.h"
+
+namespace database {
+
+void InstallLoggerDatabases()
+{
+    app::ShellServices& s = app::Services();
+    s.LoadLotTags = [] { Util::LoadLotTags(); };
+    s.SaveLotTags = [] { Util::SaveLotTags(); };
+    s.RQ53377LoadIni = [] { RQ53377::LoadIni(); };
+    s.RQ53377SaveIni = [] { RQ53377::SaveIni(); };
+}
+
+} // namespace database

@@ -1,0 +1,509 @@
+#include "database/LoggerDb.h"
+
+#include "app/Conversions.h"
+#include "app/Globals.h"
+#include "app/IniFiles.h"
+#include "app/IniSchema.h"
+#include "app/MainWindow.h"
+#include "app/ModelText.h"
+#include "bench/Fbench.h"
+#include "database/FirstRun.h"
+#include "dialogs/DialogGlobals.h"
+#include "platform/basic/DateTime.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/Number.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/F1Book.h"
+#include "platform/db/Database.h"
+#include "platform/ui/CommonDialog.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/Prompts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cmath>
+
+namespace database {
+
+namespace {
+
+using platform::db::Database;
+using platform::db::Recordset;
+namespace Mb = platform::ui::Mb;
+
+QString quoted(const char* name)
+{
+    return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"');
+}
+
+// The common dialog of the model's window: the main window's for the
+// RQ 53377, the bench window's for the RQ 50277; a dialog of its own while
+// that window is not there.
+platform::ui::CommonDialog& modelDialog(const LoggerModel& m)
+{
+    if (&m == &RQ53377Model()) {
+        if (Fprinter* f = Fprinter::instance())
+            return f->dlg_lot;
+    } else if (bench::Fbench* b = bench::Fbench::current()) {
+        return b->dlg_lot;
+    }
+    static platform::ui::CommonDialog own;
+    return own;
+}
+
+// The default of a key of the model's section, as the first start writes it.
+QString firstStartValue(const LoggerModel& m, const QString& key)
+{
+    for (const Globals::IniDefault& d : Globals::LoggerIniDefaults(Globals::AppFolder))
+        if (d.section == QLatin1String(m.table) && d.key == key)
+            return d.value;
+    return ArkiFunz::MissingIniValue;
+}
+
+// The dialog reports Cancel as error 32755 while a logger procedure uses
+// it; its other users keep their own setting.
+struct CancelErrorOn {
+    explicit CancelErrorOn(platform::ui::CommonDialog& d) : dialog(d), before(d.CancelError) { d.CancelError = true; }
+    ~CancelErrorOn() { dialog.CancelError = before; }
+    platform::ui::CommonDialog& dialog;
+    bool before;
+};
+
+double moment(double date, double time)
+{
+    return basic::ToSerial(QDateTime(basic::SerialToDate(date), basic::SerialToTime(time)));
+}
+
+} // namespace
+
+QString LoggerFile(const LoggerModel& m)
+{
+    const QString file = m.query->LastMDBFile;
+    if (!file.trimmed().isEmpty() && !ArkiFunz::IsMissingIniValue(file))
+        return file;
+    return Globals::AppFolder + QLatin1String(m.fileName);
+}
+
+QString StoredDate(double serial)
+{
+    return basic::SerialToDate(serial).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString StoredMoment(double serial)
+{
+    return basic::SerialToDateTime(serial).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool ReadStoredMoment(const QVariant& value, double& serial)
+{
+    if (value.isNull())
+        return false;
+    const QString text = value.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        if (!d.isValid())
+            return false;
+        dt = QDateTime(d, QTime(0, 0));
+    }
+    serial = basic::ToSerial(dt);
+    return true;
+}
+
+LoggerStatement AllRecordsStatement(const LoggerModel& m)
+{
+    return {QStringLiteral("SELECT DISTINCT * FROM %1 ORDER BY \"Date\", \"Time\"").arg(quoted(m.table)), {}};
+}
+
+LoggerStatement SelectionStatement(const LoggerModel& m, const Globals::LoggerQuery& q,
+                                   const QString& allInstruments)
+{
+    LoggerStatement s;
+    QStringList conditions;
+    for (const char c : m.conditions) {
+        switch (c) {
+        case 'I': {
+            const QString id = q.InstrID.trimmed();
+            // "All" is the first-start value in every language.
+            if (!m.instrIds || id == allInstruments.trimmed() || id == IniSchema::Logger::FirstInstrID)
+                break;
+            conditions << QStringLiteral("\"InstrID\" = ?");
+            s.values << id;
+            break;
+        }
+        case 'T':
+            if (q.TimeSelect != 1)
+                break;
+            conditions << QStringLiteral("\"Time\" BETWEEN ? AND ?");
+            s.values << StoredMoment(moment(q.StartDate, q.StartTime)) << StoredMoment(moment(q.EndDate, q.EndTime));
+            break;
+        case 'R':
+            if (q.LogRecType == m.recTypeFor1 || q.LogRecType == m.recTypeFor2) {
+                conditions << QStringLiteral("\"RecType\" = ?");
+                s.values << (q.LogRecType == m.recTypeFor1 ? 1 : 2);
+            }
+            break;
+        case 'G':
+            conditions << QStringLiteral("\"TAG_ID\" = ?");
+            s.values << q.TagID.trimmed();
+            break;
+        default:
+            break;
+        }
+    }
+    s.sql = QStringLiteral("SELECT DISTINCT * FROM %1 WHERE %2 ORDER BY \"Date\", \"Time\"")
+                .arg(quoted(m.table), conditions.join(QStringLiteral(" AND ")));
+    return s;
+}
+
+void LoadLoggerIni(const LoggerModel& m)
+{
+    using namespace IniSchema::Logger;
+    Globals::LoggerQuery& q = *m.query;
+    const QString section = QLatin1String(m.table);
+    auto read = [&](const QString& key) {
+        return ArkiFunz::ReadIni(section, key, Globals::IniPath);
+    };
+    // A key that is missing or does not read takes its first-start value;
+    // the keys after it still load.
+    auto number = [&](const QString& key) -> int16_t {
+        try {
+            return basic::CInt(read(key));
+        } catch (const basic::RuntimeError&) {
+            return basic::CInt(firstStartValue(m, key));
+        }
+    };
+    auto date = [&](const QString& key) -> double {
+        try {
+            return basic::CDate(read(key));
+        } catch (const basic::RuntimeError&) {
+            return basic::CDate(firstStartValue(m, key));
+        }
+    };
+    auto text = [&](const QString& key, bool hasDefault) {
+        const QString v = read(key);
+        return ArkiFunz::IsMissingIniValue(v) && hasDefault ? firstStartValue(m, key) : v;
+    };
+    q.TimeSelect = number(TimeSelect);
+    q.StartDate = date(StartDate);
+    q.StartTime = date(StartTime);
+    q.EndDate = date(EndDate);
+    q.EndTime = date(EndTime);
+    q.LogRecType = number(QLatin1String(m.recTypeKey));
+    q.TagID = text(TagID, true);
+    if (m.instrIds)
+        q.LastTempDegree = text(LastTempDegree, false);
+    q.LastMDBFile = text(LastMDBFile, true);
+    if (m.instrIds)
+        q.InstrID = text(InstrID, true);
+    Globals::MeasDbFile = q.LastMDBFile;
+}
+
+void SaveLoggerIni(const LoggerModel& m)
+{
+    using namespace IniSchema::Logger;
+    const Globals::LoggerQuery& q = *m.query;
+    const QString section = QLatin1String(m.table);
+    auto write = [&](const QString& key, const QString& value) {
+        ArkiFunz::WriteIni(section, key, value, Globals::IniPath);
+    };
+    auto writeText = [&](const QString& key, const QString& value) {
+        if (!value.trimmed().isEmpty())
+            write(key, value);
+    };
+    write(TimeSelect, QString::number(q.TimeSelect));
+    write(StartDate, basic::FormatDate(q.StartDate, QString()));
+    write(StartTime, basic::FormatDate(q.StartTime, QString()));
+    write(EndDate, basic::FormatDate(q.EndDate, QString()));
+    write(EndTime, basic::FormatDate(q.EndTime, QString()));
+    write(QLatin1String(m.recTypeKey), QString::number(q.LogRecType));
+    writeText(TagID, q.TagID);
+    if (m.instrIds)
+        writeText(LastTempDegree, q.LastTempDegree);
+    writeText(LastMDBFile, q.LastMDBFile);
+    if (m.instrIds)
+        writeText(InstrID, q.InstrID);
+}
+
+} // namespace database
+
+namespace Globals {
+
+using database::LoggerModel;
+using platform::db::Database;
+namespace Mb = platform::ui::Mb;
+
+int16_t CheckDeviceModel(const QString& file)
+{
+    try {
+        Database db = Database::open(file);
+        platform::db::Recordset rs = db.openTable(QStringLiteral("Device"));
+        if (rs.eof() || rs.value(0).isNull())
+            return 1;
+        return rs.value(0).toString().trimmed() == CurrentModel.trimmed() ? 0 : 1;
+    } catch (const basic::RuntimeError&) {
+        return 1;
+    }
+}
+
+int16_t SetLoggerDB(const QString& file)
+{
+    const LoggerModel* m = database::CurrentLoggerModel();
+    if (!m || CheckDeviceModel(file) != 0)
+        return 1;
+    m->query->LastMDBFile = file;
+    try {
+        Database db = Database::open(file);
+        db.openTable(QLatin1String(m->table));
+        return 0;
+    } catch (const basic::RuntimeError&) {
+        return 1;
+    }
+}
+
+int16_t CheckLoggerDB(const QString& file)
+{
+    const LoggerModel* m = database::CurrentLoggerModel();
+    if (!m)
+        return 1;
+    try {
+        Database db = Database::open(file);
+        db.openTable(QLatin1String(m->table));
+        db.openTable(QStringLiteral("Device"));
+        return 0;
+    } catch (const basic::RuntimeError&) {
+        return 1;
+    }
+}
+
+int16_t AddInstrId(const QString& instrId)
+{
+    const platform::ui::HourglassGuard hourglass;
+    const LoggerModel& m = database::RQ53377Model();
+    if (database::CurrentLoggerModel() != &m)
+        return 0;
+    const QString file = database::LoggerFile(m);
+    if (CheckDeviceModel(file) != 0)
+        return 0;
+    try {
+        Database db = Database::open(file);
+        db.execute(QStringLiteral("INSERT INTO \"InstrID\" (\"InstrID\") VALUES (?)"), {instrId});
+        return 0;
+    } catch (const basic::RuntimeError&) {
+        return 1;
+    }
+}
+
+void ClearInstrIdList()
+{
+    for (int i = 1; i <= 1000; ++i)
+        LoggerInstrIds[size_t(i)].clear();
+}
+
+int16_t LoadInstrIdList()
+{
+    const platform::ui::HourglassGuard hourglass;
+    const LoggerModel& m = database::RQ53377Model();
+    // The list shows the current database only: ids of an earlier file or
+    // of a longer list never stay behind.
+    ClearInstrIdList();
+    if (database::CurrentLoggerModel() != &m)
+        return 0;
+    const QString file = database::LoggerFile(m);
+    if (CheckDeviceModel(file) != 0)
+        return 0;
+    try {
+        Database db = Database::open(file);
+        platform::db::Recordset rs =
+            db.openQuery(QStringLiteral("SELECT DISTINCT \"InstrID\" FROM \"InstrID\" ORDER BY \"InstrID\""));
+        int index = 1;
+        for (; !rs.eof(); rs.MoveNext()) {
+            const QString id = rs.value(0).toString();
+            if (id.isEmpty())
+                continue;
+            if (index > 1000)
+                return 1;
+            LoggerInstrIds[size_t(index++)] = id;
+        }
+        return 0;
+    } catch (const basic::RuntimeError&) {
+        return 1;
+    }
+}
+
+bool ColumnHasOtherValues(platform::book::F1Book& sheet, int16_t column)
+{
+    const QString first = sheet.TextRC(1, column).trimmed();
+    for (int r = 2; r <= sheet.MaxRow(); ++r)
+        if (sheet.TextRC(r, column).trimmed() != first)
+            return true;
+    return false;
+}
+
+int16_t IsReservedDbName(const QString& path)
+{
+    const QString upper = path.toUpper();
+    for (const char* name : {"RQ50277.mdb", "RQ53377.mdb", "instr.mdb", "y7xx.mdb"})
+        if (upper.contains(QString::fromLatin1(name).toUpper()))
+            return 1;
+    return 0;
+}
+
+QString SaveAsTarget(const QString& chosen)
+{
+    const QFileInfo info(chosen);
+    const QString name = info.fileName();
+    if (name.toUpper().endsWith(QLatin1String(".MDB")))
+        return chosen;
+    const QString folder = chosen.left(chosen.size() - name.size());
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return folder + (dot > 0 ? name.left(dot) : name) + QStringLiteral(".mdb");
+}
+
+int16_t LoadLoggerDB()
+{
+    const LoggerModel* m = database::CurrentLoggerModel();
+    if (!m)
+        return 0;
+    try {
+        const QString fallback =
+            ArkiFunz::ReadIni(QLatin1String(m->table), IniSchema::Logger::LastMDBFile, IniPath);
+        platform::ui::CommonDialog& dialog = database::modelDialog(*m);
+        const database::CancelErrorOn cancelError(dialog);
+        for (;;) {
+            dialog.DialogTitle = app::D(m->openTitle);
+            dialog.Filter = QStringLiteral("Database(*.mdb)|*.mdb");
+            dialog.DefaultExt = QStringLiteral("mdb");
+            dialog.Flags = platform::ui::Cdl::OFNFileMustExist | platform::ui::Cdl::OFNHideReadOnly;
+            dialog.FileName = QStringLiteral("*.mdb");
+            dialog.ShowOpen();
+            // The file the user chose, in the folder the user chose it from.
+            NewMeasDbFile = dialog.FileName;
+            m->query->LastMDBFile = fallback;
+            if (SetLoggerDB(NewMeasDbFile) == 0)
+                return 0;
+            platform::ui::MsgBox(Util::FormatMessage(app::D(m->wrongFile), {CurrentModel.trimmed()}),
+                                 Mb::OKOnly | Mb::Critical);
+            NewMeasDbFile = fallback;
+            m->query->LastMDBFile = fallback;
+        }
+    } catch (const basic::RuntimeError& e) {
+        return e.number() == 32755 ? 32755 : 1;
+    }
+}
+
+namespace {
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+// Writes a copy of source beside target and renames it over target: a
+// failed copy leaves target as it was.
+void copyOver(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw basic::RuntimeError(75, QStringLiteral("Path/File access error: '%1' (%2)").arg(source, in.errorString()));
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw basic::RuntimeError(70, QStringLiteral("Permission denied: '%1' (%2)").arg(target, out.errorString()));
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            break;
+        if (out.write(chunk) != chunk.size())
+            break;
+    }
+    if (in.error() != QFileDevice::NoError || !out.commit())
+        throw basic::RuntimeError(70, QStringLiteral("Permission denied: '%1' (%2)").arg(target, out.errorString()));
+}
+
+} // namespace
+
+bool SaveLoggerDBAs()
+{
+    const LoggerModel* m = database::CurrentLoggerModel();
+    if (!m)
+        return false;
+    platform::ui::CommonDialog& dialog = database::modelDialog(*m);
+    const database::CancelErrorOn cancelError(dialog);
+    // The copy is made of the database in use.
+    const QString source = database::LoggerFile(*m);
+    try {
+        for (;;) {
+            dialog.DialogTitle = app::D(m->saveTitle);
+            dialog.FileName = QStringLiteral("*.mdb");
+            dialog.Filter = QStringLiteral("Database(*.mdb)|*.mdb");
+            dialog.DefaultExt = QStringLiteral("mdb");
+            dialog.Flags = platform::ui::Cdl::OFNPathMustExist | platform::ui::Cdl::OFNHideReadOnly;
+            dialog.ShowSave();
+            QString target = SaveAsTarget(dialog.FileName);
+            dialog.Flags = 0;
+            // The program's own databases, and the file in use, are never
+            // overwritten by a copy.
+            if (IsReservedDbName(dialog.FileName) == 1 || IsReservedDbName(target) == 1 || sameFile(target, source)) {
+                platform::ui::MsgBox(app::D(m->reserved1) + QLatin1Char('\r') + app::D(m->reserved2),
+                                     Mb::OKOnly | Mb::Critical, app::D(m->reservedTitle));
+                continue;
+            }
+            if (CheckLoggerDB(source) == 1)
+                return false;
+            if (QFileInfo::exists(target) &&
+                platform::ui::MsgBox(app::D(m->overwrite1) + QLatin1Char('\r') + app::D(m->overwrite2), 308,
+                                     app::D(m->overwriteTitle)) != Mb::Yes)
+                continue;
+            copyOver(source, target);
+            return true;
+        }
+    } catch (const basic::RuntimeError& e) {
+        if (e.number() == 70)
+            platform::ui::MsgBox(e.description(), Mb::OKOnly | Mb::Critical);
+        return false;
+    }
+}
+
+} // namespace Globals
+
+namespace RQ53377 {
+
+void LoadIni()
+{
+    database::LoadLoggerIni(database::RQ53377Model());
+}
+
+void SaveIni()
+{
+    database::SaveLoggerIni(database::RQ53377Model());
+}
+
+database::LoggerStatement BuildQuery()
+{
+    return database::SelectionStatement(database::RQ53377Model(), Globals::RQ53377Query, app::D(201));
+}
+
+} // namespace RQ53377
+
+namespace RQ50277 {
+
+void LoadIni()
+{
+    database::LoadLoggerIni(database::RQ50277Model());
+}
+
+void SaveIni()
+{
+    database::SaveLoggerIni(database::RQ50277Model());
+}
+
+database::LoggerStatement BuildQuery()
+{
+    return database::SelectionStatement(database::RQ50277Model(), Globals::RQ50277Query, QString());
+}
+
+} // namespace RQ50277
