@@ -2,8 +2,12 @@
 
 #include "platform/ui/Twips.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace ArkiFunz {
@@ -25,6 +29,26 @@ void CenterForm(QWidget* window)
     const int top = CenteredOffsetTwips(screen.height(), pixelsToTwipsY(frame.height(), window));
     const QPoint origin = window->screen() ? window->screen()->geometry().topLeft() : QPoint();
     window->move(origin + QPoint(twipsToPixelsX(left, window), twipsToPixelsY(top, window)));
+}
+
+void CascadeSubWindow(QMdiSubWindow* sub)
+{
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area)
+        return;
+    QMdiSubWindow* before = nullptr;
+    for (QMdiSubWindow* other : area->subWindowList(QMdiArea::CreationOrder))
+        if (other != sub && !other->isHidden() && !other->isMinimized() && !other->isMaximized())
+            before = other;
+    QPoint at;
+    if (before) {
+        const int step = std::max(16, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
+        at = before->pos() + QPoint(step, step);
+        const QSize room = area->viewport()->size();
+        if (at.x() + sub->width() / 2 > room.width() || at.y() + sub->height() / 2 > room.height())
+            at = QPoint();
+    }
+    sub->move(at);
 }
 
 } // namespace ArkiFunz

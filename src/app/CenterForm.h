@@ -1,5 +1,7 @@
 #pragma once
-// Centring of a window on the screen.
+// Centring of a window on the screen, and the cascade of the main window's
+// child windows.
+class QMdiSubWindow;
 class QWidget;
 
 namespace ArkiFunz {
@@ -11,5 +13,12 @@ int CenteredOffsetTwips(double screenExtent, double windowExtent);
 
 // Centres the window (its outer frame) on its screen.
 void CenterForm(QWidget* window);
+
+// Places a child window of an MDI area, before it is first shown, in the
+// cascade of the children: one title bar below and right of the newest
+// child shown before it, or at the area's top left when there is none or
+// when the next place would push the window's top half or left half out of
+// the area. The window keeps its size.
+void CascadeSubWindow(QMdiSubWindow* sub);
 
 } // namespace ArkiFunz

@@ -3,6 +3,9 @@
 #include "bench/BenchGlobals.h"
 #include "bench/ModelGroups.h"
 
+#include <QTimer>
+#include <algorithm>
+
 namespace bench {
 
 int32_t StepLength(const QString& model)
@@ -56,6 +59,24 @@ bool Bench_TimerUpdate(qint64 now, int32_t stepLength, ClockActions& a)
     if (r == 0)
         a.sheetRefresh();
     return true;
+}
+
+qint64 NextStepDelay(qint64 now, qint64 lastTick, int32_t stepLength)
+{
+    const qint64 left = lastTick + stepLength - now;
+    return left > 0 ? left : TickMs;
+}
+
+qint64 NextStepDelay(qint64 now, const QString& model)
+{
+    const int32_t step = IsTurbidity(model.trimmed()) ? TurbidityStepMs : StepLength(model);
+    return NextStepDelay(now, Globals::ClockLastTick, step);
+}
+
+void ArmTimer(QTimer& timer, qint64 delay)
+{
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.start(int(std::clamp<qint64>(delay, 1, INT32_MAX)));
 }
 
 void ArmClock(qint64 now, const QString& model)

@@ -1,7 +1,9 @@
 #pragma once
-// The step logic of the bench acquisition clock. The 60 ms timer of the bench
+// The step logic of the bench acquisition clock. The timer of the bench
 // window calls Bench_TimerUpdate on every tick; a tick becomes a step once a
-// whole step length has passed since the step before. At each step two
+// whole step length has passed since the step before. The timer is armed for
+// the moment the next step is due (NextStepDelay), so a connected window
+// sleeps between steps instead of ticking every 60 ms. At each step two
 // countdowns run down: the live-reading countdown (LcdCountdown; a reading is
 // taken and painted when it runs out) and, while autolog runs, the autolog
 // countdown (AutologCountdown; a row is written when it runs out). The
@@ -9,6 +11,8 @@
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
+
+class QTimer;
 
 namespace bench {
 
@@ -42,6 +46,19 @@ int32_t StepLength(const QString& model);
 // One pass of the step logic at the millisecond count now. True when the
 // pass was a step.
 bool Bench_TimerUpdate(qint64 now, int32_t stepLength, ClockActions& actions);
+
+// Milliseconds from now until the next step is due, a whole step length
+// after the step before (lastTick). When that moment has passed (the first
+// step after arming, or steps a stall left behind) it is one tick: late steps
+// are caught up tick by tick.
+qint64 NextStepDelay(qint64 now, qint64 lastTick, int32_t stepLength);
+// The same for the model's clock on the run-wide step mark: the turbidity
+// meter's clock steps every TurbidityStepMs, the others every StepLength.
+qint64 NextStepDelay(qint64 now, const QString& model);
+
+// (Re)starts the clock's timer to fire after delay ms, not before: a timer
+// that fired early would find nothing due and wake the program once more.
+void ArmTimer(QTimer& timer, qint64 delay);
 
 // Arms the clock at now (the switching-on half of Fbench.enable_timer): the
 // next tick is a step and a reading is due at it.

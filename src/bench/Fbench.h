@@ -15,6 +15,7 @@
 
 #include "workbook/BenchWindow.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -122,7 +123,7 @@ public:
     QPushButton* GLPCmd = nullptr;
     QPushButton* ShowDBCmd1 = nullptr;
 
-    QTimer* tmr_lcd = nullptr;                     // 60 ms acquisition clock
+    QTimer* tmr_lcd = nullptr;                     // acquisition clock, armed for its next step
     QTimer* tmrSBTWatchdog = nullptr;              // 30000 ms turbidity watchdog
 
     QMenu* LotsOperations = nullptr;
@@ -231,6 +232,8 @@ private:
     void restoreLiveLayoutAfterOpenError();
     void applyOpenedLayout(bool photometer);
     void readingUnavailable();
+    // Starts tmr_lcd for the moment the next step of the model's clock is due.
+    void armTimer();
     void revertModelChoice(const QString& previous);
     void resetToOneSheet();
     void paintReading();
@@ -239,6 +242,9 @@ private:
     // Closes the other windows of the MDI area (the lot windows, each with its
     // save question); false when one stays open.
     bool closeOtherWindows();
+    // Grows the window to 98 % of the main window's inner width and its full
+    // inner height, and follows the main window's size from then on.
+    void growToMainWindow();
     int mainInnerWidthTwips() const;
     int mainInnerHeightTwips() const;
 
@@ -249,6 +255,7 @@ private:
     bool m_inTick = false;
     bool m_exiting = false;
     bool m_fitting = false;
+    QPointer<QWidget> m_mainViewport;
 };
 
 // Registers the bench window under the name "Fbench" with the window

@@ -53,7 +53,7 @@ bool Fbench::enable_timer(bool on)
     const bool previous = tmr_lcd->isActive();
     if (on) {
         ArmClock(platform::GetTickCount(), Globals::CurrentModel);
-        tmr_lcd->start();
+        armTimer();
     } else {
         tmr_lcd->stop();
     }
@@ -105,6 +105,21 @@ void Fbench::tmr_lcd_Timer()
     } catch (const basic::RuntimeError&) {
         // A failing step ends silently; the counters keep their values.
     }
+    // A step that disconnected stopped the clock; otherwise it sleeps until
+    // the next step is due.
+    if (tmr_lcd->isActive())
+        armTimer();
+}
+
+void Fbench::armTimer()
+{
+    // The turbidity and RQ556XX clocks step with the bench clock's lengths.
+    static_assert(TZ944477::AutologStepMs == TurbidityStepMs && RQ556XX::StepMs == StepMs);
+    const QString model = Globals::CurrentModel.trimmed();
+    // The photometers read on demand only: nothing is ever due, their clock
+    // wakes once a step.
+    const qint64 now = platform::GetTickCount();
+    ArmTimer(*tmr_lcd, IsPhotometer(model) ? qint64(StepMs) : NextStepDelay(now, model));
 }
 
 void Fbench::Bench_TimerUpdate()

@@ -1,5 +1,6 @@
 #include "portable/StatusWindows.h"
 
+#include "app/CenterForm.h"
 #include "app/Globals.h"
 #include "app/MainWindow.h"
 #include "app/ShellGlobals.h"
@@ -256,10 +257,15 @@ FrmGlp* FrmGlp::load()
     auto* glp = new FrmGlp();
     Fprinter* main = Fprinter::instance();
     QWidget* shown = glp;
+    QMdiSubWindow* sub = nullptr;
     if (main && main->mdiArea()) {
-        QMdiSubWindow* sub = main->mdiArea()->addSubWindow(
+        // The frame takes the window's designed size, so that the report
+        // shows from the start.
+        const QSize designed = glp->size();
+        sub = main->mdiArea()->addSubWindow(
             glp, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->resize(designed);
         shown = sub;
     } else {
         glp->setAttribute(Qt::WA_DeleteOnClose);
@@ -273,6 +279,8 @@ FrmGlp* FrmGlp::load()
         // Beside the status window, level with its top.
         QWidget* frame = frameOf(status);
         shown->move(frame->geometry().right() + 1, frame->geometry().top());
+    } else if (sub) {
+        ArkiFunz::CascadeSubWindow(sub);
     }
     shown->show();
     return glp;

@@ -2,6 +2,7 @@
 #include "workbook/LotWindow.h"
 
 #include "app/ArkiFunzFiles.h"
+#include "app/CenterForm.h"
 #include "app/Globals.h"
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
@@ -220,6 +221,7 @@ void LotWindow::Show()
             const QSize size = this->size();
             QMdiSubWindow* sub = area->addSubWindow(this);
             sub->resize(size);
+            ArkiFunz::CascadeSubWindow(sub);
         }
     }
     attachToSubWindow();

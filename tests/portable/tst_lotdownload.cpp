@@ -21,6 +21,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ScriptedPrompts.h"
+#include "platform/ui/Twips.h"
 #include "portable/LotDownload.h"
 #include "portable/LotDownload2.h"
 #include "portable/PrinterCommands.h"
@@ -36,6 +37,7 @@
 #include "PortableFixture.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QComboBox>
 #include <QLabel>
@@ -663,6 +665,69 @@ private Q_SLOTS:
         if (width)
             QVERIFY2(std::abs(windows.first()->WidthTwips() - width) <= 15,
                      qPrintable(QString::number(windows.first()->WidthTwips())));
+        Globals::MeasDbFile.clear();
+    }
+
+    // The windows of Portable operation open at a size that shows what they
+    // hold and in a cascade: the status window at the top left, the GLP
+    // window beside it, each lot window one title bar below and right of the
+    // window opened before it, none on top of another.
+    void windowPlaces()
+    {
+        ScriptedPrompts script;
+        Globals::MeasDbFile = fx.folder() + QStringLiteral("/places.mdb");
+        Fprinter* f = connectedWith(QStringLiteral("RQ 53377"), [](sim::PortableMeter& m) {
+            m.lot0Samples = 0;
+            m.lots = {lotOf(1, 4, QStringLiteral("1")), lotOf(2, 5, QStringLiteral("1")), lotOf(3, 6, QStringLiteral("1"))};
+        });
+        QVERIFY2(f, qPrintable(script.report()));
+        f->showNormal();
+        f->resize(1280, 960);
+        QTRY_VERIFY(f->mdiArea()->viewport()->width() > 1000);
+        for (int row = 1; row <= 3; ++row) {
+            chooseRow(row);
+            f->b_getlot->click();
+        }
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QList<Flot53377*> lots = OpenWindows<Flot53377>();
+        QCOMPARE(lots.size(), 3);
+        // In the order they opened: lots 1 to 3.
+        std::sort(lots.begin(), lots.end(), [](Flot53377* a, Flot53377* b) {
+            return a->windowTitle() < b->windowTitle();
+        });
+        struct Window {
+            QWidget* content;
+            double width, height;   // the least outer size, twips
+        };
+        QList<Window> windows{{Fstatus::instance(), 6495, 2670}, {FrmGlp::instance(), 3225, 5250}};
+        for (Flot53377* lot : lots)
+            windows << Window{lot, 7890, 4005};
+        QList<QPoint> places;
+        for (const Window& w : windows) {
+            QVERIFY(w.content);
+            auto* frame = qobject_cast<QMdiSubWindow*>(w.content->parentWidget());
+            QVERIFY(frame);
+            const QString name = w.content->objectName();
+            QVERIFY2(frame->width() >= platform::ui::twipsToPixelsX(w.width, frame) - 1,
+                     qPrintable(name + QStringLiteral(" %1").arg(frame->width())));
+            QVERIFY2(frame->height() >= platform::ui::twipsToPixelsY(w.height, frame) - 1,
+                     qPrintable(name + QStringLiteral(" %1").arg(frame->height())));
+            // What the window holds is in view (the RQ 53377 status sheet
+            // reaches past its window by design).
+            for (QWidget* child : w.content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!child->isHidden() && w.content != Fstatus::instance())
+                    QVERIFY2(w.content->rect().contains(child->geometry()), qPrintable(name + '.' + child->objectName()));
+            QVERIFY2(!places.contains(frame->pos()), qPrintable(name));
+            places << frame->pos();
+        }
+        QString placed;
+        for (const QPoint& p : places)
+            placed += QStringLiteral(" %1,%2").arg(p.x()).arg(p.y());
+        QCOMPARE(places[0], QPoint(0, 0));
+        const QPoint step = places[3] - places[2];
+        QVERIFY2(step.x() > 0 && step.x() == step.y(), qPrintable(placed));
+        QCOMPARE(places[4] - places[3], step);
+        QCOMPARE(places[2], places[1] + step);
         Globals::MeasDbFile.clear();
     }
 

@@ -1,54 +1,56 @@
-// benchcpu: the CPU time of a connected bench session with live readings.
+// benchcpu: the CPU time and the wake-ups of a connected bench session with
+// live readings.
 //
-// A table-driven bench meter (its row from instr.mdb) is served on a
-// pseudo-terminal by the simulator on a thread of its own; the bench link
-// connects to it over the real serial control and the real clock, then an
-// acquisition clock takes a live reading every period, paints it and appends
-// it as a row (autolog). The tool prints the wall time of the session and the
-// CPU time the program's thread used in it; the simulator's thread is left
-// out (it stands for the meter).
+// A bench meter is served on a pseudo-terminal by the simulator on a thread
+// of its own; the bench link connects to it over the real serial control and
+// the real clock. Then the bench window's acquisition clock runs on a
+// headless window: the program's step logic (a step every 10 s, a reading
+// when the live period runs out, a row when the autolog period runs out, both
+// --period), its timer armed for the moment the next step is due as the bench
+// window arms its own (with --tick MS instead on a fixed tick, as the window
+// did before: --tick 60). The tool prints the wall time of the session, the
+// CPU time the program's thread used in it and the times that thread woke
+// from waiting for events (timers, port events); the simulator's thread is
+// left out (it stands for the meter).
 //
-//   benchcpu [--db build/bin/instr.mdb] [--model "PH 647"] [--period 10000] [--seconds 60]
+//   benchcpu [--db build/bin/instr.mdb] [--model "PH 647"] [--period 10000] [--seconds 60] [--tick 0]
 //   benchcpu --family ktxyz --model "RQ 779"
 //   benchcpu --family rq988 --model "RQ 988"
 //   benchcpu --family thermometer --model "RQ 56869R"
 //   benchcpu --family rq197x --model "RQ 1979"
 //
-// With --family ktxyz the meter is a KTXYZ meter: the connect handshake, then
-// the family's live-reading request and decoder at every period (no rows:
-// the family's row writers come later). Boxes of procedures not built yet
-// are answered at once and counted. With --family rq988 the meter is an
-// RQ 988: its connect handshake, then its reading request and decoder (no
-// rows: its row writer comes later). With --family rq197x the meter is an
+// The table-driven meters (the default) take a reading and write a row at
+// their periods. With --family ktxyz the meter is a KTXYZ meter: the connect
+// handshake, then the family's live-reading request and decoder (no rows).
+// Boxes of procedures not built yet are answered at once and counted. With
+// --family rq988 the meter is an RQ 988: its connect handshake, then its
+// reading request and decoder (no rows). With --family rq197x the meter is an
 // RQ 1977 / RQ 1979: its connect (identification, factory data, setups,
-// calibration data), then at every period a reading of each channel,
-// painted on the family's LCD panel (no rows yet). With --family thermometer
-// the meter is a thermometer that sends its display unasked every second at
-// 1200 baud: the listening connect, the port's receive events, the 60 ms tick
-// that cuts frames, and at every period the parse, the LCD panel and a row.
+// calibration data), then a reading of each channel painted on the family's
+// LCD panel (no rows). With --family thermometer the meter is a thermometer
+// that sends its display unasked every second at 1200 baud: the listening
+// connect, the port's receive events, the newest frame cut at each step, then
+// the parse, the LCD panel and a row.
 //
-// On the development machine: PH 647 with a reading every 10 s for 60 s took
-// 5.7 ms of CPU in 60.2 s (0.0095 %); RQ 50984 with a reading every second
-// (set and query commands, closing command) 10.1 ms in 10.3 s (0.097 %).
-// KTXYZ: RQ 779 with a reading every 10 s for 60 s took 28.7 ms of CPU in
-// 60.7 s (0.047 %); KT 704 with a reading every second for 10 s 24.3 ms in
-// 10.5 s (0.23 %, two boxes of its decoder still to come in every reading).
-// RQ 988: a reading every 10 s for 60 s took 26.5 ms of CPU in 60.3 s
-// (0.044 %, sanitizer build).
-// Thermometer: RQ 56869R (two probes, a burst every second), parsed, painted
-// and logged every 2 s for 10 s, 128.8 ms of CPU in 10.0 s (1.3 %, sanitizer
-// build on a loaded machine; the 60 ms tick that cuts frames runs throughout).
-// RQ197X (ASan build, a loaded machine): RQ 1979 with both channels read every
-// 10 s for 60 s took 130.6 ms of CPU in 60.4 s (0.22 %); RQ 779 in the same
-// conditions 41.1 ms in 60.2 s (0.068 %).
+// On the development machine (sanitizer build, a loaded machine), 60 s with a
+// reading every 10 s: PH 647 (a row at each reading) 41.5 ms of CPU in
+// 59.7 s (0.070 %), 8 wake-ups (0.13 a second); RQ 779 31.5 ms in 59.8 s
+// (0.053 %), 8 wake-ups (0.13 a second). The same on the fixed 60 ms tick
+// (--tick 60): PH 647 383 ms (0.63 %), 15.6 wake-ups a second; RQ 779 425 ms
+// (0.71 %), 16.2 a second. RQ 56869R: 408 ms (0.68 %) and 30.9 wake-ups a
+// second, nearly all of them the port's receive events of the meter's bursts
+// (its clock woke 6 times).
 #include "ToolKit.h"
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
+#include "bench/BenchClock.h"
+#include "bench/BenchGlobals.h"
 #include "bench/ModelGroups.h"
 #include "bench/link/BenchCommands.h"
 #include "bench/link/BenchLink.h"
 #include "families/rq56xyz/RQ56XYZ.h"
 #include "platform/book/Workbook.h"
+#include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "sim/BenchTableMeter.h"
 #include "sim/HeadlessWorkbookSide.h"
@@ -60,6 +62,7 @@
 #include "sim/ThermometerMeter.h"
 #include "workbook/WorkbookGlobals.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -68,6 +71,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -136,6 +140,10 @@ int main(int argc, char** argv)
         {QStringLiteral("period"), QStringLiteral("Milliseconds between live readings."), QStringLiteral("ms"),
          QStringLiteral("10000")},
         {QStringLiteral("seconds"), QStringLiteral("Length of the session."), QStringLiteral("s"), QStringLiteral("60")},
+        {QStringLiteral("tick"),
+         QStringLiteral("Drive the clock by a fixed tick of this many ms instead of arming it for each step "
+                        "(60 compares with a window that ticks every 60 ms)."),
+         QStringLiteral("ms"), QStringLiteral("0")},
         {QStringLiteral("family"), QStringLiteral("Meter family: table (default), ktxyz, rq988, rq197x or thermometer."),
          QStringLiteral("name"), QStringLiteral("table")},
     });
@@ -208,49 +216,89 @@ int main(int argc, char** argv)
 
     const int period = p.value(QStringLiteral("period")).toInt();
     const int seconds = p.value(QStringLiteral("seconds")).toInt();
-    Globals::AutologOn = true;
-    int readings = 0, failures = 0;
-    QEventLoop loop;
-    QTimer clock;
-    // The thermometers' 60 ms tick cuts the newest frame out of what the
-    // receive events gathered.
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (!Globals::RQ56XYZConnected)
-            return;
-        if (bench::IsThermometer2(model))
-            RQ56XYZ::TakeFrame2();
-        else
-            RQ56XYZ::TakeFrame();
-    });
-    QObject::connect(&clock, &QTimer::timeout, [&] {
+    const int fixedTick = p.value(QStringLiteral("tick")).toInt();
+    const bool writesRows = thermometer || (!ktxyz && !rq988 && !rq197x);
+    int readings = 0, failures = 0, unheard = 0;
+    // The bench window's acquisition clock on the headless window: the
+    // program's step logic, with the live and autolog periods the settings
+    // would give, on a timer armed as the bench window arms its own.
+    struct Steps final : bench::ClockActions {
+        std::function<bool()> open;
+        std::function<int16_t()> sample;
+        std::function<void()> paint, refresh, row;
+        int* failures = nullptr;
+        bool portOpen() override { return open(); }
+        void readingUnavailable() override { ++*failures; }
+        int16_t getSample() override { return sample(); }
+        void paintReading() override { paint(); }
+        void refreshForRow() override { refresh(); }
+        void sheetRefresh() override { row(); }
+    } steps;
+    steps.failures = &failures;
+    steps.open = [&] { return view.port.PortOpen(); };
+    steps.sample = [&]() -> int16_t {
+        // The thermometers are never asked: the painter parses the frame the
+        // ticks cut.
+        const int16_t r = thermometer ? 0 : link.get_sample();
+        if (r != 0)
+            ++failures;
+        return r;
+    };
+    steps.paint = [&] {
         if (thermometer) {
+            // A step that finds no new frame keeps the display (the first
+            // step comes before the meter's first burst); a meter silent for
+            // ten steps disconnects, which the next step counts.
             if (RQ56XYZ::ParseReading(link)) {
                 ++readings;
                 RQ56XYZ::LcdRefresh(link);
-                link.sheet_refresh();
             } else {
-                ++failures;
+                ++unheard;
             }
             return;
         }
-        if (link.get_sample() == 0) {
-            ++readings;
-            link.lcd_refresh();
-            if (!ktxyz && !rq988 && !rq197x)
-                link.sheet_refresh();
-        } else {
-            ++failures;
+        ++readings;
+        link.lcd_refresh();
+    };
+    steps.refresh = [&] { link.lcd_refresh(); };
+    steps.row = [&] {
+        if (writesRows)
+            link.sheet_refresh();
+    };
+    Globals::LcdPeriod = period;
+    Globals::AutologPeriod = period;
+    Globals::AutologCountdown = 0;
+    Globals::AutologOn = true;
+    QEventLoop loop;
+    QTimer clock;
+    int ticks = 0;
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        ++ticks;
+        // The thermometers' tick first cuts the newest frame out of what the
+        // receive events gathered.
+        if (thermometer && Globals::RQ56XYZConnected) {
+            if (bench::IsThermometer2(model))
+                RQ56XYZ::TakeFrame2();
+            else
+                RQ56XYZ::TakeFrame();
         }
+        bench::Bench_TimerUpdate(platform::GetTickCount(), bench::StepLength(model), steps);
+        if (fixedTick <= 0)
+            bench::ArmTimer(clock, bench::NextStepDelay(platform::GetTickCount(), model));
     });
+    // Every time the program's thread wakes from waiting for events.
+    int wakeUps = 0;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&wakeUps] { ++wakeUps; });
     const tools::Measure session = tools::measure([&] {
-        clock.start(period);
-        if (thermometer)
-            tick.start(60);
+        bench::ArmClock(platform::GetTickCount(), model);
+        if (fixedTick > 0)
+            clock.start(fixedTick);
+        else
+            bench::ArmTimer(clock, bench::NextStepDelay(platform::GetTickCount(), model));
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        wakeUps = 0;
         loop.exec();
         clock.stop();
-        tick.stop();
     });
     const double wall = session.wall;
     const double cpu = session.cpu;
@@ -264,8 +312,12 @@ int main(int argc, char** argv)
     std::printf("model %s, a reading every %d ms, %d readings (%d failed), %d rows\n", qPrintable(model), period,
                 readings, failures, int(thermometer ? Globals::SheetTable[1].CurRow : Globals::SheetRow));
     std::printf("last LCD: %s\n", qPrintable(lastLcd));
+    if (unheard)
+        std::printf("%d steps found no new frame\n", unheard);
     if (!prompts.texts.isEmpty())
         std::printf("%d message boxes answered\n", int(prompts.texts.size()));
     std::printf("wall %.1f ms, CPU %.3f ms, %.4f%% of the wall time\n", wall, cpu, wall > 0 ? 100.0 * cpu / wall : 0.0);
+    std::printf("%d wake-ups, %.2f a second (%d clock ticks)\n", wakeUps, wall > 0 ? 1000.0 * wakeUps / wall : 0.0,
+                ticks);
     return failures == 0 && readings > 0 ? 0 : 1;
 }

@@ -75,7 +75,7 @@ private Q_SLOTS:
         g.BufferCount = 0;
         for (int n = 0; n < 3 && g.PhOffset != QLatin1String("-12.5"); ++n) {
             Globals::ReadingValid = false;
-            bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+            w.enable_timer(true);
             WaitUntil([] { return Globals::ReadingValid; }, 5000);
         }
         QCOMPARE(g.PhOffset, QStringLiteral("-12.5"));

@@ -97,7 +97,7 @@ private Q_SLOTS:
         w.b_autolog->click();
         QVERIFY(Globals::AutologOn);
         for (int n = 1; n <= 5; ++n) {
-            bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+            w.enable_timer(true);
             const bool logged = WaitUntil([&] { return sheetRows(book) >= n && Globals::GraphPointCount == sheetRows(book); }, 15000);
             QVERIFY2(logged, qPrintable(QStringLiteral("rows %1, points %2; %3")
                                             .arg(sheetRows(book))

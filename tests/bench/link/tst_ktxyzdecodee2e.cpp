@@ -51,7 +51,7 @@ bool readUntil(bench::Fbench& w, const Shown& s, int ms)
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
-        bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+        w.enable_timer(true);
         if (WaitUntil([&] { return w.LCD[0]->text() == s.lcd0 && w.um[0]->text() == s.um0 && w.F1Book1->Sheet() == s.sheet; },
                       400))
             return true;

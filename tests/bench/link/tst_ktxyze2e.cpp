@@ -63,13 +63,13 @@ private Q_SLOTS:
         const QStringList shown{"7.01", "7.012", "7.012"};
         for (const QString& expected : shown) {
             w.LCD[0]->setText(QString());
-            bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+            w.enable_timer(true);
             QVERIFY2(WaitUntil([&] { return w.LCD[0]->text() == expected; }, 5000), qPrintable(w.LCD[0]->text()));
             QCOMPARE(w.LCD[1]->text(), QStringLiteral("25.0"));
         }
 
         prompts.script.answer(Mb::OK, D(210));
-        bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+        w.enable_timer(true);
         QVERIFY(WaitUntil([&] { return !w.MSComm1->PortOpen(); }, 5000));
         QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
         QCOMPARE(prompts.script.asked().last().message.text, D(210) + QChar(13) + D(211));
@@ -97,7 +97,7 @@ private Q_SLOTS:
         auto reading = [&] {
             Globals::LastSample.Reply.clear();
             Globals::ReadingValid = false;
-            bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+            w.enable_timer(true);
             return WaitUntil([] { return Globals::ReadingValid; }, 5000);
         };
         QVERIFY(reading());
@@ -106,7 +106,7 @@ private Q_SLOTS:
 
         prompts.script.answer(Mb::OK, D(423));
         Globals::ReadingValid = false;
-        bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+        w.enable_timer(true);
         QVERIFY(WaitUntil([&] { return prompts.script.remaining() == 0; }, 5000));
         QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
         QVERIFY(w.MSComm1->PortOpen());

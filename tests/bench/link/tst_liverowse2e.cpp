@@ -209,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(Globals::AutologOn);
         // Each clock step made due at once takes a reading and writes a row.
         for (int n = 1; n <= 4; ++n) {
-            bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+            w.enable_timer(true);
             const bool logged = WaitUntil([&] { return total() >= n; }, 10000);
             QVERIFY2(logged, qPrintable(QStringLiteral("rows %1, autolog %2, shown %3; %4")
                                             .arg(total())

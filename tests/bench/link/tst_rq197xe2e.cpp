@@ -87,7 +87,7 @@ private Q_SLOTS:
         const QStringList ch1{"7.01", "7.02", "7.03"};
         const QStringList ch2{"8.4", "8.5", "8.6"};
         for (int i = 0; i < 3; ++i) {
-            bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+            w.enable_timer(true);
             QVERIFY2(WaitUntil([&] { return lcd1(1) == ch1.at(i) && lcd1(2) == ch2.at(i); }, 8000),
                      qPrintable(lcd1(1) + QLatin1Char('|') + lcd1(2)));
         }
@@ -95,7 +95,7 @@ private Q_SLOTS:
 
         // Reading 4: channel 1 flags new calibration data, channel 2 is in Ion.
         const int before = int(logged(log).size());
-        bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+        w.enable_timer(true);
         QVERIFY(WaitUntil([&] { return logged(log).size() >= before + 4; }, 8000));
         QCOMPARE(logged(log).mid(before, 4), QStringList({":MES1R", ":PGL1R", ":MES1R", ":MES2R"}));
         QVERIFY(WaitUntil([&] { return w.F1Book1->Sheet() == 8; }, 5000));
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QVERIFY(RQ197X::Panel().LCD2[2]->isHidden());   // one channel
 
         prompts.script.answer(Mb::OK, D(210));
-        bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+        w.enable_timer(true);
         QVERIFY(WaitUntil([&] { return !w.MSComm1->PortOpen(); }, 8000));
         QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
         QCOMPARE(prompts.script.asked().last().message.text, D(210) + QChar(13) + D(211));

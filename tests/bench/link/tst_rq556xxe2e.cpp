@@ -257,7 +257,7 @@ private Q_SLOTS:
         Globals::AutologPeriod = 1;
         w.b_autolog->click();
         for (int n = 1; n <= 2; ++n) {
-            bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+            w.enable_timer(true);
             QVERIFY(WaitUntil([&] { return Globals::SheetRow >= n; }, 20000));
         }
         w.b_autolog->click();

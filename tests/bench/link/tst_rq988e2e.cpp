@@ -79,7 +79,7 @@ private Q_SLOTS:
                                   {"1413.0", "µS", 4}, {"640.0", "ppm", 5}, {"12.5", "%", 6}};
         for (const Expected& e : modes) {
             w.LCD[0]->setText(QString());
-            bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+            w.enable_timer(true);
             QVERIFY2(WaitUntil([&] { return w.LCD[0]->text() == QString::fromUtf8(e.value); }, 8000),
                      qPrintable(w.LCD[0]->text()));
             QCOMPARE(w.um[0]->text(), QString::fromUtf8(e.unit));
@@ -89,7 +89,7 @@ private Q_SLOTS:
 
         // Reading 7 flags new calibration data: the report is built again.
         RQ988GLPFrm::instance()->GLPText->setText(QString());
-        bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+        w.enable_timer(true);
         QVERIFY(WaitUntil([&] { return !report().isEmpty(); }, 8000));
         QVERIFY(w.MSComm1->PortOpen());
 
@@ -110,7 +110,7 @@ private Q_SLOTS:
 
         // Reading 9 answers "Err7": one message, the window disconnected.
         prompts.script.answer(Mb::OK, D(210));
-        bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+        w.enable_timer(true);
         QVERIFY(WaitUntil([&] { return !w.MSComm1->PortOpen(); }, 8000));
         QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
         QCOMPARE(prompts.script.asked().last().message.text, D(210) + QChar(13) + D(211));

@@ -90,7 +90,7 @@ private Q_SLOTS:
         QVERIFY(w.ThermoSSPanel->isVisible());
 
         // The next clock step shows the display the meter sends.
-        bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+        w.enable_timer(true);
         QVERIFY2(WaitUntil([&] { return w.ThermoLcd[0]->text() == QString(main).replace(u'.', dec); }, 15000),
                  qPrintable(w.ThermoLcd[0]->text()));
         QCOMPARE(w.ThermoUM[0]->text(), Globals::DictTexts[181]);
@@ -105,7 +105,7 @@ private Q_SLOTS:
         w.b_autolog->click();
         QVERIFY(Globals::AutologOn);
         for (int n = 1; n <= 2; ++n) {
-            bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+            w.enable_timer(true);
             QVERIFY2(WaitUntil([&] { return Globals::SheetTable[1].CurRow >= n; }, 15000),
                      qPrintable(prompts.script.report()));
         }
