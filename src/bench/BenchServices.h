@@ -16,13 +16,8 @@
 //   RQ988Code.SaveSheetLastRows                       void()
 //   RQ988Code.VerifySheetChecksum, .MoveSheetHeaderToBuffer,
 //   RQ197X.CutSheetTitle                              void(Book&, Book&, int16_t sheet)
-//   RQ197X.CollectIonUnits                            void(Book&)  fills Globals::PlotIonUnits
 // Plot
-//   KTXYZCode.GetPlotCaption, RQ988Code.PlotSelection QString()
-//   Modulo3.SetSeriesUnits, RQ56XYZ.PlotHook          void()
-//   RQ56XYZ.PlotFill, .PlotFillSelection, RQ197X.PlotDataBench,
-//   .PlotDataSelection                                void(Book&)
-//   IonUnitsFrm.ChannelNo                             void(int channel)
+//   RQ988Code.SetGraphUnits                           void()
 // Buttons and menus of other subsystems
 //   Globals.SaveLoggerDBAs, RQ50277.EmptyDB           void()
 //   RQ50277.SetLotSheet                               void(QWidget* lot, const QString& caption)
@@ -48,7 +43,7 @@
 // (app::RegisterWindow): Fbsettings, RQ988Operations,
 // ChangeRngXYZForm, ChangeRng79XForm, ChangeRngKT70XForm, ChangeRngKT72XForm,
 // ChangeRngKT73XForm, ChangeRangeForm, YxxSpecialFunction, DBMenuFrm,
-// SelectFrm, LotSettingForm, Flot50277, Frmgraph, IonUnitsFrm, ItemsSelectFrm;
+// SelectFrm, LotSettingForm, Flot50277, Frmgraph;
 // the GLP information window is called directly (glp/RQ988GLPFrm.h).
 // The settings dialog Fbsettings is filled through its child controls named
 // sdelay, smplmax, cmb_delay, cmb_port, cmb_baud, RQ197Xcmb_port,

@@ -8,6 +8,7 @@
 #include "graph/GraphData.h"
 #include "graph/GraphDrawing.h"
 #include "graph/PainterCanvas.h"
+#include "graph/PlotQuantities.h"
 #include "graph/ViewSettings.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
@@ -750,8 +751,8 @@ void Frmgraph::PlotLotWindow(QWidget* lotWindow)
     GraphSourceSaved = !lot->b_save->isEnabled();
     basic::PassOver([&] { GraphSheetName = sheet.SheetName(1); });
     PlotUnitCount = std::clamp<int16_t>(PrinterCommands.nch, 0, 4);
-    for (int n = 1; n <= 4; ++n)
-        PlotUnits[n] = n <= PlotUnitCount ? PrinterCommands.descr[size_t(n)] : QStringLiteral("NULL");
+    // A lot window showing a stored lot reads "REVIEW" in its Tag.
+    ArkiFunz::ApplyTemperatureUnit(lot->Tag == QLatin1String("REVIEW"));
     Modulo3::SetSeriesVisibility();
     int r1 = 1, c1 = 1, r2 = 1, c2 = 1;
     sheet.GetSelection(0, r1, c1, r2, c2);
