@@ -5,7 +5,9 @@
 #include "bench/Fbench.h"
 #include "bench/link/FbenchLink.h"
 #include "dialogs/Dialogs.h"
+#include "graph/Metafile.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/book/Workbook.h"
 #include "portable/PortableLink.h"
 #include "platform/comm/PortMap.h"
 #include "platform/ui/Prompts.h"
@@ -95,6 +97,8 @@ void RegisterSubsystems()
     benchlink::InstallBenchLink();
     portable::InstallPortableLink();
     dialogs::RegisterDialogs();
+    // Pictures of workbooks read from files are the graph's metafiles.
+    platform::book::Workbook::SetPictureRenderer(&graph::RenderMetafile);
 }
 
 void WithdrawSubsystems()
@@ -102,6 +106,7 @@ void WithdrawSubsystems()
     windows().clear();
     Services() = ShellServices{};
     platform::comm::setPortLookup({});
+    platform::book::Workbook::SetPictureRenderer({});
     endHandler() = nullptr;
 }
 

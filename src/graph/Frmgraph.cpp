@@ -8,6 +8,7 @@
 #include "graph/GraphData.h"
 #include "graph/GraphDrawing.h"
 #include "graph/PainterCanvas.h"
+#include "graph/PictureExport.h"
 #include "graph/PlotQuantities.h"
 #include "graph/ViewSettings.h"
 #include "platform/basic/Format.h"
@@ -22,6 +23,7 @@
 #include "workbook/WorkbookGlobals.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -195,15 +197,15 @@ void Frmgraph::buildControls()
     Command3 = button("Command3", "STAMPA", 1560, 1380);
     Command4 = button("Command4", "SALVA", 3000, 1380);
     Command2 = button("Command2", "CHIUDI", 4440, 1404);
-    // Printing and the picture export come with their own work; until then
-    // their buttons are not offered.
+    // The print sheet comes with its own work; until then its button is not
+    // offered.
     Command3->hide();
-    Command4->hide();
     ui::setGeometryTwips(Command2, 1560, 504, 1404, 348);
 
     connect(Command1, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command2_Click(); }); });
     connect(Command5, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command5_Click(); }); });
+    connect(Command4, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command4_Click(); }); });
     connect(HScroll1, &QScrollBar::valueChanged, this, [this] { app::Guarded([this] { HScroll1_Change(); }); });
 }
 
@@ -327,6 +329,32 @@ void Frmgraph::Form_Paint()
         Modulo3::DrawGraph(canvas, left, 30, w - 20, h - 60, 1);
     }
     Picture1->update();
+}
+
+void Frmgraph::Command4_Click()
+{
+    platform::ui::FileDialogRequest request;
+    request.save = true;
+    request.filters = {QStringLiteral("Windows Bitmap (*.bmp)"), QStringLiteral("Windows Metafile (*.wmf)")};
+    request.filterIndex = 0;
+    request.defaultSuffix = QStringLiteral("bmp");
+    request.fileName = QStringLiteral("*.bmp");
+    request.confirmOverwrite = true;
+    request.parent = this;
+    const std::optional<platform::ui::FileDialogAnswer> answer = platform::ui::prompts().fileDialog(request);
+    if (!answer || answer->fileName.isEmpty())
+        return;
+    const QString& path = answer->fileName;
+    // The name's extension decides; a name without one, the filter chosen.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool metafile = suffix == QLatin1String("wmf") || (suffix != QLatin1String("bmp") && answer->filterIndex == 1);
+    const int w = Picture1->scaleWidth();
+    const int h = Picture1->scaleHeight();
+    platform::ui::HourglassGuard hourglass;
+    if (metafile)
+        SaveGraphMetafile(path, w, h);
+    else
+        SaveGraphBitmap(path, w, h);
 }
 
 void Frmgraph::resizeEvent(QResizeEvent* event)
