@@ -10,6 +10,7 @@
 #include "graph/PainterCanvas.h"
 #include "graph/PictureExport.h"
 #include "graph/PlotQuantities.h"
+#include "graph/PrintSheet.h"
 #include "graph/ViewSettings.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
@@ -197,14 +198,12 @@ void Frmgraph::buildControls()
     Command3 = button("Command3", "STAMPA", 1560, 1380);
     Command4 = button("Command4", "SALVA", 3000, 1380);
     Command2 = button("Command2", "CHIUDI", 4440, 1404);
-    // The print sheet comes with its own work; until then its button is not
-    // offered.
-    Command3->hide();
     ui::setGeometryTwips(Command2, 1560, 504, 1404, 348);
 
     connect(Command1, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command2_Click(); }); });
     connect(Command5, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command5_Click(); }); });
+    connect(Command3, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command3_Click(); }); });
     connect(Command4, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command4_Click(); }); });
     connect(HScroll1, &QScrollBar::valueChanged, this, [this] { app::Guarded([this] { HScroll1_Change(); }); });
 }
@@ -329,6 +328,11 @@ void Frmgraph::Form_Paint()
         Modulo3::DrawGraph(canvas, left, 30, w - 20, h - 60, 1);
     }
     Picture1->update();
+}
+
+void Frmgraph::Command3_Click()
+{
+    PrintGraph(this, Picture1->scaleWidth(), Picture1->scaleHeight());
 }
 
 void Frmgraph::Command4_Click()
