@@ -6,7 +6,9 @@
 #include "bench/link/FbenchLink.h"
 #include "database/Install.h"
 #include "dialogs/Dialogs.h"
+#include "graph/Metafile.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/book/Workbook.h"
 #include "portable/PortableLink.h"
 #include "platform/comm/PortMap.h"
 #include "platform/ui/Prompts.h"
@@ -97,6 +99,8 @@ void RegisterSubsystems()
     portable::InstallPortableLink();
     dialogs::RegisterDialogs();
     database::InstallLoggerDatabases();
+    // Pictures of workbooks read from files are the graph's metafiles.
+    platform::book::Workbook::SetPictureRenderer(&graph::RenderMetafile);
 }
 
 void WithdrawSubsystems()
@@ -104,6 +108,7 @@ void WithdrawSubsystems()
     windows().clear();
     Services() = ShellServices{};
     platform::comm::setPortLookup({});
+    platform::book::Workbook::SetPictureRenderer({});
     endHandler() = nullptr;
 }
 

@@ -16,13 +16,8 @@
 //   RQ988Code.SaveSheetLastRows                       void()
 //   RQ988Code.VerifySheetChecksum, .MoveSheetHeaderToBuffer,
 //   RQ197X.CutSheetTitle                              void(Book&, Book&, int16_t sheet)
-//   RQ197X.CollectIonUnits                            void(Book&)  fills Globals::PlotIonUnits
 // Plot
-//   KTXYZCode.GetPlotCaption, RQ988Code.PlotSelection QString()
-//   Modulo3.SetSeriesUnits, RQ56XYZ.PlotHook          void()
-//   RQ56XYZ.PlotFill, .PlotFillSelection, RQ197X.PlotDataBench,
-//   .PlotDataSelection                                void(Book&)
-//   IonUnitsFrm.ChannelNo                             void(int channel)
+//   RQ988Code.SetGraphUnits                           void()
 // The log buttons (logs/GetLogCommands.h) reach by name what their families
 // do not provide yet:
 //   RQ988Code.GetLog, .LoadRQ988LogDataIntoF1Book   void()
@@ -42,7 +37,7 @@
 // (app::RegisterWindow): Fbsettings, RQ988Operations,
 // ChangeRngXYZForm, ChangeRng79XForm, ChangeRngKT70XForm, ChangeRngKT72XForm,
 // ChangeRngKT73XForm, ChangeRangeForm, YxxSpecialFunction,
-// LotSettingForm, Frmgraph, IonUnitsFrm, ItemsSelectFrm; the logger database
+// LotSettingForm, Frmgraph; the logger database
 // dialogs, views and settings are called directly (database/);
 // the GLP information window is called directly (glp/RQ988GLPFrm.h).
 // The settings dialog Fbsettings is filled through its child controls named

@@ -19,9 +19,14 @@
 #include "bench/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"
 #include "families/ktxyz/KTXYZLayouts.h"
+#include "families/ktxyz/KTXYZPlot.h"
 #include "families/rq197x/RQ197XLayouts.h"
+#include "families/rq197x/RQ197XPlotUnits.h"
+#include "families/rq56xyz/RQ56XYZPlot.h"
+#include "families/rq988/RQ988Plot.h"
 #include "graph/Frmgraph.h"
 #include "graph/GraphData.h"
+#include "graph/PlotQuantities.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/MousePointer.h"
@@ -310,7 +315,7 @@ void Fbench::b_open_Click()
             F1Book1->SetSheet(1);
             KTXYZCode::SaveSheetLastRows();
             if (fm == QLatin1String("RQ 1979"))
-                workbook::CallProcedure<workbook::Book&>(QStringLiteral("RQ197X.CollectIonUnits"), *F1Book1);
+                RQ197X::CollectIonUnits(*F1Book1);
         }
         defaultPointer();
     } catch (const basic::RuntimeError& e) {
@@ -427,7 +432,6 @@ void Fbench::b_plot_Click()
 {
     using namespace Globals;
     using basic::PassOver;
-    using workbook::Book;
     const QString model = CurrentModel.trimmed();
     GraphSourceSaved = !b_save->isEnabled() && !OperationsFormOpen;
     if (IsPhotometer(model)) {
@@ -441,27 +445,24 @@ void Fbench::b_plot_Click()
     PassOver([&] { GraphSheetName = F1Book1->SheetName(1); });
     PassOver([&] {
         if (IsKtxyzFamily(model)) {
-            GraphTitle = workbook::CallFunction<QString>(QStringLiteral("KTXYZCode.GetPlotCaption"), GraphTitle);
+            GraphTitle = KTXYZCode::GetPlotCaption();
         } else if (IsRQ99X(model)) {
             // The first row's remarks, in the column the model's row gives them.
             GraphTitle = F1Book1->TextRC(1, workbook::RQ99XColumnsOf(BenchCommands.nmisure).remarks);
         } else if (IsRQ988(model)) {
-            GraphTitle = workbook::CallFunction<QString>(QStringLiteral("RQ988Code.PlotSelection"), GraphTitle);
+            GraphTitle = RQ988Code::PlotSelection();
         } else if (IsRQ197X(model)) {
             const int sheet = F1Book1->Sheet();
             if (sheet == 4 || sheet == 8) {
-                // The channel's rows carry more than one Ion unit.
-                const auto& units = PlotIonUnits[sheet == 4 ? 1 : 2];
-                MixedIonUnits = !units[2].isEmpty() && units[2] != units[1];
-                if (MixedIonUnits) {
-                    workbook::CallProcedure<int>(QStringLiteral("IonUnitsFrm.ChannelNo"), sheet == 4 ? 1 : 2);
-                    app::ShowModalByName(QStringLiteral("IonUnitsFrm"), this);
-                }
+                // The channel's rows carry more than one Ion unit: one is chosen.
+                const int16_t channel = sheet == 4 ? 1 : 2;
+                MixedIonUnits = RQ197X::ChannelHasMixedUnits(channel);
+                if (MixedIonUnits)
+                    RQ197X::ShowIonUnitChoice(this, channel);
             }
-            GraphTitle = workbook::CallFunction<QString>(QStringLiteral("KTXYZCode.GetPlotCaption"), GraphTitle);
+            GraphTitle = KTXYZCode::GetPlotCaption();
         } else if (IsThermometer(model)) {
-            app::ShowModalByName(QStringLiteral("ItemsSelectFrm"), this);
-            workbook::CallProcedure(QStringLiteral("RQ56XYZ.PlotHook"));
+            RQ56XYZ::ShowItemsSelection(this);
         } else {
             const int col = workbook::StandardRemarksColumn(BenchCommands.nmisure);
             if (std::abs(F1Book1->TypeRC(1, col)) == 2 && !IsPhotometer(model))
@@ -472,11 +473,7 @@ void Fbench::b_plot_Click()
     });
     PassOver([&] {
         PlotUnitCount = BenchCommands.nmisure;
-        // The table row's units name the series; a family with names of its
-        // own sets them in its plot-units procedure.
-        for (int n = 1; n <= 4; ++n)
-            PlotUnits[size_t(n)] = n <= PlotUnitCount ? BenchCommands.um[size_t(n)] : QStringLiteral("NULL");
-        workbook::CallIfProvided(QStringLiteral("Modulo3.SetSeriesUnits"));
+        Modulo3::SetSeriesUnits();
     });
     int r1 = 1, c1 = 1, r2 = 1, c2 = 1;
     PassOver([&] { F1Book1->GetSelection(0, r1, c1, r2, c2); });
@@ -485,20 +482,25 @@ void Fbench::b_plot_Click()
     const bool whole = r2 <= r1 && c2 <= c1;
     PassOver([&] {
         const int sheet = F1Book1->Sheet();
-        // A family loader's graph takes no rows through the generic row adder.
         GraphSource = {};
-        if (IsTurbidity(model))
+        if (IsTurbidity(model)) {
             Modulo3::LoadSeriesFromLot(*F1Book1);
-        else if (IsThermometer(model))
-            workbook::CallProcedure<Book&>(whole ? QStringLiteral("RQ56XYZ.PlotFill") : QStringLiteral("RQ56XYZ.PlotFillSelection"),
-                                           *F1Book1);
-        else if (model == QLatin1String("RQ 1979") && (sheet == 4 || sheet == 8))
-            workbook::CallProcedure<Book&>(whole ? QStringLiteral("RQ197X.PlotDataBench") : QStringLiteral("RQ197X.PlotDataSelection"),
-                                           *F1Book1);
-        else if (whole)
+        } else if (IsThermometer(model)) {
+            if (whole)
+                RQ56XYZ::PlotFill(*F1Book1);
+            else
+                RQ56XYZ::PlotFillSelection(*F1Book1);
+        } else if (model == QLatin1String("RQ 1979") && (sheet == 4 || sheet == 8)) {
+            if (whole)
+                RQ197X::PlotDataBench(*F1Book1);
+            else
+                RQ197X::PlotDataSelection(*F1Book1);
+        }
+        else if (whole) {
             Modulo3::LoadSeriesFromLot(*F1Book1);
-        else
+        } else {
             Modulo3::LoadSeriesFromSelection(*F1Book1);
+        }
     });
     defaultPointer();
     graph::ShowGraphWindow(this);

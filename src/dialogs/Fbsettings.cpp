@@ -16,6 +16,7 @@
 #include "dialogs/DialogText.h"
 #include "dialogs/PortChoices.h"
 #include "families/ktxyz/KTXYZLayouts.h"
+#include "families/rq56xyz/RQ56XYZPlot.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
@@ -618,7 +619,7 @@ void Fbsettings::Command3_Click()
 
 void Fbsettings::GraphicItemsCmd_Click()
 {
-    app::ShowModalByName(QStringLiteral("ItemsSelectFrm"), this);
+    RQ56XYZ::ShowItemsSelection(this);
 }
 
 void Fbsettings::ChangeDBCmd_Click()

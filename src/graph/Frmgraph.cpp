@@ -8,6 +8,9 @@
 #include "graph/GraphData.h"
 #include "graph/GraphDrawing.h"
 #include "graph/PainterCanvas.h"
+#include "graph/PictureExport.h"
+#include "graph/PlotQuantities.h"
+#include "graph/PrintSheet.h"
 #include "graph/ViewSettings.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
@@ -21,6 +24,7 @@
 #include "workbook/WorkbookGlobals.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -194,15 +198,13 @@ void Frmgraph::buildControls()
     Command3 = button("Command3", "STAMPA", 1560, 1380);
     Command4 = button("Command4", "SALVA", 3000, 1380);
     Command2 = button("Command2", "CHIUDI", 4440, 1404);
-    // Printing and the picture export come with their own work; until then
-    // their buttons are not offered.
-    Command3->hide();
-    Command4->hide();
     ui::setGeometryTwips(Command2, 1560, 504, 1404, 348);
 
     connect(Command1, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command2_Click(); }); });
     connect(Command5, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command5_Click(); }); });
+    connect(Command3, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command3_Click(); }); });
+    connect(Command4, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command4_Click(); }); });
     connect(HScroll1, &QScrollBar::valueChanged, this, [this] { app::Guarded([this] { HScroll1_Change(); }); });
 }
 
@@ -326,6 +328,37 @@ void Frmgraph::Form_Paint()
         Modulo3::DrawGraph(canvas, left, 30, w - 20, h - 60, 1);
     }
     Picture1->update();
+}
+
+void Frmgraph::Command3_Click()
+{
+    PrintGraph(this, Picture1->scaleWidth(), Picture1->scaleHeight());
+}
+
+void Frmgraph::Command4_Click()
+{
+    platform::ui::FileDialogRequest request;
+    request.save = true;
+    request.filters = {QStringLiteral("Windows Bitmap (*.bmp)"), QStringLiteral("Windows Metafile (*.wmf)")};
+    request.filterIndex = 0;
+    request.defaultSuffix = QStringLiteral("bmp");
+    request.fileName = QStringLiteral("*.bmp");
+    request.confirmOverwrite = true;
+    request.parent = this;
+    const std::optional<platform::ui::FileDialogAnswer> answer = platform::ui::prompts().fileDialog(request);
+    if (!answer || answer->fileName.isEmpty())
+        return;
+    const QString& path = answer->fileName;
+    // The name's extension decides; a name without one, the filter chosen.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool metafile = suffix == QLatin1String("wmf") || (suffix != QLatin1String("bmp") && answer->filterIndex == 1);
+    const int w = Picture1->scaleWidth();
+    const int h = Picture1->scaleHeight();
+    platform::ui::HourglassGuard hourglass;
+    if (metafile)
+        SaveGraphMetafile(path, w, h);
+    else
+        SaveGraphBitmap(path, w, h);
 }
 
 void Frmgraph::resizeEvent(QResizeEvent* event)
@@ -750,8 +783,8 @@ void Frmgraph::PlotLotWindow(QWidget* lotWindow)
     GraphSourceSaved = !lot->b_save->isEnabled();
     basic::PassOver([&] { GraphSheetName = sheet.SheetName(1); });
     PlotUnitCount = std::clamp<int16_t>(PrinterCommands.nch, 0, 4);
-    for (int n = 1; n <= 4; ++n)
-        PlotUnits[n] = n <= PlotUnitCount ? PrinterCommands.descr[size_t(n)] : QStringLiteral("NULL");
+    // A lot window showing a stored lot reads "REVIEW" in its Tag.
+    ArkiFunz::ApplyTemperatureUnit(lot->Tag == QLatin1String("REVIEW"));
     Modulo3::SetSeriesVisibility();
     int r1 = 1, c1 = 1, r2 = 1, c2 = 1;
     sheet.GetSelection(0, r1, c1, r2, c2);

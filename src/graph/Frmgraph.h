@@ -73,6 +73,8 @@ public:
     void Command1_Click(); // RANGE
     void Command2_Click(); // CHIUDI
     void Command5_Click(); // ZOOM
+    void Command3_Click(); // STAMPA: the print sheet and its preview
+    void Command4_Click(); // SALVA: the graph as a bitmap or a placeable metafile
     void HScroll1_Change();
     void Picture1_MouseMove(Qt::MouseButtons buttons, int x, int y);
     void Picture1_MouseDown(Qt::MouseButton button, int x, int y);

@@ -23,7 +23,7 @@ long long totalSeconds(double days)
 // Reads row `row` of the active sheet into point i: its time and the values
 // of series 1 to PlotUnitCount (at most 4). Returns false for an empty row
 // (column 1 holds no date).
-bool readPoint(const Book& book, int row, int32_t i, bool flagData)
+bool readPoint(const Book& book, int row, int32_t i, bool flagData, const SeriesReader& reader)
 {
     const double date = book.NumberRC(row, 1);
     if (date == 0)
@@ -31,12 +31,12 @@ bool readPoint(const Book& book, int row, int32_t i, bool flagData)
     GraphTimes[i] = PointTime(date, book.NumberRC(row, 2), GraphStartTime);
     const int count = std::min<int>(PlotUnitCount, 4);
     for (int n = 1; n <= count; ++n) {
-        const double v = ParseCellValue(book.TextRC(row, n + 2));
+        const double v = reader.value(book, row, n);
         GraphValues[n][i] = v;
         if (flagData && v != NoValue)
             SeriesHasData[n] = 1;
     }
-    ArkiFunz::WidenSeriesRanges(i);
+    reader.widen(i);
     return true;
 }
 
@@ -70,7 +70,7 @@ bool countIsSeries()
 
 // Loads rows first, first + 1, ... as points 1, 2, ... up to `rows` rows,
 // stopping at the first empty row and at the point limit (with its message).
-void loadRows(const Book& book, int first, long long rows)
+void loadRows(const Book& book, int first, long long rows, const SeriesReader& reader)
 {
     GraphPointCount = 0;
     if (rows <= 0 || book.NumberRC(first, 1) == 0)
@@ -81,7 +81,7 @@ void loadRows(const Book& book, int first, long long rows)
             ShowPointLimitMessage();
             return;
         }
-        if (!readPoint(book, first + int(k), GraphPointCount + 1, true))
+        if (!readPoint(book, first + int(k), GraphPointCount + 1, true, reader))
             return;
         ++GraphPointCount;
     }
@@ -119,31 +119,51 @@ double PointTime(double date, double time, double start)
     return double(totalSeconds(date + time - start));
 }
 
-void LoadSeriesFromSelection(Book& book)
+const SeriesReader& DefaultSeriesReader()
+{
+    static const SeriesReader reader{
+        [](const Book& book, int row, int n) { return ParseCellValue(book.TextRC(row, n + 2)); },
+        [](int n) { return n + 2; }, &ArkiFunz::WidenSeriesRanges};
+    return reader;
+}
+
+void LoadSelectedRows(Book& book, const SeriesReader& reader)
 {
     using namespace Globals;
     resetModel(100);
     int top = 1, left = 1, bottom = 1, right = 1;
     book.GetSelection(0, top, left, bottom, right);
     if (countIsSeries())
-        for (int n = 1; n <= 4; ++n)
-            SeriesEnabled[n] = (n <= PlotUnitCount && left <= n + 2 && n + 2 <= right) ? 1 : 0;
-    GraphSource = {&book, book.Sheet(), false};
-    loadRows(book, top, (long long)bottom - top + 1);
+        for (int n = 1; n <= 4; ++n) {
+            const int c = reader.column(n);
+            SeriesEnabled[n] = (n <= PlotUnitCount && left <= c && c <= right) ? 1 : 0;
+        }
+    GraphSource = {&book, book.Sheet(), false, &reader};
+    loadRows(book, top, (long long)bottom - top + 1, reader);
     finishLoad();
 }
 
-void LoadSeriesFromLot(Book& book)
+void LoadSheetRows(Book& book, const SeriesReader& reader)
 {
     using namespace Globals;
     resetModel(0.1);
     if (countIsSeries())
         for (int n = 1; n <= 4; ++n)
             SeriesEnabled[n] = n <= PlotUnitCount ? 1 : 0;
-    GraphSource = {&book, book.Sheet(), true};
+    GraphSource = {&book, book.Sheet(), true, &reader};
     // Row 1 onwards until the first empty row; past point 64000 the limit message.
-    loadRows(book, 1, (long long)GraphPointLimit + 1);
+    loadRows(book, 1, (long long)GraphPointLimit + 1, reader);
     finishLoad();
+}
+
+void LoadSeriesFromSelection(Book& book)
+{
+    LoadSelectedRows(book, DefaultSeriesReader());
+}
+
+void LoadSeriesFromLot(Book& book)
+{
+    LoadSheetRows(book, DefaultSeriesReader());
 }
 
 void SetSeriesVisibility()
@@ -152,16 +172,7 @@ void SetSeriesVisibility()
         Globals::SeriesEnabled[n] = n <= Globals::PlotUnitCount ? 1 : 0;
 }
 
-void ShowPointLimitMessage()
-{
-    platform::ui::MsgBox(app::D(76) + QStringLiteral("64000"), platform::ui::Mb::OKOnly, app::D(75));
-}
-
-} // namespace Modulo3
-
-namespace Modulo2 {
-
-void AddTimeSeriesRow(Modulo3::Book& book, int32_t row)
+void AddSheetRow(Book& book, int32_t row, const SeriesReader& reader)
 {
     using namespace Globals;
     // Only a graph of this whole sheet takes the rows written into it: the
@@ -172,7 +183,7 @@ void AddTimeSeriesRow(Modulo3::Book& book, int32_t row)
     if (row < 1)
         return;
     if (row > GraphPointLimit) {
-        Modulo3::ShowPointLimitMessage();
+        ShowPointLimitMessage();
         return;
     }
     // A row without a date is no reading (the sheet was edited elsewhere).
@@ -186,13 +197,29 @@ void AddTimeSeriesRow(Modulo3::Book& book, int32_t row)
         if (i == 1)
             GraphStartTime = book.NumberRC(1, 1) + book.NumberRC(1, 2);
         const double date = book.NumberRC(i, 1);
-        GraphTimes[i] = Modulo3::PointTime(date, book.NumberRC(i, 2), GraphStartTime);
+        GraphTimes[i] = PointTime(date, book.NumberRC(i, 2), GraphStartTime);
         const int count = std::min<int>(PlotUnitCount, 4);
         for (int n = 1; n <= count; ++n)
-            GraphValues[n][i] = date == 0 ? NoValue : Modulo3::ParseCellValue(book.TextRC(i, n + 2));
-        ArkiFunz::WidenSeriesRanges(i);
+            GraphValues[n][i] = date == 0 ? NoValue : reader.value(book, i, n);
+        reader.widen(i);
     }
     GraphPointCount = row;
+}
+
+void ShowPointLimitMessage()
+{
+    platform::ui::MsgBox(app::D(76) + QStringLiteral("64000"), platform::ui::Mb::OKOnly, app::D(75));
+}
+
+} // namespace Modulo3
+
+namespace Modulo2 {
+
+void AddTimeSeriesRow(Modulo3::Book& book, int32_t row)
+{
+    // The row is read the way the graph's load read its rows.
+    const Modulo3::SeriesReader* reader = Globals::GraphSource.reader;
+    Modulo3::AddSheetRow(book, row, reader ? *reader : Modulo3::DefaultSeriesReader());
 }
 
 } // namespace Modulo2

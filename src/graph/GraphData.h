@@ -12,9 +12,11 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace platform::book { class Workbook; }
+namespace Modulo3 { struct SeriesReader; }
 
 namespace Globals {
 
@@ -55,6 +57,7 @@ struct GraphSourceInfo {
     const platform::book::Workbook* book = nullptr; // the workbook read by the load
     int sheet = 0;                                    // its sheet read
     bool wholeSheet = false;                          // loaded from row 1 to the first empty row
+    const Modulo3::SeriesReader* reader = nullptr;    // how the load read its rows
 };
 inline GraphSourceInfo GraphSource;
 
@@ -83,6 +86,24 @@ void LoadSeriesFromSelection(Book& book);
 // Resets the model and loads the active sheet from row 1 to the first empty
 // row (at most GraphPointLimit points, then the limit message).
 void LoadSeriesFromLot(Book& book);
+
+// How a family's loader reads its sheet: the value of series n (1 to 4) in a
+// row, the sheet column that series n comes from (for the selected block's
+// switches), and the widening of the y bounds for point i.
+struct SeriesReader {
+    std::function<double(const Book& book, int row, int series)> value;
+    std::function<int(int series)> column;
+    void (*widen)(int32_t i) = nullptr;
+};
+// The generic reader: series n from column n + 2, ParseCellValue, and
+// ArkiFunz::WidenSeriesRanges.
+const SeriesReader& DefaultSeriesReader();
+// The loaders with a family's reader: the whole sheet (bounds 0 to 0.1,
+// series 1 to PlotUnitCount on), the selected block (bounds 0 to 100, series
+// whose column lies in the block on), and one row just written.
+void LoadSheetRows(Book& book, const SeriesReader& reader);
+void LoadSelectedRows(Book& book, const SeriesReader& reader);
+void AddSheetRow(Book& book, int32_t row, const SeriesReader& reader);
 
 // Series 1 to PlotUnitCount switched on, the others off.
 void SetSeriesVisibility();

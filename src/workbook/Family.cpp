@@ -5,6 +5,7 @@
 #include "database/LoggerViews.h"
 #include "families/photometer/PhotometerModels.h"
 #include "families/rq56xyz/RQ56XYZ.h"
+#include "families/rq56xyz/RQ56XYZPlot.h"
 #include "bench/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"
 #include "families/tz944477/TZ944477.h"
@@ -44,7 +45,7 @@ bool IsListedModel(const QString& model)
     return Modulo1::IsListedModel(model);
 }
 
-void ThermometerPlotFillRow(Book& book, int32_t row) { CallProcedure<Book&, int32_t>(ThermometerPlotRowName, book, std::move(row)); }
+void ThermometerPlotFillRow(Book& book, int32_t row) { RQ56XYZ::PlotFillRow(book, row); }
 void ShowLotsPopupMenu(int button) { RQ50277::ShowLotsPopupMenu(int16_t(button)); }
 
 void ThermometerSetSheetHeadings(const QString& trimmedModel)

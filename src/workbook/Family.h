@@ -17,7 +17,6 @@ using platform::ui::CommonDialog;
 inline const QString RQ988SaveName = QStringLiteral("RQ988Code.SaveSheetsAsXls");                   // int16_t(CommonDialog&, Book&, Book&)
 inline const QString RQ197XSaveName = QStringLiteral("RQ197X.SaveWorkbook");                        // int16_t(CommonDialog&, Book&, Book&)
 inline const QString RQ988CheckColumnName = QStringLiteral("RQ988Code.CheckSheetColumn");           // void(int32_t, int32_t)
-inline const QString ThermometerPlotRowName = QStringLiteral("RQ56XYZ.PlotFillRow");                // void(Book&, int32_t)
 
 // The family savers answer -1 saved, 0 cancelled, 99 failed; 99 also when
 // the saver is not available.

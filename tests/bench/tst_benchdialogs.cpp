@@ -11,6 +11,7 @@
 #include "app/WindowCatalog.h"
 #include "bench/BenchGlobals.h"
 #include "bench/Fbench.h"
+#include "families/rq197x/RQ197XPlotUnits.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/ScriptedPrompts.h"
@@ -268,22 +269,16 @@ private Q_SLOTS:
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
         registerWindows();
-        app::RegisterWindow(QStringLiteral("IonUnitsFrm"), [](QWidget* parent) {
-            auto* d = new QDialog(parent);
-            d->setObjectName(QStringLiteral("IonUnitsFrm"));
-            return d;
-        });
         int channelNo = 0;
-        auto& reg = workbook::services();
-        reg.provide<void(int)>(QStringLiteral("IonUnitsFrm.ChannelNo"), [&channelNo](int c) { channelNo = c; });
-        reg.provide<QString()>(QStringLiteral("KTXYZCode.GetPlotCaption"), [] { return QStringLiteral("Ion"); });
-        reg.provide<void(workbook::Book&)>(QStringLiteral("RQ197X.PlotDataBench"), [](workbook::Book&) {});
         ScriptedPrompts script;
         auto w = fx.load();
         Globals::CurrentModel = QStringLiteral("RQ 1979");
         w->F1Book1->SetNumSheets(8);
         w->F1Book1->SetSheet(sheet);
         w->F1Book1->SetSelection(1, 1, 1, 1);
+        // The caption is the first row's remark of the sheet's remarks column.
+        Globals::SheetMode = 1;
+        w->F1Book1->SetTextRC(1, sheet == 4 ? 7 : 10, QStringLiteral("Ion"));
         // The two channels' units as read from a file differ.
         Globals::FileIonUnits[0] = {QStringLiteral("ppm"), QStringLiteral("mol/L")};
         Globals::PlotIonUnits = {};
@@ -291,7 +286,12 @@ private Q_SLOTS:
         Globals::PlotIonUnits[size_t(c)][1] = QStringLiteral("ppm");
         Globals::PlotIonUnits[size_t(c)][2] = second;
         if (channel != 0)
-            script.modal([](QWidget* d) { d->hide(); }, QStringLiteral("IonUnitsFrm"));
+            script.modal(
+                [&channelNo](QWidget* d) {
+                    channelNo = static_cast<RQ197X::IonUnitsFrm*>(d)->ChannelNo;
+                    d->hide();
+                },
+                QStringLiteral("IonUnitsFrm"));
         w->b_plot_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         if (graph::GraphWindow())
@@ -300,11 +300,9 @@ private Q_SLOTS:
         QCOMPARE(Globals::MixedIonUnits, channel != 0);
         QCOMPARE(channelNo, channel);
         QCOMPARE(Globals::GraphTitle, QStringLiteral("Ion"));
-        app::UnregisterWindow(QStringLiteral("IonUnitsFrm"));
-        for (const char* name : {"IonUnitsFrm.ChannelNo", "KTXYZCode.GetPlotCaption", "RQ197X.PlotDataBench"})
-            reg.withdraw(QLatin1String(name));
         Globals::PlotIonUnits = {};
         Globals::FileIonUnits = {};
+        Globals::SheetMode = 0;
     }
 };
 

@@ -12,16 +12,27 @@
 // the processor time of the painting thread, which a busy machine disturbs
 // less (the goal is judged on the processor time).
 //
+//  - The picture export and the print sheet of the same graph (no goal; the
+//    figures stand beside the paint's): recording the metafile, SALVA as a
+//    placeable metafile and as a bitmap, and STAMPA's print sheet gr1.xls
+//    (template read, cells and picture, Excel 5 write), in a scratch
+//    program folder.
+//
 //   graphbench [--runs N] [--points N]
 #include "app/Globals.h"
 #include "graph/GraphData.h"
 #include "graph/GraphDrawing.h"
 #include "graph/PainterCanvas.h"
+#include "graph/PictureExport.h"
+#include "graph/PrintSheet.h"
 #include "graph/ViewSettings.h"
 #include "platform/basic/DateTime.h"
 #include "platform/book/Workbook.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -138,6 +149,51 @@ int main(int argc, char** argv)
             ok = ok && m <= goal;
             std::printf("  %-14s %-18s cpu %8.2f ms  wall %8.2f ms   goal %5.1f ms   %s\n", s.name,
                         markers ? "lines and markers" : "lines", m, median(wall), goal, m <= goal ? "met" : "MISSED");
+        }
+    }
+
+    // The picture export and the print sheet, normal window, lines and markers.
+    {
+        QTemporaryDir folder;
+        Globals::AppFolder = folder.path() + QLatin1Char('/');
+        Globals::IniPath = folder.filePath(QStringLiteral("8944.ini"));
+        Globals::GraphPrintScale = 304;
+        Globals::DrawLines = Globals::DrawPoints = 1;
+        const int w = sizes[0].w, h = sizes[0].h;
+        const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/BASE_GR.XLS");
+        const bool haveTemplate = QFile::copy(shipped, Globals::GraphTemplatePath());
+        auto timeIt = [&](auto&& step) {
+            step(); // warm
+            std::vector<double> ms;
+            for (int r = 0; r < std::max(3, runs / 3); ++r) {
+                QElapsedTimer t;
+                t.start();
+                step();
+                ms.push_back(t.nsecsElapsed() / 1e6);
+            }
+            return median(ms);
+        };
+        qsizetype bytes = 0;
+        const double record = timeIt([&] { bytes = graph::GraphMetafile(w, h, 1).size(); });
+        const double wmf = timeIt([&] { graph::SaveGraphMetafile(folder.filePath(QStringLiteral("g.wmf")), w, h); });
+        const double bmp = timeIt([&] { graph::SaveGraphBitmap(folder.filePath(QStringLiteral("g.bmp")), w, h); });
+        std::printf("Picture export of 4 x %d points, normal window, lines and markers (median, wall):\n", points);
+        std::printf("  metafile recorded   %8.2f ms   (%lld bytes)\n", record, (long long)bytes);
+        std::printf("  SALVA .wmf          %8.2f ms\n", wmf);
+        std::printf("  SALVA .bmp          %8.2f ms\n", bmp);
+        if (haveTemplate) {
+            const double sheet = timeIt([&] {
+                graph::WriteGraphTmp(w, h, 1);
+                QFile::remove(Globals::GraphTmp2Path());
+                QFile::copy(Globals::GraphTmp1Path(), Globals::GraphTmp2Path());
+                platform::book::Workbook book;
+                book.Read(Globals::GraphTemplatePath());
+                Modulo3::InsertWmfToSheet(book, w, h);
+                book.Write(Globals::GraphXlsPath(), 4);
+            });
+            std::printf("  STAMPA's gr1.xls    %8.2f ms\n", sheet);
+        } else {
+            std::printf("  STAMPA's gr1.xls    (no BASE_GR.XLS beside the tools)\n");
         }
     }
 

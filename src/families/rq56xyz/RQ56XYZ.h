@@ -36,10 +36,9 @@ inline bool RQ56XYZReadingReady = false;
 inline std::array<QString, 2> RQ56XYZSampleTime;
 // The last parsed reading.
 inline RQ56XYZ::Reading RQ56XYZReading;
-// The sheet columns of the quantities chosen for the graph (entries 1 to 4)
-// and their names, parallel; Globals::PlotUnitCount says how many count.
+// The sheet columns of the quantities chosen for the graph (entries 1 to 4),
+// parallel to Globals::PlotUnits; Globals::PlotUnitCount says how many count.
 inline std::array<int16_t, 5> RQ56XYZPlotColumns{};
-inline std::array<QString, 5> RQ56XYZPlotUnits;
 } // namespace Globals
 
 namespace RQ56XYZ {
@@ -87,7 +86,7 @@ struct GraphUnit {
     int16_t column;
 };
 std::vector<GraphUnit> GraphUnitsOf(int32_t mask);
-// Fills Globals::RQ56XYZPlotUnits, RQ56XYZPlotColumns and PlotUnitCount from
+// Fills Globals::PlotUnits, RQ56XYZPlotColumns and PlotUnitCount from
 // Globals::SelectedItemsMask while the sheet holds live readings or an
 // opened file of them (SheetMode 1 or 3).
 void SetGraphUnits();

@@ -8,6 +8,7 @@
 #include "app/Temperature.h"
 #include "bench/BenchGlobals.h"
 #include "families/ktxyz/KTXYZLayouts.h"
+#include "graph/GraphData.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/CommonDialog.h"
@@ -212,7 +213,7 @@ void SetGraphUnits()
         return;
     const std::vector<GraphUnit> units = GraphUnitsOf(SelectedItemsMask);
     for (size_t n = 0; n < units.size(); ++n) {
-        RQ56XYZPlotUnits[n + 1] = units[n].name;
+        PlotUnits[n + 1] = units[n].name;
         RQ56XYZPlotColumns[n + 1] = units[n].column;
     }
     PlotUnitCount = int16_t(units.size());

@@ -62,7 +62,8 @@ private Q_SLOTS:
         // refuses (the opener's model check), so that one is plotted as saved.
         QTest::addColumn<bool>("reopen");
         QTest::newRow("table-driven RQ 996") << "table" << "RQ 996" << 4 << false;
-        QTest::newRow("KTXYZ RQ 779") << "ktxyz" << "RQ 779" << 1 << true;
+        // The RQ 779 plots its pH and its temperature.
+        QTest::newRow("KTXYZ RQ 779") << "ktxyz" << "RQ 779" << 2 << true;
     }
     void plotWhileLogging()
     {

@@ -6,6 +6,7 @@
 #include "families/rq56xyz/RQ56XYZ.h"
 #include "families/rq56xyz/RQ56XYZCells.h"
 #include "families/rq56xyz/RQ56XYZRows.h"
+#include "graph/GraphData.h"
 #include "platform/basic/Regional.h"
 #include "platform/book/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
@@ -330,7 +331,7 @@ private Q_SLOTS:
         SetGraphUnits();
         QStringList got;
         for (int n = 1; n <= Globals::PlotUnitCount; ++n)
-            got << Globals::RQ56XYZPlotUnits[size_t(n)] + QLatin1Char('@')
+            got << Globals::PlotUnits[size_t(n)] + QLatin1Char('@')
                     + QString::number(Globals::RQ56XYZPlotColumns[size_t(n)]);
         QCOMPARE(got.join(QLatin1Char(' ')), units);
         // Another sheet mode leaves everything as it was.

@@ -1,0 +1,120 @@
+#include "graph/PlotQuantities.h"
+
+#include "app/Firmware.h"
+#include "app/Globals.h"
+#include "app/ModelText.h"
+#include "bench/BenchGlobals.h"
+#include "families/ktxyz/KTXYZPlot.h"
+#include "families/photometer/PhotometerModels.h"
+#include "families/rq197x/RQ197XPlotUnits.h"
+#include "families/rq556xx/RQ556XXProtocol.h"
+#include "families/rq56xyz/RQ56XYZ.h"
+#include "graph/GraphData.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/Workbook.h"
+#include "portable/PrinterCommands.h"
+#include "workbook/BenchWindow.h"
+#include "workbook/Services.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <algorithm>
+
+namespace Modulo3 {
+
+namespace {
+
+// The unit of the RQ556XX reading by the selected input (conductivity, TDS,
+// salinity, resistivity); nothing for another input.
+void setConductivityUnit()
+{
+    static constexpr int units[4] = {1, 3, 5, 6};
+    const int input = Globals::InputChannel;
+    if (input < 0 || input > 3)
+        return;
+    if (RQ556XX::RQ556XXUnits[1].isEmpty())
+        RQ556XX::InitUnits();
+    Globals::PlotUnits[1] = RQ556XX::RQ556XXUnits[size_t(units[input])];
+}
+
+QString tableUnit(int j)
+{
+    return j >= 1 && j <= 4 ? Globals::BenchCommands.um[size_t(j)] : QString();
+}
+
+} // namespace
+
+void SetSeriesUnits()
+{
+    using namespace Globals;
+    const int n = PlotUnitCount;
+    int k = n;
+    const QString m = app::model();
+    for (int j = 1; j <= n; ++j) {
+        if (j == 1 && app::IsOneOf(m, {"RQ 55694", "RQ 9644", "RQ 5569", "RQ 5363", "RQ 5362"})) {
+            setConductivityUnit();
+        } else if (app::IsOneOf(m, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734",
+                                    "KT 754"})) {
+            KTXYZCode::SetPlotUnits();
+        } else if (app::IsOneOf(m, {"RQ 984", "RQ 987", "RQ 986", "RQ 981"})) {
+            if (KTXYZCode::IsNewFirmware(FirmwareVersion) || FileHasNewLayout)
+                KTXYZCode::SetPlotUnits();
+            else
+                PlotUnits[size_t(std::min(j, 4))] = tableUnit(j);
+        } else if (m == QLatin1String("RQ 988")) {
+            workbook::CallProcedure(QStringLiteral("RQ988Code.SetGraphUnits"));
+        } else if (app::IsOneOf(m, {"RQ 1977", "RQ 1997"})) {
+            RQ197X::SetPlotUnitsRQ1977();
+        } else if (app::IsOneOf(m, {"RQ 1979", "RQ 1999"})) {
+            RQ197X::SetPlotUnitsRQ1979();
+        } else if (app::IsOneOf(m, {"RQ 56867R", "RQ 56887R", "RQ 56869R", "RQ 56889R"})) {
+            RQ56XYZ::SetGraphUnits();
+        } else if (j <= 4) {
+            PlotUnits[size_t(j)] = tableUnit(j);
+        }
+        if (PortableMode == 0 && Modulo1::IsListedModel(m)) {
+            if (m == QLatin1String("RQ 50277")) {
+                RQ50277::SetGraphUnits();
+            } else if (j <= 4) {
+                // The photometer's unit stands in row 1, column 4 of its sheet.
+                if (workbook::BenchWindow* w = workbook::benchWindow())
+                    basic::PassOver([&] { PlotUnits[size_t(j)] = w->F1Book1().TextRC(1, 4); });
+            }
+        }
+        k = PlotUnitCount;
+    }
+    for (int i = std::max(k, 0) + 1; i <= 4; ++i)
+        PlotUnits[size_t(i)] = QStringLiteral("NULL");
+}
+
+} // namespace Modulo3
+
+namespace ArkiFunz {
+
+void ApplyTemperatureUnit(bool reviewed)
+{
+    using namespace Globals;
+    const int count = std::clamp<int>(PlotUnitCount, 0, 4);
+    const bool portable = app::IsOneOf(CurrentModel, {"RQ 53341", "RQ 53347", "RQ 53314", "RQ 53394", "RQ 53377",
+                                                      "RQ 53374", "RQ 53964", "RQ 53914"});
+    for (int i = 1; i <= count; ++i) {
+        PlotUnits[size_t(i)] = PrinterCommands.descr[size_t(i)];
+        if (portable && !reviewed && PlotUnits[size_t(i)] == QStringLiteral("°C/°F"))
+            PlotUnits[size_t(i)] = PortableCelsius ? QStringLiteral("°C") : QStringLiteral("°F");
+    }
+    for (int i = count + 1; i <= 4; ++i)
+        PlotUnits[size_t(i)] = QStringLiteral("NULL");
+}
+
+} // namespace ArkiFunz
+
+namespace RQ50277 {
+
+void SetGraphUnits()
+{
+    Globals::PlotUnitCount = 1;
+    Globals::PlotUnits[1] = QStringLiteral("mg/L");
+    Globals::PlotUnits[2] = QString();
+    Globals::PlotUnits[3] = QString();
+}
+
+} // namespace RQ50277

@@ -1,0 +1,341 @@
+// The graph as picture files: the placeable header, the metafile that the
+// back end writes (read by an independent reader, drawn again by our player
+// to the same image as the direct paint), SALVA's bitmap and metafile, and a
+// metafile picture kept in an Excel 5 workbook.
+#include "app/Globals.h"
+#include "bench/BenchGlobals.h"
+#include "graph/Frmgraph.h"
+#include "graph/GraphData.h"
+#include "graph/GraphDrawing.h"
+#include "graph/Metafile.h"
+#include "graph/PainterCanvas.h"
+#include "graph/PictureExport.h"
+#include "graph/ViewSettings.h"
+#include "platform/basic/DateTime.h"
+#include "platform/basic/Regional.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/Workbook.h"
+#include "platform/ui/ScriptedPrompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using platform::ui::ScriptedPrompts;
+namespace Mb = platform::ui::Mb;
+
+namespace {
+
+constexpr double Day = 46000;
+
+// Four series of `count` points over an hour, with lines and markers.
+void fourSeries(int count)
+{
+    using namespace Globals;
+    basic::regional() = basic::RegionalSettings{};
+    CurrentModel = QStringLiteral("RQ 9144");
+    PlotUnitCount = 4;
+    GraphStartTime = Day + basic::TimeSerial(23, 30, 0);
+    GraphPointCount = count;
+    for (int i = 1; i <= count; ++i) {
+        GraphTimes[i] = (i - 1) * 3600.0 / std::max(1, count - 1);
+        for (int n = 1; n <= 4; ++n)
+            GraphValues[n][i] = (i % 7 == 0 && n == 2) ? NoValue : n * 10 + (i * n) % 23;
+    }
+    for (int n = 1; n <= 4; ++n) {
+        SeriesEnabled[n] = 1;
+        YMin[n] = 0;
+        YMax[n] = 70;
+        PlotUnits[n] = QStringLiteral("µS/cm %1").arg(n);
+    }
+    DrawLines = DrawPoints = 1;
+    GraphDecimals = {0, 1, 0, 2, 1};
+    TimeAxisMin = 0;
+    TimeAxisMax = 3600;
+    GraphPrintScale = 304;
+    DictTexts[59] = QStringLiteral("Time");
+    DictTexts[66] = QStringLiteral("Legend");
+    Modulo3::InitGraphFont();
+}
+
+QString hex(const QByteArray& b)
+{
+    return QString::fromLatin1(b.toHex(' ').toUpper());
+}
+
+// Whether the independent reader takes the file: its output is SVG.
+QString wmf2svg(const QString& path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("wmf2svg"));
+    if (tool.isEmpty())
+        return QStringLiteral("wmf2svg is not installed (scripts/setup installs libwmf-bin)");
+    QProcess p;
+    p.start(tool, {path});
+    if (!p.waitForFinished(120000))
+        return QStringLiteral("wmf2svg did not finish");
+    const QByteArray out = p.readAllStandardOutput();
+    if (p.exitCode() != 0 || !out.contains("<svg"))
+        return QStringLiteral("wmf2svg refused %1: %2").arg(path, QString::fromLocal8Bit(p.readAllStandardError()));
+    return {};
+}
+
+} // namespace
+
+class GraphExportTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_app;
+
+private Q_SLOTS:
+    void init()
+    {
+        Globals::AppFolder = m_app.path() + QLatin1Char('/');
+        Globals::IniPath = m_app.filePath(QStringLiteral("8944.ini"));
+        Globals::LanguageName.clear();
+        fourSeries(200);
+    }
+
+    void placeableHeader_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QString>("bytes");
+        QTest::newRow("304") << 304 << "D7 CD C6 9A 00 00 00 00 00 00 70 02 30 01 3F 02 00 00 00 00 6E 56";
+        // 1 x 780 / 380 = 2.05 gives 2; 15951 gives 32742, still a 16-bit number.
+        QTest::newRow("1") << 1 << "D7 CD C6 9A 00 00 00 00 00 00 02 00 01 00 3F 02 00 00 00 00 2D 55";
+        QTest::newRow("largest") << 15951 << "D7 CD C6 9A 00 00 00 00 00 00 E6 7F 4F 3E 3F 02 00 00 00 00 87 14";
+    }
+    void placeableHeader()
+    {
+        QFETCH(int, scale);
+        QFETCH(QString, bytes);
+        const QByteArray h = graph::PlaceableHeader(int16_t(scale));
+        QCOMPARE(h.size(), 22);
+        QCOMPARE(hex(h), bytes);
+        // The checksum makes the eleven words XOR to 0.
+        uint16_t x = 0;
+        for (int i = 0; i < 22; i += 2)
+            x ^= qFromLittleEndian<uint16_t>(h.constData() + i);
+        QCOMPARE(x, uint16_t(0));
+    }
+
+    // The metafile's own header and records; our player draws the same image
+    // as the direct paint; an independent reader takes it.
+    void metafileRoundTrip_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("200 points, colour") << 200 << 1 << "";
+        QTest::newRow("200 points, black") << 200 << 0 << "";
+        QTest::newRow("no points") << 0 << 1 << "";
+        QTest::newRow("Greek texts") << 30 << 1 << "greek";
+    }
+    void metafileRoundTrip()
+    {
+        QFETCH(int, points);
+        QFETCH(int, colour);
+        QFETCH(QString, language);
+        fourSeries(points);
+        if (!language.isEmpty()) {
+            // The Greek language name as the dictionary's [Index] reads through cp1252.
+            Globals::LanguageName = QString::fromLatin1("\xC5\xEB\xEB\xE7\xED\xE9\xEA\xDC");
+            Globals::DictTexts[59] = QStringLiteral("Χρόνος");
+        }
+        const QByteArray wmf = graph::GraphMetafile(640, 360, int16_t(colour));
+        QVERIFY(wmf.size() > 18);
+        QCOMPARE(qFromLittleEndian<uint16_t>(wmf.constData() + 2), uint16_t(9));
+        QCOMPARE(qsizetype(qFromLittleEndian<uint32_t>(wmf.constData() + 6)) * 2, wmf.size());
+        QCOMPARE(hex(wmf.right(6)), QStringLiteral("03 00 00 00 00 00"));
+
+        QImage direct(640, 360, QImage::Format_RGB32);
+        direct.fill(Qt::white);
+        {
+            graph::PainterCanvas canvas(direct);
+            int32_t left = 220;
+            Modulo3::DrawGraph(canvas, left, 30, 620, 300, int16_t(colour));
+        }
+        QImage played(640, 360, QImage::Format_RGB32);
+        played.fill(Qt::white);
+        {
+            graph::PainterCanvas canvas(played);
+            QVERIFY(graph::PlayMetafile(wmf, canvas));
+        }
+        QVERIFY(played == direct);
+        // The renderer of workbook pictures finds the picture's size itself.
+        QVERIFY(graph::RenderMetafile(wmf) == direct);
+
+        QTemporaryDir dir;
+        const QString plain = dir.filePath(QStringLiteral("plain.wmf"));
+        QFile f(plain);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(wmf);
+        f.close();
+        const QString refused = wmf2svg(plain);
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
+        Globals::LanguageName.clear();
+    }
+
+    void damagedMetafile_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::newRow("header only") << 18;
+        QTest::newRow("inside a record") << 101;
+        QTest::newRow("no end record") << -6;
+    }
+    void damagedMetafile()
+    {
+        QFETCH(int, cut);
+        const QByteArray wmf = graph::GraphMetafile(640, 360, 1);
+        const QByteArray damaged = cut > 0 ? wmf.left(cut) : wmf.left(wmf.size() + cut);
+        QVERIFY(graph::RenderMetafile(damaged).isNull());
+        QVERIFY(graph::RenderMetafile(QByteArray("not a metafile at all")).isNull());
+        // A record claiming more words than the file holds.
+        QByteArray huge = wmf;
+        qToLittleEndian<uint32_t>(0x7FFFFFFF, huge.data() + 18);
+        QVERIFY(graph::RenderMetafile(huge).isNull());
+    }
+
+    // SALVA: a bitmap of the graph, or gr1.tmp behind the placeable header;
+    // the target replaced in one step; nothing in the working folder.
+    void saveButton_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("metafile");
+        QTest::newRow("bitmap") << "graph.bmp" << false;
+        QTest::newRow("metafile") << "graph.WMF" << true;
+    }
+    void saveButton()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, metafile);
+        QTemporaryDir work;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(work.path());
+        ScriptedPrompts script;
+        graph::Frmgraph* w = graph::ShowGraphWindow(nullptr);
+        fourSeries(200);
+        w->Picture1->setGeometry(2, 2, 640, 360);
+        w->Form_Paint();
+        QVERIFY(w->Command4->isVisibleTo(w));
+        QTemporaryDir target;
+        const QString path = target.filePath(name);
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older picture");
+        old.close();
+        script.save(path);
+        w->Command4->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(script.asked().first().file.filters.size(), 2);
+        const QImage direct = graph::GraphImage(640, 360);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        if (metafile) {
+            QFile tmp(Globals::GraphTmp1Path());
+            QVERIFY(tmp.open(QIODevice::ReadOnly));
+            QCOMPARE(bytes, graph::PlaceableHeader(304) + tmp.readAll());
+            QVERIFY(graph::RenderMetafile(bytes) == direct);
+            const QString refused = wmf2svg(path);
+            QVERIFY2(refused.isEmpty(), qPrintable(refused));
+        } else {
+            QVERIFY(bytes.startsWith("BM"));
+            QImage image;
+            QVERIFY(image.loadFromData(bytes, "BMP"));
+            QVERIFY(image.convertToFormat(QImage::Format_RGB32) == direct);
+        }
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{name});
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        w->Command2_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir::setCurrent(before);
+    }
+
+    // An unwritable target, or a program folder where gr1.tmp cannot be
+    // written (a folder that is a file: not even the super-user writes
+    // there): the message names the file and nothing is written.
+    void saveRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("programFolder");
+        QTest::newRow("bitmap, target folder a file") << "graph.bmp" << false;
+        QTest::newRow("metafile, target folder a file") << "graph.wmf" << false;
+        QTest::newRow("metafile, program folder a file") << "graph.wmf" << true;
+    }
+    void saveRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, programFolder);
+        QTemporaryDir dir;
+        const QString notAFolder = dir.filePath(QStringLiteral("file"));
+        QFile f(notAFolder);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        ScriptedPrompts script;
+        graph::Frmgraph* w = graph::ShowGraphWindow(nullptr);
+        w->Picture1->setGeometry(2, 2, 640, 360);
+        if (programFolder)
+            Globals::AppFolder = notAFolder + QLatin1Char('/');
+        const QString target = programFolder ? dir.filePath(name) : notAFolder + QLatin1Char('/') + name;
+        script.save(target).answer(Mb::OK, programFolder ? QStringLiteral("gr1.tmp") : name);
+        w->Command4->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("file")});
+        QCOMPARE(QFileInfo(notAFolder).size(), qint64(0));
+        w->Command2_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The placeable export of a plain metafile file, and its refusals.
+    void exportPlaceable()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.wmf"));
+        const QByteArray wmf = graph::GraphMetafile(640, 360, 1);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(wmf);
+        f.close();
+        ArkiFunz::ExportPlaceableMetafile(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), graph::PlaceableHeader(304) + wmf);
+        f.close();
+        // Placeable already: refused, the file stays.
+        QVERIFY_THROWS_EXCEPTION(basic::RuntimeError, ArkiFunz::ExportPlaceableMetafile(path));
+        QCOMPARE(QFileInfo(path).size(), qint64(22 + wmf.size()));
+        QVERIFY_THROWS_EXCEPTION(basic::RuntimeError, ArkiFunz::ExportPlaceableMetafile(dir.filePath(QStringLiteral("missing.wmf"))));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("x.wmf")});
+    }
+
+    // A metafile picture survives an Excel 5 file and is drawn again from it.
+    void pictureInWorkbook()
+    {
+        platform::book::Workbook::SetPictureRenderer(&graph::RenderMetafile);
+        const QByteArray wmf = graph::GraphMetafile(640, 360, 1);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("gr1.xls"));
+        {
+            platform::book::Workbook book;
+            int id = 0;
+            book.ObjNewPicture(1, 6, 21, 31, id, wmf, 8, 640, 360);
+            book.Write(path, 4);
+        }
+        platform::book::Workbook read;
+        read.Read(path);
+        const int id = read.ObjFirstID();
+        QVERIFY(id != 0);
+        const platform::book::Picture* picture = read.ObjPicture(id);
+        QVERIFY(picture);
+        QCOMPARE(picture->metafile, wmf);
+        QVERIFY(picture->image);
+        QVERIFY(*picture->image == graph::GraphImage(640, 360));
+        platform::book::Workbook::SetPictureRenderer({});
+    }
+};
+
+QTEST_MAIN(GraphExportTest)
+#include "tst_graphexport.moc"
