@@ -1,5 +1,7 @@
 #include "sim/RQ988Meter.h"
 
+#include <QDateTime>
+
 namespace sim {
 
 namespace {
@@ -61,6 +63,59 @@ QString RQ988Meter::GlpReply()
                           "250314" "1040" "  12.5"
                           "250314" "1050" " 1.413" "  1.02" " 1.000" " 1.90" " 25.0" "1"
                           "250314" "1100" " 1.000" " 0.980" " 25.0" "2");
+}
+
+QString RQ988Meter::LogRecord(int type, int i)
+{
+    // Every 7th value under its range, every 11th over it; every 13th
+    // temperature above the type's band, every 19th below -10 degrees.
+    const bool under = i % 7 == 0, over = i % 11 == 0;
+    double t = 20.0 + (i % 50) / 10.0;
+    if (i % 13 == 0)
+        t = type <= 1 ? 130.0 : 70.0;
+    else if (i % 19 == 0)
+        t = -12.0;
+    const QDateTime at = QDateTime(QDate(2025, 3, 14), QTime(10, 0)).addSecs(qint64(i) * 20);
+    const QString stamp = at.toString(QStringLiteral("yyMMddHHmmss"));
+    const QString head = QString::number(type);
+    switch (type) {
+    case 0: {
+        const double ph = under ? -2.50 : over ? 16.50 : 4.0 + (i % 300) / 100.0;
+        const double mv = i % 17 == 0 ? -2100.0 : (7.0 - ph) * 59.16;
+        return head + QStringLiteral("11") + field(ph, i % 2 ? 3 : 2, 7) + field(t, 1, 6) + field(mv, 1, 7) + stamp
+               + field(-5.2, 1, 6) + field(98.5, 1, 6);
+    }
+    case 1: {
+        const double rel = under ? -2000.0 : over ? 2100.0 : -12.3 - i % 40;
+        const double mv = i % 5 == 0 ? -2000.0 : 150.0 + i % 30;
+        return head + QStringLiteral("11") + field(rel, 1, 7) + field(t, 1, 6) + field(mv, 1, 7) + stamp
+               + field(12.5, 1, 6);
+    }
+    case 2: {
+        const bool mS = i % 4 == 0;
+        return head + (mS ? QStringLiteral("21") : QStringLiteral("11")) + field(mS ? 1.413 : 1413.0, mS ? 3 : 1, 7)
+               + field(t, 1, 6) + stamp + field(1.02, 2, 7) + field(25.0, 1, 5) + field(1.90, 2, 5)
+               + field(1.0, 3, 6);
+    }
+    case 3:
+        return head + QStringLiteral("11") + field(640.0 + i % 20, 1, 7) + field(t, 1, 6) + field(1280.0, 1, 7) + stamp
+               + field(0.5, 2, 5) + field(25.0, 1, 5) + field(1.90, 2, 5) + field(1.0, 3, 6);
+    default: {
+        // Range digit 0: the EC value with two decimals.
+        const bool twoDecimals = i % 5 == 0;
+        return head + (twoDecimals ? QStringLiteral("01") : QStringLiteral("11")) + field(12.5, 1, 7) + field(t, 1, 6)
+               + (twoDecimals ? field(12.34, 2, 7) : field(1413.0, 1, 7)) + stamp + field(1.0, 3, 6)
+               + field(25.0, 1, 5) + field(0.98, 3, 6);
+    }
+    }
+}
+
+QStringList RQ988Meter::LogRecords(int count, int type)
+{
+    QStringList records;
+    for (int n = 1; n <= count; ++n)
+        records << LogRecord(type >= 0 ? type : (n - 1) % 5, type >= 0 ? n : (n - 1) / 5 + 1);
+    return records;
 }
 
 QString RQ988Meter::readingReply() const
@@ -142,6 +197,18 @@ void RQ988Meter::answer(const QString& command, qint64 at)
         if (code <= 1)
             phResolution = code == 0 ? 2 : 1;
         reply(frame(QString(QChar(6))), at);
+        return;
+    }
+    if (command == u"NSL") {
+        reply(frame(countReply.isEmpty() ? QStringLiteral("%1").arg(logRecords.size(), 3, 10, QLatin1Char('0'))
+                                         : countReply),
+              at);
+        return;
+    }
+    if (command.startsWith(QLatin1String("LOD "))) {
+        bool ok = false;
+        const int n = command.mid(4).toInt(&ok);
+        reply(frame(ok && n >= 1 && n <= logRecords.size() ? logRecords.at(n - 1) : QString(QChar(21))), at);
         return;
     }
     if (command == u"MDR")

@@ -13,6 +13,12 @@
 // range or flags new calibration data at given readings. What the meter
 // received is logged as writes: bytes that arrived without a gap of gapMs
 // between them.
+//
+// Its log memory answers "NSL" with the record count in three digits (or a
+// text of its own) and "LOD nnn" with record nnn; the generated records run
+// through the five types (pH & mV, Rel mV, EC, TDS, NaCl) or are all of one,
+// with values and temperatures beyond their limits now and then, and NaCl
+// records whose EC value has two decimals in a range other than 1 and 2.
 #include "sim/Meter.h"
 
 #include <QList>
@@ -50,6 +56,14 @@ public:
         QString reply;             // not empty: the reading is answered with this text
     };
     QList<Change> timeline;
+
+    // Log memory: record n at index n - 1.
+    QStringList logRecords;
+    QString countReply;            // not empty: the reply to "NSL"
+    // Record i (from 1) of a type (0 pH & mV ... 4 NaCl).
+    static QString LogRecord(int type, int i);
+    // count records, the types in turn (type -1) or all of one type.
+    static QStringList LogRecords(int count, int type = -1);
 
     // Log.
     QStringList commands;          // in order, without prefix and CR

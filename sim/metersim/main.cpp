@@ -7,6 +7,7 @@
 //   metersim --family ktxyz --model "RQ 779" --script RAS=Err7 --mode-at 3=2
 //   metersim --family ktxyz --model "KT 734" --log 200 --script "LDEC005=Err6"
 //   metersim --family rq988 --mode-at 4=3 --glp-changed-at 6 --script RAS=ERR
+//   metersim --family rq988 --log 250 --script "LOD 005=Err8"
 //   metersim --family photometer --model Y644 --status 0,1 --cnq "0123 0010 m"
 //   metersim --family thermometer --model "RQ 56869R" --frame-at "5=KT2RH  99.9F T1  70.0 T2  71.5  "
 //   metersim --family turbidity --count 25 --value 01001 --unset 500
@@ -311,6 +312,9 @@ const QList<QCommandLineOption>& rq988Options()
         {QStringLiteral("temp-code"), QStringLiteral("rq988: the temperature code of the readings."), QStringLiteral("c")},
         {QStringLiteral("status"), QStringLiteral("rq988: the status characters of the readings (e.g. RU)."),
          QStringLiteral("s")},
+        {QStringLiteral("log-type"), QStringLiteral("rq988: every record of the log (--log N) of this type (0 to 4)."),
+         QStringLiteral("t")},
+        {QStringLiteral("count-reply"), QStringLiteral("rq988: the reply to \"NSL\" (e.g. 12A)."), QStringLiteral("text")},
     };
     return options;
 }
@@ -342,6 +346,11 @@ int serveRQ988(const QCommandLineParser& p)
     }
     for (const QString& v : p.values(QStringLiteral("script-readings")))
         meter.script(meter.readingCommand, unescape(v));
+    if (p.isSet(QStringLiteral("log")))
+        meter.logRecords = sim::RQ988Meter::LogRecords(
+            p.value(QStringLiteral("log")).toInt(),
+            p.isSet(QStringLiteral("log-type")) ? p.value(QStringLiteral("log-type")).toInt() : -1);
+    meter.countReply = p.value(QStringLiteral("count-reply"));
     using Change = sim::RQ988Meter::Change;
     auto at = [&](const char* name, bool withValue, auto set) {
         for (const QString& v : p.values(QString::fromLatin1(name))) {

@@ -78,9 +78,10 @@ int16_t CheckWorkbookModel(workbook::Book& book, int16_t mode)
         }
     } else if (bench::IsThermometer(m) && m == m.trimmed()) {
         r = 0;
-    } else if (mode == 1 && (bench::IsRQ77X(m) || bench::IsRQ98X(m) || bench::IsTurbidity(m) || bench::IsRQ556XX(m))) {
-        // The RQ 779, RQ 776, RQ 98X, TZ 9444-77 and RQ556XX files the bench
-        // window saves itself.
+    } else if (mode == 1 && (bench::IsRQ77X(m) || bench::IsRQ98X(m) || bench::IsTurbidity(m) || bench::IsRQ556XX(m)
+                             || bench::IsRQ988(m))) {
+        // The RQ 779, RQ 776, RQ 98X, TZ 9444-77, RQ556XX and RQ 988 files the
+        // bench window saves itself.
         r = 0;
     }
     if (r != 0) {
@@ -90,7 +91,7 @@ int16_t CheckWorkbookModel(workbook::Book& book, int16_t mode)
         const QString held = m.trimmed();
         const bool opensHere = ktxyz.contains(held) || held == QLatin1String("RQ 1977")
                                || held == QLatin1String("RQ 1979") || bench::IsThermometer(held)
-                               || (!portable && (bench::IsRQ77X(held) || bench::IsRQ98X(held)));
+                               || (!portable && (bench::IsRQ77X(held) || bench::IsRQ98X(held) || bench::IsRQ988(held)));
         if (!opensHere && !held.isEmpty())
             MsgBox(Util::FormatMessage(D(596), {held}), Mb::OKOnly | Mb::Critical, D(portable ? 240 : 358));
         else if (portable)
@@ -298,7 +299,7 @@ void Fbench::b_open_Click()
             else
                 RQ988Code::SetConnectedSheets();
             F1Book1->SetSheet(1);
-            workbook::CallProcedure(QStringLiteral("RQ988Code.SaveSheetLastRows"));
+            RQ988Code::SaveSheetLastRows();
             commonEnding = false;
         } else if (fm == QLatin1String("RQ 1977")) {
             if (sheetMode != 4)
@@ -353,7 +354,7 @@ void Fbench::b_save_Click()
         if (IsKtxyzFamily(model))
             r = KTXYZCode::SaveSheetsAsXls(dlg_lot, *F1Book1, *F1Book2);
         else if (IsRQ988(model))
-            r = workbook::family::RQ988SaveSheetsAsXls(dlg_lot, *F1Book1, *F1Book2);
+            r = RQ988Code::SaveSheetsAsXls(dlg_lot, *F1Book1, *F1Book2);
         else if (IsRQ197X(model))
             r = workbook::family::RQ197XSaveWorkbook(dlg_lot, *F1Book1, *F1Book2);
         else if (IsThermometer(model))

@@ -269,8 +269,7 @@ void Fbench::UpdateModelAndProgram(platform::book::F1Book& book, platform::book:
             KTXYZCode::VerifySheetChecksum(book, buffer, int16_t(n));
     } else if (IsRQ988(model)) {
         for (int n = 1; n <= F1Book1->NumSheets(); ++n)
-            workbook::CallProcedure<workbook::Book&, workbook::Book&, int16_t>(
-                QStringLiteral("RQ988Code.VerifySheetChecksum"), book, buffer, int16_t(n));
+            RQ988Code::VerifySheetChecksum(book, buffer, int16_t(n));
     } else {
         Modulo1::VerifySheetChecksum(book, buffer);
     }
@@ -364,8 +363,7 @@ void Fbench::UpdateModelAndProgram(platform::book::F1Book& book, platform::book:
             if (std::abs(book.TypeRC(1, 1)) != 2)
                 continue;
             if (IsRQ988(model))
-                workbook::CallProcedure<workbook::Book&, workbook::Book&, int16_t>(
-                    QStringLiteral("RQ988Code.MoveSheetHeaderToBuffer"), book, buffer, int16_t(n));
+                RQ988Code::MoveSheetHeaderToBuffer(book, buffer, int16_t(n));
             else if (IsRQ197X(model))
                 workbook::CallProcedure<workbook::Book&, workbook::Book&, int16_t>(
                     QStringLiteral("RQ197X.CutSheetTitle"), book, buffer, int16_t(n));

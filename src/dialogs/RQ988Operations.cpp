@@ -231,11 +231,12 @@ void RQ988Operations::print()
         using workbook::CommonDialog;
         if (m_group == Group::Ktxyz)
             KTXYZCode::PrintSheetWithHeader(w->dlg_lot, *w->F1Book1, *w->F1Book2, n, ask);
+        else if (m_group == Group::RQ988)
+            RQ988Code::PrintSheetWithHeader(w->dlg_lot, *w->F1Book1, *w->F1Book2, n, ask);
         else
             workbook::CallProcedure<CommonDialog&, Book&, Book&, int16_t, bool>(
-                m_group == Group::RQ988 ? QStringLiteral("RQ988Code.PrintSheetWithHeader")
-                                        : QStringLiteral("RQ197X.PrintSheetWithHeader"),
-                w->dlg_lot, *w->F1Book1, *w->F1Book2, int16_t(n), bool(ask));
+                QStringLiteral("RQ197X.PrintSheetWithHeader"), w->dlg_lot, *w->F1Book1, *w->F1Book2, int16_t(n),
+                bool(ask));
     };
     stop = false;
     workbook::Book& book = *w->F1Book1;

@@ -1,6 +1,6 @@
 // The bench window's own log downloads: the RQ 997, RQ 999 and RQ 996 (both
-// record layouts) and the RQ 984, RQ 987, RQ 986 and RQ 981 with old
-// firmware. Each asks "NSL", then "LOD" with every record number through the
+// record layouts), the RQ 984, RQ 987, RQ 986 and RQ 981 with old firmware,
+// and the RQ 988. Each asks "NSL", then "LOD" with every record number through the
 // bench window's command transaction, decodes the records into LogSamples
 // (the old RQ 99X firmware straight into rows), and has the rows written.
 #include "logs/LogDownload.h"
@@ -17,11 +17,13 @@
 #include "bench/link/BenchLink.h"
 #include "bench/link/BenchView.h"
 #include "families/ktxyz/KTXYZLink.h"
+#include "families/rq988/RQ988Code.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/Hourglass.h"
+#include "platform/ui/Prompts.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
@@ -199,6 +201,12 @@ struct Plan {
     // Writes the rows of records 1 to count (may be empty).
     std::function<void(int16_t& count)> finish;
     int capacity = Globals::LogSampleCapacity;               // records the program keeps
+    // A family's own save prompt (true: go on), exchange and word on whether
+    // its transaction has told the user of a lost meter; the bench window's
+    // when empty.
+    std::function<bool()> clear;
+    std::function<std::optional<QString>(const QString& command)> exchange;
+    std::function<bool()> failureShown;
 };
 
 // The year decoder's wish to see a record again.
@@ -215,15 +223,18 @@ bool decodeOnce(F&& f)
 
 void run(const Plan& plan)
 {
-    if (!clearBeforeDownload())
+    if (!(plan.clear ? plan.clear() : clearBeforeDownload()))
         return;
     std::optional<Failure> failure;
     int leftOut = 0;
     int16_t kept = 0;
     {
         Session session(plan.progressBar);
+        auto exchange = [&](const QString& command) {
+            return plan.exchange ? plan.exchange(command) : session.exchange(command);
+        };
         try {
-            const auto reply = session.exchange(QStringLiteral("NSL"));
+            const auto reply = exchange(QStringLiteral("NSL"));
             std::optional<int16_t> count;
             if (!reply)
                 failure = Failure::Link;
@@ -238,7 +249,7 @@ void run(const Plan& plan)
                     for (;;) {
                         if (plan.pauseBeforeRecord > 0)
                             ArkiFunz::Delay(plan.pauseBeforeRecord);
-                        const auto record = session.exchange(RecordCommand(QStringLiteral("LOD "), i));
+                        const auto record = exchange(RecordCommand(QStringLiteral("LOD "), i));
                         if (!record) {
                             failure = Failure::Link;
                             break;
@@ -271,7 +282,7 @@ void run(const Plan& plan)
         session.close();
     }
     if (failure)
-        ShowDownloadFailure(Globals::CommErrorState, *failure, false);
+        ShowDownloadFailure(Globals::CommErrorState, *failure, plan.failureShown && plan.failureShown());
     else
         ShowRecordsLeftOut(leftOut, kept);
 }
@@ -628,3 +639,44 @@ void GetLogRQ986Superseded()
 }
 
 } // namespace logs
+
+namespace RQ988Code {
+
+// The RQ 988 row: its own save prompt and transaction; every reply filed by
+// the record parser. Replies that are no record and records beyond the 200
+// one kind keeps are counted and named in the closing message.
+void GetLog()
+{
+    using logs::Plan;
+    ResetLogRecords();
+    struct Tally {
+        int filed = 0, noRecord = 0, full = 0;
+    };
+    auto tally = std::make_shared<Tally>();
+    Plan plan;
+    plan.capacity = INT16_MAX;
+    plan.clear = [] {
+        const int16_t r = ClearLogSheets(true, 0);
+        return r == 1 || r == 98;
+    };
+    plan.exchange = [](const QString& command) -> std::optional<QString> {
+        if (!BenchCommand(command))
+            return std::nullopt;
+        return Globals::RQ988LastSample.Reply;
+    };
+    plan.failureShown = [] { return ExchangeFailureShown(); };
+    plan.decode = [tally](int, const QString& reply) {
+        switch (ParseLogRecord(reply)) {
+        case LogFiling::Filed: ++tally->filed; break;
+        case LogFiling::NoRecord: ++tally->noRecord; break;
+        case LogFiling::Full: ++tally->full; break;
+        }
+    };
+    logs::run(plan);
+    if (tally->noRecord > 0)
+        platform::ui::MsgBox(Util::FormatMessage(app::D(600), {QString::number(tally->noRecord)}),
+                             platform::ui::Mb::OKOnly + platform::ui::Mb::Exclamation);
+    logs::ShowRecordsLeftOut(tally->full, tally->filed);
+}
+
+} // namespace RQ988Code

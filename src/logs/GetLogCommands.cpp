@@ -92,8 +92,8 @@ void rq988Route(bench::Fbench& w)
     }
     Globals::RQ988SheetMode = 2;
     RQ988Code::SetSheetsForSource();
-    workbook::CallProcedure(QStringLiteral("RQ988Code.GetLog"));
-    workbook::CallProcedure(QStringLiteral("RQ988Code.LoadRQ988LogDataIntoF1Book"));
+    RQ988Code::GetLog();
+    RQ988Code::LoadRQ988LogDataIntoF1Book();
     setEnabled({w.b_connect, w.b_print, w.b_save, w.b_export, w.b_clear, w.b_plot}, true);
     if (Globals::RQ988Connected)
         setEnabled({w.FunctionCmd, w.LogCmd, w.b_autolog, w.b_logsample}, true);

@@ -214,7 +214,7 @@ void OnDoubleClick(BenchWindow& w, int32_t row, int32_t col)
         KTXYZCode::CheckSheetColumn(row, col);
         return;
     } else if (m == QLatin1String("RQ 988")) {
-        family::RQ988CheckSheetColumn(row, col);
+        RQ988Code::CheckSheetColumn(row, col);
         return;
     } else if (bench::IsRQ99X(m)) {
         remarks = RQ99XColumnsOf(w.nmisure()).remarks;

@@ -25,7 +25,6 @@ int16_t saver(const QString& name, CommonDialog& d, Book& a, Book& b)
 } // namespace
 
 
-int16_t RQ988SaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return saver(RQ988SaveName, d, a, b); }
 int16_t RQ197XSaveWorkbook(CommonDialog& d, Book& a, Book& b) { return saver(RQ197XSaveName, d, a, b); }
 int16_t ThermometerSaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return RQ56XYZ::SaveSheetsAsXls(d, a, b); }
 
@@ -38,7 +37,6 @@ void SetupTurbiditySheet(Book& book)
         TZ944477::SetupTurbidityColumns(book);
 }
 void RQ556XXSetupColumns(Book& book) { RQ556XX::SetupColumns(book); }
-void RQ988CheckSheetColumn(int32_t row, int32_t col) { CallProcedure<int32_t, int32_t>(RQ988CheckColumnName, std::move(row), std::move(col)); }
 
 bool IsListedModel(const QString& model)
 {

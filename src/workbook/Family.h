@@ -14,19 +14,15 @@ using Book = platform::book::Workbook;
 using platform::ui::CommonDialog;
 
 // Names and signatures.
-inline const QString RQ988SaveName = QStringLiteral("RQ988Code.SaveSheetsAsXls");                   // int16_t(CommonDialog&, Book&, Book&)
 inline const QString RQ197XSaveName = QStringLiteral("RQ197X.SaveWorkbook");                        // int16_t(CommonDialog&, Book&, Book&)
-inline const QString RQ988CheckColumnName = QStringLiteral("RQ988Code.CheckSheetColumn");           // void(int32_t, int32_t)
 
 // The family savers answer -1 saved, 0 cancelled, 99 failed; 99 also when
 // the saver is not available.
-int16_t RQ988SaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer);
 int16_t RQ197XSaveWorkbook(CommonDialog& dialog, Book& data, Book& buffer);
 int16_t ThermometerSaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer);
 // The TZ 9444-77 and RQ556XX families, called directly.
 void SetupTurbiditySheet(Book& book);
 void RQ556XXSetupColumns(Book& book);
-void RQ988CheckSheetColumn(int32_t row, int32_t col);
 // False while no photometer code list is registered (no photometer is known).
 bool IsListedModel(const QString& model);
 void ThermometerPlotFillRow(Book& book, int32_t row);

@@ -1,6 +1,8 @@
 // Header builders, sheet checksums and the verifiers of opened workbooks.
 #include "workbook/Workbook.h"
 
+#include "families/rq988/RQ988Code.h"
+
 #include "app/Globals.h"
 #include "app/ShellGlobals.h"
 #include "platform/basic/Number.h"
@@ -197,6 +199,7 @@ void BuildSheetHeader(Book& data, Book& buffer, int16_t n)
     in.productLine = Globals::AppProductName + QLatin1String(" - ") + Globals::AppVersionText;
     in.model = Globals::CurrentModel;
     in.sheetMode = Globals::SheetMode;
+    in.rq988SheetMode = Globals::RQ988SheetMode;
     in.instrumentId = Globals::PortableInstrumentId;
     in.checksumState = Globals::ChecksumState;
     if (in.portable)
@@ -234,3 +237,34 @@ void VerifySheetChecksum(Book& book, Book& /*buffer*/, int16_t n)
 }
 
 } // namespace KTXYZCode
+
+namespace RQ988Code {
+
+using namespace workbook;
+
+// The block of the RQ 988 is the multi-sheet block; (3,3) follows
+// RQ988SheetMode.
+void BuildSheetHeader(Book& data, Book& buffer, int16_t n)
+{
+    KTXYZCode::BuildSheetHeader(data, buffer, n);
+}
+
+// The checksum the check of an opened file computes, so that a file the
+// program saved reopens verified.
+int32_t SheetChecksum(Book& data, int16_t n)
+{
+    PassOver([&] { data.SetSheet(n); });
+    return ArkiFunz::SheetChecksum(data);
+}
+
+void VerifySheetChecksum(Book& book, Book& /*buffer*/, int16_t n)
+{
+    // A sheet without checksum after an altered one does not hide it.
+    const bool altered = Globals::ChecksumState == 2;
+    PassOver([&] { book.SetSheet(n); });
+    PassOver([&] { verifyCurrentSheet(book, false); });
+    if (altered)
+        Globals::ChecksumState = 2;
+}
+
+} // namespace RQ988Code

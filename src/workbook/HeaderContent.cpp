@@ -46,7 +46,8 @@ QVector<HeaderCell> HeaderBlockCells(const HeaderInput& in)
     if (!p) {
         const QString marker = Dict(286);
         if (in.multiSheet) {
-            text(3, 3, (in.sheetMode == 2 || in.sheetMode == 4) ? marker : QString());
+            const int mode = model == QLatin1String("RQ 988") ? in.rq988SheetMode : in.sheetMode;
+            text(3, 3, (mode == 2 || mode == 4) ? marker : QString());
         } else if (model == QLatin1String("Y644")) {
             text(3, 3, in.yxxLayoutKind == 2 ? marker : QString());
         } else if (bench::IsRQ79X(model)) {

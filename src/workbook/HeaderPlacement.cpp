@@ -3,6 +3,8 @@
 // and after a file has been opened.
 #include "workbook/Workbook.h"
 
+#include "families/rq988/RQ988Code.h"
+
 #include "app/Globals.h"
 #include "bench/ModelGroups.h"
 #include "platform/basic/RuntimeError.h"
@@ -10,6 +12,8 @@
 #include "workbook/BenchWindow.h"
 #include "workbook/HeaderContent.h"
 #include "workbook/WorkbookGlobals.h"
+
+#include <algorithm>
 
 namespace workbook {
 namespace {
@@ -121,3 +125,53 @@ void MoveAllSheetHeadersToBuffer(Book& data, Book& buffer)
 }
 
 } // namespace KTXYZCode
+
+namespace RQ988Code {
+
+namespace {
+
+// The block as wide as sheet n of the bench workbook: the widths of the
+// live layout (sheet 1 A to L, the others A to J), wider where the sheet has
+// more columns (the TDS log sheet's eleventh title).
+QString blockRange(int n, int least)
+{
+    int maxCol = 0;
+    if (Book* bench = workbook::benchBook())
+        basic::PassOver([&] {
+            bench->SetSheet(n);
+            maxCol = bench->MaxCol();
+        });
+    return QStringLiteral("A1:") + Book::ColumnLetters(std::max(least, maxCol)) + QStringLiteral("14");
+}
+
+} // namespace
+
+void CopySheetHeader(Book& buffer, int16_t n)
+{
+    const QString range = blockRange(n, n == 1 ? 12 : 10);
+    basic::PassOver([&] { workbook::copyBlock(buffer, range); });
+}
+
+void MoveSheetHeaderToBuffer(Book& data, Book& buffer, int16_t n)
+{
+    static const int cut[] = {12, 5, 7, 9, 10, 10};   // the live sheets' widths
+    if (n < 1 || n > 6) {
+        if (Book* bench = workbook::benchBook())
+            basic::PassOver([&] { bench->SetSheet(n); });
+        return;
+    }
+    const QString range = blockRange(n, cut[n - 1]);
+    workbook::moveBlock(data, buffer, range, 14, workbook::skipStep);
+}
+
+void RemoveSheetHeaders(Book& data, Book& buffer)
+{
+    int sheets = 0;
+    basic::PassOver([&] { sheets = data.NumSheets(); });
+    for (int s = 1; s <= sheets; ++s) {
+        basic::PassOver([&] { data.SetSheet(s); });
+        workbook::moveBlock(data, buffer, QStringLiteral("A1:I14"), 14, workbook::skipStep);
+    }
+}
+
+} // namespace RQ988Code

@@ -2,6 +2,9 @@
 // sheet is given back exactly as it was.
 #include "workbook/Workbook.h"
 
+#include "dialogs/DialogGlobals.h"
+#include "families/rq988/RQ988Code.h"
+
 #include "app/Conversions.h"
 #include "app/Globals.h"
 #include "platform/basic/DateTime.h"
@@ -139,10 +142,26 @@ bool printBody(CommonDialog& dialog, Book& sheet, bool showDialog)
     return false;
 }
 
+// The header block and print of one sheet of a multi-sheet family.
+struct SheetPrint {
+    void (*build)(Book& data, Book& buffer, int16_t n);
+    void (*copy)(Book& buffer, int16_t n);
+    void (*move)(Book& data, Book& buffer, int16_t n);
+    void (*print)(CommonDialog& dialog, Book& sheet, int16_t n, bool ask);
+    // The altered state text of a saved workbook also while the clear/print
+    // dialog is open.
+    bool alteredInDialog;
+};
+const SheetPrint kKtxyzPrint{KTXYZCode::BuildSheetHeader, KTXYZCode::CopySheetHeader,
+                             KTXYZCode::MoveSheetHeaderToBuffer, KTXYZCode::PrintSheet, false};
+const SheetPrint kRQ988Print{RQ988Code::BuildSheetHeader, RQ988Code::CopySheetHeader,
+                             RQ988Code::MoveSheetHeaderToBuffer, RQ988Code::PrintSheet, true};
+
 // The common part of the two printers. `multi` is the sheet number of the
 // multi-sheet variant, 0 for the single-sheet one.
 template <class Step>
-void printWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t multi, bool ask, Step step)
+void printWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t multi, bool ask, Step step,
+                     const SheetPrint& family = kKtxyzPrint)
 {
     Selection sel;
     bool multiCell = false;
@@ -158,14 +177,14 @@ void printWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t mu
     });
     const bool saved = saveButtonDisabled(sheet);
     if (multi)
-        step([&] { KTXYZCode::BuildSheetHeader(sheet, header, multi); });
+        step([&] { family.build(sheet, header, multi); });
     else
         step([&] { ArkiFunz::BuildSheetHeader(sheet, header); });
     if (saved)
         step([&] { header.SetEntryRC(9, 3, alteredText()); });
     auto copyHeader = [&] {
         if (multi)
-            KTXYZCode::CopySheetHeader(header, multi);
+            family.copy(header, multi);
         else
             ArkiFunz::CopySheetHeader(header);
     };
@@ -206,11 +225,11 @@ void printWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t mu
         Globals::ChecksumState = 1;
     step([&] { sheet.SetTextRC(9, 2, basic::Str(ArkiFunz::SheetChecksum(sheet))); });
     step([&] { sheet.SetEntryRC(9, 3, verifiedText()); });
-    if (saved && !(multi && Globals::OperationsFormOpen))
+    if (saved && !(multi && Globals::OperationsFormOpen && !family.alteredInDialog))
         step([&] { sheet.SetEntryRC(9, 3, alteredText()); });
     step([&] {
         if (multi) {
-            KTXYZCode::MoveSheetHeaderToBuffer(sheet, header, multi);
+            family.move(sheet, header, multi);
             // The move covers sheets 1 to 6 only.
             above = multi > 6;
         } else {
@@ -249,7 +268,7 @@ void printWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t mu
         step([&] { sheet.SetSelection(sel.top, sel.left, sel.bottom, sel.right); });
 
     if (multi)
-        KTXYZCode::PrintSheet(dialog, sheet, multi, ask);
+        family.print(dialog, sheet, multi, ask);
     else
         ArkiFunz::PrintSheet(dialog, sheet);
     // The cleanup removes the appended block here.
@@ -257,6 +276,20 @@ void printWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t mu
 
 auto runStep = [](auto&& f) { f(); };
 auto skipStep = [](auto&& f) { basic::PassOver(f); };
+
+// One sheet printed without its block; `done` True when the print was
+// cancelled or failed.
+void printSheetNumber(CommonDialog& dialog, Book& sheet, int16_t n, bool ask, bool& done)
+{
+    try {
+        sheet.SetSheet(n);
+        done = false;
+        printBody(dialog, sheet, ask || n == 1);
+    } catch (const basic::RuntimeError& e) {
+        reportFailedPrint(e);
+        done = true;
+    }
+}
 
 } // namespace
 } // namespace workbook
@@ -293,14 +326,24 @@ void PrintSheetWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16
 
 void PrintSheet(CommonDialog& dialog, Book& sheet, int16_t n, bool ask)
 {
-    try {
-        sheet.SetSheet(n);
-        Globals::PrintDone = false;
-        workbook::printBody(dialog, sheet, ask || n == 1);
-    } catch (const basic::RuntimeError& e) {
-        workbook::reportFailedPrint(e);
-        Globals::PrintDone = true;
-    }
+    workbook::printSheetNumber(dialog, sheet, n, ask, Globals::PrintDone);
 }
 
 } // namespace KTXYZCode
+
+namespace RQ988Code {
+
+void PrintSheetWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t n, bool ask)
+{
+    if (workbook::BenchWindow* w = workbook::benchWindow())
+        basic::PassOver([&] { w->F1Book1().SetSheet(n); });
+    workbook::printWithHeader(dialog, sheet, header, n, ask, workbook::skipStep, workbook::kRQ988Print);
+    SaveSheetLastRows();
+}
+
+void PrintSheet(CommonDialog& dialog, Book& sheet, int16_t n, bool ask)
+{
+    workbook::printSheetNumber(dialog, sheet, n, ask, Globals::RQ988PrintDone);
+}
+
+} // namespace RQ988Code

@@ -3,6 +3,8 @@
 // A failed save gives every sheet back its former rows.
 #include "workbook/Workbook.h"
 
+#include "families/rq988/RQ988Code.h"
+
 #include "app/ArkiFunzFiles.h"
 #include "app/Globals.h"
 #include "platform/basic/Number.h"
@@ -19,6 +21,7 @@
 #include "workbook/WorkbookGlobals.h"
 
 #include <QVector>
+#include <functional>
 #include <QWidget>
 
 namespace workbook {
@@ -135,12 +138,26 @@ int16_t SaveSheetAsXls(CommonDialog& dialog, Book& data, Book& buffer)
 
 } // namespace ArkiFunz
 
-namespace KTXYZCode {
+namespace workbook {
+namespace {
 
-int16_t SaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer)
+// What a multi-sheet family brings to the save of every sheet.
+struct SheetSaver {
+    QString fileName;   // proposed in the Save dialog
+    std::function<void(Book& data, Book& buffer, int16_t n)> buildHeader;
+    std::function<void(Book& buffer, int16_t n)> copyHeader;
+    std::function<int32_t(Book& data, int16_t n)> checksum;
+    std::function<void(Book& data, Book& buffer)> removeHeaders;
+    std::function<void()> saveLastRows;
+};
+
+// Every sheet gets its header block and checksum, the file is written once
+// after the last sheet, and the blocks come off again. A failure gives every
+// sheet back its former rows (its row counter never changed) and, when the
+// file was not written, tells the user why.
+int16_t saveEverySheet(CommonDialog& dialog, Book& data, Book& buffer, const SheetSaver& f)
 {
-    using namespace workbook;
-    prepareXlsDialog(dialog, QString());
+    prepareXlsDialog(dialog, f.fileName);
     if (!ArkiFunz::ShowSaveDialog(dialog))
         return 0;
     platform::ui::HourglassGuard busy;
@@ -153,8 +170,8 @@ int16_t SaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer)
         const int n = bench->NumSheets();
         for (int s = 1; s <= n; ++s) {
             bench->SetSheet(s);
-            BuildSheetHeader(data, buffer, int16_t(s));
-            CopySheetHeader(buffer, int16_t(s));
+            f.buildHeader(data, buffer, int16_t(s));
+            f.copyHeader(buffer, int16_t(s));
             data.SetSheet(s);
             bool inserted = false;
             try {
@@ -165,7 +182,7 @@ int16_t SaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer)
                 throw;
             }
             withBlock << s;
-            writeChecksum(data, SheetChecksum(data, int16_t(s)));
+            writeChecksum(data, f.checksum(data, int16_t(s)));
             data.SetTopRow(1);
             showBook(data);
             if (s == bench->NumSheets()) {
@@ -173,26 +190,42 @@ int16_t SaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer)
                 data.Write(dialog.FileName, FileTypeForSave());
                 written = true;
                 if (std::abs(data.TypeRC(1, 1)) == 2)
-                    MoveAllSheetHeadersToBuffer(data, buffer);
+                    f.removeHeaders(data, buffer);
             }
         }
         bench->SetSheet(current);
-        SaveSheetLastRows();
+        f.saveLastRows();
     } catch (const basic::RuntimeError& e) {
         basic::PassOver([&] { data.ClearClipboard(); });
         // The caller only learns "not saved"; tell the user why the file was
         // not written.
-        if (!written) {
+        if (!written)
             platform::ui::MsgBox(e.description(), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
-            for (int s : withBlock) {
-                basic::PassOver([&] { data.SetSheet(s); });
+        for (int s : withBlock) {
+            basic::PassOver([&] { data.SetSheet(s); });
+            if (!written || blockOnTop(data))
                 removeRowsAbove(data, 14);
-            }
         }
         basic::PassOver([&] { bench->SetSheet(current); });
         return 99;
     }
     return -1;
+}
+
+} // namespace
+} // namespace workbook
+
+namespace KTXYZCode {
+
+int16_t SaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer)
+{
+    workbook::SheetSaver f;
+    f.buildHeader = [](Book& d, Book& b, int16_t n) { BuildSheetHeader(d, b, n); };
+    f.copyHeader = [](Book& b, int16_t n) { CopySheetHeader(b, n); };
+    f.checksum = [](Book& d, int16_t n) { return SheetChecksum(d, n); };
+    f.removeHeaders = [](Book& d, Book& b) { MoveAllSheetHeadersToBuffer(d, b); };
+    f.saveLastRows = [] { SaveSheetLastRows(); };
+    return workbook::saveEverySheet(dialog, data, buffer, f);
 }
 
 void SaveSheetLastRows()
@@ -218,6 +251,39 @@ void SaveSheetLastRows()
 
 } // namespace KTXYZCode
 
+namespace RQ988Code {
+
+int16_t SaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer)
+{
+    workbook::SheetSaver f;
+    f.fileName = dialog.FileName;
+    f.buildHeader = [](Book& d, Book& b, int16_t n) { BuildSheetHeader(d, b, n); };
+    f.copyHeader = [](Book& b, int16_t n) { CopySheetHeader(b, n); };
+    f.checksum = [](Book& d, int16_t n) { return SheetChecksum(d, n); };
+    f.removeHeaders = [](Book& d, Book& b) { RemoveSheetHeaders(d, b); };
+    f.saveLastRows = [] { SaveSheetLastRows(); };
+    return workbook::saveEverySheet(dialog, data, buffer, f);
+}
+
+void SaveSheetLastRows()
+{
+    workbook::BenchWindow* w = workbook::benchWindow();
+    if (!w)
+        return;
+    Book& book = w->F1Book1();
+    int current = 1, n = 0;
+    basic::PassOver([&] { current = book.Sheet(); });
+    basic::PassOver([&] { n = book.NumSheets(); });
+    for (int s = 1; s <= n && s < int(Globals::RQ988SheetTable.size()); ++s)
+        basic::PassOver([&] {
+            book.SetSheet(s);
+            Globals::RQ988SheetTable[size_t(s)].CurRow = book.LastRow();
+        });
+    basic::PassOver([&] { book.SetSheet(current); });
+}
+
+} // namespace RQ988Code
+
 namespace workbook {
 
 bool IsMultiSheetModel(const QString& m)
@@ -239,7 +305,7 @@ int16_t SaveBenchWorkbook(BenchWindow& w)
     Book& a = w.F1Book1();
     Book& b = w.F1Book2();
     if (m == QLatin1String("RQ 988"))
-        return family::RQ988SaveSheetsAsXls(d, a, b);
+        return RQ988Code::SaveSheetsAsXls(d, a, b);
     if (m == QLatin1String("RQ 1977") || m == QLatin1String("RQ 1979"))
         return family::RQ197XSaveWorkbook(d, a, b);
     if (IsThermometerModel(m))

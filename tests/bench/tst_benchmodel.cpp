@@ -109,6 +109,9 @@ private Q_SLOTS:
         QTest::newRow("RQ 1979, mode 1") << "RQ 1979" << "" << "" << lot << 1 << 255;
         QTest::newRow("RQ 1977 lot, mode 6") << "RQ 1977" << "" << "" << lot << 6 << 0;
         QTest::newRow("thermometer") << "RQ 56889R" << "" << "" << "" << 1 << 0;
+        QTest::newRow("RQ 988 log, mode 1") << "RQ 988" << log << "" << "" << 1 << 0;
+        QTest::newRow("RQ 988 live, mode 1") << "RQ 988" << "" << "" << "" << 1 << 0;
+        QTest::newRow("RQ 988, mode 3") << "RQ 988" << "" << "" << "" << 3 << 255;
         QTest::newRow("table-driven model") << "RQ 5469" << "" << "" << "" << 1 << 255;
         QTest::newRow("model with a blank") << "KT 704 " << log << "" << "" << 1 << 255;
     }

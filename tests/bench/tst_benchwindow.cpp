@@ -757,41 +757,23 @@ private Q_SLOTS:
         QVERIFY2(script.finished(), qPrintable(script.report()));
     }
 
-    // A family procedure that fails behind Get Log or Get Lot is reported in
-    // a message box; the window goes on, Get Log with its buttons enabled.
-    void familyButtonFailureReported_data()
+    // Get Log of an RQ 988 that does not answer (its port closed): the
+    // transaction's one message, no second one from the download, and the
+    // window goes on with Connect enabled.
+    void rq988GetLogFailureReported()
     {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("model");
-        QTest::addColumn<QString>("procedure");
-        QTest::newRow("Get Log") << "LogCmd" << "RQ 988" << "RQ988Code.GetLog";
-    }
-    void familyButtonFailureReported()
-    {
-        QFETCH(QString, button);
-        QFETCH(QString, model);
-        QFETCH(QString, procedure);
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
         ScriptedPrompts script;
         auto w = fx.load();
-        Globals::CurrentModel = model;   // the route of the button
-        const auto fail = [] { throw basic::RuntimeError(8012, QStringLiteral("The device is not open")); };
-        if (procedure.startsWith(QLatin1String("RQ988Code.")))
-            workbook::services().provide<void()>(procedure, [fail] { fail(); });
-        else
-            workbook::services().provide<void(bench::Fbench&)>(procedure, [fail](bench::Fbench&) { fail(); });
-        auto* b = w->findChild<QPushButton*>(button);
-        QVERIFY(b);
-        b->setEnabled(true);
-        script.answer(Mb::OK, QStringLiteral("The device is not open"));
-        b->click();
-        workbook::services().withdraw(procedure);
+        Globals::CurrentModel = QStringLiteral("RQ 988");   // the route of the button
+        Globals::DataModified = false;
+        w->LogCmd->setEnabled(true);
+        script.answer(Mb::OK);
+        w->LogCmd->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        if (button == u"LogCmd") {
-            QVERIFY(w->LogCmd->isEnabled());
-            QVERIFY(w->b_connect->isEnabled());
-        }
+        QVERIFY(w->b_connect->isEnabled());
+        QCOMPARE(w->F1Book1->NumSheets(), 5);
     }
 
     // Log Sample: the table-driven models write the last reading as a row

@@ -209,8 +209,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("model");
         QTest::addColumn<int>("option");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("RQ 988 selected") << "RQ 988" << 0 << QStringList{"RQ988Code 3 1"};
-        QTest::newRow("RQ 988 all, stopped") << "RQ 988" << 1 << QStringList{"RQ988Code 1 0", "RQ988Code 2 0"};
         QTest::newRow("RQ 1979 all, stopped") << "RQ 1979" << 1 << QStringList{"RQ197X 1 0", "RQ197X 2 0"};
     }
     void printRoutes()
@@ -235,11 +233,22 @@ private Q_SLOTS:
         QCOMPARE(w->F1Book1->Sheet(), 3);
     }
 
-    // All sheets of a KTXYZ workbook with the print dialog cancelled: the
-    // dialog is asked for once, nothing more is printed, sheet 3 stays.
+    // All sheets of a KTXYZ or RQ 988 workbook with the print dialog
+    // cancelled: the dialog is asked for once, nothing more is printed, the
+    // family's stop flag is raised, sheet 3 stays and every sheet keeps its
+    // rows.
+    void printAllCancelled_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("RQ 797") << "RQ 797";
+        QTest::newRow("RQ 988") << "RQ 988";
+    }
     void printAllCancelled()
     {
-        open(QStringLiteral("RQ 797"));
+        QFETCH(QString, model);
+        open(model);
+        Globals::PrintDone = false;
+        Globals::RQ988PrintDone = false;
         ScriptedPrompts script;
         script.modal(
             [&](QWidget* d) {
@@ -251,8 +260,13 @@ private Q_SLOTS:
         script.cancelPrint();
         w->b_print_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QVERIFY(Globals::PrintDone);
+        QVERIFY(model == QLatin1String("RQ 988") ? Globals::RQ988PrintDone : Globals::PrintDone);
         QCOMPARE(w->F1Book1->Sheet(), 3);
+        for (int s = 1; s <= 4; ++s) {
+            QCOMPARE(cell(s), QStringLiteral("reading %1").arg(s));
+            w->F1Book1->SetSheet(s);
+            QCOMPARE(w->F1Book1->LastRow(), 20);
+        }
     }
 
     // Delete lots (Portable operation): the selected lots only (marks left

@@ -300,15 +300,15 @@ private Q_SLOTS:
         QCOMPARE(Globals::ChecksumState, int16_t(1));
     }
 
-    // A family saver that is not there yet: the user is told, nothing is cleared.
-    void unavailableFamilySaverKeepsData()
+    // The RQ 988 saver with its Save dialog cancelled: nothing is cleared.
+    void cancelledFamilySaveKeepsData()
     {
         resetGlobals(QStringLiteral("RQ 988"));
         FakeBench bench;
         fillReadings(*bench.book1, 2);
         Globals::DataModified = true;
         ScriptedPrompts script;
-        script.answer(Yes, QStringLiteral("D289")).answer(platform::ui::Mb::OK, QStringLiteral("not available yet"));
+        script.answer(Yes, QStringLiteral("D289")).save(QString());
         QCOMPARE(workbook::ClearSheetBeforeInstrumentChange(bench, true), int16_t(0));
         QCOMPARE(bench.book1->LastRow(), 2);
         QVERIFY(Globals::DataModified);

@@ -86,6 +86,9 @@ private Q_SLOTS:
         QTest::newRow("multi log") << "RQ 9144" << true << 2 << 0 << 0 << "D286";
         QTest::newRow("multi opened log") << "KT 704" << true << 4 << 0 << 0 << "D286";
         QTest::newRow("multi live") << "KT 704" << true << 1 << 0 << 0 << "";
+        QTest::newRow("RQ 988 log") << "RQ 988" << true << 1 << 2 << 0 << "D286";
+        QTest::newRow("RQ 988 opened log") << "RQ 988" << true << 1 << 4 << 0 << "D286";
+        QTest::newRow("RQ 988 live, SheetMode 2") << "RQ 988" << true << 2 << 1 << 0 << "";
     }
     void logMarker()
     {

@@ -2,6 +2,8 @@
 #include "BenchFixture.h"
 
 #include "app/Globals.h"
+#include "dialogs/DialogGlobals.h"
+#include "families/rq988/RQ988Code.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Workbook.h"
@@ -134,6 +136,69 @@ private Q_SLOTS:
         QCOMPARE(prompts.dialogs, 1);
         QCOMPARE(sheetEntries(*bench.book1), before);
         QVERIFY(!F1Book::ClipboardHasData());
+    }
+
+    // An RQ 988 sheet: the dialog opens with the Selection choice preset for
+    // a range; the whole sheet prints to the last row of the block below the
+    // data, a range only itself; the block's state text says when the data
+    // are saved; the sheet and its row counter are as before.
+    void rq988Sheet_data()
+    {
+        QTest::addColumn<bool>("range");
+        QTest::addColumn<bool>("saveDisabled");
+        QTest::addColumn<QString>("area");
+        QTest::newRow("whole sheet") << false << false << "A1:L37";
+        QTest::newRow("whole sheet, saved") << false << true << "A1:L37";
+        QTest::newRow("selection") << true << false << "A5:L20";
+    }
+    void rq988Sheet()
+    {
+        QFETCH(bool, range);
+        QFETCH(bool, saveDisabled);
+        QFETCH(QString, area);
+        resetGlobals(QStringLiteral("RQ 988"));
+        Globals::RQ988SheetMode = 1;
+        FakeBench bench;
+        bench.b_save->setEnabled(!saveDisabled);
+        F1Book& b = *bench.book1;
+        RQ988Code::SetConnectedSheets(b);
+        b.SetSheet(1);
+        for (int r = 1; r <= 27; ++r) {
+            b.SetEntryRC(r, 1, QStringLiteral("2026/12/14"));
+            b.SetEntryRC(r, 2, QStringLiteral("10:%1:00").arg(10 + r));
+            for (int c = 3; c <= 12; ++c)
+                b.SetTextRC(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+        }
+        Globals::RQ988SheetTable[1].CurRow = 27;
+        if (range)
+            b.SetSelection(5, 1, 20, 12);
+        else
+            b.SetSelection(1, 1, 1, 1);
+        const QStringList before = sheetEntries(b);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("rq988.pdf"));
+        PrintPrompts prompts([&](const PrintDialogRequest& r) -> std::optional<PrintDialogAnswer> {
+            [&] {
+                QCOMPARE(r.selection, range);
+                QCOMPARE(b.LastRow(), 37);
+                QCOMPARE(b.TextRC(29, 1), QStringLiteral("8944 - 1.0.0"));
+                QCOMPARE(b.TextRC(31, 2), QStringLiteral("RQ 988"));
+                QCOMPARE(b.TextRC(37, 1), QStringLiteral("Checksum"));
+                QCOMPARE(b.TextRC(37, 3), saveDisabled ? QStringLiteral("D116") : QStringLiteral("D115"));
+                QCOMPARE(b.TextRC(34, 2), QStringLiteral("27"));
+            }();
+            return toPdf(pdf, range);
+        });
+        RQ988Code::PrintSheetWithHeader(bench.dialog, b, *bench.book2, 1, true);
+        QCOMPARE(prompts.dialogs, 1);
+        QCOMPARE(b.PrintArea().remove(QLatin1Char('$')), area);
+        QCOMPARE(sheetEntries(b), before);
+        QVERIFY(!F1Book::ClipboardHasData());
+        QCOMPARE(Globals::RQ988SheetTable[1].CurRow, 27);
+        QVERIFY(!Globals::RQ988PrintDone);
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(5) == "%PDF-");
     }
 
     // A print the printer refuses is reported, and the sheet is given back.

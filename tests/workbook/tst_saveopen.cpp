@@ -3,6 +3,7 @@
 #include "BenchFixture.h"
 
 #include "app/Globals.h"
+#include "families/rq988/RQ988Code.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/os/CodePage.h"
 #include "platform/ui/ScriptedPrompts.h"
@@ -47,6 +48,43 @@ b = xlrd.open_workbook(sys.argv[1], logfile=open(os.devnull, 'w'))
 print(b.biff_version)
 for s in b.sheets():
     print(s.nrows, repr(s.cell_value(0, 0)), repr(s.cell_value(8, 0)), repr(s.cell_value(8, 1)), repr(s.cell_value(5, 1)), repr(s.cell_value(14, 2)) if s.nrows > 14 else '-')
+)";
+
+// The RQ 988 layout of the sheet mode on the book, each sheet s with s + 1
+// rows of readings: date and time entries, two values, the notes column.
+void rq988Workbook(F1Book& b, int sheetMode)
+{
+    Globals::RQ988SheetMode = int16_t(sheetMode);
+    if (sheetMode == 2 || sheetMode == 4)
+        RQ988Code::SetFileSheets(b);
+    else
+        RQ988Code::SetConnectedSheets(b);
+    for (int s = 1; s <= b.NumSheets(); ++s) {
+        b.SetSheet(s);
+        for (int r = 1; r <= s + 1; ++r) {
+            b.SetEntryRC(r, 1, QStringLiteral("2026/12/%1").arg(10 + r));
+            b.SetEntryRC(r, 2, QStringLiteral("10:%1:05").arg(10 + r));
+            b.SetTextRC(r, 3, QStringLiteral("7.0%1").arg(r));
+            b.SetTextRC(r, 4, QStringLiteral("----"));
+            b.SetTextRC(r, b.MaxCol(), QStringLiteral("note %1").arg(r));
+        }
+        Globals::RQ988SheetTable[size_t(s)].CurRow = s + 1;
+    }
+}
+
+void rq988VerifyAll(Opened& o)
+{
+    Globals::ChecksumState = 1;
+    for (int n = 1; n <= o.book.NumSheets(); ++n)
+        RQ988Code::VerifySheetChecksum(o.book, o.buffer, int16_t(n));
+}
+
+const char* kXlrdRQ988 = R"(
+import os, sys, xlrd
+b = xlrd.open_workbook(sys.argv[1], logfile=open(os.devnull, 'w'))
+print(b.biff_version)
+for s in b.sheets():
+    print('|'.join([str(s.nrows), s.cell_value(2, 1), s.cell_value(2, 2), s.cell_value(8, 0), s.cell_value(8, 2), s.cell_value(14, 2), s.cell_value(15, 3)] + [str(v) for v in s.row_values(12) if v != '']))
 )";
 
 } // namespace
@@ -223,6 +261,133 @@ private Q_SLOTS:
         QVERIFY2(lines.size() == 5, qPrintable(lines.join(QLatin1Char('\n'))));
         for (int s = 1; s <= 4; ++s)
             QVERIFY2(lines[s].startsWith(QString::number(14 + s + 1) + QLatin1String(" '8944 - 1.0.0' 'Checksum'")), qPrintable(lines[s]));
+    }
+
+    // The RQ 988 workbook, live or log layout: every sheet saved with its
+    // block and the checksum the check of an opened file computes again, so
+    // the file reopens verified; the TDS log sheet keeps its eleventh title;
+    // an altered sheet is not hidden by a later sheet without checksum.
+    void rq988RoundTrip_data()
+    {
+        QTest::addColumn<bool>("excel4");
+        QTest::addColumn<int>("sheetMode");
+        QTest::newRow("live, Excel 5") << false << 1;
+        QTest::newRow("live, Excel 4") << true << 1;
+        QTest::newRow("log, Excel 5") << false << 2;
+        QTest::newRow("opened log, Excel 4") << true << 4;
+    }
+    void rq988RoundTrip()
+    {
+        QFETCH(bool, excel4);
+        QFETCH(int, sheetMode);
+        resetGlobals(QStringLiteral("RQ 988"));
+        Globals::SaveAsExcel4 = excel4;
+        FakeBench bench;
+        F1Book& b = *bench.book1;
+        rq988Workbook(b, sheetMode);
+        const int sheets = b.NumSheets();
+        QCOMPARE(sheets, sheetMode == 1 ? 6 : 5);
+        QList<QStringList> before, titles;
+        for (int s = 1; s <= sheets; ++s) {
+            b.SetSheet(s);
+            before << sheetEntries(b);
+            QStringList t;
+            for (int c = 1; c <= b.MaxCol(); ++c)
+                t << b.ColText(c);
+            titles << t;
+        }
+        b.SetSheet(2);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rq988.xls"));
+        {
+            ScriptedPrompts script;
+            script.save(path);
+            QCOMPARE(RQ988Code::SaveSheetsAsXls(bench.dialog, b, *bench.book2), int16_t(-1));
+            QVERIFY2(script.finished(), qPrintable(script.report()));
+        }
+        QCOMPARE(b.Sheet(), 2);
+        for (int s = 1; s <= sheets; ++s) {
+            b.SetSheet(s);
+            QCOMPARE(sheetEntries(b), before[s - 1]);
+            QCOMPARE(Globals::RQ988SheetTable[size_t(s)].CurRow, s + 1);
+        }
+
+        Opened o;
+        o.book.Read(path);
+        rq988VerifyAll(o);
+        QCOMPARE(Globals::ChecksumState, int16_t(1));
+        const QString marker = sheetMode == 1 ? QString() : QStringLiteral("D286");
+        for (int s = 1; s <= sheets; ++s) {
+            o.book.SetSheet(s);
+            QCOMPARE(o.book.TextRC(9, 3), QStringLiteral("D115"));
+            QCOMPARE(o.book.TextRC(3, 3), marker);
+            QStringList t;
+            for (int c = 1; c <= titles[s - 1].size(); ++c)
+                t << o.book.TextRC(13, c);
+            QCOMPARE(t, titles[s - 1]);
+        }
+        const QStringList lines =
+            runPython(QString::fromLatin1(kXlrdRQ988), {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), sheets + 1);
+        QCOMPARE(lines[0], excel4 ? QStringLiteral("45") : QStringLiteral("50"));   // 45: an Excel 4 workbook
+        for (int s = 1; s <= sheets; ++s)
+            QCOMPARE(lines[s], QStringList({QString::number(14 + s + 1), QStringLiteral("RQ 988"), marker,
+                                            QStringLiteral("Checksum"), QStringLiteral("D115"), QStringLiteral("7.01"),
+                                            QStringLiteral("----")})
+                                   .join(QLatin1Char('|'))
+                                   + QLatin1Char('|') + titles[s - 1].join(QLatin1Char('|')));
+
+        // Sheet 2 altered, sheet 4 without checksum: the file counts as altered.
+        o.book.SetSheet(2);
+        o.book.SetTextRC(15, 3, QStringLiteral("1.5"));
+        o.book.SetSheet(4);
+        o.book.SetTextRC(9, 1, QStringLiteral("checksum"));
+        rq988VerifyAll(o);
+        QCOMPARE(Globals::ChecksumState, int16_t(2));
+        o.book.SetSheet(2);
+        QCOMPARE(o.book.TextRC(9, 3), QStringLiteral("D116"));
+        // A stored checksum with a leading zero is altered.
+        o.book.SetTextRC(15, 3, QStringLiteral("7.01"));
+        o.book.SetTextRC(9, 2, QStringLiteral("0") + o.book.TextRC(9, 2).trimmed());
+        Globals::ChecksumState = 1;
+        RQ988Code::VerifySheetChecksum(o.book, o.buffer, 2);
+        QCOMPARE(Globals::ChecksumState, int16_t(2));
+
+        // The opened file's sheets lose their blocks into the buffer.
+        for (int s = 1; s <= sheets; ++s) {
+            o.book.SetSheet(s);
+            RQ988Code::MoveSheetHeaderToBuffer(o.book, o.buffer, int16_t(s));
+            QCOMPARE(o.book.TextRC(1, 3), QStringLiteral("7.01"));
+        }
+    }
+
+    // A save that cannot write its file says why and gives every sheet of
+    // the RQ 988 workbook its rows and row counter back.
+    void rq988FailedSave()
+    {
+        resetGlobals(QStringLiteral("RQ 988"));
+        FakeBench bench;
+        F1Book& b = *bench.book1;
+        rq988Workbook(b, 1);
+        QList<QStringList> before;
+        for (int s = 1; s <= 6; ++s) {
+            b.SetSheet(s);
+            before << sheetEntries(b);
+        }
+        b.SetSheet(3);
+        {
+            ScriptedPrompts script;
+            script.save(QStringLiteral("/nonexistent-folder-8944/x.xls"));
+            script.answer(platform::ui::Mb::OK);
+            QCOMPARE(RQ988Code::SaveSheetsAsXls(bench.dialog, b, *bench.book2), int16_t(99));
+            QVERIFY2(script.finished(), qPrintable(script.report()));
+        }
+        QCOMPARE(b.Sheet(), 3);
+        for (int s = 1; s <= 6; ++s) {
+            b.SetSheet(s);
+            QCOMPARE(sheetEntries(b), before[s - 1]);
+            QCOMPARE(Globals::RQ988SheetTable[size_t(s)].CurRow, s + 1);
+        }
     }
 
     // With the Greek dictionary the texts of the file are Greek code-page

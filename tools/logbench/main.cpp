@@ -26,6 +26,7 @@
 #include "sim/KTXYZMeter.h"
 #include "sim/LogMemory.h"
 #include "sim/PtyHost.h"
+#include "sim/RQ988Meter.h"
 #include "sim/RQ99XMeter.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -56,6 +58,7 @@ struct Case {
     // reply; some downloads pause before each record as well.
     std::function<int(const Globals::BenchCommandSet&)> pauses;
     std::function<int(const Globals::BenchCommandSet&)> pausesBeforeRecord = [](const auto&) { return 0; };
+    bool rq988 = false;   // the RQ 988 meter (its own transaction); records of the five types in turn
 };
 
 int ktxyzPauses(const Globals::BenchCommandSet& c)
@@ -78,6 +81,8 @@ const QList<Case>& cases()
         {QStringLiteral("rq986old"), QStringLiteral("RQ 986"), QStringLiteral("1002"), false, false,
          benchWindowPauses, [](const Globals::BenchCommandSet& c) { return c.dlycmd2set; }},
         {QStringLiteral("rq997"), QStringLiteral("RQ 997"), QStringLiteral("04"), true, true, benchWindowPauses},
+        {QStringLiteral("rq988"), QStringLiteral("RQ 988"), QString(), false, false, benchWindowPauses,
+         [](const Globals::BenchCommandSet&) { return 0; }, true},
     };
     return list;
 }
@@ -128,9 +133,18 @@ Result run(const Case& c, int records, int baud)
         r.why = QStringLiteral("no application folder at ") + binFolder();
         return r;
     }
-    const sim::LogMemory log = sim::LogMemory::Generate(c.model, records, c.firmware);
+    // The RQ 988 memory: every type in turn, as many records as its three
+    // count digits allow.
+    const sim::LogMemory log =
+        c.rq988 ? sim::LogMemory{QStringLiteral("NSL"), {QStringLiteral("LOD ")},
+                                 {sim::RQ988Meter::LogRecords(std::min(records * 5, 999))}}
+                : sim::LogMemory::Generate(c.model, records, c.firmware);
     std::unique_ptr<sim::Meter> meter;
-    if (c.rq99x) {
+    if (c.rq988) {
+        auto m = std::make_unique<sim::RQ988Meter>();
+        m->logRecords = log.records.first();
+        meter = std::move(m);
+    } else if (c.rq99x) {
         auto m = std::make_unique<sim::RQ99XMeter>(c.model, c.firmware);
         sim::InstallLog(*m, log);
         meter = std::move(m);

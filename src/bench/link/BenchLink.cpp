@@ -606,6 +606,9 @@ void Link::sheet_refresh()
         if (const int target = KTXYZCode::LiveRowSheet(m, ReadingMode, newFirmware()); target > 0)
             s = target;
     }
+    // So does an RQ 988 reading (sheet mode + 1).
+    if (m == QLatin1String("RQ 988") && RQ988Mode >= 0 && RQ988Mode <= 5)
+        s = RQ988Mode + 1;
     const bool familyCount = bench::IsKtxyzFamily(m) || bench::IsRQ197X(m) || bench::IsThermometer(m);
     bool full = false;
     if (familyCount || m == QLatin1String("RQ 988")) {
@@ -674,7 +677,7 @@ void Link::sheet_refresh()
         }
         selectRow = false;
     } else if (m == QLatin1String("RQ 988")) {
-        CallProcedure(QStringLiteral("RQ988Code.AppendReading"));
+        RQ988Code::AppendReading();
         selectRow = false;
     } else if (m == QLatin1String("RQ 9144")) {
         ++SheetRow;

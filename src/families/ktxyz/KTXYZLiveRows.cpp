@@ -38,28 +38,31 @@ QString dateText(const QString& text, const QString& mask)
     return basic::FormatDate(basic::CDate(text), mask);
 }
 
-void writeDateTime(Workbook& book, int row, DateForm form)
+void writeDateTime(Workbook& book, int row, DateForm form, const QString& date, const QString& time)
 {
-    const Globals::SampleRecord& s = Globals::LastSample;
     switch (form) {
     case DateForm::Formatted:
-        book.SetTextRC(row, 1, dateText(s.SampleDate, QStringLiteral("mm/dd/yyyy")));
-        book.SetTextRC(row, 2, dateText(s.SampleTime, QStringLiteral("hh:mm:ss")));
+        book.SetTextRC(row, 1, dateText(date, QStringLiteral("mm/dd/yyyy")));
+        book.SetTextRC(row, 2, dateText(time, QStringLiteral("hh:mm:ss")));
         break;
     case DateForm::Stored:
-        book.SetTextRC(row, 1, s.SampleDate);
-        book.SetTextRC(row, 2, s.SampleTime);
+        book.SetTextRC(row, 1, date);
+        book.SetTextRC(row, 2, time);
+        break;
+    case DateForm::Entered:
+        book.SetEntryRC(row, 1, date);
+        book.SetEntryRC(row, 2, time);
         break;
     case DateForm::Value:
         RQ56XYZ::SetCellNumberFormat(book, 1, row, 1, QStringLiteral("yyyy/mm/dd"));
-        book.SetEntryRC(row, 1, basic::FormatDate(basic::CDate(s.SampleDate), QString()));
+        book.SetEntryRC(row, 1, basic::FormatDate(basic::CDate(date), QString()));
         RQ56XYZ::SetCellNumberFormat(book, 2, row, 2, QStringLiteral("hh:mm:ss"));
-        book.SetEntryRC(row, 2, basic::FormatDate(basic::CDate(s.SampleTime), QString()));
+        book.SetEntryRC(row, 2, basic::FormatDate(basic::CDate(time), QString()));
         break;
     }
 }
 
-void finishRow(LiveRowWindow& w, Workbook& book, int sheet, int row)
+void finishRow(LiveRowWindow& w, Workbook& book, const Globals::SheetInfo& info, int row)
 {
     book.SetActiveCell(row, 1);
     book.ShowActiveCell();
@@ -74,7 +77,6 @@ void finishRow(LiveRowWindow& w, Workbook& book, int sheet, int row)
     book.SetSelStartCol(1);
     book.SetSelEndRow(row);
     book.SetSelEndCol(1);
-    const Globals::SheetInfo& info = Globals::SheetTable[size_t(sheet)];
     if (info.CurRow >= info.MaxRows)
         w.autologStop();
 }
@@ -136,35 +138,49 @@ QString TemperatureText(const QString& celsius)
                                          : Globals::RoundToOneDecimalText(celsius);
 }
 
-void RunWriter(LiveRowWindow& w, const std::function<Branch(int16_t)>& pick)
+void RunWriter(LiveRowWindow& w, const WriterState& state, const std::function<Branch(int16_t)>& pick)
 {
     try {
-        Globals::SheetMode = 1;
-        UpdateSheetLayoutForLogType();
-        const Branch b = pick(Globals::ReadingMode);
+        state.liveLayout();
+        const Branch b = pick(state.mode);
         if (b.sheet > 0) {
             Workbook& book = w.book();
             book.SetSheet(b.sheet);
-            int32_t& cur = Globals::SheetTable[size_t(b.sheet)].CurRow;
-            if (cur >= kLastRow)
+            Globals::SheetInfo& info = (*state.rows)[size_t(b.sheet)];
+            if (info.CurRow >= kLastRow)
                 basic::raise(basic::Err::Overflow);
-            ++cur;
-            const int row = cur;
-            writeDateTime(book, row, b.dates);
-            const Row r{w, book, b.sheet, row, ReplyIsGood(Globals::LastReadingReply)};
+            const int row = ++info.CurRow;
+            writeDateTime(book, row, b.dates, state.date, state.time);
+            const Row r{w, book, b.sheet, row, state.good};
             b.cells(r);
-            finishRow(w, book, b.sheet, row);
+            finishRow(w, book, info, row);
         }
         Globals::DataModified = true;
     } catch (const basic::RuntimeError& e) {
         Globals::DataModified = true;
-        Globals::LastError = {e.number(), e.description(), QStringLiteral("KTXYZCode")};
+        Globals::LastError = {e.number(), e.description(), state.source};
         if (e.number() == basic::Err::DialogCancelled)
             return;
         platform::ui::MsgBox(QString::number(e.number()) + QStringLiteral("   ") + Globals::LastError.Source
                                  + QStringLiteral(" - ") + e.description(),
                              platform::ui::Mb::OKOnly);
     }
+}
+
+void RunWriter(LiveRowWindow& w, const std::function<Branch(int16_t)>& pick)
+{
+    WriterState state;
+    state.liveLayout = [] {
+        Globals::SheetMode = 1;
+        UpdateSheetLayoutForLogType();
+    };
+    state.rows = &Globals::SheetTable;
+    state.mode = Globals::ReadingMode;
+    state.date = Globals::LastSample.SampleDate;
+    state.time = Globals::LastSample.SampleTime;
+    state.good = ReplyIsGood(Globals::LastReadingReply);
+    state.source = QStringLiteral("KTXYZCode");
+    RunWriter(w, state, pick);
 }
 
 } // namespace liverows

@@ -6,6 +6,9 @@
 #include "families/ktxyz/KTXYZLiveRows.h"
 
 #include "app/ModelText.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <array>
 
 #include <QString>
 #include <functional>
@@ -18,6 +21,7 @@ using platform::book::Workbook;
 enum class DateForm {
     Formatted,   // texts formatted "mm/dd/yyyy" and "hh:mm:ss"
     Stored,      // the sample's texts as they are
+    Entered,     // the sample's texts as they are, entered as if typed
     Value,       // entries with the number formats "yyyy/mm/dd" and "hh:mm:ss"
 };
 
@@ -48,6 +52,20 @@ struct Branch {
 // Runs one writer: the shared steps around the branch that pick() chooses
 // for the reading's measuring mode.
 void RunWriter(LiveRowWindow& w, const std::function<Branch(int16_t mode)>& pick);
+
+// What a family with its own workbook state brings to the shared steps: the
+// switch to the live layout, its row table, its measuring mode, the sample's
+// date and time, the reply test of its reading and the source its errors
+// name.
+struct WriterState {
+    std::function<void()> liveLayout;
+    std::array<Globals::SheetInfo, 9>* rows = nullptr;
+    int16_t mode = 0;
+    QString date, time;
+    bool good = true;
+    QString source;
+};
+void RunWriter(LiveRowWindow& w, const WriterState& state, const std::function<Branch(int16_t mode)>& pick);
 
 using app::D;
 // The reading's measuring mode and the reply test of the last reading.

@@ -23,8 +23,14 @@
 namespace benchlink {
 class Link;
 }
+namespace KTXYZCode {
+class LiveRowWindow;
+}
 namespace platform::book {
 class Workbook;
+}
+namespace platform::ui {
+class CommonDialog;
 }
 
 namespace RQ988Code {
@@ -144,6 +150,92 @@ void ResetSheets();
 // Lays the workbook out anew (from an empty one) when RQ988SheetMode differs
 // from the mode it was last laid out for.
 void SetSheetsForSource();
+
+// ---- live rows ------------------------------------------------------------
+
+// The last reading as a row of its mode's sheet (sheet mode + 1), on the
+// bench window of the attached link or on `w`: date and time of the sample,
+// the values with their range remarks, the temperature, the kind of
+// temperature measurement and the calibration in force. A reply the meter
+// refused, or a sample taken while readings are skipped after a range
+// change, is written as "----". The row that fills the sheet stops autolog.
+void AppendReading();
+void AppendReading(KTXYZCode::LiveRowWindow& w);
+
+// ---- log memory -----------------------------------------------------------
+
+// The entry of array 1 to 5 after the reset (empty texts, record type 255,
+// 1 January 2004 at midnight, range digit 1 and Param1 "0.00" where the
+// array's records have them).
+Globals::RQ988LogEntry EmptyLogEntry(int array);
+// The record type of a "LOD" reply: its first character, 0 to 4; -1 for a
+// reply that is no record (an error answer, a letter or another digit).
+int LogRecordType(const QString& reply);
+// One reply decoded (pure); record type 255 when it is no record.
+Globals::RQ988LogEntry DecodeLogRecord(const QString& reply);
+// Every array empty, every count 0, the row counters of sheets 1 to 5 0.
+void ResetLogRecords();
+enum class LogFiling { Filed, NoRecord, Full };
+// Files the reply into the next entry of its type's array; Full when that
+// array already holds 200 records.
+LogFiling ParseLogRecord(const QString& reply);
+// The cells of an entry of array 1 to 5 from column 3 on, as its log sheet
+// takes them (date and time go into columns 1 and 2 as entries).
+QStringList LogRowCells(int array, const Globals::RQ988LogEntry& entry);
+// Downloads the whole log memory ("NSL", then "LOD 001" ...) into the
+// arrays, with the progress in the status panel; says why when it stops
+// early and how many replies it left out. The arrays keep what came before
+// a failure.
+void GetLog();
+// Writes the arrays into the five log sheets, each after its last row, and
+// shows the sheet of the meter's mode.
+void LoadRQ988LogDataIntoF1Book();
+
+// ---- notes column and graph units -----------------------------------------
+
+// The notes column of a sheet in the layout of a sheet mode (1 and 3 live,
+// 2 and 4 log); 0 for a sheet the layout does not have.
+int NotesColumn(int16_t sheetMode, int sheet);
+// The workbook's cell event: the notes cell (row, col) of the selected
+// sheet becomes editable.
+void CheckSheetColumn(int32_t row, int32_t col);
+// Names and units of the quantities a sheet plots (empty: none).
+using PlotUnitTexts = QStringList;
+PlotUnitTexts GraphUnits(int16_t sheetMode, int sheet);
+// PlotUnitCount and PlotUnits for the selected sheet of the bench workbook;
+// unchanged for a sheet without quantities.
+void SetGraphUnits();
+
+// ---- save, print, check (workbook/Savers.cpp, Printing.cpp, HeaderBlock.cpp,
+// HeaderPlacement.cpp)
+
+// The RQ 988 workbook (six live sheets or five log sheets, its own row
+// table RQ988SheetTable): the header block of sheet n, its checksum (the
+// one the check of an opened file computes again), the save of every
+// sheet, the move of the blocks, the print and the check of an opened file.
+using Book = platform::book::Workbook;
+using platform::ui::CommonDialog;
+
+void BuildSheetHeader(Book& data, Book& buffer, int16_t n);
+int32_t SheetChecksum(Book& data, int16_t n);
+// Makes sheet n of the bench workbook current and copies the block as wide
+// as that sheet (at least A1:J14, sheet 1 A1:L14).
+void CopySheetHeader(Book& buffer, int16_t n);
+void MoveSheetHeaderToBuffer(Book& data, Book& buffer, int16_t n);
+// Takes the block off every sheet after a write.
+void RemoveSheetHeaders(Book& data, Book& buffer);
+// -1 saved, 0 cancelled, 99 failed (every sheet then has its former rows
+// and the user has been told why).
+int16_t SaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer);
+// CurRow of every sheet := its last used row.
+void SaveSheetLastRows();
+// Verifies sheet n of an opened file: ChecksumState 2 when it was altered,
+// 3 when it carries no checksum (an altered sheet before it keeps 2).
+void VerifySheetChecksum(Book& book, Book& buffer, int16_t n);
+// Prints sheet n with its block below the data; RQ988PrintDone True when
+// the print was cancelled or failed.
+void PrintSheetWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t n, bool ask);
+void PrintSheet(CommonDialog& dialog, Book& sheet, int16_t n, bool ask);
 
 // Save prompts and clears (workbook/Clearing.cpp): 1 cleared, 98 saved and
 // cleared, 2 cancelled, 0 the save did not complete; the Booleans True when

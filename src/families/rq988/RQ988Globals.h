@@ -10,6 +10,7 @@
 #include "workbook/WorkbookGlobals.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 
 namespace Globals {
@@ -18,6 +19,9 @@ namespace Globals {
 // and the conductivity group.
 inline bool RQ988SkipReadings = false;
 inline int16_t RQ988SkipCount = 0;
+// The last reading reply was one of those ignored: the fields below still
+// hold the reading before the range change.
+inline bool RQ988ReadingSkipped = false;
 
 // Date, time and reply of the last RQ 988 sample (the reply without STX and
 // ETX; empty while a transaction runs and after a failed one).
@@ -44,5 +48,27 @@ struct RQ988ReadingRecord {
 inline RQ988ReadingRecord RQ988Reading;
 // The whole reply of the last reading that was not skipped.
 inline QString RQ988ReplyText;
+
+// One record of the meter's log memory, every value the finished text the
+// log sheets show.
+struct RQ988LogEntry {
+    QString RawText;            // the whole reply
+    int16_t RecordType = 255;   // 0..4; 255 in an empty entry
+    int16_t RangeDigit = 0;     // 2: EC and TDS values in mS / g/L
+    int16_t KindDigit = 0;      // kind of temperature measurement
+    QString KindText;
+    QString MainValue;
+    QString TemperatureText;
+    QString SecondValue;
+    QString DateText;           // regional short date
+    QString TimeText;           // "hh:mm:ss"
+    QString Param1, Param2, Param3, Param4, Param5;
+    QString Remarks;
+};
+// The five record arrays (1 pH and mV, 2 Rel mV, 3 EC, 4 TDS, 5 NaCl; the
+// record type is the array less 1), entries 1 to 200, and their counts.
+constexpr int RQ988LogCapacity = 200;
+inline std::array<std::array<RQ988LogEntry, RQ988LogCapacity + 1>, 6> RQ988LogRecords{};
+inline std::array<int16_t, 6> RQ988LogCounts{};
 
 } // namespace Globals

@@ -174,6 +174,7 @@ void LcdRefresh(const QString& reply)
         return;
     auto& v = link->view();
     try {
+        RQ988ReadingSkipped = RQ988SkipReadings;
         if (RQ988SkipReadings) {
             if (RQ988SkipCount != 0)
                 --RQ988SkipCount;

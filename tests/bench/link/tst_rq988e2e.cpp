@@ -5,7 +5,10 @@
 // panel and the mode's sheet as the meter changes mode; a reading that flags
 // new calibration data has the report rebuilt; a range change from the
 // Options dialog; "Err7" ends the link with one message. A silent meter and
-// a wrong model each end in one message.
+// a wrong model each end in one message. Autolog and Log Sample write rows
+// across a mode change, Get Log fills the five log sheets; each workbook is
+// saved as Excel 5 and Excel 4, opened again verified on every sheet and
+// read back by xlrd with the same cells.
 #include "BenchFixture.h"
 #include "MeterSimFixture.h"
 
@@ -14,18 +17,22 @@
 #include "bench/Fbench.h"
 #include "dialogs/ChangeRange.h"
 #include "dialogs/Dialogs.h"
+#include "families/rq988/RQ988Code.h"
 #include "glp/RQ988GLPFrm.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "platform/ui/TextBox.h"
+#include "sim/RQ988Meter.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -43,6 +50,91 @@ QString report()
     RQ988GLPFrm* w = RQ988GLPFrm::instance();
     return w ? w->GLPText->text() : QString();
 }
+
+// The texts of columns 3 to the notes column of every row of a sheet, '|'
+// between cells.
+QStringList shownRows(platform::book::Workbook& book, int sheet)
+{
+    const int current = book.Sheet();
+    book.SetSheet(sheet);
+    QStringList rows;
+    for (int r = 1; r <= book.LastRow(); ++r) {
+        QStringList cells;
+        for (int c = 3; c <= book.MaxCol(); ++c)
+            cells << book.TextRC(r, c);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    book.SetSheet(current);
+    return rows;
+}
+
+// The same cells as xlrd reads them from the file, below the header block.
+QStringList xlrdRows(const QString& path, int sheet, int lastCol)
+{
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import os,sys,xlrd\n"
+                             "b=xlrd.open_workbook(sys.argv[1],logfile=open(os.devnull,'w'))\n"
+                             "s=b.sheet_by_index(int(sys.argv[2])-1)\n"
+                             "for r in range(14,s.nrows):\n"
+                             "  print('|'.join(str(s.cell_value(r,c)) if c<s.ncols else '' for c in range(2,int(sys.argv[3]))))"),
+              path, QString::number(sheet), QString::number(lastCol)});
+    if (!py.waitForFinished(30000) || py.exitCode() != 0)
+        return {QString::fromUtf8(py.readAllStandardError())};
+    return QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Saves the bench workbook as Excel 5 and as Excel 4 and opens each file
+// again: every sheet verified, the same rows in the window and in the file.
+void saveAndReopen(bench::Fbench& w, PromptsSkippingUnbuilt& prompts, int16_t openedMode)
+{
+    auto& book = *w.F1Book1;
+    QList<QStringList> before;
+    for (int s = 1; s <= book.NumSheets(); ++s)
+        before << shownRows(book, s);
+    QTemporaryDir dir;
+    for (const bool excel4 : {false, true}) {
+        Globals::SaveAsExcel4 = excel4;
+        const QString path = dir.filePath(excel4 ? QStringLiteral("rq988-4.xls") : QStringLiteral("rq988-5.xls"));
+        prompts.script.save(path);
+        w.b_save_Click();
+        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        QVERIFY(!Globals::DataModified);
+
+        if (book.TypeRC(1, 1) != 0)
+            prompts.script.answer(Mb::Yes, D(64));
+        prompts.script.open(path);
+        w.b_open_Click();
+        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        QCOMPARE(int(Globals::ChecksumState), 1);
+        QCOMPARE(Globals::RQ988SheetMode, openedMode);
+        QCOMPARE(book.NumSheets(), int(before.size()));
+        for (int s = 1; s <= book.NumSheets(); ++s) {
+            QCOMPARE(shownRows(book, s), before[s - 1]);
+            book.SetSheet(s);
+            QCOMPARE(Globals::RQ988SheetTable[size_t(s)].CurRow, book.LastRow());
+            QCOMPARE(xlrdRows(path, s, book.MaxCol()), before[s - 1]);
+        }
+    }
+    Globals::SaveAsExcel4 = false;
+}
+
+// The bench window connected to metersim's RQ 988 with the options;
+// `failure` says what went wrong (empty when connected).
+struct ConnectedRQ988 {
+    explicit ConnectedRQ988(const QStringList& options)
+        : sim(QStringLiteral("rq988"), QStringLiteral("RQ 988"), options),
+          road(QStringLiteral("RQ 988"), sim.device())
+    {
+        failure = sim.started() ? LoadAndConnect(w, prompts.script) : sim.failure();
+    }
+    MeterSim sim;
+    WindowRoad road;
+    PromptsSkippingUnbuilt prompts;
+    bench::Fbench w;
+    QString failure;
+};
 
 } // namespace
 
@@ -120,6 +212,94 @@ private Q_SLOTS:
         QVERIFY(!w.GLPCmd->isEnabled());
         QVERIFY(w.cmb_model->isEnabled());
         QVERIFY(prompts.notAvailable.isEmpty());
+        w.hide();
+    }
+
+    // Autolog rows while the meter changes from pH to EC, then a Log Sample
+    // row; saved, reopened as a file of live readings.
+    void liveRowsSavedAndReopened()
+    {
+        ConnectedRQ988 c({"--mode-at", "3=3"});
+        QVERIFY2(c.failure.isEmpty(), qPrintable(c.failure));
+        bench::Fbench& w = c.w;
+        PromptsSkippingUnbuilt& prompts = c.prompts;
+        const auto total = [] {
+            int n = 0;
+            for (int s = 1; s <= 6; ++s)
+                n += Globals::RQ988SheetTable[size_t(s)].CurRow;
+            return n;
+        };
+        Globals::AutologPeriod = 1;
+        w.b_autolog->click();
+        QVERIFY(Globals::AutologOn);
+        for (int n = 1; n <= 4; ++n) {
+            bench::ArmClock(platform::GetTickCount(), Globals::CurrentModel);
+            QVERIFY2(WaitUntil([&] { return total() >= n; }, 10000), qPrintable(prompts.script.report()));
+        }
+        w.b_autolog->click();
+        QVERIFY(!Globals::AutologOn);
+        const int autologRows = total();
+        w.b_logsample->click();
+        QCOMPARE(total(), autologRows + 1);
+        w.b_connect->click();
+        QVERIFY(!w.MSComm1->PortOpen());
+
+        auto& book = *w.F1Book1;
+        const QStringList ph = shownRows(book, 1), ec = shownRows(book, 4);
+        QVERIFY(!ph.isEmpty() && !ec.isEmpty());
+        QCOMPARE(ph.size() + ec.size(), total());
+        QVERIFY2(ph.first().startsWith(QStringLiteral("7.012|-123.4|25.0|") + D(294) + QStringLiteral("|-5.2|98.5|")),
+                 qPrintable(ph.first()));
+        QVERIFY2(ec.last().startsWith(QStringLiteral("1413.0|25.0|") + D(294)), qPrintable(ec.last()));
+        QCOMPARE(ec.last(), ec[ec.size() - 2]);   // Log Sample repeats the last reading
+        saveAndReopen(w, prompts, 3);
+        QVERIFY(prompts.notAvailable.isEmpty());
+        w.hide();
+    }
+
+    // Get Log of a memory with records of every type into the five log
+    // sheets; saved, reopened as a log file. Err8 at record 5 keeps the four
+    // records before it.
+    void logSavedAndReopened()
+    {
+        ConnectedRQ988 c({"--log", "60"});
+        QVERIFY2(c.failure.isEmpty(), qPrintable(c.failure));
+        bench::Fbench& w = c.w;
+        PromptsSkippingUnbuilt& prompts = c.prompts;
+        w.tmr_lcd->stop();
+        w.LogCmd->click();
+        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        auto& book = *w.F1Book1;
+        QCOMPARE(book.NumSheets(), 5);
+        QCOMPARE(book.SheetName(1), QStringLiteral("pH && mV"));
+        const QStringList records = sim::RQ988Meter::LogRecords(60);
+        for (int s = 1; s <= 5; ++s) {
+            const QStringList rows = shownRows(book, s);
+            QCOMPARE(rows.size(), 12);
+            QCOMPARE(rows.first(), RQ988Code::LogRowCells(s, RQ988Code::DecodeLogRecord(records[s - 1])).join(QLatin1Char('|')));
+        }
+        QVERIFY(w.LogCmd->isEnabled());
+        QVERIFY(Globals::DataModified);
+        w.b_connect->click();
+        saveAndReopen(w, prompts, 4);
+        QVERIFY(prompts.notAvailable.isEmpty());
+        w.hide();
+    }
+
+    void logEndsAtErr8()
+    {
+        ConnectedRQ988 c({"--log", "8", "--script", "LOD 005=Err8"});
+        QVERIFY2(c.failure.isEmpty(), qPrintable(c.failure));
+        bench::Fbench& w = c.w;
+        PromptsSkippingUnbuilt& prompts = c.prompts;
+        w.tmr_lcd->stop();
+        prompts.script.answer(Mb::OK, D(217));
+        w.LogCmd->click();
+        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        QVERIFY(!w.MSComm1->PortOpen());
+        QVERIFY(!w.tmr_lcd->isActive());
+        for (int s = 1; s <= 5; ++s)
+            QCOMPARE(shownRows(*w.F1Book1, s).size(), s <= 4 ? 1 : 0);
         w.hide();
     }
 

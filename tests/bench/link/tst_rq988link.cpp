@@ -8,6 +8,7 @@
 #include "app/Globals.h"
 #include "families/rq988/RQ988Code.h"
 #include "glp/RQ988GLPFrm.h"
+#include "logs/LogDownload.h"
 #include "platform/basic/Basic.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/PortMap.h"
@@ -16,6 +17,7 @@
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using benchlink::Control;
@@ -92,6 +94,27 @@ struct RQ988Bench {
     benchlink::Link link{view};
     WorkbookSide side{view};
 };
+
+// The status panel as a progress bar: what it was shown.
+struct RecordingPanel final : logs::ProgressPanel {
+    RecordingPanel() { logs::SetProgressPanel(this); }
+    ~RecordingPanel() override { logs::SetProgressPanel(nullptr); }
+    void begin() override { shown << QStringLiteral("begin"); }
+    void setPercent(int p) override { shown << QString::number(p); }
+    void end() override { shown << QStringLiteral("end"); }
+    QStringList shown;
+};
+
+// The Get Log route of the bench window for the RQ 988: the log layout,
+// the download, the rows.
+void getLog()
+{
+    Globals::RQ988PrevSheetMode = 1;   // the live layout of the connect
+    Globals::RQ988SheetMode = 2;
+    RQ988Code::SetSheetsForSource();
+    RQ988Code::GetLog();
+    RQ988Code::LoadRQ988LogDataIntoF1Book();
+}
 
 } // namespace
 
@@ -493,9 +516,11 @@ private Q_SLOTS:
         QTest::newRow("nothing unsaved") << false << -1 << 1 << true;
         QTest::newRow("No") << true << int(Mb::No) << 1 << true;
         QTest::newRow("Cancel") << true << int(Mb::Cancel) << 2 << false;
-        // The workbook's saver (every sheet with its block and checksum) is
-        // not there yet: a Yes keeps the readings.
-        QTest::newRow("Yes, saver missing") << true << int(Mb::Yes) << 0 << false;
+        // Yes and a cancelled Save dialog keeps the readings; a file the
+        // saver cannot write too (the user is told why).
+        QTest::newRow("Yes, Save dialog cancelled") << true << int(Mb::Yes) << -2 << false;
+        QTest::newRow("Yes, save failed") << true << int(Mb::Yes) << 0 << false;
+        QTest::newRow("Yes, saved") << true << int(Mb::Yes) << 98 << true;
     }
     void clears()
     {
@@ -514,10 +539,16 @@ private Q_SLOTS:
         Globals::DataModified = modified;
         if (answer >= 0)
             b.prompts.answer(answer, D(314));
+        QTemporaryDir dir;
         if (answer == Mb::Yes)
+            b.prompts.save(result == -2 ? QString()
+                           : result == 0 ? QStringLiteral("/nonexistent-folder-8944/x.xls")
+                                         : dir.filePath(QStringLiteral("saved.xls")));
+        if (answer == Mb::Yes && result == 0)
             b.prompts.answer(Mb::OK);
         b.view.timer = true;
-        QCOMPARE(int(RQ988Code::ClearLogSheets(true, 1)), result);
+        // Either way the save did not complete.
+        QCOMPARE(int(RQ988Code::ClearLogSheets(true, 1)), std::max(result, 0));
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
         QVERIFY(b.view.timer);
         QCOMPARE(Globals::DataModified, modified && !cleared);
@@ -551,6 +582,132 @@ private Q_SLOTS:
             QCOMPARE(b.view.book.TextRC(1, 3).isEmpty(), s == 3);
             QCOMPARE(Globals::RQ988SheetTable[s].CurRow, s == 3 ? 0 : 1);
         }
+    }
+
+    // The log download: "NSL", every record by its number in three digits,
+    // the progress after each record; a count that is no number, the
+    // meter's Err8 at a record and silence each end it with one message
+    // (none after a count of 0 or a lost meter the transaction reported),
+    // records before the failure written; replies that are no record and
+    // records beyond 200 of a kind are named in the closing message.
+    void download_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("countReply");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("commands");
+        QTest::addColumn<QString>("progress");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("8 records") << 8 << -1 << "" << ""
+                                   << "NSL LOD 001 LOD 002 LOD 003 LOD 004 LOD 005 LOD 006 LOD 007 LOD 008"
+                                   << "begin 12 25 38 50 62 75 88 100 end" << QList<int>{2, 2, 2, 1, 1} << "" << true;
+        QTest::newRow("none") << 0 << -1 << "" << "" << "NSL" << "begin end" << QList<int>{0, 0, 0, 0, 0} << ""
+                              << true;
+        QTest::newRow("count no number") << 5 << -1 << "12A" << "" << "NSL" << "begin end"
+                                         << QList<int>{0, 0, 0, 0, 0} << D(591) << true;
+        QTest::newRow("Err8 at 5") << 8 << -1 << "" << "LOD 005=Err8"
+                                   << "NSL LOD 001 LOD 002 LOD 003 LOD 004 LOD 005"
+                                   << "begin 12 25 38 50 end" << QList<int>{1, 1, 1, 1, 0}
+                                   << D(217) + "\r" + D(211) << false;
+        QTest::newRow("Err6 at 3") << 4 << -1 << "" << "LOD 003=Err6"
+                                   << "NSL LOD 001 LOD 002 LOD 003 LOD 004" << "begin 25 50 75 100 end"
+                                   << QList<int>{1, 1, 0, 1, 0} << D(600) << true;
+    }
+    void download()
+    {
+        QFETCH(int, records);
+        QFETCH(int, type);
+        QFETCH(QString, countReply);
+        QFETCH(QString, script);
+        QFETCH(QString, commands);
+        QFETCH(QString, progress);
+        QFETCH(QList<int>, rows);
+        QFETCH(QString, message);
+        QFETCH(bool, connected);
+        RQ988Bench b;
+        RecordingPanel panel;
+        b.meter.logRecords = sim::RQ988Meter::LogRecords(records, type);
+        b.meter.countReply = countReply;
+        if (!script.isEmpty())
+            b.meter.script(script.section(QLatin1Char('='), 0, 0), script.section(QLatin1Char('='), 1));
+        b.open();
+        Globals::RQ988Mode = 3;
+        b.view.timer = true;
+        if (!message.isEmpty())
+            b.prompts.answer(Mb::OK, message);
+        getLog();
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+        QCOMPARE(b.commands(), commands);
+        QCOMPARE(panel.shown.join(QLatin1Char(' ')), progress);
+        QCOMPARE(b.view.port.PortOpen(), connected);
+        // The clock runs again unless the meter was lost.
+        QCOMPARE(b.view.timer, connected);
+        QCOMPARE(b.view.book.NumSheets(), 5);
+        QCOMPARE(b.view.book.Sheet(), 3);
+        for (int s = 1; s <= 5; ++s) {
+            b.view.book.SetSheet(s);
+            QCOMPARE(b.view.book.LastRow(), rows[s - 1]);
+            QCOMPARE(Globals::RQ988SheetTable[s].CurRow, rows[s - 1]);
+        }
+        if (rows[0] > 0) {
+            b.view.book.SetSheet(1);
+            const Globals::RQ988LogEntry e = RQ988Code::DecodeLogRecord(sim::RQ988Meter::LogRecord(0, 1));
+            QCOMPARE(b.view.book.TextRC(1, 3), e.MainValue);
+            QCOMPARE(b.view.book.TextRC(1, 8), e.Param2);
+        }
+        QVERIFY(Globals::DataModified);
+    }
+
+    // A full memory: 120 records run LOD 001 to LOD 120; 250 records of one
+    // kind keep 200 and say how many were left out.
+    void downloadLong()
+    {
+        RQ988Bench b;
+        b.meter.logRecords = sim::RQ988Meter::LogRecords(120);
+        b.open();
+        getLog();
+        QCOMPARE(b.meter.commands.size(), 121);
+        QCOMPARE(b.meter.commands.at(99), QStringLiteral("LOD 099"));
+        QCOMPARE(b.meter.commands.at(100), QStringLiteral("LOD 100"));
+        QCOMPARE(b.meter.commands.last(), QStringLiteral("LOD 120"));
+        QCOMPARE(Globals::RQ988LogCounts[1], int16_t(24));
+
+        RQ988Bench c;
+        c.meter.logRecords = sim::RQ988Meter::LogRecords(250, 2);
+        c.open();
+        c.prompts.answer(Mb::OK, D(595) + QStringLiteral(" 50"));
+        getLog();
+        QVERIFY2(c.prompts.finished(), qPrintable(c.prompts.report()));
+        c.view.book.SetSheet(3);
+        QCOMPARE(c.view.book.LastRow(), 200);
+        QCOMPARE(c.view.book.TextRC(200, 3), RQ988Code::DecodeLogRecord(c.meter.logRecords[199]).MainValue);
+    }
+
+    // A live sample goes to the sheet of its mode: a full sheet on show does
+    // not stop it, its own full sheet does.
+    void sheetFullLooksAtTheTarget()
+    {
+        RQ988Bench b;
+        b.open();
+        QCOMPARE(int(RQ988Code::BenchConnect()), 0);
+        Globals::RQ988PrevSheetMode = 0;
+        Globals::RQ988SheetMode = 1;
+        RQ988Code::SetSheetsForSource();
+        for (auto& s : Globals::RQ988SheetTable)
+            s = {10, 0};
+        QCOMPARE(b.sample(), 0);   // a pH reading
+        b.view.book.SetSheet(4);
+        Globals::RQ988SheetTable[4].CurRow = 10;
+        b.link.sheet_refresh();
+        QCOMPARE(Globals::RQ988SheetTable[1].CurRow, 1);
+        QCOMPARE(b.view.autologStops, 0);
+        Globals::RQ988SheetTable[1].CurRow = 10;
+        b.link.sheet_refresh();
+        QCOMPARE(Globals::RQ988SheetTable[1].CurRow, 10);
+        QCOMPARE(b.view.autologStops, 1);
     }
 
     // A change of data source lays the workbook out from an empty one; the
