@@ -1,5 +1,6 @@
 #include "dialogs/RQ988Operations.h"
 #include "families/rq988/RQ988Code.h"
+#include "families/rq197x/RQ197XTitle.h"
 
 #include "app/Conversions.h"
 #include "app/Globals.h"
@@ -231,6 +232,8 @@ void RQ988Operations::print()
         using workbook::CommonDialog;
         if (m_group == Group::Ktxyz)
             KTXYZCode::PrintSheetWithHeader(w->dlg_lot, *w->F1Book1, *w->F1Book2, n, ask);
+        else if (m_group == Group::RQ197X)
+            RQ197X::PrintSheetWithTitle(w->dlg_lot, *w->F1Book1, *w->F1Book2, n, ask);
         else
             workbook::CallProcedure<CommonDialog&, Book&, Book&, int16_t, bool>(
                 m_group == Group::RQ988 ? QStringLiteral("RQ988Code.PrintSheetWithHeader")

@@ -6,6 +6,7 @@
 #include "families/rq56xyz/RQ56XYZ.h"
 #include "bench/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"
+#include "families/rq197x/RQ197XTitle.h"
 #include "families/tz944477/TZ944477.h"
 #include "platform/book/F1Book.h"
 
@@ -24,7 +25,7 @@ int16_t saver(const QString& name, CommonDialog& d, Book& a, Book& b)
 
 
 int16_t RQ988SaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return saver(RQ988SaveName, d, a, b); }
-int16_t RQ197XSaveWorkbook(CommonDialog& d, Book& a, Book& b) { return saver(RQ197XSaveName, d, a, b); }
+int16_t RQ197XSaveWorkbook(CommonDialog& d, Book& a, Book& b) { return RQ197X::SaveWorkbook(d, a, b); }
 int16_t ThermometerSaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return RQ56XYZ::SaveSheetsAsXls(d, a, b); }
 
 void SetupTurbiditySheet(Book& book)

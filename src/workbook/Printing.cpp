@@ -13,6 +13,7 @@
 #include "platform/ui/Prompts.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/HeaderContent.h"
+#include "workbook/SaveSteps.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QPrinter>
@@ -304,3 +305,9 @@ void PrintSheet(CommonDialog& dialog, Book& sheet, int16_t n, bool ask)
 }
 
 } // namespace KTXYZCode
+
+namespace workbook::savesteps {
+
+bool SaveButtonDisabled(Book& sheet) { return saveButtonDisabled(sheet); }
+
+} // namespace workbook::savesteps
