@@ -35,7 +35,7 @@ void provideStandIns()
     using workbook::Book;
     using workbook::CommonDialog;
     auto& reg = workbook::services();
-    for (const char* name : {"RQ988Code.PrintSheetWithHeader", "RQ197X.PrintSheetWithHeader"}) {
+    for (const char* name : {"RQ988Code.PrintSheetWithHeader"}) {
         const QString n = QLatin1String(name);
         reg.provide<void(CommonDialog&, Book&, Book&, int16_t, bool)>(
             n, [n](CommonDialog&, Book& b, Book&, int16_t sheet, bool ask) {
@@ -69,8 +69,7 @@ void provideStandIns()
 
 void withdrawStandIns()
 {
-    for (const char* name : {"RQ988Code.PrintSheetWithHeader", "RQ197X.PrintSheetWithHeader",
-                             "RQ197X.CountSelectedLots", "RQ197X.DeleteLot", "RQ197X.DeleteAllLots",
+    for (const char* name : {"RQ988Code.PrintSheetWithHeader", "RQ197X.CountSelectedLots", "RQ197X.DeleteLot", "RQ197X.DeleteAllLots",
                              "RQ197X.ReadLotDirectory"})
         workbook::services().withdraw(QLatin1String(name));
 }
@@ -211,7 +210,6 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("calls");
         QTest::newRow("RQ 988 selected") << "RQ 988" << 0 << QStringList{"RQ988Code 3 1"};
         QTest::newRow("RQ 988 all, stopped") << "RQ 988" << 1 << QStringList{"RQ988Code 1 0", "RQ988Code 2 0"};
-        QTest::newRow("RQ 1979 all, stopped") << "RQ 1979" << 1 << QStringList{"RQ197X 1 0", "RQ197X 2 0"};
     }
     void printRoutes()
     {
@@ -235,11 +233,21 @@ private Q_SLOTS:
         QCOMPARE(w->F1Book1->Sheet(), 3);
     }
 
-    // All sheets of a KTXYZ workbook with the print dialog cancelled: the
-    // dialog is asked for once, nothing more is printed, sheet 3 stays.
+    // All sheets of a KTXYZ or RQ 1979 workbook (printed by the family's own
+    // printer) with the print dialog cancelled: the dialog is asked for
+    // once, nothing more is printed, the sheets keep their rows and sheet 3
+    // stays.
+    void printAllCancelled_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("KTXYZ") << "RQ 797";
+        QTest::newRow("RQ 1979") << "RQ 1979";
+    }
     void printAllCancelled()
     {
-        open(QStringLiteral("RQ 797"));
+        QFETCH(QString, model);
+        open(model);
+        const QString before = cell(3);
         ScriptedPrompts script;
         script.modal(
             [&](QWidget* d) {
@@ -252,7 +260,9 @@ private Q_SLOTS:
         w->b_print_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(Globals::PrintDone);
+        QVERIFY(g_calls.isEmpty());
         QCOMPARE(w->F1Book1->Sheet(), 3);
+        QCOMPARE(cell(3), before);
     }
 
     // Delete lots (Portable operation): the selected lots only (marks left
@@ -328,9 +338,9 @@ private Q_SLOTS:
                 ops->ClearPrintCmd->click();
             },
             QStringLiteral("RQ988Operations"));
+        script.cancelPrint();   // the RQ197X printer asks for the selected sheet
         w->b_print_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(g_calls, (QStringList{"RQ197X 3 1"}));
         QCOMPARE(cell(3), QStringLiteral("reading 3"));
         QVERIFY(!Globals::OperationsFormOpen);
     }

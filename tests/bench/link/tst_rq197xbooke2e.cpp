@@ -16,6 +16,8 @@
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/ScriptedPrompts.h"
+#include "bench/BenchGlobals.h"
+#include "workbook/WorkbookGlobals.h"
 
 #include <QFile>
 #include <QProcess>
@@ -94,13 +96,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("model");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QList<int>>("sheets");   // sheets that get rows
-        // Channel 1 turns to mV at its third reading; channel 2 reads pH above
-        // and mV below the range from its second reading, channel 1 a
-        // temperature above the range on hold from its fourth.
+        // Channel 1 turns from pH to mV at its third reading; channel 2 (mV)
+        // reads its values above and below the range from its second
+        // reading, channel 1 a temperature above the range on hold from its
+        // fourth.
         QTest::newRow("RQ 1979") << QStringLiteral("RQ 1979")
                                  << QStringList{"--rq-mode-at", "1:3=1", "--rq-bits-at", "2:2=9000", "--rq-bits-at",
                                                 "1:4=10200"}
-                                 << QList<int>{1, 2, 5};
+                                 << QList<int>{1, 2, 6};
         QTest::newRow("RQ 1977") << QStringLiteral("RQ 1977")
                                  << QStringList{"--rq-mode-at", "1:3=2", "--rq-bits-at", "1:2=9000"}
                                  << QList<int>{1, 3};
@@ -191,7 +194,10 @@ private Q_SLOTS:
             prompts.script.save(again);
             w.b_save_Click();
             QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
-            QCOMPARE(xlrdData(again), held);
+            QStringList blocksAgain;
+            const QStringList heldAgain = xlrdData(again, &blocksAgain);
+            QCOMPARE(blocksAgain.size(), blocks.size());
+            QVERIFY2(heldAgain == held, qPrintable(heldAgain.join(u'\n') + QStringLiteral("\n----\n") + held.join(u'\n')));
             QCOMPARE(screen(book), shown);
         }
         Globals::SaveAsExcel4 = false;
