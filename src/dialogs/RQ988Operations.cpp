@@ -236,9 +236,8 @@ void RQ988Operations::print()
             RQ197X::PrintSheetWithTitle(w->dlg_lot, *w->F1Book1, *w->F1Book2, n, ask);
         else
             workbook::CallProcedure<CommonDialog&, Book&, Book&, int16_t, bool>(
-                m_group == Group::RQ988 ? QStringLiteral("RQ988Code.PrintSheetWithHeader")
-                                        : QStringLiteral("RQ197X.PrintSheetWithHeader"),
-                w->dlg_lot, *w->F1Book1, *w->F1Book2, int16_t(n), bool(ask));
+                QStringLiteral("RQ988Code.PrintSheetWithHeader"), w->dlg_lot, *w->F1Book1, *w->F1Book2,
+                int16_t(n), bool(ask));
     };
     stop = false;
     workbook::Book& book = *w->F1Book1;
