@@ -20,6 +20,7 @@
 #include "families/rq556xx/RQ556XX.h"
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "families/rq197x/RQ197XLcd.h"
+#include "families/rq197x/RQ197XTitle.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
@@ -365,8 +366,7 @@ void Fbench::UpdateModelAndProgram(platform::book::F1Book& book, platform::book:
             if (IsRQ988(model))
                 RQ988Code::MoveSheetHeaderToBuffer(book, buffer, int16_t(n));
             else if (IsRQ197X(model))
-                workbook::CallProcedure<workbook::Book&, workbook::Book&, int16_t>(
-                    QStringLiteral("RQ197X.CutSheetTitle"), book, buffer, int16_t(n));
+                RQ197X::CutSheetTitle(book, buffer, int16_t(n));
             else
                 KTXYZCode::MoveSheetHeaderToBuffer(book, buffer, int16_t(n));
         }

@@ -1,5 +1,6 @@
 #include "dialogs/RQ988Operations.h"
 #include "families/rq988/RQ988Code.h"
+#include "families/rq197x/RQ197XTitle.h"
 
 #include "app/Conversions.h"
 #include "app/Globals.h"
@@ -234,9 +235,7 @@ void RQ988Operations::print()
         else if (m_group == Group::RQ988)
             RQ988Code::PrintSheetWithHeader(w->dlg_lot, *w->F1Book1, *w->F1Book2, n, ask);
         else
-            workbook::CallProcedure<CommonDialog&, Book&, Book&, int16_t, bool>(
-                QStringLiteral("RQ197X.PrintSheetWithHeader"), w->dlg_lot, *w->F1Book1, *w->F1Book2, int16_t(n),
-                bool(ask));
+            RQ197X::PrintSheetWithTitle(w->dlg_lot, *w->F1Book1, *w->F1Book2, n, ask);
     };
     stop = false;
     workbook::Book& book = *w->F1Book1;

@@ -8,6 +8,7 @@
 #include "families/rq56xyz/RQ56XYZPlot.h"
 #include "bench/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"
+#include "families/rq197x/RQ197XTitle.h"
 #include "families/tz944477/TZ944477.h"
 #include "platform/book/F1Book.h"
 
@@ -18,14 +19,10 @@ void proc(const QString& name)
 {
     CallProcedure(name);
 }
-int16_t saver(const QString& name, CommonDialog& d, Book& a, Book& b)
-{
-    return CallFunction<int16_t, CommonDialog&, Book&, Book&>(name, int16_t(99), d, a, b);
-}
 } // namespace
 
 
-int16_t RQ197XSaveWorkbook(CommonDialog& d, Book& a, Book& b) { return saver(RQ197XSaveName, d, a, b); }
+int16_t RQ197XSaveWorkbook(CommonDialog& d, Book& a, Book& b) { return RQ197X::SaveWorkbook(d, a, b); }
 int16_t ThermometerSaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return RQ56XYZ::SaveSheetsAsXls(d, a, b); }
 
 void SetupTurbiditySheet(Book& book)

@@ -14,7 +14,6 @@ using Book = platform::book::Workbook;
 using platform::ui::CommonDialog;
 
 // Names and signatures.
-inline const QString RQ197XSaveName = QStringLiteral("RQ197X.SaveWorkbook");                        // int16_t(CommonDialog&, Book&, Book&)
 
 // The family savers answer -1 saved, 0 cancelled, 99 failed; 99 also when
 // the saver is not available.

@@ -14,6 +14,7 @@ class Flot197X : public workbook::LotWindow {
     Q_PROPERTY(QString LotName MEMBER LotName)
     Q_PROPERTY(qint16 ChannelNo MEMBER ChannelNo)
     Q_PROPERTY(QString IonUnit MEMBER IonUnit)
+    Q_PROPERTY(QString GlpHeaderText MEMBER GlpHeaderText)
 
 public:
     explicit Flot197X(QWidget* parent = nullptr);
@@ -32,6 +33,9 @@ public:
     // Channel (1 or 2) and Ion unit of the lot, set by the lot download.
     int16_t ChannelNo = 0;
     QString IonUnit;
+    // The GLP header text of the lot shown (the second text field of its
+    // GLP header), set by whoever fills the window; the title block's (4,2).
+    QString GlpHeaderText;
 
 protected:
     void loadCaptions() override;

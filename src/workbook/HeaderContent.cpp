@@ -86,3 +86,41 @@ QVector<HeaderCell> HeaderBlockCells(const HeaderInput& in)
 }
 
 } // namespace workbook
+
+namespace workbook {
+
+QVector<HeaderCell> RQ197XTitleBlockCells(const RQ197XTitleInput& t)
+{
+    QVector<HeaderCell> cells;
+    const HeaderInput& in = t.common;
+    const bool p = in.portable;
+    auto text = [&](int r, int c, const QString& s) { cells.append({r, c, s, false}); };
+    auto entry = [&](int r, int c, const QString& s) { cells.append({r, c, s, true}); };
+
+    text(1, 1, in.productLine);
+    text(3, 1, Dict(p ? 135 : 110));
+    if (!p)
+        text(3, 3, (in.sheetMode == 5 || in.sheetMode == 6) ? Dict(286) : QString());
+    text(3, 2, in.model.trimmed());
+    if (p) {
+        text(4, 1, Dict(144));
+        text(4, 2, t.glpHeaderText.trimmed());
+        text(5, 1, Dict(13));
+        text(5, 2, t.lotName);
+        text(5, 3, Dict(299));
+        text(5, 4, t.lotMode);
+    }
+    text(6, 1, Dict(p ? 136 : 112));
+    text(6, 2, QString::number(in.lastRow));
+    text(7, 1, Dict(p ? 137 : 113));
+    entry(7, 2, in.firstDate);
+    text(8, 1, Dict(p ? 138 : 114));
+    entry(8, 2, in.firstTime);
+    text(9, 1, Dict(p ? 139 : 118));
+    for (int c = 1; c <= in.columnTitles.size(); ++c)
+        text(13, c, in.columnTitles.at(c - 1));
+    entry(9, 3, ChecksumStateText(in.checksumState, p));
+    return cells;
+}
+
+} // namespace workbook

@@ -52,3 +52,19 @@ bool IsThermometerModel(const QString& trimmedModel);
 int AnsiCodePage();
 
 } // namespace workbook
+
+namespace workbook {
+
+// The RQ197X title block (the family's form of the header block): the lot
+// fields of Portable operation come from the window whose sheet is saved.
+// Of `common` it reads portable, productLine, model, sheetMode, lastRow,
+// firstDate, firstTime, columnTitles and checksumState.
+struct RQ197XTitleInput {
+    HeaderInput common;
+    QString glpHeaderText;      // (4,2): the lot's GLP header text
+    QString lotName;            // (5,2): LotName of the window
+    QString lotMode;            // (5,4): LotMode of the window, as text
+};
+QVector<HeaderCell> RQ197XTitleBlockCells(const RQ197XTitleInput& in);
+
+} // namespace workbook

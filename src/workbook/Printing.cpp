@@ -16,6 +16,7 @@
 #include "platform/ui/Prompts.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/HeaderContent.h"
+#include "workbook/SaveSteps.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QPrinter>
@@ -347,3 +348,9 @@ void PrintSheet(CommonDialog& dialog, Book& sheet, int16_t n, bool ask)
 }
 
 } // namespace RQ988Code
+
+namespace workbook::savesteps {
+
+bool SaveButtonDisabled(Book& sheet) { return saveButtonDisabled(sheet); }
+
+} // namespace workbook::savesteps

@@ -18,6 +18,7 @@
 #include "workbook/Family.h"
 #include "workbook/HeaderContent.h"
 #include "workbook/SaveSettings.h"
+#include "workbook/SaveSteps.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QVector>
@@ -316,3 +317,12 @@ int16_t SaveBenchWorkbook(BenchWindow& w)
 }
 
 } // namespace workbook
+
+namespace workbook::savesteps {
+
+void PasteBlockAbove(Book& data, int k, bool& inserted) { pasteBlockAbove(data, k, inserted); }
+void WriteChecksum(Book& data, int32_t sum) { writeChecksum(data, sum); }
+void ShowBook(Book& data) { showBook(data); }
+void RemoveRowsAbove(Book& data, int k) { removeRowsAbove(data, k); }
+
+} // namespace workbook::savesteps

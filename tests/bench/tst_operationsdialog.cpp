@@ -35,7 +35,7 @@ void provideStandIns()
     using workbook::Book;
     using workbook::CommonDialog;
     auto& reg = workbook::services();
-    for (const char* name : {"RQ988Code.PrintSheetWithHeader", "RQ197X.PrintSheetWithHeader"}) {
+    for (const char* name : {"RQ988Code.PrintSheetWithHeader"}) {
         const QString n = QLatin1String(name);
         reg.provide<void(CommonDialog&, Book&, Book&, int16_t, bool)>(
             n, [n](CommonDialog&, Book& b, Book&, int16_t sheet, bool ask) {
@@ -69,8 +69,7 @@ void provideStandIns()
 
 void withdrawStandIns()
 {
-    for (const char* name : {"RQ988Code.PrintSheetWithHeader", "RQ197X.PrintSheetWithHeader",
-                             "RQ197X.CountSelectedLots", "RQ197X.DeleteLot", "RQ197X.DeleteAllLots",
+    for (const char* name : {"RQ988Code.PrintSheetWithHeader", "RQ197X.CountSelectedLots", "RQ197X.DeleteLot", "RQ197X.DeleteAllLots",
                              "RQ197X.ReadLotDirectory"})
         workbook::services().withdraw(QLatin1String(name));
 }
@@ -201,47 +200,16 @@ private Q_SLOTS:
         QVERIFY(g_calls.isEmpty());
     }
 
-    // Print: the selected sheet once, asking; all sheets one after another
-    // without asking until the family's stop flag is raised (the print
-    // dialog cancelled); the current sheet is current again.
-    void printRoutes_data()
-    {
-        QTest::addColumn<QString>("model");
-        QTest::addColumn<int>("option");
-        QTest::addColumn<QStringList>("calls");
-        QTest::newRow("RQ 1979 all, stopped") << "RQ 1979" << 1 << QStringList{"RQ197X 1 0", "RQ197X 2 0"};
-    }
-    void printRoutes()
-    {
-        QFETCH(QString, model);
-        QFETCH(int, option);
-        QFETCH(QStringList, calls);
-        open(model);
-        Globals::PrintDone = true;   // left from an earlier print
-        Globals::RQ988PrintDone = true;
-        ScriptedPrompts script;
-        script.modal(
-            [&](QWidget* d) {
-                auto* ops = qobject_cast<RQ988Operations*>(d);
-                ops->SheetOption[size_t(option)]->click();
-                ops->ClearPrintCmd->click();
-            },
-            QStringLiteral("RQ988Operations"));
-        w->b_print_Click();
-        QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(g_calls, calls);
-        QCOMPARE(w->F1Book1->Sheet(), 3);
-    }
-
-    // All sheets of a KTXYZ or RQ 988 workbook with the print dialog
-    // cancelled: the dialog is asked for once, nothing more is printed, the
-    // family's stop flag is raised, sheet 3 stays and every sheet keeps its
-    // rows.
+    // All sheets of a KTXYZ, RQ 988 or RQ 1979 workbook (each printed by its
+    // family's own printer) with the print dialog cancelled: the dialog is
+    // asked for once, nothing more is printed, the family's stop flag is
+    // raised, sheet 3 stays and every sheet keeps its rows.
     void printAllCancelled_data()
     {
         QTest::addColumn<QString>("model");
-        QTest::newRow("RQ 797") << "RQ 797";
+        QTest::newRow("KTXYZ") << "RQ 797";
         QTest::newRow("RQ 988") << "RQ 988";
+        QTest::newRow("RQ 1979") << "RQ 1979";
     }
     void printAllCancelled()
     {
@@ -261,6 +229,7 @@ private Q_SLOTS:
         w->b_print_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(model == QLatin1String("RQ 988") ? Globals::RQ988PrintDone : Globals::PrintDone);
+        QVERIFY(g_calls.isEmpty());
         QCOMPARE(w->F1Book1->Sheet(), 3);
         for (int s = 1; s <= 4; ++s) {
             QCOMPARE(cell(s), QStringLiteral("reading %1").arg(s));
@@ -342,9 +311,9 @@ private Q_SLOTS:
                 ops->ClearPrintCmd->click();
             },
             QStringLiteral("RQ988Operations"));
+        script.cancelPrint();   // the RQ197X printer asks for the selected sheet
         w->b_print_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(g_calls, (QStringList{"RQ197X 3 1"}));
         QCOMPARE(cell(3), QStringLiteral("reading 3"));
         QVERIFY(!Globals::OperationsFormOpen);
     }

@@ -132,44 +132,48 @@ void TestLotFiles::saveCancelledKeepsTheFlag()
 void TestLotFiles::rq197xSaveGoesToItsSaver()
 {
     Fixture fx;
+    QTemporaryDir dir;
     Globals::CurrentModel = QStringLiteral("RQ 1979");
+    Globals::PortableMode = 1;
     auto* w = new Flot197X;
     w->LogType = 5;
     w->LotMode = 3;
+    w->LotName = QStringLiteral("LOT 7");
+    w->GlpHeaderText = QStringLiteral("ELECTRODE A");
     w->Show();
     fill(*w->Sheet1, QStringLiteral("4.00"));
 
-    QList<int16_t> modes;
-    int16_t answer = -1;
-    workbook::services().provide<int16_t(platform::ui::CommonDialog&, workbook::Book&, workbook::Book&)>(
-        workbook::family::RQ197XSaveName,
-        [&](platform::ui::CommonDialog& d, workbook::Book& data, workbook::Book& buffer) -> int16_t {
-            modes << Globals::HeaderLotMode;
-            [&] {
-                QCOMPARE(&d, &fx.main.dialog);
-                QCOMPARE(&data, static_cast<workbook::Book*>(w->Sheet1));
-                QCOMPARE(&buffer, static_cast<workbook::Book*>(w->F1Book2));
-            }();
-            return answer;
-        });
-    w->b_save->click();
+    const QString path = dir.filePath(QStringLiteral("lot.xls"));
+    {
+        ScriptedPrompts script;
+        script.save(path);
+        w->b_save->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
     QCOMPARE(w->ToBeSaved(), int16_t(0));
-    // A run-time error inside the saver (99) leaves the flag as it was.
-    answer = 99;
-    w->b_save->click();
-    QCOMPARE(w->ToBeSaved(), int16_t(0));
-    w->setToBeSaved(true);
-    w->b_save->click();
-    QCOMPARE(w->ToBeSaved(), int16_t(-1));
-    QCOMPARE(modes, (QList<int16_t>{5, 5, 5})); // HeaderLotMode := LogType
-    workbook::services().withdraw(workbook::family::RQ197XSaveName);
+    QCOMPARE(Globals::HeaderLotMode, int16_t(5)); // HeaderLotMode := LogType
+    // The RQ197X title block with the lot of this window; the window keeps
+    // its data from row 1.
+    platform::book::Workbook file;
+    file.Read(path);
+    QCOMPARE(file.TextRC(3, 2), QStringLiteral("RQ 1979"));
+    QCOMPARE(file.TextRC(4, 2), QStringLiteral("ELECTRODE A"));
+    QCOMPARE(file.TextRC(5, 2), QStringLiteral("LOT 7"));
+    QCOMPARE(file.TextRC(5, 3), Globals::DictTexts.value(299));
+    QCOMPARE(file.TextRC(5, 4), QStringLiteral("3"));
+    QCOMPARE(file.EntryRC(15, 3), QStringLiteral("4"));
+    QCOMPARE(w->Sheet1->EntryRC(1, 3), QStringLiteral("4"));
+    QCOMPARE(w->Sheet1->LastRow(), 3);
 
-    // Without the RQ197X saver the user is told, and the lot stays marked.
+    // A save that fails is told and leaves the lot marked.
+    w->setToBeSaved(true);
     ScriptedPrompts script;
-    script.answer(Mb::OK, QStringLiteral("not available"));
+    script.save(dir.filePath(QStringLiteral("missing/lot.xls"))).answer(Mb::OK);
     w->b_save->click();
     QVERIFY2(script.finished(), qPrintable(script.report()));
     QCOMPARE(w->ToBeSaved(), int16_t(-1));
+    QCOMPARE(w->Sheet1->LastRow(), 3);
+    Globals::PortableMode = 0;
 }
 
 void TestLotFiles::exportWritesText()

@@ -34,22 +34,6 @@ namespace {
 // Answers of the close question in the matrix.
 enum Answer { NotAsked, Yes, YesCancelDialog, No, Cancel };
 
-// A stand-in RQ197X workbook saver: asks for the file and writes the sheet.
-int g_rq197xSaves = 0;
-int16_t fakeRQ197XSave(platform::ui::CommonDialog& dialog, workbook::Book& data, workbook::Book&)
-{
-    ++g_rq197xSaves;
-    dialog.CancelError = true;
-    dialog.Filter = QStringLiteral("Excel (*.XLS)|*.XLS");
-    try {
-        dialog.ShowSave();
-    } catch (const basic::RuntimeError&) {
-        return 0;
-    }
-    data.Write(dialog.FileName, 4);
-    return -1;
-}
-
 } // namespace
 
 class TestLotWindows : public QObject {
@@ -95,13 +79,10 @@ private:
 void TestLotWindows::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    workbook::services().provide<int16_t(platform::ui::CommonDialog&, workbook::Book&, workbook::Book&)>(
-        workbook::family::RQ197XSaveName, fakeRQ197XSave);
 }
 
 void TestLotWindows::cleanupTestCase()
 {
-    workbook::services().withdraw(workbook::family::RQ197XSaveName);
 }
 
 // ---- close check ---------------------------------------------------------------
@@ -158,7 +139,6 @@ void TestLotWindows::closeCheck()
     Fixture fx;
     Globals::PortableMode = portable;
     Globals::CurrentModel = model;
-    g_rq197xSaves = 0;
 
     LotWindow* w = make(cls);
     w->setCurrentLotNumber(7);
@@ -196,9 +176,14 @@ void TestLotWindows::closeCheck()
     if (answer == Yes)
         QVERIFY(QFile::exists(path));
     // The close question's save of an RQ197X lot is the RQ197X saver, as for
-    // its Save button.
-    if (cls == QLatin1String("Flot197X") && (answer == Yes || answer == YesCancelDialog))
-        QCOMPARE(g_rq197xSaves, 1);
+    // its Save button: its title block names the lot mode in Portable
+    // operation.
+    if (cls == QLatin1String("Flot197X") && answer == Yes) {
+        platform::book::Workbook file;
+        file.Read(path);
+        QCOMPARE(file.TextRC(15, 1), QStringLiteral("7.01"));
+        QCOMPARE(file.TextRC(5, 3), portable ? Globals::DictTexts.value(299) : QString());
+    }
     // No lot window touches the bench workbook's flag.
     QCOMPARE(Globals::DataModified, false);
 }

@@ -25,6 +25,7 @@
 #include "families/photometer/PhotometerSheet.h"
 #include "families/rq197x/RQ197XLcd.h"
 #include "families/rq197x/RQ197XLink.h"
+#include "families/rq197x/RQ197XRows.h"
 #include "glp/RQ988GLPFrm.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
@@ -683,11 +684,11 @@ void Link::sheet_refresh()
         ++SheetRow;
         WriteRowRQ9144(book, SheetRow, Readings, c);
     } else if (m == QLatin1String("RQ 1977")) {
-        CallProcedure(QStringLiteral("RQ197X.AppendReading"), int16_t(1));
+        RQ197X::AppendReading(int16_t(1));
         selectRow = false;
     } else if (m == QLatin1String("RQ 1979")) {
-        CallProcedure(QStringLiteral("RQ197X.AppendReading"), int16_t(1));
-        CallProcedure(QStringLiteral("RQ197X.AppendReading"), int16_t(2));
+        RQ197X::AppendReading(int16_t(1));
+        RQ197X::AppendReading(int16_t(2));
         selectRow = false;
     } else if (bench::IsThermometer(m)) {
         RQ56XYZ::AppendReading(*this);

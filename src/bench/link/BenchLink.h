@@ -9,8 +9,8 @@
 // The KTXYZ family's requests, handshakes, RQ 779 decoder, LCD clears and
 // live row writers it calls directly (families/ktxyz/KTXYZLink.h), and so the
 // RQ 988's transaction, handshake, reading decoder, layouts and save prompts
-// (families/rq988/RQ988Code.h), the RQ197X family's connect, samples and LCD
-// panel (families/rq197x/) and the thermometers' connects, LCD clear and
+// (families/rq988/RQ988Code.h), the RQ197X family's connect, samples, LCD
+// panel and live rows (families/rq197x/) and the thermometers' connects, LCD clear and
 // rows (families/rq56xyz/RQ56XYZ.h). The procedures of other
 // families it calls by name, with the signature each family provides (see
 // workbook/Services.h); a name nobody provides tells the user that the
@@ -21,7 +21,6 @@
 //              RQ988Code.AppendReading;
 //   (the TZ 9444-77 and the RQ556XX family are called directly on the
 //   bench window's MeterPanel)
-//   void(int16_t)  RQ197X.AppendReading (channel)
 //
 // Every wait goes through the installed clock and the port's own waits; no
 // wait lets an event through, so a transaction, a sample and a connect never

@@ -1,0 +1,32 @@
+#pragma once
+// The steps the workbook savers share, for the family savers that put their
+// own blocks above the data (RQ197X): the block pasted above the data of the
+// current sheet, the checksum cells, the control shown, the rows taken off
+// again.
+#include <cstdint>
+
+namespace platform::book { class Workbook; }
+
+namespace workbook::savesteps {
+
+using Book = platform::book::Workbook;
+
+// Protection off, k whole rows inserted at the top, the clipboard pasted at
+// A1, protection on. Sets `inserted` as soon as the rows are in.
+void PasteBlockAbove(Book& data, int k, bool& inserted);
+// (9,2) the checksum, (9,3) the verified text; ChecksumState := 1.
+void WriteChecksum(Book& data, int32_t sum);
+// Makes the workbook control visible inside its window.
+void ShowBook(Book& data);
+// Takes k rows off the top of the current sheet, whatever they hold.
+void RemoveRowsAbove(Book& data, int k);
+
+} // namespace workbook::savesteps
+
+namespace workbook::savesteps {
+
+// The Save button of the window that holds the sheet is disabled (a
+// workbook kept with an altered checksum).
+bool SaveButtonDisabled(Book& sheet);
+
+} // namespace workbook::savesteps
