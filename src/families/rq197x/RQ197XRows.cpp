@@ -1,5 +1,6 @@
 #include "families/rq197x/RQ197XRows.h"
 
+#include "families/rq197x/RQ197XPlotUnits.h"
 #include "families/rq197x/RQ197XRecords.h"
 #include "families/rq197x/RQ197XShared.h"
 
@@ -318,9 +319,9 @@ void writeRow(KTXYZCode::LiveRowWindow& w, int16_t channel, RowSteps& step)
         resolution = code(PhSetups[ch].Resolution);
     } else if (mode == 3) {
         const QString unit = IseSetups[ch].UnitText;
-        // The plot units are kept by the graph side when it is there.
-        if (!unit.trimmed().isEmpty() && workbook::services().has(QStringLiteral("RQ197X.AddPlotIonUnit")))
-            step([&] { workbook::CallProcedure(QStringLiteral("RQ197X.AddPlotIonUnit"), int16_t(channel), unit); });
+        // The graph offers the Ion units the rows were written in.
+        if (!unit.trimmed().isEmpty())
+            step([&] { AddPlotIonUnit(int16_t(channel), unit); });
         resolution = code(IseSetups[ch].Resolution);
     }
     const RowTable* table = LiveRowTable(mode, resolution);
