@@ -16,8 +16,6 @@
 //   RQ988Code.SaveSheetLastRows                       void()
 //   RQ988Code.VerifySheetChecksum, .MoveSheetHeaderToBuffer,
 //   RQ197X.CutSheetTitle                              void(Book&, Book&, int16_t sheet)
-// Plot
-//   RQ988Code.SetGraphUnits                           void()
 // The log buttons (logs/GetLogCommands.h) reach by name what their families
 // do not provide yet:
 //   RQ988Code.GetLog, .LoadRQ988LogDataIntoF1Book   void()

@@ -9,6 +9,7 @@
 #include "families/rq197x/RQ197XPlotUnits.h"
 #include "families/rq556xx/RQ556XXProtocol.h"
 #include "families/rq56xyz/RQ56XYZ.h"
+#include "families/rq988/RQ988Code.h"
 #include "graph/GraphData.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
@@ -61,7 +62,7 @@ void SetSeriesUnits()
             else
                 PlotUnits[size_t(std::min(j, 4))] = tableUnit(j);
         } else if (m == QLatin1String("RQ 988")) {
-            workbook::CallProcedure(QStringLiteral("RQ988Code.SetGraphUnits"));
+            RQ988Code::SetGraphUnits();
         } else if (app::IsOneOf(m, {"RQ 1977", "RQ 1997"})) {
             RQ197X::SetPlotUnitsRQ1977();
         } else if (app::IsOneOf(m, {"RQ 1979", "RQ 1999"})) {

@@ -52,8 +52,13 @@ void InsertWmfToSheet(Workbook& book, int pictureWidth, int pictureHeight)
     using app::D;
     using namespace Globals;
     try {
-        const QString name = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Name"), IniPath);
-        const QString company = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Company"), IniPath);
+        // A name or company the setup left unwritten prints as nothing.
+        auto general = [](const char* key) {
+            const QString v = ArkiFunz::ReadIni(QStringLiteral("General"), QString::fromLatin1(key), IniPath);
+            return ArkiFunz::IsMissingIniValue(v) ? QString() : v;
+        };
+        const QString name = general("Name");
+        const QString company = general("Company");
         book.SetTextRC(2, 5, AppProductName);
         if (GraphSourceSaved)
             book.SetTextRC(2, 5, book.TextRC(2, 5) + QStringLiteral(" [") + D(PortableMode == 1 ? 130 : 116) + QLatin1Char(']'));

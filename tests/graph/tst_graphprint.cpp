@@ -135,8 +135,8 @@ private Q_SLOTS:
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(book.TextRC(2, 5), saved ? QStringLiteral("8944 [D%1]").arg(portable ? 130 : 116) : QStringLiteral("8944"));
         QCOMPARE(book.TextRC(2, 19), QStringLiteral("RQ 9144"));
-        QCOMPARE(book.TextRC(36, 4), names ? QStringLiteral("Ann") : QStringLiteral("Boh!"));
-        QCOMPARE(book.TextRC(36, 10), names ? QStringLiteral("Lab") : QStringLiteral("Boh!"));
+        QCOMPARE(book.TextRC(36, 4), names ? QStringLiteral("Ann") : QString());
+        QCOMPARE(book.TextRC(36, 10), names ? QStringLiteral("Lab") : QString());
         QCOMPARE(book.TextRC(37, 4), QStringLiteral("Sample remark"));
         QCOMPARE(book.TextRC(37, 16), portable ? QStringLiteral("D80") : QStringLiteral("template"));
         QCOMPARE(book.TextRC(37, 2), QStringLiteral("D81"));
@@ -204,7 +204,8 @@ private Q_SLOTS:
 
         const QString cells = readWithXlrd(Globals::GraphXlsPath(), {{36, 4}, {37, 4}, {2, 19}});
         QVERIFY2(cells.contains(QStringLiteral("sheet=Bench")), qPrintable(cells));
-        QVERIFY2(cells.contains(QStringLiteral("36,4=Boh!")), qPrintable(cells));
+        // No user name was set up: the name cell holds no placeholder.
+        QVERIFY2(!cells.contains(QStringLiteral("Boh!")), qPrintable(cells));
         QVERIFY2(cells.contains(QStringLiteral("37,4=Sample remark")), qPrintable(cells));
         QVERIFY2(cells.contains(QStringLiteral("2,19=RQ 9144")), qPrintable(cells));
         // The picture is kept with its metafile, gr2.tmp byte for byte.
