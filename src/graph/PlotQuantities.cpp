@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/ModelText.h"
 #include "bench/BenchGlobals.h"
+#include "database/LoggerViews.h"
 #include "families/ktxyz/KTXYZPlot.h"
 #include "families/photometer/PhotometerModels.h"
 #include "families/rq197x/RQ197XPlotUnits.h"
@@ -107,15 +108,3 @@ void ApplyTemperatureUnit(bool reviewed)
 }
 
 } // namespace ArkiFunz
-
-namespace RQ50277 {
-
-void SetGraphUnits()
-{
-    Globals::PlotUnitCount = 1;
-    Globals::PlotUnits[1] = QStringLiteral("mg/L");
-    Globals::PlotUnits[2] = QString();
-    Globals::PlotUnits[3] = QString();
-}
-
-} // namespace RQ50277

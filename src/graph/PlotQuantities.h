@@ -14,8 +14,3 @@ namespace ArkiFunz {
 // meter reported (reviewed: the lot window shows a stored lot).
 void ApplyTemperatureUnit(bool reviewed);
 } // namespace ArkiFunz
-
-namespace RQ50277 {
-// One series in "mg/L".
-void SetGraphUnits();
-} // namespace RQ50277
