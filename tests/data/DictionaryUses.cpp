@@ -146,7 +146,19 @@ struct Found {
 void numbersOf(QString arg, const QString& section, QVector<Found>* out)
 {
     arg = arg.trimmed();
-    while (arg.startsWith(u'(') && arg.endsWith(u')') && topLevel(arg.mid(1, arg.size() - 2), u')') < 0)
+    // Parentheses around the whole argument: (cond ? 1 : 2).
+    const auto wrapped = [](const QString& a) {
+        if (!a.startsWith(u'(') || !a.endsWith(u')'))
+            return false;
+        int depth = 0;
+        for (int i = 0; i < a.size(); ++i) {
+            depth += a[i] == u'(' ? 1 : a[i] == u')' ? -1 : 0;
+            if (depth == 0)
+                return i == a.size() - 1;
+        }
+        return false;
+    };
+    while (wrapped(arg))
         arg = arg.mid(1, arg.size() - 2).trimmed();
     if (arg.startsWith(u'{') && arg.endsWith(u'}')) {
         QString items = arg.mid(1, arg.size() - 2);
