@@ -42,6 +42,12 @@
 
 namespace KTXYZCode {
 
+bool IsLotLabel(const QString& cell)
+{
+    const QString label = cell.trimmed();
+    return label == Globals::DictTexts.value(20).trimmed() || label == QLatin1String("Lot number");
+}
+
 int16_t CheckWorkbookModel(workbook::Book& book, int16_t mode)
 {
     using platform::ui::MsgBox;
@@ -62,7 +68,7 @@ int16_t CheckWorkbookModel(workbook::Book& book, int16_t mode)
             if (mode == 3)
                 r = book.TextRC(5, 1).trimmed() == D(544) ? -3 : 0;
             else
-                r = book.TextRC(5, 1) == D(20) ? 0 : -1;
+                r = IsLotLabel(book.TextRC(5, 1)) ? 0 : -1;
             const int k = int(book.NumberRC(5, 4));
             auto& ion = Globals::FileIonUnits[0];
             if (k == 0 || k == 2) {

@@ -17,4 +17,9 @@ namespace KTXYZCode {
 // Ion unit are taken from the header by the file's measure kind.
 int16_t CheckWorkbookModel(workbook::Book& book, int16_t mode);
 
+// Cell (5,1) of a lot file names it a lot: the lot marker, dictionary entry
+// 20, which reads the same in every language; files written before the
+// label became that marker carry the English "Lot number".
+bool IsLotLabel(const QString& cell);
+
 } // namespace KTXYZCode

@@ -267,7 +267,7 @@ void Fbsettings::Form_Load()
              {Frame1, 11},        {Label1, 12},          {Label2, 13},           {Frame2, 14},
              {Label3, 15},        {Frame3, 16},          {Label4, 17},           {Label5, 18},
              {Label7, 194},       {Label8, 195},         {Frame4, 127},          {Frame5, 128},
-             {Command3, 129},     {Command1, 19},        {Command2, 20},         {fraSaveWorksheet, 177},
+             {Command3, 129},     {Command1, 19},        {Command2, 311},        {fraSaveWorksheet, 177},
              {optExcel4, 178},    {optExcelNew, 179},    {MeasDBFrame, 409},     {UsedDBLabel, 410},
              {ChangeDBCmd, 411},  {TempMUFrame, 451},    {RQ197XTempMUFrame, 451}, {GraphicItemsCmd, 444},
              {RQ197XFrame, 16},   {RQ197XCommOption[0], 525}, {RQ197XCommOption[1], 526},

@@ -277,12 +277,14 @@ void RQ988Operations::afterDelete(bool allLots)
     using namespace Globals;
     if (RQ197XLotCount != 0)
         return;
+    // The meter holds no lots now (entry 41, the no-lots message; entry 286
+    // is the log-data marker that files carry, not a message).
     if (CommErrorCode != 0)
         MsgBox(Text(25) + errorCodeText(), Mb::OKOnly | Mb::Critical);
     else if (allLots)
-        MsgBox(Text(286), Mb::OKOnly | Mb::Exclamation);
+        MsgBox(Text(41), Mb::OKOnly | Mb::Exclamation);
     else
-        MsgBox(Text(286) + errorCodeText(), Mb::OKOnly | Mb::Exclamation);
+        MsgBox(Text(41) + errorCodeText(), Mb::OKOnly | Mb::Exclamation);
     putMainMessage(Text(36));
 }
 

@@ -144,7 +144,8 @@ void LotDir::Form_Load()
     const bool portable = Globals::PortableMode != 0;
     setWindowTitle(D(portable ? 146 : 128));
     b_ok->setText(D(portable ? 11 : 19));
-    Command1->setText(D(portable ? 12 : 20));
+    // Cancel: [Bench] 311 (020 is the lot marker that files carry).
+    Command1->setText(D(portable ? 12 : 311));
     // A missing key, or a saved folder that is gone, starts at the program's
     // folder.
     const QString saved = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("SavePath"), Globals::IniPath);

@@ -252,7 +252,9 @@ int16_t Fprinter::UpdateModelAndProgram(QWidget* lotWindow, platform::book::Work
         if (found < 0) {
             closeWindow(window);
             cmb_model->setCurrentIndex(kept);
-            MsgBox(D(132) + QLatin1Char(' ') + name + QStringLiteral("\r\n") + D(133) + QStringLiteral("\r\n") + D(134),
+            // Line 3 asks to choose the model (entry 251); entry 134 is the
+            // mode marker that files carry.
+            MsgBox(D(132) + QLatin1Char(' ') + name + QStringLiteral("\r\n") + D(133) + QStringLiteral("\r\n") + D(251),
                    Mb::OKOnly);
             putmsg(QString());
             platform::book::Workbook::ClearClipboard();

@@ -4,9 +4,11 @@
 // nothing, the port list offering the ports of this machine, and the clock
 // taking a new autolog period at its next step.
 #include "BenchFixture.h"
+#include "CaptionCheck.h"
 #include "BenchLoop.h"
 
 #include "app/Globals.h"
+#include "app/IniFiles.h"
 #include "app/ShellGlobals.h"
 #include "app/WindowCatalog.h"
 #include "bench/BenchClock.h"
@@ -82,10 +84,11 @@ class BenchSettingsTest : public QObject {
     std::unique_ptr<SilentMeter> meter;
     std::unique_ptr<bench::Fbench> w;
 
-    void open(const QString& model)
+    void open(const QString& model, const QString& dictionary = QStringLiteral("8944en.voc"))
     {
         fx = std::make_unique<BenchFixture>();
         fx->writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        fx->writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), dictionary);
         meter = std::make_unique<SilentMeter>();
         dialogs::RegisterDialogs();
         w = fx->load();
@@ -553,6 +556,31 @@ private Q_SLOTS:
         QCOMPARE(int(Globals::InputChannel), 2);
         s.Command2->click();
         QCOMPARE(int(Globals::InputChannel), 2);
+    }
+
+    // The dialog in English and in French: its caption and every visible
+    // caption are the language's own texts, none a placeholder; Cancel reads
+    // as the Cancel of the other dialogs ([Bench] 020 is the lot marker).
+    void captionsInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("dictionary");
+        QTest::newRow("English") << "8944en.voc";
+        QTest::newRow("French") << "8944fr.voc";
+    }
+    void captionsInTheLanguage()
+    {
+        QFETCH(QString, dictionary);
+        open(QStringLiteral("RQ 5469"), dictionary);
+        const QString path = fx->folder() + dictionary;
+        const auto text = [&](const char* key) { return ArkiFunz::ReadDictionaryIni(QStringLiteral("Bench"), QLatin1String(key), path); };
+        Fbsettings s(w.get());
+        QCOMPARE(s.windowTitle(), text("021"));
+        QCOMPARE(s.Command1->text(), text("019"));
+        QCOMPARE(s.Command2->text(), text("311"));
+        QVERIFY(s.Command2->text() != text("020"));
+        QVERIFY2(PlaceholderTexts(&s).isEmpty(), qPrintable(PlaceholderTexts(&s).join(u'\n')));
+        s.show();
+        QVERIFY(!SaveScreenshot(&s, QStringLiteral("benchsettings-") + dictionary.mid(4, 2)).isEmpty());
     }
 
     // The name read from 8944.ini is cut to 20 characters.

@@ -249,8 +249,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QString>("report");
         QTest::newRow("selected") << 0 << int(Mb::Yes) << QStringList{"delete B", "delete D", "directory"}
-                                  << "Log data!  ErrorCode = 0";
-        QTest::newRow("all") << 1 << int(Mb::Yes) << QStringList{"deleteAll", "directory"} << "Log data";
+                                  << "The meter holds no lots.!  ErrorCode = 0";
+        QTest::newRow("all") << 1 << int(Mb::Yes) << QStringList{"deleteAll", "directory"} << "The meter holds no lots.";
         QTest::newRow("answered No") << 0 << int(Mb::No) << QStringList{} << "";
     }
     void deleteLots()
@@ -264,6 +264,7 @@ private Q_SLOTS:
         Globals::SheetOperation = 4;
         Globals::CommErrorCode = 0;
         Globals::DictTexts[286] = QStringLiteral("Log data");
+        Globals::DictTexts[41] = QStringLiteral("The meter holds no lots.");
         Globals::DictTexts[303] = QStringLiteral("Delete the selected lots?");
         Globals::DictTexts[304] = QStringLiteral("Delete all lots?");
         Globals::RQ197XLotCount = 5;

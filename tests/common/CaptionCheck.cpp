@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextDocument>
@@ -117,4 +118,27 @@ QString SaveScreenshot(QWidget* root, const QString& name)
         return {};
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
     return root->grab().save(path) ? path : QString();
+}
+
+QStringList PlaceholderTexts(QWidget* root)
+{
+    static const QRegularExpression placeholder(QStringLiteral("\\bText \\d{3}\\b"));
+    QStringList found;
+    const auto check = [&](const QWidget* w, const QString& text, bool mayBeEmpty) {
+        if (text.isEmpty() ? !mayBeEmpty : placeholder.match(text).hasMatch())
+            found << QStringLiteral("%1: \"%2\"").arg(
+                w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(), text);
+    };
+    check(root, root->windowTitle(), false);
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root))
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            check(w, b->text(), true);
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            check(w, l->text(), true);
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            check(w, g->title(), true);
+    }
+    return found;
 }

@@ -17,3 +17,8 @@ QStringList CutCaptions(QWidget* root);
 // TEST_OUTPUT_DIR environment variable, else "screenshots" in the tests'
 // build folder) and returns the file's path (empty when it failed).
 QString SaveScreenshot(QWidget* root, const QString& name);
+
+// The placeholders ("Text 417") among the captions visible in root, and its
+// window title when that is a placeholder or empty: each names the widget
+// and its text.
+QStringList PlaceholderTexts(QWidget* root);

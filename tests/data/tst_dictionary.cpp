@@ -137,6 +137,14 @@ private Q_SLOTS:
             }
             for (int n : {20, 134, 150, 286, 544})
                 QVERIFY2(texts[n] == en[n], qPrintable(section + QString::number(n)));
+            // The lot label of a lot's title block is read back as the lot
+            // marker; the logger selection compares with "All"; an RQ 53377
+            // lot file is told by its column title 242.
+            if (section == QLatin1String("Printer")) {
+                QCOMPARE(texts[13], en[20]);
+                QCOMPARE(texts[201], QStringLiteral("All"));
+                QCOMPARE(texts[242], en[242]);
+            }
             QCOMPARE(texts[section == QLatin1String("Bench") ? 118 : 139], QStringLiteral("Checksum"));
         }
         // Units, model names and a few words read the same in every language;

@@ -4,9 +4,11 @@
 // lots, reconnecting after a disconnect), Get Lot # into a Flot79X window
 // (pH and ISE lots, CAN repeats, short replies, a reply without its end
 // character, a reply too long) and a disconnect while the reply is awaited.
+#include "CaptionCheck.h"
 #include "PortableFixture.h"
 
 #include "app/Globals.h"
+#include "app/IniFiles.h"
 #include "app/MainWindow.h"
 #include "app/ShellGlobals.h"
 #include "bench/BenchGlobals.h"
@@ -256,22 +258,59 @@ private Q_SLOTS:
         QCOMPARE(f->status->text(), D(37));
     }
 
-    // A saved lot opens again through Open after the disconnect: verified,
-    // in a window that shows its sheet and its buttons, with the lot's rows.
+    // A saved lot opens again through Open after the disconnect, in its own
+    // language and in every other: verified, laid out as a lot of its mode,
+    // in a window that shows its sheet and its buttons, with the lot's rows
+    // and the opening language's headings. The title block carries only
+    // markers that read the same in every language; a file written while the
+    // lot label read "Lot number" opens too. The status window, the lot
+    // window and the reopened one show no placeholder.
+    void savedLotReopens_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("lotLabel");   // empty: the dictionary's
+        const char* languages[] = {"en", "fr", "it", "gr", "es", "pt"};
+        for (const char* a : languages)
+            for (const char* b : languages)
+                if (qstrcmp(a, b) != 0 || qstrcmp(a, "en") == 0)
+                    QTest::addRow("%s to %s", a, b) << QString::fromLatin1(a) << QString::fromLatin1(b) << QString();
+        QTest::newRow("older English file to fr") << "en" << "fr" << "Lot number";
+        QTest::newRow("older English file to gr") << "en" << "gr" << "Lot number";
+    }
     void savedLotReopens()
     {
+        QFETCH(QString, saved);
+        QFETCH(QString, opened);
+        QFETCH(QString, lotLabel);
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944%1.voc").arg(saved));
         ScriptedPrompts script;
         Fprinter* f = connectedWith(QStringLiteral("KT 734"), entry(7, 3, 1));
         QVERIFY(f);
+        QCOMPARE(ArkiFunz::ReadDictionaryIni(QStringLiteral("Printer"), QStringLiteral("019"),
+                                             fx.folder() + QStringLiteral("/8944%1.voc").arg(saved)),
+                 D(19));
+        QWidget* statusWindow = Fstatus::instance()->parentWidget() ? Fstatus::instance()->parentWidget()
+                                                                     : Fstatus::instance();
+        QCOMPARE(statusWindow->windowTitle(), D(19));
+        QVERIFY2(PlaceholderTexts(statusWindow).isEmpty(), qPrintable(PlaceholderTexts(statusWindow).join(u'\n')));
+        if (!lotLabel.isEmpty())
+            Globals::DictTexts[13] = lotLabel;
         getLot(f, 1, QStringLiteral("MLP007"), framed(lotPayload(7, 1, 3, 3)));
         QCOMPARE(OpenWindows<Flot79X>().size(), 1);
-        Flot79X* saved = OpenWindows<Flot79X>().first();
+        Flot79X* lot = OpenWindows<Flot79X>().first();
+        QVERIFY2(PlaceholderTexts(lot).isEmpty(), qPrintable(PlaceholderTexts(lot).join(u'\n')));
+        QCOMPARE(lot->Sheet1->ColText(1), D(31));
+        const QString valueTitle = lot->Sheet1->ColText(3);
         const QString file = fx.folder() + QStringLiteral("/lot7.xls");
         script.save(file);
-        saved->b_save->click();
+        lot->b_save->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         f->b_connect->click();
         QVERIFY(!Globals::PortableConnected);
+
+        ArkiFunz::LoadDictionarySection(QStringLiteral("Printer"), fx.folder() + QStringLiteral("/8944%1.voc").arg(opened),
+                                        Globals::DictTexts);
         Globals::ChecksumState = 0;
         script.open(file);
         f->b_open_Click();
@@ -279,7 +318,7 @@ private Q_SLOTS:
         QCOMPARE(Globals::ChecksumState, int16_t(1));
         Flot79X* back = nullptr;
         for (Flot79X* w : OpenWindows<Flot79X>())
-            if (w != saved)
+            if (w != lot)
                 back = w;
         QVERIFY(back);
         QVERIFY(back->subWindow());
@@ -289,8 +328,14 @@ private Q_SLOTS:
             QVERIFY2(shown->isVisibleTo(back->subWindow()), qPrintable(shown->objectName()));
             QVERIFY2(!shown->geometry().isEmpty(), qPrintable(shown->objectName()));
         }
+        QCOMPARE(back->LogType, int16_t(6));
+        QCOMPARE(back->LotMode, lot->LotMode);
+        QCOMPARE(back->Sheet1->MaxCol(), lot->Sheet1->MaxCol());
+        QCOMPARE(back->Sheet1->ColText(1), D(31));
+        QCOMPARE(back->Sheet1->ColText(3), valueTitle);
         const int last = back->Sheet1->LastRow();
-        QCOMPARE(back->Sheet1->TextRC(last, 2), saved->Sheet1->TextRC(3, 2));
+        QCOMPARE(back->Sheet1->TextRC(last, 2), lot->Sheet1->TextRC(3, 2));
+        QVERIFY2(PlaceholderTexts(back).isEmpty(), qPrintable(PlaceholderTexts(back).join(u'\n')));
     }
 
     // A payload holding CAN is asked for again, at most three times more.

@@ -112,7 +112,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QList<int>>("entries");
         QTest::newRow("portable") << 1 << QList<int>{146, 11, 12};
-        QTest::newRow("bench") << 0 << QList<int>{128, 19, 20};
+        // Cancel in Bench-Top operation is the Cancel of the other dialogs:
+        // [Bench] 020 is the lot marker files carry and reads "Lot".
+        QTest::newRow("bench") << 0 << QList<int>{128, 19, 311};
     }
     void captions()
     {
@@ -123,6 +125,8 @@ private Q_SLOTS:
         QCOMPARE(dialog.windowTitle(), D(entries[0]));
         QCOMPARE(dialog.b_ok->text(), D(entries[1]));
         QCOMPARE(dialog.Command1->text(), D(entries[2]));
+        for (const QString& t : {dialog.windowTitle(), dialog.b_ok->text(), dialog.Command1->text()})
+            QVERIFY2(!t.isEmpty() && !t.startsWith(QLatin1String("Text ")), qPrintable(t));
     }
 
     // The Lot Directory button of the portable settings dialog opens it by

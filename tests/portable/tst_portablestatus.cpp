@@ -1,6 +1,7 @@
 // The status reads of the portable families against the portable-logger
 // simulator on an in-process line, on the virtual clock: connect, the rows
 // of the status window and the report of the GLP window, and the failures.
+#include "CaptionCheck.h"
 #include "app/ArkiFunzFiles.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
@@ -20,6 +21,7 @@
 #include "workbook/Flot.h"
 #include "platform/ui/Twips.h"
 #include <QCloseEvent>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QAction>
 #include "platform/ui/ScriptedPrompts.h"
@@ -123,6 +125,49 @@ private Q_SLOTS:
         f->b_connect->click();
         QCOMPARE(Globals::PortableLotCount, 0);
         QVERIFY(Fstatus::instance()->FB1Sts->TextRC(1, 1).isEmpty());
+    }
+
+    // The status window and the GLP window in English and in Greek: their
+    // captions, the status sheet's headings and the report's words are the
+    // dictionary's, never a placeholder.
+    void windowsShowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("dictionary");
+        QTest::newRow("English") << "8944en.voc";
+        QTest::newRow("Greek") << "8944gr.voc";
+    }
+    void windowsShowTheLanguage()
+    {
+        QFETCH(QString, dictionary);
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), dictionary);
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53394"));
+        fx.meter->lots = {{3, 45, QStringLiteral("1")}, {1, 12, QStringLiteral("1")}};
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        const QString path = fx.folder() + QStringLiteral("/") + dictionary;
+        const auto text = [&](int n) {
+            return ArkiFunz::ReadDictionaryIni(QStringLiteral("Printer"), QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')), path);
+        };
+        static const QRegularExpression placeholder(QStringLiteral("\\bText \\d{3}\\b"));
+        Fstatus* status = Fstatus::instance();
+        QWidget* statusFrame = status->parentWidget() ? status->parentWidget() : status;
+        QCOMPARE(statusFrame->windowTitle(), text(19));
+        QVERIFY2(PlaceholderTexts(statusFrame).isEmpty(), qPrintable(PlaceholderTexts(statusFrame).join(u'\n')));
+        const int nch = Globals::PrinterCommands.nch;
+        QCOMPARE(status->FB1Sts->ColText(1), text(13));
+        QCOMPARE(status->FB1Sts->ColText(nch + 2), text(18));
+        QCOMPARE(status->FB1Sts->TextRC(1, 2), text(21));
+        FrmGlp* glp = FrmGlp::instance();
+        QVERIFY(glp);
+        QWidget* glpFrame = glp->parentWidget() ? glp->parentWidget() : glp;
+        QCOMPARE(glpFrame->windowTitle(), text(106));
+        QVERIFY2(PlaceholderTexts(glpFrame).isEmpty(), qPrintable(PlaceholderTexts(glpFrame).join(u'\n')));
+        const QString report = glp->txtGLP->toPlainText();
+        QVERIFY2(report.startsWith(text(67)) && !placeholder.match(report).hasMatch(), qPrintable(report));
+        if (dictionary != QLatin1String("8944en.voc"))
+            QVERIFY(text(19) != ArkiFunz::ReadDictionaryIni(QStringLiteral("Printer"), QStringLiteral("019"),
+                                                            fx.folder() + QStringLiteral("/8944en.voc")));
     }
 
     // The single-lot meters: the count in row 1, the requests after it, and

@@ -1,0 +1,72 @@
+#pragma once
+// Finds the dictionary numbers the program's sources read and checks that
+// every language gives each of them a real text in the section that reads it.
+//
+// Two sources feed the list of uses:
+//  - a scan of the C++ sources for calls of the dictionary readers named by
+//    the "call" lines of data/dictionary/8944uses.txt, whose argument is a
+//    number or a choice between numbers (cond ? 22 : 31);
+//  - the "use" lines of that file, for numbers the scan cannot see (tables,
+//    named constants, a base plus an offset) and for the section of a number
+//    the scan sees in a file that serves both operations.
+// The section of a scanned number: a "use" line for that file and number,
+// else the side of a choice made on the operation (portable ? 12 : 311),
+// else the "scope" line with the longest path prefix of the file.
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace dicttest {
+
+struct Use {
+    QString section;   // "Bench" or "Printer"
+    int number = 0;
+    QString where;     // "src/portable/LotWindows.cpp:120"
+};
+
+// The numbered texts of one dictionary source: section -> number -> text.
+using Texts = QMap<QString, QMap<int, QString>>;
+
+// Reads a dictionary source (key | text | use) as the converter does.
+Texts ReadDictionarySource(const QString& path);
+
+struct Inventory {
+    struct Call {
+        QString name;          // "D", "DictTexts.value", "Caption"
+        int argument = 1;      // which argument holds the number (1-based)
+        QString file;          // only in this file; empty: everywhere
+    };
+    struct Scope {
+        QString prefix;
+        QStringList sections;
+    };
+    struct Listed {
+        QStringList sections;
+        int first = 0;
+        int last = 0;
+        QString file;
+        int line = 0;
+    };
+    QVector<Call> calls;
+    QVector<Scope> scopes;
+    QVector<Listed> listed;
+    QStringList errors;        // lines it cannot read
+};
+
+Inventory ReadInventory(const QString& path);
+
+// Every use of a dictionary number in the sources under root/src plus the
+// listed ones. Problems (a scanned number without a section, a listed file
+// that does not exist) go to errors.
+QVector<Use> CollectUses(const QString& root, const Inventory& inventory, QStringList* errors);
+
+// One message per section and number whose text is missing, or only a
+// placeholder, in one language or more:
+// "[Printer] 031 has no text in 8944fr.txt; used at src/portable/...".
+QStringList MissingTexts(const QVector<Use>& uses, const QMap<QString, Texts>& languages);
+
+// The six shipped language files, by file name.
+QStringList LanguageFiles();
+
+} // namespace dicttest
