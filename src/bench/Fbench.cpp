@@ -45,7 +45,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <algorithm>
 
 namespace bench {
 
@@ -525,8 +524,6 @@ bool Fbench::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == cmb_model && event->type() == QEvent::FocusIn)
         cmb_model_GotFocus();
-    else if (watched == m_mainViewport && event->type() == QEvent::Resize)
-        growToMainWindow();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -576,7 +573,18 @@ void Fbench::Form_Resize()
     QWidget* frame = sub ? static_cast<QWidget*>(sub) : this;
     if (frame->isMinimized() || frame->isMaximized())
         return;
-    growToMainWindow();
+    if (sub && sub->mdiArea()) {
+        // The window only grows: to 98 % of the main window's inner width and
+        // to its full inner height.
+        const QSize inner = sub->mdiArea()->viewport()->size();
+        QSize size = sub->size();
+        if (0.98 * inner.width() > size.width())
+            size.setWidth(int(0.98 * inner.width()));
+        if (size.height() < inner.height())
+            size.setHeight(inner.height());
+        if (size != sub->size())
+            sub->resize(size);
+    }
     const double w = platform::ui::pixelsToTwipsX(width(), this);
     const double h = platform::ui::pixelsToTwipsY(height(), this);
     const QString model = Globals::CurrentModel.trimmed();
@@ -611,40 +619,11 @@ void Fbench::Form_Resize()
             tw::setWidth(status, tw::left(cmb_model) - 300);
         }
     });
-    // The workbook reaches to the window's right edge when the window is wider
-    // than the width the model gives it.
-    PassOver([&] { tw::setWidth(SSPanel2, std::max(tw::width(SSPanel2), w - tw::left(SSPanel2) - 60)); });
     PassOver([&] { tw::setHeight(SSPanel2, tw::top(b_print) - tw::top(SSPanel2) - 60); });
     PassOver([&] { tw::setLeft(cmb_model, w - tw::width(cmb_model) - 100); });
     PassOver([&] { SetStatusBarPosition(model); });
     PassOver([&] { F1Book1->SetSheetSelected(1, true); });
     fitCaptions();
-}
-
-void Fbench::growToMainWindow()
-{
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub || !sub->mdiArea() || sub->isMinimized() || sub->isMaximized())
-        return;
-    // The main window's size comes with it: the window follows it when it
-    // grows (at start, when the main window is shown maximized).
-    QWidget* viewport = sub->mdiArea()->viewport();
-    if (m_mainViewport != viewport) {
-        if (m_mainViewport)
-            m_mainViewport->removeEventFilter(this);
-        m_mainViewport = viewport;
-        viewport->installEventFilter(this);
-    }
-    // The window only grows: to 98 % of the main window's inner width and to
-    // its full inner height.
-    const QSize inner = viewport->size();
-    QSize size = sub->size();
-    if (0.98 * inner.width() > size.width())
-        size.setWidth(int(0.98 * inner.width()));
-    if (size.height() < inner.height())
-        size.setHeight(inner.height());
-    if (size != sub->size())
-        sub->resize(size);
 }
 
 void Fbench::fitCaptions()

@@ -15,7 +15,6 @@
 
 #include "workbook/BenchWindow.h"
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -242,9 +241,6 @@ private:
     // Closes the other windows of the MDI area (the lot windows, each with its
     // save question); false when one stays open.
     bool closeOtherWindows();
-    // Grows the window to 98 % of the main window's inner width and its full
-    // inner height, and follows the main window's size from then on.
-    void growToMainWindow();
     int mainInnerWidthTwips() const;
     int mainInnerHeightTwips() const;
 
@@ -255,7 +251,6 @@ private:
     bool m_inTick = false;
     bool m_exiting = false;
     bool m_fitting = false;
-    QPointer<QWidget> m_mainViewport;
 };
 
 // Registers the bench window under the name "Fbench" with the window

@@ -21,8 +21,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
-#include <algorithm>
-#include <cmath>
 
 using platform::ui::ScriptedPrompts;
 namespace tw = bench::tw;
@@ -95,85 +93,18 @@ private Q_SLOTS:
         QCOMPARE(tw::top(w.b_open), tw::top(w.b_print));
         QCOMPARE(tw::left(w.SSPanel2), 0.0);
         QCOMPARE(tw::width(w.SSPanel1), 5535.0);
-        // The model's workbook width, or to the window's right edge when the
-        // window is wider.
-        QCOMPARE(tw::width(w.SSPanel2), std::max(5535.0 + 4200.0, width - 60));
+        QCOMPARE(tw::width(w.SSPanel2), 5535.0 + 4200.0);
         QCOMPARE(tw::height(w.SSPanel2), tw::top(w.b_print) - tw::top(w.SSPanel2) - 60);
         QCOMPARE(tw::left(w.cmb_model), width - tw::width(w.cmb_model) - 100);
         Globals::CurrentModel = QStringLiteral("RQ 984");
-        Globals::BookWidth = 9000;
         w.Form_Resize();
         QCOMPARE(tw::width(w.SSPanel1), 6088.5);
-        QCOMPARE(tw::width(w.SSPanel2), 6088.5 + 9000.0);
+        QCOMPARE(tw::width(w.SSPanel2), 6088.5 + 4200.0);
         // A maximized window is left as it is.
         w.showMaximized();
         Globals::CurrentModel = QStringLiteral("RQ 5469");
         w.Form_Resize();
         QCOMPARE(tw::width(w.SSPanel1), 6088.5);
-    }
-
-    // Whatever size the main window is shown at (the window manager maximizes
-    // it after the load), the bench window takes 98 % of its inner width and
-    // its full inner height; the workbook reaches the window's right edge and
-    // the file row, and follows the window when the user makes it larger.
-    void benchWindowSizes_data()
-    {
-        QTest::addColumn<QSize>("main");
-        QTest::newRow("800 x 600") << QSize(800, 600);
-        QTest::newRow("1024 x 768") << QSize(1024, 768);
-        QTest::newRow("1280 x 1024") << QSize(1280, 1024);
-        QTest::newRow("1920 x 1080") << QSize(1920, 1080);
-        QTest::newRow("2560 x 1440") << QSize(2560, 1440);
-    }
-    void benchWindowSizes()
-    {
-        QFETCH(QSize, main);
-        BenchFixture fx;
-        Globals::BookWidth = 0;   // from the screen, as at start
-        QVERIFY(fx.valid());
-        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 567147"));
-        bench::RegisterBenchWindow();
-        ScriptedPrompts script;
-        auto* m = new Fprinter();
-        Globals::AppVersionText = QStringLiteral("1.0");
-        m->MDIForm_Load();
-        m->show();
-        m->resize(main);
-        QVERIFY(QTest::qWaitForWindowExposed(m));
-        const auto subs = m->mdiArea()->subWindowList();
-        QCOMPARE(subs.size(), 1);
-        QMdiSubWindow* sub = subs.first();
-        auto* w = qobject_cast<bench::Fbench*>(sub->widget());
-        QVERIFY(w);
-        auto fits = [&] {
-            const QSize inner = m->mdiArea()->viewport()->size();
-            const double width = platform::ui::pixelsToTwipsX(w->width(), w);
-            const double right = tw::left(w->SSPanel2) + tw::width(w->SSPanel2);
-            const double bottom = tw::top(w->SSPanel2) + tw::height(w->SSPanel2);
-            return sub->width() >= int(0.98 * inner.width()) && sub->height() >= inner.height()
-                && std::abs(right - (width - 60)) <= 15 && std::abs(bottom - (tw::top(w->b_print) - 60)) <= 15
-                && w->F1Book1->size() == w->SSPanel2->contentsRect().size() && sub->pos() == QPoint(0, 0);
-        };
-        auto sizes = [&] {
-            return QStringLiteral("main %1x%2, area %3x%4, bench %5x%6, workbook %7x%8, at %9,%10, right %11 of %12, "
-                                  "bottom %13 above %14")
-                .arg(m->width()).arg(m->height())
-                .arg(m->mdiArea()->viewport()->width()).arg(m->mdiArea()->viewport()->height())
-                .arg(sub->width()).arg(sub->height())
-                .arg(w->F1Book1->width()).arg(w->F1Book1->height())
-                .arg(sub->x()).arg(sub->y())
-                .arg(tw::left(w->SSPanel2) + tw::width(w->SSPanel2)).arg(platform::ui::pixelsToTwipsX(w->width(), w))
-                .arg(tw::top(w->SSPanel2) + tw::height(w->SSPanel2)).arg(tw::top(w->b_print));
-        };
-        QTRY_VERIFY2(fits(), qPrintable(sizes()));
-        QVERIFY(m->mdiArea()->viewport()->width() >= main.width() * 9 / 10);
-        // The user makes the bench window larger.
-        sub->resize(sub->width() + 120, sub->height() + 90);
-        QTRY_VERIFY2(fits(), qPrintable(sizes()));
-        QVERIFY2(script.finished(), qPrintable(script.report()));
-        app::UnregisterWindow(QStringLiteral("Fbench"));
-        m->hide();
-        delete m;
     }
 
     // Bench-Top operation: the main window hosts the bench window, stretched
