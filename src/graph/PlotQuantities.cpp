@@ -16,7 +16,6 @@
 #include "platform/book/Workbook.h"
 #include "portable/PrinterCommands.h"
 #include "workbook/BenchWindow.h"
-#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <algorithm>

@@ -1,7 +1,5 @@
 #include "workbook/Family.h"
 
-#include "workbook/Services.h"
-
 #include "database/LoggerViews.h"
 #include "families/photometer/PhotometerModels.h"
 #include "families/rq56xyz/RQ56XYZ.h"
@@ -13,14 +11,6 @@
 #include "platform/book/F1Book.h"
 
 namespace workbook::family {
-
-namespace {
-void proc(const QString& name)
-{
-    CallProcedure(name);
-}
-} // namespace
-
 
 int16_t RQ197XSaveWorkbook(CommonDialog& d, Book& a, Book& b) { return RQ197X::SaveWorkbook(d, a, b); }
 int16_t ThermometerSaveSheetsAsXls(CommonDialog& d, Book& a, Book& b) { return RQ56XYZ::SaveSheetsAsXls(d, a, b); }

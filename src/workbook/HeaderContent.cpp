@@ -33,13 +33,35 @@ int AnsiCodePage()
     return ArkiFunz::IsGreekLanguageName(Globals::LanguageName) ? 1253 : 1252;
 }
 
+namespace {
+
+// Rows 6 to 9 (rows, first date and time, checksum) and the column titles of
+// row 13: the same in every family's block.
+void appendCountsAndTitles(QVector<HeaderCell>& cells, const HeaderInput& in)
+{
+    const bool p = in.portable;
+    auto text = [&](int r, int c, const QString& t) { cells.append({r, c, t, false}); };
+    auto entry = [&](int r, int c, const QString& t) { cells.append({r, c, t, true}); };
+    text(6, 1, Dict(p ? 136 : 112));
+    text(6, 2, QString::number(in.lastRow));
+    text(7, 1, Dict(p ? 137 : 113));
+    entry(7, 2, in.firstDate);
+    text(8, 1, Dict(p ? 138 : 114));
+    entry(8, 2, in.firstTime);
+    text(9, 1, Dict(p ? 139 : 118));
+    for (int c = 1; c <= in.columnTitles.size(); ++c)
+        text(13, c, in.columnTitles.at(c - 1));
+    entry(9, 3, ChecksumStateText(in.checksumState, p));
+}
+
+} // namespace
+
 QVector<HeaderCell> HeaderBlockCells(const HeaderInput& in)
 {
     QVector<HeaderCell> cells;
     const bool p = in.portable;
     const QString model = in.model.trimmed();
     auto text = [&](int r, int c, const QString& t) { cells.append({r, c, t, false}); };
-    auto entry = [&](int r, int c, const QString& t) { cells.append({r, c, t, true}); };
 
     text(1, 1, in.productLine);
     text(3, 1, Dict(p ? 135 : 110));
@@ -72,16 +94,7 @@ QVector<HeaderCell> HeaderBlockCells(const HeaderInput& in)
         }
         text(5, 2, QString::number(in.lotNumber));
     }
-    text(6, 1, Dict(p ? 136 : 112));
-    text(6, 2, QString::number(in.lastRow));
-    text(7, 1, Dict(p ? 137 : 113));
-    entry(7, 2, in.firstDate);
-    text(8, 1, Dict(p ? 138 : 114));
-    entry(8, 2, in.firstTime);
-    text(9, 1, Dict(p ? 139 : 118));
-    for (int c = 1; c <= in.columnTitles.size(); ++c)
-        text(13, c, in.columnTitles.at(c - 1));
-    entry(9, 3, ChecksumStateText(in.checksumState, p));
+    appendCountsAndTitles(cells, in);
     return cells;
 }
 
@@ -95,7 +108,6 @@ QVector<HeaderCell> RQ197XTitleBlockCells(const RQ197XTitleInput& t)
     const HeaderInput& in = t.common;
     const bool p = in.portable;
     auto text = [&](int r, int c, const QString& s) { cells.append({r, c, s, false}); };
-    auto entry = [&](int r, int c, const QString& s) { cells.append({r, c, s, true}); };
 
     text(1, 1, in.productLine);
     text(3, 1, Dict(p ? 135 : 110));
@@ -110,16 +122,7 @@ QVector<HeaderCell> RQ197XTitleBlockCells(const RQ197XTitleInput& t)
         text(5, 3, Dict(299));
         text(5, 4, t.lotMode);
     }
-    text(6, 1, Dict(p ? 136 : 112));
-    text(6, 2, QString::number(in.lastRow));
-    text(7, 1, Dict(p ? 137 : 113));
-    entry(7, 2, in.firstDate);
-    text(8, 1, Dict(p ? 138 : 114));
-    entry(8, 2, in.firstTime);
-    text(9, 1, Dict(p ? 139 : 118));
-    for (int c = 1; c <= in.columnTitles.size(); ++c)
-        text(13, c, in.columnTitles.at(c - 1));
-    entry(9, 3, ChecksumStateText(in.checksumState, p));
+    appendCountsAndTitles(cells, in);
     return cells;
 }
 

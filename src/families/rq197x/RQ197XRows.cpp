@@ -14,7 +14,6 @@
 #include "platform/basic/Number.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/Prompts.h"
-#include "workbook/Services.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
