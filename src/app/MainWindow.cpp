@@ -36,6 +36,8 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -212,6 +214,10 @@ void Fprinter::MDIForm_Load()
         bench->show();
         platform::ui::FitCaptions(this);
         showWhole(sub, benchSize);
+        // The bench window follows the main window's size from now on.
+        m_benchSub = sub;
+        m_benchWhole = sub->size();
+        m_mdi->viewport()->installEventFilter(this);
         return;
     }
     LoadPrinter();
@@ -224,6 +230,8 @@ void Fprinter::MDIForm_Load()
 
 bool Fprinter::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_mdi && watched == m_mdi->viewport() && event->type() == QEvent::Resize)
+        fitBench();
     if (watched == Image1 && event->type() == QEvent::Show) {
         Image1->removeEventFilter(this);
         Image1->setPixmap(app::ProductLogo(Image1->size()));
@@ -261,6 +269,21 @@ void Fprinter::showWhole(QMdiSubWindow* sub, QSize content)
     if (fit != size())
         resize(fit);
     sub->setGeometry(QRect(QPoint(0, 0), childFrame + content));
+}
+
+void Fprinter::fitBench()
+{
+    QMdiSubWindow* sub = m_benchSub;
+    if (!sub || sub->isMinimized() || sub->isMaximized())
+        return;
+    const QSize inner = m_mdi->viewport()->size();
+    const QSize fit(std::max(m_benchWhole.width(), int(0.98 * inner.width())),
+                    std::max(m_benchWhole.height(), inner.height()));
+    // Kept where it is, unless that would push it past the area's edges.
+    const QPoint at(std::clamp(sub->x(), 0, std::max(0, inner.width() - fit.width())),
+                    std::clamp(sub->y(), 0, std::max(0, inner.height() - fit.height())));
+    if (sub->geometry() != QRect(at, fit))
+        sub->setGeometry(QRect(at, fit));
 }
 
 void Fprinter::MDIForm_Resize()

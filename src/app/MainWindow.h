@@ -6,6 +6,7 @@
 #include "platform/ui/CommonDialog.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -190,8 +191,13 @@ private:
     // Widens and heightens the window (within the screen) so that the MDI
     // area shows the child window whole, its content `content` large.
     void showWhole(QMdiSubWindow* sub, QSize content);
+    // Fits the bench window to the MDI area: 98 % of its width and its full
+    // height, never smaller than the size that shows its content whole.
+    void fitBench();
     bool closeChildWindows();
 
     QMdiArea* m_mdi = nullptr;
+    QPointer<QMdiSubWindow> m_benchSub;
+    QSize m_benchWhole;
     bool m_unloaded = false;
 };

@@ -16,9 +16,11 @@
 #include "app/WindowCatalog.h"
 #include "bench/Fbench.h"
 #include "bench/link/BenchCommands.h"
+#include "platform/book/F1Book.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ScriptedPrompts.h"
+#include "platform/ui/Twips.h"
 #include "sim/BenchTableMeter.h"
 
 #include <QApplication>
@@ -140,18 +142,29 @@ private Q_SLOTS:
         QMdiSubWindow* sub = benchSubWindow();
         QVERIFY(sub);
         auto* area = main->findChild<QMdiArea*>();
-        for (bool maximized : {true, false}) {
-            if (!maximized)
+        // Maximized as the start-up window shows it, restored, then made
+        // larger by the user: the bench window takes 98 % of the area's
+        // width and its full height each time, and its grid follows it.
+        for (int state : {0, 1, 2}) {
+            if (state == 1)
                 main->showNormal();
+            if (state == 2)
+                main->resize(main->size() + QSize(240, 160));
             QVERIFY(QTest::qWaitForWindowExposed(main));
             QCoreApplication::processEvents();
             const QRect inside = area->viewport()->rect();
-            QVERIFY2(inside.contains(sub->geometry()),
-                     qPrintable(QStringLiteral("bench %1x%2 at %3,%4 in an area of %5x%6")
-                                    .arg(sub->width()).arg(sub->height()).arg(sub->x()).arg(sub->y())
-                                    .arg(inside.width()).arg(inside.height())));
+            const QString where = QStringLiteral("bench %1x%2 at %3,%4 in an area of %5x%6")
+                                      .arg(sub->width()).arg(sub->height()).arg(sub->x()).arg(sub->y())
+                                      .arg(inside.width()).arg(inside.height());
+            QVERIFY2(inside.contains(sub->geometry()), qPrintable(where));
+            QVERIFY2(sub->width() >= int(0.98 * inside.width()) && sub->height() == inside.height(),
+                     qPrintable(where));
+            auto* bench = qobject_cast<bench::Fbench*>(sub->widget());
+            QVERIFY(bench);
+            const int gridBottom = bench->F1Book1->mapTo(bench, QPoint(0, bench->F1Book1->height())).y();
+            QVERIFY2(gridBottom >= bench->b_print->y() - platform::ui::twipsToPixelsY(200),
+                     qPrintable(QStringLiteral("grid ends at %1, buttons at %2").arg(gridBottom).arg(bench->b_print->y())));
             // The bench window is not squeezed: each of its controls shows whole.
-            QWidget* bench = sub->widget();
             for (QWidget* c : bench->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (!c->isVisibleTo(bench))
                     continue;
