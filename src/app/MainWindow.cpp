@@ -15,6 +15,10 @@
 #include "app/ShellGlobals.h"
 #include "app/Temperature.h"
 #include "app/WindowCatalog.h"
+#include "bench/Fbench.h"
+#include "dialogs/RQ988Operations.h"
+#include "portable/Fpsettings.h"
+#include "portable/StatusWindows.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/FitText.h"
@@ -203,11 +207,7 @@ void Fprinter::MDIForm_Load()
     if (Globals::PortableMode != 1) {
         SSPanel1->hide();
         SSPanel2->hide();
-        QWidget* bench = app::CreateWindow(QStringLiteral("Fbench"), nullptr);
-        if (!bench) {
-            app::ShowNotAvailable(QStringLiteral("Fbench"));
-            return;
-        }
+        QWidget* bench = bench::OpenBenchWindow(nullptr);
         // The bench window keeps its own size; the main window grows to it.
         const QSize benchSize = bench->size();
         QMdiSubWindow* sub = m_mdi->addSubWindow(bench);
@@ -400,7 +400,8 @@ void Fprinter::LoadPrinter()
         // The RQ197X meters open their port at connect.
         if (!isRQ197X(Globals::CurrentModel))
             MSComm1->setPortOpen(true);
-        if (QWidget* statusWindow = app::CreateWindow(QStringLiteral("Fstatus"), nullptr)) {
+        {
+            QWidget* statusWindow = new Fstatus(nullptr);
             // The frame takes the window's designed size, so that the rows
             // show from the start.
             const QSize designed = statusWindow->size();
@@ -575,11 +576,7 @@ void Fprinter::cmb_model_Click()
 
 void Fprinter::b_settings_Click()
 {
-    QWidget* dialog = app::CreateWindow(QStringLiteral("Fpsettings"), this);
-    if (!dialog) {
-        app::ShowNotAvailable(QStringLiteral("Fpsettings"));
-        return;
-    }
+    QWidget* dialog = new Fpsettings(this);
     auto setIndex = [dialog](const char* name, int index) {
         if (auto* list = dialog->findChild<QComboBox*>(QLatin1String(name)))
             list->setCurrentIndex(index);
@@ -621,7 +618,7 @@ void Fprinter::DelLotCmd_Click()
     if (!Globals::RQ197XPortableConnected)
         return;
     Globals::SheetOperation = 4;
-    app::ShowModalByName(QStringLiteral("RQ988Operations"), this);
+    platform::ui::ShowModalWindow<dialogs::RQ988Operations>(this);
 }
 
 void Fprinter::b_about_Click()

@@ -5,7 +5,6 @@
 #include "bench/Fbench.h"
 #include "bench/link/FbenchLink.h"
 #include "database/Install.h"
-#include "dialogs/Dialogs.h"
 #include "graph/Metafile.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
@@ -94,10 +93,8 @@ void RegisterSubsystems()
     });
     // Each subsystem adds its windows (RegisterWindow) and fills its slots of
     // Services() here.
-    bench::RegisterBenchWindow();
     benchlink::InstallBenchLink();
     portable::InstallPortableLink();
-    dialogs::RegisterDialogs();
     database::InstallLoggerDatabases();
     // Pictures of workbooks read from files are the graph's metafiles.
     platform::book::Workbook::SetPictureRenderer(&graph::RenderMetafile);

@@ -1,5 +1,6 @@
 // The bench window's controls, their places and the bottom strip.
 #include "bench/Fbench.h"
+#include "dialogs/RQ988Operations.h"
 #include "families/rq988/RQ988Code.h"
 #include "bench/ModelCommands.h"
 
@@ -108,11 +109,7 @@ public:
     void enableLogCmd() override { m_w.LogCmd->setEnabled(true); }
     void showOperations() override
     {
-        QWidget* w = app::CreateWindow(QStringLiteral("RQ988Operations"), &m_w);
-        if (!w) {
-            app::ShowNotAvailable(QStringLiteral("RQ988Operations"));
-            return;
-        }
+        auto* w = new dialogs::RQ988Operations(&m_w);
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
     }
@@ -766,13 +763,11 @@ void Fbench::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-void RegisterBenchWindow()
+Fbench* OpenBenchWindow(QWidget* parent)
 {
-    app::RegisterWindow(QStringLiteral("Fbench"), [](QWidget* parent) -> QWidget* {
-        auto* w = new Fbench(parent);
-        app::Guarded([w] { w->Form_Load(); });
-        return w;
-    });
+    auto* w = new Fbench(parent);
+    app::Guarded([w] { w->Form_Load(); });
+    return w;
 }
 
 } // namespace bench

@@ -253,8 +253,7 @@ private:
     bool m_fitting = false;
 };
 
-// Registers the bench window under the name "Fbench" with the window
-// catalogue of the main window.
-void RegisterBenchWindow();
+// A new bench window, loaded (its settings read and its model chosen).
+Fbench* OpenBenchWindow(QWidget* parent);
 
 } // namespace bench

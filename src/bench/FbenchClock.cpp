@@ -10,7 +10,7 @@
 #include "app/Trace.h"
 #include "bench/BenchGlobals.h"
 #include "bench/BenchHooks.h"
-#include "bench/BenchServices.h"
+#include "workbook/Services.h"
 #include "bench/ModelGroups.h"
 #include "bench/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"

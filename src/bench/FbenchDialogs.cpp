@@ -14,6 +14,8 @@
 #include "database/LoggerSamples.h"
 #include "database/LoggerViews.h"
 #include "database/LoggerWindows.h"
+#include "dialogs/ChangeRange.h"
+#include "dialogs/Fbsettings.h"
 #include "glp/RQ988GLPFrm.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 namespace bench {
 
@@ -43,11 +46,7 @@ void Fbench::b_settings_Click()
 {
     using namespace Globals;
     const ClockPause paused(*this);
-    QWidget* dialog = app::CreateWindow(QStringLiteral("Fbsettings"), this);
-    if (!dialog) {
-        app::ShowNotAvailable(QStringLiteral("Fbsettings"));
-        return;
-    }
+    QWidget* dialog = new dialogs::Fbsettings(this);
     // The dialog's controls are reached by their names; it stores what the
     // user confirms itself.
     const bool closed = !MSComm1->PortOpen();
@@ -122,23 +121,28 @@ void Fbench::GLPCmd_Click()
 void Fbench::FunctionCmd_Click()
 {
     const QString model = Globals::CurrentModel.trimmed();
-    QString window;
-    if (model == QLatin1String("Y 644") || IsTagLogger(model))
-        window = QStringLiteral("YxxSpecialFunction");
-    else if (IsRQ77X(model) || (IsRQ98X(model)))
-        window = QStringLiteral("ChangeRngXYZForm");
+    if (model == QLatin1String("Y 644") || IsTagLogger(model)) {
+        app::ShowModalByName(QStringLiteral("YxxSpecialFunction"), this);
+        return;
+    }
+    using Kind = dialogs::ChangeRangeDialog::Kind;
+    std::optional<Kind> kind;
+    if (IsRQ77X(model) || (IsRQ98X(model)))
+        kind = Kind::XYZ;
     else if (model == QLatin1String("RQ 794") || model == QLatin1String("RQ 797") || model == QLatin1String("RQ 799"))
-        window = QStringLiteral("ChangeRng79XForm");
+        kind = Kind::RQ79X;
     else if (model == QLatin1String("KT 704"))
-        window = QStringLiteral("ChangeRngKT70XForm");
+        kind = Kind::KT70X;
     else if (model == QLatin1String("KT 724") || model == QLatin1String("KT 754"))
-        window = QStringLiteral("ChangeRngKT72XForm");
+        kind = Kind::KT72X;
     else if (model == QLatin1String("KT 734"))
-        window = QStringLiteral("ChangeRngKT73XForm");
+        kind = Kind::KT73X;
     else if (IsRQ988(model))
-        window = QStringLiteral("ChangeRangeForm");
-    if (!window.isEmpty())
-        app::ShowModalByName(window, this);
+        kind = Kind::RQ988;
+    if (kind) {
+        dialogs::ChangeRangeDialog dialog(*kind, this);
+        platform::ui::prompts().showModal(&dialog);
+    }
 }
 
 void Fbench::ShowDBCmd1_Click()

@@ -1,6 +1,7 @@
 // The bench window's file commands (Open, Save, Export, Print), the test of an
 // opened file against the model family in use, and the plot hand-over.
 #include "bench/Fbench.h"
+#include "dialogs/RQ988Operations.h"
 #include "families/rq988/RQ988Code.h"
 #include "families/photometer/PhotometerSheet.h"
 
@@ -415,7 +416,7 @@ void Fbench::b_print_Click()
             RQ988SheetOperation = 2;
         else
             SheetOperation = 2;
-        app::ShowModalByName(QStringLiteral("RQ988Operations"), this);
+        platform::ui::ShowModalWindow<dialogs::RQ988Operations>(this);
     };
     if (IsRQ77X(model) || IsRQ79X(model)) {
         operations(false);

@@ -21,7 +21,6 @@
 #include "app/WindowCatalog.h"
 #include "bench/BenchGlobals.h"
 #include "bench/BenchHooks.h"
-#include "bench/BenchServices.h"
 #include "bench/ModelGroups.h"
 #include "bench/TwipsBox.h"
 #include "bench/link/BenchCommands.h"

@@ -13,7 +13,6 @@
 #include "app/ModelText.h"
 #include "bench/BenchGlobals.h"
 #include "bench/BenchHooks.h"
-#include "bench/BenchServices.h"
 #include "bench/ModelGroups.h"
 #include "bench/TwipsBox.h"
 #include "bench/MeterPanel.h"

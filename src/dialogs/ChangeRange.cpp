@@ -12,7 +12,6 @@
 #include "families/ktxyz/KTXYZRange.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Twips.h"
-#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QGroupBox>
@@ -442,21 +441,12 @@ void ChangeRangeDialog::CancelCmd_Click()
     reject();
 }
 
-void RegisterRangeDialogs()
+void CloseRangeDialogs()
 {
-    for (Kind kind : {Kind::XYZ, Kind::RQ79X, Kind::KT70X, Kind::KT72X, Kind::KT73X, Kind::RQ988})
-        app::RegisterWindow(QLatin1String(windowName(kind)),
-                            [kind](QWidget* parent) { return new ChangeRangeDialog(kind, parent); });
-    // The bench window's connect and disconnect close every range dialog
-    // left open, whichever of them the flag was raised by.
-    auto close = [] {
-        const QList<QPointer<ChangeRangeDialog>> open = openRangeDialogs();
-        for (const QPointer<ChangeRangeDialog>& d : open)
-            if (d)
-                d->reject();
-    };
-    for (Kind kind : {Kind::XYZ, Kind::RQ79X, Kind::KT70X, Kind::KT72X, Kind::KT73X, Kind::RQ988})
-        workbook::services().provide<void()>(QLatin1String(windowName(kind)) + QStringLiteral(".Unload"), close);
+    const QList<QPointer<ChangeRangeDialog>> open = openRangeDialogs();
+    for (const QPointer<ChangeRangeDialog>& d : open)
+        if (d)
+            d->reject();
 }
 
 } // namespace dialogs

@@ -59,6 +59,8 @@ private:
 // The pH range text for a resolution ("0.001", "0.01" or "0.1").
 QString PhRangeText(const char* resolution);
 
-void RegisterRangeDialogs();
+// Closes every range dialog left open (the bench window's connect and
+// disconnect), whichever kind it is.
+void CloseRangeDialogs();
 
 } // namespace dialogs

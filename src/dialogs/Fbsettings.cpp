@@ -1,4 +1,5 @@
 #include "dialogs/Fbsettings.h"
+#include "portable/LotDir.h"
 
 #include "app/CenterForm.h"
 #include "database/LoggerDb.h"
@@ -614,7 +615,7 @@ void Fbsettings::Command2_Click()
 
 void Fbsettings::Command3_Click()
 {
-    app::ShowModalByName(QStringLiteral("LotDir"), this);
+    platform::ui::ShowModalWindow<LotDir>(this);
 }
 
 void Fbsettings::GraphicItemsCmd_Click()
@@ -677,11 +678,6 @@ bool Fbsettings::eventFilter(QObject* watched, QEvent* event)
             RQ197XCOMMEdBox_LostFocus();
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void RegisterSettingsDialog()
-{
-    app::RegisterWindow(QStringLiteral("Fbsettings"), [](QWidget* parent) { return new Fbsettings(parent); });
 }
 
 } // namespace dialogs

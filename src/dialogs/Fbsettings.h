@@ -106,6 +106,5 @@ int32_t AutologPeriodFor(double seconds, int32_t step);
 // The step of the sample delay for a trimmed model name, in ms.
 int32_t SampleDelayStep(const QString& trimmedModel);
 
-void RegisterSettingsDialog();
 
 } // namespace dialogs

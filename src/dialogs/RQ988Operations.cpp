@@ -302,14 +302,10 @@ void RQ988Operations::reject()
     close();   // a modeless dialog deletes itself on close
 }
 
-void RegisterOperationsDialog()
+void CloseOperationsDialog()
 {
-    app::RegisterWindow(QStringLiteral("RQ988Operations"), [](QWidget* parent) { return new RQ988Operations(parent); });
-    // The bench window's connect and disconnect close a dialog left open.
-    workbook::services().provide<void()>(QStringLiteral("RQ988Operations.Unload"), [] {
-        if (RQ988Operations* d = openDialog())
-            d->reject();
-    });
+    if (RQ988Operations* d = openDialog())
+        d->reject();
 }
 
 } // namespace dialogs

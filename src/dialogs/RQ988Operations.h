@@ -54,6 +54,8 @@ private:
 // otherwise centred on the screen.
 void PlaceDialog(QWidget* dialog, const QWidget* reference);
 
-void RegisterOperationsDialog();
+// Closes the dialog when it is open (the bench window's connect and
+// disconnect).
+void CloseOperationsDialog();
 
 } // namespace dialogs

@@ -101,9 +101,4 @@ void SerialNoFrm::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void RegisterSerialNumberWriter()
-{
-    app::RegisterWindow(QStringLiteral("SerialNoFrm"), [](QWidget* parent) { return new SerialNoFrm(parent); });
-}
-
 } // namespace dialogs

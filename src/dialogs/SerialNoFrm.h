@@ -36,6 +36,5 @@ protected:
 // number above 0 (its unfilled places do not count).
 std::optional<QString> SerialNumberCommand(const QString& entry);
 
-void RegisterSerialNumberWriter();
 
 } // namespace dialogs

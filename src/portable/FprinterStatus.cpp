@@ -440,7 +440,6 @@ namespace portable {
 
 void InstallStatusWindows()
 {
-    app::RegisterWindow(QStringLiteral("Fstatus"), [](QWidget* parent) -> QWidget* { return new Fstatus(parent); });
     app::ShellServices& services = app::Services();
     services.SetStatusSheetMaxRow = [](int rows) {
         if (platform::book::F1Book* book = sheet())

@@ -1,4 +1,5 @@
 #include "portable/Fpsettings.h"
+#include "portable/LotDir.h"
 
 #include "app/ArkiFunzFiles.h"
 #include "app/CenterForm.h"
@@ -417,7 +418,7 @@ void Fpsettings::ChangeDBCmd_Click()
 
 void Fpsettings::Command3_Click()
 {
-    app::ShowModalByName(QStringLiteral("LotDir"), this);
+    platform::ui::ShowModalWindow<LotDir>(this);
 }
 
 void Fpsettings::SetLotCmd_Click()

@@ -58,11 +58,6 @@ void InstallPortableLink()
         if (Fprinter* w = Fprinter::instance())
             w->printer_unconnect();
     };
-    app::RegisterWindow(QStringLiteral("Fpsettings"), [](QWidget* parent) -> QWidget* {
-        return new Fpsettings(parent);
-    });
-    app::RegisterWindow(QStringLiteral("LotDir"), [](QWidget* parent) -> QWidget* { return new LotDir(parent); });
-    app::RegisterWindow(QStringLiteral("DebugWindow"), [](QWidget*) -> QWidget* { return new DebugWindow(); });
     InstallStatusWindows();
 }
 

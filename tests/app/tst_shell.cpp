@@ -142,8 +142,6 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        app::UnregisterWindow(QStringLiteral("Fbench"));
-        app::UnregisterWindow(QStringLiteral("Fstatus"));
         delete Fprinter::instance();
         Globals::CloseInstrWorkspace();
         Globals::CloseInstanceMutex();
@@ -507,11 +505,6 @@ private Q_SLOTS:
         writeIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("3"));
         writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QStringLiteral("2400"));
         writeIni(QStringLiteral("Ports"), QStringLiteral("COM3"), device);
-        app::RegisterWindow(QStringLiteral("Fstatus"), [](QWidget* parent) {
-            auto* w = new QWidget(parent);
-            w->setObjectName(QStringLiteral("Fstatus"));
-            return w;
-        });
         ScriptedPrompts script;
         if (!statusWindow)
             script.answer(OK, dict(QStringLiteral("Printer"), QStringLiteral("026")));
@@ -695,11 +688,6 @@ private Q_SLOTS:
     // toolbars and hosts the bench window.
     void benchTopStartByEnter()
     {
-        app::RegisterWindow(QStringLiteral("Fbench"), [](QWidget* parent) {
-            auto* w = new QWidget(parent);
-            w->setObjectName(QStringLiteral("Fbench"));
-            return w;
-        });
         ScriptedPrompts script;
         auto w = start(-1);
         w->show();
@@ -721,7 +709,8 @@ private Q_SLOTS:
 
     // Settings fills the portable settings dialog from the run-wide values
     // before showing it; with the port open the RQ197X port control of the
-    // port kind in use is disabled.
+    // port kind in use is disabled, and the dialog disables the control of
+    // the kind not in use.
     void settingsDialogFilled_data()
     {
         QTest::addColumn<QString>("model");
@@ -731,11 +720,11 @@ private Q_SLOTS:
         QTest::newRow("RS-232 model") << QStringLiteral("RQ 794") << 0 << true
                                       << QStringLiteral("port 2 baud 3 excel4 1");
         QTest::newRow("RQ 1977 RS-232, port closed") << QStringLiteral("RQ 1977") << 0 << false
-                                                     << QStringLiteral("rq port 2 on, usb 07 on, rq baud 3 excel4 1");
+                                                     << QStringLiteral("rq port 2 on, usb 07 off, rq baud 3 excel4 1");
         QTest::newRow("RQ 1977 RS-232, port open") << QStringLiteral("RQ 1977") << 0 << true
-                                                   << QStringLiteral("rq port 2 off, usb 07 on, rq baud 3 excel4 1");
+                                                   << QStringLiteral("rq port 2 off, usb 07 off, rq baud 3 excel4 1");
         QTest::newRow("RQ 1979 USB, port open") << QStringLiteral("RQ 1979") << 1 << true
-                                                << QStringLiteral("rq port 2 on, usb 07 off, rq baud 3 excel4 1");
+                                                << QStringLiteral("rq port 2 off, usb 07 off, rq baud 3 excel4 1");
     }
     void settingsDialogFilled()
     {
@@ -749,18 +738,6 @@ private Q_SLOTS:
         writeIni(QStringLiteral("Printer"), QStringLiteral("USBPort"), QStringLiteral("7"));
         writeIni(QStringLiteral("Printer"), QStringLiteral("CommType"), QString::number(commKind));
         writeIni(QStringLiteral("General"), QStringLiteral("Excel4Format"), QStringLiteral("-1"));
-        app::RegisterWindow(QStringLiteral("Fpsettings"), [](QWidget* parent) {
-            auto* d = new QDialog(parent);
-            d->setObjectName(QStringLiteral("Fpsettings"));
-            for (const char* name : {"cmb_port", "cmb_baud", "RQ197Xcmb_port", "RQ197Xcmb_baud"}) {
-                auto* list = new QComboBox(d);
-                list->setObjectName(QLatin1String(name));
-                list->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
-            }
-            (new QLineEdit(d))->setObjectName(QStringLiteral("RQ197XCOMMEdBox"));
-            (new QRadioButton(d))->setObjectName(QStringLiteral("optExcel4"));
-            return d;
-        });
         ScriptedPrompts script;
         auto w = start(1);
         Fprinter* f = Fprinter::instance();
@@ -786,17 +763,16 @@ private Q_SLOTS:
         f->b_settings->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(seen, expected);
-        app::UnregisterWindow(QStringLiteral("Fpsettings"));
     }
 
-    // Commands whose windows are not built yet say so plainly.
-    void commandsNotAvailableYet()
+    // Settings, the database operations and Delete Lot of the RQ 53377.
+    void portableCommands()
     {
         writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), QStringLiteral("RQ 53377"));
         ScriptedPrompts script;
         auto w = start(1);
         Fprinter* f = Fprinter::instance();
-        script.answer(OK, QStringLiteral("not available"));
+        script.modal([](QWidget* d) { d->hide(); }, QStringLiteral("Fpsettings"));
         // The database operations dialog of the RQ 53377; Cancel closes it.
         script.modal([](QWidget* d) { qobject_cast<database::DBMenuFrm*>(d)->MenuOption[6]->click(); },
                      QStringLiteral("DBMenuFrm"));

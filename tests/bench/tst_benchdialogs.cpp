@@ -37,44 +37,20 @@ QString D(int n)
     return Globals::DictTexts.value(n);
 }
 
-const QStringList kWindows = {QStringLiteral("YxxSpecialFunction"), QStringLiteral("ChangeRngXYZForm"),
-                              QStringLiteral("ChangeRng79XForm"),   QStringLiteral("ChangeRngKT70XForm"),
-                              QStringLiteral("ChangeRngKT72XForm"), QStringLiteral("ChangeRngKT73XForm"),
-                              QStringLiteral("ChangeRangeForm"),    QStringLiteral("RQ988GLPFrm")};
-
-// Registers plain stand-in windows under the catalogue names.
+// The photometers' options window is opened by its name until it exists.
 void registerWindows()
 {
-    for (const QString& name : kWindows)
-        app::RegisterWindow(name, [name](QWidget* parent) {
-            auto* d = new QDialog(parent);
-            d->setObjectName(name);
-            return d;
-        });
+    const QString name = QStringLiteral("YxxSpecialFunction");
+    app::RegisterWindow(name, [name](QWidget* parent) {
+        auto* d = new QDialog(parent);
+        d->setObjectName(name);
+        return d;
+    });
 }
 
 void unregisterWindows()
 {
-    for (const QString& name : kWindows)
-        app::UnregisterWindow(name);
-    app::UnregisterWindow(QStringLiteral("Fbsettings"));
-}
-
-// A settings dialog with the controls the bench window fills.
-QWidget* settingsDialog(QWidget* parent)
-{
-    auto* d = new QDialog(parent);
-    d->setObjectName(QStringLiteral("Fbsettings"));
-    for (const char* name : {"sdelay", "smplmax", "RQ197XCOMMEdBox"})
-        (new QLineEdit(d))->setObjectName(QLatin1String(name));
-    for (const char* name : {"cmb_delay", "cmb_port", "cmb_baud", "RQ197Xcmb_port", "RQ197Xcmb_baud"}) {
-        auto* c = new QComboBox(d);
-        c->setObjectName(QLatin1String(name));
-        c->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
-                     QStringLiteral("e")});
-    }
-    (new QCheckBox(d))->setObjectName(QStringLiteral("optExcel4"));
-    return d;
+    app::UnregisterWindow(QStringLiteral("YxxSpecialFunction"));
 }
 
 } // namespace
@@ -162,7 +138,7 @@ private Q_SLOTS:
         QTest::newRow("closed") << "RQ 5469" << false << true << 3;
         QTest::newRow("connected") << "RQ 5469" << true << false << 3;
         QTest::newRow("RQ 50984 fixed at 2400") << "RQ 50984" << false << false << 1;
-        QTest::newRow("turbidity baud left as it was") << "TZ 9444-77" << true << true << 3;
+        QTest::newRow("turbidity: the dialog fixes its baud") << "TZ 9444-77" << true << false << 3;
     }
     void settingsDialogFilled()
     {
@@ -173,7 +149,6 @@ private Q_SLOTS:
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
         SilentMeter meter;
-        app::RegisterWindow(QStringLiteral("Fbsettings"), settingsDialog);
         ScriptedPrompts script;
         auto w = fx.load();
         Globals::CurrentModel = model;

@@ -114,7 +114,6 @@ private Q_SLOTS:
         BenchFixture fx;
         QVERIFY(fx.valid());
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 567147"));
-        bench::RegisterBenchWindow();
         ScriptedPrompts script;
         auto* main = new Fprinter();
         Globals::AppVersionText = QStringLiteral("1.0");
@@ -147,7 +146,6 @@ private Q_SLOTS:
         const QString out = QDir(QStringLiteral(APP_BIN_DIR)).absoluteFilePath(QStringLiteral("../bench-top.png"));
         QVERIFY(main->grab().save(out));
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        app::UnregisterWindow(QStringLiteral("Fbench"));
         main->hide();
         delete main;
     }

@@ -15,7 +15,6 @@
 #include "bench/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "dialogs/DialogGlobals.h"
-#include "dialogs/Dialogs.h"
 #include "dialogs/Fbsettings.h"
 #include "dialogs/PortChoices.h"
 #include "platform/comm/LoopLink.h"
@@ -90,7 +89,6 @@ class BenchSettingsTest : public QObject {
         fx->writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
         fx->writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), dictionary);
         meter = std::make_unique<SilentMeter>();
-        dialogs::RegisterDialogs();
         w = fx->load();
         Globals::CurrentModel = model;
         Globals::AutologPeriod = 60000;

@@ -347,16 +347,11 @@ private Q_SLOTS:
         BenchFixture fx;
         if (emptyKey)
             fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QString());
-        // The KTXYZ family's layouts and mode state belong to that family.
-        auto& reg = workbook::services();
-        for (const char* name : {"KTXYZCode.LoadModeMenuCaptions"})
-            reg.provide<void()>(QLatin1String(name), [] {});
+        // The KTXYZ family's mode state belongs to that family.
         int modeTaken = 0;
         bench::link().SetModeFromSelectedSheet = [&](bench::Fbench&) { ++modeTaken; };
         ScriptedPrompts script;
         auto w = fx.load();
-        for (const char* name : {"KTXYZCode.LoadModeMenuCaptions"})
-            reg.withdraw(QLatin1String(name));
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(w->cmb_model->currentIndex(), 0);
         QCOMPARE(Globals::CurrentModel, w->cmb_model->itemText(0));
@@ -410,7 +405,6 @@ private Q_SLOTS:
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("PH 647"));
         benchlink::InstallBenchLink();
-        workbook::services().provide<void()>(QStringLiteral("KTXYZCode.LcdClear_RQ779"), [] {});
         ScriptedPrompts script;
         auto w = fx.load();
         Globals::CurrentModel = model;
@@ -418,7 +412,6 @@ private Q_SLOTS:
         for (QPushButton* b : {w->GLPCmd, w->FunctionCmd, w->LogCmd})
             b->setEnabled(true);
         w->bench_unconnect();
-        workbook::services().withdraw(QStringLiteral("KTXYZCode.LcdClear_RQ779"));
         QVERIFY2(script.finished(), qPrintable(script.report()));
         for (QPushButton* b : {w->GLPCmd, w->FunctionCmd, w->LogCmd})
             QCOMPARE(b->isEnabled(), !disabled);
@@ -558,24 +551,19 @@ private Q_SLOTS:
     void logSampleRouting_data()
     {
         QTest::addColumn<QString>("model");
-        QTest::addColumn<QString>("family");   // the family procedure called
         QTest::addColumn<int>("rows");         // sheet_refresh calls
-        QTest::newRow("thermometer") << "RQ 56887R" << "" << 1;
-        QTest::newRow("RQ 99X") << "RQ 996" << "" << 1;
+        QTest::newRow("thermometer") << "RQ 56887R" << 1;
+        QTest::newRow("RQ 99X") << "RQ 996" << 1;
     }
     void logSampleRouting()
     {
         QFETCH(QString, model);
-        QFETCH(QString, family);
         QFETCH(int, rows);
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
         ScriptedPrompts script;
         auto w = fx.load();
         Globals::CurrentModel = model;
-        int called = 0;
-        if (!family.isEmpty())
-            workbook::services().provide<void(bench::Fbench&)>(family, [&](bench::Fbench&) { ++called; });
         int written = 0;
         bool forced = false;
         bench::link().sheet_refresh = [&](bench::Fbench&) {
@@ -583,10 +571,7 @@ private Q_SLOTS:
             forced = Globals::RQ56XYZSettings[1] != 0;
         };
         w->b_logsample_Click();
-        if (!family.isEmpty())
-            workbook::services().withdraw(family);
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(called, family.isEmpty() ? 0 : 1);
         QCOMPARE(written, rows);
         QCOMPARE(forced, model == QLatin1String("RQ 56887R"));
         QCOMPARE(int(Globals::RQ56XYZSettings[1]), 0);

@@ -239,8 +239,6 @@ private Q_SLOTS:
     {
         m_fx = std::make_unique<BenchFixture>();
         m_fx->writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 779"));
-        if (!workbook::services().has(QStringLiteral("KTXYZCode.LoadModeMenuCaptions")))
-            workbook::services().provide<void()>(QStringLiteral("KTXYZCode.LoadModeMenuCaptions"), [] {});
         // The mode of a selected sheet belongs to the family's link.
         bench::link().SetModeFromSelectedSheet = [](bench::Fbench&) {};
         ScriptedPrompts script;

@@ -8,7 +8,6 @@
 #include "bench/Fbench.h"
 #include "bench/link/LinkGlobals.h"
 #include "dialogs/DialogGlobals.h"
-#include "dialogs/Dialogs.h"
 #include "dialogs/RQ197XGlobals.h"
 #include "dialogs/RQ988Operations.h"
 #include "platform/book/F1Book.h"
@@ -88,7 +87,6 @@ class OperationsDialogTest : public QObject {
     {
         fx = std::make_unique<BenchFixture>();
         fx->writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
-        dialogs::RegisterDialogs();
         w = fx->load();
         Globals::CurrentModel = model;
         w->F1Book1->SetNumSheets(4);

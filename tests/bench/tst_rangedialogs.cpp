@@ -7,11 +7,9 @@
 #include "bench/BenchGlobals.h"
 #include "bench/link/LinkGlobals.h"
 #include "dialogs/ChangeRange.h"
-#include "dialogs/Dialogs.h"
 #include "dialogs/SerialNoFrm.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/ScriptedPrompts.h"
-#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QLabel>
@@ -28,18 +26,6 @@ namespace Mb = platform::ui::Mb;
 Q_DECLARE_METATYPE(ChangeRangeDialog::Kind)
 
 namespace {
-
-// Records every range operation reached by name and the code it was given.
-QStringList g_sent;
-
-void provideOperations()
-{
-    for (const char* name : {"KTXYZCode.ChangeRange_XYZ", "KTXYZCode.ChangeRange_RQ79X", "KTXYZCode.ChangeRange_KT7X4"}) {
-        const QString n = QLatin1String(name);
-        workbook::services().provide<void(int16_t)>(
-            n, [n](int16_t code) { g_sent << QStringLiteral("%1 %2").arg(n.section(QLatin1Char('.'), 1)).arg(code); });
-    }
-}
 
 QString enabledOptions(const ChangeRangeDialog& d)
 {
@@ -58,8 +44,6 @@ class RangeDialogsTest : public QObject {
 private Q_SLOTS:
     void init()
     {
-        g_sent.clear();
-        provideOperations();
         Globals::DictTexts.fill(QString());
         Globals::DictTexts[309] = QStringLiteral("Resolution");
     }
@@ -191,15 +175,14 @@ private Q_SLOTS:
         QCOMPARE(platform::ui::screenMousePointer(), platform::ui::MousePointer::Arrow);
         ChangeRangeDialog d(Kind::XYZ);
         d.CancelCmd->click();
-        QVERIFY(g_sent.isEmpty());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
         platform::ui::setScreenMousePointer(platform::ui::MousePointer::Default);
     }
 
-    // The disconnect unloads the range dialogs through the name of the
-    // XYZ dialog: every one left open closes, whichever kind it is.
+    // The disconnect closes every range dialog left open, whichever kind it
+    // is.
     void disconnectClosesEveryDialog()
     {
-        dialogs::RegisterDialogs();
         Globals::CurrentModel = QStringLiteral("KT 704");
         Globals::ReadingMode = 1;
         ChangeRangeDialog kt(Kind::KT70X);
@@ -207,21 +190,9 @@ private Q_SLOTS:
         ChangeRangeDialog rq79x(Kind::RQ79X);
         for (ChangeRangeDialog* d : {&kt, &xyz, &rq79x})
             d->show();
-        workbook::CallIfProvided(QStringLiteral("ChangeRngXYZForm.Unload"));
+        dialogs::CloseRangeDialogs();
         for (ChangeRangeDialog* d : {&kt, &xyz, &rq79x})
             QVERIFY2(!d->isVisible(), qPrintable(d->objectName()));
-        QVERIFY(g_sent.isEmpty());
-    }
-
-    // Each model of the bench window's Options button reaches a registered
-    // dialog.
-    void registered()
-    {
-        dialogs::RegisterDialogs();
-        for (const char* name : {"ChangeRngXYZForm", "ChangeRng79XForm", "ChangeRngKT70XForm", "ChangeRngKT72XForm",
-                                 "ChangeRngKT73XForm", "ChangeRangeForm", "RQ988Operations", "Fbsettings",
-                                 "SerialNoFrm"})
-            QVERIFY2(app::IsWindowAvailable(QLatin1String(name)), name);
     }
 
     // The serial number: only a number above zero is sent, as eight digits.

@@ -103,6 +103,8 @@ public:
     void setVisible(benchlink::Control, bool) override {}
     void setConnectCaption(const QString&) override {}
     void clearInstInfoLabel() override {}
+    QString instInfoCaption() const override { return {}; }
+    void setInstInfoCaption(const QString&) override {}
     void placeInstInfo(bool) override {}
     void clearInstInfoText() override {}
     QString frameCaption() const override { return frame; }

@@ -13,6 +13,7 @@
 #include "app/Trace.h"
 #include "bench/link/BenchCommands.h"
 #include "bench/link/RQ99X.h"
+#include "bench/link/RQ99XProcedures.h"
 #include "bench/link/SetupParsers.h"
 #include "bench/link/SheetModes.h"
 #include "families/ktxyz/KTXYZLink.h"
@@ -35,7 +36,6 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/Family.h"
-#include "workbook/Services.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "bench/MeterPanel.h"
@@ -51,7 +51,6 @@ namespace benchlink {
 namespace {
 
 using namespace platform::ui;
-using workbook::CallFunction;
 
 // The line under the connect failure message: the device and what the system
 // said about it ("/dev/ttyUSB0: Permission denied", "... No such file or
@@ -63,7 +62,6 @@ QString connectFailureReason(const basic::RuntimeError& e, const QString& device
         return comm->detail();
     return device + QStringLiteral(": ") + e.description();
 }
-using workbook::CallProcedure;
 using app::D;
 using app::IsOneOf;
 using app::model;
@@ -500,7 +498,7 @@ void Link::lcd_refresh()
     else if (bench::IsRQ98X(m) && newFirmware())
         KTXYZCode::LcdRefresh();
     else if (bench::IsRQ98X(m))
-        CallProcedure(QStringLiteral("Fbench.LcdRefresh_") + QString(m).remove(QLatin1Char(' ')));
+        LcdRefreshRQ98XOld(*this);
     else if (m == QLatin1String("RQ 988"))
         RQ988Code::LcdRefresh(Readings[2]);
     else if (m == QLatin1String("RQ 1977"))
@@ -662,7 +660,6 @@ void Link::sheet_refresh()
         x.today = basic::SerialToDate(basic::Today());
         WriteRowRQ99X(book, SheetRow, m, Readings, c, x);
     } else if (bench::IsRQ98X(m)) {
-        const QString short_ = QString(m).remove(QLatin1Char(' '));
         if (newFirmware()) {
             if (m == QLatin1String("RQ 984"))
                 KTXYZCode::AppendReadingRQ984New();
@@ -674,7 +671,7 @@ void Link::sheet_refresh()
                 KTXYZCode::AppendReadingRQ981New();
         } else {
             ++SheetRow;
-            CallProcedure(QStringLiteral("Fbench.sheet_rfrsh_") + short_ + QStringLiteral("Old"));
+            AppendRowRQ98XOld(*this);
         }
         selectRow = false;
     } else if (m == QLatin1String("RQ 988")) {
@@ -868,9 +865,6 @@ void Link::bench_connect()
         afterStep10 = true;
 
         bool failed = false;
-        auto step = [](const char* name) {
-            return CallFunction<int16_t>(QString::fromLatin1(name), int16_t(-1)) != 0;
-        };
         if (m == QLatin1String("RQ 5469")) {
             failed = !gettdsfac();
         } else if (m == QLatin1String("RQ 50984") || m == QLatin1String("RQ 50914")) {
@@ -884,7 +878,7 @@ void Link::bench_connect()
         } else if (IsOneOf(m, {"PH 644", "PH 647", "PH 649"})) {
             failed = FormatPH6XXParams();
         } else if (bench::IsRQ99X(m)) {
-            failed = CallFunction<bool>(QStringLiteral("Fbench.FormatRQ99XParams"), true);
+            failed = FormatRQ99XParams(*this);
         } else if (bench::IsKtxyzFamily(m) && !m.startsWith(QLatin1String("KT"))) {
             failed = KTXYZCode::BenchConnectRQ() != 0;
         } else if (m == QLatin1String("KT 704")) {

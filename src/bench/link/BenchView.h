@@ -57,6 +57,10 @@ public:
     virtual void setConnectCaption(const QString& caption) = 0;
     // Empties the caption of lblInstInfo.
     virtual void clearInstInfoLabel() = 0;
+    // The caption of lblInstInfo, which the RQ 99X setup reading extends with
+    // its listing.
+    virtual QString instInfoCaption() const = 0;
+    virtual void setInstInfoCaption(const QString& caption) = 0;
     // Window preparation at connect: places fraInstInfo (frame) or
     // txtInstInfo (text box) beside the LCD panel and b_LOG_Download under it.
     virtual void placeInstInfo(bool textBox) = 0;

@@ -12,7 +12,8 @@
 #include "bench/link/RQ99XProcedures.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"
-#include "workbook/Services.h"
+#include "dialogs/ChangeRange.h"
+#include "dialogs/RQ988Operations.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -110,6 +111,8 @@ public:
         m_f.fitCaptions();
     }
     void clearInstInfoLabel() override { m_f.lblInstInfo->clear(); }
+    QString instInfoCaption() const override { return m_f.lblInstInfo->text(); }
+    void setInstInfoCaption(const QString& caption) override { SetInstInfoLabelText(m_f.lblInstInfo, caption); }
     void placeInstInfo(bool textBox) override
     {
         using namespace bench::tw;
@@ -186,13 +189,12 @@ public:
     void SetBenchSheetNames(int16_t sheetMode) override { KTXYZCode::SetBenchSheetNames(m_f, sheetMode); }
     void unloadForm(const QString& name) override
     {
-        if (name == QLatin1String("RQ988GLPFrm")) {
+        if (name == QLatin1String("RQ988GLPFrm"))
             RQ988GLPFrm::Unload();
-            return;
-        }
-        // The other dependent windows register their unloading under
-        // "<name>.Unload"; a window that never registered is not loaded.
-        workbook::CallIfProvided(name + QStringLiteral(".Unload"));
+        else if (name == QLatin1String("ChangeRngXYZForm") || name == QLatin1String("ChangeRangeForm"))
+            dialogs::CloseRangeDialogs();
+        else if (name == QLatin1String("RQ988Operations"))
+            dialogs::CloseOperationsDialog();
     }
 
 private:
@@ -238,9 +240,8 @@ private:
 
 // The link of a bench window.
 struct Binding {
-    explicit Binding(bench::Fbench& f) : view(f), link(view), info(f.lblInstInfo)
+    explicit Binding(bench::Fbench& f) : view(f), link(view)
     {
-        RegisterRQ99XProcedures(link, info);
         Modulo1::AttachWindow(&bench::PhotometerView(f));
         // The pH / mV option buttons: selecting one (by the user, or by the
         // window's SelectPhOption) raises the option's click.
@@ -257,13 +258,11 @@ struct Binding {
     ~Binding()
     {
         Modulo1::AttachWindow(nullptr);
-        WithdrawRQ99XProcedures();
     }
     Binding(const Binding&) = delete;
     Binding& operator=(const Binding&) = delete;
     FbenchView view;
     Link link;
-    QLabelInstInfo info;
 };
 
 // The binding belongs to its window: a child object of the window holds it,
@@ -330,7 +329,6 @@ void InstallBenchLink()
         QCoreApplication::instance()->installEventFilter(new ConnectKeyFilter(QCoreApplication::instance()));
         keysWatched = true;
     }
-    KTXYZCode::RegisterLinkProcedures();
     auto& slots = bench::link();
     slots.get_sample = [](bench::Fbench& f) { return linkFor(f).get_sample(); };
     slots.lcd_refresh = [](bench::Fbench& f) { linkFor(f).lcd_refresh(); };

@@ -9,7 +9,6 @@
 #include "platform/basic/Basic.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
-#include "workbook/Services.h"
 
 #include <QLabel>
 
@@ -17,14 +16,12 @@ namespace benchlink {
 
 namespace {
 
-const char* const OldModels[] = {"RQ984", "RQ987", "RQ986", "RQ981"};
-
 using app::D;
 
 // The setup reading's view of the bench window and its link.
 class Host : public RQ99X::RQ99XSetupHost {
 public:
-    Host(Link& link, InstInfoLabel& label) : m_link(link), m_label(label) {}
+    explicit Host(Link& link) : m_link(link) {}
 
     std::optional<QString> GetCalStatus(const QString& command) override
     {
@@ -36,8 +33,8 @@ public:
     void SetWrongModelState() override { Globals::CommErrorState = LinkErrorCodes::WrongModel; }
     QString Text(int n) const override { return m_link.view().text(n); }
     void SetText(int n, const QString& text) override { m_link.view().setText(n, text); }
-    QString InstInfo() const override { return m_label.instInfoCaption(); }
-    void SetInstInfo(const QString& caption) override { m_label.setInstInfoCaption(caption); }
+    QString InstInfo() const override { return m_link.view().instInfoCaption(); }
+    void SetInstInfo(const QString& caption) override { m_link.view().setInstInfoCaption(caption); }
     void ShowInstInfo() override
     {
         BenchView& v = m_link.view();
@@ -52,7 +49,6 @@ public:
 
 private:
     Link& m_link;
-    InstInfoLabel& m_label;
 };
 
 void paintOld(Link& link)
@@ -71,58 +67,39 @@ void paintOld(Link& link)
 
 } // namespace
 
-QString QLabelInstInfo::instInfoCaption() const
+void SetInstInfoLabelText(QLabel* label, const QString& caption)
 {
-    return m_label ? m_label->text() : QString();
-}
-
-void QLabelInstInfo::setInstInfoCaption(const QString& caption)
-{
-    if (!m_label)
+    if (!label)
         return;
-    m_label->setText(caption);
+    label->setText(caption);
     // The label grows to hold every line of its text, as captions grow to
     // their width, and its frame with it.
-    const double need = platform::ui::pixelsToTwipsY(m_label->sizeHint().height(), m_label);
-    if (need <= bench::tw::height(m_label))
+    const double need = platform::ui::pixelsToTwipsY(label->sizeHint().height(), label);
+    if (need <= bench::tw::height(label))
         return;
-    bench::tw::setHeight(m_label, need);
-    if (QWidget* frame = m_label->parentWidget()) {
-        const double bottom = bench::tw::top(m_label) + need + 90;
+    bench::tw::setHeight(label, need);
+    if (QWidget* frame = label->parentWidget()) {
+        const double bottom = bench::tw::top(label) + need + 90;
         if (bottom > bench::tw::height(frame))
             bench::tw::setHeight(frame, bottom);
     }
 }
 
-void RegisterRQ99XProcedures(Link& link, InstInfoLabel& label)
+bool FormatRQ99XParams(Link& link)
 {
-    auto& s = workbook::services();
-    s.provide<bool()>(QStringLiteral("Fbench.FormatRQ99XParams"), std::function<bool()>([&link, &label] {
-        Host host(link, label);
-        return RQ99X::FormatRQ99XParams(host, Globals::CurrentModel);
-    }));
-    for (const char* m : OldModels) {
-        const QString model = QString::fromLatin1(m);
-        s.provide<void()>(QStringLiteral("Fbench.LcdRefresh_") + model,
-                          std::function<void()>([&link] { paintOld(link); }));
-        s.provide<void()>(QStringLiteral("Fbench.sheet_rfrsh_") + model + QStringLiteral("Old"),
-                          std::function<void()>([&link] {
-                              BenchView& v = link.view();
-                              SheetRefreshRQ98XOld(v.F1Book1(), Globals::CurrentModel, link.Readings,
-                                                   Globals::BenchCommands, v.um(0), v.um(1));
-                          }));
-    }
+    Host host(link);
+    return RQ99X::FormatRQ99XParams(host, Globals::CurrentModel);
 }
 
-void WithdrawRQ99XProcedures()
+void LcdRefreshRQ98XOld(Link& link)
 {
-    auto& s = workbook::services();
-    s.withdraw(QStringLiteral("Fbench.FormatRQ99XParams"));
-    for (const char* m : OldModels) {
-        const QString model = QString::fromLatin1(m);
-        s.withdraw(QStringLiteral("Fbench.LcdRefresh_") + model);
-        s.withdraw(QStringLiteral("Fbench.sheet_rfrsh_") + model + QStringLiteral("Old"));
-    }
+    paintOld(link);
+}
+
+void AppendRowRQ98XOld(Link& link)
+{
+    BenchView& v = link.view();
+    SheetRefreshRQ98XOld(v.F1Book1(), Globals::CurrentModel, link.Readings, Globals::BenchCommands, v.um(0), v.um(1));
 }
 
 } // namespace benchlink

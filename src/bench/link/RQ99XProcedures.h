@@ -1,10 +1,8 @@
 #pragma once
-// The bench window's procedures of the RQ 99X and of the old-protocol RQ 98X,
-// registered under the names the bench link calls them by:
-//   "Fbench.FormatRQ99XParams"            bool()  identification and setup reading
-//   "Fbench.LcdRefresh_RQ984" (987/986/981) void() LCD painters
-//   "Fbench.sheet_rfrsh_RQ984Old" (...)     void() row writers
-// They work on the link's sample texts, its transactions and its window.
+// The bench window's procedures of the RQ 99X and of the old-protocol RQ 98X:
+// the identification and setup reading at connect, the LCD painter and the
+// row writer of the old firmware. They work on the link's sample texts, its
+// transactions and its window.
 #include <QString>
 
 class QLabel;
@@ -13,29 +11,15 @@ namespace benchlink {
 
 class Link;
 
-// The caption of the instrument-information label lblInstInfo, which the
-// RQ 99X setup reading extends with its listing.
-class InstInfoLabel {
-public:
-    virtual ~InstInfoLabel() = default;
-    virtual QString instInfoCaption() const = 0;
-    virtual void setInstInfoCaption(const QString& caption) = 0;
-};
+// Identification and setup reading of an RQ 99X at connect; true when the
+// connect failed.
+bool FormatRQ99XParams(Link& link);
+// The LCD painter and the row writer of an old-firmware RQ 98X.
+void LcdRefreshRQ98XOld(Link& link);
+void AppendRowRQ98XOld(Link& link);
 
-// The label of the bench window as InstInfoLabel.
-class QLabelInstInfo : public InstInfoLabel {
-public:
-    explicit QLabelInstInfo(QLabel* label) : m_label(label) {}
-    QString instInfoCaption() const override;
-    void setInstInfoCaption(const QString& caption) override;
-
-private:
-    QLabel* m_label;
-};
-
-// Registers the procedures; link and label must outlive the registration
-// (WithdrawRQ99XProcedures removes it).
-void RegisterRQ99XProcedures(Link& link, InstInfoLabel& label);
-void WithdrawRQ99XProcedures();
+// Writes the caption of the instrument-information label, growing the label
+// (and its frame) to hold every line, as captions grow to their width.
+void SetInstInfoLabelText(QLabel* label, const QString& caption);
 
 } // namespace benchlink

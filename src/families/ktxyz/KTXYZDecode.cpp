@@ -14,7 +14,6 @@
 #include "bench/link/BenchLink.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
-#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QRegularExpression>
@@ -26,7 +25,6 @@ namespace {
 
 using namespace panel;
 using basic::Mid;
-using workbook::CallProcedure;
 
 benchlink::BenchView* view()
 {

@@ -20,7 +20,6 @@
 #include "platform/clock/Clock.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
-#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <algorithm>
@@ -292,7 +291,6 @@ int16_t request(Request kind)
 void AttachLink(benchlink::Link* link)
 {
     g_link = link;
-    RegisterLinkProcedures();
 }
 
 void DetachLink(benchlink::Link* link)
@@ -479,63 +477,6 @@ void SetSampleDate(const QString& date)
 void SetSampleTime(const QString& time)
 {
     Globals::LastSample.SampleTime = time;
-}
-
-// ---- names ------------------------------------------------------------------------------
-
-void RegisterLinkProcedures()
-{
-    auto& s = workbook::services();
-    const QString k = QStringLiteral("KTXYZCode.");
-    auto function = [&](const char* name, int16_t (*f)()) {
-        s.provide<int16_t()>(k + QLatin1String(name), std::function<int16_t()>(f));
-    };
-    auto procedure = [&](const char* name, void (*f)()) {
-        s.provide<void()>(k + QLatin1String(name), std::function<void()>(f));
-    };
-    function("RequestSampleRAS", RequestSampleRAS);
-    function("RequestSamplePh", RequestSamplePh);
-    function("RequestSampleEc", RequestSampleEc);
-    function("RequestSamplePhEc", RequestSamplePhEc);
-    function("RequestSampleDo", RequestSampleDo);
-    function("BenchConnectRQ", BenchConnectRQ);
-    function("BenchConnectKT704", BenchConnectKT704);
-    function("BenchConnectKT724", BenchConnectKT724);
-    function("BenchConnectKT734", BenchConnectKT734);
-    function("BenchConnectKT754", BenchConnectKT754);
-    procedure("LcdRefresh", LcdRefresh);
-    procedure("LcdRefreshRQ779", LcdRefreshRQ779);
-    procedure("LcdClear_RQ779", LcdClear_RQ779);
-    procedure("LcdClear_RQ984", LcdClear_RQ984);
-    procedure("LcdClear_RQ776", LcdClear_RQ776);
-    procedure("LcdClear_RQ79X", LcdClear_RQ79X);
-    procedure("LcdClear_RQ987", LcdClear_RQ987);
-    procedure("LcdClear_RQ981", LcdClear_RQ981);
-    procedure("LcdClear_RQ986", LcdClear_RQ986);
-    procedure("SetReadingFieldWidths", SetReadingFieldWidths);
-    procedure("SetReadingFieldTables", SetReadingFieldTables);
-    s.provide<int16_t(const QString&)>(k + QStringLiteral("BenchCommand"),
-                                       std::function<int16_t(const QString&)>(BenchCommand));
-    s.provide<int16_t(QString&)>(k + QStringLiteral("DecodeParReply"),
-                                 std::function<int16_t(QString&)>(DecodeParReply));
-    s.provide<void(const QString&)>(k + QStringLiteral("SetSampleDate"),
-                                    std::function<void(const QString&)>(SetSampleDate));
-    s.provide<void(const QString&)>(k + QStringLiteral("SetSampleTime"),
-                                    std::function<void(const QString&)>(SetSampleTime));
-    // The decoders, mode views and range commands, for callers that still
-    // reach them by name.
-    procedure("LcdRefreshRQ776", LcdRefreshRQ776);
-    procedure("LcdRefreshKT7X4", LcdRefreshKT7X4);
-    procedure("LcdRefreshKT754", LcdRefreshKT754);
-    procedure("LcdRefreshRQ984New", LcdRefreshRQ984New);
-    procedure("LcdRefreshRQ987New", LcdRefreshRQ987New);
-    procedure("LcdRefreshRQ986New", LcdRefreshRQ986New);
-    procedure("LcdRefreshRQ981New", LcdRefreshRQ981New);
-    procedure("SetModeView", SetModeView);
-    procedure("SetModeMenuChecks", SetModeMenuChecks);
-    s.provide<void(int16_t)>(k + QStringLiteral("ChangeRange_XYZ"), std::function<void(int16_t)>(ChangeRange_XYZ));
-    s.provide<void(int16_t)>(k + QStringLiteral("ChangeRange_RQ79X"), std::function<void(int16_t)>(ChangeRange_RQ79X));
-    s.provide<void(int16_t)>(k + QStringLiteral("ChangeRange_KT7X4"), std::function<void(int16_t)>(ChangeRange_KT7X4));
 }
 
 } // namespace KTXYZCode

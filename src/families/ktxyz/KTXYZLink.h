@@ -10,7 +10,7 @@
 // exchange fails quietly.
 //
 // The thermometers' decoder is called directly (families/rq56xyz/RQ56XYZ.h),
-// and the family registers what it provides under its own names (see RegisterLinkProcedures). The decoders are in
+// and the rest of the program calls the family directly. The decoders are in
 // KTXYZReadings.h, the mode views in KTXYZModeView.h, the range commands in
 // KTXYZRange.h, the number formats in KTXYZFormats.h.
 #include "families/ktxyz/KTXYZLinkGlobals.h"
@@ -81,9 +81,5 @@ void LcdClear_RQ79X();
 void LcdClear_RQ987();
 void LcdClear_RQ981();
 void LcdClear_RQ986();
-
-// Registers the procedures above under "KTXYZCode.<name>" for the callers
-// that reach them by name (done by AttachLink).
-void RegisterLinkProcedures();
 
 } // namespace KTXYZCode

@@ -5,7 +5,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -111,6 +113,15 @@ public:
 Prompts& prompts();
 // Installs prompts; nullptr restores the Qt widgets ones. The caller keeps ownership.
 void installPrompts(Prompts* p);
+
+// Makes a window of type W (parent first), shows it modally through the
+// installed prompts and deletes it afterwards; returns showModal's result.
+template <class W, class... A>
+int ShowModalWindow(A&&... args)
+{
+    std::unique_ptr<W> window(new W(std::forward<A>(args)...));
+    return prompts().showModal(window.get());
+}
 
 // The original's message box: text, style number, title (empty: the
 // application's title). Returns the answer number.

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 class TestView : public benchlink::BenchView {
 public:
@@ -25,6 +26,8 @@ public:
     QMap<benchlink::Control, bool> enabled, visible;
     QString connectCaption;
     QString frame;
+    QString instInfo;
+    std::function<void()> onInstInfo;   // runs before the caption is written
     std::array<QString, 11> rowCaption;
     std::array<bool, 11> rowVisible{};
     std::array<QString, 20> texts;
@@ -60,6 +63,13 @@ public:
     void setVisible(benchlink::Control c, bool on) override { visible[c] = on; }
     void setConnectCaption(const QString& c) override { connectCaption = c; }
     void clearInstInfoLabel() override { calls << QStringLiteral("clearInstInfoLabel"); }
+    QString instInfoCaption() const override { return instInfo; }
+    void setInstInfoCaption(const QString& caption) override
+    {
+        if (onInstInfo)
+            onInstInfo();
+        instInfo = caption;
+    }
     void placeInstInfo(bool textBox) override { calls << (textBox ? QStringLiteral("place text") : QStringLiteral("place frame")); }
     void clearInstInfoText() override {}
     QString frameCaption() const override { return frame; }

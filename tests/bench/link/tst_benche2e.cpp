@@ -302,12 +302,6 @@ private Q_SLOTS:
         resetRunGlobals();
         Link link(view);
         WorkbookSide side(view);
-        struct : InstInfoLabel {
-            QString caption;
-            QString instInfoCaption() const override { return caption; }
-            void setInstInfoCaption(const QString& c) override { caption = c; }
-        } infoLabel;
-        RegisterRQ99XProcedures(link, infoLabel);
         platform::ui::ScriptedPrompts prompts;
         sim.routePort(1);
         onPort1(view, QStringLiteral("RQ 996"));
@@ -338,8 +332,7 @@ private Q_SLOTS:
         link.b_connect_Click();
         QVERIFY(!view.port.PortOpen());
         QVERIFY2(prompts.finished(), qPrintable(prompts.report()));
-        QVERIFY(infoLabel.caption.contains(QLatin1String("RQ 996")));
-        WithdrawRQ99XProcedures();
+        QVERIFY(view.instInfo.contains(QLatin1String("RQ 996")));
         Globals::CloseInstrWorkspace();
         QVERIFY(sim.stop(10000));
     }

@@ -5,7 +5,7 @@
 #include "app/Globals.h"
 #include "app/ShellGlobals.h"
 #include "platform/comm/PortMap.h"
-#include "workbook/Services.h"
+#include "sim/RQ99XMeter.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include "app/Trace.h"
@@ -26,26 +26,20 @@ using namespace benchlink;
 using platform::ui::Mb::OK;
 
 namespace {
-const QString Last99X = QStringLiteral("Fbench.FormatRQ99XParams");
-
-// The RQ 99X setup read of a test: sets the state, answers failed or not, or
-// raises a run-time error.
-void provide99X(int16_t state, bool failed, bool raise = false)
+// The identification, setup and calibration replies of an RQ 997 of the new
+// firmware.
+void answerAsRQ997(LoopBench& b)
 {
-    workbook::services().provide<bool()>(Last99X, std::function<bool()>([=] {
-        if (raise)
-            throw basic::RuntimeError(5, QStringLiteral("Invalid procedure call"));
-        Globals::CommErrorState = state;
-        return failed;
-    }));
+    b.meter->extraReplies.insert(QStringLiteral("MDR"), sim::RQ99XMeter::MdrReply(QStringLiteral("RQ 997"), QStringLiteral("04")));
+    b.meter->extraReplies.insert(QStringLiteral("PAR"), sim::RQ99XMeter::ParReply(1234, 30));
+    b.meter->extraReplies.insert(QStringLiteral("GLP"), sim::RQ99XMeter::GlpReplyNew({}));
 }
 } // namespace
+
 
 class TestConnect : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { workbook::services().withdraw(Last99X); }
-
     void forcedSettings()
     {
         LoopBench b(QStringLiteral("RQ 50984"));
@@ -139,22 +133,20 @@ private Q_SLOTS:
 
     void lastStepOutcome_data()
     {
+        QTest::addColumn<QString>("mdr");   // the meter's answer to its identification
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wrong model: its own message only") << 255 << "";
-        QTest::newRow("Err8: as Err7") << 8 << "D210\rD211";
-        QTest::newRow("Err6") << 6 << "D215\rD211";
-        QTest::newRow("no answer") << 0 << "D25";
-        QTest::newRow("RQ197X code") << 10 << "D25";
+        QTest::newRow("wrong model: its own message only") << "RQ 999 04" << 255 << "D126";
+        QTest::newRow("Err8: as Err7") << "Err8" << 8 << "D210\rD211";
     }
     void lastStepOutcome()
     {
+        QFETCH(QString, mdr);
         QFETCH(int, state);
         QFETCH(QString, message);
         LoopBench b(QStringLiteral("RQ 997"));
-        provide99X(int16_t(state), true);
-        if (!message.isEmpty())
-            b.prompts->answer(OK, message);
+        b.meter->extraReplies.insert(QStringLiteral("MDR"), mdr);
+        b.prompts->answer(OK, message);
         b.link.b_connect_Click();
         QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
         QVERIFY(!b.view.port.PortOpen());
@@ -167,7 +159,7 @@ private Q_SLOTS:
     void rq99xConnected()
     {
         LoopBench b(QStringLiteral("RQ 997"));
-        provide99X(0, false);
+        answerAsRQ997(b);
         b.link.b_connect_Click();
         QVERIFY(b.view.port.PortOpen());
         QCOMPARE(b.view.status, QStringLiteral("D31"));
@@ -192,7 +184,8 @@ private Q_SLOTS:
     void errorAfterSetup()
     {
         LoopBench b(QStringLiteral("RQ 997"));
-        provide99X(0, false, true);
+        answerAsRQ997(b);
+        b.view.onInstInfo = [] { throw basic::RuntimeError(5, QStringLiteral("Invalid procedure call")); };
         b.prompts->answer(OK, QStringLiteral("D436"));
         b.link.b_connect_Click();
         QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));

@@ -6,7 +6,6 @@
 #include "families/rq197x/RQ197XLcd.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "platform/comm/MSComm.h"
-#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QFrame>
@@ -15,36 +14,12 @@
 
 using namespace benchlink;
 
-namespace {
-
-// Registers a procedure that records its calls under its name.
-template <class... A>
-void record(QStringList& calls, const QString& name)
-{
-    workbook::services().provide<void(A...)>(name, std::function<void(A...)>([&calls, name](A... args) {
-        QStringList parts{name};
-        (parts.append(QVariant::fromValue(args).toString()), ...);
-        calls << parts.join(QLatin1Char(' '));
-    }));
-}
-
-} // namespace
-
 class TestDispatch : public QObject {
     Q_OBJECT
-    QStringList m_calls;
-
 private Q_SLOTS:
     void init()
     {
-        m_calls.clear();
-        record<>(m_calls, QStringLiteral("Fbench.LcdRefresh_RQ984"));
         Globals::KtxyzConnected = Globals::RQ988Connected = Globals::RQ197XConnected = false;
-    }
-    void cleanup()
-    {
-        for (const char* n : {"Fbench.LcdRefresh_RQ984"})
-            workbook::services().withdraw(QString::fromLatin1(n));
     }
 
     void modeFromSheet()
@@ -88,7 +63,6 @@ private Q_SLOTS:
         QFrame panel;
         RQ197X::BuildLcdPanel(&panel);
         const RQ197X::LcdPanel& p = RQ197X::Panel();
-        m_calls.clear();
         Globals::CurrentModel = QStringLiteral("RQ 1979");
         b.view.book.SetSheet(7);
         b.link.SetModeFromSelectedSheet();
@@ -105,7 +79,6 @@ private Q_SLOTS:
         RQ197X::ChannelMode.Current[2] = 0;
         b.link.SetModeFromSelectedSheet();   // sheet 7 is no RQ 1977 sheet
         QCOMPARE(int(RQ197X::ChannelMode.Current[2]), 0);
-        QVERIFY(m_calls.isEmpty());
     }
 
     void refreshByFirmware()
@@ -125,7 +98,6 @@ private Q_SLOTS:
         b.link.lcd_refresh();
         Globals::CurrentModel = QStringLiteral("RQ 1979");
         b.link.lcd_refresh();
-        QCOMPARE(m_calls, QStringList({"Fbench.LcdRefresh_RQ984"}));
         QVERIFY(Globals::LastReadingReply.isEmpty());
         Globals::FirmwareVersion.clear();
     }

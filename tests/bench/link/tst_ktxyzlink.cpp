@@ -669,16 +669,10 @@ private Q_SLOTS:
     void connectAndRead()
     {
         KtBench b(QStringLiteral("RQ 779"));
-        // Reachable by name for the callers that are not built yet.
-        for (const char* name : {"RequestSampleRAS", "RequestSampleDo", "BenchConnectKT724", "LcdRefreshRQ779", "LcdRefresh",
-                                 "LcdClear_RQ986", "BenchCommand", "DecodeParReply", "SetReadingFieldTables",
-                                 "SetSampleTime"})
-            QVERIFY2(workbook::services().has(QStringLiteral("KTXYZCode.") + QLatin1String(name)), name);
         // The port is still closed: no answer, the user is told.
         b.prompts.answer(Mb::OK, D(25));
         const QString mdr = QStringLiteral("MDR");
-        const int16_t answered =
-            workbook::CallFunction<int16_t, const QString&>(QStringLiteral("KTXYZCode.BenchCommand"), int16_t(5), mdr);
+        const int16_t answered = KTXYZCode::BenchCommand(mdr);
         QCOMPARE(int(answered), 0);
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
         b.link.b_connect_Click();

@@ -16,7 +16,6 @@
 #include "bench/BenchClock.h"
 #include "bench/Fbench.h"
 #include "dialogs/ChangeRange.h"
-#include "dialogs/Dialogs.h"
 #include "families/rq988/RQ988Code.h"
 #include "glp/RQ988GLPFrm.h"
 #include "platform/book/F1Book.h"
@@ -186,7 +185,6 @@ private Q_SLOTS:
         QVERIFY(w.MSComm1->PortOpen());
 
         // Options: EC from the range dialog; its own reading is shown.
-        dialogs::RegisterDialogs();
         prompts.script.modal(
             [](QWidget* d) {
                 auto* dialog = static_cast<dialogs::ChangeRangeDialog*>(d);

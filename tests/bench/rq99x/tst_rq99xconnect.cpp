@@ -29,7 +29,7 @@ namespace {
 
 const QString Device = QStringLiteral("loop:rq99x");
 
-class PlainView : public BenchView, public InstInfoLabel {
+class PlainView : public BenchView {
 public:
     platform::comm::MSComm port;
     platform::book::Workbook book;
@@ -115,7 +115,6 @@ class TestRQ99XConnect : public QObject {
         m_view = std::make_unique<PlainView>();
         m_view->model = model;
         m_link = std::make_unique<Link>(*m_view);
-        RegisterRQ99XProcedures(*m_link, *m_view);
         Globals::CurrentModel = model;
         Globals::BenchCommands = commandsOf(m_meter->row());
     }
@@ -136,7 +135,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        WithdrawRQ99XProcedures();
         m_link.reset();
         m_view.reset();
         platform::comm::unregisterLoopDevice(Device);
