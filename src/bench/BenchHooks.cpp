@@ -1,6 +1,6 @@
 #include "bench/BenchHooks.h"
 
-#include "workbook/Services.h"
+#include "platform/basic/RuntimeError.h"
 
 namespace bench {
 
@@ -12,10 +12,9 @@ BenchLink& link()
 
 void CallSlot(const std::function<void(Fbench&)>& slot, Fbench& w, const QString& name)
 {
-    if (slot)
-        slot(w);
-    else
-        workbook::NotAvailable(name);
+    if (!slot)
+        throw basic::RuntimeError(5, QStringLiteral("Invalid procedure call or argument: %1 has no bench link").arg(name));
+    slot(w);
 }
 
 } // namespace bench

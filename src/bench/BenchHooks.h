@@ -1,10 +1,10 @@
 #pragma once
 // The bench link as the bench window sees it: the family calls that the
 // acquisition clock and the window's buttons make. The bench link (and later
-// the meter families behind it) fills these slots once, at start-up; the
-// window calls them by these names. A slot left empty is never skipped
-// silently: the call tells the user that the function is not available yet
-// and answers as written next to the slot.
+// the meter families behind it) fills these slots once, at start-up; tests
+// put their own procedures in them. A slot left empty is never skipped
+// silently: unless its note says otherwise, the call raises run-time error 5
+// naming it (a fault of the program: the link was not installed).
 //
 // The window itself (Fbench, bench/Fbench.h) owns what every family shares and
 // the link may call: putmsg, enable_timer, autolog_stop, bench_unconnect,
@@ -26,7 +26,6 @@ struct BenchLink {
     // ready, 1 when the link is busy, 2 (or another family code) when the
     // exchange failed (the link has then reported it, stopped autolog and,
     // unless the failure allows keeping the link, disconnected).
-    // Empty slot: the message, and 2.
     std::function<int16_t(Fbench&)> get_sample;
     // Fbench.lcd_refresh: paints the last reading on the LCD panel.
     std::function<void(Fbench&)> lcd_refresh;
@@ -65,8 +64,8 @@ struct BenchLink {
 // The one bench link of the program.
 BenchLink& link();
 
-// Calls a slot of the link with the window; an empty slot tells the user
-// that `name` is not available yet.
+// Calls a slot of the link with the window; an empty slot raises run-time
+// error 5 naming `name`.
 void CallSlot(const std::function<void(Fbench&)>& slot, Fbench& w, const QString& name);
 
 } // namespace bench

@@ -10,7 +10,6 @@
 #include "app/Trace.h"
 #include "bench/BenchGlobals.h"
 #include "bench/BenchHooks.h"
-#include "workbook/Services.h"
 #include "bench/ModelGroups.h"
 #include "bench/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"
@@ -190,10 +189,10 @@ void Fbench::refreshForRow()
 
 int16_t Fbench::get_sample()
 {
-    if (auto& f = link().get_sample)
-        return f(*this);
-    workbook::NotAvailable(QStringLiteral("Fbench.get_sample"));
-    return 2;
+    const auto& f = link().get_sample;
+    if (!f)
+        CallSlot({}, *this, QStringLiteral("Fbench.get_sample"));   // raises
+    return f(*this);
 }
 
 void Fbench::lcd_refresh()

@@ -729,17 +729,24 @@ private Q_SLOTS:
         QVERIFY(!w->b_logsample->isEnabled());
     }
 
-    // Until the bench link fills its slots, the calls say so plainly.
-    void linkNotAvailable()
+    // Without the bench link in its slots, a call is a fault of the
+    // program: run-time error 5 naming the call, never a silent skip.
+    void linkMissing()
     {
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
         ScriptedPrompts script;
         auto w = fx.load();
-        script.answer(Mb::OK, QStringLiteral("Connect")).answer(Mb::OK, QStringLiteral("Fbench.get_sample"));
+        script.answer(Mb::OK, QStringLiteral("Connect"));
         w->b_connect->click();
-        QCOMPARE(w->get_sample(), int16_t(2));
         QVERIFY2(script.finished(), qPrintable(script.report()));
+        try {
+            w->get_sample();
+            QFAIL("no run-time error");
+        } catch (const basic::RuntimeError& e) {
+            QCOMPARE(e.number(), 5);
+            QVERIFY(e.description().contains(QLatin1String("Fbench.get_sample")));
+        }
     }
 
     // Get Log of an RQ 988 that does not answer (its port closed): the
