@@ -382,6 +382,8 @@ bool RQ197XMeter::answerLots(const QString& command, qint64 at)
         m_prepared = false;
         reply(frame(m_last), at);
     } else if (command == u":LASTR") {
+        // The block a busy reply held back is delivered now.
+        m_prepared = false;
         reply(frame(m_last), at);
     } else if (command.startsWith(QLatin1String(":LOGGR"))) {
         const qsizetype i = lotNamed(command.mid(6));

@@ -343,8 +343,12 @@ int16_t ReadLotDirectory()
     try {
         if (!PortableCommand(QStringLiteral(":LSALR")))
             return directoryFailed();
-        if (firstLetter(RQ197XReply.Reply) != QLatin1String("O"))
+        if (firstLetter(RQ197XReply.Reply) != QLatin1String("O")) {
+            // No listing: the list shows no lot the meter may no longer hold.
+            LayoutLotList();
+            FillLotList();
             return 0;
+        }
         if (!PortableCommand(QStringLiteral(":LISTR")))
             return directoryFailed();
         RQ197XLotDirectoryText += piece(RQ197XReply.Reply);
@@ -390,6 +394,8 @@ bool PortableConnect()
     Fprinter* w = Fprinter::instance();
     if (!w)
         return false;
+    // The protocol row of the model: the reply time of the transaction.
+    basic::PassOver([w] { w->get_printercmd(); });
     AttachPortablePort(w->MSComm1, [] { unconnect(); });
     Globals::RQ197XPortableConnected = false;
     w->putmsg(D(34));
