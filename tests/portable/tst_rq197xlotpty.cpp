@@ -27,6 +27,7 @@
 #include "PortableFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -439,10 +440,44 @@ private Q_SLOTS:
         QCOMPARE(RQ197X::RQ197XLots[1].Date.year(), 2049);
         QCOMPARE(lotList().TextRC(1, 1),
                  QStringLiteral("  ") + basic::FormatDate(basic::ToSerial(RQ197X::RQ197XLots[1].Date), QStringLiteral("Short Date")));
+        // A link planted where the lot file goes is replaced, never followed.
+        const QString victim = fx.folder() + QStringLiteral("victim.txt");
+        {
+            QFile v(victim);
+            QVERIFY(v.open(QIODevice::WriteOnly));
+            v.write("keep");
+        }
+        QVERIFY(QFile::link(victim, fx.folder() + QStringLiteral("temp.tmp")));
         script.answer(Mb::OK, Util::FormatMessage(D(565), {QStringLiteral("3"), QStringLiteral("5")}));
         Flot197X* w = download(f, 1, script);
         QVERIFY2(w, qPrintable(script.report()));
         QCOMPARE(w->Sheet1->LastRow(), 3);
+        QVERIFY(Globals::PortableConnected);
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::ReadOnly));
+        QCOMPARE(v.readAll(), QByteArray("keep"));
+        const QFileInfo lotFile(fx.folder() + QStringLiteral("temp.tmp"));
+        QVERIFY(!lotFile.isSymLink());
+        QCOMPARE(lotFile.size(), qint64(338 + 3 * 32));
+    }
+
+    // A meter whose ":NEXTR" never ends: the listing and the lot stop at
+    // their bounds and say so; the lot shows the readings its size holds.
+    void endlessMeter()
+    {
+        ScriptedPrompts script;
+        Fprinter* f = fx.portableOverPty(QStringLiteral("RQ 1979"), {"--lots", "LOOP:1:1:3", "--rq-endless-next"});
+        QVERIFY(f);
+        const QString more = Util::FormatMessage(D(520), {QStringLiteral("99"), QStringLiteral("@")});
+        script.answer(Mb::OK, more.left(more.indexOf(QLatin1Char('@')))).answer(Mb::OK, D(562));
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        PortableFixture::checkConnected(f);
+        script.answer(Mb::OK, D(563));
+        Flot197X* w = download(f, 1, script);
+        QVERIFY2(w, qPrintable(script.report()));
+        QCOMPARE(w->Sheet1->LastRow(), 3);
+        QCOMPARE(w->Sheet1->TextRC(3, 3), regional(QStringLiteral("-8.0")));
         QVERIFY(Globals::PortableConnected);
     }
 

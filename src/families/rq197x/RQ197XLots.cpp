@@ -406,8 +406,9 @@ bool PortableConnect()
     w->cmb_model->setEnabled(false);
     bool told = false;
     auto failure = [&]() {
-        if (!told && Globals::CommErrorCode != 0)
-            MsgBox(D(25) + errorCodeText(), Mb::OKOnly | Mb::Critical);
+        // Every failure is told once: with its code when it has one.
+        if (!told)
+            MsgBox(D(25) + (Globals::CommErrorCode != 0 ? errorCodeText() : QString()), Mb::OKOnly | Mb::Critical);
         w->putmsg(QString());
         platform::ui::setScreenMousePointer(platform::ui::MousePointer::Default);
         w->printer_unconnect();
@@ -467,10 +468,12 @@ bool PortableConnect()
     } catch (const basic::RuntimeError& e) {
         if (e.number() == basic::Err::DialogCancelled)
             return false;
-        if (Globals::CommErrorCode == 0)
+        if (Globals::CommErrorCode == 0) {
             MsgBox(QString::number(e.number()) + QStringLiteral("   RQ197X.PortableConnect - ")
                        + e.description(),
                    Mb::OKOnly | Mb::Critical);
+            told = true;
+        }
         return failure();
     }
 }
@@ -494,8 +497,10 @@ int16_t DownloadLot(int16_t row)
     w->DelLotCmd->setEnabled(false);
 
     auto failTail = [&]() -> int16_t {
-        if (!failureTold() && Globals::CommErrorCode != 0)
-            MsgBox(D(25) + QStringLiteral("  Errorcode = ") + QString::number(Globals::CommErrorCode),
+        if (!failureTold())
+            MsgBox(D(25) + (Globals::CommErrorCode != 0
+                                ? QStringLiteral("  Errorcode = ") + QString::number(Globals::CommErrorCode)
+                                : QString()),
                    Mb::OKOnly | Mb::Critical);
         progress.stop();
         w->putmsg(QString());
