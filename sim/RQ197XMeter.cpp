@@ -297,6 +297,114 @@ QByteArray RQ197XMeter::reading(int c, quint32 extraBits, qint64 at) const
     return b;   // 32 bytes
 }
 
+// ---- lot memory ----------------------------------------------------------------------
+
+QByteArray RQ197XMeter::lotBytes(const Lot& lot) const
+{
+    const int c = std::clamp(lot.channel, 1, 2);
+    QByteArray b = glpHeader(lot.channel, lot.mode);
+    QByteArray block;
+    if (lot.mode == 0)
+        block = phGlp(c);
+    else if (lot.mode == 2)
+        block = relMvGlp(c);
+    else if (lot.mode == 3)
+        block = iseGlp(c);
+    b += block.leftJustified(264, '\0', true);
+    const int n = std::max(0, lot.readings - shortRecords);
+    for (int i = 0; i < n; ++i) {
+        u32(b, lot.stamp + 60U * quint32(i));
+        f32(b, 7.0 + 0.01 * i);
+        f32(b, -10.0 + i);
+        f32(b, 5.0 + 0.5 * i);
+        f32(b, 0.001 * (i + 1));
+        f32(b, 20.0 + 0.1 * i);
+        u32(b, 0);
+        u32(b, quint32(lot.mode & 3) | (i % 2 == 1 ? lotBits : 0U));
+    }
+    return b;
+}
+
+QByteArray RQ197XMeter::directory() const
+{
+    QByteArray b;
+    for (const Lot& lot : lots) {
+        b += lot.name.left(15).leftJustified(15, '\0', true);
+        u32(b, lot.stamp);
+        u32(b, 338U + 32U * quint32(std::max(lot.readings, 0)));
+    }
+    return b;
+}
+
+void RQ197XMeter::nextBlock()
+{
+    if (m_streamPos >= m_stream.size()) {
+        if (!endlessNext || m_stream.isEmpty()) {
+            m_last = QStringLiteral("T");
+            return;
+        }
+        m_streamPos = 0;
+    }
+    const QByteArray b = m_stream.mid(m_streamPos, std::max(blockSize, 1));
+    m_streamPos += b.size();
+    m_last = hexOf(b);
+}
+
+void RQ197XMeter::status(const QString& letter, qint64 at)
+{
+    m_last = letter;
+    reply(frame(letter), at);
+}
+
+bool RQ197XMeter::answerLots(const QString& command, qint64 at)
+{
+    auto lotNamed = [this](const QString& hex) {
+        const QByteArray name = QByteArray::fromHex(hex.toLatin1());
+        for (qsizetype i = 0; i < lots.size(); ++i)
+            if (lots.at(i).name.left(15) == name)
+                return i;
+        return qsizetype(-1);
+    };
+    auto serve = [this, at](const QByteArray& stream) {
+        m_stream = stream;
+        m_streamPos = 0;
+        m_prepared = false;
+        nextBlock();
+        reply(frame(m_last), at);
+    };
+    if (command == u":LSALR") {
+        status(lots.isEmpty() ? QStringLiteral("X") : QStringLiteral("O"), at);
+    } else if (command == u":LISTR") {
+        serve(directory());
+    } else if (command == u":NEXTR") {
+        if (!m_prepared)
+            nextBlock();
+        m_prepared = false;
+        reply(frame(m_last), at);
+    } else if (command == u":LASTR") {
+        // The block a busy reply held back is delivered now.
+        m_prepared = false;
+        reply(frame(m_last), at);
+    } else if (command.startsWith(QLatin1String(":LOGGR"))) {
+        const qsizetype i = lotNamed(command.mid(6));
+        if (i < 0)
+            status(QStringLiteral("O"), at);
+        else
+            serve(lotBytes(lots.at(i)));
+    } else if (command.startsWith(QLatin1String(":DELTS"))) {
+        const qsizetype i = lotNamed(command.mid(6));
+        if (i >= 0)
+            lots.removeAt(i);
+        status(i >= 0 ? QStringLiteral("O") : QStringLiteral("X"), at);
+    } else if (command == u":DELAS") {
+        lots.clear();
+        status(QStringLiteral("O"), at);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // ---- exchange -----------------------------------------------------------------------
 
 void RQ197XMeter::onByte(char byte, qint64 at)
@@ -366,7 +474,18 @@ void RQ197XMeter::answer(const QString& framedCommand, qint64 at)
         if (log.open(QIODevice::Append | QIODevice::Text))
             log.write(QByteArray::number(at) + ' ' + command.toLatin1() + '\n');
     }
+    // A busy meter has moved on: ":LASTR" then brings the next block. A
+    // meter asking for the command again has not.
+    if (command == u":NEXTR" && !m_prepared) {
+        const QList<Scripted> queued = scripted.value(command);
+        if (!queued.isEmpty() && queued.first().payload != u"N") {
+            nextBlock();
+            m_prepared = true;
+        }
+    }
     if (replyScripted(command, at))
+        return;
+    if (answerLots(command, at))
         return;
 
     const QString head = command.left(4);

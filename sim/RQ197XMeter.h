@@ -10,7 +10,15 @@
 // the setups ":PHSnR", ":MVSnR", ":ISSnR", ":CHSnR", the calibration records
 // ":PGLnR", ":IGLnR", ":MGLnR" (74-byte header and block), ":MESnR" (a
 // 32-byte reading whose values and status word change over time) and
-// ":SERNS" (acknowledged with "O" as the second decoded character). A
+// ":SERNS" (acknowledged with "O" as the second decoded character). In
+// Portable operation it holds lots (channel, mode, readings, time stamp):
+// ":LSALR" ("O" when it holds any, "X" when none), ":LISTR" and ":NEXTR"
+// give the directory in data blocks of blockSize bytes and then "T",
+// ":LOGGR" and the hexadecimal name a lot (338-byte header and 32-byte
+// records) in blocks the same way ("O" for a name it does not hold),
+// ":LASTR" the last reply again, ":DELTS" and the name and ":DELAS" delete
+// ("O"; "X" for an unknown name). A scripted "W" to ":NEXTR" finds the meter
+// moved on (":LASTR" brings the block), a scripted "N" does not. A
 // timeline changes a channel's mode and status bits at given readings; a
 // reading flagging changed calibration data (bit 8) or setup (bit 7) comes
 // with new data behind it. Per command a script of replies can come first
@@ -56,6 +64,23 @@ public:
     };
     QList<Change> timeline;
 
+    // The lot memory.
+    struct Lot {
+        QByteArray name;          // 15 characters leave the directory field without NUL
+        int channel = 1;
+        int mode = 0;             // 0 pH, 1 mV, 2 Rel mV, 3 Ion
+        int readings = 0;
+        quint32 stamp = 0;        // seconds from 1969-12-31 16:00:00
+    };
+    QList<Lot> lots;
+    int blockSize = 64;           // data bytes per directory or lot reply
+    bool endlessNext = false;     // ":NEXTR" never ends with "T"
+    int shortRecords = 0;         // every lot sends this many records fewer than its size says
+    quint32 lotBits = 0;          // status bits of every second record of a lot
+    // A lot as the meter sends it, and the directory.
+    QByteArray lotBytes(const Lot& lot) const;
+    QByteArray directory() const;
+
     // Extra faults of this meter.
     FaultSwitch badChecksum;   // the reply's checksum digits are wrong
     FaultSwitch lowerHex;      // the payload in lower-case hex
@@ -96,8 +121,16 @@ protected:
 private:
     void answer(const QString& command, qint64 at);
     void data(const QByteArray& bytes, qint64 at);
+    // The lot commands; false when the command is not one.
+    bool answerLots(const QString& command, qint64 at);
+    void status(const QString& letter, qint64 at);
+    void nextBlock();
     QByteArray m_text;
     QByteArray m_recent;
+    QByteArray m_stream;          // the directory or lot being served
+    qsizetype m_streamPos = 0;
+    QString m_last;               // payload of the last lot reply, for ":LASTR"
+    bool m_prepared = false;      // the next block is already in m_last
 };
 
 } // namespace sim

@@ -37,6 +37,7 @@
 #include "sim/metersim/BenchFamilies.h"
 #include "sim/metersim/PhotometerMode.h"
 #include "sim/metersim/PortableMode.h"
+#include "sim/metersim/RQ197XLotOptions.h"
 #include "sim/metersim/ThermometerMode.h"
 
 #include <QCommandLineParser>
@@ -425,6 +426,7 @@ int serveRq197x(const QCommandLineParser& p)
     setFault(meter.lowerHex, p, QStringLiteral("rq-lower-hex"));
     setFault(meter.oddDigits, p, QStringLiteral("rq-odd-digits"));
     setFault(meter.noFactory, p, QStringLiteral("rq-no-factory"));
+    metersim::applyRq197xLots(meter, p);
     applyFaults(meter, p);
     return serve(meter, p);
 }
@@ -481,7 +483,11 @@ int main(int argc, char** argv)
     metersim::addThermometerOptions(p);
     metersim::addBenchFamilyOptions(p);
     p.addOptions(rq197xOptions());
+    metersim::addRq197xLotOptions(p);
     p.process(app);
+    // The RQ 1977 / RQ 1979 in Portable operation: the family's meter with its lots.
+    if (p.isSet(QStringLiteral("portable")) && metersim::isRq197xModel(p))
+        return serveRq197x(p);
     if (p.isSet(QStringLiteral("portable"))) {
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);

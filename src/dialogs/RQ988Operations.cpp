@@ -11,7 +11,7 @@
 #include "bench/link/LinkGlobals.h"
 #include "dialogs/DialogGlobals.h"
 #include "dialogs/DialogText.h"
-#include "dialogs/RQ197XGlobals.h"
+#include "families/rq197x/RQ197XLots.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/Prompts.h"
@@ -147,10 +147,8 @@ void RQ988Operations::Form_Load()
     PlaceDialog(this, PortableMode == 0 ? static_cast<QWidget*>(benchWindow()) : Fprinter::instance());
     if (PortableMode != 0 && m_group == Group::RQ197X) {
         // The marks follow the selection of the status window's list as it
-        // is now: marks left from an earlier opening are dropped first.
-        for (RQ197XLot& lot : RQ197XLots)
-            lot.Selected = false;
-        const int16_t marked = workbook::CallFunction<int16_t>(QStringLiteral("RQ197X.CountSelectedLots"), int16_t(0));
+        // is now (marks left from an earlier opening are dropped).
+        const int16_t marked = RQ197X::CountSelectedLots();
         SheetOption[0]->setEnabled(marked != 0);
     }
 }
@@ -260,22 +258,26 @@ void RQ988Operations::deleteLots()
     if (MsgBox(text, Mb::YesNo | Mb::Critical | Mb::DefaultButton2, Text(305)) != Mb::Yes)
         return;
     if (selectedOnly) {
-        const int16_t count = RQ197XLotCount;
+        // A copy: the deletions go by the marks of this opening.
+        const auto lots = RQ197X::RQ197XLots;
+        const int16_t count = RQ197X::RQ197XLotCount;
         for (int i = 1; i <= count; ++i)
-            if (RQ197XLots[size_t(i)].Selected)
-                workbook::CallFunction<int16_t, const RQ197XLot&>(QStringLiteral("RQ197X.DeleteLot"), int16_t(1),
-                                                                  RQ197XLots[size_t(i)]);
+            if (lots[size_t(i)].Selected)
+                RQ197X::DeleteLot(lots[size_t(i)]);
     } else {
-        workbook::CallFunction<int16_t>(QStringLiteral("RQ197X.DeleteAllLots"), int16_t(1));
+        RQ197X::DeleteAllLots();
     }
-    workbook::CallFunction<int16_t>(QStringLiteral("RQ197X.ReadLotDirectory"), int16_t(0));
+    // A failed deletion or directory read has told the user and closed the
+    // link: nothing more is sent and no second message follows.
+    if (RQ197X::ReadLotDirectory() < 0)
+        return;
     afterDelete(!selectedOnly);
 }
 
 void RQ988Operations::afterDelete(bool allLots)
 {
     using namespace Globals;
-    if (RQ197XLotCount != 0)
+    if (RQ197X::RQ197XLotCount != 0)
         return;
     // The meter holds no lots now (entry 41, the no-lots message; entry 286
     // is the log-data marker that files carry, not a message).

@@ -1,5 +1,7 @@
 // The portable link of the main window: protocol row, frames, answer check,
 // packet readers, break handling, identification, connect and disconnect.
+#include "families/rq197x/RQ197XLink.h"
+#include "families/rq197x/RQ197XLots.h"
 #include "app/ArkiFunzFiles.h"
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
@@ -505,6 +507,13 @@ void Fprinter::b_connect_Click()
     const bool identified = portable::IsIdentifiedLogger(m);
     auto step = [](const std::function<void()>& f) { basic::PassOver(f); };
 
+    if (family == Family::RQ197X && RQ197X::PortableExchangeWaiting()) {
+        // An RQ197X exchange waits for its reply: Disconnect breaks it off
+        // and its operation closes the link through its failure path.
+        RQ197X::BreakPortableExchange();
+        platform::ui::setScreenMousePointer(savedPointer);
+        return;
+    }
     if (Globals::PortableConnected) {
         if ((family == Family::KTXYZ && KTXYZCode::LotReplyPending()) || portable::LotReplyPending()) {
             // A lot download waits for its reply: it ends as a failed
@@ -580,10 +589,7 @@ void Fprinter::b_connect_Click()
         return;
     }
     if (family == Family::RQ197X) {
-        auto& connect197x = portable::Seams().RQ197XPortableConnect;
-        if (!connect197x) {
-            app::ShowNotAvailable(QStringLiteral("RQ197X.PortableConnect"));
-        } else if (connect197x()) {
+        if (RQ197X::PortableConnect()) {
             Globals::PortableConnected = true;
             b_open->setEnabled(false);
         } else {

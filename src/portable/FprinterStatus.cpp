@@ -2,6 +2,7 @@
 // binary lot directories of the RQ 53347 and PH 614 families with their
 // calibration reports, the sample count of the single-lot meters, and the
 // headings of the status sheet.
+#include "families/rq197x/RQ197XLots.h"
 #include "app/ArkiFunzFiles.h"
 #include "app/Globals.h"
 #include "app/MainWindow.h"
@@ -463,8 +464,10 @@ void InstallStatusWindows()
                     KTXYZCode::SetStatusSheetLayoutChannels();
                 return;
             }
-            if (family == Family::RQ197X)
+            if (family == Family::RQ197X) {
+                RQ197X::LayoutLotList();
                 return;
+            }
             if (m.trimmed() == QLatin1String("RQ 53377"))
                 w->intesta_status_53377();
             else

@@ -1,6 +1,7 @@
 // Get Lot #: the dispatch to the family download of the selected model, the
 // lot selection every download starts from, and the generic download of the
 // models whose whole protocol is their row of table Printer.
+#include "families/rq197x/RQ197XLots.h"
 #include "app/Conversions.h"
 #include "app/Globals.h"
 #include "app/MainWindow.h"
@@ -82,7 +83,7 @@ void Fprinter::b_getlot_Click()
             return true;
         case LotRoutine::RQ197X: {
             const int16_t current = Fstatus::instance() ? int16_t(Fstatus::instance()->FB1Sts->Row()) : int16_t(0);
-            workbook::CallProcedure(QStringLiteral("RQ197X.DownloadLot"), current);
+            RQ197X::DownloadLot(current);
             return true;
         }
         case LotRoutine::Generic:

@@ -4,6 +4,7 @@
 // restored from the header block.
 #include "app/ArkiFunzFiles.h"
 #include "database/LoggerViews.h"
+#include "families/rq197x/RQ197XLotWindow.h"
 #include "app/IniFiles.h"
 #include "app/Globals.h"
 #include "app/MainWindow.h"
@@ -128,7 +129,7 @@ void layoutKtxyz(QWidget* w)
 
 void layoutRQ197X(int16_t mode, QWidget* w, const QString& name)
 {
-    workbook::CallProcedure(QStringLiteral("RQ197X.LayoutLotFile"), mode, w, name);
+    RQ197X::LayoutLotFile(mode, w, name);
 }
 
 } // namespace
@@ -294,6 +295,8 @@ int16_t Fprinter::UpdateModelAndProgram(QWidget* lotWindow, platform::book::Work
                 setVariable(lotWindow, "LogType", int16_t(6));
                 setVariable(lotWindow, "LotMode", int16_t(numberOf(sheet, 5, 4)));
                 setVariable(lotWindow, "LotName", sheet.TextRC(5, 2).trimmed());
+                // The file's own lot header text, for its next title block.
+                setVariable(lotWindow, "GlpHeaderText", sheet.TextRC(4, 2).trimmed());
                 layoutRQ197X(int16_t(numberOf(sheet, 5, 4)), lotWindow, sheet.TextRC(5, 2).trimmed());
             }
         } else if (name == QLatin1String("RQ 53377")) {

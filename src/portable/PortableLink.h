@@ -1,7 +1,7 @@
 #pragma once
 // The portable link behind the main window: installs its services into the
-// shell, and the seams through which the status window, the status reads and
-// the family connects of other parts of the program join it. An empty seam
+// shell, and the seams through which the status window and the status reads
+// of other parts of the program join it. An empty seam
 // is skipped (the heading, the sheet) or answered by the link itself (the
 // status read: the reply of the status request is read and checked for
 // presence until the family's own read is installed).
@@ -20,8 +20,6 @@ struct LinkSeams {
     // number of the dispatch (1 turbidity, 2 RQ 53714 group, 3 RQ 53704,
     // 4 KT 640 / RQ 53604, 5 PH 614 group, 6 RQ 53347 group, 7 the others).
     std::function<bool(int branch, bool& nolot)> StatusRead;
-    // The connect of the RQ197X meters.
-    std::function<bool()> RQ197XPortableConnect;
 };
 LinkSeams& Seams();
 

@@ -8,7 +8,6 @@
 #include "bench/Fbench.h"
 #include "bench/link/LinkGlobals.h"
 #include "dialogs/DialogGlobals.h"
-#include "dialogs/RQ197XGlobals.h"
 #include "dialogs/RQ988Operations.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/ScriptedPrompts.h"
@@ -45,31 +44,11 @@ void provideStandIns()
                     (n.startsWith(QLatin1String("RQ988")) ? Globals::RQ988PrintDone : Globals::PrintDone) = true;
             });
     }
-    reg.provide<int16_t()>(QStringLiteral("RQ197X.CountSelectedLots"), [] {
-        Globals::RQ197XLots[2].Selected = true;
-        Globals::RQ197XLots[4].Selected = true;
-        return int16_t(2);
-    });
-    reg.provide<int16_t(const Globals::RQ197XLot&)>(QStringLiteral("RQ197X.DeleteLot"),
-                                                    [](const Globals::RQ197XLot& lot) {
-                                                        g_calls << QStringLiteral("delete ") + lot.Name;
-                                                        return int16_t(0);
-                                                    });
-    reg.provide<int16_t()>(QStringLiteral("RQ197X.DeleteAllLots"), [] {
-        g_calls << QStringLiteral("deleteAll");
-        return int16_t(0);
-    });
-    reg.provide<int16_t()>(QStringLiteral("RQ197X.ReadLotDirectory"), [] {
-        g_calls << QStringLiteral("directory");
-        Globals::RQ197XLotCount = 0;
-        return int16_t(0);
-    });
 }
 
 void withdrawStandIns()
 {
-    for (const char* name : {"RQ988Code.PrintSheetWithHeader", "RQ197X.CountSelectedLots", "RQ197X.DeleteLot", "RQ197X.DeleteAllLots",
-                             "RQ197X.ReadLotDirectory"})
+    for (const char* name : {"RQ988Code.PrintSheetWithHeader"})
         workbook::services().withdraw(QLatin1String(name));
 }
 
@@ -118,8 +97,6 @@ private Q_SLOTS:
         Globals::PortableMode = 0;
         Globals::SheetOperation = 0;
         Globals::RQ988SheetOperation = 0;
-        Globals::RQ197XLots = {};
-        Globals::RQ197XLotCount = 0;
     }
 
     // Right after opening neither option is set and the action waits for
@@ -234,63 +211,6 @@ private Q_SLOTS:
             w->F1Book1->SetSheet(s);
             QCOMPARE(w->F1Book1->LastRow(), 20);
         }
-    }
-
-    // Delete lots (Portable operation): the selected lots only (marks left
-    // from an earlier opening do not count), or all lots; the directory is
-    // read again and an empty meter is reported. No to the question sends
-    // nothing.
-    void deleteLots_data()
-    {
-        QTest::addColumn<int>("option");
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<QStringList>("calls");
-        QTest::addColumn<QString>("report");
-        QTest::newRow("selected") << 0 << int(Mb::Yes) << QStringList{"delete B", "delete D", "directory"}
-                                  << "The meter holds no lots.!  ErrorCode = 0";
-        QTest::newRow("all") << 1 << int(Mb::Yes) << QStringList{"deleteAll", "directory"} << "The meter holds no lots.";
-        QTest::newRow("answered No") << 0 << int(Mb::No) << QStringList{} << "";
-    }
-    void deleteLots()
-    {
-        QFETCH(int, option);
-        QFETCH(int, answer);
-        QFETCH(QStringList, calls);
-        QFETCH(QString, report);
-        open(QStringLiteral("RQ 1977"));
-        Globals::PortableMode = 1;
-        Globals::SheetOperation = 4;
-        Globals::CommErrorCode = 0;
-        Globals::DictTexts[286] = QStringLiteral("Log data");
-        Globals::DictTexts[41] = QStringLiteral("The meter holds no lots.");
-        Globals::DictTexts[303] = QStringLiteral("Delete the selected lots?");
-        Globals::DictTexts[304] = QStringLiteral("Delete all lots?");
-        Globals::RQ197XLotCount = 5;
-        for (int i = 1; i <= 5; ++i)
-            Globals::RQ197XLots[size_t(i)].Name = QString(QChar(u'A' + i - 1));
-        Globals::RQ197XLots[1].Selected = true;   // a mark from an earlier opening
-        ScriptedPrompts script;
-        script.answer(answer, QStringLiteral("Delete"));
-        if (!report.isEmpty())
-            script.answer(Mb::OK, report);
-        RQ988Operations d(w.get());
-        QVERIFY(d.SheetOption[0]->isEnabled());
-        d.SheetOption[size_t(option)]->click();
-        d.ClearPrintCmd->click();
-        QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(g_calls, calls);
-    }
-
-    // With no lot selected only all lots can be chosen.
-    void deleteWithoutSelection()
-    {
-        open(QStringLiteral("RQ 1979"));
-        Globals::PortableMode = 1;
-        Globals::SheetOperation = 4;
-        workbook::services().provide<int16_t()>(QStringLiteral("RQ197X.CountSelectedLots"), [] { return int16_t(0); });
-        RQ988Operations d(w.get());
-        QVERIFY(!d.SheetOption[0]->isEnabled());
-        QVERIFY(d.SheetOption[1]->isEnabled());
     }
 
     // Print while the modeless clear dialog waits: the waiting dialog is

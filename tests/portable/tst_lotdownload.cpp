@@ -985,8 +985,7 @@ private Q_SLOTS:
         f->cmb_model->setCurrentIndex(f->cmb_model->findText(QStringLiteral("RQ 1979")));
         f->cmb_model_Click();
         Globals::CurrentModel = QStringLiteral("RQ 1979");
-        script.answer(Mb::OK, QStringLiteral("RQ197X.LayoutLotFile"))
-            .open(altered)
+        script.open(altered)
             .answer(Mb::No, D(198));
         f->b_open_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));

@@ -12,6 +12,9 @@
 //   lotbench [--model "RQ 53914"] [--samples 4000] [--baud 9600] [--rounds 1]
 //   lotbench --turbidity [--samples 1000] [--baud 2400]   (the TZ 9444-77's
 //            Get Lot in the bench window, Turbidity.cpp)
+//   lotbench --rq197x [--samples 1000] [--baud 9600] [--block 64]   (the RQ
+//            1979's Get Lot in Portable operation against its wire time,
+//            RQ197X.cpp)
 #include "app/ArkiFunzFiles.h"
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
@@ -28,6 +31,8 @@
 #include "sim/PortableMeter.h"
 #include "sim/PtyHost.h"
 #include "workbook/LotWindow.h"
+#include "Portable.h"
+#include "RQ197X.h"
 #include "Turbidity.h"
 
 #include <QApplication>
@@ -59,15 +64,6 @@ QString makeFolder(const QString& dir, const QString& binDir)
     return folder;
 }
 
-int lotWindowCount(Fprinter* f)
-{
-    int n = 0;
-    for (QMdiSubWindow* sub : f->mdiArea()->subWindowList())
-        if (qobject_cast<workbook::LotWindow*>(sub->widget()))
-            ++n;
-    return n;
-}
-
 // The silence that ends a reply, by family.
 int silenceOf(const QString& model)
 {
@@ -95,7 +91,10 @@ int main(int argc, char** argv)
                   {QStringLiteral("baud"), QStringLiteral("Line rate."), QStringLiteral("rate"), QStringLiteral("9600")},
                   {QStringLiteral("rounds"), QStringLiteral("Downloads timed."), QStringLiteral("n"),
                    QStringLiteral("1")},
-                  {QStringLiteral("turbidity"), QStringLiteral("The TZ 9444-77's Get Lot in the bench window.")}});
+                  {QStringLiteral("turbidity"), QStringLiteral("The TZ 9444-77's Get Lot in the bench window.")},
+                  {QStringLiteral("rq197x"), QStringLiteral("The RQ 1979's Get Lot in Portable operation.")},
+                  {QStringLiteral("block"), QStringLiteral("RQ197X: data bytes per reply."), QStringLiteral("n"),
+                   QStringLiteral("64")}});
     p.process(a);
     const QString model = p.value(QStringLiteral("model"));
     const int samples = p.value(QStringLiteral("samples")).toInt();
@@ -111,6 +110,9 @@ int main(int argc, char** argv)
     if (p.isSet(QStringLiteral("turbidity")))
         return lotbench::TurbidityLot(folder, p.isSet(QStringLiteral("samples")) ? samples : 1000,
                                       p.isSet(QStringLiteral("baud")) ? baud : 2400, rounds);
+    if (p.isSet(QStringLiteral("rq197x")))
+        return lotbench::RQ197XLot(folder, p.isSet(QStringLiteral("samples")) ? samples : 1000, baud,
+                                   p.value(QStringLiteral("block")).toInt(), rounds);
 
     std::optional<PrinterCommandSet> row;
     {
@@ -137,26 +139,10 @@ int main(int argc, char** argv)
     }
     host.start();
 
-    const QString ini = folder + QStringLiteral("8944.ini");
-    ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944en.voc"), ini);
-    ArkiFunz::WriteIni(QStringLiteral("Ports"), QStringLiteral("COM1"), host.slavePath(), ini);
-    ArkiFunz::WriteIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("1"), ini);
-    ArkiFunz::WriteIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model, ini);
-    ArkiFunz::WriteIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QString::number(baud), ini);
-
     frmStartUp start;
-    start.Form_Load();
-    start.Command1_Click();
-    Fprinter* f = Fprinter::instance();
-    if (!f) {
-        std::fprintf(stderr, "lotbench: Portable operation did not start\n");
+    Fprinter* f = lotbench::ConnectPortable(start, folder, host.slavePath(), model, baud);
+    if (!f)
         return 1;
-    }
-    f->b_connect->click();
-    if (!Globals::PortableConnected) {
-        std::fprintf(stderr, "lotbench: the meter did not connect\n");
-        return 1;
-    }
     // The line rate the connect left (some families fix their own).
     const int lineBaud = f->MSComm1->Settings().section(QLatin1Char(','), 0, 0).toInt();
     // The bytes of one download: the request and the lot reply.
@@ -185,13 +171,13 @@ int main(int argc, char** argv)
     std::printf("%-8s %12s %12s %10s\n", "round", "elapsed ms", "added ms", "added %");
     bool within = true;
     for (int r = 1; r <= rounds; ++r) {
-        const int before = lotWindowCount(f);
+        const int before = lotbench::LotWindowCount(f);
         Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
         QElapsedTimer t;
         t.start();
         f->b_getlot->click();
         const double elapsed = double(t.nsecsElapsed()) / 1e6;
-        if (lotWindowCount(f) != before + 1) {
+        if (lotbench::LotWindowCount(f) != before + 1) {
             std::fprintf(stderr, "lotbench: the lot was not downloaded\n");
             return 1;
         }

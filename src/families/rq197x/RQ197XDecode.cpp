@@ -364,6 +364,23 @@ bool ParseReading(const QString& text, int channel)
     return true;
 }
 
+bool ParseLotRecord(const QString& raw, int channel)
+{
+    if (!validChannel(channel))
+        return false;
+    ResetReading(channel);
+    ChannelReadingRecord& r = ChannelReading[size_t(channel)];
+    r.RecordBytes = raw;
+    if (raw.size() < 32 || !decode(raw, 0, r, kReading))
+        return false;
+    const double seconds = r.TimeStampText.toDouble();
+    r.ReadingDate = TimeStampDate(seconds);
+    r.ReadingTime = TimeStampTime(seconds);
+    DecodeStatusWord(channel);
+    r.Valid = true;
+    return true;
+}
+
 void DecodeStatusWord(int channel)
 {
     if (!validChannel(channel))

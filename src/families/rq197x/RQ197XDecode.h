@@ -17,6 +17,12 @@ bool ParseReading(const QString& text, int channel);
 // Spreads StatusWord of the channel's reading over its fields, the channel's
 // calibration flags and the factory flag.
 void DecodeStatusWord(int channel);
+// A lot's 32-byte record (one character per byte) into ChannelReading
+// (channel): the time stamp counted from 1969-12-31 16:00:00 like every
+// stamp of the meter's memory; the record counts as a reading whatever its
+// change flags say. False when the record is short or a value fails (the
+// fields before it stay decoded).
+bool ParseLotRecord(const QString& raw, int channel);
 
 // ---- calibration (GLP) blocks -----------------------------------------------
 bool ParseGlpHeader(int channel);

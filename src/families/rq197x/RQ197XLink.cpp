@@ -43,6 +43,10 @@ using namespace platform::ui;
 benchlink::Link* g_link = nullptr;
 platform::comm::MSComm* g_portablePort = nullptr;
 std::function<void()> g_portableUnconnect;
+// A portable exchange waits for its reply (and runs pending events); the
+// user asked to break it off.
+bool g_portableWaiting = false;
+bool g_portableBreak = false;
 
 constexpr QChar CR = QChar(13);
 
@@ -177,20 +181,31 @@ bool BenchCommand(const QString& command)
 bool PortableCommand(const QString& command)
 {
     RQ197XReply.Reply.clear();
+    RQ197XReply.Hex = false;
     Globals::CommErrorState = 0;
+    g_portableBreak = false;
+    // Nothing goes to a link that a failure or Disconnect has closed.
+    if (!g_portablePort || !g_portablePort->PortOpen())
+        return false;
+    if (g_portableWaiting)
+        return false;
     QString text;
     bool done = false;
+    struct Waiting {
+        Waiting() { g_portableWaiting = true; }
+        ~Waiting() { g_portableWaiting = false; }
+    } waiting;
     try {
-        if (!g_portablePort)
-            return false;
         auto& port = *g_portablePort;
         const int32_t limit = waitLimit(Globals::PrinterCommands.TimeOut, 0);
         QString sent = command;
-        for (int tries = 5; tries > 0 && !done; --tries) {
+        for (int tries = 5; tries > 0 && !done && !g_portableBreak; --tries) {
             Util::TraceReceived(port.Input());
             ArkiFunz::SendCommand(port, CommandFrame(sent), int16_t(limit));
-            const QString received =
-                gather(port, limit, [](const QString& r) { return ReplyAccepted(r, 5); }, true);
+            const QString received = gather(
+                port, limit, [](const QString& r) { return g_portableBreak || ReplyAccepted(r, 5); }, true);
+            if (g_portableBreak)
+                break;
             Util::TraceReceived(received + QStringLiteral("  ") + QStringLiteral("%1").arg(tries, 2, 10, QLatin1Char('0')));
             text = ReplyText(received);
             const TryJudgement j = JudgePortableTry(received);
@@ -208,7 +223,16 @@ bool PortableCommand(const QString& command)
     if (done) {
         const QString decoded = DecodeHexReply(text);
         RQ197XReply.Reply = decoded.isEmpty() ? text : decoded;
+        RQ197XReply.Hex = !text.isEmpty() && IsUpperHex(text);
         return true;
+    }
+    if (g_portableBreak) {
+        // Disconnect during the wait: the exchange fails without a message
+        // and the link closes now that nothing waits on it.
+        Globals::CommErrorState = 6;
+        if (g_portableUnconnect)
+            basic::PassOver([] { g_portableUnconnect(); });
+        return false;
     }
     if (text.trimmed().isEmpty())
         Globals::CommErrorState = LinkErrorCodes::RQ197XSilent;
@@ -220,6 +244,27 @@ bool PortableCommand(const QString& command)
     if (g_portableUnconnect)
         basic::PassOver([] { g_portableUnconnect(); });
     return false;
+}
+
+bool PortableExchangeWaiting()
+{
+    return g_portableWaiting;
+}
+
+void BreakPortableExchange()
+{
+    if (g_portableWaiting)
+        g_portableBreak = true;
+}
+
+bool PortableExchangeBroken()
+{
+    return g_portableBreak;
+}
+
+bool PortableLinkOpen()
+{
+    return g_portablePort && g_portablePort->PortOpen();
 }
 
 void SetBenchBaudTimeOut()

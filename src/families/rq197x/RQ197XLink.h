@@ -38,6 +38,16 @@ bool BenchCommand(const QString& command);
 // ":LASTR"): after the last try 10 tells the user (dictionary 25) and closes
 // the portable link, 9 keeps it, anything else closes it.
 bool PortableCommand(const QString& command);
+// A portable exchange waits for its reply; events run meanwhile, so a
+// click may arrive: Disconnect breaks the exchange off (it fails without a
+// message, CommErrorState 6, and the portable link closes), nothing else may
+// start another one (PortableCommand refuses while one waits).
+bool PortableExchangeWaiting();
+void BreakPortableExchange();
+// The last portable exchange was broken off by the user.
+bool PortableExchangeBroken();
+// The portable port is attached and open.
+bool PortableLinkOpen();
 void SetBenchBaudTimeOut();
 void SetPortableBaudTimeOut();
 

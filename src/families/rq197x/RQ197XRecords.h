@@ -199,6 +199,9 @@ struct ChannelModeRecord {
 
 struct RQ197XReplyRecord {
     QString Reply;
+    // The reply came as hexadecimal pairs (data); a status letter ("O", "T",
+    // "W", "N") never does.
+    bool Hex = false;
 };
 
 inline std::array<ChannelReadingRecord, 3> ChannelReading{};

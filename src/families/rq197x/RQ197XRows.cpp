@@ -132,6 +132,90 @@ RowTable ionTable(int resolution)
              number(9, RowField::IseSlope, "####0.0"), standards(10, standardMasks[r])}};
 }
 
+// ---- lot rows ----------------------------------------------------------------------
+// The remark of the mode's own value is the first text of the remarks cell;
+// the hold text and the further remarks follow it in write order. Buffer
+// cells take the mask of buffer 1 (the row input carries its resolution for
+// all five).
+
+RowTable lotTable(int16_t mode, int resolution, int remarksCol, std::vector<RowStep> steps)
+{
+    RowTable t{mode, resolution, remarksCol, std::move(steps)};
+    t.aboveWord = 265;
+    t.belowWord = 264;
+    t.holdWord = 310;
+    return t;
+}
+
+RowTable lotPhTable(int resolution)
+{
+    static const char* const masks[] = {"###0.0", "###0.00", "###0.000"};
+    static const char* const above[] = {"{265} 20{sep}0 pH; ", "{265} 20{sep}00 pH; ", "{265} 20{sep}000 pH; "};
+    static const char* const below[] = {"{264} -2{sep}0 pH; ", "{264} -2{sep}00 pH; ", "{264} -2{sep}000 pH; "};
+    std::vector<RowStep> steps;
+    if (resolution >= 0 && resolution <= 2) {
+        const auto r = size_t(resolution);
+        steps.push_back(value(3, RowField::Ph, 1, masks[r], above[r], below[r], false, true));
+    }
+    steps.push_back(op(RowOp::HoldAppended));
+    steps.push_back(value(4, RowField::Mv, 2, "####0.0", "{265} 2000{sep}0 mV; ", "{264} -2000{sep}0 mV; "));
+    steps.push_back(temperature(5, false));
+    steps.push_back(source(6, 0));
+    steps.push_back(number(7, RowField::PhOffset, "####0.0"));
+    steps.push_back(number(8, RowField::PhSlope, "####0.0"));
+    steps.push_back(op(RowOp::Buffers, 9));
+    return lotTable(0, resolution, 14, std::move(steps));
+}
+
+RowTable lotMvTable()
+{
+    return lotTable(1, -1, 6,
+                    {value(3, RowField::Mv, 2, "####0.0", "{265} 2000{sep}0 mV;", "{264} -2000{sep}0 mV;", false, true),
+                     op(RowOp::HoldAppended), temperature(4, false), source(5, 1)});
+}
+
+RowTable lotRelMvTable()
+{
+    return lotTable(2, -1, 8,
+                    {value(3, RowField::RelMv, 1, "###0.0", "{265} 2000{sep}0 Rel mV; ", "{264} -2000{sep}0 Rel mV; ",
+                           false, true),
+                     op(RowOp::HoldAppended),
+                     value(4, RowField::Mv, 2, "###0.0", "{265} 2000{sep}0 mV ; ", "{264} -2000{sep}0 mV ; "),
+                     temperature(5, false), source(6, 2), number(7, RowField::RelMvOffset, "###0.0")});
+}
+
+RowTable lotIonTable(int resolution)
+{
+    static const char* const masks[] = {"0E-0", "0.0E-0", "0.00E-0", "0.000E-0"};
+    static const char* const above[] = {"{265}  9E9; ", "{265}  9{sep}9E9; ", "{265}  9{sep}99E9; ",
+                                        "{265}  9{sep}999E9; "};
+    static const char* const below[] = {"{264}  1E-9; ", "{264}  0{sep}1E-9; ", "{264}  0{sep}01E-9; ",
+                                        "{264}  0{sep}001E-9; "};
+    const bool known = resolution >= 0 && resolution <= 3;
+    const auto r = size_t(known ? resolution : 0);
+    std::vector<RowStep> steps;
+    if (known)
+        steps.push_back(value(3, RowField::Ion, 1, masks[r], above[r], below[r], false, true));
+    steps.push_back(op(RowOp::Unit, 4));
+    steps.push_back(op(RowOp::HoldAppended));
+    steps.push_back(value(5, RowField::Mv, 2, "###0.0", "{265} 2000{sep}0 mV; ", "{264} -2000{sep}0 mV; "));
+    steps.push_back(temperature(6, false));
+    steps.push_back(source(7, 3));
+    steps.push_back(number(8, RowField::IseSlope, "####0.0"));
+    steps.push_back(number(9, RowField::MolarWeight, "####0.000"));
+    if (known)
+        steps.push_back(standards(10, masks[r]));
+    return lotTable(3, resolution, 15, std::move(steps));
+}
+
+const std::vector<RowTable>& lotTables()
+{
+    static const std::vector<RowTable> tables = {
+        lotPhTable(0),    lotPhTable(1),    lotPhTable(2),    lotPhTable(-1),  lotMvTable(),     lotRelMvTable(),
+        lotIonTable(0), lotIonTable(1), lotIonTable(2), lotIonTable(3), lotIonTable(-1)};
+    return tables;
+}
+
 const std::vector<RowTable>& liveTables()
 {
     static const std::vector<RowTable> tables = {phTable(2), phTable(1), phTable(0), mvTable(),    relMvTable(),
@@ -207,7 +291,8 @@ struct RowWriter {
             set(s.col, FormatTemperature(in.temperature));
         } else if (flag == 1 || flag == 2) {
             set(s.col, kDashes);
-            append(app::D(flag == 1 ? 228 : 219) + u' ' + TemperatureLimitText(flag, TemperatureUnitText())
+            append(app::D(flag == 1 ? table.aboveWord : table.belowWord) + u' '
+                   + TemperatureLimitText(flag, TemperatureUnitText())
                    + QStringLiteral("; "));
         } else if (flag == 3) {
             set(s.col, kDashes);
@@ -231,8 +316,12 @@ struct RowWriter {
             if (in.hold)
                 step([&] {
                     book.SetTextRC(row, table.remarksCol,
-                                   app::D(539) + QStringLiteral("; ") + book.TextRC(row, table.remarksCol));
+                                   app::D(table.holdWord) + QStringLiteral("; ") + book.TextRC(row, table.remarksCol));
                 });
+            break;
+        case RowOp::HoldAppended:
+            if (in.hold)
+                append(app::D(table.holdWord) + QStringLiteral("; "));
             break;
         case RowOp::Source: set(s.col, TemperatureSourceText(in.tempSource, s.mode)); break;
         case RowOp::Number: set(s.col, MaskedNumber(fieldText(in, s.field), s.mask)); break;
@@ -370,6 +459,22 @@ void writeRow(KTXYZCode::LiveRowWindow& w, int16_t channel, RowSteps& step)
 const RowTable* LiveRowTable(int mode, int resolution)
 {
     for (const RowTable& t : liveTables())
+        if (t.mode == mode && t.resolution == resolution)
+            return &t;
+    return nullptr;
+}
+
+const RowTable* LotRowTable(int mode, int resolution)
+{
+    // Modes without a resolution take every code; an unknown code of pH or
+    // Ion finds the table without the value cell.
+    if (mode == 0 && (resolution < 0 || resolution > 2))
+        resolution = -1;
+    else if (mode == 3 && (resolution < 0 || resolution > 3))
+        resolution = -1;
+    else if (mode == 1 || mode == 2)
+        resolution = -1;
+    for (const RowTable& t : lotTables())
         if (t.mode == mode && t.resolution == resolution)
             return &t;
     return nullptr;

@@ -53,6 +53,7 @@ enum class RowOp {
     Separator,    // the remark separator becomes " " when the remarks cell holds text
     Temperature,  // the temperature cell ruled by flag 3, with its remark
     Hold,         // the hold text in front of the remarks
+    HoldAppended, // the hold text appended to the remarks (lot rows)
     Source,       // the temperature source name for a mode
     Number,       // a calibration number by mask
     Unit,         // the Ion unit
@@ -83,10 +84,18 @@ struct RowTable {
     int resolution = -1;       // the setup's resolution code; -1 none
     int remarksCol = 0;
     std::vector<RowStep> steps;
+    // The words of the temperature remarks and the hold text: the live rows
+    // use the bench words, the lot rows the portable ones.
+    int aboveWord = 228, belowWord = 219, holdWord = 539;
 };
 
 // The table of a live row; nullptr when the mode or resolution has none.
 const RowTable* LiveRowTable(int mode, int resolution);
+// The table of a downloaded lot's row for the lot mode (0 pH, 1 mV, 2 Rel
+// mV, 3 Ion) and the setup resolution of the lot's channel; a resolution
+// the mode does not know leaves the value cell and its remark out. nullptr
+// for another mode.
+const RowTable* LotRowTable(int mode, int resolution);
 
 // The number a meter text stands for ("." decimal point, longest leading
 // number, 0 without one), written by mask with the regional separator.

@@ -1,0 +1,50 @@
+#include "Portable.h"
+
+#include "app/Globals.h"
+#include "app/IniFiles.h"
+#include "app/MainWindow.h"
+#include "app/ShellGlobals.h"
+#include "app/StartUpWindow.h"
+#include "workbook/LotWindow.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <cstdio>
+
+namespace lotbench {
+
+Fprinter* ConnectPortable(frmStartUp& start, const QString& folder, const QString& device, const QString& model,
+                          int baud)
+{
+    const QString ini = folder + QStringLiteral("8944.ini");
+    ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944en.voc"), ini);
+    ArkiFunz::WriteIni(QStringLiteral("Ports"), QStringLiteral("COM1"), device, ini);
+    ArkiFunz::WriteIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("1"), ini);
+    ArkiFunz::WriteIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model, ini);
+    ArkiFunz::WriteIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QString::number(baud), ini);
+    start.Form_Load();
+    start.Command1_Click();
+    Fprinter* f = Fprinter::instance();
+    if (!f) {
+        std::fprintf(stderr, "lotbench: Portable operation did not start\n");
+        return nullptr;
+    }
+    f->b_connect->click();
+    if (!Globals::PortableConnected) {
+        std::fprintf(stderr, "lotbench: the meter did not connect\n");
+        return nullptr;
+    }
+    return f;
+}
+
+int LotWindowCount(Fprinter* f)
+{
+    int n = 0;
+    for (QMdiSubWindow* sub : f->mdiArea()->subWindowList())
+        if (qobject_cast<workbook::LotWindow*>(sub->widget()))
+            ++n;
+    return n;
+}
+
+} // namespace lotbench

@@ -1,0 +1,17 @@
+#pragma once
+// The start every portable round of lotbench shares: Portable operation in
+// the fresh application folder with the model on the simulator's device,
+// connected.
+#include <QString>
+
+class Fprinter;
+class frmStartUp;
+
+namespace lotbench {
+// The connected main window; nullptr (told on stderr) when Portable operation
+// did not start or the meter did not connect. start must outlive the window.
+Fprinter* ConnectPortable(frmStartUp& start, const QString& folder, const QString& device, const QString& model,
+                          int baud);
+// The lot windows open in the main window.
+int LotWindowCount(Fprinter* f);
+} // namespace lotbench

@@ -1,0 +1,100 @@
+#include "RQ197X.h"
+
+#include "Portable.h"
+#include "ToolKit.h"
+
+#include "app/Globals.h"
+#include "app/IniFiles.h"
+#include "app/MainWindow.h"
+#include "app/ShellGlobals.h"
+#include "app/StartUpWindow.h"
+#include "families/rq197x/RQ197XLots.h"
+#include "platform/book/F1Book.h"
+#include "portable/StatusWindows.h"
+#include "sim/PtyHost.h"
+#include "sim/RQ197XMeter.h"
+#include "workbook/LotWindow.h"
+
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <cstdio>
+
+namespace lotbench {
+
+namespace {
+
+// A command of the RQ197X frame on the line: the text, one or two checksum
+// digits and CR.
+qint64 commandBytes(const QByteArray& text)
+{
+    return text.size() + (sim::RQ197XMeter::checksum(text) < 16 ? 1 : 2) + 1;
+}
+
+} // namespace
+
+int RQ197XLot(const QString& folder, int readings, int baud, int block, int rounds)
+{
+    const QString model = QStringLiteral("RQ 1979");
+    sim::RQ197XMeter meter(model);
+    meter.latencyMs = 0;
+    meter.blockSize = block;
+    sim::RQ197XMeter::Lot lot;
+    lot.name = "BENCH";
+    lot.readings = readings;
+    lot.stamp = 1700028800U;
+    meter.lots = {lot};
+    sim::PtyHost host(meter, baud);
+    if (!host.open()) {
+        std::fprintf(stderr, "lotbench: no pty: %s\n", qPrintable(host.errorText()));
+        return 1;
+    }
+    host.start();
+    tools::AnsweringPrompts prompts("lotbench");
+
+    frmStartUp start;
+    Fprinter* f = ConnectPortable(start, folder, host.slavePath(), model, baud);
+    if (!f)
+        return 1;
+
+    // The wire time: ":LOGGR" with the name and one ":NEXTR" per further
+    // block and for the end reply; every reply is the lead character, the
+    // block as hexadecimal pairs, two checksum digits and CR, the end reply
+    // "T" with its digits. The pseudo-terminal paces only the meter's
+    // replies, so the program's share is judged against their time.
+    const qint64 lotBytes = meter.lotBytes(lot).size();
+    const qint64 blocks = (lotBytes + block - 1) / block;
+    const QByteArray request = ":LOGGR" + QByteArray(lot.name).toHex().toUpper();
+    const qint64 requestBytes = commandBytes(request) + blocks * commandBytes(":NEXTR");
+    const qint64 replyBytes = 2 * lotBytes + blocks * 4 + 5;
+    const double wireMs = double(requestBytes + replyBytes) * 10.0 * 1000.0 / baud;
+    const double replyMs = double(replyBytes) * 10.0 * 1000.0 / baud;
+    std::printf("model %s, %d readings, %d baud, %d-byte blocks: %lld bytes, wire time %.0f ms, "
+                "replies %.0f ms\n",
+                qPrintable(model), readings, baud, block, requestBytes + replyBytes, wireMs, replyMs);
+    std::printf("%-8s %12s %12s %10s\n", "round", "elapsed ms", "added ms", "added %");
+    bool within = true;
+    for (int r = 1; r <= rounds; ++r) {
+        const int before = LotWindowCount(f);
+        Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
+        QElapsedTimer t;
+        t.start();
+        f->b_getlot->click();
+        const double elapsed = double(t.nsecsElapsed()) / 1e6;
+        if (LotWindowCount(f) != before + 1 || RQ197X::RQ197XLotRecordCount != readings) {
+            std::fprintf(stderr, "lotbench: the lot was not downloaded\n");
+            return 1;
+        }
+        const double added = elapsed - replyMs;
+        const double share = 100.0 * added / replyMs;
+        within = within && share <= 5.0;
+        std::printf("%-8d %12.0f %12.0f %9.2f%%\n", r, elapsed, added, share);
+    }
+    std::printf("%s\n", within ? "within 5 %" : "ABOVE 5 %");
+    f->b_connect->click();
+    host.stop();
+    return within ? 0 : 3;
+}
+
+} // namespace lotbench
