@@ -35,8 +35,8 @@
 // (app::RegisterWindow): Fbsettings, RQ988Operations,
 // ChangeRngXYZForm, ChangeRng79XForm, ChangeRngKT70XForm, ChangeRngKT72XForm,
 // ChangeRngKT73XForm, ChangeRangeForm, YxxSpecialFunction,
-// LotSettingForm, Frmgraph; the logger database
-// dialogs, views and settings are called directly (database/);
+// Frmgraph; the logger database dialogs, views, settings and the lot tag
+// settings window are called directly (database/);
 // the GLP information window is called directly (glp/RQ988GLPFrm.h).
 // The settings dialog Fbsettings is filled through its child controls named
 // sdelay, smplmax, cmb_delay, cmb_port, cmb_baud, RQ197Xcmb_port,
