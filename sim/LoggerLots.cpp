@@ -173,10 +173,31 @@ QByteArray spoil(QByteArray packet)
 
 } // namespace
 
+QByteArray TagReply(const TagOptions& options)
+{
+    switch (options.fault) {
+    case TagOptions::Fault::Nak:
+        return QByteArray(1, '\x15');
+    case TagOptions::Fault::Can:
+        return QByteArray(1, '\x18');
+    case TagOptions::Fault::Silence:
+        return {};
+    case TagOptions::Fault::Unframed:
+        return options.tag;
+    case TagOptions::Fault::None:
+        break;
+    }
+    return '\x02' + options.tag + '\x03';
+}
+
 QByteArray LoggerLotReply(PortableMeter& meter, const QString& command, bool& handled)
 {
     handled = false;
     const QString m = meter.model().trimmed();
+    if (m == QLatin1String("RQ 53377") && command == QLatin1String("TAG")) {
+        handled = true;
+        return TagReply(meter.tagOptions);
+    }
     const int branch = portable::StatusBranch(m);
     const PrinterCommandSet& row = meter.row();
     QByteArray packet;

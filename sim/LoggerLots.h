@@ -41,6 +41,14 @@ struct LotOptions {
     bool outOfRange = false;
 };
 
+// The RQ 53377's answer to "TAG": STX, the tag it reads now and ETX, or one
+// of the faults.
+struct TagOptions {
+    QByteArray tag = "0123456789ABCD";
+    enum class Fault { None, Nak, Can, Silence, Unframed } fault = Fault::None;
+};
+QByteArray TagReply(const TagOptions& options);
+
 // The lot of a request, or an empty array when the command is no lot
 // request of the meter's family (`handled` false).
 QByteArray LoggerLotReply(PortableMeter& meter, const QString& command, bool& handled);

@@ -144,6 +144,8 @@ void PhotometerMeter::answer(const QString& command, qint64 at)
         send(reading.toLatin1(), at);
     } else if (command == QLatin1String("?BAT")) {
         send(QByteArray::number(battery), at);
+    } else if (command == QLatin1String("?TAG")) {
+        send(tag.toLatin1(), at, false);
     }
 }
 

@@ -13,6 +13,7 @@
 //   "?ERR"        the next display status of a sequence (the last repeats)
 //   "?CNQ"        the reading: "0123 0010 m" (value, mask, unit letter)
 //   "?BAT"        the battery charge in percent
+//   "?TAG"        the identifier of the tag the meter reads now (no lead)
 // A meter whose line rate differs from its own (9600 baud for the RQ 50277,
 // 2400 for the others) hears only noise and answers nothing.
 #include "sim/Meter.h"
@@ -33,6 +34,7 @@ public:
     QStringList statuses{QStringLiteral("0")};   // "?ERR" characters in turn
     QString reading;           // "?CNQ" payload
     int battery = 87;          // "?BAT"
+    QString tag = QStringLiteral("0123456789ABCD");   // "?TAG" (RQ 50277): the tag and CR, no lead
     int requiredBaud = 2400;   // 0: any rate
     int cmdprefix = 27;
 

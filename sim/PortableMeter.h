@@ -79,6 +79,8 @@ public:
     bool ended = false;
     // Faults of the lot replies (PortableLots.cpp).
     LotOptions lotOptions;
+    // The RQ 53377's answer to "TAG" (LoggerLots.cpp).
+    TagOptions tagOptions;
 
     // The lot chosen by the last set-lot command.
     int selectedLot = 0;

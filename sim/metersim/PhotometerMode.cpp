@@ -29,6 +29,9 @@ void addPhotometerOptions(QCommandLineParser& p)
         {QStringLiteral("gap"), QStringLiteral("Photometer: replies come in two pieces this many ms apart."),
          QStringLiteral("ms")},
         {QStringLiteral("any-baud"), QStringLiteral("Photometer: understand every line rate.")},
+        {QStringLiteral("tag"),
+         QStringLiteral("Photometer RQ 50277 and portable RQ 53377: the tag identifier the meter reads now."),
+         QStringLiteral("text")},
         {QStringLiteral("silent-after"), QStringLiteral("Photometer: falls silent after answering N commands."),
          QStringLiteral("n")},
     });
@@ -52,6 +55,8 @@ std::unique_ptr<sim::Meter> makePhotometer(const QCommandLineParser& p)
         meter->reportedCode = p.value(QStringLiteral("report-model"));
     if (p.isSet(QStringLiteral("status")))
         meter->statuses = p.value(QStringLiteral("status")).split(QLatin1Char(','));
+    if (p.isSet(QStringLiteral("tag")))
+        meter->tag = p.value(QStringLiteral("tag"));
     if (p.isSet(QStringLiteral("cnq")))
         meter->reading = p.value(QStringLiteral("cnq"));
     const QString lead = p.value(QStringLiteral("lead"));

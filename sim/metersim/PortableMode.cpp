@@ -78,6 +78,9 @@ void addPortableOptions(QCommandLineParser& p)
         {QStringLiteral("noise"), QStringLiteral("Portable: hex bytes sent after every STX/ETX reply."),
          QStringLiteral("hex")},
         {QStringLiteral("lod"), QStringLiteral("Portable: records of the lot-0 memory."), QStringLiteral("n")},
+        {QStringLiteral("tag-fault"),
+         QStringLiteral("Portable RQ 53377: the \"TAG\" reply is nak, can, silence or unframed (no STX/ETX)."),
+         QStringLiteral("kind")},
     });
     for (const LotOptionRow& o : LotOptionRows)
         p.addOption({QString::fromLatin1(o.name), QString::fromLatin1(o.help), QStringLiteral("n")});
@@ -140,6 +143,14 @@ int runPortable(const QCommandLineParser& p, const std::atomic<bool>& stop)
         meter.lotOptions.*(o.field) = p.value(QString::fromLatin1(o.name)).toInt();
     meter.lotOptions.outOfRange = p.isSet(QStringLiteral("out-of-range"));
     meter.trailingNoise = QByteArray::fromHex(p.value(QStringLiteral("noise")).toLatin1());
+    if (p.isSet(QStringLiteral("tag")))
+        meter.tagOptions.tag = p.value(QStringLiteral("tag")).toLatin1();
+    using TagFault = sim::TagOptions::Fault;
+    const QString tagFault = p.value(QStringLiteral("tag-fault"));
+    for (const auto& [name, fault] : {std::pair{"nak", TagFault::Nak}, std::pair{"can", TagFault::Can},
+                                      std::pair{"silence", TagFault::Silence}, std::pair{"unframed", TagFault::Unframed}})
+        if (tagFault == QLatin1String(name))
+            meter.tagOptions.fault = fault;
     for (const QString& v : p.values(QStringLiteral("script"))) {
         const qsizetype eq = v.indexOf(QLatin1Char('='));
         if (eq > 0)

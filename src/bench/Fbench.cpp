@@ -15,6 +15,7 @@
 #include "database/LoggerSamples.h"
 #include "database/LoggerViews.h"
 #include "database/LoggerWindows.h"
+#include "database/LotSettingForm.h"
 #include "bench/TwipsBox.h"
 #include "families/rq197x/RQ197XLcd.h"
 #include "glp/RQ988GLPFrm.h"
@@ -500,7 +501,7 @@ void Fbench::connectEvents()
     connect(SelectCriteria, &QAction::triggered, this,
             [this] { app::Guarded([this] { database::ShowSelectFrm(this); }); });
     connect(TagsUpdate, &QAction::triggered, this,
-            [this] { app::Guarded([this] { app::ShowModalByName(QStringLiteral("LotSettingForm"), this); }); });
+            [this] { app::Guarded([this] { database::ShowLotSettingForm(this); }); });
 
     // The workbook's events go to the workbook layer's handlers.
     connect(F1Book1, &platform::book::F1Book::DblClick, this,

@@ -9,6 +9,7 @@
 #include "database/LoggerDb.h"
 #include "database/LoggerSamples.h"
 #include "database/LoggerViews.h"
+#include "database/LotSettingForm.h"
 #include "database/LotTags.h"
 #include "families/photometer/PhotometerConnect.h"
 #include "platform/basic/DateTime.h"
@@ -159,7 +160,7 @@ void DBMenuFrm::MenuOption_Click(int index)
         ShowSelectFrm(parentWidget());
         break;
     case 5:
-        app::ShowModalByName(QStringLiteral("LotSettingForm"), parentWidget());
+        ShowLotSettingForm(parentWidget());
         break;
     default:
         break;

@@ -86,10 +86,13 @@ void SaveLotTags()
         const QVector<qint64> ids = rowIds(db);
         db.execute(QStringLiteral("BEGIN"));
         try {
+            // A free entry's texts are written as empty texts, never as
+            // Null: the shipped table takes no Null.
+            auto text = [](const QString& t) { return t.isNull() ? QStringLiteral("") : t; };
             for (int n = 1; n <= count && n <= ids.size(); ++n) {
                 const Globals::LotTagEntry& e = Globals::LotTags[size_t(n)];
                 db.execute(QStringLiteral("UPDATE LotTagsID SET LotNo = ?, LotTag = ?, LotName = ? WHERE rowid = ?"),
-                           {n, e.LotTag, e.LotName, ids[n - 1]});
+                           {n, text(e.LotTag), text(e.LotName), ids[n - 1]});
             }
             db.execute(QStringLiteral("COMMIT"));
         } catch (const basic::RuntimeError&) {

@@ -4,6 +4,7 @@
 #include "app/ArkiFunzFiles.h"
 #include "app/CenterForm.h"
 #include "database/LoggerDb.h"
+#include "database/LotSettingForm.h"
 #include "dialogs/DialogGlobals.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
@@ -423,7 +424,7 @@ void Fpsettings::Command3_Click()
 
 void Fpsettings::SetLotCmd_Click()
 {
-    app::ShowModalByName(QStringLiteral("LotSettingForm"), this);
+    database::ShowLotSettingForm(this);
 }
 
 void Fpsettings::RQ197XCommOption_Click(int index)

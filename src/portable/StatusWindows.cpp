@@ -10,6 +10,7 @@
 #include "database/LoggerSamples.h"
 #include "database/LoggerViews.h"
 #include "database/LoggerWindows.h"
+#include "database/LotSettingForm.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/Prompts.h"
@@ -113,7 +114,7 @@ Fstatus::Fstatus(QWidget* parent) : QWidget(parent)
     connect(SelectOption, &QAction::triggered, this,
             [this] { app::Guarded([this] { database::ShowSelectFrm(this); }); });
     connect(TagsUpdate, &QAction::triggered, this,
-            [this] { app::ShowModalByName(QStringLiteral("LotSettingForm"), this); });
+            [this] { database::ShowLotSettingForm(this); });
     connect(FB1Sts, &platform::book::F1Book::MouseDown, this, [this](int button, int, int, int) {
         if (model() == QLatin1String("RQ 53377"))
             RQ53377_ShowPopupMenu(button);

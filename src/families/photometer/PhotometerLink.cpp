@@ -342,8 +342,6 @@ int readFamily(platform::comm::MSComm& port, int family)
     platform::ui::HourglassGuard hourglass;
     if (row.cleanup == Cleanup::LogCount)
         YxxExpectedLength = 0;
-    if (row.cleanup == Cleanup::TagId)
-        port.Input();   // what waits already is not the tag's
     YxxReply.clear();
     collect(port, row, kind);
     const QString text = YxxReply;
