@@ -19,12 +19,6 @@
 // The log buttons (logs/GetLogCommands.h) reach by name what their families
 // do not provide yet:
 //   RQ988Code.GetLog, .LoadRQ988LogDataIntoF1Book   void()
-//   Modulo1.ClearRecordTable, .MarkSelectedLots, .DownloadLogRQ50277,
-//   YxxSpecialFunction.SetEraseLogRecOptions          void()
-//   Modulo1.DownloadLog                               int16_t()
-//   Modulo1.DecodeLogRecords                          void(QString&)
-//   Modulo1.GroupRecordsIntoLots, .SortLogRecords     void(int16_t count)
-//   Modulo1.FillSheetFromLog                          void(int16_t count, Fbench&)
 
 //
 // The TZ 9444-77 (families/tz944477/TZ944477.h) and the RQ556XX family
@@ -34,10 +28,11 @@
 // Windows are opened by their names through the main window's catalogue
 // (app::RegisterWindow): Fbsettings, RQ988Operations,
 // ChangeRngXYZForm, ChangeRng79XForm, ChangeRngKT70XForm, ChangeRngKT72XForm,
-// ChangeRngKT73XForm, ChangeRangeForm, YxxSpecialFunction,
+// ChangeRngKT73XForm, ChangeRangeForm,
 // LotSettingForm, Frmgraph; the logger database
 // dialogs, views and settings are called directly (database/);
-// the GLP information window is called directly (glp/RQ988GLPFrm.h).
+// the GLP information window is called directly (glp/RQ988GLPFrm.h), and so
+// is the photometers' Special Functions window (families/photometer/).
 // The settings dialog Fbsettings is filled through its child controls named
 // sdelay, smplmax, cmb_delay, cmb_port, cmb_baud, RQ197Xcmb_port,
 // RQ197XCOMMEdBox, RQ197Xcmb_baud and optExcel4.

@@ -14,6 +14,9 @@
 #include "database/LoggerSamples.h"
 #include "database/LoggerViews.h"
 #include "database/LoggerWindows.h"
+#include "bench/FbenchPhotometer.h"
+#include "families/photometer/YxxSpecialFunction.h"
+#include "logs/GetLogCommands.h"
 #include "glp/RQ988GLPFrm.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"
@@ -123,9 +126,16 @@ void Fbench::FunctionCmd_Click()
 {
     const QString model = Globals::CurrentModel.trimmed();
     QString window;
-    if (model == QLatin1String("Y 644") || IsTagLogger(model))
-        window = QStringLiteral("YxxSpecialFunction");
-    else if (IsRQ77X(model) || (IsRQ98X(model)))
+    if (model == QLatin1String("Y644") || IsTagLogger(model)) {
+        auto* dialog = new Modulo1::YxxSpecialFunction(
+            {&PhotometerView(*this), MSComm1, [this] { return logs::SavePreviousLogRecs(*this); },
+             [this] { logs::Y644_LogRecsDownload(*this); }},
+            this);
+        platform::ui::prompts().showModal(dialog);
+        delete dialog;
+        return;
+    }
+    if (IsRQ77X(model) || (IsRQ98X(model)))
         window = QStringLiteral("ChangeRngXYZForm");
     else if (model == QLatin1String("RQ 794") || model == QLatin1String("RQ 797") || model == QLatin1String("RQ 799"))
         window = QStringLiteral("ChangeRng79XForm");
