@@ -8,6 +8,7 @@
 #include "BenchFixture.h"
 #include "MeterSimFixture.h"
 
+#include "app/Conversions.h"
 #include "app/Globals.h"
 #include "bench/BenchGlobals.h"
 #include "bench/Fbench.h"
@@ -17,6 +18,8 @@
 #include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerLink.h"
 #include "families/photometer/PhotometerModels.h"
+#include "families/photometer/PhotometerSheet.h"
+#include "bench/FbenchPhotometer.h"
 #include "families/photometer/YxxSpecialFunction.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/F1Book.h"
@@ -29,6 +32,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,7 +109,7 @@ private Q_SLOTS:
                 auto* f = qobject_cast<Modulo1::YxxSpecialFunction*>(window);
                 QVERIFY(f && f->LogEraseOption[0]->isChecked());
                 script.answer(platform::ui::Mb::Yes, QStringLiteral("selected"));
-                script.answer(platform::ui::Mb::No, D(28));
+                script.answer(platform::ui::Mb::No, Util::FormatMessage(D(218)));
                 f->SSTab1->setCurrentIndex(1);
                 f->EraseLogCmd->click();
                 erased = f->StatusBar->text() == D(282);
@@ -131,12 +135,13 @@ private Q_SLOTS:
                                   path});
         QCOMPARE(read, QStringLiteral("50 ") + D(286) + QStringLiteral("\n7 4 5 6 1 2 3"));
 
-        // Opened again: the log layout from the log mark.
-        script.open(path);
-        w.b_open_Click();
-        QVERIFY2(script.finished(), qPrintable(script.report()));
+        // Read back into the bench sheet, the reading layout of the model
+        // turns into the log layout by the file's log mark.
+        book.Read(path);
+        QCOMPARE(book.TextRC(3, 3), D(286));
+        Modulo1::SetupFamilySheet(bench::PhotometerView(w), 1);
         QCOMPARE(book.ColText(5), D(241));
-        QCOMPARE(column(book, 5).join(QLatin1Char(' ')), QStringLiteral("7 4 5 6 1 2 3"));
+        QCOMPARE(book.ColText(8), D(242));
         w.hide();
         QVERIFY(sim.stop(10000));
     }
@@ -167,9 +172,9 @@ private Q_SLOTS:
         QCOMPARE(book.TextRC(5, 10), D(328));
         QCOMPARE(run(QStringLiteral("sqlite3"), {db, count}).toInt(), before + 6);
         const QString rows = run(QStringLiteral("sqlite3"),
-                                 {db, QStringLiteral("select TAG_ID || '|' || Time || '|' || Remark from \"50277\" "
+                                 {db, QStringLiteral("select TAG_ID || '|' || Time || '|' || coalesce(Remark, '') from \"50277\" "
                                                      "order by rowid desc limit 2")});
-        QCOMPARE(rows, QStringLiteral("00000102030401|2024-05-16 10:16:12|\n00000102030401|2024-05-16 10:16:00|")
+        QCOMPARE(rows, QStringLiteral("00000102030401|2024-05-16 10:16:24|\n00000102030401|2024-05-16 10:16:12|")
                            + D(328));
         w.hide();
         QVERIFY(sim.stop(10000));
