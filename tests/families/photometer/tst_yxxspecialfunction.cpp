@@ -4,7 +4,10 @@
 // OK against Cancel.
 #include "PhotometerBench.h"
 
+#include "CaptionCheck.h"
+
 #include "app/Globals.h"
+#include "app/IniFiles.h"
 #include "bench/BenchGlobals.h"
 #include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerLink.h"
@@ -99,6 +102,36 @@ private Q_SLOTS:
         QVERIFY(!SpecialFunctionOpen);
         // An unloaded window takes no options.
         YxxSpecialFunction::SetEraseLogRecOptionsIfLoaded();
+    }
+
+    // Every tab in every language: no caption cut, no placeholder.
+    void captions_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const char* l : {"en", "fr", "it", "gr", "es", "pt"})
+            QTest::newRow(l) << QString::fromLatin1(l);
+    }
+    void captions()
+    {
+        QFETCH(QString, language);
+        Session s(QStringLiteral("Y644"));
+        Globals::DictTexts.fill(QString());
+        ArkiFunz::LoadDictionarySection(QStringLiteral("Bench"),
+                                        s.b.folder + QStringLiteral("8944") + language + QStringLiteral(".voc"),
+                                        Globals::DictTexts);
+        auto w = s.open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        for (int tab = 0; tab < 3; ++tab) {
+            w->SSTab1->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            const QStringList cut = CutCaptions(w.get());
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+            const QStringList placeholders = PlaceholderTexts(w.get());
+            QVERIFY2(placeholders.isEmpty(), qPrintable(placeholders.join(QLatin1Char('\n'))));
+            SaveScreenshot(w.get(), QStringLiteral("YxxSpecialFunction-%1-%2").arg(language).arg(tab));
+        }
+        w->CmdCancel_Click();
     }
 
     // Rows 3 to 6 selected: Erase sends "/LD" four times with the record
