@@ -23,6 +23,7 @@ PhotometerMeter::PhotometerMeter(const QString& m) : model(m.trimmed())
     reading = family == 502 ? QStringLiteral("0123 0010 M") : QStringLiteral("0123 0010 m");
     requiredBaud = family == 502 ? 9600 : 2400;
     lead = family == 944 ? Lead::None : Lead::Ack;
+    log = PhotometerLogMemory(family);
 }
 
 int PhotometerMeter::familyOf(const QString& model)
@@ -76,7 +77,7 @@ void PhotometerMeter::onByte(char byte, qint64 at)
         return;
     if (m_line.isEmpty() && byte == 'z')
         return;   // a wake-up while awake
-    if (byte != CR) {
+    if (byte != CR || m_line.size() < log.framedLength(m_line)) {
         m_line.append(byte);
         return;
     }
@@ -121,6 +122,13 @@ void PhotometerMeter::answer(const QString& command, qint64 at)
     if (replyScripted(command, at))
         return;
     const int family = familyOf(model);
+    if (family != 944) {
+        if (const auto r = log.answer(command)) {
+            if (!r->silent)
+                send(r->payload, at + r->delayMs, r->lead);
+            return;
+        }
+    }
     const int leadLength = lead == Lead::Ack ? 1 : lead == Lead::Nak ? 2 : 0;
     if (command == QLatin1String("?MOD")) {
         send(identifyPayload(family, reportedCode, program, leadLength).toLatin1(), at);

@@ -17,6 +17,7 @@
 // A meter whose line rate differs from its own (9600 baud for the RQ 50277,
 // 2400 for the others) hears only noise and answers nothing.
 #include "sim/Meter.h"
+#include "sim/PhotometerLogMemory.h"
 
 #include <QStringList>
 
@@ -44,6 +45,9 @@ public:
     bool endMarker = false;
     int pieceGapMs = 0;        // > 0: each reply in two pieces this far apart
     int silentAfter = -1;      // >= 0: silent once this many commands were answered
+
+    // The log memory and clock (Y644 family and RQ 50277).
+    PhotometerLogMemory log;
 
     bool asleep = true;
     int wakeUps = 0;

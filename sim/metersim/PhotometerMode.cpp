@@ -1,6 +1,7 @@
 #include "sim/metersim/PhotometerMode.h"
 
 #include "sim/PhotometerMeter.h"
+#include "sim/metersim/PhotometerLogMode.h"
 
 #include <QCommandLineParser>
 
@@ -35,6 +36,7 @@ void addPhotometerOptions(QCommandLineParser& p)
         {QStringLiteral("silent-after"), QStringLiteral("Photometer: falls silent after answering N commands."),
          QStringLiteral("n")},
     });
+    addPhotometerLogOptions(p);
 }
 
 std::unique_ptr<sim::Meter> makePhotometer(const QCommandLineParser& p)
@@ -70,6 +72,7 @@ std::unique_ptr<sim::Meter> makePhotometer(const QCommandLineParser& p)
     meter->endMarker = p.isSet(QStringLiteral("end-marker"));
     if (p.isSet(QStringLiteral("any-baud")))
         meter->requiredBaud = 0;
+    applyPhotometerLogOptions(p, *meter);
     return meter;
 }
 

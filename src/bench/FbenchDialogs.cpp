@@ -14,8 +14,11 @@
 #include "database/LoggerSamples.h"
 #include "database/LoggerViews.h"
 #include "database/LoggerWindows.h"
+#include "bench/FbenchPhotometer.h"
 #include "dialogs/ChangeRange.h"
 #include "dialogs/Fbsettings.h"
+#include "families/photometer/YxxSpecialFunction.h"
+#include "logs/GetLogCommands.h"
 #include "glp/RQ988GLPFrm.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"
@@ -121,8 +124,12 @@ void Fbench::GLPCmd_Click()
 void Fbench::FunctionCmd_Click()
 {
     const QString model = Globals::CurrentModel.trimmed();
-    if (model == QLatin1String("Y 644") || IsTagLogger(model)) {
-        app::ShowModalByName(QStringLiteral("YxxSpecialFunction"), this);
+    if (model == QLatin1String("Y644") || IsTagLogger(model)) {
+        platform::ui::ShowModalWindow<Modulo1::YxxSpecialFunction>(
+            Modulo1::SpecialFunctionHost{&PhotometerView(*this), MSComm1,
+                                              [this] { return logs::SavePreviousLogRecs(*this); },
+                                              [this] { logs::Y644_LogRecsDownload(*this); }},
+            this);
         return;
     }
     using Kind = dialogs::ChangeRangeDialog::Kind;

@@ -5,7 +5,8 @@
 #include "logs/GetLogCommands.h"
 #include "families/rq988/RQ988Code.h"
 #include "bench/FbenchPhotometer.h"
-#include "families/photometer/PhotometerSheet.h"
+#include "families/photometer/PhotometerLog.h"
+#include "families/photometer/YxxSpecialFunction.h"
 #include "logs/LogDownload.h"
 #include "logs/LogSamples.h"
 
@@ -99,24 +100,6 @@ void rq988Route(bench::Fbench& w)
         setEnabled({w.FunctionCmd, w.LogCmd, w.b_autolog, w.b_logsample}, true);
 }
 
-// Decode, group, sort and fill of a photometer log that was read.
-void photometerFill(bench::Fbench& w)
-{
-    workbook::CallProcedure(QStringLiteral("Modulo1.DecodeLogRecords"), Globals::YxxRecordText);
-    workbook::CallProcedure(QStringLiteral("Modulo1.GroupRecordsIntoLots"), Globals::YxxRecordCount);
-    workbook::CallProcedure(QStringLiteral("Modulo1.SortLogRecords"), Globals::YxxRecordCount);
-    workbook::CallProcedure<int16_t&, bench::Fbench&>(QStringLiteral("Modulo1.FillSheetFromLog"),
-                                                      Globals::YxxRecordCount, w);
-}
-
-void photometerDownload(bench::Fbench& w)
-{
-    Modulo1::SetupFamilySheet(bench::PhotometerView(w), 2);
-    workbook::CallProcedure(QStringLiteral("Modulo1.ClearRecordTable"));
-    if (workbook::CallFunction<int16_t>(QStringLiteral("Modulo1.DownloadLog"), int16_t(1)) == 0)
-        photometerFill(w);
-}
-
 } // namespace
 
 void AttachStatusPanel(QLabel* status)
@@ -146,13 +129,13 @@ void LogCmd_Click(bench::Fbench& w)
             return;
         }
     }
-    if (model == QLatin1String("Y 644")) {
+    if (model == QLatin1String("Y644")) {
         if (Globals::PhotometerFamily != 644)
             return;
         w.LogCmd->setEnabled(false);
         if (SavePreviousLogRecs(w))
             return;
-        photometerDownload(w);
+        Modulo1::DownloadLogIntoSheet(*w.MSComm1, bench::PhotometerView(w));
         w.LogCmd->setEnabled(true);
     } else if (model == QLatin1String("RQ 988")) {
         rq988Route(w);
@@ -162,7 +145,7 @@ void LogCmd_Click(bench::Fbench& w)
         w.LogCmd->setEnabled(false);
         if (SavePreviousLogRecs(w))
             return;
-        workbook::CallProcedure(QStringLiteral("Modulo1.DownloadLogRQ50277"));
+        Modulo1::DownloadLogRQ50277(*w.MSComm1, bench::PhotometerView(w));
         w.LogCmd->setEnabled(true);
     }
 }
@@ -226,9 +209,10 @@ bool SavePreviousLogRecs(bench::Fbench& w)
 
 void Y644_LogRecsDownload(bench::Fbench& w)
 {
-    photometerDownload(w);
-    workbook::CallProcedure(QStringLiteral("Modulo1.MarkSelectedLots"));
-    workbook::CallProcedure(QStringLiteral("YxxSpecialFunction.SetEraseLogRecOptions"));
+    Modulo1::PhotometerWindow& view = bench::PhotometerView(w);
+    Modulo1::DownloadLogIntoSheet(*w.MSComm1, view);
+    Modulo1::MarkSelectedRecords(view);
+    Modulo1::YxxSpecialFunction::SetEraseLogRecOptionsIfLoaded();
 }
 
 } // namespace logs

@@ -66,7 +66,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("window");
-        QTest::newRow("Y 644") << "Y 644" << "YxxSpecialFunction";
+        QTest::newRow("Y644") << "Y644" << "YxxSpecialFunction";
+        QTest::newRow("table-driven Y 644") << "Y 644" << "";
         QTest::newRow("RQ 50277") << "RQ 50277" << "YxxSpecialFunction";
         QTest::newRow("RQ 776") << "RQ 776" << "ChangeRngXYZForm";
         QTest::newRow("RQ 981") << "RQ 981" << "ChangeRngXYZForm";

@@ -1,0 +1,211 @@
+// Photometer logs end to end: the bench window downloads the log memory of
+// a photometer that metersim serves on a pseudo-terminal, on the real clock.
+// Y644: Get Log fills the sheet in the chosen order, the Special Functions
+// window erases two selected records and the log comes again without them;
+// saved as Excel 5, opened again as a log layout and read by xlrd. RQ 50277:
+// the rows carry the lot names of their tags and sqlite3 reads the same
+// records from the logger database; a failed "?LOG" stores nothing.
+#include "BenchFixture.h"
+#include "MeterSimFixture.h"
+
+#include "app/Conversions.h"
+#include "app/Globals.h"
+#include "bench/BenchGlobals.h"
+#include "bench/Fbench.h"
+#include "database/LoggerDb.h"
+#include "database/LoggerModels.h"
+#include "database/LotTags.h"
+#include "families/photometer/PhotometerConnect.h"
+#include "families/photometer/PhotometerLink.h"
+#include "families/photometer/PhotometerModels.h"
+#include "families/photometer/PhotometerSheet.h"
+#include "bench/FbenchPhotometer.h"
+#include "families/photometer/YxxSpecialFunction.h"
+#include "platform/basic/Basic.h"
+#include "platform/book/F1Book.h"
+#include "platform/comm/MSComm.h"
+#include "sim/PhotometerLogMemory.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookGlobals.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString D(int n)
+{
+    return Globals::DictTexts.value(n);
+}
+
+QStringList column(platform::book::Workbook& book, int col)
+{
+    QStringList r;
+    for (int i = 1; i <= book.LastRow(); ++i)
+        r << book.TextRC(i, col);
+    return r;
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("failed: ") + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+class TestPhotometerLogE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void y644()
+    {
+        const QString model = QStringLiteral("Y644");
+        MeterSim sim(QStringLiteral("photometer"), model, {"--log", "9"});
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
+        WindowRoad road(model, sim.device());
+        Modulo1::PhotometerModelCodes = {};
+        Modulo1::LoadPhotometerModelList();
+        QTemporaryDir dir;
+        platform::ui::ScriptedPrompts script;
+        sim::PhotometerLogMemory memory(644);
+        memory.generate(9);
+        bench::Fbench w;
+        const QString failed = LoadAndConnect(w, script);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QCOMPARE(Globals::YxxSortKey, int16_t(1));
+        Globals::YxxSortOrder = 6;   // newest first
+
+        w.LogCmd->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        auto& book = *w.F1Book1;
+        // Three records a minute: minutes newest first, each minute in the
+        // meter's order with rising seconds.
+        QCOMPARE(column(book, 5).join(QLatin1Char(' ')), QStringLiteral("7 8 9 4 5 6 1 2 3"));
+        const QStringList times = column(book, 2);
+        QCOMPARE(times.mid(0, 3), (QStringList{QStringLiteral("10:17:00"), QStringLiteral("10:17:12"),
+                                              QStringLiteral("10:17:24")}));
+        for (int row = 1; row <= 9; ++row) {
+            const sim::PhotometerLogRecord& r = memory.records[book.TextRC(row, 5).toInt() - 1];
+            QCOMPARE(book.TextRC(row, 6), QString::number(r.sample));
+            QCOMPARE(book.TextRC(row, 1), basic::FormatDate(basic::ToSerial(r.when.date()), QStringLiteral("Short Date")));
+            QCOMPARE(book.TextRC(row, 7), Modulo1::YxxMethods[size_t(r.method)].Name);
+        }
+        QVERIFY(book.TextRC(1, 3).contains(Globals::DecimalSep) || book.TextRC(1, 3).size() > 0);
+        QVERIFY(w.LogCmd->isEnabled());
+
+        // Rows 2 and 3 selected: the window offers and erases those records.
+        book.SetSelection(QStringLiteral("A2:B3"));
+        bool erased = false;
+        script.modal(
+            [&](QWidget* window) {
+                auto* f = qobject_cast<Modulo1::YxxSpecialFunction*>(window);
+                QVERIFY(f && f->LogEraseOption[0]->isChecked());
+                script.answer(platform::ui::Mb::Yes, QStringLiteral("selected"));
+                script.answer(platform::ui::Mb::No, Util::FormatMessage(D(218)));
+                f->SSTab1->setCurrentIndex(1);
+                f->EraseLogCmd->click();
+                erased = f->StatusBar->text() == D(282);
+                f->CmdOK->click();
+            },
+            QStringLiteral("YxxSpecialFunction"));
+        w.FunctionCmd->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(erased);
+        QCOMPARE(column(book, 5).join(QLatin1Char(' ')), QStringLiteral("7 4 5 6 1 2 3"));
+
+        const QString path = dir.filePath(QStringLiteral("log.xls"));
+        script.save(path);
+        QCOMPARE(ArkiFunz::SaveSheetAsXls(w.dlg_lot, *w.F1Book1, *w.F1Book2), int16_t(-1));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        const QString read = run(QStringLiteral("/usr/bin/python3"),
+                                 {QStringLiteral("-c"),
+                                  QStringLiteral("import os,sys,xlrd\n"
+                                                 "b=xlrd.open_workbook(sys.argv[1],logfile=open(os.devnull,'w'))\n"
+                                                 "s=b.sheet_by_index(0)\n"
+                                                 "print(b.biff_version, s.cell_value(2,2))\n"
+                                                 "print(' '.join(str(s.cell_value(r,4)) for r in range(s.nrows-7,s.nrows)))"),
+                                  path});
+        QCOMPARE(read, QStringLiteral("50 ") + D(286) + QStringLiteral("\n7 4 5 6 1 2 3"));
+
+        // Read back into the bench sheet, the reading layout of the model
+        // turns into the log layout by the file's log mark.
+        book.Read(path);
+        QCOMPARE(book.TextRC(3, 3), D(286));
+        Modulo1::SetupFamilySheet(bench::PhotometerView(w), 1);
+        QCOMPARE(book.ColText(5), D(241));
+        QCOMPARE(book.ColText(8), D(242));
+        w.hide();
+        QVERIFY(sim.stop(10000));
+    }
+
+    void rq50277()
+    {
+        const QString model = QStringLiteral("RQ 50277");
+        MeterSim sim(QStringLiteral("photometer"), model, {"--log", "6"});
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
+        WindowRoad road(model, sim.device());
+        Modulo1::PhotometerModelCodes = {};
+        Modulo1::LoadPhotometerModelList();
+        platform::ui::ScriptedPrompts script;
+        bench::Fbench w;
+        const QString failed = LoadAndConnect(w, script);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        Globals::LotTags = {};
+        Globals::LotTags[1] = {1, QStringLiteral("00000102030400"), QStringLiteral("Lot A")};
+        const QString db = database::LoggerFile(database::RQ50277Model());
+        const QString count = QStringLiteral("select count(*) from \"50277\"");
+        const int before = run(QStringLiteral("sqlite3"), {db, count}).toInt();
+
+        w.LogCmd->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        auto& book = *w.F1Book1;
+        QCOMPARE(column(book, 5).join(QLatin1Char(' ')), QStringLiteral("1 2 3 4 5 6"));
+        QCOMPARE(column(book, 7), (QStringList{"Lot A", "Lot A", "Lot A", "Lot A", "", ""}));
+        QCOMPARE(book.TextRC(5, 10), D(328));
+        QCOMPARE(run(QStringLiteral("sqlite3"), {db, count}).toInt(), before + 6);
+        const QString rows = run(QStringLiteral("sqlite3"),
+                                 {db, QStringLiteral("select TAG_ID || '|' || Time || '|' || coalesce(Remark, '') from \"50277\" "
+                                                     "order by rowid desc limit 2")});
+        QCOMPARE(rows, QStringLiteral("00000102030401|2024-05-16 10:16:24|\n00000102030401|2024-05-16 10:16:12|")
+                           + D(328));
+        w.hide();
+        QVERIFY(sim.stop(10000));
+    }
+
+    void rq50277FailedLogStoresNothing()
+    {
+        const QString model = QStringLiteral("RQ 50277");
+        MeterSim sim(QStringLiteral("photometer"), model, {"--log", "4", "--log-silent"});
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
+        WindowRoad road(model, sim.device());
+        Modulo1::PhotometerModelCodes = {};
+        Modulo1::LoadPhotometerModelList();
+        platform::ui::ScriptedPrompts script;
+        bench::Fbench w;
+        const QString failed = LoadAndConnect(w, script);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const QString db = database::LoggerFile(database::RQ50277Model());
+        const QString count = QStringLiteral("select count(*) from \"50277\"");
+        const QString before = run(QStringLiteral("sqlite3"), {db, count});
+        script.answer(platform::ui::Mb::OK, D(25));
+        w.LogCmd->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(w.F1Book1->LastRow(), 0);
+        QCOMPARE(w.F1Book1->ColText(7), D(395));
+        QVERIFY(!w.MSComm1->PortOpen());
+        QCOMPARE(run(QStringLiteral("sqlite3"), {db, count}), before);
+        w.hide();
+        QVERIFY(sim.stop(10000));
+    }
+};
+
+QTEST_MAIN(TestPhotometerLogE2E)
+#include "tst_photometerloge2e.moc"
