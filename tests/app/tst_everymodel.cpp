@@ -330,6 +330,8 @@ private Q_SLOTS:
         QVERIFY(w);
         m_answers->seen.clear();
         m_answers->reopen.clear();
+        // Open reads back a file Save (or a closing lot window) wrote here.
+        const qsizetype savedBefore = m_answers->saved.size();
 
         m_answers->setCommand(QStringLiteral("choose model"));
         const QList<QWidget*> before = openWindows();
@@ -360,7 +362,7 @@ private Q_SLOTS:
             QVERIFY2(listed || !b->isVisible() || !b->isEnabled(), qPrintable(b->objectName()));
         }
         for (const Command& c : commands) {
-            if (c.name == QLatin1String("Open") && !m_answers->saved.isEmpty())
+            if (c.name == QLatin1String("Open") && m_answers->saved.size() > savedBefore)
                 m_answers->reopen = m_answers->saved.last();
             press(c.name, c.button);
             m_answers->reopen.clear();
@@ -408,6 +410,8 @@ private Q_SLOTS:
         sim.routePort(1);
         m_answers->seen.clear();
         m_answers->reopen.clear();
+        // Open reads back a file Save (or a closing lot window) wrote here.
+        const qsizetype savedBefore = m_answers->saved.size();
 
         m_answers->setCommand(QStringLiteral("choose model"));
         QList<QWidget*> before = openWindows();
@@ -437,7 +441,7 @@ private Q_SLOTS:
                 {QStringLiteral("Open"), w->b_open},         {QStringLiteral("Clear"), w->b_clear},
             };
             for (const Command& c : commands) {
-                if (c.name == QLatin1String("Open") && !m_answers->saved.isEmpty())
+                if (c.name == QLatin1String("Open") && m_answers->saved.size() > savedBefore)
                     m_answers->reopen = m_answers->saved.last();
                 press(c.name, c.button);
                 m_answers->reopen.clear();
@@ -473,6 +477,8 @@ private Q_SLOTS:
         QVERIFY(f);
         m_answers->seen.clear();
         m_answers->reopen.clear();
+        // Open reads back a file Save (or a closing lot window) wrote here.
+        const qsizetype savedBefore = m_answers->saved.size();
 
         // The meter of the model on the line, then the model chosen.
         const QString listed = Globals::PortableListName(model);
@@ -522,8 +528,8 @@ private Q_SLOTS:
                 press(QStringLiteral("Disconnect"), f->b_connect);
         }
         closeNewWindows(before, QStringLiteral("Connect"));
-        // Open reads back the lot saved last.
-        if (!m_answers->saved.isEmpty())
+        // Open reads back the lot saved as its window closed.
+        if (m_answers->saved.size() > savedBefore)
             m_answers->reopen = m_answers->saved.last();
         press(QStringLiteral("Open"), f->b_open);
         m_answers->reopen.clear();
