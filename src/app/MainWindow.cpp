@@ -14,7 +14,7 @@
 #include "app/RegionalOverride.h"
 #include "app/ShellGlobals.h"
 #include "app/Temperature.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/Fbench.h"
 #include "dialogs/RQ988Operations.h"
 #include "portable/Fpsettings.h"

@@ -1,9 +1,8 @@
 #include "app/Program.h"
 
 #include "app/InstrumentDatabase.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/link/FbenchLink.h"
-#include "workbook/Services.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,7 +36,6 @@ ProgramRun::~ProgramRun()
     Globals::BenchRecordset.reset();
     Globals::PrinterRecordset.reset();
     WithdrawSubsystems();
-    workbook::services().clear();
 }
 
 void StartScriptedSteps()

@@ -12,7 +12,7 @@
 #include "app/MainWindow.h"
 #include "app/ShellGlobals.h"
 #include "app/ProductArt.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/FitText.h"
 #include "platform/ui/Fonts.h"

@@ -7,7 +7,7 @@
 #include "app/Globals.h"
 #include "logs/GetLogCommands.h"
 #include "app/ShellGlobals.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/BenchGlobals.h"
 #include "bench/BenchHooks.h"
 #include "bench/ModelGroups.h"
@@ -27,7 +27,6 @@
 #include "platform/ui/FitText.h"
 #include "platform/ui/Twips.h"
 #include "workbook/BenchWindow.h"
-#include "workbook/Services.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 

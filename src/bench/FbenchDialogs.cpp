@@ -6,7 +6,7 @@
 #include "app/Globals.h"
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/BenchGlobals.h"
 #include "bench/ClockPause.h"
 #include "bench/ModelGroups.h"
@@ -23,7 +23,6 @@
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/Prompts.h"
-#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QAbstractButton>

@@ -12,7 +12,7 @@
 #include "app/IniFiles.h"
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/BenchGlobals.h"
 #include "bench/ClockPause.h"
 #include "bench/ModelGroups.h"
@@ -34,7 +34,6 @@
 #include "platform/ui/Prompts.h"
 #include "workbook/BenchColumns.h"
 #include "workbook/Family.h"
-#include "workbook/Services.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 

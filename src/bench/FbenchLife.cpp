@@ -18,7 +18,7 @@
 #include "app/RegionalOverride.h"
 #include "app/ShellGlobals.h"
 #include "app/Temperature.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/BenchGlobals.h"
 #include "bench/BenchHooks.h"
 #include "bench/ModelGroups.h"

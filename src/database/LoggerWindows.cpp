@@ -4,7 +4,7 @@
 #include "app/Globals.h"
 #include "app/MainWindow.h"
 #include "app/ModelText.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/Fbench.h"
 #include "database/LoggerDb.h"
 #include "database/LoggerSamples.h"

@@ -12,7 +12,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 
 #include <QApplication>
 #include <QFocusEvent>

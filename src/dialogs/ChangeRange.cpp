@@ -3,7 +3,7 @@
 
 #include "app/Globals.h"
 #include "app/ModelText.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "bench/link/LinkGlobals.h"

@@ -6,7 +6,7 @@
 #include "app/Globals.h"
 #include "app/MainWindow.h"
 #include "app/ShellGlobals.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/Fbench.h"
 #include "bench/link/LinkGlobals.h"
 #include "dialogs/DialogGlobals.h"
@@ -16,7 +16,6 @@
 #include "platform/book/F1Book.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
-#include "workbook/Services.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 

@@ -12,7 +12,6 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/Twips.h"
-#include "workbook/Services.h"
 
 #include <QLabel>
 #include <QMdiSubWindow>

@@ -5,7 +5,7 @@
 #include "app/IniSchema.h"
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "graph/Frmgraph.h"
 #include "graph/GraphData.h"
 #include "graph/GraphDrawing.h"

@@ -3,7 +3,7 @@
 #include "app/IniFiles.h"
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "graph/FrmLim.h"
 #include "graph/GraphData.h"
 #include "graph/GraphDrawing.h"

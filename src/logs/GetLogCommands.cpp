@@ -20,7 +20,6 @@
 #include "platform/book/F1Book.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/BenchWindow.h"
-#include "workbook/Services.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "bench/MeterPanel.h"

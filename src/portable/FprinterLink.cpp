@@ -8,7 +8,7 @@
 #include "app/MainWindow.h"
 #include "app/ShellGlobals.h"
 #include "app/Trace.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/link/LinkGlobals.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/clock/Clock.h"

@@ -12,7 +12,7 @@
 #include "app/MainWindow.h"
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/link/LinkGlobals.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/Controls.h"

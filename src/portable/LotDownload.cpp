@@ -7,7 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/RuntimeError.h"
@@ -22,7 +22,6 @@
 #include "portable/SingleLotStatus.h"
 #include "portable/StatusWindows.h"
 #include "workbook/Flot.h"
-#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
 #include "app/Trace.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"

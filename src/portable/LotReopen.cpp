@@ -23,7 +23,6 @@
 #include "workbook/Flot53377.h"
 #include "portable/KTXYZPortable.h"
 #include "workbook/Flot79X.h"
-#include "workbook/Services.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 

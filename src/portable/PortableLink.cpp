@@ -3,7 +3,7 @@
 #include "app/Globals.h"
 #include "app/MainWindow.h"
 #include "app/Trace.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "portable/DebugWindow.h"
 #include "portable/Fpsettings.h"
 #include "portable/LotDir.h"

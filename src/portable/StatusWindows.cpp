@@ -4,7 +4,7 @@
 #include "app/Globals.h"
 #include "app/MainWindow.h"
 #include "app/ShellGlobals.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/Fbench.h"
 #include "database/LoggerDb.h"
 #include "database/LoggerSamples.h"
@@ -16,7 +16,6 @@
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 #include "workbook/Flot53377.h"
-#include "workbook/Services.h"
 #include "portable/PortableText.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "workbook/Flot197X.h"
 
 #include "app/Globals.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "platform/book/F1Book.h"
 #include "workbook/Family.h"
 #include "workbook/WorkbookGlobals.h"

@@ -2,7 +2,6 @@
 
 #include "app/Globals.h"
 #include "workbook/Family.h"
-#include "workbook/Services.h"
 
 namespace {
 

@@ -7,14 +7,13 @@
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
 #include "graph/Frmgraph.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 #include "workbook/SaveSettings.h"
-#include "workbook/Services.h"
 #include "workbook/Workbook.h"
 
 #include <QCloseEvent>

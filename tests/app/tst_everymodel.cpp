@@ -29,7 +29,7 @@
 #include "app/MainWindow.h"
 #include "app/ShellGlobals.h"
 #include "app/StartUpWindow.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/Fbench.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"

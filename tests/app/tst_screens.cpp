@@ -13,7 +13,7 @@
 #include "app/MainWindow.h"
 #include "app/ShellGlobals.h"
 #include "app/StartUpWindow.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/Fbench.h"
 #include "bench/link/BenchCommands.h"
 #include "platform/book/F1Book.h"

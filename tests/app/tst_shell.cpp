@@ -13,7 +13,7 @@
 #include "app/RegionalOverride.h"
 #include "app/ShellGlobals.h"
 #include "app/StartUpWindow.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "database/LoggerWindows.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/comm/LoopLink.h"

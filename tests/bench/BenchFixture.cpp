@@ -6,10 +6,9 @@
 #include "app/InstanceMutex.h"
 #include "app/InstrumentDatabase.h"
 #include "app/ShellGlobals.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/BenchGlobals.h"
 #include "bench/BenchHooks.h"
-#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QDir>

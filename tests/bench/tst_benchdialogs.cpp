@@ -8,14 +8,13 @@
 
 #include "app/Globals.h"
 #include "app/ShellGlobals.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "families/rq197x/RQ197XPlotUnits.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/ScriptedPrompts.h"
-#include "workbook/Services.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -37,29 +36,11 @@ QString D(int n)
     return Globals::DictTexts.value(n);
 }
 
-// The photometers' options window is opened by its name until it exists.
-void registerWindows()
-{
-    const QString name = QStringLiteral("YxxSpecialFunction");
-    app::RegisterWindow(name, [name](QWidget* parent) {
-        auto* d = new QDialog(parent);
-        d->setObjectName(name);
-        return d;
-    });
-}
-
-void unregisterWindows()
-{
-    app::UnregisterWindow(QStringLiteral("YxxSpecialFunction"));
-}
-
 } // namespace
 
 class BenchDialogsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { unregisterWindows(); }
-
     // Options opens the model's options or range window; a table-driven
     // model has none.
     void optionsWindow_data()
@@ -83,7 +64,6 @@ private Q_SLOTS:
         QFETCH(QString, model);
         QFETCH(QString, window);
         ResetBenchGlobals();
-        registerWindows();
         bench::Fbench w;
         Globals::CurrentModel = model;
         ScriptedPrompts script;
@@ -108,7 +88,6 @@ private Q_SLOTS:
         QFETCH(int, openEntry);
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
-        registerWindows();
         ScriptedPrompts script;
         auto w = fx.load();
         Globals::CurrentModel = model;
@@ -203,7 +182,6 @@ private Q_SLOTS:
         QFETCH(bool, saveEnabled);
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
-        registerWindows();
         ScriptedPrompts script;
         auto w = fx.load();
         w->F1Book1->SetSheetName(1, QStringLiteral("Bench"));
@@ -244,7 +222,6 @@ private Q_SLOTS:
         QFETCH(int, channel);
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
-        registerWindows();
         int channelNo = 0;
         ScriptedPrompts script;
         auto w = fx.load();

@@ -4,7 +4,7 @@
 
 #include "app/Globals.h"
 #include "app/MainWindow.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "bench/TwipsBox.h"

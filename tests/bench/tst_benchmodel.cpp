@@ -15,7 +15,6 @@
 #include "platform/db/Database.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/ScriptedPrompts.h"
-#include "workbook/Services.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -43,14 +42,6 @@ void choose(bench::Fbench& w, const QString& model)
     w.cmb_model_GotFocus();
     w.cmb_model->setCurrentIndex(w.SetComboModel(model));
     w.cmb_model_Click();
-}
-
-// The thermometers' own sheet headings belong to their family; here they
-// do nothing.
-void provideThermometerHeadings()
-{
-    for (const char* m : {"RQ56867R", "RQ56887R", "RQ56869R", "RQ56889R"})
-        workbook::services().provide<void()>(QStringLiteral("RQ56XYZ.SetSheetHeadings_") + QLatin1String(m), [] {});
 }
 
 } // namespace
@@ -296,7 +287,6 @@ private Q_SLOTS:
         QFETCH(bool, dataKept);
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
-        provideThermometerHeadings();
         QString path;
         if (state == 3) {
             platform::book::Workbook book;
@@ -354,7 +344,6 @@ private Q_SLOTS:
     {
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("TZ 9444-77"));
-        provideThermometerHeadings();
         ScriptedPrompts script;
         auto w = fx.load();
         QCOMPARE(Globals::CurrentModel, QStringLiteral("TZ 9444-77"));

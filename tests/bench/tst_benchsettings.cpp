@@ -10,7 +10,7 @@
 #include "app/Globals.h"
 #include "app/IniFiles.h"
 #include "app/ShellGlobals.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/BenchClock.h"
 #include "bench/BenchGlobals.h"
 #include "bench/Fbench.h"
@@ -21,7 +21,6 @@
 #include "platform/comm/MSComm.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "platform/book/F1Book.h"
-#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QComboBox>

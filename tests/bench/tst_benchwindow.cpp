@@ -8,7 +8,7 @@
 #include "app/Globals.h"
 #include "app/InstanceMutex.h"
 #include "app/ShellGlobals.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/BenchGlobals.h"
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
@@ -23,7 +23,6 @@
 #include "app/IniFiles.h"
 #include "workbook/Flot.h"
 #include "workbook/LotWindow.h"
-#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QComboBox>

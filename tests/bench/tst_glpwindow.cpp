@@ -93,7 +93,7 @@ private Q_SLOTS:
         BenchFixture fx;
         auto bench = loadBench(fx);
         calibration(model);
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         RQ988GLPFrm* w = RQ988GLPFrm::Load();
         QVERIFY(Globals::GlpFormOpen);
         QVERIFY(!w->isVisible());

@@ -12,7 +12,6 @@
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/ScriptedPrompts.h"
-#include "workbook/Services.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 

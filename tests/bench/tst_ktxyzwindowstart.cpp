@@ -1,6 +1,6 @@
 // The bench window of a fresh application folder with the program's bench
 // link: loading it and choosing a KTXYZ model clears the LCD panel with the
-// family's own units, with no box saying that a procedure is not available.
+// family's own units, with no box shown.
 #include "BenchFixture.h"
 
 #include "app/Globals.h"

@@ -11,7 +11,6 @@
 #include "dialogs/RQ988Operations.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/ScriptedPrompts.h"
-#include "workbook/Services.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -23,36 +22,6 @@
 using dialogs::RQ988Operations;
 using platform::ui::ScriptedPrompts;
 namespace Mb = platform::ui::Mb;
-
-namespace {
-
-QStringList g_calls;
-
-void provideStandIns()
-{
-    using workbook::Book;
-    using workbook::CommonDialog;
-    auto& reg = workbook::services();
-    for (const char* name : {"RQ988Code.PrintSheetWithHeader"}) {
-        const QString n = QLatin1String(name);
-        reg.provide<void(CommonDialog&, Book&, Book&, int16_t, bool)>(
-            n, [n](CommonDialog&, Book& b, Book&, int16_t sheet, bool ask) {
-                b.SetSheet(sheet);
-                g_calls << QStringLiteral("%1 %2 %3").arg(n.section(QLatin1Char('.'), 0, 0)).arg(sheet).arg(ask);
-                // The user cancels the print dialog of the second sheet.
-                if (sheet == 2)
-                    (n.startsWith(QLatin1String("RQ988")) ? Globals::RQ988PrintDone : Globals::PrintDone) = true;
-            });
-    }
-}
-
-void withdrawStandIns()
-{
-    for (const char* name : {"RQ988Code.PrintSheetWithHeader"})
-        workbook::services().withdraw(QLatin1String(name));
-}
-
-} // namespace
 
 class OperationsDialogTest : public QObject {
     Q_OBJECT
@@ -75,8 +44,6 @@ class OperationsDialogTest : public QObject {
         }
         w->F1Book1->SetSheet(3);
         Globals::DataModified = false;
-        g_calls.clear();
-        provideStandIns();
     }
 
     QString cell(int sheet)
@@ -91,7 +58,6 @@ class OperationsDialogTest : public QObject {
 private Q_SLOTS:
     void cleanup()
     {
-        withdrawStandIns();
         w.reset();
         fx.reset();
         Globals::PortableMode = 0;
@@ -117,7 +83,6 @@ private Q_SLOTS:
         d->SheetOption[0]->click();
         QVERIFY(d->ClearPrintCmd->isEnabled());
         d->ClearPrintCmd->click();
-        QVERIFY(g_calls.isEmpty());
         QVERIFY(!Globals::OperationsFormOpen);
         QCOMPARE(cell(3), QStringLiteral("reading 3"));
         delete d;
@@ -172,7 +137,6 @@ private Q_SLOTS:
         QCOMPARE((QStringList{cell(1), cell(2), cell(3), cell(4)}), (QStringList{"", "", "", ""}));
         QCOMPARE(Globals::RQ988SheetTable[2].CurRow, 0);
         QCOMPARE(w->F1Book1->Sheet(), 3);
-        QVERIFY(g_calls.isEmpty());
     }
 
     // All sheets of a KTXYZ, RQ 988 or RQ 1979 workbook (each printed by its
@@ -204,7 +168,6 @@ private Q_SLOTS:
         w->b_print_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(model == QLatin1String("RQ 988") ? Globals::RQ988PrintDone : Globals::PrintDone);
-        QVERIFY(g_calls.isEmpty());
         QCOMPARE(w->F1Book1->Sheet(), 3);
         for (int s = 1; s <= 4; ++s) {
             QCOMPARE(cell(s), QStringLiteral("reading %1").arg(s));

@@ -3,7 +3,7 @@
 // the family operation it reaches; Cancel sends nothing. The writer sends
 // only a number above zero and believes only the meter's acknowledgement.
 #include "app/Globals.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/BenchGlobals.h"
 #include "bench/link/LinkGlobals.h"
 #include "dialogs/ChangeRange.h"

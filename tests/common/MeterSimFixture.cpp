@@ -84,38 +84,34 @@ bool WaitUntil(const std::function<bool()>& done, int ms)
     return done();
 }
 
-PromptsSkippingUnbuilt::PromptsSkippingUnbuilt()
+MeterSimPrompts::MeterSimPrompts()
 {
     platform::ui::installPrompts(this);
 }
 
-PromptsSkippingUnbuilt::~PromptsSkippingUnbuilt()
+MeterSimPrompts::~MeterSimPrompts()
 {
     platform::ui::installPrompts(&script);
 }
 
-int PromptsSkippingUnbuilt::messageBox(const platform::ui::MessageBoxRequest& r)
+int MeterSimPrompts::messageBox(const platform::ui::MessageBoxRequest& r)
 {
-    if (r.text.endsWith(QLatin1String(" is not available yet."))) {
-        notAvailable << r.text;
-        return platform::ui::Mb::OK;
-    }
     return script.messageBox(r);
 }
 
-std::optional<platform::ui::FileDialogAnswer> PromptsSkippingUnbuilt::fileDialog(
+std::optional<platform::ui::FileDialogAnswer> MeterSimPrompts::fileDialog(
     const platform::ui::FileDialogRequest& r)
 {
     return script.fileDialog(r);
 }
 
-std::optional<platform::ui::PrintDialogAnswer> PromptsSkippingUnbuilt::printDialog(
+std::optional<platform::ui::PrintDialogAnswer> MeterSimPrompts::printDialog(
     const platform::ui::PrintDialogRequest& r)
 {
     return script.printDialog(r);
 }
 
-int PromptsSkippingUnbuilt::showModal(QWidget* w)
+int MeterSimPrompts::showModal(QWidget* w)
 {
     return script.showModal(w);
 }

@@ -55,18 +55,16 @@ QString WaitForFirstLine(QProcess& tool, int ms = kToolStartMs);
 // Runs the event loop until done() holds or ms milliseconds passed; done().
 bool WaitUntil(const std::function<bool()>& done, int ms);
 
-// Scripted prompts (script) that answer the "... is not available yet." box of
-// a procedure not built yet with OK at once and list its text in
-// notAvailable instead of failing the script. Installed while it lives.
-class PromptsSkippingUnbuilt final : public platform::ui::Prompts {
+// Scripted prompts (script) of a test against metersim, installed while it
+// lives.
+class MeterSimPrompts final : public platform::ui::Prompts {
 public:
-    PromptsSkippingUnbuilt();
-    ~PromptsSkippingUnbuilt() override;
+    MeterSimPrompts();
+    ~MeterSimPrompts() override;
     int messageBox(const platform::ui::MessageBoxRequest& r) override;
     std::optional<platform::ui::FileDialogAnswer> fileDialog(const platform::ui::FileDialogRequest& r) override;
     std::optional<platform::ui::PrintDialogAnswer> printDialog(const platform::ui::PrintDialogRequest& r) override;
     int showModal(QWidget* w) override;
 
     platform::ui::ScriptedPrompts script;
-    QStringList notAvailable;
 };

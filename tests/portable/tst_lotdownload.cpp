@@ -12,7 +12,7 @@
 #include "app/MainWindow.h"
 #include "app/ShellGlobals.h"
 #include "app/StartUpWindow.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "platform/basic/DateTime.h"
 #include "platform/book/F1Book.h"
 #include "platform/book/Workbook.h"
@@ -31,7 +31,6 @@
 #include "sim/PortableMeter.h"
 #include "workbook/Flot.h"
 #include "workbook/Flot53377.h"
-#include "workbook/Services.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "PortableFixture.h"
@@ -126,8 +125,6 @@ private Q_SLOTS:
         Globals::NoDiscardPrompt = false;
         fx.tearDown();
         Globals::MeasDbFile.clear();
-        for (const char* n : {"Fprinter.GetLot_53914", "Fprinter.GetLot_55711"})
-            workbook::services().withdraw(QLatin1String(n));
     }
 
     // The lot cell and the count cell of a status row, clipped.

@@ -11,7 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/ShellGlobals.h"
 #include "app/StartUpWindow.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "dialogs/DialogGlobals.h"
 #include "platform/book/F1Book.h"
 #include "platform/basic/Number.h"

@@ -10,7 +10,7 @@
 #include "app/MainWindow.h"
 #include "app/ShellGlobals.h"
 #include "app/StartUpWindow.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/MSComm.h"

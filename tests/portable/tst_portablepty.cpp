@@ -9,7 +9,7 @@
 #include "app/MainWindow.h"
 #include "app/ShellGlobals.h"
 #include "app/StartUpWindow.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/db/Database.h"

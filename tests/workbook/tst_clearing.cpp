@@ -5,7 +5,6 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Family.h"
-#include "workbook/Services.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 

@@ -5,7 +5,6 @@
 #include "app/Globals.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Family.h"
-#include "workbook/Services.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 

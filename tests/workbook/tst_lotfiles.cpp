@@ -7,7 +7,6 @@
 #include "platform/book/Workbook.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Family.h"
-#include "workbook/Services.h"
 #include "workbook/Workbook.h"
 
 #include <QFile>

@@ -15,7 +15,6 @@
 #include "platform/basic/RuntimeError.h"
 #include "workbook/Family.h"
 #include "workbook/Workbook.h"
-#include "workbook/Services.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>

@@ -195,8 +195,7 @@ Result run(const Case& c, int records, int baud)
             if (!r.ok)
                 r.why = QStringLiteral("the download lost the meter: ") + prompts.texts.join(QStringLiteral(" / "));
             for (const QString& text : prompts.texts)
-                if (!text.endsWith(QLatin1String(" is not available yet.")))
-                    std::fprintf(stderr, "  (message: %s)\n", qPrintable(text.simplified()));
+                std::fprintf(stderr, "  (message: %s)\n", qPrintable(text.simplified()));
             w.b_connect->click();
         }
     }

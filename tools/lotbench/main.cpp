@@ -21,7 +21,7 @@
 #include "app/MainWindow.h"
 #include "app/ShellGlobals.h"
 #include "app/StartUpWindow.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "platform/db/Database.h"
 #include "app/IniFiles.h"
 #include "portable/PortableLink.h"

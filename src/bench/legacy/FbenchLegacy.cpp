@@ -1,12 +1,13 @@
 // The bench window's procedures kept from earlier versions: thin calls of
 // the routines in bench/legacy/ on the window's controls and its link.
 #include "bench/legacy/FbenchLegacy.h"
+#include "database/LoggerWindows.h"
 
 #include "bench/Fbench.h"
 
 #include "app/Firmware.h"
 #include "app/Globals.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/BenchGlobals.h"
 #include "bench/TwipsBox.h"
 #include "bench/legacy/NewRowWriters.h"
@@ -203,7 +204,7 @@ void FbenchLegacy::RQ986_LogRecsDownload_UNUSED()
 
 void FbenchLegacy::ShowDBMenu()
 {
-    app::ShowModalByName(QStringLiteral("DBMenuFrm"), &m_f);
+    database::ShowDBMenu(&m_f);
 }
 
 void FbenchLegacy::LcdRefresh_FixedMasks()

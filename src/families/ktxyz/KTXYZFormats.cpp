@@ -7,7 +7,6 @@
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"
-#include "workbook/Services.h"
 
 #include <cmath>
 #include <optional>

@@ -12,7 +12,6 @@
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Family.h"
-#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 namespace KTXYZCode {

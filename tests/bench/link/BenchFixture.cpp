@@ -5,7 +5,7 @@
 #include "app/IniFiles.h"
 #include "app/InstanceMutex.h"
 #include "app/InstrumentDatabase.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
 #include "bench/link/FbenchLink.h"

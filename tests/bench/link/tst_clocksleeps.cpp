@@ -52,7 +52,7 @@ Session run(const QString& model, bool ticked, qint64 ms)
     const QStringList& commands = ktxyz ? ktxyz->commands : table->commands;
     WindowRoad road(model, meter);
     road.writeIni("Bench", "AutoLogDelay", QStringLiteral("20000"));
-    PromptsSkippingUnbuilt prompts;
+    MeterSimPrompts prompts;
     bench::Fbench w;
     Session s;
     if (const QString failed = LoadAndConnect(w, prompts.script); !failed.isEmpty()) {

@@ -9,7 +9,7 @@
 #include "app/InstanceMutex.h"
 #include "app/InstrumentDatabase.h"
 #include "app/ShellGlobals.h"
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
 #include "bench/link/BenchCommands.h"

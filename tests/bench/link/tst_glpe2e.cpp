@@ -46,7 +46,7 @@ private Q_SLOTS:
         MeterSim sim(QStringLiteral("ktxyz"), model, {"--firmware", firmware, "--glp-changed-at", "2"});
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(model, sim.device());
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         bench::Fbench w;
         w.Form_Load();
         w.show();
@@ -104,7 +104,7 @@ private Q_SLOTS:
         MeterSim sim(QStringLiteral("ktxyz"), model, {"--firmware", "1103"});
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(model, sim.device());
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         bench::Fbench w;
         const QString connectFailure = LoadAndConnect(w, prompts.script);
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));

@@ -77,7 +77,7 @@ private Q_SLOTS:
         road.writeIni("Graph", "CheckLine", QStringLiteral("1"));
         road.writeIni("Graph", "CheckPoint", QStringLiteral("1"));
         road.writeIni("Graph", "NDec4", QStringLiteral("2"));
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         bench::Fbench w;
         const QString connectFailure = LoadAndConnect(w, prompts.script);
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));

@@ -102,7 +102,7 @@ private Q_SLOTS:
         MeterSim sim(QStringLiteral("ktxyz"), model, options);
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(model, sim.device());
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         bench::Fbench w;
         const QString connectFailure = LoadAndConnect(w, prompts.script);
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
@@ -124,10 +124,6 @@ private Q_SLOTS:
         QVERIFY(w.MSComm1->PortOpen());
         QVERIFY2(readUntil(w, parse(after), 10000), qPrintable(after + QStringLiteral(" expected; ") + describe(w)));
         delete d;
-        // Nothing on this road is still missing from the family.
-        for (const char* name : {"LcdRefresh", "LcdClear", "SetModeView", "SetModeMenuChecks", "ChangeRange"})
-            QVERIFY2(!prompts.notAvailable.join(QLatin1Char(' ')).contains(QLatin1String(name)),
-                     qPrintable(prompts.notAvailable.join(QLatin1Char(' '))));
 
         w.b_connect->click();
         QVERIFY(!w.MSComm1->PortOpen());

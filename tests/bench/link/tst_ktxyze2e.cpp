@@ -45,7 +45,7 @@ private Q_SLOTS:
         MeterSim sim(QStringLiteral("ktxyz"), QStringLiteral("RQ 779"), {"--mode-at", "2=0", "--reply-at", "4=Err7"});
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(QStringLiteral("RQ 779"), sim.device());
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         bench::Fbench w;
         w.Form_Load();
         w.show();
@@ -87,7 +87,7 @@ private Q_SLOTS:
         MeterSim sim(QStringLiteral("ktxyz"), QStringLiteral("KT 704"), {"--reply-at", "3=Err7"});
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(QStringLiteral("KT 704"), sim.device());
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         bench::Fbench w;
         const QString connectFailure = LoadAndConnect(w, prompts.script);
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
@@ -127,7 +127,7 @@ private Q_SLOTS:
         MeterSim sim(QStringLiteral("ktxyz"), QStringLiteral("RQ 779"), {"--silence", "-1"});
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(QStringLiteral("RQ 779"), sim.device());
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         bench::Fbench w;
         w.Form_Load();
         w.show();

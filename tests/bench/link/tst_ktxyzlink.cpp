@@ -16,7 +16,6 @@
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/PortMap.h"
 #include "sim/KTXYZMeter.h"
-#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QTest>

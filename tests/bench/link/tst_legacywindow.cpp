@@ -75,7 +75,7 @@ struct Window {
     sim::KTXYZMeter meter;
     sim::LogMemory log;
     WindowRoad road;
-    PromptsSkippingUnbuilt prompts;
+    MeterSimPrompts prompts;
     ProgressRecorder progress;
     bench::Fbench w;
 };

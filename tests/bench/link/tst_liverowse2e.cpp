@@ -199,7 +199,7 @@ private Q_SLOTS:
         MeterSim sim(QStringLiteral("ktxyz"), model, {QStringLiteral("--mode-at"), modeAt});
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(model, sim.device());
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         bench::Fbench w;
         const QString connectFailure = LoadAndConnect(w, prompts.script);
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));

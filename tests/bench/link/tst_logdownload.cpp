@@ -37,7 +37,7 @@ QString D(int n)
     return Globals::DictTexts.value(n);
 }
 
-using Prompts = PromptsSkippingUnbuilt;
+using Prompts = MeterSimPrompts;
 
 // The percentages the status panel showed.
 class ProgressRecorder final : public logs::ProgressPanel {

@@ -13,7 +13,6 @@
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"
 #include "sim/LogMemory.h"
-#include "workbook/Services.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -61,7 +60,7 @@ private Q_SLOTS:
         MeterSim sim(family, model, options);
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(model, sim.device());
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         const sim::LogMemory log = sim::LogMemory::Generate(model, records, firmware);
         {
             bench::Fbench w;

@@ -113,7 +113,7 @@ private Q_SLOTS:
         MeterSim sim(QStringLiteral("ktxyz"), model, options);
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(model, sim.device());
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         const sim::LogMemory log = sim::LogMemory::Generate(model, records, firmware);
 
         bench::Fbench w;
@@ -122,9 +122,6 @@ private Q_SLOTS:
         w.tmr_lcd->stop();
         w.LogCmd->click();
         QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
-        // The log reached its writer (other procedures may still be to come).
-        for (const QString& text : prompts.notAvailable)
-            QVERIFY2(!text.contains(u"LogData") && !text.contains(u"SetSecondsTimeStamp"), qPrintable(text));
         QVERIFY(Globals::DataModified);
 
         // Every record the meter stored of the model's quantities is one row,

@@ -118,7 +118,7 @@ private Q_SLOTS:
         MeterSim sim(QStringLiteral("rq197x"), model, options);
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(model, sim.device());
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         bench::Fbench w;
         const QString connectFailure = LoadAndConnect(w, prompts.script);
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));

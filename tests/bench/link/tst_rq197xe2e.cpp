@@ -68,13 +68,12 @@ private Q_SLOTS:
                      {"--command-log", log, "--rq-mode-at", "2:4=3", "--rq-glp-changed-at", "1:4"});
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(QStringLiteral("RQ 1979"), sim.device());
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         bench::Fbench w;
         w.Form_Load();
         w.show();
         w.b_connect->click();
         QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
-        QVERIFY(prompts.notAvailable.isEmpty());
         QVERIFY(w.MSComm1->PortOpen());
         QVERIFY(Globals::RQ197XConnected);
         QCOMPARE(w.status->text(), D(31));
@@ -134,7 +133,7 @@ private Q_SLOTS:
                      {"--command-log", log, "--report-model", "RQ 1979"});
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(QStringLiteral("RQ 1977"), sim.device());
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         bench::Fbench w;
         w.Form_Load();
         w.show();
@@ -159,7 +158,7 @@ private Q_SLOTS:
                      {"--command-log", log, "--rq-no-factory", "-1", "--script", ":MES1R=Err7"});
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(QStringLiteral("RQ 1977"), sim.device());
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         bench::Fbench w;
         w.Form_Load();
         w.show();
@@ -188,7 +187,7 @@ private Q_SLOTS:
         MeterSim sim(QStringLiteral("rq197x"), QStringLiteral("RQ 1979"), {"--silence", "-1"});
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(QStringLiteral("RQ 1979"), sim.device());
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         bench::Fbench w;
         w.Form_Load();
         w.show();

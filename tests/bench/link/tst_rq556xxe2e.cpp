@@ -246,7 +246,7 @@ private Q_SLOTS:
         WindowRoad road(QStringLiteral("RQ 9644"), sim.device());
         road.writeIni("Bench", "SelectedInput", QStringLiteral("1"));
         Globals::SampleBusy = false;
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         bench::Fbench w;
         const QString failure = LoadAndConnect(w, prompts.script);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));

@@ -86,7 +86,7 @@ QStringList xlrdRows(const QString& path, int sheet, int lastCol)
 
 // Saves the bench workbook as Excel 5 and as Excel 4 and opens each file
 // again: every sheet verified, the same rows in the window and in the file.
-void saveAndReopen(bench::Fbench& w, PromptsSkippingUnbuilt& prompts, int16_t openedMode)
+void saveAndReopen(bench::Fbench& w, MeterSimPrompts& prompts, int16_t openedMode)
 {
     auto& book = *w.F1Book1;
     QList<QStringList> before;
@@ -130,7 +130,7 @@ struct ConnectedRQ988 {
     }
     MeterSim sim;
     WindowRoad road;
-    PromptsSkippingUnbuilt prompts;
+    MeterSimPrompts prompts;
     bench::Fbench w;
     QString failure;
 };
@@ -147,7 +147,7 @@ private Q_SLOTS:
                       "6=5", "--glp-changed-at", "7", "--reply-at", "9=Err7"});
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(QStringLiteral("RQ 988"), sim.device());
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         bench::Fbench w;
         const QString connectFailure = LoadAndConnect(w, prompts.script);
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
@@ -209,7 +209,6 @@ private Q_SLOTS:
         QVERIFY(!Globals::RQ988Connected);
         QVERIFY(!w.GLPCmd->isEnabled());
         QVERIFY(w.cmb_model->isEnabled());
-        QVERIFY(prompts.notAvailable.isEmpty());
         w.hide();
     }
 
@@ -220,7 +219,7 @@ private Q_SLOTS:
         ConnectedRQ988 c({"--mode-at", "3=3"});
         QVERIFY2(c.failure.isEmpty(), qPrintable(c.failure));
         bench::Fbench& w = c.w;
-        PromptsSkippingUnbuilt& prompts = c.prompts;
+        MeterSimPrompts& prompts = c.prompts;
         const auto total = [] {
             int n = 0;
             for (int s = 1; s <= 6; ++s)
@@ -251,7 +250,6 @@ private Q_SLOTS:
         QVERIFY2(ec.last().startsWith(QStringLiteral("1413.0|25.0|") + D(294)), qPrintable(ec.last()));
         QCOMPARE(ec.last(), ec[ec.size() - 2]);   // Log Sample repeats the last reading
         saveAndReopen(w, prompts, 3);
-        QVERIFY(prompts.notAvailable.isEmpty());
         w.hide();
     }
 
@@ -263,7 +261,7 @@ private Q_SLOTS:
         ConnectedRQ988 c({"--log", "60"});
         QVERIFY2(c.failure.isEmpty(), qPrintable(c.failure));
         bench::Fbench& w = c.w;
-        PromptsSkippingUnbuilt& prompts = c.prompts;
+        MeterSimPrompts& prompts = c.prompts;
         w.tmr_lcd->stop();
         w.LogCmd->click();
         QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
@@ -280,7 +278,6 @@ private Q_SLOTS:
         QVERIFY(Globals::DataModified);
         w.b_connect->click();
         saveAndReopen(w, prompts, 4);
-        QVERIFY(prompts.notAvailable.isEmpty());
         w.hide();
     }
 
@@ -289,7 +286,7 @@ private Q_SLOTS:
         ConnectedRQ988 c({"--log", "8", "--script", "LOD 005=Err8"});
         QVERIFY2(c.failure.isEmpty(), qPrintable(c.failure));
         bench::Fbench& w = c.w;
-        PromptsSkippingUnbuilt& prompts = c.prompts;
+        MeterSimPrompts& prompts = c.prompts;
         w.tmr_lcd->stop();
         prompts.script.answer(Mb::OK, D(217));
         w.LogCmd->click();
@@ -317,7 +314,7 @@ private Q_SLOTS:
         MeterSim sim(QStringLiteral("rq988"), QStringLiteral("RQ 988"), options);
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(QStringLiteral("RQ 988"), sim.device());
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         bench::Fbench w;
         w.Form_Load();
         w.show();

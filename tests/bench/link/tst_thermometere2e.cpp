@@ -77,7 +77,7 @@ private Q_SLOTS:
         MeterSim sim(QStringLiteral("thermometer"), model, {QStringLiteral("--period"), QStringLiteral("250")});
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(model, sim.device());
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         bench::Fbench w;
         QElapsedTimer listen;
         listen.start();

@@ -4,7 +4,6 @@
 #include "app/Globals.h"
 #include "families/rq988/RQ988Globals.h"
 #include "platform/basic/Basic.h"
-#include "workbook/Services.h"
 
 #include <QTest>
 

@@ -315,7 +315,7 @@ private Q_SLOTS:
                      {QStringLiteral("--count"), QStringLiteral("5"), QStringLiteral("--value"), QStringLiteral("01001")});
         QVERIFY2(sim.started(), qPrintable(sim.failure()));
         WindowRoad road(QStringLiteral("TZ 9444-77"), sim.device());
-        PromptsSkippingUnbuilt prompts;
+        MeterSimPrompts prompts;
         bench::Fbench w;
         const QString failure = LoadAndConnect(w, prompts.script);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));

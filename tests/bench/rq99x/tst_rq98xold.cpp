@@ -9,7 +9,6 @@
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Family.h"
-#include "workbook/Services.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QtTest>

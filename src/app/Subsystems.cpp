@@ -1,4 +1,4 @@
-#include "app/WindowCatalog.h"
+#include "app/Subsystems.h"
 
 #include "app/Globals.h"
 #include "app/IniFiles.h"
@@ -21,12 +21,6 @@ namespace app {
 
 namespace {
 
-QHash<QString, WindowFactory>& windows()
-{
-    static QHash<QString, WindowFactory> table;
-    return table;
-}
-
 std::function<void()>& endHandler()
 {
     static std::function<void()> handler;
@@ -36,47 +30,6 @@ std::function<void()>& endHandler()
 bool g_programEnded = false;
 
 } // namespace
-
-void RegisterWindow(const QString& name, WindowFactory factory)
-{
-    windows().insert(name, std::move(factory));
-}
-
-void UnregisterWindow(const QString& name)
-{
-    windows().remove(name);
-}
-
-bool IsWindowAvailable(const QString& name)
-{
-    return windows().contains(name);
-}
-
-QWidget* CreateWindow(const QString& name, QWidget* parent)
-{
-    const auto it = windows().constFind(name);
-    if (it == windows().constEnd() || !*it)
-        return nullptr;
-    return (*it)(parent);
-}
-
-void ShowNotAvailable(const QString& name)
-{
-    platform::ui::MsgBox(QStringLiteral("This function (%1) is not available yet in this version.").arg(name),
-                         platform::ui::Mb::OKOnly | platform::ui::Mb::Information);
-}
-
-bool ShowModalByName(const QString& name, QWidget* parent)
-{
-    QWidget* window = CreateWindow(name, parent);
-    if (!window) {
-        ShowNotAvailable(name);
-        return false;
-    }
-    platform::ui::prompts().showModal(window);
-    delete window;
-    return true;
-}
 
 ShellServices& Services()
 {
@@ -91,8 +44,7 @@ void RegisterSubsystems()
         const QString device = ArkiFunz::ReadIni(QStringLiteral("Ports"), key, Globals::IniPath);
         return ArkiFunz::IsMissingIniValue(device) ? QString() : device;
     });
-    // Each subsystem adds its windows (RegisterWindow) and fills its slots of
-    // Services() here.
+    // Each subsystem fills its slots of Services() here.
     benchlink::InstallBenchLink();
     portable::InstallPortableLink();
     database::InstallLoggerDatabases();
@@ -102,7 +54,6 @@ void RegisterSubsystems()
 
 void WithdrawSubsystems()
 {
-    windows().clear();
     Services() = ShellServices{};
     platform::comm::setPortLookup({});
     platform::book::Workbook::SetPictureRenderer({});

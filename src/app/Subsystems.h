@@ -1,29 +1,15 @@
 #pragma once
-// The windows and services of other subsystems that the start-up and main
-// windows open or call, reached by the names the program gives them. Each
-// subsystem registers its windows and services in RegisterSubsystems()
-// (WindowCatalog.cpp); until a window is registered, the command that opens
-// it tells the user plainly that the function is not available yet.
+// What the program sets up for its subsystems before the start-up window
+// loads (the serial port lookup, the bench and portable links, the logger
+// databases), the services the start-up and main windows call during the
+// portable initialisation, a model change and the exit, and the guard of
+// event handlers.
 #include <QString>
 #include <functional>
 
 class QWidget;
 
 namespace app {
-
-using WindowFactory = std::function<QWidget*(QWidget* parent)>;
-
-void RegisterWindow(const QString& name, WindowFactory factory);
-void UnregisterWindow(const QString& name);
-bool IsWindowAvailable(const QString& name);
-// A new instance of the named window, or nullptr when it is not registered.
-QWidget* CreateWindow(const QString& name, QWidget* parent);
-// The message shown for a window or command that is not available yet.
-void ShowNotAvailable(const QString& name);
-// Creates the named window, shows it modally through the prompts and deletes
-// it afterwards. Says that the function is not available when the window is
-// not registered; returns false then.
-bool ShowModalByName(const QString& name, QWidget* parent);
 
 // Services of other subsystems called during the start-up, the portable
 // initialisation, a model change and the exit. An empty slot is skipped.
@@ -48,12 +34,12 @@ struct ShellServices {
 
 ShellServices& Services();
 
-// Registers the windows and services of every subsystem built so far and
-// maps the serial port numbers through [Ports] of 8944.ini; called once by
-// the program and by tests before the start-up window loads.
+// Installs the links and services of the subsystems and maps the serial
+// port numbers through [Ports] of 8944.ini; called once by the program and by
+// tests before the start-up window loads.
 void RegisterSubsystems();
-// Empties what RegisterSubsystems filled: the window catalogue, the service
-// slots and the port lookup (app::ProgramRun, as the run ends).
+// Empties what RegisterSubsystems filled: the service slots and the port
+// lookup (app::ProgramRun, as the run ends).
 void WithdrawSubsystems();
 
 // Runs an event handler: a run-time error or other failure that escapes it
