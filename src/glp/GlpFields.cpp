@@ -3,7 +3,7 @@
 #include "app/Conversions.h"
 #include "app/Globals.h"
 #include "app/MeterFloat.h"
-#include "bench/link/RQ99X.h"
+#include "families/rq99x/RQ99X.h"
 #include "glp/GlpRecord.h"
 #include "platform/basic/Basic.h"
 

@@ -1,5 +1,5 @@
 // Calibration replies of the RQ 779, RQ 776, RQ 794 and RQ 799.
-#include "bench/link/RQ99X.h"
+#include "families/rq99x/RQ99X.h"
 #include "glp/GlpDecoders.h"
 #include "glp/GlpFields.h"
 #include "app/MeterFloat.h"

@@ -15,7 +15,7 @@
 #include "app/ModelText.h"
 #include "bench/BenchGlobals.h"
 #include "bench/Fbench.h"
-#include "bench/link/RQ99X.h"
+#include "families/rq99x/RQ99X.h"
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/Prompts.h"

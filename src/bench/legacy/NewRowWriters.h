@@ -10,7 +10,7 @@
 // One engine; a row per member gives the units it knows, the mask of the
 // others, its settings and remarks columns and whether a reading that
 // failed with "Err1" is noted.
-#include "bench/link/LcdPainters.h"
+#include "families/benchtable/LcdPainters.h"
 
 #include <QString>
 #include <array>

@@ -3,7 +3,7 @@
 // control reaches (see Fbench.h): the LCD painter with fixed masks, the
 // reduction of the bench workbook to one cleared sheet, and an in-memory
 // list of trace lines that nothing reads.
-#include "bench/link/LcdPainters.h"
+#include "families/benchtable/LcdPainters.h"
 
 #include <QString>
 #include <QTime>

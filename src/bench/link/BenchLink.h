@@ -27,8 +27,8 @@
 // overlap.
 #include "bench/link/BenchFrame.h"
 #include "bench/link/BenchView.h"
-#include "bench/link/LcdPainters.h"
-#include "bench/link/RowWriters.h"
+#include "families/benchtable/LcdPainters.h"
+#include "families/benchtable/RowWriters.h"
 
 #include <functional>
 

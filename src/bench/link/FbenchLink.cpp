@@ -9,7 +9,7 @@
 #include "families/ktxyz/KTXYZLink.h"
 #include "bench/TwipsBox.h"
 #include "bench/link/BenchLink.h"
-#include "bench/link/RQ99XProcedures.h"
+#include "families/rq99x/RQ99XProcedures.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"
 #include "dialogs/ChangeRange.h"

@@ -1,4 +1,4 @@
-#include "bench/link/RQ99X.h"
+#include "families/rq99x/RQ99X.h"
 
 #include "app/Globals.h"
 #include "app/ModelText.h"

@@ -1,4 +1,4 @@
-#include "bench/link/RowWriters.h"
+#include "families/benchtable/RowWriters.h"
 
 #include "app/Globals.h"
 #include "app/ModelText.h"

@@ -1,10 +1,10 @@
-#include "bench/link/RQ99XProcedures.h"
+#include "families/rq99x/RQ99XProcedures.h"
 
 #include "app/Globals.h"
 #include "app/ModelText.h"
 #include "bench/link/BenchLink.h"
-#include "bench/link/RQ98XOld.h"
-#include "bench/link/RQ99X.h"
+#include "families/rq99x/RQ98XOld.h"
+#include "families/rq99x/RQ99X.h"
 #include "bench/TwipsBox.h"
 #include "platform/basic/Basic.h"
 #include "platform/ui/Prompts.h"

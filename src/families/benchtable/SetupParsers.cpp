@@ -1,4 +1,4 @@
-#include "bench/link/SetupParsers.h"
+#include "families/benchtable/SetupParsers.h"
 
 #include "platform/basic/Basic.h"
 

@@ -1,4 +1,4 @@
-#include "bench/link/RQ98XOld.h"
+#include "families/rq99x/RQ98XOld.h"
 
 #include "bench/ModelGroups.h"
 

@@ -1,4 +1,4 @@
-#include "bench/link/LcdPainters.h"
+#include "families/benchtable/LcdPainters.h"
 
 #include "app/ModelText.h"
 #include "bench/link/BenchFrame.h"

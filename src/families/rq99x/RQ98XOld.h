@@ -3,7 +3,7 @@
 // painted on the LCD panel and written as rows of the bench workbook. With
 // the old protocol each reading is one command of the model's Bench row,
 // answered by one reply text (Readings slot k + 1).
-#include "bench/link/LcdPainters.h"
+#include "families/benchtable/LcdPainters.h"
 #include "platform/basic/RuntimeError.h"
 
 #include <optional>

@@ -4,7 +4,7 @@
 // writers of the RQ 5469, the RQ 567147 group, the RQ 9144 and the RQ 99X.
 // Each writes row r of the current sheet of the workbook and marks the
 // workbook unsaved (Globals::DataModified) for every reading it writes.
-#include "bench/link/LcdPainters.h"
+#include "families/benchtable/LcdPainters.h"
 
 #include <QDate>
 
