@@ -3,7 +3,7 @@
 // Instrument Settings frame.
 #include "TestView.h"
 #include "app/Globals.h"
-#include "bench/link/SetupParsers.h"
+#include "families/benchtable/SetupParsers.h"
 #include "platform/basic/Basic.h"
 #include "workbook/WorkbookGlobals.h"
 

@@ -8,7 +8,7 @@
 #include "app/Globals.h"
 #include "bench/BenchGlobals.h"
 #include "bench/Fbench.h"
-#include "bench/link/RQ99X.h"
+#include "families/rq99x/RQ99X.h"
 #include "logs/GetLogCommands.h"
 #include "logs/LogDownload.h"
 #include "logs/LogRecords.h"

@@ -9,7 +9,7 @@
 
 #include "app/Globals.h"
 #include "bench/ModelGroups.h"
-#include "bench/link/RQ99X.h"
+#include "families/rq99x/RQ99X.h"
 #include "families/photometer/PhotometerModels.h"
 #include "platform/basic/DateTime.h"
 #include "platform/ui/ScriptedPrompts.h"

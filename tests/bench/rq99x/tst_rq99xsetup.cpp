@@ -2,7 +2,7 @@
 // ("04") and the old firmware, and the log record commands. The replies come
 // from the simulator's reply builders.
 #include "app/Globals.h"
-#include "bench/link/RQ99X.h"
+#include "families/rq99x/RQ99X.h"
 #include "platform/basic/Basic.h"
 #include "sim/RQ99XMeter.h"
 
