@@ -57,19 +57,10 @@ namespace {
 const char* const kBench = "Bench-Top";
 const char* const kPortable = "Portable";
 
-// Work other branches are building: the command reaches a procedure that is
-// not there yet. Each entry is let pass (and listed in the test's output)
-// until its issue lands; then the entry goes.
-const QList<KnownOpenWork> kBuiltInOpenWork = {
-    {kPortable, "RQ 1977", "Connect", 42},
-    {kPortable, "RQ 1977", "Open", 42},
-    {kPortable, "RQ 1979", "Connect", 42},
-    {kPortable, "RQ 1979", "Open", 42},
-    {kBench, "RQ 50277", "sheet menu > Tag locations...", 47},
-    {kPortable, "RQ 53377", "status menu > Tag locations...", 47},
-    {kBench, "RQ 50277", "Options", 48},
-    {kBench, "RQ 50277", "Get Log", 48},
-};
+// Work still being built: a command whose procedure is not there yet. Each
+// entry is let pass (and listed in the test's output) until its work lands;
+// then the entry goes. Nothing is open now.
+const QList<KnownOpenWork> kBuiltInOpenWork = {};
 
 const QString kPortableLine = QStringLiteral("loop:everymodel");
 
