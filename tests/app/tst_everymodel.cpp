@@ -37,6 +37,7 @@
 #include "platform/comm/MSComm.h"
 #include "portable/StatusWindows.h"
 #include "sim/PortableMeter.h"
+#include "sim/RQ197XMeter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,7 +70,7 @@ const QString kPortableLine = QStringLiteral("loop:everymodel");
 // changes with the model instead of the line.
 class MeterSocket final : public platform::comm::LoopPeer {
 public:
-    void plug(sim::PortableMeter* meter, qint64 now)
+    void plug(sim::Meter* meter, qint64 now)
     {
         m_meter = meter;
         if (m_meter && m_open)
@@ -105,7 +106,7 @@ public:
     QList<int> lineEvents(qint64 now) override { return m_meter ? m_meter->lineEvents(now) : QList<int>(); }
 
 private:
-    sim::PortableMeter* m_meter = nullptr;
+    sim::Meter* m_meter = nullptr;
     bool m_open = false;
     platform::comm::LineSettings m_settings;
 };
@@ -133,7 +134,7 @@ class TestEveryModel : public QObject {
     // Portable operation.
     std::unique_ptr<platform::ScopedVirtualClock> m_clock;
     MeterSocket m_socket;
-    std::unique_ptr<sim::PortableMeter> m_meter;
+    std::unique_ptr<sim::Meter> m_meter;
 
     void writeIni(const QString& section, const QString& key, const QString& value)
     {
@@ -473,7 +474,14 @@ private Q_SLOTS:
 
         // The meter of the model on the line, then the model chosen.
         const QString listed = Globals::PortableListName(model);
-        m_meter = std::make_unique<sim::PortableMeter>(listed, m_printerRows.value(model));
+        if (listed == QLatin1String("RQ 1977") || listed == QLatin1String("RQ 1979")) {
+            // The RQ197X meters speak their own protocol; one lot in memory.
+            auto rq = std::make_unique<sim::RQ197XMeter>(listed);
+            rq->lots.append({QByteArrayLiteral("LOT A"), 1, 0, 12, 3600});
+            m_meter = std::move(rq);
+        } else {
+            m_meter = std::make_unique<sim::PortableMeter>(listed, m_printerRows.value(model));
+        }
         m_socket.plug(m_meter.get(), platform::GetTickCount());
         m_answers->setCommand(QStringLiteral("choose model"));
         QList<QWidget*> before = openWindows();
