@@ -22,7 +22,6 @@ void addBenchFamilyOptions(QCommandLineParser& p)
 {
     p.addOptions({
         {opt("ident"), opt("turbidity: the identification text."), opt("text")},
-        {opt("count"), opt("turbidity: records in the log."), opt("n")},
         {opt("unset"), opt("turbidity: a calibration point never set (500, 10 or 0); repeat for more."),
          opt("point")},
         {opt("value"),

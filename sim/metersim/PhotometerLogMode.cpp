@@ -9,8 +9,6 @@ namespace metersim {
 void addPhotometerLogOptions(QCommandLineParser& p)
 {
     p.addOptions({
-        {QStringLiteral("log"), QStringLiteral("Photometer: N records in the log memory (\"?LUR\", \"?LOG\")."),
-         QStringLiteral("n")},
         {QStringLiteral("log-zero-counts"), QStringLiteral("Photometer: the first N \"?LUR\" answer 0."),
          QStringLiteral("n")},
         {QStringLiteral("log-bad-count"), QStringLiteral("Photometer: \"?LUR\" answers a count that is no number.")},

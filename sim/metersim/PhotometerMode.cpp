@@ -17,7 +17,7 @@ void addPhotometerOptions(QCommandLineParser& p)
          QStringLiteral("n")},
         {QStringLiteral("status"),
          QStringLiteral("Photometer: display status characters of the \"?ERR\" replies in turn, comma-separated "
-                        "(the last repeats), e.g. 0,1,C."),
+                        "(the last repeats), e.g. 0,1,C. rq988: the status characters of the readings (e.g. RU)."),
          QStringLiteral("list")},
         {QStringLiteral("cnq"), QStringLiteral("Photometer: payload of the \"?CNQ\" reply."), QStringLiteral("text")},
         {QStringLiteral("battery"), QStringLiteral("Photometer: battery charge of the \"?BAT\" reply."),

@@ -74,7 +74,7 @@ void addPortableOptions(QCommandLineParser& p)
         {QStringLiteral("meter-baud"), QStringLiteral("Portable: the meter's own line rate."), QStringLiteral("rate")},
         {QStringLiteral("refuse-baud"), QStringLiteral("Portable: NAK to the baud command.")},
         {QStringLiteral("lots"), QStringLiteral("Portable: lots as number:samples:flags,..."), QStringLiteral("list")},
-        {QStringLiteral("count"), QStringLiteral("Portable: sample count of a single-lot meter."), QStringLiteral("n")},
+        {QStringLiteral("count"), QStringLiteral("Portable: sample count of a single-lot meter. turbidity: records in the log."), QStringLiteral("n")},
         {QStringLiteral("noise"), QStringLiteral("Portable: hex bytes sent after every STX/ETX reply."),
          QStringLiteral("hex")},
         {QStringLiteral("lod"), QStringLiteral("Portable: records of the lot-0 memory."), QStringLiteral("n")},

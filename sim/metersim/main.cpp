@@ -311,8 +311,6 @@ const QList<QCommandLineOption>& rq988Options()
          QStringLiteral("n=range")},
         {QStringLiteral("glp"), QStringLiteral("rq988: the calibration reply (\\xNN escapes)."), QStringLiteral("text")},
         {QStringLiteral("temp-code"), QStringLiteral("rq988: the temperature code of the readings."), QStringLiteral("c")},
-        {QStringLiteral("status"), QStringLiteral("rq988: the status characters of the readings (e.g. RU)."),
-         QStringLiteral("s")},
         {QStringLiteral("log-type"), QStringLiteral("rq988: every record of the log (--log N) of this type (0 to 4)."),
          QStringLiteral("t")},
         {QStringLiteral("count-reply"), QStringLiteral("rq988: the reply to \"NSL\" (e.g. 12A)."), QStringLiteral("text")},
@@ -458,7 +456,8 @@ int main(int argc, char** argv)
          QStringLiteral("code")},
         {QStringLiteral("asleep"), QStringLiteral("Answer nothing before the wake-up \"zzzz\".")},
         {QStringLiteral("log"),
-         QStringLiteral("Log memory of N generated records of each record type (RQ 99X, RQ 98X, KTXYZ)."),
+         QStringLiteral("Log memory of N generated records of each record type (RQ 99X, RQ 98X, KTXYZ); "
+                        "photometer: N records in the log memory (\"?LUR\", \"?LOG\")."),
          QStringLiteral("n")},
         {QStringLiteral("baud"), QStringLiteral("Line rate used to pace replies."), QStringLiteral("rate"), QStringLiteral("9600")},
         {QStringLiteral("link"),
