@@ -17,7 +17,7 @@
 #include "bench/FbenchPhotometer.h"
 #include "dialogs/ChangeRange.h"
 #include "dialogs/Fbsettings.h"
-#include "families/photometer/YxxSpecialFunction.h"
+#include "families/photometer/PhotometerOptionsWindow.h"
 #include "logs/GetLogCommands.h"
 #include "glp/RQ988GLPFrm.h"
 #include "platform/book/F1Book.h"

@@ -6,7 +6,7 @@
 #include "families/rq988/RQ988Code.h"
 #include "bench/FbenchPhotometer.h"
 #include "families/photometer/PhotometerLog.h"
-#include "families/photometer/YxxSpecialFunction.h"
+#include "families/photometer/PhotometerOptionsWindow.h"
 #include "logs/LogDownload.h"
 #include "logs/LogSamples.h"
 

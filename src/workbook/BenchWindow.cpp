@@ -1,5 +1,8 @@
 #include "workbook/BenchWindow.h"
 
+#include "platform/basic/RuntimeError.h"
+#include "platform/book/Workbook.h"
+
 #include <QPointer>
 
 namespace workbook {
@@ -16,6 +19,19 @@ BenchWindow* benchWindow()
 void setBenchWindow(BenchWindow* w)
 {
     g_bench = w;
+}
+
+platform::book::Workbook* benchBook()
+{
+    return g_bench ? &g_bench->F1Book1() : nullptr;
+}
+
+int benchSheet()
+{
+    int sheet = 0;
+    if (platform::book::Workbook* book = benchBook())
+        basic::PassOver([&] { sheet = book->Sheet(); });
+    return sheet;
 }
 
 } // namespace workbook

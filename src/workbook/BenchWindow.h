@@ -46,9 +46,13 @@ public:
     virtual void repaintGraph() = 0;
 };
 
-// The bench window now loaded (nullptr when none); the procedures that the
-// original reached through the bench window's name use it.
+// The bench window now loaded (nullptr when none), for the procedures that
+// work on the bench window from elsewhere.
 BenchWindow* benchWindow();
 void setBenchWindow(BenchWindow* w);
+// Its workbook F1Book1 (nullptr without a bench window), and the workbook's
+// current sheet (0 without one, or when the workbook cannot say).
+platform::book::Workbook* benchBook();
+int benchSheet();
 
 } // namespace workbook

@@ -62,12 +62,6 @@ void moveBlock(Book& data, Book& buffer, const QString& range, int r, Step step)
 auto runStep = [](auto&& f) { f(); };
 auto skipStep = [](auto&& f) { basic::PassOver(f); };
 
-Book* benchBook()
-{
-    BenchWindow* w = benchWindow();
-    return w ? &w->F1Book1() : nullptr;
-}
-
 } // namespace
 } // namespace workbook
 

@@ -18,6 +18,9 @@ namespace KTXYZCode {
 
 namespace {
 
+using workbook::benchBook;
+using workbook::benchSheet;
+
 using app::D;
 using basic::PassOver;
 
@@ -136,20 +139,6 @@ bool has(List list, int v)
         if (x == v)
             return true;
     return false;
-}
-
-platform::book::Workbook* benchBook()
-{
-    workbook::BenchWindow* w = workbook::benchWindow();
-    return w ? &w->F1Book1() : nullptr;
-}
-
-int benchSheet()
-{
-    int sheet = 0;
-    if (platform::book::Workbook* book = benchBook())
-        PassOver([&] { sheet = book->Sheet(); });
-    return sheet;
 }
 
 QString columnThreeTitle(bool& read)

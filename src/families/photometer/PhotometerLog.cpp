@@ -3,7 +3,7 @@
 #include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerLink.h"
 #include "families/photometer/PhotometerSheet.h"
-#include "families/photometer/YxxSpecialFunction.h"
+#include "families/photometer/PhotometerOptionsWindow.h"
 
 #include "app/Conversions.h"
 #include "app/MeterFloat.h"

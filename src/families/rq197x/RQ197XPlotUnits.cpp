@@ -26,6 +26,9 @@ namespace RQ197X {
 
 namespace {
 
+using workbook::benchBook;
+using workbook::benchSheet;
+
 using app::D;
 using basic::PassOver;
 
@@ -94,20 +97,6 @@ QString lotTemperature()
     case 2: return D(290);
     default: return {};
     }
-}
-
-platform::book::Workbook* benchBook()
-{
-    workbook::BenchWindow* w = workbook::benchWindow();
-    return w ? &w->F1Book1() : nullptr;
-}
-
-int benchSheet()
-{
-    int sheet = 0;
-    if (platform::book::Workbook* book = benchBook())
-        PassOver([&] { sheet = book->Sheet(); });
-    return sheet;
 }
 
 QString channelIonUnit(int channel)

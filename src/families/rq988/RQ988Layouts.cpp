@@ -17,6 +17,8 @@ namespace RQ988Code {
 
 namespace {
 
+using workbook::benchBook;
+
 using KTXYZCode::LayoutColumn;
 using KTXYZCode::LayoutSheet;
 using KTXYZCode::SheetLayout;
@@ -98,12 +100,6 @@ const SheetLayout& logLayout()
         return l;
     }();
     return layout;
-}
-
-platform::book::Workbook* benchBook()
-{
-    workbook::BenchWindow* w = workbook::benchWindow();
-    return w ? &w->F1Book1() : nullptr;
 }
 
 } // namespace

@@ -20,7 +20,7 @@
 #include "families/photometer/PhotometerModels.h"
 #include "families/photometer/PhotometerSheet.h"
 #include "bench/FbenchPhotometer.h"
-#include "families/photometer/YxxSpecialFunction.h"
+#include "families/photometer/PhotometerOptionsWindow.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"

@@ -1,4 +1,4 @@
-#include "families/photometer/YxxSpecialFunction.h"
+#include "families/photometer/PhotometerOptionsWindow.h"
 
 #include "families/photometer/PhotometerLink.h"
 #include "families/photometer/PhotometerLog.h"

@@ -13,7 +13,7 @@
 #include "families/photometer/PhotometerLink.h"
 #include "families/photometer/PhotometerLog.h"
 #include "families/photometer/PhotometerService.h"
-#include "families/photometer/YxxSpecialFunction.h"
+#include "families/photometer/PhotometerOptionsWindow.h"
 #include "database/LotTags.h"
 #include "logs/GetLogCommands.h"
 #include "platform/ui/Prompts.h"
@@ -302,4 +302,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestYxxSpecialFunction)
-#include "tst_yxxspecialfunction.moc"
+#include "tst_photometeroptionswindow.moc"
