@@ -125,6 +125,7 @@ public:
     {
         graph::RepaintGraphWindow();
     }
+    QRect topPanelGeometry() const override { return m_w.SSPanel1 ? m_w.SSPanel1->geometry() : QRect(); }
 
 private:
     Fbench& m_w;

@@ -8,7 +8,7 @@
 #include "app/ModelText.h"
 #include "bench/Fbench.h"
 #include "database/FirstRun.h"
-#include "dialogs/DialogGlobals.h"
+#include "database/LoggerModels.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
@@ -37,10 +37,53 @@ QString quoted(const char* name)
     return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"');
 }
 
+// The default of a key of the model's section, as the first start writes it.
+QString firstStartValue(const LoggerModel& m, const QString& key)
+{
+    for (const Globals::IniDefault& d : Globals::LoggerIniDefaults(Globals::AppFolder))
+        if (d.section == QLatin1String(m.table) && d.key == key)
+            return d.value;
+    return ArkiFunz::MissingIniValue;
+}
+
+// The dialog reports Cancel as error 32755 while a logger procedure uses
+// it. The dialog is shared with the window's own Open and Save, which set
+// only some of its settings: the title, filter, extension, flags and name
+// the procedure set are given back, so that no later Open is titled
+// "Save database as".
+struct LoggerDialogUse {
+    explicit LoggerDialogUse(platform::ui::CommonDialog& d)
+        : dialog(d), cancelError(d.CancelError), title(d.DialogTitle), filter(d.Filter), defaultExt(d.DefaultExt),
+          fileName(d.FileName), flags(d.Flags)
+    {
+        d.CancelError = true;
+    }
+    ~LoggerDialogUse()
+    {
+        dialog.CancelError = cancelError;
+        dialog.DialogTitle = title;
+        dialog.Filter = filter;
+        dialog.DefaultExt = defaultExt;
+        dialog.FileName = fileName;
+        dialog.Flags = flags;
+    }
+    platform::ui::CommonDialog& dialog;
+    bool cancelError;
+    QString title, filter, defaultExt, fileName;
+    decltype(platform::ui::CommonDialog::Flags) flags;
+};
+
+double moment(double date, double time)
+{
+    return basic::ToSerial(QDateTime(basic::SerialToDate(date), basic::SerialToTime(time)));
+}
+
+} // namespace
+
 // The common dialog of the model's window: the main window's for the
 // RQ 53377, the bench window's for the RQ 50277; a dialog of its own while
 // that window is not there.
-platform::ui::CommonDialog& modelDialog(const LoggerModel& m)
+platform::ui::CommonDialog& LoggerDialog(const LoggerModel& m)
 {
     if (&m == &RQ53377Model()) {
         if (Fprinter* f = Fprinter::instance())
@@ -52,30 +95,6 @@ platform::ui::CommonDialog& modelDialog(const LoggerModel& m)
     return own;
 }
 
-// The default of a key of the model's section, as the first start writes it.
-QString firstStartValue(const LoggerModel& m, const QString& key)
-{
-    for (const Globals::IniDefault& d : Globals::LoggerIniDefaults(Globals::AppFolder))
-        if (d.section == QLatin1String(m.table) && d.key == key)
-            return d.value;
-    return ArkiFunz::MissingIniValue;
-}
-
-// The dialog reports Cancel as error 32755 while a logger procedure uses
-// it; its other users keep their own setting.
-struct CancelErrorOn {
-    explicit CancelErrorOn(platform::ui::CommonDialog& d) : dialog(d), before(d.CancelError) { d.CancelError = true; }
-    ~CancelErrorOn() { dialog.CancelError = before; }
-    platform::ui::CommonDialog& dialog;
-    bool before;
-};
-
-double moment(double date, double time)
-{
-    return basic::ToSerial(QDateTime(basic::SerialToDate(date), basic::SerialToTime(time)));
-}
-
-} // namespace
 
 QString LoggerFile(const LoggerModel& m)
 {
@@ -369,8 +388,8 @@ int16_t LoadLoggerDB()
     try {
         const QString fallback =
             ArkiFunz::ReadIni(QLatin1String(m->table), IniSchema::Logger::LastMDBFile, IniPath);
-        platform::ui::CommonDialog& dialog = database::modelDialog(*m);
-        const database::CancelErrorOn cancelError(dialog);
+        platform::ui::CommonDialog& dialog = database::LoggerDialog(*m);
+        const database::LoggerDialogUse use(dialog);
         for (;;) {
             dialog.DialogTitle = app::D(m->openTitle);
             dialog.Filter = QStringLiteral("Database(*.mdb)|*.mdb");
@@ -431,8 +450,8 @@ bool SaveLoggerDBAs()
     const LoggerModel* m = database::CurrentLoggerModel();
     if (!m)
         return false;
-    platform::ui::CommonDialog& dialog = database::modelDialog(*m);
-    const database::CancelErrorOn cancelError(dialog);
+    platform::ui::CommonDialog& dialog = database::LoggerDialog(*m);
+    const database::LoggerDialogUse use(dialog);
     // The copy is made of the database in use.
     const QString source = database::LoggerFile(*m);
     try {

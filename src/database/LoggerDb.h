@@ -15,6 +15,7 @@
 #include <cstdint>
 
 namespace platform::book { class F1Book; }
+namespace platform::ui { class CommonDialog; }
 
 namespace Globals {
 
@@ -62,6 +63,11 @@ namespace database {
 // The file the model's procedures work on: LastMDBFile, or the model's file
 // in the program's folder while none is set.
 QString LoggerFile(const LoggerModel& m);
+// The common dialog of the model's window: the main window's for the
+// RQ 53377, the bench window's for the RQ 50277; a dialog of its own while
+// that window is not there. LoadLoggerDB and SaveLoggerDBAs give it back with
+// the settings it had.
+platform::ui::CommonDialog& LoggerDialog(const LoggerModel& m);
 
 // A selection statement and the values bound to its '?' in order.
 struct LoggerStatement {

@@ -11,6 +11,11 @@
 
 namespace Globals {
 
+// The logger database in use, and one chosen in a settings dialog that
+// becomes the one in use only when the dialog is confirmed.
+inline QString MeasDbFile;
+inline QString NewMeasDbFile;
+
 // The selection of one model and its database file.
 struct LoggerQuery {
     int16_t TimeSelect = 0;   // 0 all times, 1 between start and end

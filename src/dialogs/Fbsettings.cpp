@@ -13,7 +13,7 @@
 #include "bench/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "bench/ModelGroups.h"
-#include "dialogs/DialogGlobals.h"
+#include "database/LoggerModels.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/PortChoices.h"
 #include "families/ktxyz/KTXYZLayouts.h"

@@ -9,7 +9,6 @@
 #include "app/Subsystems.h"
 #include "bench/Fbench.h"
 #include "bench/link/LinkGlobals.h"
-#include "dialogs/DialogGlobals.h"
 #include "dialogs/DialogText.h"
 #include "families/rq197x/RQ197XLots.h"
 #include "platform/basic/RuntimeError.h"

@@ -180,6 +180,28 @@ void WriteGlpReport(const std::function<QString()>& build)
     writeInto(&RQ988GLPFrm::GLPText, build);
 }
 
+void WriteRQ197XReport(RQ197XReportBox box, int channel, const std::function<QString()>& build, bool load)
+{
+    const bool twoChannels = box == RQ197XReportBox::Glp1979 || box == RQ197XReportBox::Par1979;
+    if (twoChannels && channel != 1 && channel != 2)
+        return;
+    RQ988GLPFrm* w = load ? RQ988GLPFrm::Load() : RQ988GLPFrm::instance();
+    if (!w)
+        return;
+    platform::ui::TextBox* b = nullptr;
+    switch (box) {
+    case RQ197XReportBox::Glp1977: b = w->GLPText1977; break;
+    case RQ197XReportBox::Par1977: b = w->PARText1977; break;
+    case RQ197XReportBox::Glp1979: b = w->GLPText1979[size_t(channel)]; break;
+    case RQ197XReportBox::Par1979: b = w->PARText1979[size_t(channel)]; break;
+    }
+    if (!b)
+        return;
+    b->setVisible(true);
+    b->setText(QString());
+    b->setText(build());
+}
+
 GlpReportSource CurrentGlpReportSource()
 {
     return GlpReportSource{Globals::CurrentModel,  Globals::GlpData,       Globals::InstrumentInfo,

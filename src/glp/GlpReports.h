@@ -29,6 +29,15 @@ struct GlpReportSource {
 // reports are built elsewhere.
 void WriteGlpReport(const std::function<QString()>& build);
 
+// The RQ 1977 / RQ 1979 boxes of RQ988GLPFrm: the calibration (GLP) and
+// settings (PAR) report of a channel (1 or 2; the RQ 1977 has one box of
+// each, the channel is then not used).
+enum class RQ197XReportBox { Glp1977, Par1977, Glp1979, Par1979 };
+// Shows `build`'s report in the box. With `load` the window is loaded hidden
+// when it is not loaded; without it nothing happens while it is not loaded.
+// An RQ 1979 box of a channel other than 1 or 2 stays untouched.
+void WriteRQ197XReport(RQ197XReportBox box, int channel, const std::function<QString()>& build, bool load);
+
 // The run's records: CurrentModel, GlpData, InstrumentInfo, FirmwareVersion,
 // ReadingRange1 and the wall clock.
 GlpReportSource CurrentGlpReportSource();

@@ -5,7 +5,7 @@
 #include "app/CenterForm.h"
 #include "database/LoggerDb.h"
 #include "database/LotSettingForm.h"
-#include "dialogs/DialogGlobals.h"
+#include "database/LoggerModels.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
 #include "app/IniWriteBatch.h"

@@ -19,7 +19,7 @@
 #include "platform/ui/Prompts.h"
 #include "portable/PrinterCommands.h"
 #include "workbook/Flot.h"
-#include "workbook/Flot197X.h"
+#include "families/rq197x/Flot197X.h"
 #include "workbook/Flot53377.h"
 #include "portable/KTXYZPortable.h"
 #include "workbook/Flot79X.h"

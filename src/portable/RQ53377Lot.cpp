@@ -14,7 +14,6 @@
 #include "app/ShellGlobals.h"
 #include "app/Trace.h"
 #include "database/LotTags.h"
-#include "dialogs/DialogGlobals.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"

@@ -2,10 +2,8 @@
 
 #include "app/CenterForm.h"
 #include "app/Globals.h"
-#include "app/MainWindow.h"
 #include "app/ShellGlobals.h"
 #include "app/Subsystems.h"
-#include "bench/Fbench.h"
 #include "database/LoggerDb.h"
 #include "database/LoggerSamples.h"
 #include "database/LoggerViews.h"
@@ -15,7 +13,9 @@
 #include "platform/book/F1Book.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
+#include "workbook/BenchWindow.h"
 #include "workbook/Flot53377.h"
+#include "workbook/LotWindow.h"
 #include "portable/PortableText.h"
 
 #include <QCloseEvent>
@@ -159,15 +159,14 @@ void Fstatus::RQ53377_LoadPopupMenuCaption()
 
 void Fstatus::viewDatabase(bool selected)
 {
-    database::OpenView(database::RQ53377Model(), selected, Fprinter::instance());
+    database::OpenView(database::RQ53377Model(), selected, window());
 }
 
 bool Fstatus::event(QEvent* e)
 {
     // Activated while a meter is connected: Get Lot # is ready.
     if (e->type() == QEvent::WindowActivate && Globals::PortableConnected)
-        if (Fprinter* main = Fprinter::instance())
-            main->b_getlot->setEnabled(true);
+        workbook::mainLotHost().setGetLotEnabled(true);
     return QWidget::event(e);
 }
 
@@ -255,14 +254,14 @@ FrmGlp* FrmGlp::load()
     if (g_glp)
         return g_glp.data();
     auto* glp = new FrmGlp();
-    Fprinter* main = Fprinter::instance();
+    QMdiArea* area = workbook::mainLotHost().mdiArea();
     QWidget* shown = glp;
     QMdiSubWindow* sub = nullptr;
-    if (main && main->mdiArea()) {
+    if (area) {
         // The frame takes the window's designed size, so that the report
         // shows from the start.
         const QSize designed = glp->size();
-        sub = main->mdiArea()->addSubWindow(
+        sub = area->addSubWindow(
             glp, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->resize(designed);
@@ -271,9 +270,9 @@ FrmGlp* FrmGlp::load()
         glp->setAttribute(Qt::WA_DeleteOnClose);
     }
     const bool benchFamily = isModel({"TZ 9444-77", "RQ 55694", "RQ 9644", "RQ 5569", "RQ 5363", "RQ 5362"});
-    if (bench::Fbench* bench = benchFamily ? bench::Fbench::current() : nullptr; bench && bench->SSPanel1) {
+    const workbook::BenchWindow* bench = benchFamily ? workbook::benchWindow() : nullptr;
+    if (const QRect panel = bench ? bench->topPanelGeometry() : QRect(); !panel.isEmpty()) {
         // Beside the bench window's top panel, a little below its top.
-        const QRect panel = bench->SSPanel1->geometry();
         shown->move(panel.right() + 1 + twipsX(120, glp), panel.top() + twipsY(400, glp));
     } else if (Fstatus* status = Fstatus::instance()) {
         // Beside the status window, level with its top.

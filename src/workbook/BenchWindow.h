@@ -4,6 +4,7 @@
 // clearing, layout and sheet procedures touch. The bench window implements it
 // and registers itself; the procedures of this layer that the original kept
 // in the bench window take it as their first argument.
+#include <QRect>
 #include <QString>
 
 namespace platform::book { class Workbook; }
@@ -44,6 +45,9 @@ public:
     virtual void setBookWidth(int twips) = 0;
     // Repaints the graph window Frmgraph.
     virtual void repaintGraph() = 0;
+    // Where the window's top panel (SSPanel1) lies in the window, for the
+    // windows that open beside it; empty when the window has none.
+    virtual QRect topPanelGeometry() const { return {}; }
 };
 
 // The bench window now loaded (nullptr when none), for the procedures that

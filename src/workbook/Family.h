@@ -1,7 +1,7 @@
 #pragma once
-// The procedures of the meter families that this layer calls, each under the
-// name its family registers it with (see Services.h). The signature of every
-// name is fixed here; a family provides exactly that signature.
+// The procedures of the meter families that this layer calls. Each forwards
+// straight to its family (Family.cpp), so the layer needs none of the
+// families' headers and every call is checked by the compiler.
 #include <QString>
 #include <cstdint>
 
@@ -13,13 +13,9 @@ namespace workbook::family {
 using Book = platform::book::Workbook;
 using platform::ui::CommonDialog;
 
-// Names and signatures.
-
-// The family savers answer -1 saved, 0 cancelled, 99 failed; 99 also when
-// the saver is not available.
+// The family savers answer -1 saved, 0 cancelled, 99 failed.
 int16_t RQ197XSaveWorkbook(CommonDialog& dialog, Book& data, Book& buffer);
 int16_t ThermometerSaveSheetsAsXls(CommonDialog& dialog, Book& data, Book& buffer);
-// The TZ 9444-77 and RQ556XX families, called directly.
 void SetupTurbiditySheet(Book& book);
 void RQ556XXSetupColumns(Book& book);
 // False while no photometer code list is registered (no photometer is known).

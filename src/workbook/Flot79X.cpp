@@ -3,30 +3,7 @@
 #include "app/Globals.h"
 #include "workbook/WorkbookGlobals.h"
 
-namespace {
-
-const workbook::LotWindowDesign Flot79XDesign{
-    .name = "FLOT79X",
-    .width = 7185,
-    .height = 4005,
-    .sheet = {0, 30, 5055, 2535},
-    .header = {30, 2790, 5475, 735},
-    .buttonWidth = 1332,
-    .buttonHeight = 372,
-    .buttonTop = 3525,
-    .buttonLefts = {30, 1395, 2760, 4170, 5565},
-    .loggerLoad = false,
-    .questionIcon = false,
-    .flagStoredUnchanged = false,
-    .lotNumberOneForSomeModels = false,
-    .benchSide = false,
-    .givesBackOpen = true,
-    .ownModel = nullptr,
-};
-
-} // namespace
-
-Flot79X::Flot79X(QWidget* parent) : LotWindow(Flot79XDesign, parent) {}
+Flot79X::Flot79X(QWidget* parent) : ChannelLotWindow(workbook::Flot79XDesign, parent) {}
 
 void Flot79X::loadCaptions()
 {

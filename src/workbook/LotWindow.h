@@ -271,6 +271,40 @@ protected:
     int remarksColumn() const override;
 };
 
+// The lot windows of a meter's channel (Flot79X, Flot197X): the filling code
+// describes the lot through the public variables; the window changes none of
+// them.
+class ChannelLotWindow : public LotWindow {
+    Q_OBJECT
+    Q_PROPERTY(qint16 CurrentLotNum READ StoredLotNumber WRITE setCurrentLotNumber)
+    Q_PROPERTY(qint16 StoredLotNo MEMBER StoredLotNo)
+    Q_PROPERTY(QString Channel MEMBER Channel)
+    Q_PROPERTY(qint16 LogType MEMBER LogType)
+    Q_PROPERTY(qint16 LotMode MEMBER LotMode)
+
+public:
+    // CurrentLotNum is the lot number shown: the storage of CurrentLotNumber,
+    // read as stored whatever the model.
+    // Number of the lot as the meter stores it (set by the file opener).
+    int16_t StoredLotNo = 0;
+    // The channel or name of the lot, used in the caption.
+    QString Channel;
+    // 5 for a lot downloaded from the meter, 6 for a reopened file, 0 until set.
+    int16_t LogType = 0;
+    // Mode code of the lot.
+    int16_t LotMode = 0;
+
+protected:
+    using LotWindow::LotWindow;
+};
+
+// The designs of the lot window classes.
+extern const LotWindowDesign FlotDesign;
+extern const LotWindowDesign Flot79XDesign;
+extern const LotWindowDesign Flot197XDesign;
+extern const LotWindowDesign Flot50277Design;
+extern const LotWindowDesign Flot53377Design;
+
 // The selected model, trimmed.
 QString TrimmedModel();
 

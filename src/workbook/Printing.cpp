@@ -2,7 +2,6 @@
 // sheet is given back exactly as it was.
 #include "workbook/Workbook.h"
 
-#include "dialogs/DialogGlobals.h"
 #include "families/rq988/RQ988Code.h"
 
 #include "app/Conversions.h"

@@ -69,6 +69,9 @@ inline std::array<PortableLot, 17> PortableLots{};
 inline int16_t MeterLogCount = 0;
 // Set by the multi-sheet print when the print was abandoned.
 inline bool PrintDone = false;
+// Stop flag of the RQ 988 print step: raised when the print dialog is
+// cancelled or the print fails, which ends a print of all sheets.
+inline bool RQ988PrintDone = false;
 // True while the clear/print dialog RQ988Operations is loaded.
 inline bool OperationsFormOpen = false;
 // 1 = clear, set before the Clear button opens RQ988Operations for the

@@ -14,7 +14,6 @@
 #include "bench/BenchClock.h"
 #include "bench/BenchGlobals.h"
 #include "bench/Fbench.h"
-#include "dialogs/DialogGlobals.h"
 #include "dialogs/Fbsettings.h"
 #include "dialogs/PortChoices.h"
 #include "platform/comm/LoopLink.h"

@@ -7,7 +7,6 @@
 #include "app/ShellGlobals.h"
 #include "bench/Fbench.h"
 #include "bench/link/LinkGlobals.h"
-#include "dialogs/DialogGlobals.h"
 #include "dialogs/RQ988Operations.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/ScriptedPrompts.h"

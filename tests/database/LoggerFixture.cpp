@@ -5,7 +5,7 @@
 #include "app/IniFiles.h"
 #include "app/ShellGlobals.h"
 #include "database/LotTags.h"
-#include "dialogs/DialogGlobals.h"
+#include "database/LoggerModels.h"
 #include "platform/basic/Regional.h"
 #include "platform/db/Database.h"
 #include "platform/ui/CommonDialog.h"

@@ -9,7 +9,7 @@
 #include "database/LoggerSamples.h"
 #include "database/LoggerViews.h"
 #include "database/LotTags.h"
-#include "dialogs/DialogGlobals.h"
+#include "database/LoggerModels.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Regional.h"
 #include "platform/basic/RuntimeError.h"

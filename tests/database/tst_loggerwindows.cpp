@@ -12,10 +12,11 @@
 #include "database/LoggerSamples.h"
 #include "database/LoggerWindows.h"
 #include "database/LotTags.h"
-#include "dialogs/DialogGlobals.h"
+#include "database/LoggerModels.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Regional.h"
 #include "platform/book/F1Book.h"
+#include "platform/ui/CommonDialog.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "portable/RQ53377Lot.h"
 #include "workbook/Flot50277.h"
@@ -344,6 +345,56 @@ private Q_SLOTS:
         cancel.open(QString());
         QCOMPARE(Globals::LoadLoggerDB(), int16_t(32755));
         QVERIFY2(cancel.finished(), qPrintable(cancel.report()));
+    }
+
+    // The dialog is the window's own: after a database is chosen or saved,
+    // chosen in vain or cancelled, its next Open is not titled or filtered
+    // as the database dialog was.
+    void dialogGivenBack_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("RQ 53377 open") << "RQ 53377" << false << false;
+        QTest::newRow("RQ 53377 open cancelled") << "RQ 53377" << false << true;
+        QTest::newRow("RQ 53377 save") << "RQ 53377" << true << false;
+        QTest::newRow("RQ 50277 save cancelled") << "RQ 50277" << true << true;
+    }
+    void dialogGivenBack()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, save);
+        QFETCH(bool, cancelled);
+        Fixture fx(model);
+        QVERIFY(fx.ok());
+        const database::LoggerModel& m = *database::LoggerModelOf(model);
+        Globals::WriteLoggerIniDefaults();
+        storeOne(m);
+        platform::ui::CommonDialog& dialog = database::LoggerDialog(m);
+        dialog.DialogTitle = QString();
+        dialog.Filter = QStringLiteral("Excel 4.0, 5.0 [*.XLS]|*.XLS");
+        dialog.DefaultExt = QStringLiteral("*.XLS");
+        dialog.FileName = QString();
+        dialog.Flags = 0;
+        dialog.CancelError = false;
+
+        ScriptedPrompts script;
+        const QString chosen = cancelled ? QString() : fx.folder() + QStringLiteral("copy.mdb");
+        if (save) {
+            script.save(chosen);
+            QCOMPARE(Globals::SaveLoggerDBAs(), !cancelled);
+        } else {
+            script.open(cancelled ? QString() : fx.copyOfShipped(QLatin1String(m.fileName), QStringLiteral("own/x.mdb")));
+            QCOMPARE(Globals::LoadLoggerDB(), int16_t(cancelled ? 32755 : 0));
+        }
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(script.asked().first().file.title, D(save ? m.saveTitle : m.openTitle));
+        QCOMPARE(dialog.DialogTitle, QString());
+        QCOMPARE(dialog.Filter, QStringLiteral("Excel 4.0, 5.0 [*.XLS]|*.XLS"));
+        QCOMPARE(dialog.DefaultExt, QStringLiteral("*.XLS"));
+        QCOMPARE(dialog.FileName, QString());
+        QCOMPARE(dialog.Flags, 0);
+        QVERIFY(!dialog.CancelError);
     }
 
     // Saving a copy: reserved names and the database in use are refused, a

@@ -6,9 +6,9 @@
 // independent reader and the database by the sqlite3 tool.
 #include "app/Globals.h"
 #include "app/MainWindow.h"
+#include "database/LoggerModels.h"
 #include "database/LoggerWindows.h"
 #include "database/LotTags.h"
-#include "dialogs/DialogGlobals.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Number.h"
 #include "platform/book/F1Book.h"

@@ -5,7 +5,7 @@
 #include "app/Conversions.h"
 #include "platform/basic/Number.h"
 #include "app/IniFiles.h"
-#include "dialogs/DialogGlobals.h"
+#include "database/LoggerModels.h"
 #include "app/Globals.h"
 #include "app/InstanceMutex.h"
 #include "app/InstrumentDatabase.h"

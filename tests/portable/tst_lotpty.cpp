@@ -12,7 +12,7 @@
 #include "app/ShellGlobals.h"
 #include "app/StartUpWindow.h"
 #include "app/Subsystems.h"
-#include "dialogs/DialogGlobals.h"
+#include "database/LoggerModels.h"
 #include "platform/book/F1Book.h"
 #include "platform/basic/Number.h"
 #include "platform/book/Workbook.h"

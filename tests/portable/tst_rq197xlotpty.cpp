@@ -22,7 +22,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "portable/StatusWindows.h"
-#include "workbook/Flot197X.h"
+#include "families/rq197x/Flot197X.h"
 #include "workbook/WorkbookGlobals.h"
 #include "PortableFixture.h"
 

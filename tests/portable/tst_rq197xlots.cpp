@@ -11,7 +11,7 @@
 #include "platform/basic/Regional.h"
 #include "platform/book/F1Book.h"
 #include "sim/RQ197XMeter.h"
-#include "workbook/Flot197X.h"
+#include "families/rq197x/Flot197X.h"
 #include "workbook/WorkbookGlobals.h"
 #include "PortableFixture.h"
 

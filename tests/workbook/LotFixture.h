@@ -7,7 +7,7 @@
 #include "app/ShellGlobals.h"
 #include "platform/ui/CommonDialog.h"
 #include "workbook/Flot.h"
-#include "workbook/Flot197X.h"
+#include "families/rq197x/Flot197X.h"
 #include "workbook/Flot50277.h"
 #include "workbook/Flot53377.h"
 #include "workbook/Flot79X.h"

@@ -2,7 +2,6 @@
 #include "BenchFixture.h"
 
 #include "app/Globals.h"
-#include "dialogs/DialogGlobals.h"
 #include "families/rq988/RQ988Code.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/ScriptedPrompts.h"

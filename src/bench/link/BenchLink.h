@@ -2,25 +2,16 @@
 // The bench link: connecting and disconnecting a bench meter, the bench
 // command transactions, the live sample of the table-driven models, and the
 // dispatchers that paint a sample on the LCD panel and append it as a row.
-// It works on the bench window through BenchView; the families that have
-// routines of their own are reached through the workbook layer's procedure
-// registry under the names the rest of the program knows them by.
-//
-// The KTXYZ family's requests, handshakes, RQ 779 decoder, LCD clears and
-// live row writers it calls directly (families/ktxyz/KTXYZLink.h), and so the
-// RQ 988's transaction, handshake, reading decoder, layouts and save prompts
+// It works on the bench window through BenchView and calls every family
+// directly: the KTXYZ family's requests, handshakes, RQ 779 decoder, LCD
+// clears and live row writers (families/ktxyz/KTXYZLink.h), the RQ 988's
+// transaction, handshake, reading decoder, layouts and save prompts
 // (families/rq988/RQ988Code.h), the RQ197X family's connect, samples, LCD
-// panel and live rows (families/rq197x/) and the thermometers' connects, LCD clear and
-// rows (families/rq56xyz/RQ56XYZ.h). The procedures of other
-// families it calls by name, with the signature each family provides (see
-// workbook/Services.h); a name nobody provides tells the user that the
-// function is not available yet:
-//   bool()     Fbench.FormatRQ99XParams (True: failed)
-//   void()     KTXYZCode.LcdRefreshRQ776, .LcdRefreshKT7X4,
-//              Fbench.LcdRefresh_RQ984/987/986/981, Fbench.sheet_rfrsh_RQ984Old/987Old/986Old/981Old;
-//              RQ988Code.AppendReading;
-//   (the TZ 9444-77 and the RQ556XX family are called directly on the
-//   bench window's MeterPanel)
+// panel and live rows (families/rq197x/), the thermometers' connects, LCD
+// clear and rows (families/rq56xyz/RQ56XYZ.h), the RQ 99X and old RQ 98X
+// procedures (families/rq99x/) and the table-driven models' LCD painters and
+// row writers (families/benchtable/). The TZ 9444-77 and the RQ556XX family
+// work on the bench window's MeterPanel.
 //
 // Every wait goes through the installed clock and the port's own waits; no
 // wait lets an event through, so a transaction, a sample and a connect never

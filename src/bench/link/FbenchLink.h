@@ -5,8 +5,8 @@ namespace benchlink {
 
 // Installs the link into the bench window's slots (once, at start-up).
 void InstallBenchLink();
-// Empties the slots again and drops the link of the bench window, whose
-// procedures leave the registry with it (the end of a run).
+// Empties the slots again and drops the link of the bench window (the end
+// of a run).
 void UninstallBenchLink();
 
 } // namespace benchlink

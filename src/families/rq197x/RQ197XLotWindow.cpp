@@ -10,7 +10,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
-#include "workbook/Flot197X.h"
+#include "families/rq197x/Flot197X.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QFont>

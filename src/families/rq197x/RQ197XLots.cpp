@@ -7,7 +7,6 @@
 
 #include "app/Conversions.h"
 #include "app/Globals.h"
-#include "app/MainWindow.h"
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
 #include "app/Trace.h"
@@ -21,7 +20,7 @@
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 #include "portable/LotDownload2.h"
-#include "portable/StatusWindows.h"
+#include "portable/PortableView.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -73,21 +72,25 @@ QString firstLetter(const QString& reply)
     return reply.trimmed().left(1);
 }
 
+using portable::Control;
+using portable::PortableView;
+using portable::portableView;
+
 platform::book::F1Book* lotList()
 {
-    Fstatus* status = Fstatus::instance();
-    return status ? status->FB1Sts : nullptr;
+    PortableView* w = portableView();
+    return w ? w->statusSheet() : nullptr;
 }
 
 void unconnect()
 {
-    if (Fprinter* w = Fprinter::instance())
+    if (PortableView* w = portableView())
         basic::PassOver([w] { w->printer_unconnect(); });
 }
 
 void putmsg(const QString& text)
 {
-    if (Fprinter* w = Fprinter::instance())
+    if (PortableView* w = portableView())
         w->putmsg(text);
 }
 
@@ -105,12 +108,8 @@ bool failureTold()
 
 void statusCaption(const QString& caption)
 {
-    Fstatus* status = Fstatus::instance();
-    if (!status)
-        return;
-    status->setWindowTitle(caption);
-    if (QWidget* frame = status->parentWidget())
-        frame->setWindowTitle(caption);
+    if (PortableView* w = portableView())
+        w->setStatusCaption(caption);
 }
 
 void applyAppFont(platform::book::F1Book& book)
@@ -307,10 +306,8 @@ void LayoutLotList()
         book->SetColText(c, D(titles[c - 1]));
         book->SetColWidth(c, widths[c - 1]);
     }
-    if (Fstatus* status = Fstatus::instance()) {
-        QWidget* frame = status->parentWidget() ? status->parentWidget() : status;
-        frame->resize(platform::ui::twipsToPixelsX(5000, frame), frame->height());
-    }
+    if (PortableView* w = portableView())
+        w->setStatusWidthTwips(5000);
     book->SetShowVScrollBar(true);
     book->Refresh();
 }
@@ -391,19 +388,19 @@ int16_t ReadLotDirectory()
 
 bool PortableConnect()
 {
-    Fprinter* w = Fprinter::instance();
+    PortableView* w = portableView();
     if (!w)
         return false;
     // The protocol row of the model: the reply time of the transaction.
     basic::PassOver([w] { w->get_printercmd(); });
-    AttachPortablePort(w->MSComm1, [] { unconnect(); });
+    AttachPortablePort(w->MSComm1(), [] { unconnect(); });
     Globals::RQ197XPortableConnected = false;
     w->putmsg(D(34));
     // While the connect waits for the meter no other command starts and the
     // port stays open; a failure gives the buttons back (printer_unconnect).
-    w->b_settings->setEnabled(false);
-    w->b_exit->setEnabled(false);
-    w->cmb_model->setEnabled(false);
+    w->setEnabled(Control::b_settings, false);
+    w->setEnabled(Control::b_exit, false);
+    w->setEnabled(Control::cmb_model, false);
     bool told = false;
     auto failure = [&]() {
         // Every failure is told once: with its code when it has one.
@@ -415,11 +412,11 @@ bool PortableConnect()
         return false;
     };
     try {
-        if (!w->MSComm1->PortOpen())
-            w->MSComm1->setPortOpen(true);
-        w->MSComm1->Output("zzzz");
+        if (!w->MSComm1()->PortOpen())
+            w->MSComm1()->setPortOpen(true);
+        w->MSComm1()->Output("zzzz");
         Util::TraceSent(QStringLiteral("zzzz"));
-        Util::TraceReceived(w->MSComm1->Input());
+        Util::TraceReceived(w->MSComm1()->Input());
         SetPortableBaudTimeOut();
         SetChannelCount(app::model());
         InitIonUnitNames();
@@ -428,7 +425,7 @@ bool PortableConnect()
             return failure();
         }
         Globals::RQ197XPortableConnected = true;
-        w->b_open->setEnabled(false);
+        w->setEnabled(Control::b_open, false);
         if (RQ197XReply.Reply.left(7) != Globals::CurrentModel.left(7)) {
             Globals::CommErrorState = 255;
             MsgBox(D(122), Mb::OKOnly | Mb::Exclamation);
@@ -456,12 +453,12 @@ bool PortableConnect()
             told = true;
             return failure();
         }
-        w->DelLotCmd->setEnabled(true);
-        w->b_settings->setEnabled(false);
-        w->b_exit->setEnabled(false);
-        w->b_getlot->setEnabled(true);
-        w->b_connect->setText(D(4));
-        w->cmb_model->setEnabled(false);
+        w->setEnabled(Control::DelLotCmd, true);
+        w->setEnabled(Control::b_settings, false);
+        w->setEnabled(Control::b_exit, false);
+        w->setEnabled(Control::b_getlot, true);
+        w->setConnectCaption(D(4));
+        w->setEnabled(Control::cmb_model, false);
         statusCaption(D(19));
         w->putmsg(D(37));
         return true;
@@ -482,19 +479,19 @@ bool PortableConnect()
 
 int16_t DownloadLot(int16_t row)
 {
-    Fprinter* w = Fprinter::instance();
+    PortableView* w = portableView();
     if (!w || row < 1 || row > RQ197XLotCount)
         return 0;
     const RQ197XLot lot = RQ197XLots[size_t(row)];
     if (lot.Name.trimmed().isEmpty())
         return 0;
     platform::ui::HourglassGuard pointer;
-    portable::LotProgress progress(w->status);
+    portable::LotProgress progress(w->statusPanel());
     RQ197XLotInfo.Channel = 0;
     const QString path = QDir(Globals::AppFolder).filePath(kTransferFile);
     // Removes the file or a link planted in its place, never its target.
     QFile::remove(path);
-    w->DelLotCmd->setEnabled(false);
+    w->setEnabled(Control::DelLotCmd, false);
 
     auto failTail = [&]() -> int16_t {
         if (!failureTold())
@@ -515,7 +512,7 @@ int16_t DownloadLot(int16_t row)
         const QString first = firstLetter(RQ197XReply.Reply);
         if (!RQ197XReply.Hex && (first == u"W" || first == u"N" || first == u"O")) {
             progress.stop();
-            w->DelLotCmd->setEnabled(true);
+            w->setEnabled(Control::DelLotCmd, true);
             return 0;
         }
         // What is kept: the header and at most kMaxLotRecords records. The
@@ -574,7 +571,7 @@ int16_t DownloadLot(int16_t row)
         }
         if (unended)
             MsgBox(D(563), Mb::OKOnly | Mb::Exclamation);
-        w->DelLotCmd->setEnabled(true);
+        w->setEnabled(Control::DelLotCmd, true);
         return 0;
     } catch (const basic::RuntimeError&) {
         progress.stop();
@@ -611,7 +608,7 @@ namespace {
 
 int16_t deleteBy(const QString& command, bool keepCaption)
 {
-    Fprinter* w = Fprinter::instance();
+    PortableView* w = portableView();
     if (!w || !PortableLinkOpen())
         return 1;
     const QString kept = w->putmsg(D(306));

@@ -6,12 +6,11 @@
 #include "app/Globals.h"
 #include "app/ModelText.h"
 #include "bench/BenchGlobals.h"
-#include "glp/RQ988GLPFrm.h"
+#include "glp/GlpReports.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
-#include "platform/ui/TextBox.h"
 
 #include <cmath>
 
@@ -404,25 +403,12 @@ void GlpReport1977(int channel)
 {
     if (!Globals::GlpFormOpen)
         return;
-    RQ988GLPFrm* w = RQ988GLPFrm::instance();
-    if (!w || !w->GLPText1977)
-        return;
-    w->GLPText1977->setVisible(true);
-    w->GLPText1977->setText(QString());
-    w->GLPText1977->setText(GlpReportText(channel, false));
+    WriteRQ197XReport(RQ197XReportBox::Glp1977, channel, [channel] { return GlpReportText(channel, false); }, false);
 }
 
 void GlpReport1979(int channel)
 {
-    if (channel != 1 && channel != 2)
-        return;
-    RQ988GLPFrm* w = RQ988GLPFrm::Load();
-    if (!w || !w->GLPText1979[size_t(channel)])
-        return;
-    auto* box = w->GLPText1979[size_t(channel)];
-    box->setVisible(true);
-    box->setText(QString());
-    box->setText(GlpReportText(channel, true));
+    WriteRQ197XReport(RQ197XReportBox::Glp1979, channel, [channel] { return GlpReportText(channel, true); }, true);
 }
 
 void SetupReport()
@@ -442,23 +428,14 @@ void SetupReport1977(int channel)
 {
     if (!Globals::GlpFormOpen)
         return;
-    RQ988GLPFrm* w = RQ988GLPFrm::instance();
-    if (!w || !w->PARText1977)
-        return;
-    w->PARText1977->setVisible(true);
-    w->PARText1977->setText(SetupReportText(channel, false));
+    WriteRQ197XReport(RQ197XReportBox::Par1977, channel, [channel] { return SetupReportText(channel, false); }, false);
 }
 
 void SetupReport1979(int channel)
 {
-    if (!Globals::GlpFormOpen || (channel != 1 && channel != 2))
+    if (!Globals::GlpFormOpen)
         return;
-    RQ988GLPFrm* w = RQ988GLPFrm::instance();
-    if (!w || !w->PARText1979[size_t(channel)])
-        return;
-    auto* box = w->PARText1979[size_t(channel)];
-    box->setVisible(true);
-    box->setText(SetupReportText(channel, true));
+    WriteRQ197XReport(RQ197XReportBox::Par1979, channel, [channel] { return SetupReportText(channel, true); }, false);
 }
 
 } // namespace RQ197X

@@ -1,0 +1,47 @@
+#pragma once
+// What a meter family needs of the main window in Portable operation: its
+// port and status panel, the buttons a connect or a lot transfer switches,
+// the window's own procedures (putmsg, get_printercmd, printer_unconnect) and
+// the status window's lot list. The main window provides it; a test may
+// install its own. The families never include the windows themselves.
+#include <QString>
+
+class QLabel;
+
+namespace platform::comm { class MSComm; }
+namespace platform::book { class F1Book; }
+
+namespace portable {
+
+// Controls of the main window whose Enabled a family sets.
+enum class Control { b_connect, b_exit, b_settings, b_getlot, b_open, cmb_model, DelLotCmd };
+
+class PortableView {
+public:
+    virtual ~PortableView() = default;
+
+    virtual platform::comm::MSComm* MSComm1() = 0;
+    // The status panel (lot transfers show their progress there).
+    virtual QLabel* statusPanel() = 0;
+    // Fprinter.putmsg: shows the text in the status panel and answers the
+    // text it replaced.
+    virtual QString putmsg(const QString& text) = 0;
+    virtual void get_printercmd() = 0;
+    virtual void printer_unconnect() = 0;
+    virtual void setEnabled(Control control, bool on) = 0;
+    virtual void setConnectCaption(const QString& caption) = 0;
+
+    // The status window Fstatus: its lot sheet FB1Sts (nullptr while the
+    // window is not loaded), its caption, and its width in twips.
+    virtual platform::book::F1Book* statusSheet() = 0;
+    virtual void setStatusCaption(const QString& caption) = 0;
+    virtual void setStatusWidthTwips(int twips) = 0;
+};
+
+// The main window's view: the one installed, else the loaded main window's;
+// nullptr while neither is there. Installing nullptr gives back the default;
+// the caller keeps ownership of what it installs.
+PortableView* portableView();
+void setPortableView(PortableView* view);
+
+} // namespace portable
