@@ -34,8 +34,6 @@ inline QString TimeSep = QStringLiteral(":");
 
 // The serial trace writes only while this is set.
 inline bool DebugTraceOn = false;
-// The photometer link's attempt counter, shown in every trace line.
-inline int YxxRetryCount = 0;
 
 // Number, description and source of the last run-time error that a row
 // writer or another shared procedure caught and recorded.

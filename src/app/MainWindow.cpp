@@ -25,6 +25,7 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
+#include "families/rq197x/RQ197XGlobals.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -36,8 +36,6 @@ QFont AppScreenFont();
 inline bool PortableConnected = false;
 inline int PortableLotCount = 0;
 
-// An RQ197X meter is connected on the portable port (set by the RQ197X lot code).
-inline bool RQ197XPortableConnected = false;
 
 // The operation the clear/print/delete-lots dialog offers when it loads:
 // 1 clear, 2 print, 4 delete the lots of the connected RQ197X meter.

@@ -4,6 +4,7 @@
 #include "platform/basic/Regional.h"
 #include "platform/os/AppFolder.h"
 #include "platform/os/CodePage.h"
+#include "families/photometer/PhotometerGlobals.h"
 
 #include <QFile>
 #include <QFileInfo>

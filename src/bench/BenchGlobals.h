@@ -39,18 +39,10 @@ inline qint64 ClockLastTick = 0;
 inline bool SampleBusy = false;
 // Flags the clock raises around a painter call.
 inline bool AllowReRead = false;
-inline bool RQ988TickFlag = false;
-// Connected flags of the bench families the clock reads (KtxyzConnected and
-// RQ988Connected are the workbook layer's).
-inline bool RQ197XConnected = false;
-inline bool RQ56XYZConnected = false;
 
 // Bench settings read at load.
 inline int16_t InputChannel = 0;                 // [Bench] SelectedInput
 inline int32_t SelectedItemsMask = 0x7000;       // [53869] Items
-// Thermometer settings: 0 the temperature unit ([53869] TempUnit), 1 write
-// the next row whatever the meter's record flags say.
-inline std::array<int16_t, 4> RQ56XYZSettings{1, 0, 0, 0};
 // Outcome of the last meter transaction of the bench link.
 inline int16_t CommErrorState = 0;
 inline bool GetLotPending = false;
@@ -58,11 +50,6 @@ inline int32_t GraphPointCount = 0;
 
 // Model choice.
 inline QString ModelTextOnFocus;
-inline int16_t PhotometerFamily = 0;   // 644, 944 or 502
-inline int16_t YxxSortKey = 0;
-inline int16_t YxxSortOrder = 0;
-inline bool YxxWarnNoAnswer = false;
-inline bool YxxManualSample = false;
 inline bool SbtRequestPending = false;
 
 // Values an opened workbook file leaves in its header block.

@@ -36,6 +36,7 @@
 #include "workbook/Family.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq988/RQ988Globals.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -41,6 +41,8 @@
 #include "workbook/LotWindow.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/photometer/PhotometerGlobals.h"
+#include "families/rq56xyz/RQ56XYZGlobals.h"
 
 #include <QComboBox>
 #include <QGroupBox>

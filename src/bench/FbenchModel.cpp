@@ -27,6 +27,8 @@
 #include "workbook/Family.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq988/RQ988Globals.h"
+#include "families/photometer/PhotometerGlobals.h"
 
 #include <QApplication>
 #include <QComboBox>

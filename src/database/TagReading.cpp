@@ -16,6 +16,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
+#include "families/photometer/PhotometerGlobals.h"
 
 #include <algorithm>
 

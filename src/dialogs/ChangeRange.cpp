@@ -13,6 +13,7 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Twips.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq988/RQ988Globals.h"
 
 #include <QGroupBox>
 #include <QLabel>

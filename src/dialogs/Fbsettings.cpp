@@ -30,6 +30,9 @@
 #include "workbook/WorkbookGlobals.h"
 #include "bench/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"
+#include "families/rq988/RQ988Globals.h"
+#include "families/rq197x/RQ197XGlobals.h"
+#include "families/ktxyz/KTXYZLinkGlobals.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -17,6 +17,7 @@
 #include "platform/ui/Twips.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq988/RQ988Globals.h"
 
 #include <QApplication>
 #include <QGroupBox>

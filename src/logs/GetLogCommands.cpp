@@ -24,6 +24,8 @@
 #include "workbook/WorkbookGlobals.h"
 #include "bench/MeterPanel.h"
 #include "families/tz944477/TZ944477.h"
+#include "families/rq988/RQ988Globals.h"
+#include "families/photometer/PhotometerGlobals.h"
 
 #include <QLabel>
 #include <QPushButton>

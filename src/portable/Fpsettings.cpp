@@ -18,6 +18,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
+#include "families/rq197x/RQ197XGlobals.h"
 
 #include <QApplication>
 #include <QComboBox>

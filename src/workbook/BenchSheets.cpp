@@ -16,6 +16,9 @@
 #include "workbook/Family.h"
 #include "workbook/HeaderContent.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq988/RQ988Globals.h"
+#include "families/photometer/PhotometerGlobals.h"
+#include "families/ktxyz/KTXYZLinkGlobals.h"
 
 namespace workbook {
 

@@ -13,6 +13,8 @@
 #include "workbook/Family.h"
 #include "workbook/HeaderContent.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq988/RQ988Globals.h"
+#include "families/ktxyz/KTXYZLinkGlobals.h"
 
 #include <functional>
 

@@ -12,6 +12,8 @@
 #include "workbook/Checksum.h"
 #include "workbook/HeaderContent.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq988/RQ988Globals.h"
+#include "families/photometer/PhotometerGlobals.h"
 
 #include <QMdiSubWindow>
 #include <algorithm>

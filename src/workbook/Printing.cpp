@@ -17,6 +17,7 @@
 #include "workbook/HeaderContent.h"
 #include "workbook/SaveSteps.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq988/RQ988Globals.h"
 
 #include <QPrinter>
 #include <QWidget>

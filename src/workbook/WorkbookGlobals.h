@@ -45,8 +45,6 @@ inline int32_t SheetRow = 0;
 inline int32_t MaxSamples = 100;
 // Per-sheet rows of the multi-sheet bench workbook; entries 1 to 8 are used.
 inline std::array<SheetInfo, 9> SheetTable{};
-// Per-sheet rows of the RQ 988 workbook; entries 1 to 8 are used.
-inline std::array<SheetInfo, 9> RQ988SheetTable{};
 
 // Checksum state of the workbook now shown: 1 verified or written by the
 // program, 2 changed since it was saved, 3 no checksum; 0 until the first
@@ -56,10 +54,6 @@ inline int16_t ChecksumState = 0;
 // the Save buttons of those lot windows.
 inline int16_t HeaderLotMode = 0;
 
-// Photometer sheet layout in place (1 or 2).
-inline int16_t YxxLayoutKind = 0;
-// RQ 988 sheet mode (2: downloaded log).
-inline int16_t RQ988SheetMode = 0;
 
 // Instrument identifier and lot directory of the connected portable meter.
 inline QString PortableInstrumentId;
@@ -69,31 +63,18 @@ inline std::array<PortableLot, 17> PortableLots{};
 inline int16_t MeterLogCount = 0;
 // Set by the multi-sheet print when the print was abandoned.
 inline bool PrintDone = false;
-// Stop flag of the RQ 988 print step: raised when the print dialog is
-// cancelled or the print fails, which ends a print of all sheets.
-inline bool RQ988PrintDone = false;
 // True while the clear/print dialog RQ988Operations is loaded.
 inline bool OperationsFormOpen = false;
-// 1 = clear, set before the Clear button opens RQ988Operations for the
-// RQ 988 (SheetOperation for the other models is a shell value).
-inline int16_t RQ988SheetOperation = 0;
 // An opened file carried the new KTXYZ layout.
 inline bool FileHasNewLayout = false;
-// Connected flags of the bench families.
-inline bool KtxyzConnected = false;
-inline bool RQ988Connected = false;
 // Extra width of the bench workbook over 7035 twips.
 inline int32_t BookWidth = 0;
-// KTXYZ and RQ 988 mode state reset by a model choice.
+// KTXYZ mode state reset by a model choice (the RQ 988's is its family's,
+// families/rq988/RQ988Globals.h).
 inline int16_t ReadingMode = 0;
 inline int16_t PrevReadingMode = 0;
 inline int16_t ModeSubtype = 0;
 inline int16_t PhResolution = 0;
-inline int16_t RQ988Mode = 0;
-inline int16_t RQ988PrevMode = 0;
-inline int16_t RQ988Range = 0;
-inline int16_t RQ988Resolution = 0;
-inline int16_t RQ988PrevSheetMode = 0;
 // The graph window is open (1).
 inline int16_t GraphShown = 0;
 

@@ -21,6 +21,7 @@
 #include "platform/os/InstanceLock.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "platform/ui/Twips.h"
+#include "families/rq197x/RQ197XGlobals.h"
 
 #include <QComboBox>
 #include <QDir>

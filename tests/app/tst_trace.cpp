@@ -1,6 +1,7 @@
 #include "app/Globals.h"
 #include "app/Trace.h"
 #include "platform/basic/Regional.h"
+#include "families/photometer/PhotometerGlobals.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -10,6 +10,10 @@
 #include "bench/BenchGlobals.h"
 #include "bench/BenchHooks.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq988/RQ988Globals.h"
+#include "families/rq56xyz/RQ56XYZGlobals.h"
+#include "families/rq197x/RQ197XGlobals.h"
+#include "families/ktxyz/KTXYZLinkGlobals.h"
 
 #include <QDir>
 #include <QFile>

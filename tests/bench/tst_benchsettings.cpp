@@ -21,6 +21,8 @@
 #include "platform/ui/ScriptedPrompts.h"
 #include "platform/book/F1Book.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq988/RQ988Globals.h"
+#include "families/ktxyz/KTXYZLinkGlobals.h"
 
 #include <QComboBox>
 #include <QDir>

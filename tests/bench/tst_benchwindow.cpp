@@ -24,6 +24,8 @@
 #include "workbook/Flot.h"
 #include "workbook/LotWindow.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq56xyz/RQ56XYZGlobals.h"
+#include "families/ktxyz/KTXYZLinkGlobals.h"
 
 #include <QComboBox>
 #include <cerrno>

@@ -19,6 +19,8 @@
 #include "portable/PrinterCommands.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq988/RQ988Globals.h"
+#include "families/rq56xyz/RQ56XYZGlobals.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/ktxyz/KTXYZLinkGlobals.h"
 
 #include <QProcess>
 #include <QTest>

@@ -9,6 +9,7 @@
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq988/RQ988Globals.h"
 
 #include <QTemporaryDir>
 #include <QTest>

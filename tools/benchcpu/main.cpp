@@ -61,6 +61,7 @@
 #include "sim/RQ988Meter.h"
 #include "sim/ThermometerMeter.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq56xyz/RQ56XYZGlobals.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCommandLineParser>

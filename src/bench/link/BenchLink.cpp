@@ -41,6 +41,11 @@
 #include "bench/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"
 #include "families/tz944477/TZ944477.h"
+#include "families/rq988/RQ988Globals.h"
+#include "families/photometer/PhotometerGlobals.h"
+#include "families/rq56xyz/RQ56XYZGlobals.h"
+#include "families/rq197x/RQ197XGlobals.h"
+#include "families/ktxyz/KTXYZLinkGlobals.h"
 
 #include <QCoreApplication>
 

@@ -15,15 +15,9 @@ namespace Globals {
 inline int16_t CommErrorCode = 0;
 
 // Set to 2 when the user abandons a connect at its save-or-clear prompt
-// (KTXYZ-like group, RQ 988); the family handshakes set them back to 0.
+// (KTXYZ-like group; the RQ 988 keeps its own, RQ988ConnectStage); the
+// family handshakes set it back to 0.
 inline int16_t ConnectStage = 0;
-inline int16_t RQ988ConnectStage = 0;
-inline bool YxxPortOpened = false;
-// The reported model name of a connected RQ 997 / 999 / 996.
-inline QString RQ99XMeterModel;
-// The text the thermometers sent by themselves (the bench port's event
-// appends to it, their readers consume it).
-inline QString RQ56XYZRxBuffer;
 // One of the range dialogs is loaded.
 inline bool ChangeRngFormOpen = false;
 

@@ -13,6 +13,7 @@
 #include "workbook/BenchWindow.h"
 #include "workbook/Family.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq988/RQ988Globals.h"
 
 namespace KTXYZCode {
 

@@ -21,6 +21,7 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/ktxyz/KTXYZLinkGlobals.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,15 +1,18 @@
 #pragma once
 // Run-wide values of the KTXYZ bench link: the last sample, the control state
 // of the reading decoders, the field tables they cut a reading with and the
-// reading values the row writers take over. The mode state (ReadingMode,
-// PrevReadingMode, ModeSubtype, PhResolution) and KtxyzConnected are the
-// workbook layer's (workbook/WorkbookGlobals.h). One GUI thread reads and
-// writes them.
+// reading values the row writers take over, and the connected flag. The
+// mode state (ReadingMode, PrevReadingMode, ModeSubtype, PhResolution) is the
+// workbook layer's (workbook/WorkbookGlobals.h), which the RQ 99X and old
+// RQ 98X share. One GUI thread reads and writes them.
 #include <QString>
 #include <array>
 #include <cstdint>
 
 namespace Globals {
+
+// A KTXYZ meter is connected to the bench window.
+inline bool KtxyzConnected = false;
 
 // Date, time and reply of the last bench sample.
 struct SampleRecord {

@@ -14,6 +14,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/Prompts.h"
+#include "families/photometer/PhotometerGlobals.h"
 
 namespace Modulo1 {
 

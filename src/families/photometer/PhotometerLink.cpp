@@ -12,6 +12,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/Hourglass.h"
+#include "families/photometer/PhotometerGlobals.h"
 
 #include <algorithm>
 

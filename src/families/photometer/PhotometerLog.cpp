@@ -18,6 +18,7 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/photometer/PhotometerGlobals.h"
 
 #include <algorithm>
 #include <memory>

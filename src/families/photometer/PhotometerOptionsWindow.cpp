@@ -13,6 +13,7 @@
 #include "workbook/WorkbookGlobals.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
+#include "families/photometer/PhotometerGlobals.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -9,6 +9,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
+#include "families/photometer/PhotometerGlobals.h"
 
 #include <QDate>
 #include <memory>

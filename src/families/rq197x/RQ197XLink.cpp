@@ -27,6 +27,7 @@
 #include "platform/ui/Prompts.h"
 #include "portable/PrinterCommands.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq197x/RQ197XGlobals.h"
 
 #include <QCoreApplication>
 

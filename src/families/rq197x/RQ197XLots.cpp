@@ -21,6 +21,7 @@
 #include "platform/ui/Twips.h"
 #include "portable/LotDownload2.h"
 #include "portable/PortableView.h"
+#include "families/rq197x/RQ197XGlobals.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -14,6 +14,7 @@
 // without a link use the link the bench window attached (see
 // families/ktxyz/KTXYZLink.h) and do nothing without one.
 #include "families/rq56xyz/RQ56XYZFrame.h"
+#include "families/rq56xyz/RQ56XYZGlobals.h"
 
 #include <QString>
 #include <array>

@@ -16,6 +16,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq56xyz/RQ56XYZGlobals.h"
 
 namespace RQ56XYZ {
 

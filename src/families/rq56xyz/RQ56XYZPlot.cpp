@@ -10,6 +10,7 @@
 #include "platform/book/Workbook.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
+#include "families/rq56xyz/RQ56XYZGlobals.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -19,6 +19,7 @@
 #include "workbook/SaveSettings.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq56xyz/RQ56XYZGlobals.h"
 
 #include <array>
 

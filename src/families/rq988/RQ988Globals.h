@@ -1,9 +1,8 @@
 #pragma once
-// Run-wide state of the RQ 988 bench meter kept by its family: the reading
-// skip after a range change, the last sample and the last decoded reading.
-// The connection, mode and sheet state it shares with the bench window and
-// the workbook layer (RQ988Connected, RQ988Mode, RQ988SheetTable, ...) stay
-// with those layers' globals, included here. One GUI thread reads and writes
+// Run-wide state of the RQ 988 bench meter, kept by its family: the
+// connection, mode, sheet and print state the bench window, the workbook
+// layer and the dialogs read, the reading skip after a range change, the
+// last sample and the last decoded reading. One GUI thread reads and writes
 // them.
 #include "bench/BenchGlobals.h"
 #include "bench/link/LinkGlobals.h"
@@ -14,6 +13,29 @@
 #include <cstdint>
 
 namespace Globals {
+
+// Connected; the connect stage (2 when the user abandons the connect at its
+// save-or-clear prompt, set back to 0 by the handshake); the flag the clock
+// raises around the painter call.
+inline bool RQ988Connected = false;
+inline int16_t RQ988ConnectStage = 0;
+inline bool RQ988TickFlag = false;
+// Mode state, reset by a model choice.
+inline int16_t RQ988Mode = 0;
+inline int16_t RQ988PrevMode = 0;
+inline int16_t RQ988Range = 0;
+inline int16_t RQ988Resolution = 0;
+// Per-sheet rows of the RQ 988 workbook; entries 1 to 8 are used.
+inline std::array<SheetInfo, 9> RQ988SheetTable{};
+// Sheet mode (2: downloaded log), and the one before.
+inline int16_t RQ988SheetMode = 0;
+inline int16_t RQ988PrevSheetMode = 0;
+// 1 = clear, set before the Clear button opens RQ988Operations
+// (SheetOperation for the other models is a shell value).
+inline int16_t RQ988SheetOperation = 0;
+// Stop flag of the print step: raised when the print dialog is cancelled or
+// the print fails, which ends a print of all sheets.
+inline bool RQ988PrintDone = false;
 
 // Readings still to be ignored after a range change between the pH group
 // and the conductivity group.

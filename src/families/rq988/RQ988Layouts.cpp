@@ -12,6 +12,7 @@
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Workbook.h"
+#include "families/rq988/RQ988Globals.h"
 
 namespace RQ988Code {
 

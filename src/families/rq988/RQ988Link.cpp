@@ -14,6 +14,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/Prompts.h"
+#include "families/rq988/RQ988Globals.h"
 
 #include <algorithm>
 

@@ -7,6 +7,7 @@
 #include "bench/link/BenchLink.h"
 #include "platform/basic/Basic.h"
 #include "platform/ui/MousePointer.h"
+#include "families/rq988/RQ988Globals.h"
 
 namespace RQ988Code {
 

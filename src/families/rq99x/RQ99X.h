@@ -14,6 +14,9 @@
 
 namespace Globals {
 
+// The reported model name of a connected RQ 997 / 999 / 996.
+inline QString RQ99XMeterModel;
+
 // Calibration summary of a new-firmware RQ 99X (read by its row writer).
 struct RQ99XGlpRecord {
     double CalDate = 0;     // date serial

@@ -17,6 +17,7 @@
 #include "platform/ui/ScriptedPrompts.h"
 #include "sim/KTXYZMeter.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/ktxyz/KTXYZLinkGlobals.h"
 
 #include <QComboBox>
 #include <QLabel>

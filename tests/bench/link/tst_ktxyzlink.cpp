@@ -17,6 +17,8 @@
 #include "platform/comm/PortMap.h"
 #include "sim/KTXYZMeter.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq988/RQ988Globals.h"
+#include "families/ktxyz/KTXYZLinkGlobals.h"
 
 #include <QTest>
 

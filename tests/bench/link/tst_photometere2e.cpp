@@ -16,6 +16,7 @@
 #include "platform/comm/MSComm.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/photometer/PhotometerGlobals.h"
 
 #include <QLabel>
 #include <QProcess>

@@ -27,6 +27,7 @@
 #include "sim/PhotometerLogMemory.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/photometer/PhotometerGlobals.h"
 
 #include <QLabel>
 #include <QProcess>

@@ -15,6 +15,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "platform/ui/TextBox.h"
+#include "families/rq197x/RQ197XGlobals.h"
 
 #include <QComboBox>
 #include <QFile>

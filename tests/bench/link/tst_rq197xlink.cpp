@@ -18,6 +18,7 @@
 #include "platform/comm/PortMap.h"
 #include "platform/ui/TextBox.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq197x/RQ197XGlobals.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -17,6 +17,7 @@
 #include "database/TagReading.h"
 #include "families/photometer/PhotometerModels.h"
 #include "platform/comm/MSComm.h"
+#include "families/photometer/PhotometerGlobals.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

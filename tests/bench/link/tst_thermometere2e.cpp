@@ -18,6 +18,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq56xyz/RQ56XYZGlobals.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -16,6 +16,7 @@
 #include "platform/ui/ScriptedPrompts.h"
 #include "sim/ThermometerMeter.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq56xyz/RQ56XYZGlobals.h"
 
 #include <QTest>
 #include <memory>

@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "families/rq988/RQ988Globals.h"
 #include "platform/basic/Basic.h"
+#include "families/rq197x/RQ197XGlobals.h"
 
 #include <QTest>
 

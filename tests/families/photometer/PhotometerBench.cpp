@@ -15,6 +15,7 @@
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/PortMap.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/photometer/PhotometerGlobals.h"
 
 #include <QtTest>
 

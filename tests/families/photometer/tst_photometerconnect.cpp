@@ -13,6 +13,7 @@
 #include "families/photometer/PhotometerModels.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/Prompts.h"
+#include "families/photometer/PhotometerGlobals.h"
 
 #include <QDir>
 #include <QtTest>

@@ -7,6 +7,7 @@
 #include "bench/BenchGlobals.h"
 #include "families/photometer/PhotometerLink.h"
 #include "logs/GetLogCommands.h"
+#include "families/photometer/PhotometerGlobals.h"
 
 #include <QtTest>
 

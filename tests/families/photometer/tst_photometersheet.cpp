@@ -9,6 +9,7 @@
 #include "families/photometer/PhotometerSheet.h"
 #include "platform/basic/Basic.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/photometer/PhotometerGlobals.h"
 
 #include <QtTest>
 

@@ -10,6 +10,7 @@
 #include "platform/basic/Regional.h"
 #include "platform/book/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
+#include "families/rq56xyz/RQ56XYZGlobals.h"
 
 #include <QTest>
 

@@ -10,6 +10,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/Regional.h"
 #include "sim/RQ988Meter.h"
+#include "families/rq988/RQ988Globals.h"
 
 #include <QTest>
 
