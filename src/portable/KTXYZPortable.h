@@ -4,8 +4,8 @@
 // into the status sheet), the two status sheet layouts, the download of one
 // lot into a new Flot79X window and the layouts of that window for a
 // downloaded lot and for a reopened lot file. Built on the main window's
-// portable link (Fprinter) and the decoders of KTXYZLotDecode.h.
-#include "portable/KTXYZLotDecode.h"
+// portable link (Fprinter) and the decoders of families/ktxyz/KTXYZLotDecode.h.
+#include "families/ktxyz/KTXYZLotDecode.h"
 
 class QWidget;
 namespace platform::book {

@@ -7,7 +7,7 @@
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Regional.h"
-#include "portable/KTXYZLotDecode.h"
+#include "families/ktxyz/KTXYZLotDecode.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "portable/KTXYZLotDecode.h"
+#include "families/ktxyz/KTXYZLotDecode.h"
 
 #include "app/Conversions.h"
 #include "app/Globals.h"

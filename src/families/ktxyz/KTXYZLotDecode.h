@@ -5,7 +5,7 @@
 // resolutions, range limits, window columns), the lot selection, the request
 // frames, the reply reader, the lot header and the 14-character samples.
 // The port, the waits, the status sheet and the lot windows stay outside
-// (KTXYZPortable.cpp, KTXYZLotDownload.cpp).
+// (portable/KTXYZPortable.cpp, portable/KTXYZLotDownload.cpp).
 //
 // Meter texts are read with a point as the decimal separator, whatever the
 // regional settings; the texts made for the sheet follow the regional ones.
