@@ -140,29 +140,11 @@ int resolutionCode(double d)
 
 RowInput lotRowInput(const ChannelReadingRecord& r, const ChannelGlpRecord& g)
 {
-    RowInput in;
-    in.ph = r.PhText;
-    in.mv = r.MvText;
-    in.relMv = r.RelMvText;
-    in.ion = r.IonText;
-    in.temperature = r.TemperatureText;
-    in.tempSource = r.TempSource;
-    in.flags = {0, r.MainValueState, r.MvState, r.TemperatureState};
-    in.hold = r.Hold;
-    in.phOffset = g.PhOffset;
-    in.phSlope = g.PhSlope;
-    in.bufferCount = g.PhBufferCount;
-    for (size_t n = 1; n <= 5; ++n) {
-        in.bufferPh[n] = g.PhBuffers[n].PhValue;
-        // Buffer 1's resolution sets the decimals of every buffer.
+    RowInput in = RecordRowInput(r, g);
+    // Buffer 1's resolution sets the decimals of every buffer.
+    for (size_t n = 1; n <= 5; ++n)
         in.bufferResolution[n] = g.PhBuffers[1].Resolution;
-        in.standards[n] = g.IseStandards[n].Concentration;
-    }
-    in.relMvOffset = g.RelMvOffset;
     in.ionUnit = IonUnitName(g.IseUnit);
-    in.molarWeight = g.IseMolarWeight;
-    in.iseSlope = g.IseSlope;
-    in.standardCount = g.IseStandardCount;
     return in;
 }
 

@@ -527,14 +527,9 @@ void WriteRowCells(const RowTable& table, const RowInput& in, Workbook& book, in
     }
 }
 
-RowInput LiveRowInput(int channel)
+RowInput RecordRowInput(const ChannelReadingRecord& r, const ChannelGlpRecord& g)
 {
     RowInput in;
-    if (channel != 1 && channel != 2)
-        return in;
-    const auto ch = size_t(channel);
-    const ChannelReadingRecord& r = ChannelReading[ch];
-    const ChannelGlpRecord& g = ChannelGlp[ch];
     in.ph = r.PhText;
     in.mv = r.MvText;
     in.relMv = r.RelMvText;
@@ -552,10 +547,19 @@ RowInput LiveRowInput(int channel)
         in.standards[n] = g.IseStandards[n].Concentration;
     }
     in.relMvOffset = g.RelMvOffset;
-    in.ionUnit = IseSetups[ch].UnitText;
     in.molarWeight = g.IseMolarWeight;
     in.iseSlope = g.IseSlope;
     in.standardCount = g.IseStandardCount;
+    return in;
+}
+
+RowInput LiveRowInput(int channel)
+{
+    if (channel != 1 && channel != 2)
+        return RowInput();
+    const auto ch = size_t(channel);
+    RowInput in = RecordRowInput(ChannelReading[ch], ChannelGlp[ch]);
+    in.ionUnit = IseSetups[ch].UnitText;
     return in;
 }
 

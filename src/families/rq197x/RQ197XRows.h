@@ -28,6 +28,9 @@ namespace KTXYZCode { class LiveRowWindow; }
 
 namespace RQ197X {
 
+struct ChannelReadingRecord;
+struct ChannelGlpRecord;
+
 // What one row reads: the reading, the channel's calibration data and the
 // Ion unit. Number texts carry "." as decimal point.
 struct RowInput {
@@ -130,6 +133,9 @@ void WriteRowCells(const RowTable& table, const RowInput& in, platform::book::Wo
 void AppendReading(int16_t channel);
 void AppendReading(KTXYZCode::LiveRowWindow& w, int16_t channel);
 // A channel's live reading as row input.
+// The row input of a reading and the calibration it was taken under, each
+// buffer with its own resolution and without the Ion unit.
+RowInput RecordRowInput(const ChannelReadingRecord& r, const ChannelGlpRecord& g);
 RowInput LiveRowInput(int channel);
 // Forgets the refused-row notices (a new layout, a test).
 void ResetRefusedRows();
