@@ -298,8 +298,8 @@ void SetLotFileLayoutRQ79X(QWidget* window)
 {
     platform::book::F1Book& sheet = sheetOf(window);
     window->update();
-    const QVariant mode = window->property("LotMode");
-    layColumns(sheet, groupOf(mode.isValid() ? mode.toInt() : 0), Globals::FileTempHeader);
+    const auto* lot = qobject_cast<workbook::ChannelLotWindow*>(window);
+    layColumns(sheet, groupOf(lot ? lot->LotMode : 0), Globals::FileTempHeader);
     ApplyAppFontRQ79X(sheet);
 }
 

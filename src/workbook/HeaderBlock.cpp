@@ -10,6 +10,7 @@
 #include "platform/book/Workbook.h"
 #include "platform/ui/Hourglass.h"
 #include "workbook/Checksum.h"
+#include "workbook/LotWindow.h"
 #include "workbook/HeaderContent.h"
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq988/RQ988Globals.h"
@@ -39,15 +40,12 @@ QWidget* FormOf(Book& book)
 
 namespace {
 
-// The lot number of the window that holds the data sheet (its public
-// CurrentLotNumber, reached by name).
+// The lot number of the lot window that holds the data sheet; 0 for any
+// other window.
 int currentLotNumber(Book& data)
 {
-    if (QWidget* win = FormOf(data)) {
-        const QVariant v = win->property("CurrentLotNumber");
-        if (v.isValid())
-            return v.toInt();
-    }
+    if (auto* win = qobject_cast<LotWindow*>(FormOf(data)))
+        return win->CurrentLotNumber();
     return 0;
 }
 

@@ -8,8 +8,7 @@
 //
 // Several lot windows can be open at once, each a child of the main window's
 // MDI area. The code that fills a window reaches its members by the names
-// below, in C++ or by name through the Qt property system
-// (setProperty("CurrentLotNumber", 12), property("LotMode"), ...).
+// below, in C++; they are Qt properties as well, for the tests.
 //
 // Unsaved data: every lot window keeps its own unsaved flag behind ToBeSaved.
 // Saving, discarding or filling one window never changes the flag of another

@@ -7,6 +7,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/os/CodePage.h"
 #include "platform/ui/ScriptedPrompts.h"
+#include "workbook/Flot79X.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq988/RQ988Globals.h"
@@ -476,15 +477,17 @@ private Q_SLOTS:
         Globals::PortableMode = 1;
         Globals::HeaderLotMode = 4;
         Globals::PortableInstrumentId = QStringLiteral(" ID42 ");
-        FakeBench lot;
-        lot.window.setProperty("CurrentLotNumber", 3);
-        fillReadings(*lot.book1, 3);
+        // The lot window of the KTXYZ portables holds the sheet.
+        Flot79X lot;
+        lot.setCurrentLotNumber(3);
+        fillReadings(*lot.Sheet1, 3);
+        platform::ui::CommonDialog dialog;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("lot.xls"));
         {
             ScriptedPrompts script;
             script.save(path);
-            QCOMPARE(ArkiFunz::SaveSheetAsXls(lot.dialog, *lot.book1, *lot.book2), int16_t(-1));
+            QCOMPARE(ArkiFunz::SaveSheetAsXls(dialog, *lot.Sheet1, *lot.F1Book2), int16_t(-1));
         }
         Opened o;
         openAndVerify(o, path, false);
