@@ -1,14 +1,13 @@
 #include "sim/KTXYZMeter.h"
 
+#include "sim/RQ99XMeter.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace sim {
 
 namespace {
-constexpr char CR = '\r';
-constexpr char STX = '\x02';
-constexpr char ETX = '\x03';
-constexpr qsizetype MaxCommand = 256;
 
 QString field(double value, int decimals, int width)
 {
@@ -26,6 +25,23 @@ QString tenths(double value)
 bool isKt(const QString& model)
 {
     return model.startsWith(QLatin1String("KT"));
+}
+
+bool isRQ98X(const QString& model)
+{
+    return model == u"RQ 984" || model == u"RQ 987" || model == u"RQ 986" || model == u"RQ 981";
+}
+
+// The new protocol: characters 1-2 of the firmware at least 11, characters
+// 3-4 at least 3.
+bool newFirmware(const QString& firmware)
+{
+    return firmware.left(2).toInt() >= 11 && firmware.mid(2, 2).toInt() >= 3;
+}
+
+QString whole(double value, double scale)
+{
+    return QString::number(std::lround(value * scale));
 }
 
 // The measuring modes a reading command belongs to.
@@ -63,9 +79,12 @@ bool modelKnows(const QString& model, const QString& command)
 }
 } // namespace
 
-KTXYZMeter::KTXYZMeter(const QString& m, const QString& fw) : model(m.trimmed()), reportedModel(m.trimmed())
+KTXYZMeter::KTXYZMeter(const QString& m, const QString& fw)
+    : PrefixedCommandMeter(true), model(m.trimmed()), reportedModel(m.trimmed())
 {
     firmware = !fw.isEmpty() ? fw : isKt(model) ? QStringLiteral("01.105") : QStringLiteral("1103");
+    if (isRQ98X(model))
+        tableRow = RQ99XBenchRow(model);
     if (model == u"KT 724")
         mode = 6;
     else if (model == u"KT 754") {
@@ -78,16 +97,6 @@ void KTXYZMeter::scriptReadings(const QString& payload, int times, Scripted::Kin
 {
     for (const char* c : {"RAS", "RPH", "RMV", "RIS", "REC", "RTD", "RNC", "RDO"})
         script(QString::fromLatin1(c), payload, times, kind);
-}
-
-QByteArray KTXYZMeter::frame(const QString& payload)
-{
-    return STX + payload.toLatin1() + ETX;
-}
-
-QByteArray KTXYZMeter::errorReply() const
-{
-    return frame(QStringLiteral("Err6"));
 }
 
 bool KTXYZMeter::isReadingCommand(const QString& command)
@@ -137,7 +146,7 @@ QString KTXYZMeter::GlpReply(const QString& m, const QString& fw)
         // -12.5 mV, slope 98.00 %, buffers 4.01 and 7.01 with their dates, the
         // other places empty (five of them on the RQ 981), resolution 0.01.
         const int places = m == u"RQ 981" ? 5 : 3;
-        const bool isNew = fw.left(2).toInt() >= 11 && fw.mid(2, 2).toInt() >= 3;
+        const bool isNew = newFirmware(fw);
         QString r = QStringLiteral("1" "030315" "1030");
         if (isNew) {
             r += QStringLiteral("  -125" "  9800");
@@ -216,60 +225,38 @@ QString KTXYZMeter::readingReply() const
     }
 }
 
-void KTXYZMeter::onByte(char byte, qint64 at)
+QString KTXYZMeter::tableReading(int k) const
 {
-    if (writes.isEmpty() || m_lastByteAt < 0 || at - m_lastByteAt > gapMs)
-        writes.append(Write{at, {}});
-    writes.last().bytes.append(byte);
-    m_lastByteAt = at;
-
-    m_recent.append(byte);
-    if (m_recent.size() > 4)
-        m_recent.remove(0, m_recent.size() - 4);
-    if (m_recent == "zzzz") {
-        ++wakeUps;
-        m_prefixed = false;
-        m_text.clear();
-        m_recent.clear();
-        return;
-    }
-    if (!m_prefixed) {
-        if (byte == char(cmdprefix)) {
-            m_prefixed = true;
-            m_text.clear();
-        }
-        return;
-    }
-    if (byte == CR) {
-        m_prefixed = false;
-        answer(QString::fromLatin1(m_text), at);
-        m_text.clear();
-        return;
-    }
-    if (byte == char(cmdprefix) && m_text.isEmpty())
-        return;   // the prefix sent again
-    m_text.append(byte);
-    if (m_text.size() > MaxCommand) {
-        m_prefixed = false;
-        m_text.clear();
-    }
+    const QString& unit = tableRow.um[k];
+    if (unit == u"pH")
+        return whole(ph, 1000);
+    if (unit == u"mV")
+        return whole(mv, 10);
+    if (unit == u"ppm")
+        return whole(ion, 1000);
+    return whole(temperature, 10);
 }
 
 void KTXYZMeter::answer(const QString& command, qint64 at)
 {
-    commands << command;
-    if (replyScripted(command, at))
-        return;
     const bool kt = isKt(model);
+    if (isRQ98X(model) && !newFirmware(firmware)) {
+        for (int k = 0; k < std::min(tableRow.nmisure, 4); ++k) {
+            if (!tableRow.cmd[k].isEmpty() && command == tableRow.cmd[k]) {
+                replyText(tableReading(k), at);
+                return;
+            }
+        }
+    }
     if (isReadingCommand(command)) {
         if (!modelKnows(model, command)) {
-            reply(frame(QString(QChar(21))), at);
+            replyNak(at);
             return;
         }
         // Asked for another quantity than it measures, the meter reports its
         // measuring mode.
         if (!commandFitsMode(command, mode)) {
-            reply(frame(QStringLiteral("W%1").arg(mode, 2, 10, QLatin1Char('0'))), at);
+            replyText(QStringLiteral("W%1").arg(mode, 2, 10, QLatin1Char('0')), at);
             return;
         }
         ++readingsServed;
@@ -277,7 +264,7 @@ void KTXYZMeter::answer(const QString& command, qint64 at)
             if (c.reading != readingsServed)
                 continue;
             if (!c.reply.isEmpty()) {
-                reply(frame(c.reply), at);
+                replyText(c.reply, at);
                 return;
             }
             if (c.mode >= 0)
@@ -286,7 +273,7 @@ void KTXYZMeter::answer(const QString& command, qint64 at)
             paramsChanged = paramsChanged || c.paramsChanged;
             warning = warning || c.warning;
         }
-        reply(frame(readingReply()), at);
+        replyText(readingReply(), at);
         glpChanged = paramsChanged = warning = false;
         return;
     }
@@ -295,26 +282,26 @@ void KTXYZMeter::answer(const QString& command, qint64 at)
         const int m = command.mid(4).toInt(&ok);
         if (ok)
             mode = int16_t(m);
-        reply(frame(QString(QChar(6))), at);
+        replyAck(at);
         return;
     }
     const auto extra = replies.constFind(command);
     if (extra != replies.constEnd()) {
-        reply(frame(*extra), at);
+        replyText(*extra, at);
         return;
     }
     if (command == u"MDR" && !kt)
-        reply(frame(MdrReply(reportedModel, firmware)), at);
+        replyText(MdrReply(reportedModel, firmware), at);
     else if (command == u"MDL" && kt)
-        reply(frame(MdlReply(reportedModel, firmware)), at);
+        replyText(MdlReply(reportedModel, firmware), at);
     else if (command == u"PAR" && !kt)
-        reply(frame(ParReply()), at);
+        replyText(ParReply(), at);
     else if (command == u"GLP" && !kt)
-        reply(frame(GlpReply(model, firmware)), at);
+        replyText(GlpReply(model, firmware), at);
     else if (command == u"INF" && kt)
-        reply(frame(InfReply(model, mode)), at);
+        replyText(InfReply(model, mode), at);
     else
-        reply(frame(QString(QChar(21))), at);
+        replyNak(at);
 }
 
 } // namespace sim

@@ -12,17 +12,22 @@
 // range commands "CHR n" / "CHU nn" with ACK. Per command a script of
 // replies can come first (any text framed, raw bytes, or silence), e.g. "W05"
 // (the meter reports mode 5), "\x15" (NAK), "Err7", "Err 8". A timeline
-// changes the mode and the flags at given readings. What the meter received
-// is logged as writes: bytes that arrived without a gap of gapMs between
-// them.
-#include "sim/Meter.h"
+// changes the mode and the flags at given readings.
+//
+// An RQ 98X whose firmware speaks the old protocol (firmware "1002", "1102",
+// anything but the new generation) takes its live readings as a table-driven
+// bench meter does: each reading command of its Bench row ("PH?", "MV?",
+// "TE?", "IS?") is answered by the reading in the row's unit as a whole
+// number (pH and ppm in thousandths, mV and temperature in tenths).
+#include "sim/BenchTableMeter.h"
+#include "sim/PrefixedCommandMeter.h"
 
 #include <QList>
 #include <QMap>
 
 namespace sim {
 
-class KTXYZMeter : public Meter {
+class KTXYZMeter : public PrefixedCommandMeter {
 public:
     // firmware: RQ models four characters ("1103" speaks the new protocol of
     // the RQ 98X, "1002" the old); KT models "01.105". Empty: the model's
@@ -32,7 +37,9 @@ public:
     QString model;           // "RQ 779"
     QString reportedModel;   // what MDR / MDL report (a wrong model when it differs)
     QString firmware;
-    int cmdprefix = 27;
+    // The Bench row of an old-protocol RQ 98X (its reading commands and
+    // units); empty commands for every other meter.
+    BenchRow tableRow;
 
     // The current reading.
     int16_t mode = 1;        // ReadingMode codes of the family
@@ -65,16 +72,7 @@ public:
     };
     QList<Change> timeline;
 
-    // Log.
-    QStringList commands;    // commands in order, without prefix and CR
     int readingsServed = 0;
-    int wakeUps = 0;
-    struct Write {
-        qint64 at = 0;       // ms of its first byte
-        QByteArray bytes;
-    };
-    QList<Write> writes;
-    qint64 gapMs = 10;
 
     // The texts of the replies (without the frame).
     QString readingReply() const;
@@ -90,21 +88,13 @@ public:
     // KT 734 a pH calibration with the settings tail, KT 754 its information
     // reply.
     static QString InfReply(const QString& model, int mode);
-    static QByteArray frame(const QString& payload);
+    // The old protocol's reply to reading k (0 to 3) of the Bench row.
+    QString tableReading(int k) const;
     static bool isReadingCommand(const QString& command);
     bool oneDigitHeader() const;
 
 protected:
-    void onByte(char byte, qint64 at) override;
-    QByteArray errorReply() const override;
-    QByteArray framed(const QString& payload) const override { return frame(payload); }
-
-private:
-    void answer(const QString& command, qint64 at);
-    bool m_prefixed = false;
-    QByteArray m_text;
-    QByteArray m_recent;
-    qint64 m_lastByteAt = -1;
+    void answer(const QString& command, qint64 at) override;
 };
 
 } // namespace sim

@@ -33,6 +33,19 @@ void f32(QByteArray& b, double v)
     u32(b, bits);
 }
 
+// Fields in a row, as the record layouts list them.
+void u16s(QByteArray& b, std::initializer_list<quint32> values)
+{
+    for (const quint32 v : values)
+        u16(b, v);
+}
+
+void f32s(QByteArray& b, std::initializer_list<double> values)
+{
+    for (const double v : values)
+        f32(b, v);
+}
+
 void text11(QByteArray& b, const char* text)
 {
     QByteArray t(text);
@@ -92,8 +105,7 @@ QByteArray RQ197XMeter::factoryBlock() const
     QByteArray b;
     u32(b, 12);
     for (int c = 1; c <= 2; ++c) {
-        f32(b, 1.0 + c / 10.0);
-        f32(b, 0.5);
+        f32s(b, {1.0 + c / 10.0, 0.5});
         u32(b, 10U * c);
         u32(b, 20U * c);
         u32(b, meterStamp(BaseStamp - 86400U * 30));
@@ -113,44 +125,28 @@ QByteArray RQ197XMeter::phSetup(int c) const
 {
     const Channel& ch = channels[size_t(c)];
     QByteArray b;
-    u16(b, quint32(ch.phResolution));
-    u16(b, 0);
-    u16(b, 1);
-    u16(b, 2);
+    u16s(b, {quint32(ch.phResolution), 0, 1, 2});
     text11(b, "USER");
-    u16(b, 3);
-    u16(b, 0);
-    u16(b, 1);
-    f32(b, 7.0);
-    f32(b, 4.01);
+    u16s(b, {3, 0, 1});
+    f32s(b, {7.0, 4.01});
     u32(b, 3600U + quint32(ch.setupVersion));
     u32(b, 90061);
     u16(b, 0);
     f32(b, 10.01);
-    for (int i = 0; i < 5; ++i)
-        u16(b, 0);
-    u16(b, 1);
+    u16s(b, {0, 0, 0, 0, 0, 1});
     return b;   // 59 bytes
 }
 
 QByteArray RQ197XMeter::relMvSetup(int) const
 {
     QByteArray b;
-    u16(b, 0);
-    u16(b, 0);
+    u16s(b, {0, 0});
     f32(b, 12.5);
     u32(b, 0);
     text11(b, "RELMV");
-    u16(b, 2);
-    u16(b, 1);
-    u16(b, 0);
-    u16(b, 2);
-    f32(b, 100.0);
-    f32(b, -100.0);
-    f32(b, 50.0);
-    f32(b, -50.0);
-    for (int i = 0; i < 5; ++i)
-        u16(b, 0);
+    u16s(b, {2, 1, 0, 2});
+    f32s(b, {100.0, -100.0, 50.0, -50.0});
+    u16s(b, {0, 0, 0, 0, 0});
     return b;   // 57 bytes
 }
 
@@ -158,25 +154,16 @@ QByteArray RQ197XMeter::iseSetup(int c) const
 {
     const Channel& ch = channels[size_t(c)];
     QByteArray b;
-    u16(b, quint32(ch.ionResolution));
-    u16(b, 1);
-    u16(b, quint32(ch.ionUnit));
+    u16s(b, {quint32(ch.ionResolution), 1, quint32(ch.ionUnit)});
     text11(b, "NO3");
     text11(b, "ISE");
-    u16(b, 2);
-    u16(b, 1);
-    u16(b, 2);
-    u16(b, 0);
-    f32(b, 1000.0);
-    f32(b, 0.001);
+    u16s(b, {2, 1, 2, 0});
+    f32s(b, {1000.0, 0.001});
     u16(b, 1);
     f32(b, 0.5);
     u32(b, 7200);
     u32(b, 172800);
-    u16(b, 1);
-    for (int i = 0; i < 5; ++i)
-        u16(b, 0);
-    u16(b, 0);
+    u16s(b, {1, 0, 0, 0, 0, 0, 0});
     f32(b, 62.0);
     u16(b, 2);
     return b;   // 78 bytes
@@ -186,19 +173,14 @@ QByteArray RQ197XMeter::commonSetup(int c) const
 {
     QByteArray b;
     f32(b, channels[size_t(c)].temperature);
-    u16(b, 0);
-    u16(b, 0);
-    u16(b, 1);
+    u16s(b, {0, 0, 1});
     return b;   // 10 bytes
 }
 
 QByteArray RQ197XMeter::glpHeader(int c, int mode) const
 {
     QByteArray b;
-    u16(b, quint32(c - 1));
-    u16(b, 0);
-    u16(b, 0);
-    u16(b, quint32(mode));
+    u16s(b, {quint32(c - 1), 0, 0, quint32(mode)});
     text11(b, "OPERATOR");
     text11(b, c == 1 ? "SAMPLE-A" : "SAMPLE-B");
     text11(b, "PROJECT");
@@ -215,29 +197,16 @@ QByteArray RQ197XMeter::phGlp(int c) const
     u16(b, 2);
     const double buffers[5][2] = {{177.0, 4.01}, {-3.2, 7.0}, {0, 0}, {0, 0}, {0, 0}};
     for (int k = 0; k < 5; ++k) {
-        f32(b, buffers[k][0]);
-        f32(b, buffers[k][1]);
-        f32(b, 0);
-        f32(b, 0);
-        f32(b, 0);
+        f32s(b, {buffers[k][0], buffers[k][1], 0, 0, 0});
         u16(b, k < 2 ? 1 : 0);
         f32(b, 25.0);
         u16(b, 1);
         u32(b, meterStamp(BaseStamp - 3600U * quint32(k + 1)));
-        u16(b, 0);
-        u16(b, 0);
-        u16(b, 0);
+        u16s(b, {0, 0, 0});
     }
-    f32(b, -3.2 + 0.5 * ch.glpVersion);
-    f32(b, 0);
+    f32s(b, {-3.2 + 0.5 * ch.glpVersion, 0});
     u32(b, meterStamp(BaseStamp - 3600U + 60U * quint32(ch.glpVersion)));
-    f32(b, 0);
-    for (int i = 0; i < 7; ++i)
-        f32(b, 0);
-    for (int j = 0; j < 4; ++j)
-        f32(b, 98.5);
-    f32(b, 98.5);
-    f32(b, 95.0);
+    f32s(b, {0, 0, 0, 0, 0, 0, 0, 0, 98.5, 98.5, 98.5, 98.5, 98.5, 95.0});
     u32(b, 0);
     return b;   // 264 bytes
 }
@@ -246,29 +215,20 @@ QByteArray RQ197XMeter::iseGlp(int c) const
 {
     const Channel& ch = channels[size_t(c)];
     QByteArray b;
-    u16(b, quint32(ch.ionUnit));
-    u16(b, 2);
+    u16s(b, {quint32(ch.ionUnit), 2});
     const double standards[5][2] = {{120.0, 10.0}, {62.0, 100.0}, {0, 0}, {0, 0}, {0, 0}};
     for (int k = 0; k < 5; ++k) {
-        f32(b, standards[k][0]);
-        f32(b, standards[k][1]);
-        f32(b, 0);
-        f32(b, 25.0);
+        f32s(b, {standards[k][0], standards[k][1], 0, 25.0});
         u16(b, 1);
         u32(b, meterStamp(BaseStamp - 7200U));
-        u16(b, 0);
-        u16(b, 0);
+        u16s(b, {0, 0});
     }
     text11(b, "NO3");
     f32(b, 62.0);
-    u16(b, 2);
-    u16(b, 0);
-    f32(b, 0);
-    f32(b, 0);
+    u16s(b, {2, 0});
+    f32s(b, {0, 0});
     u32(b, meterStamp(BaseStamp - 7200U + 60U * quint32(ch.glpVersion)));
-    for (int j = 0; j < 4; ++j)
-        f32(b, -58.0);
-    f32(b, -58.0);
+    f32s(b, {-58.0, -58.0, -58.0, -58.0, -58.0});
     u32(b, 0);
     return b;   // 189 bytes
 }
@@ -287,11 +247,7 @@ QByteArray RQ197XMeter::reading(int c, quint32 extraBits, qint64 at) const
     const double step = (std::max(ch.readings - 1, 0) % 10) / 100.0;
     QByteArray b;
     u32(b, BaseStamp + quint32(at / 1000));
-    f32(b, ch.ph + step);
-    f32(b, ch.mv + 10 * step);
-    f32(b, ch.relMv + step);
-    f32(b, ch.ion * (1 + step));
-    f32(b, ch.temperature);
+    f32s(b, {ch.ph + step, ch.mv + 10 * step, ch.relMv + step, ch.ion * (1 + step), ch.temperature});
     u32(b, 0);
     u32(b, quint32(ch.mode & 3) | ch.bits | extraBits);
     return b;   // 32 bytes
@@ -314,11 +270,7 @@ QByteArray RQ197XMeter::lotBytes(const Lot& lot) const
     const int n = std::max(0, lot.readings - shortRecords);
     for (int i = 0; i < n; ++i) {
         u32(b, lot.stamp + 60U * quint32(i));
-        f32(b, 7.0 + 0.01 * i);
-        f32(b, -10.0 + i);
-        f32(b, 5.0 + 0.5 * i);
-        f32(b, 0.001 * (i + 1));
-        f32(b, 20.0 + 0.1 * i);
+        f32s(b, {7.0 + 0.01 * i, -10.0 + i, 5.0 + 0.5 * i, 0.001 * (i + 1), 20.0 + 0.1 * i});
         u32(b, 0);
         u32(b, quint32(lot.mode & 3) | (i % 2 == 1 ? lotBits : 0U));
     }

@@ -5,10 +5,6 @@
 namespace sim {
 
 namespace {
-constexpr char CR = '\r';
-constexpr char STX = '\x02';
-constexpr char ETX = '\x03';
-constexpr qsizetype MaxCommand = 256;
 
 QString field(double value, int decimals, int width)
 {
@@ -16,19 +12,9 @@ QString field(double value, int decimals, int width)
 }
 } // namespace
 
-RQ988Meter::RQ988Meter()
+RQ988Meter::RQ988Meter() : PrefixedCommandMeter(false)
 {
     glp = GlpReply();
-}
-
-QByteArray RQ988Meter::frame(const QString& payload)
-{
-    return STX + payload.toLatin1() + ETX;
-}
-
-QByteArray RQ988Meter::errorReply() const
-{
-    return frame(QStringLiteral("Err6"));
 }
 
 QString RQ988Meter::MdrReply(const QString& model, const QString& fw)
@@ -133,40 +119,8 @@ QString RQ988Meter::readingReply() const
     }
 }
 
-void RQ988Meter::onByte(char byte, qint64 at)
-{
-    if (writes.isEmpty() || m_lastByteAt < 0 || at - m_lastByteAt > gapMs)
-        writes.append(Write{at, {}});
-    writes.last().bytes.append(byte);
-    m_lastByteAt = at;
-
-    if (!m_prefixed) {
-        if (byte == char(cmdprefix)) {
-            m_prefixed = true;
-            m_text.clear();
-        }
-        return;
-    }
-    if (byte == CR) {
-        m_prefixed = false;
-        answer(QString::fromLatin1(m_text), at);
-        m_text.clear();
-        return;
-    }
-    if (byte == char(cmdprefix) && m_text.isEmpty())
-        return;   // the prefix sent again
-    m_text.append(byte);
-    if (m_text.size() > MaxCommand) {
-        m_prefixed = false;
-        m_text.clear();
-    }
-}
-
 void RQ988Meter::answer(const QString& command, qint64 at)
 {
-    commands << command;
-    if (replyScripted(command, at))
-        return;
     if (command == readingCommand) {
         ++readingsServed;
         for (const Change& c : timeline) {
@@ -189,14 +143,14 @@ void RQ988Meter::answer(const QString& command, qint64 at)
     if (command.startsWith(QLatin1String("CHR ")) && command.size() == 5 && command.at(4).isDigit()) {
         const int code = command.at(4).digitValue();
         if (code > 6) {
-            reply(frame(QString(QChar(21))), at);
+            replyNak(at);
             return;
         }
         // 0 pH 0.001, 1 pH 0.01, 2 mV, 3 Rel mV, 4 EC, 5 TDS, 6 NaCl.
         mode = code <= 1 ? 0 : code - 1;
         if (code <= 1)
             phResolution = code == 0 ? 2 : 1;
-        reply(frame(QString(QChar(6))), at);
+        replyAck(at);
         return;
     }
     if (command == u"NSL") {
@@ -218,7 +172,7 @@ void RQ988Meter::answer(const QString& command, qint64 at)
     else if (command == u"GLP")
         reply(frame(glp), at);
     else
-        reply(frame(QString(QChar(21))), at);
+        replyNak(at);
 }
 
 } // namespace sim

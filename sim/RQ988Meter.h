@@ -10,29 +10,26 @@
 // mode and range, and "CHR d" (d 0 to 6) with ACK, switching its mode. Per
 // command a script of replies can come first (framed text such as NAK, CAN,
 // "Err7", "ERR"; raw bytes; silence), and a timeline changes the mode, the
-// range or flags new calibration data at given readings. What the meter
-// received is logged as writes: bytes that arrived without a gap of gapMs
-// between them.
+// range or flags new calibration data at given readings.
 //
 // Its log memory answers "NSL" with the record count in three digits (or a
 // text of its own) and "LOD nnn" with record nnn; the generated records run
 // through the five types (pH & mV, Rel mV, EC, TDS, NaCl) or are all of one,
 // with values and temperatures beyond their limits now and then, and NaCl
 // records whose EC value has two decimals in a range other than 1 and 2.
-#include "sim/Meter.h"
+#include "sim/PrefixedCommandMeter.h"
 
 #include <QList>
 #include <QStringList>
 
 namespace sim {
 
-class RQ988Meter : public Meter {
+class RQ988Meter : public PrefixedCommandMeter {
 public:
     RQ988Meter();
 
     QString reportedModel = QStringLiteral("RQ 988");   // what "MDR" reports
     QString firmware = QStringLiteral("04");
-    int cmdprefix = 27;
     QString readingCommand = QStringLiteral("RAS");
 
     // The current reading: mode 0 pH, 1 mV, 2 Rel mV, 3 EC, 4 TDS, 5 NaCl.
@@ -65,33 +62,16 @@ public:
     // count records, the types in turn (type -1) or all of one type.
     static QStringList LogRecords(int count, int type = -1);
 
-    // Log.
-    QStringList commands;          // in order, without prefix and CR
     int readingsServed = 0;
-    struct Write {
-        qint64 at = 0;
-        QByteArray bytes;
-    };
-    QList<Write> writes;
-    qint64 gapMs = 10;
 
     QString readingReply() const;
     static QString MdrReply(const QString& model, const QString& firmware);
     static QString ParReply();
     // Every section present, three buffers with dates: 174 characters.
     static QString GlpReply();
-    static QByteArray frame(const QString& payload);
 
 protected:
-    void onByte(char byte, qint64 at) override;
-    QByteArray errorReply() const override;
-    QByteArray framed(const QString& payload) const override { return frame(payload); }
-
-private:
-    void answer(const QString& command, qint64 at);
-    bool m_prefixed = false;
-    QByteArray m_text;
-    qint64 m_lastByteAt = -1;
+    void answer(const QString& command, qint64 at) override;
 };
 
 } // namespace sim

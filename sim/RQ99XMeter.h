@@ -1,14 +1,14 @@
 #pragma once
-// The RQ 997 / RQ 999 / RQ 996 bench meters and the old-protocol RQ 984,
-// RQ 987, RQ 986 and RQ 981: table-driven meters with STX..ETX replies. The
-// RQ 99X also answers "MDR", "PAR" and "GLP" in the layout of its firmware
-// generation (code "04" the new one), can report another model, and answers
-// "NSL" / "LOD nnn" from a small log.
+// The RQ 997 / RQ 999 / RQ 996 bench meters: table-driven meters with
+// STX..ETX replies. The RQ 99X also answers "MDR", "PAR" and "GLP" in the
+// layout of its firmware generation (code "04" the new one), can report
+// another model, and answers "NSL" / "LOD nnn" from a small log. (The
+// old-protocol RQ 98X is a KTXYZ meter that reads by its Bench row.)
 #include "sim/BenchTableMeter.h"
 
 namespace sim {
 
-// The Bench row of the model, its readings in the order of the model's live
+// The Bench row of an RQ 99X or RQ 98X model, its readings in the order of the model's live
 // layout (RQ 984: pH, temperature; RQ 987 / 981 / 997 / 999: pH, mV,
 // temperature; RQ 986: pH, mV, temperature, ppm; RQ 996: pH, mV, ppm,
 // temperature).

@@ -1,11 +1,13 @@
-// metersim: serves a simulated bench meter on a pseudo-terminal.
+// metersim: serves a simulated meter of any family on a pseudo-terminal.
 //
 //   metersim --db build/bin/instr.mdb --model "RQ 5469"
 //   metersim --db build/bin/instr.mdb --model "RQ 996" --firmware 03
+//   metersim --db build/bin/instr.mdb --model "RQ 987"     (old-protocol RQ 98X)
 //   metersim --prefix 35 --cmd 1=PH? --reading 1=7.01 --set 1=PHR
 //   metersim --portable --db build/bin/instr.mdb --model "RQ 53377"
 //   metersim --family ktxyz --model "RQ 779" --script RAS=Err7 --mode-at 3=2
 //   metersim --family ktxyz --model "KT 734" --log 200 --script "LDEC005=Err6"
+//   metersim --family ktxyz --model "RQ 986" --firmware 1002 --log 20
 //   metersim --family rq988 --mode-at 4=3 --glp-changed-at 6 --script RAS=ERR
 //   metersim --family rq988 --log 250 --script "LOD 005=Err8"
 //   metersim --family photometer --model Y644 --status 0,1 --cnq "0123 0010 m"
@@ -18,7 +20,9 @@
 // the STX models (the RQ 99X, the RQ 98X, the KTXYZ meters) and the RQ 988
 // are framed STX ... ETX, the others end with CR. The RQ 997, RQ 999 and
 // RQ 996 also answer their identification "MDR", settings "PAR" and
-// calibration "GLP" in the layout of their firmware generation.
+// calibration "GLP" in the layout of their firmware generation. An RQ 98X
+// is a KTXYZ meter; of the table (or with --firmware 1002) it speaks the old
+// protocol, its live readings the commands of its Bench row.
 //
 // It prints the device path it serves on the first line of its output; point
 // the program at it with 8944.ini:
@@ -147,13 +151,61 @@ void setFault(sim::FaultSwitch& fault, const QCommandLineParser& p, const QStrin
         fault.times = p.value(name).toInt();
 }
 
+// Each CMD=TEXT of an option (the command may hold "=" only in its value
+// part), TEXT with its \xNN escapes resolved.
+template <typename F>
+void forEachCommandText(const QCommandLineParser& p, const char* name, F take)
+{
+    for (const QString& v : p.values(QString::fromLatin1(name))) {
+        const qsizetype eq = v.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            take(v.left(eq), unescape(v.mid(eq + 1)));
+    }
+}
+
+// --script: replies once to a command, each a framed payload.
+void applyScripts(sim::Meter& meter, const QCommandLineParser& p)
+{
+    forEachCommandText(p, "script", [&meter](const QString& c, const QString& text) { meter.script(c, text); });
+}
+
+// A timeline option: N=VALUE (withValue) or N alone, each a change of the
+// meter's timeline at its N-th reading.
+template <typename Meter, typename Set>
+void addTimeline(Meter& meter, const QCommandLineParser& p, const char* name, bool withValue, Set set)
+{
+    for (const QString& v : p.values(QString::fromLatin1(name))) {
+        const qsizetype eq = v.indexOf(QLatin1Char('='));
+        if (withValue && eq < 1)
+            continue;
+        typename Meter::Change c;
+        c.reading = (eq < 0 ? v : v.left(eq)).toInt();
+        set(c, eq < 0 ? QString() : v.mid(eq + 1));
+        meter.timeline.append(c);
+    }
+}
+
+// The options the KTXYZ meters and the RQ 988 share: --prefix,
+// --report-model and --script.
+template <typename Meter>
+void applyPrefixedOptions(Meter& meter, const QCommandLineParser& p)
+{
+    if (p.isSet(QStringLiteral("prefix")))
+        meter.cmdprefix = p.value(QStringLiteral("prefix")).toInt();
+    if (p.isSet(QStringLiteral("report-model")))
+        meter.reportedModel = p.value(QStringLiteral("report-model"));
+    applyScripts(meter, p);
+}
+
 // The KTXYZ meters (--family ktxyz): STX..ETX replies, identify, parameters,
 // calibration data, readings per measuring mode, and a timeline of changes.
 const QList<QCommandLineOption>& ktxyzOptions()
 {
     static const QList<QCommandLineOption> options = {
         {QStringLiteral("family"),
-         QStringLiteral("Meter family: table (default), ktxyz, rq988, rq197x, photometer, thermometer, turbidity or rq556xx."),
+         QStringLiteral("Meter family: table (default: the models of the Bench table, the RQ 99X and the "
+                        "old-protocol RQ 98X), ktxyz (the RQ 77X, RQ 79X, KT 7X4 and RQ 98X), rq988, rq197x, "
+                        "photometer, thermometer, turbidity or rq556xx; --portable serves a portable logger."),
          QStringLiteral("name"), QStringLiteral("table")},
         {QStringLiteral("report-model"), QStringLiteral("ktxyz: the model the meter reports (a wrong model)."),
          QStringLiteral("name")},
@@ -248,52 +300,33 @@ int serve(sim::Meter& meter, const QCommandLineParser& p, int lineBaud = 0)
     return 0;
 }
 
-int serveKtxyz(const QCommandLineParser& p)
+// oldFirmware: the firmware of an RQ 98X when --firmware names none (empty:
+// the new protocol's).
+int serveKtxyz(const QCommandLineParser& p, const QString& oldFirmware = {})
 {
-    sim::KTXYZMeter meter(p.value(QStringLiteral("model")), p.value(QStringLiteral("firmware")));
-    if (p.isSet(QStringLiteral("prefix")))
-        meter.cmdprefix = p.value(QStringLiteral("prefix")).toInt();
-    if (p.isSet(QStringLiteral("report-model")))
-        meter.reportedModel = p.value(QStringLiteral("report-model"));
+    const QString firmware = p.isSet(QStringLiteral("firmware")) ? p.value(QStringLiteral("firmware")) : oldFirmware;
+    sim::KTXYZMeter meter(p.value(QStringLiteral("model")), firmware);
+    // An old-protocol RQ 98X reads its live values with the commands of its
+    // Bench row.
+    if (bench::IsRQ98X(meter.model) && p.isSet(QStringLiteral("db"))
+        && !loadRow(p.value(QStringLiteral("db")), meter.model, meter.tableRow)) {
+        err() << "metersim: no row for model \"" << meter.model << "\"\n";
+        return 2;
+    }
+    applyPrefixedOptions(meter, p);
     if (p.isSet(QStringLiteral("mode")))
         meter.mode = int16_t(p.value(QStringLiteral("mode")).toInt());
-    for (const QString& v : p.values(QStringLiteral("reply"))) {
-        const qsizetype eq = v.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            meter.replies.insert(v.left(eq), unescape(v.mid(eq + 1)));
-    }
-    for (const QString& v : p.values(QStringLiteral("script"))) {
-        const qsizetype eq = v.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            meter.script(v.left(eq), unescape(v.mid(eq + 1)));
-    }
+    forEachCommandText(p, "reply", [&meter](const QString& c, const QString& text) { meter.replies.insert(c, text); });
     for (const QString& v : p.values(QStringLiteral("script-readings")))
         meter.scriptReadings(unescape(v));
-    // The timeline: N=MODE, N=TEXT or N, each a change at the N-th reading.
     using Change = sim::KTXYZMeter::Change;
-    struct TimelineOption {
-        const char* name;
-        bool withValue;   // N=VALUE; else N alone
-        void (*set)(Change& c, const QString& value);
-    };
-    static const TimelineOption timeline[] = {
-        {"mode-at", true, [](Change& c, const QString& v) { c.mode = int16_t(v.toInt()); }},
-        {"reply-at", true, [](Change& c, const QString& v) { c.reply = unescape(v); }},
-        {"glp-changed-at", false, [](Change& c, const QString&) { c.glpChanged = true; }},
-        {"params-changed-at", false, [](Change& c, const QString&) { c.paramsChanged = true; }},
-        {"warning-at", false, [](Change& c, const QString&) { c.warning = true; }},
-    };
-    for (const TimelineOption& t : timeline) {
-        for (const QString& v : p.values(QString::fromLatin1(t.name))) {
-            const qsizetype eq = v.indexOf(QLatin1Char('='));
-            if (t.withValue && eq < 1)
-                continue;
-            Change c;
-            c.reading = (eq < 0 ? v : v.left(eq)).toInt();
-            t.set(c, eq < 0 ? QString() : v.mid(eq + 1));
-            meter.timeline.append(c);
-        }
-    }
+    // The timeline in this order: a reading's reply comes before the
+    // changes listed after it.
+    addTimeline(meter, p, "mode-at", true, [](Change& c, const QString& v) { c.mode = int16_t(v.toInt()); });
+    addTimeline(meter, p, "reply-at", true, [](Change& c, const QString& v) { c.reply = unescape(v); });
+    addTimeline(meter, p, "glp-changed-at", false, [](Change& c, const QString&) { c.glpChanged = true; });
+    addTimeline(meter, p, "params-changed-at", false, [](Change& c, const QString&) { c.paramsChanged = true; });
+    addTimeline(meter, p, "warning-at", false, [](Change& c, const QString&) { c.warning = true; });
     if (p.isSet(QStringLiteral("log")))
         sim::InstallLog(meter, sim::LogMemory::Generate(meter.model, p.value(QStringLiteral("log")).toInt(),
                                                         meter.firmware));
@@ -321,10 +354,7 @@ const QList<QCommandLineOption>& rq988Options()
 int serveRQ988(const QCommandLineParser& p)
 {
     sim::RQ988Meter meter;
-    if (p.isSet(QStringLiteral("prefix")))
-        meter.cmdprefix = p.value(QStringLiteral("prefix")).toInt();
-    if (p.isSet(QStringLiteral("report-model")))
-        meter.reportedModel = p.value(QStringLiteral("report-model"));
+    applyPrefixedOptions(meter, p);
     if (p.isSet(QStringLiteral("firmware")))
         meter.firmware = p.value(QStringLiteral("firmware"));
     if (p.isSet(QStringLiteral("mode")))
@@ -338,11 +368,6 @@ int serveRQ988(const QCommandLineParser& p)
         meter.status1 = status.at(0);
         meter.status2 = status.at(1);
     }
-    for (const QString& v : p.values(QStringLiteral("script"))) {
-        const qsizetype eq = v.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            meter.script(v.left(eq), unescape(v.mid(eq + 1)));
-    }
     for (const QString& v : p.values(QStringLiteral("script-readings")))
         meter.script(meter.readingCommand, unescape(v));
     if (p.isSet(QStringLiteral("log")))
@@ -351,21 +376,10 @@ int serveRQ988(const QCommandLineParser& p)
             p.isSet(QStringLiteral("log-type")) ? p.value(QStringLiteral("log-type")).toInt() : -1);
     meter.countReply = p.value(QStringLiteral("count-reply"));
     using Change = sim::RQ988Meter::Change;
-    auto at = [&](const char* name, bool withValue, auto set) {
-        for (const QString& v : p.values(QString::fromLatin1(name))) {
-            const qsizetype eq = v.indexOf(QLatin1Char('='));
-            if (withValue && eq < 1)
-                continue;
-            Change c;
-            c.reading = (eq < 0 ? v : v.left(eq)).toInt();
-            set(c, eq < 0 ? QString() : v.mid(eq + 1));
-            meter.timeline.append(c);
-        }
-    };
-    at("mode-at", true, [](Change& c, const QString& v) { c.mode = v.toInt(); });
-    at("range-at", true, [](Change& c, const QString& v) { c.range = v.toInt(); });
-    at("reply-at", true, [](Change& c, const QString& v) { c.reply = unescape(v); });
-    at("glp-changed-at", false, [](Change& c, const QString&) { c.glpChanged = true; });
+    addTimeline(meter, p, "mode-at", true, [](Change& c, const QString& v) { c.mode = v.toInt(); });
+    addTimeline(meter, p, "range-at", true, [](Change& c, const QString& v) { c.range = v.toInt(); });
+    addTimeline(meter, p, "reply-at", true, [](Change& c, const QString& v) { c.reply = unescape(v); });
+    addTimeline(meter, p, "glp-changed-at", false, [](Change& c, const QString&) { c.glpChanged = true; });
     applyFaults(meter, p);
     return serve(meter, p);
 }
@@ -378,17 +392,10 @@ int serveRq197x(const QCommandLineParser& p)
     if (p.isSet(QStringLiteral("rq-lead")) && !p.value(QStringLiteral("rq-lead")).isEmpty())
         meter.lead = p.value(QStringLiteral("rq-lead")).at(0);
     meter.commandLogPath = p.value(QStringLiteral("command-log"));
-    for (const QString& v : p.values(QStringLiteral("script"))) {
-        // The command may hold "=" only in its value part.
-        const qsizetype eq = v.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            meter.script(v.left(eq), unescape(v.mid(eq + 1)));
-    }
-    for (const QString& v : p.values(QStringLiteral("script-raw"))) {
-        const qsizetype eq = v.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            meter.script(v.left(eq), unescape(v.mid(eq + 1)), 1, sim::Meter::Scripted::Raw);
-    }
+    applyScripts(meter, p);
+    forEachCommandText(p, "script-raw", [&meter](const QString& c, const QString& text) {
+        meter.script(c, text, 1, sim::Meter::Scripted::Raw);
+    });
     // C:N[=VALUE]
     auto event = [](const QString& v, sim::RQ197XMeter::Change& c, QString& value) {
         const qsizetype colon = v.indexOf(QLatin1Char(':'));
@@ -435,7 +442,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Serves a simulated table-driven bench meter on a pty."));
+    p.setApplicationDescription(QStringLiteral(
+        "Serves a simulated meter of any family on a pty: a bench meter (--family names them) or a "
+        "portable logger (--portable)."));
     p.addHelpOption();
     const QList<QCommandLineOption> options = {
         {QStringLiteral("db"), QStringLiteral("Instrument database to take the model's row from."), QStringLiteral("file")},
@@ -452,7 +461,8 @@ int main(int argc, char** argv)
         {QStringLiteral("firmware"),
          QStringLiteral("Firmware of the identification reply. RQ 997 / 999 / 996: a code, 04 (the "
                         "default) the new generation, any other the old one; ktxyz: the firmware text "
-                        "(RQ \"1103\" new, \"1002\" old; KT \"01.105\")."),
+                        "(RQ \"1103\" new, \"1002\" old: an old RQ 98X answers the reading commands of its "
+                        "Bench row; KT \"01.105\")."),
          QStringLiteral("code")},
         {QStringLiteral("asleep"), QStringLiteral("Answer nothing before the wake-up \"zzzz\".")},
         {QStringLiteral("log"),
@@ -484,6 +494,15 @@ int main(int argc, char** argv)
     p.addOptions(rq197xOptions());
     metersim::addRq197xLotOptions(p);
     p.process(app);
+    const QString family = p.value(QStringLiteral("family"));
+    static const QStringList families = {QStringLiteral("table"),       QStringLiteral("ktxyz"),
+                                         QStringLiteral("rq988"),       QStringLiteral("rq197x"),
+                                         QStringLiteral("photometer"),  QStringLiteral("thermometer"),
+                                         QStringLiteral("turbidity"),   QStringLiteral("rq556xx")};
+    if (!families.contains(family)) {
+        err() << "metersim: unknown family \"" << family << "\" (" << families.join(QStringLiteral(", ")) << ")\n";
+        return 2;
+    }
     // The RQ 1977 / RQ 1979 in Portable operation: the family's meter with its lots.
     if (p.isSet(QStringLiteral("portable")) && metersim::isRq197xModel(p))
         return serveRq197x(p);
@@ -512,6 +531,10 @@ int main(int argc, char** argv)
     }
     if (p.value(QStringLiteral("family")) == QLatin1String("rq197x"))
         return serveRq197x(p);
+    // The RQ 98X of the table: a meter of the old protocol, identified as
+    // the KTXYZ meters are, its readings taken by its Bench row.
+    if (bench::IsRQ98X(p.value(QStringLiteral("model"))))
+        return serveKtxyz(p, QStringLiteral("1002"));
 
     sim::BenchRow row;
     row.Model = p.value(QStringLiteral("model"));
@@ -554,11 +577,7 @@ int main(int argc, char** argv)
         if (eq > 0)
             meter.extraReplies.insert(v.left(eq), v.mid(eq + 1));
     }
-    for (const QString& v : p.values(QStringLiteral("script"))) {
-        const qsizetype eq = v.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            meter.script(v.left(eq), unescape(v.mid(eq + 1)));
-    }
+    applyScripts(meter, p);
     meter.asleep = p.isSet(QStringLiteral("asleep"));
     applyFaults(meter, p);
     return serve(meter, p);

@@ -147,6 +147,12 @@ int LotSampleWidth(const QString& model, const PrinterCommandSet& row, const Lot
     return width;
 }
 
+int32_t LotPacketLength(const QString& model, int32_t sampleCount, int channelsMarked)
+{
+    const int channels = IsOneOf(model, {"RQ 566644"}) ? std::max(channelsMarked, 2) : channelsMarked;
+    return sampleCount * 4 * channels + 35;
+}
+
 int32_t SamplesInPayload(const QString& model, const PrinterCommandSet& row, const LotSelection& lot,
                          const QString& payload)
 {

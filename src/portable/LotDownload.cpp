@@ -145,7 +145,7 @@ bool Fprinter::GetSelectedLot(portable::LotSelection& lot)
     for (int c = 2; c <= 5; ++c)
         if (sheet.TextRC(r, c).trimmed() == mark)
             ++channels;
-    lot.PacketLength = lot.SampleCount * 4 * channels + 35;
+    lot.PacketLength = portable::LotPacketLength(model(), lot.SampleCount, channels);
     return true;
 }
 

@@ -72,6 +72,12 @@ void DecodeLotHeader(const QString& model, const QString& payload, LotSelection&
 // Characters of one sample of the generic packet: 8 for the RQ 566644, else 4
 // for each channel 1..nch whose flag is on.
 int LotSampleWidth(const QString& model, const PrinterCommandSet& row, const LotSelection& lot);
+// The largest generic packet a lot of sampleCount samples may come in (start
+// and end characters included): 4 characters per sample for each channel
+// marked in its status row, and 35 more. The RQ 566644 sends 8 characters a
+// sample whatever its channel flags say, so its lot is allowed two channels
+// even when the status row marks one.
+int32_t LotPacketLength(const QString& model, int32_t sampleCount, int channelsMarked);
 // Whole samples that the payload holds after the header (at most the
 // header's sample count; every sample when a sample takes no room).
 int32_t SamplesInPayload(const QString& model, const PrinterCommandSet& row, const LotSelection& lot,

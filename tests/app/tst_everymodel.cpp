@@ -380,6 +380,7 @@ private Q_SLOTS:
         const QStringList log{QStringLiteral("--log"), QStringLiteral("5")};
         QTest::newRow("table PH 647") << "table" << "PH 647" << QStringList{};
         QTest::newRow("table RQ 996") << "table" << "RQ 996" << log;
+        QTest::newRow("table RQ 987 (old protocol)") << "table" << "RQ 987" << log;
         QTest::newRow("ktxyz RQ 779") << "ktxyz" << "RQ 779" << log;
         QTest::newRow("rq988 RQ 988") << "rq988" << "RQ 988" << log;
         QTest::newRow("rq197x RQ 1979") << "rq197x" << "RQ 1979" << QStringList{};

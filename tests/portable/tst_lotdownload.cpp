@@ -156,6 +156,32 @@ private Q_SLOTS:
         QCOMPARE(portable::ClipSampleCount(120), 120);
     }
 
+    // The largest packet a lot may come in: 4 characters a sample for each
+    // channel marked, 35 more; the RQ 566644's 8-character samples fit
+    // whatever its status row marks.
+    void packetLength_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<int>("marked");
+        QTest::addColumn<int>("length");
+        QTest::newRow("two channels marked") << "RQ 501144" << 100 << 2 << 835;
+        QTest::newRow("one channel marked") << "RQ 501144" << 25 << 1 << 135;
+        QTest::newRow("none marked") << "PH 647" << 10 << 0 << 35;
+        QTest::newRow("RQ 566644, one marked") << "RQ 566644" << 25 << 1 << 235;
+        QTest::newRow("RQ 566644, none marked") << "RQ 566644" << 1 << 0 << 43;
+        QTest::newRow("RQ 566644, both marked") << "RQ 566644" << 100 << 2 << 835;
+        QTest::newRow("RQ 566644, four cells marked") << "RQ 566644" << 10 << 4 << 195;
+    }
+    void packetLength()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, samples);
+        QFETCH(int, marked);
+        QFETCH(int, length);
+        QCOMPARE(portable::LotPacketLength(model, samples, marked), length);
+    }
+
     // Header G and header S; two-digit years; out-of-range parts roll over.
     void headers_data()
     {
@@ -847,6 +873,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("flags");
         QTest::addColumn<int>("samples");
         QTest::newRow("RQ 566644, 25 samples") << "RQ 566644" << "11" << 25;
+        QTest::newRow("RQ 566644, one channel flagged") << "RQ 566644" << "1" << 25;
         QTest::newRow("RQ 501144, two channels") << "RQ 501144" << "11" << 12;
         QTest::newRow("RQ 501144, one sample of one channel") << "RQ 501144" << "1" << 1;
         QTest::newRow("PH 647, two samples") << "PH 647" << "01" << 2;

@@ -87,6 +87,47 @@ private Q_SLOTS:
         platform::comm::setPortLookup({});
         platform::comm::unregisterLoopDevice(QStringLiteral("loop:kt"));
     }
+
+    // An RQ 98X answers the reading commands of its Bench row only while its
+    // firmware speaks the old protocol: pH and ppm in thousandths, mV and
+    // temperature in tenths, each a whole number.
+    void oldProtocolReadings_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<QString>("replies");   // PH? MV? TE? IS?
+        QTest::newRow("RQ 986, 1002") << "RQ 986" << "1002" << "7012 -1234 250 1234";
+        QTest::newRow("RQ 987, 1102") << "RQ 987" << "1102" << "7012 -1234 250 NAK";
+        QTest::newRow("RQ 984, 1003") << "RQ 984" << "1003" << "7012 NAK 250 NAK";
+        QTest::newRow("RQ 987, new firmware") << "RQ 987" << "1103" << "NAK NAK NAK NAK";
+        QTest::newRow("RQ 779") << "RQ 779" << "1002" << "NAK NAK NAK NAK";
+    }
+    void oldProtocolReadings()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, firmware);
+        QFETCH(QString, replies);
+        platform::ScopedVirtualClock clock;
+        sim::KTXYZMeter m(model, firmware);
+        platform::comm::registerLoopDevice(QStringLiteral("loop:old"), &m);
+        platform::comm::setPortLookup([](const QString&) { return QStringLiteral("loop:old"); });
+        platform::comm::MSComm port;
+        port.setCommPort(1);
+        port.setPortOpen(true);
+        QStringList got;
+        for (const char* command : {"PH?", "MV?", "TE?", "IS?"}) {
+            port.Output(QByteArray("\x1b") + command + '\r');
+            clock->advance(500);
+            const QByteArray reply = port.InputBytes();
+            QVERIFY(reply.startsWith('\x02') && reply.endsWith('\x03'));
+            const QByteArray payload = reply.mid(1, reply.size() - 2);
+            got << (payload == "\x15" ? QStringLiteral("NAK") : QString::fromLatin1(payload));
+        }
+        QCOMPARE(got.join(QLatin1Char(' ')), replies);
+        port.setPortOpen(false);
+        platform::comm::setPortLookup({});
+        platform::comm::unregisterLoopDevice(QStringLiteral("loop:old"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKtxyzMeter)

@@ -135,6 +135,48 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(link).isFile());
     }
 
+    // Every family --family names is served, and its help names it; a
+    // family it does not know is refused.
+    void everyFamily_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("model");
+        QTest::newRow("table") << "table" << "PH 647";
+        QTest::newRow("table, old-protocol RQ 98X") << "table" << "RQ 987";
+        QTest::newRow("ktxyz") << "ktxyz" << "KT 734";
+        QTest::newRow("rq988") << "rq988" << "RQ 988";
+        QTest::newRow("rq197x") << "rq197x" << "RQ 1979";
+        QTest::newRow("photometer") << "photometer" << "Y644";
+        QTest::newRow("thermometer") << "thermometer" << "RQ 56869R";
+        QTest::newRow("turbidity") << "turbidity" << "TZ 9444-77";
+        QTest::newRow("rq556xx") << "rq556xx" << "RQ 9644";
+    }
+    void everyFamily()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, model);
+        QProcess help;
+        help.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"), {"--help"});
+        QVERIFY(help.waitForFinished(60000));
+        const QString text = QString::fromLocal8Bit(help.readAllStandardOutput());
+        QVERIFY2(text.contains(QLatin1String("simulated meter of any family")), qPrintable(text.left(200)));
+        const qsizetype at = text.indexOf(QLatin1String("--family <name>"));
+        QVERIFY(at >= 0);
+        const QString familyHelp = text.mid(at, text.indexOf(QLatin1String("\n  -"), at + 1) - at);
+        QVERIFY2(familyHelp.contains(family), qPrintable(familyHelp));
+
+        MeterSim sim(family, model);
+        QVERIFY2(sim.started(), qPrintable(sim.failure()));
+    }
+    void unknownFamily()
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"), {"--family", "ktyxz"});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 2);
+        QVERIFY(QString::fromLocal8Bit(tool.readAllStandardError()).contains(QLatin1String("unknown family")));
+    }
+
     void metersimLineCut()
     {
         QProcess tool;
