@@ -1,5 +1,4 @@
 #include "dialogs/Fbsettings.h"
-#include "portable/LotDir.h"
 
 #include "app/CenterForm.h"
 #include "database/LoggerDb.h"
@@ -41,7 +40,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <initializer_list>
 
 namespace dialogs {
@@ -93,11 +91,6 @@ void forcePortSettings(const QString& settings)
 {
     if (platform::comm::MSComm* p = benchPort())
         basic::PassOver([&] { p->setSettings(settings); });
-}
-
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
 // The whole number an entry holds, rounded half to even; nullopt when the
@@ -160,10 +153,6 @@ Fbsettings::Fbsettings(QWidget* parent) : QDialog(parent)
     auto button = [](QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h) {
         return NamedControl<QPushButton>(parent, name, text, l, t, w, h);
     };
-    auto rates = [](QComboBox* c) {
-        for (int rate : {1200, 2400, 4800, 9600})
-            c->addItem(QString::number(rate), rate);
-    };
 
     Frame1 = group(this, "Frame1", QStringLiteral("Auto Log"), 30, 30, 4305, 1665);
     Label1 = label(Frame1, "Label1", QStringLiteral("Sample delay"), 240, 420, 1800);
@@ -188,46 +177,18 @@ Fbsettings::Fbsettings(QWidget* parent) : QDialog(parent)
     FillPortList(cmb_port, 4);
     Label5 = label(Frame3, "Label5", QStringLiteral("Baud rate"), 240, 1020, 1500);
     cmb_baud = combo(Frame3, "cmb_baud", 1800, 990, 1980);
-    rates(cmb_baud);
+    for (int rate : {1200, 2400, 4800, 9600})
+        cmb_baud->addItem(QString::number(rate), rate);
     cmb_baud->setEnabled(false);
 
-    RQ197XFrame = group(this, "RQ197XFrame", QStringLiteral("Communication"), 4560, 30, 3990, 1665);
-    RQ197XCommOption[0] = radio(RQ197XFrame, "RQ197XCommOption0", QStringLiteral("RS 232 Port"), 120, 330, 1900);
-    RQ197XCommOption[1] = radio(RQ197XFrame, "RQ197XCommOption1", QStringLiteral("Serial USB Port"), 120, 750, 1900);
-    RQ197XCommOption[0]->setChecked(true);
-    RQ197Xcmb_port = combo(RQ197XFrame, "RQ197Xcmb_port", 2100, 300, 1800);
+    buildLinkPort(this, {.frame = {4560, 30, 3990, 1665}, .rs232Top = 330, .usbTop = 750, .baudTop = 1200,
+                         .listLeft = 2100, .listWidth = 1800, .boxWidth = 600, .boxDigits = 2, .boxMaxLength = 2});
     FillPortList(RQ197Xcmb_port, 10);
-    RQ197XCOMMEdBox = edit(RQ197XFrame, "RQ197XCOMMEdBox", 2, 2100, 720, 600);
-    RQ197XCOMMEdBox->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), RQ197XCOMMEdBox));
-    RQ197XBaudLabel = label(RQ197XFrame, "RQ197XBaudLabel", QStringLiteral("Baud rate"), 120, 1200, 1900);
-    RQ197Xcmb_baud = combo(RQ197XFrame, "RQ197Xcmb_baud", 2100, 1170, 1800);
-    rates(RQ197Xcmb_baud);
-    RQ197XFrame->hide();
-
-    Frame5 = group(this, "Frame5", QStringLiteral("Lot "), 4560, 1920, 3990, 1005);
-    Command3 = button(Frame5, "Command3", QStringLiteral("Lot Directory"), 1200, 360, 1575, 435);
-
-    Frame4 = group(this, "Frame4", QStringLiteral("User Information"), 30, 3000, 8535, 1215);
-    Label7 = label(Frame4, "Label7", QStringLiteral("Name:"), 240, 360, 1200);
-    tb_name = edit(Frame4, "tb_name", 20, 1560, 330, 4500);
-    Label8 = label(Frame4, "Label8", QStringLiteral("Company:"), 240, 780, 1200);
-    tb_company = edit(Frame4, "tb_company", 20, 1560, 750, 4500);
-
-    MeasDBFrame = group(this, "MeasDBFrame", QStringLiteral("Measurements database file"), 30, 4260, 8535, 795);
-    UsedDBLabel = label(MeasDBFrame, "UsedDBLabel", QStringLiteral("Used file is:"), 240, 390, 1200);
-    UsedDBLabel->adjustSize();
-    MeasDBPathLabel = label(MeasDBFrame, "MeasDBPathLabel", QString(), 1560, 390, 5000);
-    ChangeDBCmd = button(MeasDBFrame, "ChangeDBCmd", QStringLiteral("Change"), 7080, 300, 1215, 375);
-
-    TempMUFrame = group(this, "TempMUFrame", QStringLiteral("Temperature unit"), 2160, 4320, 3735, 735);
-    TempMUOption[0] = radio(TempMUFrame, "TempMUOption0", QStringLiteral("F"), 600, 330, 900);
-    TempMUOption[1] = radio(TempMUFrame, "TempMUOption1", QStringLiteral("C"), 2100, 330, 900);
-    RQ197XTempMUFrame = group(this, "RQ197XTempMUFrame", QStringLiteral("Temperature unit"), 1680, 4320, 5175, 735);
-    RQ197XTempMUOption[0] = radio(RQ197XTempMUFrame, "RQ197XTempMUOption0", QStringLiteral("F"), 600, 330, 900);
-    RQ197XTempMUOption[1] = radio(RQ197XTempMUFrame, "RQ197XTempMUOption1", QStringLiteral("C"), 2100, 330, 900);
-    RQ197XTempMUOption[2] = radio(RQ197XTempMUFrame, "RQ197XTempMUOption2", QStringLiteral("K"), 3600, 330, 900);
-    RQ197XTempMUFrame->hide();
+    buildLotFolder(this, {4560, 1920, 3990, 1005}, {1200, 360, 1575, 435});
+    buildUserInfo(this, {30, 3000, 8535, 1215}, 330);
+    buildMeasDb(this, {30, 4260, 8535, 795}, 7080);
+    buildTemperatureUnits(this, {.twoUnits = {2160, 4320, 3735, 735}, .threeUnits = {1680, 4320, 5175, 735},
+                                 .firstLeft = 600, .step = 1500, .top = 330, .width = 900});
 
     Frame6 = group(this, "Frame6", QStringLiteral("Input"), 0, 4320, 7215, 795);
     for (int i = 0; i < 4; ++i)
@@ -237,10 +198,7 @@ Fbsettings::Fbsettings(QWidget* parent) : QDialog(parent)
                              2655, 375);
     GraphicItemsCmd->hide();
 
-    fraSaveWorksheet = group(this, "fraSaveWorksheet", QStringLiteral("Your Excel version"), 45, 5115, 8520, 705);
-    optExcel4 = radio(fraSaveWorksheet, "optExcel4", QStringLiteral("Excel 4.0"), 240, 330, 2400);
-    optExcelNew = radio(fraSaveWorksheet, "optExcelNew", QStringLiteral("Other Excel versions"), 3360, 330, 3600);
-    optExcelNew->setChecked(true);
+    buildFileVersion(this, {45, 5115, 8520, 705});
 
     Command1 = button(this, "Command1", QStringLiteral("Ok"), 2865, 5985, 1455, 435);
     Command2 = button(this, "Command2", QStringLiteral("Cancel"), 4575, 5985, 1455, 435);
@@ -248,12 +206,9 @@ Fbsettings::Fbsettings(QWidget* parent) : QDialog(parent)
 
     connect(Command1, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command3_Click(); }); });
     connect(GraphicItemsCmd, &QPushButton::clicked, this,
             [this] { app::Guarded([this] { GraphicItemsCmd_Click(); }); });
     connect(ChangeDBCmd, &QPushButton::clicked, this, [this] { app::Guarded([this] { ChangeDBCmd_Click(); }); });
-    for (int i = 0; i < 2; ++i)
-        connect(RQ197XCommOption[size_t(i)], &QRadioButton::clicked, this, [this, i] { RQ197XCommOption_Click(i); });
     for (int i = 0; i < 4; ++i)
         connect(Option1[size_t(i)], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
     RQ197XCOMMEdBox->installEventFilter(this);
@@ -282,17 +237,11 @@ void Fbsettings::Form_Load()
     for (QWidget* w : findChildren<QWidget*>())
         if (w != GraphicItemsCmd)
             w->setFont(font);
-    UsedDBLabel->adjustSize();
-    MeasDBPathLabel->move(UsedDBLabel->x() + UsedDBLabel->width() + platform::ui::twipsToPixelsX(100, this),
-                          MeasDBPathLabel->y());
+    placeMeasDbPath(100);
 
     arrangeForModel();
 
-    Globals::UserName = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Name"), Globals::IniPath).left(20);
-    Globals::UserCompany =
-        ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Company"), Globals::IniPath).left(20);
-    tb_name->setText(Globals::UserName);
-    tb_company->setText(Globals::UserCompany);
+    loadUserInfo();
 
     const bool turbidity = isModel({"TZ 9444-77"});
     Frame2->setVisible(!turbidity);
@@ -317,11 +266,8 @@ void Fbsettings::arrangeForModel()
     auto twoUnitFrame = [this] {
         TempMUFrame->show();
         RQ197XTempMUFrame->hide();
-        TempMUOption[TemperatureUnit == 0 ? 0 : 1]->setChecked(true);
-        const bool free = !DataModified && !KtxyzConnected;
-        TempMUFrame->setEnabled(free);
-        for (QRadioButton* o : TempMUOption)
-            o->setEnabled(free);
+        checkTwoUnits();
+        EnableOptions(TempMUFrame, TempMUOption, !DataModified && !KtxyzConnected);
     };
     auto noUnitFrame = [this] {
         TempMUFrame->hide();
@@ -330,21 +276,14 @@ void Fbsettings::arrangeForModel()
     auto linkControls = [this](bool connected) {
         Frame3->hide();
         RQ197XFrame->show();
-        const std::initializer_list<QWidget*> link{RQ197XFrame,     RQ197XCommOption[0], RQ197XCommOption[1],
-                                                   RQ197XBaudLabel, RQ197Xcmb_port,      RQ197XCOMMEdBox,
-                                                   RQ197Xcmb_baud};
+        enableLinkPort(!connected);
         if (connected) {
-            for (QWidget* w : link)
-                w->setEnabled(false);
-            return;
-        }
-        if (CommKind == 0 || CommKind == 1) {
+            RQ197Xcmb_port->setEnabled(false);
+            RQ197XCOMMEdBox->setEnabled(false);
+        } else if (CommKind == 0 || CommKind == 1) {
             RQ197Xcmb_port->setEnabled(CommKind == 0);
             RQ197XCOMMEdBox->setEnabled(CommKind == 1);
         }
-        for (QWidget* w : std::initializer_list<QWidget*>{RQ197XFrame, RQ197XCommOption[0], RQ197XCommOption[1],
-                                                          RQ197XBaudLabel, RQ197Xcmb_baud})
-            w->setEnabled(true);
     };
 
     if (isModel({"RQ 794", "RQ 797", "RQ 799"})) {
@@ -361,12 +300,8 @@ void Fbsettings::arrangeForModel()
         baudList(false);
         TempMUFrame->hide();
         RQ197XTempMUFrame->show();
-        if (TemperatureUnit >= 0 && TemperatureUnit <= 2)
-            RQ197XTempMUOption[size_t(TemperatureUnit)]->setChecked(true);
-        const bool free = !RQ197XConnected && !DataModified;
-        RQ197XTempMUFrame->setEnabled(free);
-        for (QRadioButton* o : RQ197XTempMUOption)
-            o->setEnabled(free);
+        checkThreeUnits();
+        EnableOptions(RQ197XTempMUFrame, RQ197XTempMUOption, !RQ197XConnected && !DataModified);
         frames(nullptr);
     } else if (isModel({"RQ 50914", "RQ 50984"})) {
         baudList(false);
@@ -412,12 +347,8 @@ void Fbsettings::arrangeForModel()
 
 void Fbsettings::LoadInformation()
 {
-    if (!isLinkWithUsb())
-        return;
-    if (Globals::CommKind == 0 || Globals::CommKind == 1)
-        RQ197XCommOption[size_t(Globals::CommKind)]->setChecked(true);
-    RQ197Xcmb_port->setCurrentIndex(Globals::PortListIndex);
-    RQ197XCOMMEdBox->setText(twoDigits(Globals::UsbPortNumber));
+    if (isLinkWithUsb())
+        loadLinkPort();
 }
 
 void Fbsettings::InitModels()
@@ -491,7 +422,7 @@ void Fbsettings::applyOk()
     };
 
     // 1. File version.
-    SaveAsExcel4 = optExcel4->isChecked();
+    storeFileVersion();
 
     // 2. Port, baud rate and LCD period, only while no meter holds the port.
     if (isLinkWithUsb()) {
@@ -555,12 +486,7 @@ void Fbsettings::applyOk()
     LcdCountdown = qMin(LcdCountdown, LcdPeriod);
 
     // 5. User data.
-    const QString name = tb_name->text().trimmed();
-    const QString company = tb_company->text().trimmed();
-    ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("Name"), name, IniPath);
-    ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("Company"), company, IniPath);
-    UserName = name;
-    UserCompany = company;
+    storeUserInfo();
 
     // 6. The input of an RQ556XX meter.
     if (bench::IsRQ556XX(model)) {
@@ -588,13 +514,10 @@ void Fbsettings::applyOk()
 
     // 8. Temperature unit and the live sheet.
     if (isKtxyzUnits() || isRq197xLink()) {
-        if (isKtxyzUnits()) {
-            TemperatureUnit = TempMUOption[0]->isChecked() ? 0 : 1;
-        } else {
-            for (int i = 0; i < 3; ++i)
-                if (RQ197XTempMUOption[size_t(i)]->isChecked())
-                    TemperatureUnit = i;
-        }
+        if (isKtxyzUnits())
+            TemperatureUnit = CheckedOption(TempMUOption).value_or(1);
+        else if (const std::optional<int> unit = CheckedOption(RQ197XTempMUOption))
+            TemperatureUnit = *unit;
         w->lcd_clear();
         const int16_t r = KTXYZCode::ClearLogSheetsBeforeOpen(true);
         // Readings kept after a cancelled save prompt keep the headings they
@@ -615,11 +538,6 @@ void Fbsettings::Command2_Click()
     reject();
 }
 
-void Fbsettings::Command3_Click()
-{
-    platform::ui::ShowModalWindow<LotDir>(this);
-}
-
 void Fbsettings::GraphicItemsCmd_Click()
 {
     RQ56XYZ::ShowItemsSelection(this);
@@ -636,17 +554,6 @@ void Fbsettings::ChangeDBCmd_Click()
     Globals::CheckLoggerDB(Globals::MeasDbFile);
 }
 
-void Fbsettings::RQ197XCommOption_Click(int index)
-{
-    if (index == 0) {
-        RQ197Xcmb_port->setEnabled(true);
-        RQ197XCOMMEdBox->setEnabled(false);
-    } else if (index == 1) {
-        RQ197Xcmb_port->setEnabled(false);
-        RQ197XCOMMEdBox->setEnabled(true);
-    }
-}
-
 void Fbsettings::Option1_Click(int index)
 {
     if (!m_loading)
@@ -654,21 +561,9 @@ void Fbsettings::Option1_Click(int index)
     Globals::InputChannel = int16_t(index);
 }
 
-void Fbsettings::RQ197XCOMMEdBox_GotFocus()
-{
-    RQ197XCOMMEdBox->selectAll();
-}
-
 bool Fbsettings::RQ197XCOMMEdBox_LostFocus()
 {
-    const int value = int(basic::Val(RQ197XCOMMEdBox->text()));
-    RQ197XCOMMEdBox->setText(twoDigits(value));
-    if (value < 1 || value > 99) {
-        MsgBox(Text(518), Mb::OKOnly | Mb::Critical);
-        RQ197XCOMMEdBox->setFocus();
-        return false;
-    }
-    return true;
+    return checkUsbPortBox(int(basic::Val(RQ197XCOMMEdBox->text())));
 }
 
 bool Fbsettings::eventFilter(QObject* watched, QEvent* event)

@@ -8,20 +8,21 @@
 // loads; the bench window's Settings button fills the logging, port and
 // file-version controls after the load and shows it modally. OK checks every
 // entry before it applies anything: a refused entry changes nothing.
+#include "dialogs/SettingsGroups.h"
+
 #include <QDialog>
 #include <array>
 #include <cstdint>
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
 namespace dialogs {
 
-class Fbsettings : public QDialog {
+class Fbsettings : public QDialog,
+                   public LinkPortGroup,
+                   public UserInfoGroup,
+                   public LotFolderGroup,
+                   public MeasDbGroup,
+                   public TemperatureUnitGroups,
+                   public FileVersionGroup {
     Q_OBJECT
 public:
     explicit Fbsettings(QWidget* parent = nullptr);
@@ -32,12 +33,9 @@ public:
 
     void Command1_Click();   // OK
     void Command2_Click();   // Cancel
-    void Command3_Click();   // Lot Directory
     void GraphicItemsCmd_Click();
     void ChangeDBCmd_Click();
-    void RQ197XCommOption_Click(int index);
     void Option1_Click(int index);
-    void RQ197XCOMMEdBox_GotFocus();
     // False (and the message) when the box's value lies outside 1 .. 99.
     bool RQ197XCOMMEdBox_LostFocus();
 
@@ -58,33 +56,9 @@ public:
     QComboBox* cmb_port = nullptr;
     QLabel* Label5 = nullptr;
     QComboBox* cmb_baud = nullptr;
-    QGroupBox* RQ197XFrame = nullptr;
-    std::array<QRadioButton*, 2> RQ197XCommOption{};
-    QComboBox* RQ197Xcmb_port = nullptr;
-    QLineEdit* RQ197XCOMMEdBox = nullptr;
-    QLabel* RQ197XBaudLabel = nullptr;
-    QComboBox* RQ197Xcmb_baud = nullptr;
-    QGroupBox* Frame5 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QGroupBox* Frame4 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLineEdit* tb_name = nullptr;
-    QLabel* Label8 = nullptr;
-    QLineEdit* tb_company = nullptr;
-    QGroupBox* MeasDBFrame = nullptr;
-    QLabel* UsedDBLabel = nullptr;
-    QLabel* MeasDBPathLabel = nullptr;
-    QPushButton* ChangeDBCmd = nullptr;
-    QGroupBox* TempMUFrame = nullptr;
-    std::array<QRadioButton*, 2> TempMUOption{};
-    QGroupBox* RQ197XTempMUFrame = nullptr;
-    std::array<QRadioButton*, 3> RQ197XTempMUOption{};
     QGroupBox* Frame6 = nullptr;
     std::array<QRadioButton*, 4> Option1{};
     QPushButton* GraphicItemsCmd = nullptr;
-    QGroupBox* fraSaveWorksheet = nullptr;
-    QRadioButton* optExcel4 = nullptr;
-    QRadioButton* optExcelNew = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
 

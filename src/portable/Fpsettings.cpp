@@ -1,11 +1,11 @@
 #include "portable/Fpsettings.h"
-#include "portable/LotDir.h"
 
 #include "app/ArkiFunzFiles.h"
 #include "app/CenterForm.h"
 #include "database/LoggerDb.h"
 #include "database/LotSettingForm.h"
 #include "database/LoggerModels.h"
+#include "dialogs/DialogText.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
 #include "app/IniWriteBatch.h"
@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <initializer_list>
 
 namespace {
@@ -54,27 +53,6 @@ bool isFixedA()
 bool isFixedB()
 {
     return isModel({"RQ 56246-77", "Y 791"});
-}
-
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    platform::ui::setGeometryTwips(w, left, top, width, height);
-}
-
-// A caption from the dictionary; the design text where the entry is empty.
-void caption(QWidget* w, int n)
-{
-    const QString t = D(n);
-    if (t.isEmpty())
-        return;
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-        b->setText(t);
-    else if (auto* l = qobject_cast<QLabel*>(w))
-        l->setText(t);
-    else if (auto* g = qobject_cast<QGroupBox*>(w))
-        g->setTitle(t);
-    else
-        w->setWindowTitle(t);
 }
 
 platform::comm::MSComm* port()
@@ -106,9 +84,6 @@ Fpsettings::Fpsettings(QWidget* parent) : QDialog(parent)
             c->addItem(item, item.toInt());
         return c;
     };
-    auto radio = [](QWidget* parent, const char* name, const QString& text, int l, int t, int w) {
-        return NamedControl<QRadioButton>(parent, name, text, l, t, w, 255);
-    };
     auto button = [](QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h) {
         return NamedControl<QPushButton>(parent, name, text, l, t, w, h);
     };
@@ -127,53 +102,16 @@ Fpsettings::Fpsettings(QWidget* parent) : QDialog(parent)
     Label2 = label(Frame1, "Label2", QStringLiteral("Baud rate"), 240, 900, 1300, 255);
     cmb_baud = combo(Frame1, "cmb_baud", rates, 1800, 870, 1900);
 
-    RQ197XFrame = group("RQ197XFrame", QStringLiteral("Communication"), 120, 120, 3975, 1455);
-    RQ197XCommOption[0] = radio(RQ197XFrame, "RQ197XCommOption0", QStringLiteral("RS 232 Port"), 120, 270, 1900);
-    RQ197XCommOption[1] = radio(RQ197XFrame, "RQ197XCommOption1", QStringLiteral("Serial USB Port"), 120, 630, 1900);
-    RQ197XCommOption[0]->setChecked(true);
-    RQ197Xcmb_port = combo(RQ197XFrame, "RQ197Xcmb_port", ports.mid(0, 4), 2160, 240, 1000);
-    RQ197XCOMMEdBox = new QLineEdit(RQ197XFrame);
-    RQ197XCOMMEdBox->setObjectName(QStringLiteral("RQ197XCOMMEdBox"));
-    RQ197XCOMMEdBox->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), RQ197XCOMMEdBox));
-    place(RQ197XCOMMEdBox, 2160, 600, 1000, 315);
-    RQ197XBaudLabel = label(RQ197XFrame, "RQ197XBaudLabel", QStringLiteral("Baud rate"), 120, 1020, 1900, 255);
-    RQ197Xcmb_baud = combo(RQ197XFrame, "RQ197Xcmb_baud", rates.mid(0, 4), 2160, 990, 1000);
-    RQ197XFrame->hide();
-
-    Frame5 = group("Frame5", QStringLiteral("Lot "), 4320, 120, 4035, 1455);
-    Command3 = button(Frame5, "Command3", QStringLiteral("Lot Directory"), 1230, 480, 1575, 495);
-
-    Frame4 = group("Frame4", QStringLiteral("User Information"), 120, 1680, 8235, 1215);
-    Label7 = label(Frame4, "Label7", QStringLiteral("Name:"), 240, 330, 1200, 255);
-    tb_name = new QLineEdit(Frame4);
-    tb_name->setObjectName(QStringLiteral("tb_name"));
-    tb_name->setMaxLength(20);
-    place(tb_name, 1560, 300, 4500, 315);
-    Label8 = label(Frame4, "Label8", QStringLiteral("Company:"), 240, 750, 1200, 255);
-    tb_company = new QLineEdit(Frame4);
-    tb_company->setObjectName(QStringLiteral("tb_company"));
-    tb_company->setMaxLength(20);
-    place(tb_company, 1560, 720, 4500, 315);
-
-    fraSaveWorksheet = group("fraSaveWorksheet", QStringLiteral("Your Excel version"), 120, 3000, 8235, 735);
-    optExcel4 = radio(fraSaveWorksheet, "optExcel4", QStringLiteral("Excel 4.0"), 240, 330, 2400);
-    optExcelNew = radio(fraSaveWorksheet, "optExcelNew", QStringLiteral("Other Excel versions"), 3360, 330, 3600);
-    optExcelNew->setChecked(true);
-
-    TempMUFrame = group("TempMUFrame", QStringLiteral("Temperature unit"), 120, 3840, 8235, 855);
-    TempMUOption[0] = radio(TempMUFrame, "TempMUOption0", QStringLiteral("F"), 240, 360, 1200);
-    TempMUOption[1] = radio(TempMUFrame, "TempMUOption1", QStringLiteral("C"), 1680, 360, 1200);
-    RQ197XTempMUFrame = group("RQ197XTempMUFrame", QStringLiteral("Temperature unit"), 120, 3840, 8235, 855);
-    RQ197XTempMUOption[0] = radio(RQ197XTempMUFrame, "RQ197XTempMUOption0", QStringLiteral("F"), 240, 360, 1200);
-    RQ197XTempMUOption[1] = radio(RQ197XTempMUFrame, "RQ197XTempMUOption1", QStringLiteral("C"), 1680, 360, 1200);
-    RQ197XTempMUOption[2] = radio(RQ197XTempMUFrame, "RQ197XTempMUOption2", QStringLiteral("K"), 3120, 360, 1200);
-    RQ197XTempMUFrame->hide();
-    MeasDBFrame = group("MeasDBFrame", QStringLiteral("Measurements database file"), 120, 3840, 8235, 855);
-    UsedDBLabel = label(MeasDBFrame, "UsedDBLabel", QStringLiteral("Used file is:"), 240, 390, 1200, 255);
-    UsedDBLabel->adjustSize();
-    MeasDBPathLabel = label(MeasDBFrame, "MeasDBPathLabel", QString(), 1560, 390, 5000, 255);
-    ChangeDBCmd = button(MeasDBFrame, "ChangeDBCmd", QStringLiteral("Change"), 6840, 300, 1215, 375);
+    buildLinkPort(this, {.frame = {120, 120, 3975, 1455}, .rs232Top = 270, .usbTop = 630, .baudTop = 1020,
+                         .listLeft = 2160, .listWidth = 1000, .boxWidth = 1000, .boxDigits = 3, .boxMaxLength = 0});
+    for (int n = 1; n <= 4; ++n)
+        RQ197Xcmb_port->addItem(QString::number(n), n);
+    buildLotFolder(this, {4320, 120, 4035, 1455}, {1230, 480, 1575, 495});
+    buildUserInfo(this, {120, 1680, 8235, 1215}, 300);
+    buildFileVersion(this, {120, 3000, 8235, 735});
+    buildTemperatureUnits(this, {.twoUnits = {120, 3840, 8235, 855}, .threeUnits = {120, 3840, 8235, 855},
+                                 .firstLeft = 240, .step = 1440, .top = 360, .width = 1200});
+    buildMeasDb(this, {120, 3840, 8235, 855}, 6840);
     MeasDBFrame->hide();
     // Placed outside the window; nothing shows it.
     SetLotCmd = button(this, "SetLotCmd", QStringLiteral("Lots Tag Settings"), 9000, 5000, 1800, 375);
@@ -186,10 +124,7 @@ Fpsettings::Fpsettings(QWidget* parent) : QDialog(parent)
     connect(b_ok, &QPushButton::clicked, this, [this] { app::Guarded([this] { b_ok_Click(); }); });
     connect(b_cancel, &QPushButton::clicked, this, [this] { b_cancel_Click(); });
     connect(ChangeDBCmd, &QPushButton::clicked, this, [this] { app::Guarded([this] { ChangeDBCmd_Click(); }); });
-    connect(Command3, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command3_Click(); }); });
     connect(SetLotCmd, &QPushButton::clicked, this, [this] { app::Guarded([this] { SetLotCmd_Click(); }); });
-    for (int i = 0; i < 2; ++i)
-        connect(RQ197XCommOption[i], &QRadioButton::clicked, this, [this, i] { RQ197XCommOption_Click(i); });
     RQ197XCOMMEdBox->installEventFilter(this);
 
     Form_Load();
@@ -199,7 +134,7 @@ void Fpsettings::Form_Load()
 {
     LoadInformation();
     ArkiFunz::CenterForm(this);
-    caption(this, 7);
+    dialogs::Caption(this, 7);
     for (auto [w, n] : std::initializer_list<std::pair<QWidget*, int>>{
              {Frame1, 8}, {Label1, 9}, {Label2, 10}, {b_ok, 11}, {b_cancel, 12}, {Frame5, 146}, {Command3, 147},
              {Frame4, 145}, {Label7, 194}, {Label8, 195}, {fraSaveWorksheet, 165}, {optExcel4, 166},
@@ -207,7 +142,7 @@ void Fpsettings::Form_Load()
              {RQ197XFrame, 8}, {RQ197XCommOption[0], 297}, {RQ197XCommOption[1], 298}, {RQ197XBaudLabel, 10},
              {RQ197XTempMUFrame, 282}, {RQ197XTempMUOption[0], 281}, {RQ197XTempMUOption[1], 280},
              {RQ197XTempMUOption[2], 285}, {MeasDBFrame, 258}, {UsedDBLabel, 259}, {ChangeDBCmd, 260}})
-        caption(w, n);
+        dialogs::Caption(w, n);
 
     auto commandLeft = [this](int twips) {
         Command3->move(platform::ui::twipsToPixelsX(twips, this), Command3->y());
@@ -228,9 +163,7 @@ void Fpsettings::Form_Load()
         MeasDBFrame->hide();
         TempMUFrame->show();
         RQ197XTempMUFrame->hide();
-        TempMUFrame->setEnabled(tempUnitFree);
-        for (QRadioButton* o : TempMUOption)
-            o->setEnabled(tempUnitFree);
+        dialogs::EnableOptions(TempMUFrame, TempMUOption, tempUnitFree);
     } else if (isRq197x()) {
         commandLeft(1230);
         MeasDBFrame->hide();
@@ -238,14 +171,10 @@ void Fpsettings::Form_Load()
         TempMUFrame->hide();
         RQ197XFrame->show();
         RQ197XTempMUFrame->show();
-        RQ197XTempMUFrame->setEnabled(tempUnitFree);
-        for (QRadioButton* o : RQ197XTempMUOption)
-            o->setEnabled(tempUnitFree);
+        dialogs::EnableOptions(RQ197XTempMUFrame, RQ197XTempMUOption, tempUnitFree);
         cmb_baud->setEnabled(false);
         cmb_baud->hide();
-        for (QWidget* w : std::initializer_list<QWidget*>{RQ197XFrame, RQ197XCommOption[0], RQ197XCommOption[1],
-                                                          RQ197XBaudLabel, RQ197Xcmb_baud})
-            w->setEnabled(true);
+        enableLinkPort(true);
         RQ197Xcmb_port->setEnabled(Globals::CommKind == 0);
         RQ197XCOMMEdBox->setEnabled(Globals::CommKind != 0);
     } else {
@@ -261,9 +190,7 @@ void Fpsettings::Form_Load()
              Frame5, Command3, fraSaveWorksheet, optExcel4, optExcelNew, MeasDBFrame, UsedDBLabel, MeasDBPathLabel,
              ChangeDBCmd, TempMUFrame, TempMUOption[0], TempMUOption[1]})
         w->setFont(font);
-    UsedDBLabel->adjustSize();
-    MeasDBPathLabel->move(UsedDBLabel->x() + UsedDBLabel->width() + platform::ui::twipsToPixelsX(120, this),
-                          MeasDBPathLabel->y());
+    placeMeasDbPath(120);
 
     if (isFixedA() || isFixedB()) {
         // These meters run at 2400 baud whatever the settings say.
@@ -275,13 +202,12 @@ void Fpsettings::Form_Load()
         cmb_baud->setVisible(isFixedB());
         Label2->setVisible(isFixedB());
     } else if (isKtxyz()) {
-        TempMUOption[Globals::TemperatureUnit == 0 ? 0 : 1]->setChecked(true);
+        checkTwoUnits();
         cmb_baud->show();
         Label2->show();
         cmb_baud->setEnabled(true);
     } else if (isRq197x()) {
-        if (Globals::TemperatureUnit >= 0 && Globals::TemperatureUnit <= 2)
-            RQ197XTempMUOption[Globals::TemperatureUnit]->setChecked(true);
+        checkThreeUnits();
         cmb_baud->show();
         Label2->show();
         cmb_baud->setEnabled(true);
@@ -291,23 +217,16 @@ void Fpsettings::Form_Load()
         cmb_baud->setEnabled(true);
     }
 
-    Globals::UserName = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Name"), Globals::IniPath).left(20);
-    Globals::UserCompany =
-        ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Company"), Globals::IniPath).left(20);
-    tb_name->setText(Globals::UserName);
-    tb_company->setText(Globals::UserCompany);
+    loadUserInfo();
 }
 
 void Fpsettings::LoadInformation()
 {
     if (!isRq197x())
         return;
-    if (Globals::CommKind == 0 || Globals::CommKind == 1) {
-        RQ197XCommOption[Globals::CommKind]->setChecked(true);
+    loadLinkPort();
+    if (Globals::CommKind == 0 || Globals::CommKind == 1)
         RQ197XCommOption_Click(Globals::CommKind);
-    }
-    RQ197Xcmb_port->setCurrentIndex(Globals::PortListIndex);
-    RQ197XCOMMEdBox->setText(QStringLiteral("%1").arg(Globals::UsbPortNumber, 2, 10, QLatin1Char('0')));
 }
 
 bool Fpsettings::CanChangeTempUnit() const
@@ -340,18 +259,10 @@ void Fpsettings::b_ok_Click()
 void Fpsettings::applyOk()
 {
     const ArkiFunz::IniWriteBatch writes;  // one write per file
-    Globals::SaveAsExcel4 = optExcel4->isChecked();
+    storeFileVersion();
     platform::comm::MSComm* p = port();
     if (!p)
         throw basic::RuntimeError(91, QStringLiteral("Object variable not set"));
-    auto nameAndCompany = [this] {
-        const QString name = tb_name->text().trimmed();
-        const QString company = tb_company->text().trimmed();
-        ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("Name"), name, Globals::IniPath);
-        ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("Company"), company, Globals::IniPath);
-        Globals::UserName = name;
-        Globals::UserCompany = company;
-    };
     auto selected = [](QComboBox* list) {
         if (list->currentIndex() < 0)
             throw basic::RuntimeError(381, QStringLiteral("Invalid property array index"));
@@ -366,13 +277,10 @@ void Fpsettings::applyOk()
         Globals::BaudRateText = QString::number(cmb_baud->itemData(Globals::BaudListIndex).toInt());
         p->setSettings(Globals::BaudRateText + QStringLiteral(",N,8,1"));
         p->setPortOpen(true);
-        nameAndCompany();
-        if (isKtxyz()) {
-            if (TempMUOption[0]->isChecked())
-                Globals::TemperatureUnit = 0;
-            else if (TempMUOption[1]->isChecked())
-                Globals::TemperatureUnit = 1;
-        }
+        storeUserInfo();
+        if (isKtxyz())
+            if (const std::optional<int> unit = dialogs::CheckedOption(TempMUOption))
+                Globals::TemperatureUnit = *unit;
         return;
     }
     if (p->PortOpen() && !Globals::RQ197XPortableConnected)
@@ -394,13 +302,9 @@ void Fpsettings::applyOk()
         p->setSettings(Globals::BaudRateText + QStringLiteral(",n,8,1"));
         p->setPortOpen(true);
     }
-    nameAndCompany();
-    for (int i = 0; i < 3; ++i) {
-        if (RQ197XTempMUOption[i]->isChecked()) {
-            Globals::TemperatureUnit = i;
-            break;
-        }
-    }
+    storeUserInfo();
+    if (const std::optional<int> unit = dialogs::CheckedOption(RQ197XTempMUOption))
+        Globals::TemperatureUnit = *unit;
 }
 
 void Fpsettings::b_cancel_Click()
@@ -418,42 +322,14 @@ void Fpsettings::ChangeDBCmd_Click()
         MeasDBPathLabel->setText(Globals::NewMeasDbFile);
 }
 
-void Fpsettings::Command3_Click()
-{
-    platform::ui::ShowModalWindow<LotDir>(this);
-}
-
 void Fpsettings::SetLotCmd_Click()
 {
     database::ShowLotSettingForm(this);
 }
 
-void Fpsettings::RQ197XCommOption_Click(int index)
-{
-    if (index == 0) {
-        RQ197Xcmb_port->setEnabled(true);
-        RQ197XCOMMEdBox->setEnabled(false);
-    } else if (index == 1) {
-        RQ197Xcmb_port->setEnabled(false);
-        RQ197XCOMMEdBox->setEnabled(true);
-    }
-}
-
-void Fpsettings::RQ197XCOMMEdBox_GotFocus()
-{
-    RQ197XCOMMEdBox->selectAll();
-}
-
 bool Fpsettings::RQ197XCOMMEdBox_LostFocus()
 {
-    const int value = RQ197XCOMMEdBox->text().toInt();
-    RQ197XCOMMEdBox->setText(QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')));
-    if (value < 1 || value > 99) {
-        platform::ui::MsgBox(D(518), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
-        RQ197XCOMMEdBox->setFocus();
-        return false;
-    }
-    return true;
+    return checkUsbPortBox(RQ197XCOMMEdBox->text().toInt());
 }
 
 bool Fpsettings::eventFilter(QObject* watched, QEvent* event)

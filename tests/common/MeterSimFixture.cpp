@@ -1,6 +1,7 @@
 #include "MeterSimFixture.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
 MeterSim::MeterSim(const QString& family, const QString& model, const QStringList& options)
@@ -82,6 +83,33 @@ bool WaitUntil(const std::function<bool()>& done, int ms)
     while (!done() && t.elapsed() < ms)
         QTest::qWait(20);
     return done();
+}
+
+QStringList MeterCommandLog(const QString& path)
+{
+    QFile f(path);
+    QStringList out;
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (!line.isEmpty())
+            out << QString::fromLatin1(line.mid(line.indexOf(' ') + 1));
+    return out;
+}
+
+QString ReadBackWithXlrd(const QString& path, const QString& script, const QStringList& args)
+{
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             QStringList{QStringLiteral("-c"),
+                         QStringLiteral("import os,sys,xlrd\n"
+                                        "b=xlrd.open_workbook(sys.argv[1],logfile=open(os.devnull,'w'))\n")
+                             + script,
+                         path}
+                 + args);
+    if (!py.waitForFinished(120000) || py.exitStatus() != QProcess::NormalExit || py.exitCode() != 0)
+        return QStringLiteral("xlrd failed: ") + QString::fromUtf8(py.readAllStandardError());
+    return QString::fromUtf8(py.readAllStandardOutput());
 }
 
 MeterSimPrompts::MeterSimPrompts()

@@ -55,6 +55,15 @@ QString WaitForFirstLine(QProcess& tool, int ms = kToolStartMs);
 // Runs the event loop until done() holds or ms milliseconds passed; done().
 bool WaitUntil(const std::function<bool()>& done, int ms);
 
+// The commands metersim wrote to its --command-log file, without their times.
+QStringList MeterCommandLog(const QString& path);
+
+// Reads a workbook file back with an independent reader: a python script run
+// with xlrd, which finds the workbook opened as `b` (its warnings kept out of
+// the output) and its own arguments from sys.argv[2]. What it printed; when
+// it failed, "xlrd failed: " and its error output.
+QString ReadBackWithXlrd(const QString& path, const QString& script, const QStringList& args = {});
+
 // Scripted prompts (script) of a test against metersim, installed while it
 // lives.
 class MeterSimPrompts final : public platform::ui::Prompts {

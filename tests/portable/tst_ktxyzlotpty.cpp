@@ -20,11 +20,10 @@
 #include "sim/KTXYZPortableLots.h"
 #include "workbook/Flot79X.h"
 #include "workbook/WorkbookGlobals.h"
-#include "PortableFixture.h"
+#include "LotPtyFixture.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -35,14 +34,6 @@ namespace Mb = platform::ui::Mb;
 using platform::ui::ScriptedPrompts;
 
 namespace {
-
-void closeLotWindows()
-{
-    Globals::NoDiscardPrompt = true;
-    for (Flot79X* w : OpenWindows<Flot79X>())
-        delete w;
-    Globals::NoDiscardPrompt = false;
-}
 
 // A lot of the simulated meter.
 struct Lot {
@@ -96,20 +87,6 @@ int signedField(uint16_t w)
     return w == 0x8000 ? 32768 : int(int16_t(w));
 }
 
-// Every cell of rows first..last, columns 1..cols, as "text" or a number.
-QStringList cellsOf(const platform::book::Workbook& sheet, int first, int last, int cols)
-{
-    QStringList out;
-    for (int r = first; r <= last; ++r) {
-        QStringList row;
-        for (int c = 1; c <= cols; ++c)
-            row << (sheet.TypeRC(r, c) == 1 ? QString::number(sheet.NumberRC(r, c), 'g', 10)
-                                             : sheet.TextRC(r, c));
-        out << row.join(QLatin1Char('\t'));
-    }
-    return out;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Lot)
@@ -138,7 +115,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        closeLotWindows();
+        CloseLotWindows<Flot79X>();
         fx.tearDown();
     }
 
@@ -306,7 +283,7 @@ private Q_SLOTS:
             QVERIFY2(sheet.TextRC(7, remarkCol).contains(D(265) + QStringLiteral(" 2000 mV")),
                      qPrintable(sheet.TextRC(7, remarkCol)));
         }
-        const QStringList downloaded = cellsOf(sheet, 1, lot.samples, cols);
+        const QStringList downloaded = CellsOf(sheet, 1, lot.samples, cols);
 
         // Saved as Excel 5.
         const QString file = fx.folder() + QStringLiteral("lot%1.xls").arg(lot.number);
@@ -335,32 +312,10 @@ private Q_SLOTS:
         QCOMPARE(back->Sheet1->ColText(3), sheet.ColText(3));
         QCOMPARE(back->Sheet1->ColText(5), sheet.ColText(5));
         const int first = back->Sheet1->LastRow() - lot.samples + 1;
-        QCOMPARE(cellsOf(*back->Sheet1, first, back->Sheet1->LastRow(), cols), downloaded);
+        QCOMPARE(CellsOf(*back->Sheet1, first, back->Sheet1->LastRow(), cols), downloaded);
 
         // An independent reader: the same cells below the header block.
-        QProcess py;
-        py.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, xlrd\n"
-                                 "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
-                                 "cols = int(sys.argv[2])\n"
-                                 "for r in range(s.nrows - int(sys.argv[3]), s.nrows):\n"
-                                 "    out = []\n"
-                                 "    for c in range(cols):\n"
-                                 "        cell = s.cell(r, c) if c < s.ncols else None\n"
-                                 "        if cell is None or cell.ctype == 0:\n"
-                                 "            out.append('')\n"
-                                 "        elif cell.ctype in (2, 3):\n"
-                                 "            out.append('%.10g' % cell.value)\n"
-                                 "        else:\n"
-                                 "            out.append(str(cell.value))\n"
-                                 "    sys.stdout.buffer.write(('\\t'.join(out) + '\\n').encode('utf-8'))\n"),
-                  file, QString::number(cols), QString::number(lot.samples)});
-        QVERIFY(py.waitForFinished(30000));
-        QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
-        const QStringList read =
-            QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(read, downloaded);
+        QCOMPARE(XlrdCellsOf(file, -lot.samples, lot.samples, cols), downloaded);
     }
 
     // What the meter or the line can do wrong during Get Lot #: the user is
@@ -463,7 +418,7 @@ private Q_SLOTS:
         QCOMPARE(big.LastRow(), 1005);
         const sim::KTXYZLotRecord last = sim::KTXYZSampleOf(1, 1, 1005, false);
         QCOMPARE(basic::CDbl(big.TextRC(1005, 3)), last.reading / 100.0);
-        closeLotWindows();
+        CloseLotWindows<Flot79X>();
     }
 
     void fewerRecordsThanAnnounced()

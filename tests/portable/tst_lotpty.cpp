@@ -22,6 +22,7 @@
 #include "workbook/Flot53377.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
+#include "MeterSimFixture.h"
 #include "PortableFixture.h"
 
 #include <QApplication>
@@ -102,19 +103,12 @@ private Q_SLOTS:
         QCOMPARE(back.TextRC(3, 2).trimmed(), model);
 
         // An independent reader sees the same values below the header block.
-        QProcess py;
-        py.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, xlrd\n"
-                                 "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
-                                 "for r in range(14, s.nrows):\n"
-                                 "    v = s.cell_value(r, 2)\n"
-                                 "    print('%.3f' % float(str(v).strip().replace(',', '.')))\n"),
-                  file});
-        QVERIFY(py.waitForFinished(30000));
-        QCOMPARE(py.exitCode(), 0);
         const QStringList read =
-            QString::fromLatin1(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            ReadBackWithXlrd(file, QStringLiteral("s = b.sheet_by_index(0)\n"
+                                                  "for r in range(14, s.nrows):\n"
+                                                  "    v = s.cell_value(r, 2)\n"
+                                                  "    print('%.3f' % float(str(v).strip().replace(',', '.')))\n"))
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(read, shown);
 
         if (model == QLatin1String("RQ 53377")) {

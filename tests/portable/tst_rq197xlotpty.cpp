@@ -24,12 +24,12 @@
 #include "portable/StatusWindows.h"
 #include "families/rq197x/Flot197X.h"
 #include "workbook/WorkbookGlobals.h"
-#include "PortableFixture.h"
+#include "LotPtyFixture.h"
+#include "MeterSimFixture.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -39,14 +39,6 @@ namespace Mb = platform::ui::Mb;
 using platform::ui::ScriptedPrompts;
 
 namespace {
-
-void closeLotWindows()
-{
-    Globals::NoDiscardPrompt = true;
-    for (Flot197X* w : OpenWindows<Flot197X>())
-        delete w;
-    Globals::NoDiscardPrompt = false;
-}
 
 platform::book::F1Book& lotList()
 {
@@ -65,57 +57,6 @@ QStringList listedNames()
 QString regional(QString text)
 {
     return text.replace(QLatin1Char('.'), Globals::DecimalSep);
-}
-
-QStringList cellsOf(const platform::book::Workbook& sheet, int first, int last, int cols)
-{
-    QStringList out;
-    for (int r = first; r <= last; ++r) {
-        QStringList row;
-        for (int c = 1; c <= cols; ++c)
-            row << (sheet.TypeRC(r, c) == 1 ? QString::number(sheet.NumberRC(r, c), 'g', 10) : sheet.TextRC(r, c));
-        out << row.join(QLatin1Char('\t'));
-    }
-    return out;
-}
-
-// The sheet cells of a workbook file below its 14-row title block, as xlrd reads them.
-QStringList xlrdCells(const QString& file, int rows, int cols)
-{
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"),
-              QStringLiteral("import sys, xlrd\n"
-                             "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
-                             "print(s.cell(4, 1).value)\n"
-                             "print(s.cell(4, 3).value)\n"
-                             "for r in range(14, 14 + int(sys.argv[2])):\n"
-                             "    out = []\n"
-                             "    for c in range(int(sys.argv[3])):\n"
-                             "        cell = s.cell(r, c) if c < s.ncols else None\n"
-                             "        if cell is None or cell.ctype == 0:\n"
-                             "            out.append('')\n"
-                             "        elif cell.ctype in (2, 3):\n"
-                             "            out.append('%.10g' % cell.value)\n"
-                             "        else:\n"
-                             "            out.append(str(cell.value))\n"
-                             "    sys.stdout.buffer.write(('\\t'.join(out) + '\\n').encode('utf-8'))\n"),
-              file, QString::number(rows), QString::number(cols)});
-    if (!py.waitForFinished(60000) || py.exitCode() != 0)
-        return {QString::fromUtf8(py.readAllStandardError())};
-    return QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-QStringList commandLog(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QStringList out;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (!line.isEmpty())
-            out << QString::fromLatin1(line.mid(line.indexOf(' ') + 1));
-    return out;
 }
 
 struct SimLot {
@@ -176,7 +117,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        closeLotWindows();
+        CloseLotWindows<Flot197X>();
         fx.tearDown();
         ArkiFunz::LoadDictionarySection(QStringLiteral("Printer"), fx.folder() + QStringLiteral("8944en.voc"),
                                         Globals::DictTexts);
@@ -242,7 +183,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(fx.folder() + QStringLiteral("temp.tmp")));
         QVERIFY(ph);
         const int rows = ph->Sheet1->LastRow();
-        const QStringList downloaded = cellsOf(*ph->Sheet1, 1, rows, 14);
+        const QStringList downloaded = CellsOf(*ph->Sheet1, 1, rows, 14);
         f->b_connect->click();
         QVERIFY(!Globals::PortableConnected);
 
@@ -277,12 +218,16 @@ private Q_SLOTS:
             // Never the reading count of the lot downloaded last.
             QCOMPARE(back->StoredLotNumber(), int16_t(0));
             const int first = back->Sheet1->LastRow() - rows + 1;
-            QCOMPARE(cellsOf(*back->Sheet1, first, back->Sheet1->LastRow(), 14), downloaded);
+            QCOMPARE(CellsOf(*back->Sheet1, first, back->Sheet1->LastRow(), 14), downloaded);
 
-            const QStringList read = xlrdCells(file, rows, 14);
-            QCOMPARE(read.value(0), QStringLiteral("TANK"));
-            QCOMPARE(read.value(1).toDouble(), 0.0);
-            QCOMPARE(read.mid(2), downloaded);
+            const QStringList head =
+                ReadBackWithXlrd(file, QStringLiteral("s = b.sheet_by_index(0)\n"
+                                                      "print(s.cell(4, 1).value)\n"
+                                                      "print(s.cell(4, 3).value)\n"))
+                    .split(QLatin1Char('\n'));
+            QCOMPARE(head.value(0), QStringLiteral("TANK"));
+            QCOMPARE(head.value(1).toDouble(), 0.0);
+            QCOMPARE(XlrdCellsOf(file, 14, rows, 14), downloaded);
             Globals::NoDiscardPrompt = true;
             delete back;
             Globals::NoDiscardPrompt = false;
@@ -315,7 +260,7 @@ private Q_SLOTS:
         QVERIFY2(w, qPrintable(script.report()));
         QCOMPARE(w->Sheet1->LastRow(), 4);
         QCOMPARE(w->Sheet1->TextRC(4, 3), regional(QStringLiteral("7.03")));
-        const QStringList commands = commandLog(log);
+        const QStringList commands = MeterCommandLog(log);
         const qsizetype next = commands.indexOf(QStringLiteral(":NEXTR"));
         QVERIFY(next > 0);
         QCOMPARE(commands.value(next + 1), after);

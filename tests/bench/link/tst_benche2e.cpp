@@ -17,7 +17,6 @@
 #include "workbook/WorkbookGlobals.h"
 
 #include <QEventLoop>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -65,6 +64,22 @@ void onPort1(TestView& view, const QString& model)
     Globals::CommErrorState = 0;
     Globals::SampleBusy = false;
 }
+
+// The bench link over metersim serving a meter of the shipped table on a
+// pseudo-terminal routed to COM1, the model selected, before Connect.
+struct PtyLink {
+    PtyLink(const QString& model, const QStringList& options) : sim(QStringLiteral("table"), model, options)
+    {
+        resetRunGlobals();
+        sim.routePort(1);
+        onPort1(view, model);
+    }
+    MeterSim sim;
+    TestView view;
+    Link link{view};
+    WorkbookSide side{view};
+    platform::ui::ScriptedPrompts prompts;
+};
 
 // Saves the bench workbook as Excel 5 and opens it again as the bench
 // window does; returns the opened book's entry of the first reading.
@@ -217,17 +232,12 @@ private Q_SLOTS:
     void overPtyWithMetersim()
     {
         QTemporaryDir dir;
-        MeterSim sim(QStringLiteral("table"), QStringLiteral("PH 647"),
-                     {"--asleep", "--script", "PH?=ERR 6", "--script", "TE?=\\x18"});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-
-        TestView view;
-        resetRunGlobals();
-        Link link(view);
-        WorkbookSide side(view);
-        platform::ui::ScriptedPrompts prompts;
-        sim.routePort(1);
-        onPort1(view, QStringLiteral("PH 647"));
+        PtyLink t(QStringLiteral("PH 647"), {"--asleep", "--script", "PH?=ERR 6", "--script", "TE?=\\x18"});
+        QVERIFY2(t.sim.started(), qPrintable(t.sim.failure()));
+        TestView& view = t.view;
+        Link& link = t.link;
+        WorkbookSide& side = t.side;
+        platform::ui::ScriptedPrompts& prompts = t.prompts;
 
         link.b_connect_Click();
         QVERIFY2(prompts.asked().isEmpty(), qPrintable(prompts.report()));
@@ -263,24 +273,18 @@ private Q_SLOTS:
 
         // An independent reader sees an Excel 5 file whose last three rows
         // hold the readings.
-        QProcess py;
-        py.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import os,sys,xlrd\n"
-                                 "b=xlrd.open_workbook(sys.argv[1],logfile=open(os.devnull,'w'))\n"
-                                 "s=b.sheet_by_index(0)\n"
-                                 "print(b.biff_version, [s.cell_value(r,2) for r in range(s.nrows-3,s.nrows)])"),
-                  dir.filePath(QStringLiteral("pty.xls"))});
-        QVERIFY(py.waitForFinished(30000));
-        QCOMPARE(py.exitCode(), 0);
-        QCOMPARE(QString::fromLatin1(py.readAllStandardOutput()).trimmed(), QStringLiteral("50 [7.0, 7.0, 7.0]"));
+        QCOMPARE(ReadBackWithXlrd(dir.filePath(QStringLiteral("pty.xls")),
+                                  QStringLiteral("s=b.sheet_by_index(0)\n"
+                                                 "print(b.biff_version, [s.cell_value(r,2) for r in range(s.nrows-3,s.nrows)])"))
+                     .trimmed(),
+                 QStringLiteral("50 [7.0, 7.0, 7.0]"));
 
         Globals::AutologOn = false;
         link.b_connect_Click();
         QVERIFY(!view.port.PortOpen());
         QVERIFY2(prompts.finished(), qPrintable(prompts.report()));
         Globals::CloseInstrWorkspace();
-        QVERIFY(sim.stop(10000));
+        QVERIFY(t.sim.stop(10000));
     }
 
     // An RQ 99X served by metersim from its shipped row: the connect reads
@@ -295,16 +299,12 @@ private Q_SLOTS:
     void rq99xOverPtyWithMetersim()
     {
         QFETCH(QString, firmware);
-        MeterSim sim(QStringLiteral("table"), QStringLiteral("RQ 996"), {"--firmware", firmware});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-
-        TestView view;
-        resetRunGlobals();
-        Link link(view);
-        WorkbookSide side(view);
-        platform::ui::ScriptedPrompts prompts;
-        sim.routePort(1);
-        onPort1(view, QStringLiteral("RQ 996"));
+        PtyLink t(QStringLiteral("RQ 996"), {"--firmware", firmware});
+        QVERIFY2(t.sim.started(), qPrintable(t.sim.failure()));
+        TestView& view = t.view;
+        Link& link = t.link;
+        WorkbookSide& side = t.side;
+        platform::ui::ScriptedPrompts& prompts = t.prompts;
 
         link.b_connect_Click();
         QVERIFY2(prompts.asked().isEmpty(), qPrintable(prompts.report()));
@@ -334,7 +334,7 @@ private Q_SLOTS:
         QVERIFY2(prompts.finished(), qPrintable(prompts.report()));
         QVERIFY(view.instInfo.contains(QLatin1String("RQ 996")));
         Globals::CloseInstrWorkspace();
-        QVERIFY(sim.stop(10000));
+        QVERIFY(t.sim.stop(10000));
     }
 };
 

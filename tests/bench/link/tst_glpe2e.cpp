@@ -3,8 +3,7 @@
 // connect handshake decodes its "GLP" reply into the calibration record,
 // and a live reading that flags changed calibration data makes the link
 // read and decode it again.
-#include "BenchFixture.h"
-#include "MeterSimFixture.h"
+#include "SimBench.h"
 
 #include "app/Globals.h"
 #include "bench/BenchClock.h"
@@ -43,13 +42,11 @@ private Q_SLOTS:
         QFETCH(QString, firmware);
         QFETCH(QString, buffer2);
         QFETCH(bool, reread);
-        MeterSim sim(QStringLiteral("ktxyz"), model, {"--firmware", firmware, "--glp-changed-at", "2"});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(model, sim.device());
-        MeterSimPrompts prompts;
-        bench::Fbench w;
-        w.Form_Load();
-        w.show();
+        SimBench b(QStringLiteral("ktxyz"), model, {"--firmware", firmware, "--glp-changed-at", "2"});
+        MeterSimPrompts& prompts = b.prompts;
+        bench::Fbench& w = b.w;
+        const QString failed = b.load();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
         GlpRecord& g = Globals::GlpData;
         g.PhOffset = QStringLiteral("before");
@@ -101,12 +98,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, model);
         QFETCH(QStringList, reportLines);
-        MeterSim sim(QStringLiteral("ktxyz"), model, {"--firmware", "1103"});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(model, sim.device());
-        MeterSimPrompts prompts;
-        bench::Fbench w;
-        const QString connectFailure = LoadAndConnect(w, prompts.script);
+        SimBench b(QStringLiteral("ktxyz"), model, {"--firmware", "1103"});
+        MeterSimPrompts& prompts = b.prompts;
+        bench::Fbench& w = b.w;
+        const QString connectFailure = b.connect();
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
         QVERIFY(w.GLPCmd->isVisible());
 

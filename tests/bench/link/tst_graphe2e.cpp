@@ -3,9 +3,8 @@
 // autolog writes rows (every row becomes a point as it is written), the
 // workbook saved and opened again, and Plot of the reopened cells. The window
 // with the curves is kept as a screenshot, its captions whole.
-#include "BenchFixture.h"
 #include "CaptionCheck.h"
-#include "MeterSimFixture.h"
+#include "SimBench.h"
 
 #include "app/Globals.h"
 #include "app/IniFiles.h"
@@ -71,15 +70,13 @@ private Q_SLOTS:
         QFETCH(QString, model);
         QFETCH(int, series);
         QFETCH(bool, reopen);
-        MeterSim sim(family, model);
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(model, sim.device());
-        road.writeIni("Graph", "CheckLine", QStringLiteral("1"));
-        road.writeIni("Graph", "CheckPoint", QStringLiteral("1"));
-        road.writeIni("Graph", "NDec4", QStringLiteral("2"));
-        MeterSimPrompts prompts;
-        bench::Fbench w;
-        const QString connectFailure = LoadAndConnect(w, prompts.script);
+        SimBench b(family, model);
+        b.road.writeIni("Graph", "CheckLine", QStringLiteral("1"));
+        b.road.writeIni("Graph", "CheckPoint", QStringLiteral("1"));
+        b.road.writeIni("Graph", "NDec4", QStringLiteral("2"));
+        MeterSimPrompts& prompts = b.prompts;
+        bench::Fbench& w = b.w;
+        const QString connectFailure = b.connect();
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
         auto& book = *w.F1Book1;
 

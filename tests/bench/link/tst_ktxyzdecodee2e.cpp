@@ -4,8 +4,7 @@
 // through two mode changes the meter makes by itself; the unit labels and the
 // workbook's current sheet follow the mode; then a range dialog's command
 // reaches the meter, which changes its mode, and the panel follows again.
-#include "BenchFixture.h"
-#include "MeterSimFixture.h"
+#include "SimBench.h"
 
 #include "app/Globals.h"
 #include "bench/BenchClock.h"
@@ -100,12 +99,10 @@ private Q_SLOTS:
         QFETCH(Kind, dialog);
         QFETCH(int, option);
         QFETCH(QString, after);
-        MeterSim sim(QStringLiteral("ktxyz"), model, options);
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(model, sim.device());
-        MeterSimPrompts prompts;
-        bench::Fbench w;
-        const QString connectFailure = LoadAndConnect(w, prompts.script);
+        SimBench b(QStringLiteral("ktxyz"), model, options);
+        MeterSimPrompts& prompts = b.prompts;
+        bench::Fbench& w = b.w;
+        const QString connectFailure = b.connect();
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
         QVERIFY(Globals::KtxyzConnected);
 

@@ -4,8 +4,7 @@
 // meet an "Err7" and disconnect; a silent meter ends in one message and a
 // disconnected window. Procedures of the family that are not built yet say
 // so in a message box; those boxes are answered and counted apart.
-#include "BenchFixture.h"
-#include "MeterSimFixture.h"
+#include "SimBench.h"
 
 #include "app/Globals.h"
 #include "app/InstanceMutex.h"
@@ -29,11 +28,6 @@ namespace {
 
 namespace Mb = platform::ui::Mb;
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
 } // namespace
 
 class TestKtxyzE2E : public QObject {
@@ -43,18 +37,12 @@ private Q_SLOTS:
     // this model's request reports and ends by closing the link.
     void rq779()
     {
-        MeterSim sim(QStringLiteral("ktxyz"), QStringLiteral("RQ 779"), {"--mode-at", "2=0", "--reply-at", "4=Err7"});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(QStringLiteral("RQ 779"), sim.device());
-        MeterSimPrompts prompts;
-        bench::Fbench w;
-        w.Form_Load();
-        w.show();
+        SimBench b(QStringLiteral("ktxyz"), QStringLiteral("RQ 779"), {"--mode-at", "2=0", "--reply-at", "4=Err7"});
+        bench::Fbench& w = b.w;
+        MeterSimPrompts& prompts = b.prompts;
+        const QString connectFailure = b.connect();
+        QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
         QCOMPARE(Globals::CurrentModel.trimmed(), QStringLiteral("RQ 779"));
-
-        w.b_connect->click();
-        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
-        QVERIFY(w.MSComm1->PortOpen());
         QCOMPARE(w.b_connect->text(), D(4));
         QCOMPARE(w.status->text(), D(31));
         QCOMPARE(Globals::FirmwareVersion, QStringLiteral("1103"));
@@ -85,12 +73,10 @@ private Q_SLOTS:
     // built), an "Err7" that keeps the link, a further reading, Disconnect.
     void kt704()
     {
-        MeterSim sim(QStringLiteral("ktxyz"), QStringLiteral("KT 704"), {"--reply-at", "3=Err7"});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(QStringLiteral("KT 704"), sim.device());
-        MeterSimPrompts prompts;
-        bench::Fbench w;
-        const QString connectFailure = LoadAndConnect(w, prompts.script);
+        SimBench b(QStringLiteral("ktxyz"), QStringLiteral("KT 704"), {"--reply-at", "3=Err7"});
+        bench::Fbench& w = b.w;
+        MeterSimPrompts& prompts = b.prompts;
+        const QString connectFailure = b.connect();
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
         QCOMPARE(Globals::FirmwareVersion, QStringLiteral("01105"));
 
@@ -125,24 +111,9 @@ private Q_SLOTS:
     // A meter that never answers: one message, a disconnected window.
     void silentMeter()
     {
-        MeterSim sim(QStringLiteral("ktxyz"), QStringLiteral("RQ 779"), {"--silence", "-1"});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(QStringLiteral("RQ 779"), sim.device());
-        MeterSimPrompts prompts;
-        bench::Fbench w;
-        w.Form_Load();
-        w.show();
-        prompts.script.answer(Mb::OK, D(25));
-        w.b_connect->click();
-        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
-        QCOMPARE(prompts.script.asked().size(), 1);
-        QVERIFY(!w.MSComm1->PortOpen());
-        QCOMPARE(w.b_connect->text(), D(3));
-        QCOMPARE(w.status->text(), D(32));
-        QVERIFY(!w.tmr_lcd->isActive());
-        QVERIFY(w.cmb_model->isEnabled());
-        QVERIFY(w.b_open->isEnabled());
-        w.hide();
+        SimBench b(QStringLiteral("ktxyz"), QStringLiteral("RQ 779"), {"--silence", "-1"});
+        b.failedConnect(25);
+        b.w.hide();
     }
 };
 

@@ -4,8 +4,7 @@
 // adds a row, and the workbook is saved as Excel 5 and as Excel 4, opened
 // again with its checksum verified, and read by two independent readers
 // (xlrd, and Gnumeric's ssconvert when it is installed) with the same values.
-#include "BenchFixture.h"
-#include "MeterSimFixture.h"
+#include "SimBench.h"
 #include "TestView.h"
 
 #include "app/Globals.h"
@@ -196,12 +195,10 @@ private Q_SLOTS:
         };
 
         Globals::SheetTable = {};
-        MeterSim sim(QStringLiteral("ktxyz"), model, {QStringLiteral("--mode-at"), modeAt});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(model, sim.device());
-        MeterSimPrompts prompts;
-        bench::Fbench w;
-        const QString connectFailure = LoadAndConnect(w, prompts.script);
+        SimBench b(QStringLiteral("ktxyz"), model, {QStringLiteral("--mode-at"), modeAt});
+        MeterSimPrompts& prompts = b.prompts;
+        bench::Fbench& w = b.w;
+        const QString connectFailure = b.connect();
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
 
         Globals::AutologPeriod = 1;

@@ -3,8 +3,7 @@
 // clock, Get Log fills the model's log sheets, the workbook is saved as
 // Excel 5, opened again with its checksum intact and read by xlrd with the
 // same values.
-#include "BenchFixture.h"
-#include "MeterSimFixture.h"
+#include "SimBench.h"
 
 #include "app/Globals.h"
 #include "bench/Fbench.h"
@@ -110,14 +109,12 @@ private Q_SLOTS:
         QStringList options{"--log", QString::number(records)};
         if (!firmware.isEmpty())
             options << "--firmware" << firmware;
-        MeterSim sim(QStringLiteral("ktxyz"), model, options);
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(model, sim.device());
-        MeterSimPrompts prompts;
+        SimBench b(QStringLiteral("ktxyz"), model, options);
+        MeterSimPrompts& prompts = b.prompts;
         const sim::LogMemory log = sim::LogMemory::Generate(model, records, firmware);
 
-        bench::Fbench w;
-        const QString connectFailure = LoadAndConnect(w, prompts.script);
+        bench::Fbench& w = b.w;
+        const QString connectFailure = b.connect();
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
         w.tmr_lcd->stop();
         w.LogCmd->click();

@@ -19,7 +19,6 @@
 #include "families/photometer/PhotometerGlobals.h"
 
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,18 +104,13 @@ private Q_SLOTS:
             Modulo1::VerifySheetChecksum(opened, buffer);
             QCOMPARE(Globals::ChecksumState, int16_t(1));
 
-            QProcess py;
-            py.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("import os,sys,xlrd\n"
-                                     "b=xlrd.open_workbook(sys.argv[1],logfile=open(os.devnull,'w'))\n"
-                                     "s=b.sheet_by_index(0)\n"
-                                     "print(b.biff_version)\n"
-                                     "print('|'.join(str(s.cell_value(s.nrows-1,c)) for c in range(2,6)))"),
-                      path});
-            QVERIFY(py.waitForFinished(30000));
-            QCOMPARE(py.exitCode(), 0);
-            const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+            const QStringList lines = ReadBackWithXlrd(path,
+                                                       QStringLiteral("s=b.sheet_by_index(0)\n"
+                                                                      "print(b.biff_version)\n"
+                                                                      "print('|'.join(str(s.cell_value(s.nrows-1,c)) "
+                                                                      "for c in range(2,6)))"))
+                                          .trimmed()
+                                          .split(QLatin1Char('\n'));
             QCOMPARE(lines.value(0).trimmed(), QStringLiteral("50"));
             QCOMPARE(lines.value(1).trimmed(), QStringList({value, unit, method, model}).join(QLatin1Char('|')));
             w.hide();

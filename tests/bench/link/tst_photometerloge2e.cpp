@@ -5,8 +5,7 @@
 // saved as Excel 5, opened again as a log layout and read by xlrd. RQ 50277:
 // the rows carry the lot names of their tags and sqlite3 reads the same
 // records from the logger database; a failed "?LOG" stores nothing.
-#include "BenchFixture.h"
-#include "MeterSimFixture.h"
+#include "SimBench.h"
 
 #include "app/Conversions.h"
 #include "app/Globals.h"
@@ -39,11 +38,6 @@
 
 namespace {
 
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
 QStringList column(platform::book::Workbook& book, int col)
 {
     QStringList r;
@@ -61,6 +55,17 @@ QString run(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+// The bench window against metersim's photometer, the photometers' model
+// list read from the window's application folder.
+struct PhotometerBench : SimBench {
+    PhotometerBench(const QString& model, const QStringList& options)
+        : SimBench(QStringLiteral("photometer"), model, options)
+    {
+        Modulo1::PhotometerModelCodes = {};
+        Modulo1::LoadPhotometerModelList();
+    }
+};
+
 } // namespace
 
 class TestPhotometerLogE2E : public QObject {
@@ -69,17 +74,13 @@ private Q_SLOTS:
     void y644()
     {
         const QString model = QStringLiteral("Y644");
-        MeterSim sim(QStringLiteral("photometer"), model, {"--log", "9"});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(model, sim.device());
-        Modulo1::PhotometerModelCodes = {};
-        Modulo1::LoadPhotometerModelList();
+        PhotometerBench b(model, {"--log", "9"});
         QTemporaryDir dir;
-        platform::ui::ScriptedPrompts script;
+        platform::ui::ScriptedPrompts& script = b.prompts.script;
         sim::PhotometerLogMemory memory(644);
         memory.generate(9);
-        bench::Fbench w;
-        const QString failed = LoadAndConnect(w, script);
+        bench::Fbench& w = b.w;
+        const QString failed = b.connect();
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         QCOMPARE(Globals::YxxSortKey, int16_t(1));
         Globals::YxxSortOrder = 6;   // newest first
@@ -126,14 +127,11 @@ private Q_SLOTS:
         script.save(path);
         QCOMPARE(ArkiFunz::SaveSheetAsXls(w.dlg_lot, *w.F1Book1, *w.F1Book2), int16_t(-1));
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        const QString read = run(QStringLiteral("/usr/bin/python3"),
-                                 {QStringLiteral("-c"),
-                                  QStringLiteral("import os,sys,xlrd\n"
-                                                 "b=xlrd.open_workbook(sys.argv[1],logfile=open(os.devnull,'w'))\n"
-                                                 "s=b.sheet_by_index(0)\n"
-                                                 "print(b.biff_version, s.cell_value(2,2))\n"
-                                                 "print(' '.join(str(s.cell_value(r,4)) for r in range(s.nrows-7,s.nrows)))"),
-                                  path});
+        const QString read = ReadBackWithXlrd(path, QStringLiteral("s=b.sheet_by_index(0)\n"
+                                                                   "print(b.biff_version, s.cell_value(2,2))\n"
+                                                                   "print(' '.join(str(s.cell_value(r,4)) for r in "
+                                                                   "range(s.nrows-7,s.nrows)))"))
+                                 .trimmed();
         QCOMPARE(read, QStringLiteral("50 ") + D(286) + QStringLiteral("\n7 4 5 6 1 2 3"));
 
         // Read back into the bench sheet, the reading layout of the model
@@ -144,20 +142,16 @@ private Q_SLOTS:
         QCOMPARE(book.ColText(5), D(241));
         QCOMPARE(book.ColText(8), D(242));
         w.hide();
-        QVERIFY(sim.stop(10000));
+        QVERIFY(b.sim.stop(10000));
     }
 
     void rq50277()
     {
         const QString model = QStringLiteral("RQ 50277");
-        MeterSim sim(QStringLiteral("photometer"), model, {"--log", "6"});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(model, sim.device());
-        Modulo1::PhotometerModelCodes = {};
-        Modulo1::LoadPhotometerModelList();
-        platform::ui::ScriptedPrompts script;
-        bench::Fbench w;
-        const QString failed = LoadAndConnect(w, script);
+        PhotometerBench b(model, {"--log", "6"});
+        platform::ui::ScriptedPrompts& script = b.prompts.script;
+        bench::Fbench& w = b.w;
+        const QString failed = b.connect();
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         Globals::LotTags = {};
         Globals::LotTags[1] = {1, QStringLiteral("00000102030400"), QStringLiteral("Lot A")};
@@ -178,20 +172,16 @@ private Q_SLOTS:
         QCOMPARE(rows, QStringLiteral("00000102030401|2024-05-16 10:16:24|\n00000102030401|2024-05-16 10:16:12|")
                            + D(328));
         w.hide();
-        QVERIFY(sim.stop(10000));
+        QVERIFY(b.sim.stop(10000));
     }
 
     void rq50277FailedLogStoresNothing()
     {
         const QString model = QStringLiteral("RQ 50277");
-        MeterSim sim(QStringLiteral("photometer"), model, {"--log", "4", "--log-silent"});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(model, sim.device());
-        Modulo1::PhotometerModelCodes = {};
-        Modulo1::LoadPhotometerModelList();
-        platform::ui::ScriptedPrompts script;
-        bench::Fbench w;
-        const QString failed = LoadAndConnect(w, script);
+        PhotometerBench b(model, {"--log", "4", "--log-silent"});
+        platform::ui::ScriptedPrompts& script = b.prompts.script;
+        bench::Fbench& w = b.w;
+        const QString failed = b.connect();
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         const QString db = database::LoggerFile(database::RQ50277Model());
         const QString count = QStringLiteral("select count(*) from \"50277\"");
@@ -204,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(!w.MSComm1->PortOpen());
         QCOMPARE(run(QStringLiteral("sqlite3"), {db, count}), before);
         w.hide();
-        QVERIFY(sim.stop(10000));
+        QVERIFY(b.sim.stop(10000));
     }
 };
 

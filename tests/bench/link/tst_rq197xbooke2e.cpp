@@ -5,8 +5,7 @@
 // opened again (verified checksums, data from row 1), read by xlrd (block
 // in rows 1 to 14, data from row 15 equal to the screen) and saved again
 // with the same data.
-#include "BenchFixture.h"
-#include "MeterSimFixture.h"
+#include "SimBench.h"
 
 #include "app/Globals.h"
 #include "bench/BenchClock.h"
@@ -115,12 +114,10 @@ private Q_SLOTS:
         QFETCH(QStringList, options);
         QFETCH(QList<int>, sheets);
         Globals::SheetTable = {};
-        MeterSim sim(QStringLiteral("rq197x"), model, options);
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(model, sim.device());
-        MeterSimPrompts prompts;
-        bench::Fbench w;
-        const QString connectFailure = LoadAndConnect(w, prompts.script);
+        SimBench b(QStringLiteral("rq197x"), model, options);
+        MeterSimPrompts& prompts = b.prompts;
+        bench::Fbench& w = b.w;
+        const QString connectFailure = b.connect();
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
         auto& book = *w.F1Book1;
 

@@ -2,8 +2,7 @@
 // acquisition clock and its GLP Info button on the real clock, the simulated
 // meter served by metersim on a pseudo-terminal. The meter's command log
 // (with times) shows what reached it.
-#include "BenchFixture.h"
-#include "MeterSimFixture.h"
+#include "SimBench.h"
 
 #include "app/Globals.h"
 #include "bench/BenchClock.h"
@@ -18,34 +17,14 @@
 #include "families/rq197x/RQ197XGlobals.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 namespace {
 
 namespace Mb = platform::ui::Mb;
-
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
-
-// The commands in the meter's log, without their times.
-QStringList logged(const QString& path)
-{
-    QFile f(path);
-    QStringList out;
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return out;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (!line.isEmpty())
-            out << QString::fromLatin1(line.mid(line.indexOf(' ') + 1));
-    return out;
-}
 
 QString lcd1(int channel)
 {
@@ -63,22 +42,15 @@ private Q_SLOTS:
     // change re-read and re-polled, both GLP reports in the GLP window.
     void rq1979()
     {
-        QTemporaryDir dir;
-        const QString log = dir.filePath(QStringLiteral("commands.log"));
-        MeterSim sim(QStringLiteral("rq197x"), QStringLiteral("RQ 1979"),
-                     {"--command-log", log, "--rq-mode-at", "2:4=3", "--rq-glp-changed-at", "1:4"});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(QStringLiteral("RQ 1979"), sim.device());
-        MeterSimPrompts prompts;
-        bench::Fbench w;
-        w.Form_Load();
-        w.show();
-        w.b_connect->click();
-        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
-        QVERIFY(w.MSComm1->PortOpen());
+        LoggingSimBench b(QStringLiteral("rq197x"), QStringLiteral("RQ 1979"),
+                          {"--rq-mode-at", "2:4=3", "--rq-glp-changed-at", "1:4"});
+        bench::Fbench& w = b.w;
+        MeterSimPrompts& prompts = b.prompts;
+        const QString connectFailure = b.connect();
+        QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
         QVERIFY(Globals::RQ197XConnected);
         QCOMPARE(w.status->text(), D(31));
-        QCOMPARE(logged(log), QStringList({":INFOR", ":FACTR", ":PHS1R", ":ISS1R", ":MVS1R", ":CHS1R", ":PHS2R",
+        QCOMPARE(b.commands(), QStringList({":INFOR", ":FACTR", ":PHS1R", ":ISS1R", ":MVS1R", ":CHS1R", ":PHS2R",
                                            ":ISS2R", ":MVS2R", ":CHS2R", ":PGL1R", ":IGL1R", ":MGL1R", ":PGL2R",
                                            ":IGL2R", ":MGL2R"}));
         QCOMPARE(w.F1Book1->NumSheets(), 8);
@@ -94,10 +66,10 @@ private Q_SLOTS:
         QCOMPARE(RQ197X::Panel().MU1[2]->text(), QStringLiteral("mV"));
 
         // Reading 4: channel 1 flags new calibration data, channel 2 is in Ion.
-        const int before = int(logged(log).size());
+        const int before = int(b.commands().size());
         w.enable_timer(true);
-        QVERIFY(WaitUntil([&] { return logged(log).size() >= before + 4; }, 8000));
-        QCOMPARE(logged(log).mid(before, 4), QStringList({":MES1R", ":PGL1R", ":MES1R", ":MES2R"}));
+        QVERIFY(WaitUntil([&] { return b.commands().size() >= before + 4; }, 8000));
+        QCOMPARE(b.commands().mid(before, 4), QStringList({":MES1R", ":PGL1R", ":MES1R", ":MES2R"}));
         QVERIFY(WaitUntil([&] { return w.F1Book1->Sheet() == 8; }, 5000));
         QCOMPARE(RQ197X::Panel().MU1[2]->text(), QStringLiteral("ppm"));
         QCOMPARE(lcd1(1), QStringLiteral("7.03"));   // the flagged reading is not shown
@@ -128,46 +100,26 @@ private Q_SLOTS:
     // nothing more is sent, the window disconnected.
     void wrongModel()
     {
-        QTemporaryDir dir;
-        const QString log = dir.filePath(QStringLiteral("commands.log"));
-        MeterSim sim(QStringLiteral("rq197x"), QStringLiteral("RQ 1977"),
-                     {"--command-log", log, "--report-model", "RQ 1979"});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(QStringLiteral("RQ 1977"), sim.device());
-        MeterSimPrompts prompts;
-        bench::Fbench w;
-        w.Form_Load();
-        w.show();
-        prompts.script.answer(Mb::OK, D(126));
-        w.b_connect->click();
-        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
-        QCOMPARE(prompts.script.asked().size(), 1);
-        QCOMPARE(logged(log), QStringList{":INFOR"});
-        QVERIFY(!w.MSComm1->PortOpen());
+        LoggingSimBench b(QStringLiteral("rq197x"), QStringLiteral("RQ 1977"), {"--report-model", "RQ 1979"});
+        b.failedConnect(126);
+        QCOMPARE(b.commands(), QStringList{":INFOR"});
         QVERIFY(!Globals::RQ197XConnected);
-        QCOMPARE(w.b_connect->text(), D(3));
-        w.hide();
+        b.w.hide();
     }
 
     // No ":FACTR" answer: the RQ 1977 connects all the same; then "Err7" to a
     // reading: its message, and the window disconnected.
     void noFactoryThenErr7()
     {
-        QTemporaryDir dir;
-        const QString log = dir.filePath(QStringLiteral("commands.log"));
-        MeterSim sim(QStringLiteral("rq197x"), QStringLiteral("RQ 1977"),
-                     {"--command-log", log, "--rq-no-factory", "-1", "--script", ":MES1R=Err7"});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(QStringLiteral("RQ 1977"), sim.device());
-        MeterSimPrompts prompts;
-        bench::Fbench w;
-        w.Form_Load();
-        w.show();
-        w.b_connect->click();
-        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
+        LoggingSimBench b(QStringLiteral("rq197x"), QStringLiteral("RQ 1977"),
+                          {"--rq-no-factory", "-1", "--script", ":MES1R=Err7"});
+        bench::Fbench& w = b.w;
+        MeterSimPrompts& prompts = b.prompts;
+        const QString connectFailure = b.connect();
+        QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
         QVERIFY(Globals::RQ197XConnected);
-        QCOMPARE(logged(log).count(QStringLiteral(":FACTR")), 5);
-        QCOMPARE(logged(log).last(), QStringLiteral(":MGL1R"));
+        QCOMPARE(b.commands().count(QStringLiteral(":FACTR")), 5);
+        QCOMPARE(b.commands().last(), QStringLiteral(":MGL1R"));
         QVERIFY(RQ197X::Panel().LCD2[2]->isHidden());   // one channel
 
         prompts.script.answer(Mb::OK, D(210));
@@ -175,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(WaitUntil([&] { return !w.MSComm1->PortOpen(); }, 8000));
         QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
         QCOMPARE(prompts.script.asked().last().message.text, D(210) + QChar(13) + D(211));
-        QCOMPARE(logged(log).count(QStringLiteral(":MES1R")), 1);
+        QCOMPARE(b.commands().count(QStringLiteral(":MES1R")), 1);
         QCOMPARE(w.b_connect->text(), D(3));
         QVERIFY(!w.tmr_lcd->isActive());
         QCOMPARE(lcd1(1), QStringLiteral("----"));
@@ -185,23 +137,9 @@ private Q_SLOTS:
     // A meter that never answers: one message, a disconnected window.
     void silentMeter()
     {
-        MeterSim sim(QStringLiteral("rq197x"), QStringLiteral("RQ 1979"), {"--silence", "-1"});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(QStringLiteral("RQ 1979"), sim.device());
-        MeterSimPrompts prompts;
-        bench::Fbench w;
-        w.Form_Load();
-        w.show();
-        prompts.script.answer(Mb::OK, D(25));
-        w.b_connect->click();
-        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
-        QCOMPARE(prompts.script.asked().size(), 1);
-        QVERIFY(!w.MSComm1->PortOpen());
-        QCOMPARE(w.b_connect->text(), D(3));
-        QCOMPARE(w.status->text(), D(32));
-        QVERIFY(!w.tmr_lcd->isActive());
-        QVERIFY(w.cmb_model->isEnabled());
-        w.hide();
+        SimBench b(QStringLiteral("rq197x"), QStringLiteral("RQ 1979"), {"--silence", "-1"});
+        b.failedConnect(25);
+        b.w.hide();
     }
 };
 

@@ -4,8 +4,7 @@
 // six failed tries; on the virtual clock against the simulator behind a
 // loop link, and once over a pseudo-terminal in real time with the workbook
 // saved, reopened (the measure comes back with it) and read back by xlrd.
-#include "BenchFixture.h"
-#include "MeterSimFixture.h"
+#include "SimBench.h"
 
 #include "app/Globals.h"
 #include "bench/BenchClock.h"
@@ -25,7 +24,6 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,11 +32,6 @@
 namespace {
 
 namespace Mb = platform::ui::Mb;
-
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
 
 QString regional(QString text)
 {
@@ -240,15 +233,13 @@ private Q_SLOTS:
     // measure back; xlrd reads the rows.
     void overPty()
     {
-        MeterSim sim(QStringLiteral("rq556xx"), QStringLiteral("RQ 9644"),
-                     {QStringLiteral("--value"), QStringLiteral("12345"), QStringLiteral("--decimals"), QStringLiteral("0")});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(QStringLiteral("RQ 9644"), sim.device());
-        road.writeIni("Bench", "SelectedInput", QStringLiteral("1"));
+        SimBench b(QStringLiteral("rq556xx"), QStringLiteral("RQ 9644"),
+                   {QStringLiteral("--value"), QStringLiteral("12345"), QStringLiteral("--decimals"), QStringLiteral("0")});
+        b.road.writeIni("Bench", "SelectedInput", QStringLiteral("1"));
         Globals::SampleBusy = false;
-        MeterSimPrompts prompts;
-        bench::Fbench w;
-        const QString failure = LoadAndConnect(w, prompts.script);
+        MeterSimPrompts& prompts = b.prompts;
+        bench::Fbench& w = b.w;
+        const QString failure = b.connect();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY2(w.lblInstInfo->text().contains(D(180)), qPrintable(w.lblInstInfo->text()));
         QVERIFY(WaitUntil([&] { return w.um[0]->text() == QLatin1String("g/l"); }, 20000));
@@ -281,19 +272,13 @@ private Q_SLOTS:
         QCOMPARE(int(Globals::InputChannel), 1);
         QCOMPARE(w.um[0]->text(), QStringLiteral("ppm"));
 
-        QProcess py;
-        py.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import os,sys,xlrd\n"
-                                 "b=xlrd.open_workbook(sys.argv[1],logfile=open(os.devnull,'w'))\n"
-                                 "s=b.sheet_by_index(0)\n"
-                                 "print(b.biff_version, s.cell_value(12,2), [s.cell_value(r,2) for r in range(s.nrows-2,s.nrows)])"),
-                  path});
-        QVERIFY(py.waitForFinished(30000));
-        QCOMPARE(py.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("50 ppm [12340.0, 12340.0]"));
+        QCOMPARE(ReadBackWithXlrd(path, QStringLiteral("s=b.sheet_by_index(0)\n"
+                                                       "print(b.biff_version, s.cell_value(12,2), "
+                                                       "[s.cell_value(r,2) for r in range(s.nrows-2,s.nrows)])"))
+                     .trimmed(),
+                 QStringLiteral("50 ppm [12340.0, 12340.0]"));
         w.hide();
-        QVERIFY(sim.stop(10000));
+        QVERIFY(b.sim.stop(10000));
     }
 };
 

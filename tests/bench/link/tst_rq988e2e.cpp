@@ -9,8 +9,7 @@
 // across a mode change, Get Log fills the five log sheets; each workbook is
 // saved as Excel 5 and Excel 4, opened again verified on every sheet and
 // read back by xlrd with the same cells.
-#include "BenchFixture.h"
-#include "MeterSimFixture.h"
+#include "SimBench.h"
 
 #include "app/Globals.h"
 #include "bench/BenchClock.h"
@@ -31,7 +30,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -39,11 +37,6 @@
 namespace {
 
 namespace Mb = platform::ui::Mb;
-
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
 
 QString report()
 {
@@ -71,18 +64,13 @@ QStringList shownRows(platform::book::Workbook& book, int sheet)
 // The same cells as xlrd reads them from the file, below the header block.
 QStringList xlrdRows(const QString& path, int sheet, int lastCol)
 {
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"),
-              QStringLiteral("import os,sys,xlrd\n"
-                             "b=xlrd.open_workbook(sys.argv[1],logfile=open(os.devnull,'w'))\n"
-                             "s=b.sheet_by_index(int(sys.argv[2])-1)\n"
-                             "for r in range(14,s.nrows):\n"
-                             "  print('|'.join(str(s.cell_value(r,c)) if c<s.ncols else '' for c in range(2,int(sys.argv[3]))))"),
-              path, QString::number(sheet), QString::number(lastCol)});
-    if (!py.waitForFinished(30000) || py.exitCode() != 0)
-        return {QString::fromUtf8(py.readAllStandardError())};
-    return QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return ReadBackWithXlrd(path,
+                            QStringLiteral("s=b.sheet_by_index(int(sys.argv[2])-1)\n"
+                                           "for r in range(14,s.nrows):\n"
+                                           "  print('|'.join(str(s.cell_value(r,c)) if c<s.ncols else '' for c in "
+                                           "range(2,int(sys.argv[3]))))"),
+                            {QString::number(sheet), QString::number(lastCol)})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 // Saves the bench workbook as Excel 5 and as Excel 4 and opens each file
@@ -122,17 +110,11 @@ void saveAndReopen(bench::Fbench& w, MeterSimPrompts& prompts, int16_t openedMod
 
 // The bench window connected to metersim's RQ 988 with the options;
 // `failure` says what went wrong (empty when connected).
-struct ConnectedRQ988 {
+struct ConnectedRQ988 : SimBench {
     explicit ConnectedRQ988(const QStringList& options)
-        : sim(QStringLiteral("rq988"), QStringLiteral("RQ 988"), options),
-          road(QStringLiteral("RQ 988"), sim.device())
+        : SimBench(QStringLiteral("rq988"), QStringLiteral("RQ 988"), options), failure(connect())
     {
-        failure = sim.started() ? LoadAndConnect(w, prompts.script) : sim.failure();
     }
-    MeterSim sim;
-    WindowRoad road;
-    MeterSimPrompts prompts;
-    bench::Fbench w;
     QString failure;
 };
 
@@ -143,15 +125,11 @@ class TestRQ988E2E : public QObject {
 private Q_SLOTS:
     void connectReadAndChange()
     {
-        MeterSim sim(QStringLiteral("rq988"), QStringLiteral("RQ 988"),
-                     {"--mode-at", "2=1", "--mode-at", "3=2", "--mode-at", "4=3", "--mode-at", "5=4", "--mode-at",
-                      "6=5", "--glp-changed-at", "7", "--reply-at", "9=Err7"});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(QStringLiteral("RQ 988"), sim.device());
-        MeterSimPrompts prompts;
-        bench::Fbench w;
-        const QString connectFailure = LoadAndConnect(w, prompts.script);
-        QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
+        ConnectedRQ988 c({"--mode-at", "2=1", "--mode-at", "3=2", "--mode-at", "4=3", "--mode-at", "5=4", "--mode-at",
+                          "6=5", "--glp-changed-at", "7", "--reply-at", "9=Err7"});
+        QVERIFY2(c.failure.isEmpty(), qPrintable(c.failure));
+        bench::Fbench& w = c.w;
+        MeterSimPrompts& prompts = c.prompts;
         QCOMPARE(w.b_connect->text(), D(4));
         QCOMPARE(w.status->text(), D(31));
         QCOMPARE(Globals::FirmwareVersion, QStringLiteral("04"));
@@ -312,25 +290,10 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, options);
         QFETCH(int, message);
-        MeterSim sim(QStringLiteral("rq988"), QStringLiteral("RQ 988"), options);
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(QStringLiteral("RQ 988"), sim.device());
-        MeterSimPrompts prompts;
-        bench::Fbench w;
-        w.Form_Load();
-        w.show();
-        prompts.script.answer(Mb::OK, D(message));
-        w.b_connect->click();
-        QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
-        QCOMPARE(prompts.script.asked().size(), 1);
-        QVERIFY(!w.MSComm1->PortOpen());
-        QCOMPARE(w.b_connect->text(), D(3));
-        QCOMPARE(w.status->text(), D(32));
-        QVERIFY(!w.tmr_lcd->isActive());
-        QVERIFY(w.cmb_model->isEnabled());
-        QVERIFY(w.b_open->isEnabled());
+        SimBench b(QStringLiteral("rq988"), QStringLiteral("RQ 988"), options);
+        b.failedConnect(message);
         QVERIFY(!Globals::RQ988Connected);
-        w.hide();
+        b.w.hide();
     }
 };
 

@@ -4,9 +4,8 @@
 // Sample rows, saves the workbook as Excel 5 and Excel 4 (read back by
 // xlrd: header block in A1:T14, data from row 21, checksum in (9,2)), gets
 // its live sheet back, and opens the file again with the checksum verified.
-#include "BenchFixture.h"
 #include "CaptionCheck.h"
-#include "MeterSimFixture.h"
+#include "SimBench.h"
 
 #include "app/Globals.h"
 #include "bench/BenchClock.h"
@@ -23,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,22 +32,17 @@ namespace {
 // one line each; numbers in their shortest form.
 QStringList xlrdCells(const QString& path, const QStringList& cells)
 {
-    QProcess p;
-    QStringList args{QStringLiteral("-c"),
-                     QStringLiteral("import os,sys,xlrd\n"
-                                    "b=xlrd.open_workbook(sys.argv[1],logfile=open(os.devnull,'w'))\n"
-                                    "s=b.sheet_by_index(0)\n"
-                                    "for a in sys.argv[2:]:\n"
-                                    "  r,c=[int(x)-1 for x in a.split(',')]\n"
-                                    "  v=s.cell_value(r,c) if r<s.nrows and c<s.ncols else ''\n"
-                                    "  print(('%g' % v) if isinstance(v,float) else v)\n"
-                                    "print(s.nrows)\n"),
-                     path};
-    p.start(QStringLiteral("/usr/bin/python3"), args + cells);
-    p.waitForFinished(30000);
-    if (p.exitCode() != 0)
-        return {QStringLiteral("xlrd failed: ") + QString::fromLocal8Bit(p.readAllStandardError())};
-    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
+    const QString read = ReadBackWithXlrd(path,
+                                          QStringLiteral("s=b.sheet_by_index(0)\n"
+                                                         "for a in sys.argv[2:]:\n"
+                                                         "  r,c=[int(x)-1 for x in a.split(',')]\n"
+                                                         "  v=s.cell_value(r,c) if r<s.nrows and c<s.ncols else ''\n"
+                                                         "  print(('%g' % v) if isinstance(v,float) else v)\n"
+                                                         "print(s.nrows)\n"),
+                                          cells);
+    if (read.startsWith(QLatin1String("xlrd failed: ")))
+        return {read};
+    QStringList lines = read.split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
@@ -75,14 +68,12 @@ private Q_SLOTS:
         QFETCH(int, valueColumn);
         const QString dec = Globals::DecimalSep;
         Globals::SheetTable = {};
-        MeterSim sim(QStringLiteral("thermometer"), model, {QStringLiteral("--period"), QStringLiteral("250")});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(model, sim.device());
-        MeterSimPrompts prompts;
-        bench::Fbench w;
+        SimBench b(QStringLiteral("thermometer"), model, {QStringLiteral("--period"), QStringLiteral("250")});
+        MeterSimPrompts& prompts = b.prompts;
+        bench::Fbench& w = b.w;
         QElapsedTimer listen;
         listen.start();
-        const QString connectFailure = LoadAndConnect(w, prompts.script);
+        const QString connectFailure = b.connect();
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
         // The connect listens for 3 s (besides the bench connect's own wait).
         QVERIFY(listen.elapsed() >= 3000);

@@ -4,8 +4,7 @@
 // virtual clock against the simulator behind a loop link, and once over a
 // pseudo-terminal in real time with the workbook saved, reopened and read
 // back by xlrd.
-#include "BenchFixture.h"
-#include "MeterSimFixture.h"
+#include "SimBench.h"
 
 #include "app/Globals.h"
 #include "bench/Fbench.h"
@@ -24,7 +23,6 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,11 +31,6 @@
 namespace {
 
 namespace Mb = platform::ui::Mb;
-
-QString D(int n)
-{
-    return Globals::DictTexts.value(n);
-}
 
 void resetTurbidity()
 {
@@ -311,13 +304,11 @@ private Q_SLOTS:
     void overPty()
     {
         resetTurbidity();
-        MeterSim sim(QStringLiteral("turbidity"), QStringLiteral("TZ 9444-77"),
-                     {QStringLiteral("--count"), QStringLiteral("5"), QStringLiteral("--value"), QStringLiteral("01001")});
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(QStringLiteral("TZ 9444-77"), sim.device());
-        MeterSimPrompts prompts;
-        bench::Fbench w;
-        const QString failure = LoadAndConnect(w, prompts.script);
+        SimBench b(QStringLiteral("turbidity"), QStringLiteral("TZ 9444-77"),
+                   {QStringLiteral("--count"), QStringLiteral("5"), QStringLiteral("--value"), QStringLiteral("01001")});
+        MeterSimPrompts& prompts = b.prompts;
+        bench::Fbench& w = b.w;
+        const QString failure = b.connect();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(int(Globals::MeterLogCount), 5);
 
@@ -345,22 +336,14 @@ private Q_SLOTS:
         QCOMPARE(int(Globals::ChecksumState), 1);
         QCOMPARE(values(*w.F1Book1, 6), shown);
 
-        QProcess py;
-        py.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import os,sys,xlrd\n"
-                                 "b=xlrd.open_workbook(sys.argv[1],logfile=open(os.devnull,'w'))\n"
-                                 "s=b.sheet_by_index(0)\n"
-                                 "print(b.biff_version, [s.cell_value(r,2) for r in range(s.nrows-6,s.nrows)], "
-                                 "s.cell_value(s.nrows-1,3))"),
-                  path});
-        QVERIFY(py.waitForFinished(30000));
-        QCOMPARE(py.exitCode(), 0);
-        const QString out = QString::fromUtf8(py.readAllStandardOutput()).trimmed();
+        const QString out = ReadBackWithXlrd(path, QStringLiteral("s=b.sheet_by_index(0)\n"
+                                                                  "print(b.biff_version, [s.cell_value(r,2) for r in "
+                                                                  "range(s.nrows-6,s.nrows)], s.cell_value(s.nrows-1,3))"))
+                                .trimmed();
         QVERIFY2(out.startsWith(QStringLiteral("50 [")), qPrintable(out));
         QVERIFY2(out.endsWith(QStringLiteral("1000.0] ") + D(147)), qPrintable(out));
         w.hide();
-        QVERIFY(sim.stop(10000));
+        QVERIFY(b.sim.stop(10000));
     }
 };
 
