@@ -577,30 +577,21 @@ void Fprinter::cmb_model_Click()
 
 void Fprinter::b_settings_Click()
 {
-    QWidget* dialog = new Fpsettings(this);
-    auto setIndex = [dialog](const char* name, int index) {
-        if (auto* list = dialog->findChild<QComboBox*>(QLatin1String(name)))
-            list->setCurrentIndex(index);
-    };
+    auto* dialog = new Fpsettings(this);
     const bool portOpen = MSComm1->PortOpen();
     if (!isRQ197X(Globals::CurrentModel)) {
-        setIndex("cmb_port", Globals::PortListIndex);
-        setIndex("cmb_baud", Globals::BaudListIndex);
+        dialog->cmb_port->setCurrentIndex(Globals::PortListIndex);
+        dialog->cmb_baud->setCurrentIndex(Globals::BaudListIndex);
     } else {
-        setIndex("RQ197Xcmb_port", Globals::PortListIndex);
-        auto* usb = dialog->findChild<QLineEdit*>(QStringLiteral("RQ197XCOMMEdBox"));
-        if (usb)
-            usb->setText(QStringLiteral("%1").arg(Globals::UsbPortNumber, 2, 10, QLatin1Char('0')));
-        setIndex("RQ197Xcmb_baud", Globals::BaudListIndex);
-        if (Globals::CommKind == 0) {
-            if (auto* port = dialog->findChild<QComboBox*>(QStringLiteral("RQ197Xcmb_port")))
-                port->setEnabled(!portOpen);
-        } else if (Globals::CommKind == 1 && usb) {
-            usb->setEnabled(!portOpen);
-        }
+        dialog->RQ197Xcmb_port->setCurrentIndex(Globals::PortListIndex);
+        dialog->RQ197XCOMMEdBox->setText(QStringLiteral("%1").arg(Globals::UsbPortNumber, 2, 10, QLatin1Char('0')));
+        dialog->RQ197Xcmb_baud->setCurrentIndex(Globals::BaudListIndex);
+        if (Globals::CommKind == 0)
+            dialog->RQ197Xcmb_port->setEnabled(!portOpen);
+        else if (Globals::CommKind == 1)
+            dialog->RQ197XCOMMEdBox->setEnabled(!portOpen);
     }
-    if (auto* excel4 = dialog->findChild<QAbstractButton*>(QStringLiteral("optExcel4")))
-        excel4->setChecked(Globals::SaveAsExcel4);
+    dialog->optExcel4->setChecked(Globals::SaveAsExcel4);
     platform::ui::prompts().showModal(dialog);
     delete dialog;
     if (b_getlot->isEnabled())

@@ -27,6 +27,7 @@
 #include "families/rq988/RQ988Globals.h"
 
 #include <QAbstractButton>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,56 +50,47 @@ void Fbench::b_settings_Click()
 {
     using namespace Globals;
     const ClockPause paused(*this);
-    QWidget* dialog = new dialogs::Fbsettings(this);
-    // The dialog's controls are reached by their names; it stores what the
-    // user confirms itself.
+    auto* dialog = new dialogs::Fbsettings(this);
+    // The dialog stores what the user confirms itself.
     const bool closed = !MSComm1->PortOpen();
     const QString model = CurrentModel.trimmed();
-    auto text = [&](const char* name, const QString& value) {
-        if (auto* e = dialog->findChild<QLineEdit*>(QLatin1String(name)))
-            e->setText(value);
+    auto list = [](QComboBox* c, int index, std::optional<bool> enabled) {
+        c->setCurrentIndex(index);
+        if (enabled)
+            c->setEnabled(*enabled);
     };
-    auto list = [&](const char* name, int index, std::optional<bool> enabled) {
-        if (auto* c = dialog->findChild<QComboBox*>(QLatin1String(name))) {
-            c->setCurrentIndex(index);
-            if (enabled)
-                c->setEnabled(*enabled);
-        }
-    };
-    auto enable = [&](const char* name, bool on) {
-        if (auto* w = dialog->findChild<QWidget*>(QLatin1String(name)))
-            w->setEnabled(on);
-    };
-    text("sdelay", QString::number(AutologPeriod / 1000));
-    text("smplmax", QString::number(MaxSamples));
+    dialog->sdelay->setText(QString::number(AutologPeriod / 1000));
+    dialog->smplmax->setText(QString::number(MaxSamples));
     if (model == QLatin1String("RQ 987") || model == QLatin1String("RQ 986") || model == QLatin1String("RQ 981"))
         for (int s = 1; s <= 6; ++s)
             SheetTable[size_t(s)].MaxRows = MaxSamples;
     else if (IsRQ988(model))
         for (int s = 1; s <= 6; ++s)
             RQ988SheetTable[size_t(s)].MaxRows = MaxSamples;
-    list("cmb_delay", LcdPeriodIndex, std::nullopt);
+    list(dialog->cmb_delay, LcdPeriodIndex, std::nullopt);
     const bool usbKind = IsRQ197X(model) || model == QLatin1String("KT 704") || model == QLatin1String("KT 724")
         || model == QLatin1String("KT 734") || model == QLatin1String("KT 754");
     if (!usbKind) {
-        list("cmb_port", PortListIndex, closed);
-        list("cmb_baud", BaudListIndex, std::nullopt);
+        list(dialog->cmb_port, PortListIndex, closed);
+        list(dialog->cmb_baud, BaudListIndex, std::nullopt);
     } else {
-        list("RQ197Xcmb_port", PortListIndex, std::nullopt);
-        text("RQ197XCOMMEdBox", QStringLiteral("%1").arg(UsbPortNumber, 2, 10, QLatin1Char('0')));
-        list("RQ197Xcmb_baud", BaudListIndex, std::nullopt);
-        enable(CommKind == 0 ? "RQ197Xcmb_port" : "RQ197XCOMMEdBox", closed);
+        list(dialog->RQ197Xcmb_port, PortListIndex, std::nullopt);
+        dialog->RQ197XCOMMEdBox->setText(QStringLiteral("%1").arg(UsbPortNumber, 2, 10, QLatin1Char('0')));
+        list(dialog->RQ197Xcmb_baud, BaudListIndex, std::nullopt);
+        if (CommKind == 0)
+            dialog->RQ197Xcmb_port->setEnabled(closed);
+        else
+            dialog->RQ197XCOMMEdBox->setEnabled(closed);
     }
     if (model == QLatin1String("RQ 50984") || model == QLatin1String("RQ 50914")) {
         BaudListIndex = 1;
         MSComm1->setSettings(QStringLiteral("2400,n,8,1"));
-        list("cmb_baud", 1, false);
+        list(dialog->cmb_baud, 1, false);
     } else if (!IsTurbidity(model) && !IsRQ556XX(model)) {
-        enable("cmb_baud", closed);
+        dialog->cmb_baud->setEnabled(closed);
     }
-    enable("cmb_delay", closed);
-    if (auto* b = dialog->findChild<QAbstractButton*>(QStringLiteral("optExcel4")))
-        b->setChecked(SaveAsExcel4);
+    dialog->cmb_delay->setEnabled(closed);
+    dialog->optExcel4->setChecked(SaveAsExcel4);
     platform::ui::prompts().showModal(dialog);
     delete dialog;
 }
