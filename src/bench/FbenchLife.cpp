@@ -149,8 +149,10 @@ void Fbench::init_globals()
             return;
         }
 
-        UserName = iniRead("General", "Name");
-        UserCompany = iniRead("General", "Company");
+        v = iniRead("General", "Name");
+        UserName = missing(v) ? QString() : v;
+        v = iniRead("General", "Company");
+        UserCompany = missing(v) ? QString() : v;
         v = iniRead("53869", "Items");
         SelectedItemsMask = missing(v) ? 0x7000 : basic::CLng(v);
         v = iniRead("53869", "TempUnit");

@@ -156,8 +156,14 @@ void UserInfoGroup::buildUserInfo(QWidget* dialog, const TwipsRect& frame, int n
 void UserInfoGroup::loadUserInfo()
 {
     using namespace Globals;
-    UserName = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Name"), IniPath).left(20);
-    UserCompany = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Company"), IniPath).left(20);
+    // A name never entered reads empty, never as the missing-key marker,
+    // which OK would otherwise store as the user's name.
+    const auto read = [](const char* key) {
+        const QString v = ArkiFunz::ReadIni(QStringLiteral("General"), QLatin1String(key), IniPath);
+        return v == ArkiFunz::MissingIniValue ? QString() : v.left(20);
+    };
+    UserName = read("Name");
+    UserCompany = read("Company");
     tb_name->setText(UserName);
     tb_company->setText(UserCompany);
 }

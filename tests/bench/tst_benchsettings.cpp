@@ -590,6 +590,29 @@ private Q_SLOTS:
         QCOMPARE(s.tb_name->text(), QStringLiteral("A name of thirty cha"));
         QCOMPARE(Globals::UserName, QStringLiteral("A name of thirty cha"));
     }
+
+    // No name or company entered yet: the boxes are empty, and OK stores
+    // them empty rather than the missing-key marker.
+    void noUserInfoYet()
+    {
+        open(QStringLiteral("RQ 5469"));
+        QCOMPARE(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Name"), Globals::IniPath),
+                 ArkiFunz::MissingIniValue);
+        ScriptedPrompts script;
+        script.modal(
+            [&](QWidget* d) {
+                Fbsettings* s = settings(d);
+                QCOMPARE(s->tb_name->text(), QString());
+                QCOMPARE(s->tb_company->text(), QString());
+                QVERIFY(Globals::UserName.isEmpty());
+                s->Command1->click();
+            },
+            QStringLiteral("Fbsettings"));
+        w->b_settings_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Name"), Globals::IniPath), QString());
+        QCOMPARE(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Company"), Globals::IniPath), QString());
+    }
 };
 
 QTEST_MAIN(BenchSettingsTest)

@@ -113,7 +113,9 @@ private Q_SLOTS:
         QCOMPARE(Globals::AutologPeriod, 60000);
         QCOMPARE(Globals::MaxSamples, 100);
         QCOMPARE(w.MSComm1->Settings(), QStringLiteral("1200,n,8,1"));
-        QCOMPARE(Globals::UserName, QStringLiteral("Boh!"));
+        // No name entered yet: empty, never the missing-key marker.
+        QCOMPARE(Globals::UserName, QString());
+        QCOMPARE(Globals::UserCompany, QString());
     }
 
     // A value that is no number ends the settings load with its message;
