@@ -2,13 +2,6 @@
 
 namespace sim {
 
-namespace {
-constexpr char CR = '\r';
-constexpr char STX = '\x02';
-constexpr char ETX = '\x03';
-constexpr qsizetype MaxCommand = 256;
-} // namespace
-
 BenchTableMeter::BenchTableMeter(BenchRow row, Framing framing)
     : m_row(std::move(row)), m_framing(framing)
 {

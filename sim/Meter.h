@@ -15,6 +15,13 @@
 
 namespace sim {
 
+// The framing characters of the meters' lines, and the longest command a
+// simulated meter collects before it forgets what came.
+inline constexpr char CR = '\r';
+inline constexpr char STX = '\x02';
+inline constexpr char ETX = '\x03';
+inline constexpr qsizetype MaxCommand = 256;
+
 // A fault that applies to the next `times` replies; -1 to every reply, 0 off.
 struct FaultSwitch {
     int times = 0;

@@ -10,7 +10,6 @@ namespace sim {
 namespace {
 constexpr char ACK = 6;
 constexpr char NAK = 21;
-constexpr char CR = 13;
 } // namespace
 
 PhotometerMeter::PhotometerMeter(const QString& m) : model(m.trimmed())

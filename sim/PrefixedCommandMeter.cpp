@@ -2,13 +2,6 @@
 
 namespace sim {
 
-namespace {
-constexpr char CR = '\r';
-constexpr char STX = '\x02';
-constexpr char ETX = '\x03';
-constexpr qsizetype MaxCommand = 256;
-} // namespace
-
 QByteArray PrefixedCommandMeter::frame(const QString& payload)
 {
     return STX + payload.toLatin1() + ETX;

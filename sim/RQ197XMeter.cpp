@@ -8,8 +8,6 @@ namespace sim {
 
 namespace {
 
-constexpr char CR = '\r';
-constexpr qsizetype MaxCommand = 256;
 // Meter time of the first reading (seconds from 1970-01-01).
 constexpr quint32 BaseStamp = 1700000000U;
 

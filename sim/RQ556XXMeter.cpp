@@ -5,7 +5,6 @@
 namespace sim {
 
 namespace {
-constexpr char CR = '\r';
 constexpr char ACK = 0x06;
 constexpr char NAK = 0x15;
 constexpr char CAN = 0x18;

@@ -2,12 +2,7 @@
 
 #include "portable/PortableFrame.h"
 
-
 namespace sim {
-
-namespace {
-constexpr char CR = '\r';
-} // namespace
 
 TurbidityMeter::TurbidityMeter()
 {

@@ -4,8 +4,7 @@
 // model's Bench row each, the LCD panel shows them, autolog and Log Sample
 // write rows of the old layout with the meter's calibration, and the saved
 // workbook is read back by xlrd with the same cells.
-#include "BenchFixture.h"
-#include "MeterSimFixture.h"
+#include "SimBench.h"
 
 #include "app/Globals.h"
 #include "bench/Fbench.h"
@@ -15,7 +14,6 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,20 +37,14 @@ QStringList rowsOf(platform::book::Workbook& b, int n, int last)
 // reads them.
 QStringList readBack(const QString& path, int n, int last)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import os,sys,xlrd\n"
-                            "b=xlrd.open_workbook(sys.argv[1],logfile=open(os.devnull,'w'))\n"
-                            "s=b.sheet_by_index(0)\n"
-                            "n=int(sys.argv[2]);last=int(sys.argv[3])\n"
-                            "for r in range(s.nrows-n,s.nrows):\n"
-                            "  print('|'.join(str(s.cell_value(r,c)) if c<s.ncols else '' for c in range(2,last)))\n"),
-             path, QString::number(n), QString::number(last)});
-    p.waitForFinished(30000);
-    if (p.exitCode() != 0)
-        return {QStringLiteral("reader failed: ") + QString::fromLocal8Bit(p.readAllStandardError())};
-    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return ReadBackWithXlrd(path,
+                            QStringLiteral("s=b.sheet_by_index(0)\n"
+                                           "n=int(sys.argv[2]);last=int(sys.argv[3])\n"
+                                           "for r in range(s.nrows-n,s.nrows):\n"
+                                           "  print('|'.join(str(s.cell_value(r,c)) if c<s.ncols else ''"
+                                           " for c in range(2,last)))\n"),
+                            {QString::number(n), QString::number(last)})
+        .split(u'\n', Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -91,13 +83,11 @@ private Q_SLOTS:
         QFETCH(QString, row);
         const int last = 2 + int(row.count(u'|')) + 1;
 
-        MeterSim sim(family, model, options);
-        QVERIFY2(sim.started(), qPrintable(sim.failure()));
-        WindowRoad road(model, sim.device());
-        MeterSimPrompts prompts;
-        bench::Fbench w;
-        const QString connectFailure = LoadAndConnect(w, prompts.script);
+        SimBench b(family, model, options);
+        const QString connectFailure = b.connect();
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
+        bench::Fbench& w = b.w;
+        MeterSimPrompts& prompts = b.prompts;
         QVERIFY(!w.FunctionCmd->isEnabled());
         QVERIFY(w.GLPCmd->isEnabled());
 
