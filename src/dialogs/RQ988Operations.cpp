@@ -15,6 +15,7 @@
 #include "platform/book/F1Book.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
+#include "workbook/PrintSession.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq988/RQ988Globals.h"
@@ -237,6 +238,8 @@ void RQ988Operations::print()
     stop = false;
     workbook::Book& book = *w->F1Book1;
     const int16_t sheet = int16_t(book.Sheet());
+    // All the sheets go into the one document the first dialog chose.
+    const workbook::PrintSession session(book);
     if (SheetOption[0]->isChecked()) {
         printSheet(sheet, true);
     } else if (SheetOption[1]->isChecked()) {

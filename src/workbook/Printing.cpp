@@ -10,15 +10,19 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/book/BookRender.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/Prompts.h"
+#include "platform/ui/ViewHold.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/HeaderContent.h"
+#include "workbook/PrintSession.h"
 #include "workbook/SaveSteps.h"
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq988/RQ988Globals.h"
 
+#include <QPainter>
 #include <QPrinter>
 #include <QWidget>
 #include <algorithm>
@@ -98,11 +102,7 @@ void printCopies(Book& sheet, CommonDialog& dialog, int copies)
 {
     sheet.SetPrintLandscape(dialog.Orientation == platform::ui::Cdl::Landscape);
     sheet.SetPrintCopies(1);
-    for (int i = 0; i < copies; ++i) {
-        QPrinter printer(QPrinter::HighResolution);
-        dialog.configurePrinter(printer);
-        sheet.PrintTo(printer);
-    }
+    PrintSession::Print(sheet, dialog, copies);
 }
 
 // Shows the print dialog (when asked) and prints; raises on Cancel. True
@@ -275,6 +275,70 @@ void printWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t mu
     // The cleanup removes the appended block here.
 }
 
+} // namespace
+
+struct PrintSession::State {
+    platform::ui::ViewHold hold;
+    bool outer = false;   // the session that owns the document
+    std::unique_ptr<QPrinter> printer;
+    QPainter painter;
+    explicit State(QWidget* shown) : hold(shown) {}
+};
+
+namespace {
+PrintSession::State* g_document = nullptr;
+} // namespace
+
+PrintSession::PrintSession(Book& shown)
+    : m_state(std::make_unique<State>(dynamic_cast<QWidget*>(&shown)))
+{
+    if (!g_document) {
+        m_state->outer = true;
+        g_document = m_state.get();
+    }
+}
+
+PrintSession::~PrintSession()
+{
+    if (m_state->outer) {
+        g_document = nullptr;
+        if (m_state->painter.isActive())
+            m_state->painter.end();
+    }
+}
+
+void PrintSession::Print(Book& sheet, const CommonDialog& dialog, int copies)
+{
+    if (!g_document) {
+        for (int i = 0; i < copies; ++i) {
+            QPrinter printer(QPrinter::HighResolution);
+            dialog.configurePrinter(printer);
+            sheet.PrintTo(printer);
+        }
+        return;
+    }
+    State& doc = *g_document;
+    for (int i = 0; i < copies; ++i) {
+        bool first = false;
+        if (!doc.printer) {
+            // The first print of the session begins the document on the
+            // printer its dialog chose.
+            doc.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            dialog.configurePrinter(*doc.printer);
+            doc.printer->setPageOrientation(sheet.PrintLandscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
+            if (!doc.painter.begin(doc.printer.get())) {
+                doc.printer.reset();
+                throw basic::RuntimeError(platform::book::BookErr::FileAccess,
+                                          QStringLiteral("The printer cannot be used"));
+            }
+            first = true;
+        }
+        platform::book::PrintSheetPages(sheet, *doc.printer, doc.painter, first);
+    }
+}
+
+namespace {
+
 auto runStep = [](auto&& f) { f(); };
 auto skipStep = [](auto&& f) { basic::PassOver(f); };
 
@@ -299,6 +363,7 @@ namespace ArkiFunz {
 
 void PrintSheetWithHeader(CommonDialog& dialog, Book& sheet, Book& header)
 {
+    const workbook::PrintSession session(sheet);
     workbook::printWithHeader(dialog, sheet, header, 0, true, workbook::runStep);
 }
 
@@ -319,6 +384,7 @@ namespace KTXYZCode {
 
 void PrintSheetWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t n, bool ask)
 {
+    const workbook::PrintSession session(sheet);
     if (workbook::BenchWindow* w = workbook::benchWindow())
         basic::PassOver([&] { w->F1Book1().SetSheet(n); });
     workbook::printWithHeader(dialog, sheet, header, n, ask, workbook::skipStep);
@@ -336,6 +402,7 @@ namespace RQ988Code {
 
 void PrintSheetWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t n, bool ask)
 {
+    const workbook::PrintSession session(sheet);
     if (workbook::BenchWindow* w = workbook::benchWindow())
         basic::PassOver([&] { w->F1Book1().SetSheet(n); });
     workbook::printWithHeader(dialog, sheet, header, n, ask, workbook::skipStep, workbook::kRQ988Print);

@@ -1,5 +1,6 @@
 // Printing a sheet with its header block appended below the data, to PDF.
 #include "BenchFixture.h"
+#include "PdfReadBack.h"
 
 #include "app/Globals.h"
 #include "families/rq988/RQ988Code.h"
@@ -10,9 +11,12 @@
 #include "families/rq988/RQ988Globals.h"
 
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <functional>
 
 using F1Book = platform::book::Workbook;
@@ -116,6 +120,67 @@ private Q_SLOTS:
         QFile f(pdf);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(5) == "%PDF-");
+    }
+
+    // The printout read back: the page's header line, then every cell of
+    // the data and of the block below them in order, each at the size the
+    // grid shows it. Meanwhile the grid keeps showing the sheet as it was.
+    void printoutReadsBack()
+    {
+        FakeBench bench;
+        F1Book& b = *bench.book1;
+        fillReadings(b, 4);
+        // Columns wide enough for a date, as the sheet layouts make them.
+        b.SetColWidth(1, 5, 14 * 256, false);
+        b.SetSelection(1, 1, 1, 1);
+        bench.window.resize(600, 500);
+        bench.window.show();
+        QCoreApplication::processEvents();
+        const QImage shown = bench.book1->grab().toImage();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+        struct Cell {
+            QString text;
+            double size;
+        };
+        QList<Cell> cells;
+        QString header;
+        PrintPrompts prompts([&](const PrintDialogRequest&) -> std::optional<PrintDialogAnswer> {
+            header = b.PrintHeader();
+            for (int r = 1; r <= b.LastRow(); ++r)
+                for (int c = 1; c <= b.LastColForRow(r); ++c)
+                    if (!b.TextRC(r, c).trimmed().isEmpty())
+                        cells << Cell{b.TextRC(r, c).trimmed(), b.FontRC(r, c).size};
+            // The grid still shows the data alone.
+            [&] {
+                QCOMPARE(b.LastRow(), 14);
+                QVERIFY(bench.book1->grab().toImage() == shown);
+            }();
+            return toPdf(pdf);
+        });
+        ArkiFunz::PrintSheetWithHeader(bench.dialog, b, *bench.book2);
+        QCOMPARE(prompts.dialogs, 1);
+        // The hold has ended.
+        QVERIFY(bench.book1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+
+        const QList<PdfTextRun> runs = PdfTextRuns(pdf);
+        const QString all = PdfRunsText(runs);
+        QCOMPARE(PdfPageCount(pdf), 1);
+        QVERIFY2(!runs.isEmpty() && runs.first().text == header, qPrintable(header + QStringLiteral("\n") + all));
+        QVERIFY(cells.size() > 20);
+        qsizetype run = 1, at = 0;
+        for (const Cell& cell : cells) {
+            // The next run holding the text, from where the last one was found.
+            while (run < runs.size() && runs[run].text.indexOf(cell.text, at) < 0) {
+                ++run;
+                at = 0;
+            }
+            QVERIFY2(run < runs.size(), qPrintable(QStringLiteral("missing or out of order: ") + cell.text
+                                                   + QStringLiteral("\n") + all));
+            QVERIFY2(std::abs(runs[run].size - cell.size) <= 1.0,
+                     qPrintable(QStringLiteral("%1 printed at %2 pt, shown at %3 pt").arg(cell.text).arg(runs[run].size).arg(cell.size)));
+            at = runs[run].text.indexOf(cell.text, at) + cell.text.size();
+        }
     }
 
     void cancelLeavesSheetAsItWas_data()

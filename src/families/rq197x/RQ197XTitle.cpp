@@ -12,6 +12,7 @@
 #include "workbook/HeaderContent.h"
 #include "workbook/SaveSettings.h"
 #include "workbook/SaveSteps.h"
+#include "workbook/PrintSession.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -208,6 +209,7 @@ int16_t SaveWorkbook(CommonDialog& dialog, Book& book, Book& scratch)
 
 void PrintSheetWithTitle(CommonDialog& dialog, Book& book, Book& scratch, int16_t n, bool ask)
 {
+    const workbook::PrintSession session(book);
     const bool portable = Globals::PortableMode == 1;
     PassOver([&] { book.SetSheet(n); });
     int top = 1, left = 1, bottom = 1, right = 1;

@@ -24,10 +24,10 @@ std::function<bool(QPrinter&)>& printDialogHook()
 }
 } // namespace
 
-QFont toQFont(const CellFont& f)
+QFont toQFont(const CellFont& f, double sizeFactor)
 {
     QFont font(f.name);
-    font.setPointSizeF(f.size > 0 ? f.size : 10);
+    font.setPointSizeF((f.size > 0 ? f.size : 10) * sizeFactor);
     font.setBold(f.bold);
     font.setItalic(f.italic);
     font.setUnderline(f.underline);
@@ -45,7 +45,8 @@ double rowHeightPixels(int twips)
     return twips / 15.0;
 }
 
-void paintCell(QPainter& painter, const QRectF& rect, const Workbook& book, int row, int col)
+void paintCell(QPainter& painter, const QRectF& rect, const Workbook& book, int row, int col, double sizeFactor,
+               const QRectF& textRect)
 {
     const int type = book.TypeRC(row, col);
     if (type == TypeEmpty)
@@ -55,14 +56,16 @@ void paintCell(QPainter& painter, const QRectF& rect, const Workbook& book, int 
         return;
     const CellFont f = book.FontRC(row, col);
     painter.save();
-    painter.setFont(toQFont(f));
+    painter.setFont(toQFont(f, sizeFactor));
     painter.setPen(QColor(QRgb(0xFF000000u | f.color)));
     Qt::Alignment align = Qt::AlignVCenter;
     align |= type == TypeNumber ? Qt::AlignRight : type == TypeText ? Qt::AlignLeft : Qt::AlignHCenter;
-    const QRectF inner = rect.adjusted(2, 0, -2, 0);
+    // A text runs on over the empty cells right of it.
+    const QRectF inner = (type == TypeText && textRect.isValid() ? textRect : rect).adjusted(2, 0, -2, 0);
     QString text = book.TextRC(row, col);
     if (type == TypeNumber) {
-        const QFontMetricsF fm(painter.font());
+        // Measured on the painter's device, in the painter's units.
+        const QFontMetricsF fm(painter.font(), painter.device());
         if (fm.horizontalAdvance(text) > inner.width())
             text = QString(qMax(1, int(inner.width() / qMax(1.0, fm.horizontalAdvance(QLatin1Char('#'))))), QLatin1Char('#'));
     }
@@ -122,28 +125,50 @@ void drawHeader(QPainter& p, const QRectF& band, const QString& header, int page
 
 void Workbook::PrintTo(QPrinter& printer) const
 {
-    Area a{1, 1, std::max(1, LastRow()), std::max(1, LastCol())};
-    if (!cur().printArea.isEmpty()) {
-        Range r = ParseRef(cur().printArea).front();
-        a = {r.r1 == -1 ? 1 : r.r1, r.c1 == -1 ? 1 : r.c1, r.r2 == -1 ? std::max(1, LastRow()) : r.r2,
-             r.c2 == -1 ? std::max(1, LastCol()) : r.c2};
-    }
     printer.setPageOrientation(cur().printLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setCopyCount(m_printCopies);
-
     QPainter p;
     if (!p.begin(&printer))
         throw basic::RuntimeError(BookErr::FileAccess, QStringLiteral("The printer cannot be used"));
-    // draw in 96-dpi pixels
+    PrintSheetPages(*this, printer, p, true);
+    p.end();
+}
+
+void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& p, bool firstInDocument)
+{
+    const ::platform::book::Sheet& sheet = book.bookData().sheets[size_t(book.Sheet() - 1)];
+    const int lastRow = std::max(1, book.LastRow());
+    const int lastCol = std::max(1, book.LastCol());
+    Area a{1, 1, lastRow, lastCol};
+    if (!sheet.printArea.isEmpty()) {
+        Range r = Workbook::ParseRef(sheet.printArea).front();
+        a = {r.r1 == -1 ? 1 : r.r1, r.c1 == -1 ? 1 : r.c1, r.r2 == -1 ? lastRow : r.r2, r.c2 == -1 ? lastCol : r.c2};
+    }
+    if (!firstInDocument) {
+        printer.setPageOrientation(sheet.printLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        if (!printer.newPage())
+            throw basic::RuntimeError(BookErr::FileAccess, QStringLiteral("The printer cannot be used"));
+    }
+
+    p.save();
+    // Everything is laid out in 96-dpi pixels, as the grid shows it. Fonts
+    // are sized in points on the printer's own resolution, which the scale
+    // would apply a second time: they are made smaller by the same factor.
     const double scale = printer.resolution() / 96.0;
+    const double fontFactor = 96.0 / std::max(1, printer.logicalDpiY());
+    p.resetTransform();
     p.scale(scale, scale);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF page(0, 0, printer.width() / scale, printer.height() / scale);
-    QFont headerFont = toQFont(m_data.fonts[0]);
-    const double headerH = cur().printHeader.isEmpty() ? 0 : QFontMetricsF(headerFont).height() * 2.5;
-    const double footerH = cur().printFooter.isEmpty() ? 0 : QFontMetricsF(headerFont).height() * 2.5;
-    const double headW = cur().printRowHeading ? 40 : 0;
-    const double headH = cur().printColHeading ? rowHeightPixels(kDefaultRowHeight) : 0;
+    QFont headerFont = toQFont(book.bookData().fonts[0], fontFactor);
+    const QFontMetricsF headerMetrics(headerFont, &printer);
+    const double headerH = sheet.printHeader.isEmpty() ? 0 : headerMetrics.height() * 2.5;
+    const double footerH = sheet.printFooter.isEmpty() ? 0 : headerMetrics.height() * 2.5;
+    const double headW = sheet.printRowHeading ? 40 : 0;
+    const double headH = sheet.printColHeading ? rowHeightPixels(kDefaultRowHeight) : 0;
     const QRectF body = page.adjusted(headW, headerH + headH, 0, -footerH);
+    const double widthUnit = book.ColWidthTwips() ? 256.0 / 105.0 : 1.0;
+    auto colPixels = [&](int c) { return colWidthPixels(book.ColWidth(c) * widthUnit); };
 
     // page breaks
     std::vector<std::pair<int, int>> colPages, rowPages;
@@ -151,7 +176,7 @@ void Workbook::PrintTo(QPrinter& printer) const
         int start = c;
         double w = 0;
         while (c <= a.c2) {
-            const double cw = colWidthPixels(ColWidth(c) * (m_colWidthTwips ? 256.0 / 105.0 : 1.0));
+            const double cw = colPixels(c);
             if (w + cw > body.width() && c > start)
                 break;
             w += cw;
@@ -163,7 +188,7 @@ void Workbook::PrintTo(QPrinter& printer) const
         int start = r;
         double h = 0;
         while (r <= a.r2) {
-            const double rh = rowHeightPixels(RowHeight(r));
+            const double rh = rowHeightPixels(book.RowHeight(r));
             if (h + rh > body.height() && r > start)
                 break;
             h += rh;
@@ -180,29 +205,29 @@ void Workbook::PrintTo(QPrinter& printer) const
             ++pageNo;
             p.setFont(headerFont);
             p.setPen(Qt::black);
-            drawHeader(p, QRectF(page.left(), page.top(), page.width(), headerH), cur().printHeader, pageNo,
-                       pages, cur().name);
-            drawHeader(p, QRectF(page.left(), page.bottom() - footerH, page.width(), footerH), cur().printFooter,
-                       pageNo, pages, cur().name);
+            drawHeader(p, QRectF(page.left(), page.top(), page.width(), headerH), sheet.printHeader, pageNo,
+                       pages, sheet.name);
+            drawHeader(p, QRectF(page.left(), page.bottom() - footerH, page.width(), footerH), sheet.printFooter,
+                       pageNo, pages, sheet.name);
             double y = body.top();
             std::vector<double> xs;
             double x = body.left();
             for (int c = cp.first; c <= cp.second; ++c) {
                 xs.push_back(x);
-                x += colWidthPixels(ColWidth(c) * (m_colWidthTwips ? 256.0 / 105.0 : 1.0));
+                x += colPixels(c);
             }
             xs.push_back(x);
+            auto left = [&](int c) { return xs[size_t(c - cp.first)]; };
             if (headH > 0) {
                 p.setFont(headerFont);
                 for (int c = cp.first; c <= cp.second; ++c) {
-                    const QRectF cell(xs[size_t(c - cp.first)], body.top() - headH,
-                                      xs[size_t(c - cp.first + 1)] - xs[size_t(c - cp.first)], headH);
+                    const QRectF cell(left(c), body.top() - headH, left(c + 1) - left(c), headH);
                     p.drawRect(cell);
-                    p.drawText(cell, Qt::AlignCenter, ColText(c));
+                    p.drawText(cell, Qt::AlignCenter, book.ColText(c));
                 }
             }
             for (int r = rp.first; r <= rp.second; ++r) {
-                const double rh = rowHeightPixels(RowHeight(r));
+                const double rh = rowHeightPixels(book.RowHeight(r));
                 if (headW > 0) {
                     const QRectF cell(body.left() - headW, y, headW, rh);
                     p.setFont(headerFont);
@@ -210,34 +235,40 @@ void Workbook::PrintTo(QPrinter& printer) const
                     p.drawText(cell, Qt::AlignCenter, QString::number(r));
                 }
                 for (int c = cp.first; c <= cp.second; ++c) {
-                    const QRectF cell(xs[size_t(c - cp.first)], y, xs[size_t(c - cp.first + 1)] - xs[size_t(c - cp.first)], rh);
+                    const QRectF cell(left(c), y, left(c + 1) - left(c), rh);
                     if (cell.width() <= 0)
                         continue;
-                    if (cur().printGridLines) {
+                    if (sheet.printGridLines) {
                         p.setPen(QColor(160, 160, 160));
                         p.drawRect(cell);
                     }
-                    paintCell(p, cell, *this, r, c);
+                    // A text runs on over the empty cells right of it on the page.
+                    int last = c;
+                    if (book.TypeRC(r, c) == TypeText)
+                        while (last < cp.second && book.TypeRC(r, last + 1) == TypeEmpty)
+                            ++last;
+                    paintCell(p, cell, book, r, c, fontFactor,
+                              QRectF(cell.left(), y, left(last + 1) - cell.left(), rh));
                 }
                 y += rh;
             }
             // pictures anchored in this page's block
-            for (const Picture& pic : cur().pictures) {
+            for (const Picture& pic : sheet.pictures) {
                 if (!pic.image)
                     continue;
                 auto colX = [&](float pos) {
                     const int c = int(std::floor(pos));
                     double px = body.left();
                     for (int k = cp.first; k < c && k <= cp.second + 1; ++k)
-                        px += colWidthPixels(ColWidth(k) * (m_colWidthTwips ? 256.0 / 105.0 : 1.0));
-                    return px + (pos - c) * colWidthPixels(ColWidth(std::clamp(c, 1, kMaxCols)));
+                        px += colPixels(k);
+                    return px + (pos - c) * colPixels(std::clamp(c, 1, kMaxCols));
                 };
                 auto rowY = [&](float pos) {
                     const int r = int(std::floor(pos));
                     double py = body.top();
                     for (int k = rp.first; k < r && k <= rp.second + 1; ++k)
-                        py += rowHeightPixels(RowHeight(k));
-                    return py + (pos - r) * rowHeightPixels(RowHeight(std::clamp(r, 1, kMaxRows)));
+                        py += rowHeightPixels(book.RowHeight(k));
+                    return py + (pos - r) * rowHeightPixels(book.RowHeight(std::clamp(r, 1, kMaxRows)));
                 };
                 if (pic.x2 < cp.first || pic.x1 > cp.second + 1 || pic.y2 < rp.first || pic.y1 > rp.second + 1)
                     continue;
@@ -246,7 +277,7 @@ void Workbook::PrintTo(QPrinter& printer) const
             }
         }
     }
-    p.end();
+    p.restore();
 }
 
 bool Workbook::FilePrint(bool showDialog)

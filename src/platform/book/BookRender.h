@@ -6,19 +6,30 @@
 #include <QRectF>
 
 class QPainter;
+class QPrinter;
 
 namespace platform::book {
 
 class Workbook;
 
-// A cell font as a QFont (sizes in points).
-QFont toQFont(const CellFont& font);
+// A cell font as a QFont (sizes in points, times sizeFactor).
+QFont toQFont(const CellFont& font, double sizeFactor = 1.0);
 // Column width (1/256 character) and row height (twips) in pixels at 96 dpi.
 double colWidthPixels(int width256);
 double rowHeightPixels(int twips);
 // Draws the cell (row, col) of the workbook's current sheet into rect:
 // numbers right, texts left, logicals and errors centred; hidden cells of a
-// protected sheet show nothing.
-void paintCell(QPainter& painter, const QRectF& rect, const Workbook& book, int row, int col);
+// protected sheet show nothing. Font sizes are multiplied by sizeFactor; a
+// text is drawn into textRect when that is valid (the cell and the empty
+// cells right of it).
+void paintCell(QPainter& painter, const QRectF& rect, const Workbook& book, int row, int col,
+               double sizeFactor = 1.0, const QRectF& textRect = QRectF());
+// Prints the current sheet of the book (its print area, else its used area)
+// into a document already begun on the printer: on a new page after what
+// the document holds unless firstInDocument. Cells, texts and pictures come
+// out at the sizes the grid shows them (96 pixels to the inch); the columns
+// that do not fit the page width and the rows that do not fit its height go
+// on further pages. Copies are the caller's.
+void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& painter, bool firstInDocument);
 
 } // namespace platform::book
