@@ -107,7 +107,8 @@ void printCopies(Book& sheet, CommonDialog& dialog, int copies)
 
 // Shows the print dialog (when asked) and prints; raises on Cancel. True
 // when the user chose to print the selection.
-bool printBody(CommonDialog& dialog, Book& sheet, bool showDialog)
+// `named`: the sheet the page header names; 0 for the first selected one.
+bool printBody(CommonDialog& dialog, Book& sheet, bool showDialog, int16_t named = 0)
 {
     dialog.CancelError = true;
     Selection s = selectionOf(sheet);
@@ -115,7 +116,7 @@ bool printBody(CommonDialog& dialog, Book& sheet, bool showDialog)
     dialog.Flags = single ? PrintFlagsSingleCell : PrintFlagsSelection;
     const double now = basic::Now();
     sheet.SetPrintHeader(Globals::AppProductName + QLatin1Char(' ') + Globals::AppVersionText + QLatin1String(" - ")
-                         + sheet.SheetName(ArkiFunz::SelectedSheet(sheet)) + QLatin1String(" - ")
+                         + sheet.SheetName(named > 0 ? named : ArkiFunz::SelectedSheet(sheet)) + QLatin1String(" - ")
                          + basic::Format(now, QStringLiteral("Short Date")) + QLatin1Char(' ')
                          + basic::Format(now, QStringLiteral("Short Time")));
     dialog.Orientation = platform::ui::Cdl::Landscape;
@@ -349,7 +350,9 @@ void printSheetNumber(CommonDialog& dialog, Book& sheet, int16_t n, bool ask, bo
     try {
         sheet.SetSheet(n);
         done = false;
-        printBody(dialog, sheet, ask || n == 1);
+        // Every sheet's pages name that sheet, also where the first sheet
+        // stays selected while the others print.
+        printBody(dialog, sheet, ask || n == 1, n);
     } catch (const basic::RuntimeError& e) {
         reportFailedPrint(e);
         done = true;

@@ -2,12 +2,14 @@
 // workbook layer's (or the meter family's) clear, print and delete routine
 // each choice reaches, with the current sheet kept.
 #include "BenchFixture.h"
+#include "PdfReadBack.h"
 
 #include "app/Globals.h"
 #include "app/ShellGlobals.h"
 #include "bench/Fbench.h"
 #include "bench/link/LinkGlobals.h"
 #include "dialogs/RQ988Operations.h"
+#include "families/rq988/RQ988Code.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Workbook.h"
@@ -17,6 +19,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using dialogs::RQ988Operations;
@@ -173,6 +176,59 @@ private Q_SLOTS:
             QCOMPARE(cell(s), QStringLiteral("reading %1").arg(s));
             w->F1Book1->SetSheet(s);
             QCOMPARE(w->F1Book1->LastRow(), 20);
+        }
+    }
+
+    // All six sheets of an RQ 988 workbook printed to a file: the one file
+    // holds every sheet, in order, each under its own header line.
+    void printAllIntoOneFile()
+    {
+        open(QStringLiteral("RQ 988"));
+        Globals::RQ988SheetMode = 1;
+        workbook::Book& book = *w->F1Book1;
+        RQ988Code::SetConnectedSheets(book);
+        QCOMPARE(book.NumSheets(), 6);
+        for (int s = 1; s <= 6; ++s) {
+            book.SetSheet(s);
+            book.SetEntryRC(1, 1, QStringLiteral("2026/12/14"));
+            book.SetEntryRC(1, 2, QStringLiteral("10:0%1:00").arg(s));
+            book.SetTextRC(1, 3, QStringLiteral("reading %1").arg(s));
+            Globals::RQ988SheetTable[size_t(s)].CurRow = 1;
+        }
+        book.SetSheet(3);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("all.pdf"));
+        ScriptedPrompts script;
+        script.modal(
+            [&](QWidget* d) {
+                auto* ops = qobject_cast<RQ988Operations*>(d);
+                ops->SheetOption[1]->click();
+                ops->ClearPrintCmd->click();
+            },
+            QStringLiteral("RQ988Operations"));
+        platform::ui::PrintDialogAnswer answer;
+        answer.outputFileName = pdf;
+        answer.landscape = true;
+        script.print(answer);
+        w->b_print_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(!Globals::RQ988PrintDone);
+        QCOMPARE(book.Sheet(), 3);
+
+        QCOMPARE(PdfPageCount(pdf), 6);
+        const QList<PdfTextRun> runs = PdfTextRuns(pdf);
+        qsizetype at = 0;
+        for (int s = 1; s <= 6; ++s) {
+            const QString header = Globals::AppProductName + QLatin1Char(' ') + Globals::AppVersionText
+                                   + QStringLiteral(" - ") + book.SheetName(s) + QStringLiteral(" - ");
+            while (at < runs.size() && !runs[at].text.startsWith(header))
+                ++at;
+            QVERIFY2(at < runs.size(), qPrintable(header + QStringLiteral("\n") + PdfRunsText(runs)));
+            QCOMPARE(runs[at].page, s);
+            const QString reading = QStringLiteral("reading %1").arg(s);
+            while (at < runs.size() && !runs[at].text.contains(reading))
+                ++at;
+            QVERIFY2(at < runs.size() && runs[at].page == s, qPrintable(reading + QStringLiteral("\n") + PdfRunsText(runs)));
         }
     }
 
