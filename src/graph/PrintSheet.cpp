@@ -229,6 +229,9 @@ void FrmXls::SSCommand2_Click()
             return;
         throw;
     }
+    // The page as the dialog left it (landscape unless the user chose
+    // otherwise): the sheet's own setting would turn it back.
+    F1Book1->SetPrintLandscape(dialog.Orientation == platform::ui::Cdl::Landscape);
     for (int i = 0; i < std::max(1, dialog.Copies); ++i) {
         QPrinter printer(QPrinter::HighResolution);
         dialog.configurePrinter(printer);

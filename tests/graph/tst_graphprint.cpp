@@ -1,6 +1,8 @@
 // The graph's print sheet and preview: the cells and the picture of
 // gr1.xls (read back by xlrd), the preview's fit and click zoom, printing to
 // a PDF file, and the refusals when the template or a file is missing.
+#include "PdfReadBack.h"
+
 #include "app/Globals.h"
 #include "app/IniFiles.h"
 #include "bench/BenchGlobals.h"
@@ -165,6 +167,7 @@ private Q_SLOTS:
         int fitted = 0;
         platform::ui::PrintDialogAnswer answer;
         answer.outputFileName = pdf;
+        answer.landscape = true;   // as the dialog proposes it
         script.modal([&](QWidget* d) {
             auto* preview = static_cast<graph::FrmXls*>(d);
             preview->resize(900, 600);
@@ -196,10 +199,17 @@ private Q_SLOTS:
         w->Command3->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(fitted >= 10 && fitted < 100);
-        QFile printed(pdf);
-        QVERIFY(printed.open(QIODevice::ReadOnly));
-        // The printout carries the graph picture.
-        QVERIFY(printed.readAll().contains("/Subtype /Image"));
+        // The printout is one page carrying the graph picture once, and the
+        // header and footer texts whole.
+        QCOMPARE(PdfPageCount(pdf), 1);
+        QCOMPARE(PdfImageCount(pdf), 1);
+        const QString text = PdfLayoutText(pdf);
+        for (const char* whole : {"8944", "RQ 9144", "D68", "D69", "D70", "D81", "Sample remark"})
+            QVERIFY2(text.contains(QLatin1String(whole)), qPrintable(QLatin1String(whole) + QStringLiteral("\n") + text));
+        platform::book::Workbook written;
+        written.Read(Globals::GraphXlsPath());
+        for (const QString& part : written.TextRC(36, 19).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral("\n") + text));
         QVERIFY(QFile::exists(Globals::GraphTmp2Path()));
 
         const QString cells = readWithXlrd(Globals::GraphXlsPath(), {{36, 4}, {37, 4}, {2, 19}});

@@ -20,9 +20,10 @@ int main(int argc, char** argv)
     book.SetSheet(1);
     book.SetMaxCol(22);
     book.SetMaxRow(38);
-    // Widths in twips: 22 columns across a landscape A4 page.
+    // Widths in twips: the 22 columns fit the width of one landscape page,
+    // A4 or Letter, so that the graph prints once, on one page.
     book.SetColWidthTwips(true);
-    book.SetColWidth(1, 22, 680, false);
+    book.SetColWidth(1, 22, 600, false);
     for (int r = 1; r <= 38; ++r)
         book.SetRowHeight(r, 255);
     book.SetColWidthTwips(false);

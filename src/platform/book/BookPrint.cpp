@@ -242,13 +242,20 @@ void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& p, bool 
                         p.setPen(QColor(160, 160, 160));
                         p.drawRect(cell);
                     }
-                    // A text runs on over the empty cells right of it on the page.
+                    // A text runs on over the empty cells right of it on the
+                    // page; from the area's last column on, over the empty
+                    // cells beyond it as far as the page is wide.
                     int last = c;
-                    if (book.TypeRC(r, c) == TypeText)
+                    double right = cell.right();
+                    if (book.TypeRC(r, c) == TypeText) {
                         while (last < cp.second && book.TypeRC(r, last + 1) == TypeEmpty)
                             ++last;
-                    paintCell(p, cell, book, r, c, fontFactor,
-                              QRectF(cell.left(), y, left(last + 1) - cell.left(), rh));
+                        right = left(last + 1);
+                        if (last == a.c2)
+                            for (int k = last + 1; k <= kMaxCols && right < body.right() && book.TypeRC(r, k) == TypeEmpty; ++k)
+                                right = std::min(right + colPixels(k), body.right());
+                    }
+                    paintCell(p, cell, book, r, c, fontFactor, QRectF(cell.left(), y, right - cell.left(), rh));
                 }
                 y += rh;
             }

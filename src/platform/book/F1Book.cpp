@@ -115,6 +115,9 @@ protected:
         if (pics.empty())
             return;
         QPainter p(viewport());
+        // A picture shown smaller or larger than it was drawn keeps its thin
+        // lines: every pixel of it counts towards the pixels shown.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         auto xAt = [this](float pos) {
             const int c = std::max(0, int(std::floor(pos)) - 1);
             return columnViewportPosition(c) + (pos - std::floor(pos)) * columnWidth(c);
@@ -130,6 +133,35 @@ protected:
 
 private:
     F1Book* m_book;
+};
+
+// A text runs on over the empty cells right of it, as far as the view
+// shows, as in a spreadsheet; a selected cell keeps to itself.
+class SheetDelegate : public QStyledItemDelegate {
+public:
+    SheetDelegate(F1Book* book, QTableView* view) : QStyledItemDelegate(view), m_book(book), m_view(view) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int row = index.row() + 1;
+        if (option.state & QStyle::State_Selected || m_book->TypeRC(row, index.column() + 1) != TypeText) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const int columns = index.model()->columnCount();
+        const int viewRight = m_view->viewport()->width();
+        int last = index.column();
+        while (last + 1 < columns && m_book->TypeRC(row, last + 2) == TypeEmpty
+               && m_view->columnViewportPosition(last + 1) < viewRight)
+            ++last;
+        QStyleOptionViewItem wide(option);
+        wide.rect.setRight(m_view->columnViewportPosition(last) + m_view->columnWidth(last) - 1);
+        QStyledItemDelegate::paint(painter, wide, index);
+    }
+
+private:
+    F1Book* m_book;
+    QTableView* m_view;
 };
 
 // The grid's headings. A heading's size follows from its text, the heading's
@@ -216,6 +248,7 @@ F1Book::F1Book(QWidget* parent)
     m_view->verticalHeader()->setMinimumSectionSize(0);
     m_view->verticalHeader()->setDefaultSectionSize(int(std::lround(rowHeightPixels(kDefaultRowHeight))));
     m_view->setModel(m_model);
+    m_view->setItemDelegate(new SheetDelegate(this, m_view));
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                             | QAbstractItemView::AnyKeyPressed);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
