@@ -219,6 +219,11 @@ void FrmLim::Form_Load()
         i = m_graph->ResolutionIndex();
     // A hand-edited index outside the list takes its nearest entry.
     i = std::clamp(i, 0, TimeScaleCount - 1);
+    // The list shows the span the graph window plots when the list has it.
+    if (m_graph)
+        for (int k = 0; k < TimeScaleCount; ++k)
+            if (TimeScaleSeconds(k) == TimeSpan)
+                i = k;
     Combo2->blockSignals(true);
     Combo2->clear();
     for (int k = 0; k < TimeScaleCount; ++k)

@@ -35,6 +35,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QKeyEvent>
 
 #include <cmath>
@@ -84,6 +86,27 @@ int pxY(double twips)
 int rounded(double v)
 {
     return int(basic::RoundHalfEven(v));
+}
+
+// A read-only box at least as wide as its widest text.
+void fitBoxTo(QLineEdit* box, const QString& widest)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    const QMargins m = box->textMargins() + box->contentsMargins();
+    // 2 pixels either side are the box's own margin around its text.
+    const QSize text(box->fontMetrics().horizontalAdvance(widest) + 4 + m.left() + m.right(), box->height());
+    const int need = box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, box).width();
+    if (need > box->width())
+        box->resize(need, box->height());
+}
+
+// Shows a readout from its first character.
+void showReadout(QLineEdit* box, const QString& text)
+{
+    box->setText(text);
+    box->setCursorPosition(0);
 }
 
 } // namespace
@@ -198,7 +221,6 @@ void Frmgraph::buildControls()
     Command3 = button("Command3", "STAMPA", 1560, 1380);
     Command4 = button("Command4", "SALVA", 3000, 1380);
     Command2 = button("Command2", "CHIUDI", 4440, 1404);
-    ui::setGeometryTwips(Command2, 1560, 504, 1404, 348);
 
     connect(Command1, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { app::Guarded([this] { Command2_Click(); }); });
@@ -230,6 +252,8 @@ void Frmgraph::Form_Load()
     MinWidth = int16_t(8100 + 825 + 300);
     FixedHeight = 6015;
     Modulo3::InitGraphFont();
+    // The time readout shows a whole date and time.
+    fitBoxTo(Text1, QStringLiteral("00/00/00 00:00:00"));
     ReadGraphSettings(IniPath, ui::logicalDpiY(this));
     TimeAxisMin = 0;
     const int16_t i = TimeScaleIndex(GraphEndTime);
@@ -497,7 +521,7 @@ void Frmgraph::fillReadout()
     const double t = TimeAxisMin + (TimeAxisMax - TimeAxisMin) * (m_mouseX - ZoomLeft) / double(ZoomRight - ZoomLeft);
     const double s = basic::RoundHalfEven(t);
     const double start = std::round(GraphStartTime * 86400.0) / 86400.0;
-    Text1->setText(basic::FormatDate(start + s / 86400.0, QStringLiteral("dd\\/mm\\/yy hh:mm:ss")));
+    showReadout(Text1, basic::FormatDate(start + s / 86400.0, QStringLiteral("dd\\/mm\\/yy hh:mm:ss")));
     const bool ownFormat = app::isModel({"RQ 1977", "RQ 1979", "RQ 1997", "RQ 1999", "RQ 1697", "RQ 1897", "RQ 1899",
                                          "RQ 53739", "RQ 53736", "RQ 53754", "RQ 53707", "RQ 53709", "RQ 53706",
                                          "RQ 53701", "RQ 53708", "RQ 53731", "RQ 53738", "RQ 53757", "RQ 6879"});
@@ -514,7 +538,7 @@ void Frmgraph::fillReadout()
         } else {
             text = basic::CStr(v);
         }
-        Text2[n - 1]->setText(text);
+        showReadout(Text2[n - 1], text);
     }
 }
 

@@ -193,15 +193,28 @@ bool frmOptions::create_ini()
         {"FontSize", FontSizeValue},
         {"FontBold", FontBoldValue},
     };
-    for (const auto& [key, value] : keys) {
-        if (!ArkiFunz::WriteIni(QStringLiteral("General"), QLatin1String(key), value, ini)) {
-            MsgBox(QStringLiteral("The settings could not be written to %1.\n"
-                                  "Check that the folder and the file may be written, then press OK again.")
-                       .arg(ini),
-                   Mb::OKOnly | Mb::Exclamation, ApplicationTitle);
+    // The graph's display as shipped: lines without markers, one decimal on
+    // every axis. What the user chose in the range dialog stays.
+    const std::pair<const char*, QString> graphKeys[] = {
+        {"CheckPoint", QStringLiteral("0")}, {"CheckLine", QStringLiteral("1")}, {"NDec1", QStringLiteral("1")},
+        {"NDec2", QStringLiteral("1")},      {"NDec3", QStringLiteral("1")},     {"NDec4", QStringLiteral("1")},
+    };
+    auto write = [&](const char* section, const char* key, const QString& value) {
+        if (ArkiFunz::WriteIni(QLatin1String(section), QLatin1String(key), value, ini))
+            return true;
+        MsgBox(QStringLiteral("The settings could not be written to %1.\n"
+                              "Check that the folder and the file may be written, then press OK again.")
+                   .arg(ini),
+               Mb::OKOnly | Mb::Exclamation, ApplicationTitle);
+        return false;
+    };
+    for (const auto& [key, value] : keys)
+        if (!write("General", key, value))
             return false;
-        }
-    }
+    for (const auto& [key, value] : graphKeys)
+        if (ArkiFunz::ReadIni(QStringLiteral("Graph"), QLatin1String(key), ini) == ArkiFunz::MissingIniValue
+            && !write("Graph", key, value))
+            return false;
     return true;
 }
 

@@ -26,8 +26,10 @@ public:
     void Form_Load(const QString& commandLine);
     void b_ok_Click();
     void cmdExitSetup_Click();
-    // Writes the seven [General] keys of 8944.ini from the window's entries;
-    // false, after telling the user why, when the file could not be written.
+    // Writes the seven [General] keys of 8944.ini from the window's entries,
+    // and the [Graph] keys of the shipped graph display where the file has
+    // none yet; false, after telling the user why, when the file could not
+    // be written.
     bool create_ini();
 
     int16_t SetupMode = 0;

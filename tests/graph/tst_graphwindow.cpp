@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +54,19 @@ void loadPoints(int count, double step, int units = 4)
         YMax[n] = 100;
         PlotUnits[n] = n <= units ? QStringLiteral("U%1").arg(n) : QStringLiteral("NULL");
     }
+}
+
+// The text fits the box without scrolling.
+bool textFits(QLineEdit* box, const QString& text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box)
+                               .marginsRemoved(box->textMargins());
+    // The box keeps 2 pixels either side of its text.
+    return box->fontMetrics().horizontalAdvance(text) + 4 <= contents.width();
 }
 
 // The open window with a picture of 640 x 360 pixels: the plot frame is
@@ -336,6 +351,9 @@ private Q_SLOTS:
         QCOMPARE(w->Text1->text(), time);
         QCOMPARE(w->Text2[0]->text(), value);
         QVERIFY(w->readoutShown());
+        // The time shows whole, from its first digit.
+        QCOMPARE(w->Text1->cursorPosition(), 0);
+        QVERIFY2(textFits(w->Text1, QStringLiteral("14/12/25 10:03:00")), qPrintable(w->Text1->text()));
         // The next move takes the cursor away; leaving the plot area too.
         w->Picture1_MouseMove(Qt::NoButton, 241, 100);
         QVERIFY(!w->readoutShown());
@@ -362,7 +380,8 @@ private Q_SLOTS:
     void rangeDialogOpens()
     {
         writeGraph(QStringLiteral("Time"), QStringLiteral("12"));
-        loadPoints(3, 60, 2);
+        // 2 hours of data: a span of 9 hours, which the list does not have.
+        loadPoints(3, 3600, 2);
         Frmgraph* w = graph::ShowGraphWindow(nullptr);
         w->SetResolutionIndex(5);
         Globals::TimeAxisMin = 60;
@@ -382,6 +401,60 @@ private Q_SLOTS:
         QCOMPARE(shown, QStringLiteral("48 '"));
         QVERIFY(hidden3);
         QCOMPARE(Globals::TimeAxisMax, 60.0 + 2880);
+    }
+
+    // The dialog opens on the span the window plots when the list has it,
+    // whatever [Graph] Time says.
+    void rangeDialogShowsPlottedSpan_data()
+    {
+        QTest::addColumn<double>("step");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("2 minutes of data, no [Graph] Time") << 60.0 << "Boh!" << "12 '";
+        QTest::newRow("500 s of data, Time 0") << 250.0 << "0" << "48 '";
+        QTest::newRow("2000 s of data, Time 16") << 1000.0 << "16" << "3 h";
+    }
+    void rangeDialogShowsPlottedSpan()
+    {
+        QFETCH(double, step);
+        QFETCH(QString, time);
+        QFETCH(QString, shown);
+        if (time != QLatin1String("Boh!"))
+            writeGraph(QStringLiteral("Time"), time);
+        loadPoints(3, step, 2);
+        Frmgraph* w = graph::ShowGraphWindow(nullptr);
+        const double span = Globals::TimeSpan;
+        graph::FrmLim d(w);
+        QCOMPARE(d.Combo2->currentText(), shown);
+        QCOMPARE(graph::TimeScaleSeconds(d.Combo2->currentIndex()), span);
+        d.Command2->click();
+        QCOMPARE(Globals::TimeAxisMax - Globals::TimeAxisMin, span);
+    }
+
+    // Every button can be seen and pressed at its centre, in the normal
+    // size and maximised.
+    void buttonsAtTheirCentre_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("normal") << false;
+        QTest::newRow("maximised") << true;
+    }
+    void buttonsAtTheirCentre()
+    {
+        QFETCH(bool, maximised);
+        Frmgraph* w = graph::ShowGraphWindow(nullptr);
+        if (maximised) {
+            w->frameWindow()->showMaximized();
+            QTRY_VERIFY(w->frameWindow()->isMaximized());
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(w->frameWindow()));
+        for (QPushButton* b : {w->Command1, w->Command3, w->Command4, w->Command2}) {
+            QVERIFY2(b->isVisible() && b->width() > 0, qPrintable(b->objectName()));
+            const QPoint centre = b->mapTo(w, b->rect().center());
+            QVERIFY2(w->rect().contains(centre), qPrintable(b->objectName()));
+            QCOMPARE(w->childAt(centre), b);
+        }
     }
 
     // OK stores the display settings in [Graph]; Apply changes the graph

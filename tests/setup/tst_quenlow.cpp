@@ -4,6 +4,12 @@
 // folder.
 #include "TestAppFolder.h"
 
+#include "app/Globals.h"
+#include "graph/Frmgraph.h"
+#include "graph/GraphData.h"
+#include "graph/GraphDrawing.h"
+#include "graph/ViewSettings.h"
+#include "platform/basic/DateTime.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "setup/SetupProgram.h"
@@ -16,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -53,6 +60,31 @@ QStringList generalLines(const QString& path)
     }
     return lines;
 }
+
+// The texts a graph draws and the segments of series 1's curve inside the
+// plot (right of its axis; plotLeft follows the plot's left edge as the
+// drawing moves it).
+class GraphRecorder : public graph::GraphCanvas {
+public:
+    explicit GraphRecorder(const int32_t& plotLeft) : m_plotLeft(plotLeft) {}
+    QStringList texts;
+    int curveSegments = 0;
+    void TextOut(int32_t x, int32_t y, const QString& text) override
+    {
+        texts << text;
+        GraphCanvas::TextOut(x, y, text);
+    }
+    void LineTo(int32_t x, int32_t y) override
+    {
+        if (currentPen().color == graph::PaletteColor(graph::SeriesColor(1, 1)) && x != currentX()
+            && std::min(x, currentX()) > m_plotLeft + 5)
+            ++curveSegments;
+        GraphCanvas::LineTo(x, y);
+    }
+
+private:
+    const int32_t& m_plotLeft;
+};
 
 } // namespace
 
@@ -305,11 +337,55 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_folder + QStringLiteral("8944%1.voc").arg(code)));
     }
 
-    // Only the seven keys change in a file that holds more.
+    // A new installation plots its first graph with lines and axis labels
+    // of one decimal, which tell the values apart.
+    void firstPlotDrawsLines()
+    {
+        ScriptedPrompts script;
+        auto w = load(QStringLiteral("1"));
+        confirm(*w);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        using namespace Globals;
+        IniPath = ini();
+        AppFolder = m_folder;
+        // One series of pH readings between 7.0 and 7.5 over 2 minutes.
+        PlotUnitCount = 1;
+        GraphStartTime = basic::DateSerial(2026, 12, 14) + basic::TimeSerial(10, 0, 0);
+        GraphPointCount = 13;
+        for (int i = 1; i <= GraphPointCount; ++i) {
+            GraphTimes[i] = (i - 1) * 10.0;
+            GraphValues[1][i] = 7.0 + (i % 6) * 0.1;
+        }
+        GraphEndTime = GraphTimes[GraphPointCount];
+        for (int n = 1; n <= 4; ++n) {
+            SeriesEnabled[n] = n == 1 ? 1 : 0;
+            YMin[n] = 7.0;
+            YMax[n] = 7.5;
+            PlotUnits[n] = n == 1 ? QStringLiteral("pH") : QStringLiteral("NULL");
+        }
+        graph::Frmgraph* g = graph::ShowGraphWindow(nullptr);
+        QCOMPARE(int(DrawLines), 1);
+        QCOMPARE(int(DrawPoints), 0);
+        for (int k = 1; k <= 4; ++k)
+            QCOMPARE(int(GraphDecimals[k]), 1);
+        int32_t left = 220;
+        GraphRecorder dc(left);
+        Modulo3::DrawGraph(dc, left, 30, 620, 300, 1);
+        QVERIFY(dc.curveSegments >= 10);
+        QStringList labels = dc.texts.filter(QRegularExpression(QStringLiteral("^-?\\d+([.,]\\d+)?$")));
+        QCOMPARE(labels.size(), 6);
+        QCOMPARE(labels.removeDuplicates(), 0);
+        g->Command2_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Only the seven keys change in a file that holds more, and the [Graph]
+    // keys it lacks are added; the one the user set stays.
     void okKeepsTheRestOfTheFile()
     {
         QVERIFY(writeAll(ini(), "; comment\r\n[Bench]\r\nInstrument=RQ 5469\r\n[General]\r\nName=Old\r\n"
-                                "Excel4Format=-1\r\nDictionary=8944fr.voc\r\n[Ports]\r\nCOM1=/dev/ttyUSB0\r\n"));
+                                "Excel4Format=-1\r\nDictionary=8944fr.voc\r\n[Graph]\r\nCheckLine=0\r\n"
+                                "[Ports]\r\nCOM1=/dev/ttyUSB0\r\n"));
         ScriptedPrompts script;
         auto w = load(QStringLiteral("0"));
         QCOMPARE(w->cmb_language->currentText(), QStringLiteral("French"));
@@ -320,7 +396,9 @@ private Q_SLOTS:
         QCOMPARE(readAll(ini()),
                  QByteArray("; comment\r\n[Bench]\r\nInstrument=RQ 5469\r\n[General]\r\nName=Ada Lee\r\n"
                             "Excel4Format=-1\r\nDictionary=8944gr.voc\r\nCompany=Boh!\r\nHelpFile=8944gr.htm\r\n"
-                            "FontName=Ms Sans Serif\r\nFontSize=8\r\nFontBold=0\r\n[Ports]\r\nCOM1=/dev/ttyUSB0\r\n"));
+                            "FontName=Ms Sans Serif\r\nFontSize=8\r\nFontBold=0\r\n[Graph]\r\nCheckLine=0\r\n"
+                            "CheckPoint=0\r\nNDec1=1\r\nNDec2=1\r\nNDec3=1\r\nNDec4=1\r\n"
+                            "[Ports]\r\nCOM1=/dev/ttyUSB0\r\n"));
     }
 
     // Back writes nothing and gives the options window back; the next Ok
