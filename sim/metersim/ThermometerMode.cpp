@@ -10,11 +10,11 @@
 #include "sim/metersim/ThermometerMode.h"
 
 #include "sim/PtyHost.h"
+#include "sim/metersim/PortableMode.h"
 #include "sim/ThermometerMeter.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
-#include <cstdio>
 
 namespace metersim {
 
@@ -52,8 +52,8 @@ int runThermometer(const QCommandLineParser& p, const std::atomic<bool>& stop)
         QTextStream(stderr) << "metersim: cannot create a pty: " << host.errorText() << "\n";
         return 1;
     }
-    std::printf("%s\n", host.slavePath().toLocal8Bit().constData());
-    std::fflush(stdout);
+    if (!announce(host, p))
+        return 1;
     host.run(stop);
     return 0;
 }

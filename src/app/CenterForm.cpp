@@ -49,6 +49,23 @@ void CascadeSubWindow(QMdiSubWindow* sub)
             at = QPoint();
     }
     sub->move(at);
+    FitSubWindow(sub);
+}
+
+void FitSubWindow(QMdiSubWindow* sub)
+{
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area || !area->isVisible() || sub->isMinimized() || sub->isMaximized())
+        return;
+    const QSize room = area->viewport()->size();
+    if (room.isEmpty())
+        return;
+    QRect g = sub->geometry();
+    g.setSize(g.size().boundedTo(room));
+    g.moveLeft(std::clamp(g.left(), 0, room.width() - g.width()));
+    g.moveTop(std::clamp(g.top(), 0, room.height() - g.height()));
+    if (g != sub->geometry())
+        sub->setGeometry(g);
 }
 
 } // namespace ArkiFunz

@@ -1,6 +1,6 @@
 #pragma once
 // Centring of a window on the screen, and the cascade of the main window's
-// child windows.
+// child windows, kept inside its area.
 class QMdiSubWindow;
 class QWidget;
 
@@ -20,5 +20,12 @@ void CenterForm(QWidget* window);
 // when the next place would push the window's top half or left half out of
 // the area. The window keeps its size.
 void CascadeSubWindow(QMdiSubWindow* sub);
+
+// Keeps a child window of an MDI area inside the area as the program opens
+// or sizes it: no wider or taller than the area, moved left and up as far
+// as its right and bottom edges need. What does not fit scrolls inside the
+// window. Nothing happens while the area is not shown (its size is not
+// known yet) or the window is minimised or maximised.
+void FitSubWindow(QMdiSubWindow* sub);
 
 } // namespace ArkiFunz

@@ -4,6 +4,7 @@
 
 #include "app/AboutBox.h"
 #include "app/ArkiFunzFiles.h"
+#include "app/CenterForm.h"
 #include "app/Globals.h"
 #include "app/IniFiles.h"
 #include "app/IniWriteBatch.h"
@@ -221,6 +222,7 @@ void Fprinter::MDIForm_Load()
         m_mdi->viewport()->installEventFilter(this);
         return;
     }
+    m_mdi->viewport()->installEventFilter(this);
     LoadPrinter();
     if (app::ProgramEnded())
         return;
@@ -231,8 +233,14 @@ void Fprinter::MDIForm_Load()
 
 bool Fprinter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_mdi && watched == m_mdi->viewport() && event->type() == QEvent::Resize)
+    if (m_mdi && watched == m_mdi->viewport() && event->type() == QEvent::Resize) {
         fitBench();
+        // The other child windows stay inside the area, whatever its new
+        // size (the bench window keeps its whole size, above).
+        for (QMdiSubWindow* sub : m_mdi->subWindowList())
+            if (sub != m_benchSub)
+                ArkiFunz::FitSubWindow(sub);
+    }
     if (watched == Image1 && event->type() == QEvent::Show) {
         Image1->removeEventFilter(this);
         Image1->setPixmap(app::ProductLogo(Image1->size()));

@@ -2,11 +2,13 @@
 
 #include "app/Globals.h"
 #include "app/IniFiles.h"
+#include "app/ModelText.h"
 #include "bench/Fbench.h"
 #include "bench/link/FbenchLink.h"
 #include "database/Install.h"
 #include "graph/Metafile.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/book/SheetCaption.h"
 #include "platform/book/Workbook.h"
 #include "portable/PortableLink.h"
 #include "platform/comm/PortMap.h"
@@ -50,6 +52,11 @@ void RegisterSubsystems()
     database::InstallLoggerDatabases();
     // Pictures of workbooks read from files are the graph's metafiles.
     platform::book::Workbook::SetPictureRenderer(&graph::RenderMetafile);
+    // A sheet without a name shows its tab in the user's language.
+    platform::book::SetUnnamedSheetCaption([](int n) {
+        const QString word = D(587);
+        return word.isEmpty() ? QString() : word + QString::number(n);
+    });
 }
 
 void WithdrawSubsystems()
@@ -57,6 +64,7 @@ void WithdrawSubsystems()
     Services() = ShellServices{};
     platform::comm::setPortLookup({});
     platform::book::Workbook::SetPictureRenderer({});
+    platform::book::SetUnnamedSheetCaption({});
     endHandler() = nullptr;
 }
 

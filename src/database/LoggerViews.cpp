@@ -1,5 +1,6 @@
 #include "database/LoggerViews.h"
 
+#include "app/ChannelText.h"
 #include "app/Conversions.h"
 #include "app/Globals.h"
 #include "app/ModelText.h"
@@ -84,7 +85,7 @@ void SetViewSheet(const LoggerModel& m, workbook::LoggerLotWindow& window, const
             sheet.SetColWidth(col, c.width);
         if (readings && c.title == 0) {
             for (int j = 1; j <= nch; ++j)
-                sheet.SetColText(col + j - 1, Globals::PrinterCommands.descr[size_t(j)]);
+                sheet.SetColText(col + j - 1, app::ShownChannelText(Globals::PrinterCommands.descr[size_t(j)]));
         } else {
             const int shift = readings && col > 3 ? nch - 1 : 0;
             if (col + shift <= 8)

@@ -1,5 +1,6 @@
 #include "graph/Frmgraph.h"
 
+#include "app/CenterForm.h"
 #include "app/IniFiles.h"
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
@@ -302,6 +303,7 @@ void Frmgraph::placeWindow()
         at.setX((space.width() - outer.width()) / 2);
     if (frame != this || area)
         frame->move(QPoint(std::max(0, at.x()), std::max(0, at.y())));
+    ArkiFunz::FitSubWindow(qobject_cast<QMdiSubWindow*>(frame));
 }
 
 void Frmgraph::GestioneScrollBar()

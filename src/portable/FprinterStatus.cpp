@@ -4,6 +4,7 @@
 // headings of the status sheet.
 #include "families/rq197x/RQ197XLots.h"
 #include "app/ArkiFunzFiles.h"
+#include "app/ChannelText.h"
 #include "app/Globals.h"
 #include "app/MainWindow.h"
 #include "app/ShellGlobals.h"
@@ -13,7 +14,6 @@
 #include "platform/clock/Clock.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
-#include "platform/ui/Twips.h"
 #include "platform/comm/ReadUntilSilence.h"
 #include "portable/PortableFrame.h"
 #include "database/LotTags.h"
@@ -71,12 +71,14 @@ QString channelTitle(int i, bool rule)
     const QString descr = row().descr[i];
     if (rule && descr == QStringLiteral("°C/°F") && Globals::PortableLotCount != 0)
         return Globals::PortableCelsius ? QStringLiteral("°C") : QStringLiteral("°F");
-    return descr;
+    return app::ShownChannelText(descr);
 }
 
-void setControlWidth(platform::book::F1Book* book, int twips)
+// The status window as wide as the sheet's columns need.
+void fitStatusWindow()
 {
-    book->setMinimumWidth(platform::ui::twipsToPixelsX(twips, book));
+    if (Fstatus* status = Fstatus::instance())
+        status->FitToSheet();
 }
 
 // Rows of a lot directory: lot number, channel cells (a blank for lot 0),
@@ -167,7 +169,7 @@ void Fprinter::intesta_status()
     const int nch = std::clamp<int>(row().nch, 0, 4);
     book->SetMaxCol(nch + 2);
     book->SetColWidthTwips(true);
-    book->SetColText(1, D(13));
+    book->SetColText(1, D(588));
     book->SetColText(nch + 2, D(18));
     if (isModel({"Y 791", "RQ 56246-77"})) {
         book->SetColText(2, D(153));
@@ -176,14 +178,11 @@ void Fprinter::intesta_status()
         for (int i = 1; i <= nch; ++i)
             book->SetColText(i + 1, channelTitle(i, rule));
     }
-    int width = 1800;
     book->SetColWidth(1, 1800);
     if (nch > 0)
         book->SetColWidth(2, nch + 1, 2000, false);
-    width += nch * 2000;
     book->SetColWidth(nch + 2, 3400);
-    width += 3400 + (isModel({"KT 640", "RQ 53604"}) ? 1400 : 0);
-    setControlWidth(book, width);
+    fitStatusWindow();
 }
 
 void Fprinter::intesta_status_53377()
@@ -194,31 +193,22 @@ void Fprinter::intesta_status_53377()
     const int nch = std::clamp<int>(row().nch, 0, 4);
     book->SetMaxCol(nch + 4);
     book->SetColWidthTwips(true);
-    book->SetColText(1, D(13));
+    book->SetColText(1, D(588));
     book->SetColText(nch + 2, D(18));
     book->SetColText(4, D(187));
     book->SetColText(5, D(188));
     for (int i = 1; i <= nch; ++i) {
         const QString title = channelTitle(i, model() == QLatin1String("RQ 53377"));
         book->SetColText(i + 1, title);
-        if (title != row().descr[i])
+        if (title != app::ShownChannelText(row().descr[i]))
             Globals::RQ53377LastTempDegree = title;
     }
-    int width = 1800;
     book->SetColWidth(1, 1800);
     book->SetColWidth(2, 2, 2000, false);
-    width += nch * 2000;
     book->SetColWidth(3, 3400);
-    width += 3400 + 1400;
     book->SetColWidth(4, 5800);
-    width += 3400 + 2400;
     book->SetColWidth(5, 10800);
-    width += 3400 + 7400;
-    setControlWidth(book, width);
-    if (Fstatus* status = Fstatus::instance()) {
-        QWidget* frame = status->parentWidget() ? status->parentWidget() : status;
-        frame->resize(platform::ui::twipsToPixelsX(10000, frame), frame->height());
-    }
+    fitStatusWindow();
 }
 
 // ---------------------------------------------------------------------------

@@ -12,7 +12,6 @@
 #include "platform/clock/Clock.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
-#include "platform/ui/Twips.h"
 #include "portable/PortableText.h"
 #include "portable/StatusWindows.h"
 
@@ -40,8 +39,8 @@ struct StatusColumn {
     int width;   // twips
 };
 
-// The two layouts: titles and widths from the left, the sheet's width.
-void layStatusSheet(std::initializer_list<StatusColumn> columns, int sheetWidth)
+// The two layouts: titles and widths from the left.
+void layStatusSheet(std::initializer_list<StatusColumn> columns)
 {
     platform::book::F1Book* book = statusSheet();
     if (!book)
@@ -54,12 +53,11 @@ void layStatusSheet(std::initializer_list<StatusColumn> columns, int sheetWidth)
     c = 1;
     for (const StatusColumn& column : columns)
         book->SetColWidth(c++, column.width);
-    book->resize(platform::ui::twipsToPixelsX(sheetWidth, book), book->height());
-    Fstatus* status = Fstatus::instance();
-    QWidget* frame = status->parentWidget() ? status->parentWidget() : status;
-    frame->resize(platform::ui::twipsToPixelsX(5000, frame), frame->height());
     book->SetShowVScrollBar(true);
-    book->Refresh();
+    // The window as wide as the columns need (in place of the sheet's
+    // fixed width and the window's 5000 twips, which cut the columns).
+    if (Fstatus* status = Fstatus::instance())
+        status->FitToSheet();
 }
 
 // Entries 1..count of the directory into rows 1..count, as cell text.
@@ -154,12 +152,12 @@ void ApplyAppFontRQ79X(platform::book::F1Book& book)
 
 void SetStatusSheetLayout()
 {
-    layStatusSheet({{150, 2300}, {13, 2300}, {18, 3400}}, 7100);
+    layStatusSheet({{589, 2300}, {588, 2300}, {18, 3400}});
 }
 
 void SetStatusSheetLayoutChannels()
 {
-    layStatusSheet({{263, 2300}, {150, 2300}, {13, 1800}, {18, 3400}}, 6600);
+    layStatusSheet({{263, 2300}, {589, 2300}, {588, 1800}, {18, 3400}});
 }
 
 bool ConnectRQ79X()

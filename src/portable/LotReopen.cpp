@@ -5,6 +5,7 @@
 #include "app/ArkiFunzFiles.h"
 #include "database/LoggerViews.h"
 #include "families/rq197x/RQ197XLotWindow.h"
+#include "app/ChannelText.h"
 #include "app/IniFiles.h"
 #include "app/Globals.h"
 #include "app/MainWindow.h"
@@ -400,7 +401,7 @@ void setLotColumnTitles(platform::book::F1Book& sheet, int n)
     sheet.SetColText(1, D(31));
     sheet.SetColText(2, D(32));
     for (int i = 1; i <= n; ++i)
-        sheet.SetColText(i + 2, Globals::PrinterCommands.descr[size_t(i)]);
+        sheet.SetColText(i + 2, app::ShownChannelText(Globals::PrinterCommands.descr[size_t(i)]));
 }
 
 // The whole sheet protected, in the application font, scrolling vertically.

@@ -1,6 +1,7 @@
 // The lot windows of downloaded lots: the generic window Flot and the
 // RQ 53377 window laid out before the samples are written, and the lot's
 // remark text from the flags the meter reports for it.
+#include "app/ChannelText.h"
 #include "app/Globals.h"
 #include "app/MainWindow.h"
 #include "app/ShellGlobals.h"
@@ -31,7 +32,7 @@ QString channelTitle(int j, bool rule)
     const QString descr = Globals::PrinterCommands.descr[size_t(j)];
     if (rule && descr == QStringLiteral("°C/°F"))
         return Globals::PortableCelsius ? QStringLiteral("°C") : QStringLiteral("°F");
-    return descr;
+    return app::ShownChannelText(descr);
 }
 
 // The directory entry of a lot number (entries 0 to 16), or nullptr.
@@ -83,7 +84,7 @@ void Fprinter::SetupLotWindow(const portable::LotSelection& lot, QWidget* w)
     window.Load();
     if (isModel({"RQ 53914", "PH 614", "RQ 53964", "RQ 53314", "RQ 53394", "RQ 53374", "RQ 53377", "RQ 53341",
                  "RQ 53347", "RQ 55711", "RQ 53714", "RQ 53784", "RQ 53704", "RQ 53604", "KT 640", "PH 984"}))
-        window.setCaption(lot.LotNumber != 0 ? D(20) + QString::number(lot.LotNumber) : D(121));
+        window.setCaption(lot.LotNumber != 0 ? D(174) + QString::number(lot.LotNumber) : D(121));
     window.Show();
     platform::book::F1Book& sheet = *window.Sheet1;
     const int nch = std::clamp<int>(Globals::PrinterCommands.nch, 0, 4);
@@ -115,7 +116,7 @@ void Fprinter::SetupLotWindow53377(const portable::LotSelection& lot, QWidget* w
     platform::book::F1Book& sheet = *window.Sheet1;
     const int nch = std::clamp<int>(Globals::PrinterCommands.nch, 0, 4);
     if (lot.LotNumber != 0) {
-        window.setCaption(D(20) + QString::number(lot.LotNumber));
+        window.setCaption(D(174) + QString::number(lot.LotNumber));
         window.setWidthTwips(7890);
         window.Show();
         sheet.SetMaxCol(nch + 3);

@@ -1,7 +1,6 @@
 #include "portable/PortableView.h"
 
 #include "app/MainWindow.h"
-#include "platform/ui/Twips.h"
 #include "portable/StatusWindows.h"
 
 #include <QComboBox>
@@ -53,12 +52,10 @@ public:
         if (QWidget* frame = status->parentWidget())
             frame->setWindowTitle(caption);
     }
-    void setStatusWidthTwips(int twips) override
+    void fitStatusToSheet() override
     {
-        if (Fstatus* status = Fstatus::instance()) {
-            QWidget* frame = status->parentWidget() ? status->parentWidget() : status;
-            frame->resize(platform::ui::twipsToPixelsX(twips, frame), frame->height());
-        }
+        if (Fstatus* status = Fstatus::instance())
+            status->FitToSheet();
     }
 
 private:

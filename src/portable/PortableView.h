@@ -32,10 +32,11 @@ public:
     virtual void setConnectCaption(const QString& caption) = 0;
 
     // The status window Fstatus: its lot sheet FB1Sts (nullptr while the
-    // window is not loaded), its caption, and its width in twips.
+    // window is not loaded), its caption, and its width: as wide as the
+    // sheet's columns need, within the main window's area.
     virtual platform::book::F1Book* statusSheet() = 0;
     virtual void setStatusCaption(const QString& caption) = 0;
-    virtual void setStatusWidthTwips(int twips) = 0;
+    virtual void fitStatusToSheet() = 0;
 };
 
 // The main window's view: the one installed, else the loaded main window's;

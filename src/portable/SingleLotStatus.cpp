@@ -1,6 +1,7 @@
 #include "portable/SingleLotStatus.h"
 
 #include "app/ArkiFunzFiles.h"
+#include "app/ChannelText.h"
 #include "app/Globals.h"
 #include "app/MainWindow.h"
 #include "app/ModelText.h"
@@ -164,7 +165,7 @@ bool ReadTurbidityStatus(bool* notANumber)
             status->parentWidget()->setWindowTitle(D(19));
         const int nch = std::clamp<int>(row().nch, 0, 4);
         status->FB1Sts->SetNumberRC(1, 1, 1);
-        status->FB1Sts->SetTextRC(1, 2, row().descr[1]);
+        status->FB1Sts->SetTextRC(1, 2, app::ShownChannelText(row().descr[1]));
         status->FB1Sts->SetNumberRC(1, nch + 2, count);
     }
     return true;

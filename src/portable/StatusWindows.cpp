@@ -21,13 +21,18 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QKeySequence>
 #include <QAction>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -125,7 +130,6 @@ Fstatus::Fstatus(QWidget* parent) : QWidget(parent)
     if (model() == QLatin1String("RQ 53377"))
         RQ53377_LoadPopupMenuCaption();
     if (isModel({"RQ 1977", "RQ 1979"})) {
-        FB1Sts->resize(twipsX(6500, this), FB1Sts->height());
         resize(twipsX(6500, this), height());
     } else {
         resize(twipsX(isModel({"RQ 53604", "KT 640", "RQ 9144"}) ? 6400 : 6200, this), height());
@@ -199,20 +203,23 @@ void Fstatus::layoutSheet()
         frame->resize(std::max(frame->width(), least), std::max(frame->height(), leastH));
         return;   // the resize comes back here
     }
+    // The sheet fills the window; its own scroll bars show what does not fit.
     const int left = FB1Sts->x();
-    int sheetWidth = FB1Sts->width();
-    if (isModel({"RQ 1977", "RQ 1979"})) {
-        if (FB1Sts->width() > width())
-            frame->resize(frame->width() + FB1Sts->width() + twipsX(200, this) - width(), frame->height());
-    } else if (isModel({"RQ 53604", "KT 640"})) {
-        sheetWidth = width() - left + twipsX(100, this);
-    } else if (model() == QLatin1String("RQ 53377")) {
-        sheetWidth = width() - left + twipsX(3000, this);
-    } else {
-        sheetWidth = width() - left - twipsX(120, this);
-    }
-    const int sheetHeight = height() - FB1Sts->y() - twipsY(440, this) + (frame != this ? 0 : 0);
+    const int sheetWidth = width() - left - twipsX(120, this);
+    const int sheetHeight = height() - FB1Sts->y() - twipsY(440, this);
     FB1Sts->setGeometry(left, FB1Sts->y(), std::max(sheetWidth, 1), std::max(sheetHeight, 1));
+}
+
+void Fstatus::FitToSheet()
+{
+    FB1Sts->Refresh();
+    const QTableView* view = FB1Sts->view();
+    const int sheet = FB1Sts->width() - view->width() + 2 * view->frameWidth()
+                      + view->verticalHeader()->sizeHint().width() + view->horizontalHeader()->length()
+                      + view->verticalScrollBar()->sizeHint().width();
+    QWidget* frame = frameOf(this);
+    frame->resize(frame->width() - width() + FB1Sts->x() + sheet + twipsX(120, this), frame->height());
+    ArkiFunz::FitSubWindow(qobject_cast<QMdiSubWindow*>(frame));
 }
 
 FrmGlp::FrmGlp(QWidget* parent) : QWidget(parent)
@@ -239,10 +246,43 @@ FrmGlp::FrmGlp(QWidget* parent) : QWidget(parent)
     inner->addWidget(txtGLP);
     outer->addWidget(Frame2);
     layout->addWidget(Frame1);
+    connect(txtGLP, &QPlainTextEdit::textChanged, this, [this] { fitToContent(); });
+    connect(this, &QWidget::windowTitleChanged, this, [this] { fitToContent(); });
     g_glp = this;
 }
 
 FrmGlp::~FrmGlp() = default;
+
+void FrmGlp::fitToContent()
+{
+    QWidget* frame = frameOf(this);
+    if (frame->isMinimized() || frame->isMaximized())
+        return;
+    // The frames around the text box as laid out for the window's size now.
+    for (QWidget* w : {frame, static_cast<QWidget*>(this)})
+        if (QLayout* l = w->layout())
+            l->activate();
+    const QFontMetrics metrics(txtGLP->font());
+    const QStringList lines = txtGLP->toPlainText().split(QLatin1Char('\n'));
+    int longest = 0;
+    for (const QString& line : lines)
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    // A character more than the longest line: the box's cursor and rounding.
+    const int margins = 2 * int(txtGLP->document()->documentMargin()) + 2 * txtGLP->frameWidth()
+                        + metrics.averageCharWidth();
+    int width = frame->width() - txtGLP->width() + longest + margins
+                + txtGLP->verticalScrollBar()->sizeHint().width();
+    const int height = frame->height() - txtGLP->height() + int(lines.size()) * metrics.lineSpacing() + margins
+                       + txtGLP->horizontalScrollBar()->sizeHint().height();
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+    if (sub) {
+        // The title and the title bar's icon and buttons.
+        const int bar = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        width = std::max(width, sub->fontMetrics().horizontalAdvance(sub->windowTitle()) + 4 * bar);
+    }
+    frame->resize(std::max(width, frame->width()), std::max(height, frame->height()));
+    ArkiFunz::FitSubWindow(sub);
+}
 
 FrmGlp* FrmGlp::instance()
 {
@@ -265,6 +305,7 @@ FrmGlp* FrmGlp::load()
             glp, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->resize(designed);
+        connect(sub, &QWidget::windowTitleChanged, glp, [glp] { glp->fitToContent(); });
         shown = sub;
     } else {
         glp->setAttribute(Qt::WA_DeleteOnClose);
@@ -282,5 +323,6 @@ FrmGlp* FrmGlp::load()
         ArkiFunz::CascadeSubWindow(sub);
     }
     shown->show();
+    glp->fitToContent();
     return glp;
 }

@@ -26,6 +26,11 @@ public:
 
     // The popup menu at the mouse for the right button (2) only.
     void RQ53377_ShowPopupMenu(int button);
+    // Makes the window as wide as the columns of its sheet need (row
+    // numbers, columns, scroll bar), within the main window's area; the
+    // sheet scrolls what the area cannot show. Run after each layout of the
+    // sheet's columns.
+    void FitToSheet();
     void RQ53377_LoadPopupMenuCaption();
 
     platform::book::F1Book* FB1Sts = nullptr;
@@ -64,4 +69,9 @@ public:
     // Meter texts go only into this plain-text box (its text kept as set,
     // CR LF line ends included); the user can neither edit nor select them.
     platform::ui::TextBox* txtGLP = nullptr;
+
+private:
+    // The window grows, within the main window's area, until its report's
+    // longest line and all its lines show, and its title whole.
+    void fitToContent();
 };

@@ -2,6 +2,7 @@
 // count x 20 bytes of record frames, and a new lot window with one row per
 // reading, the record received last in row 1.
 #include "app/ArkiFunzFiles.h"
+#include "app/ChannelText.h"
 #include "app/Globals.h"
 #include "app/MainWindow.h"
 #include "app/ModelText.h"
@@ -38,7 +39,7 @@ namespace RQ56246 {
 void SetupTurbidityLotWindow(Flot* window)
 {
     window->Load();
-    window->setCaption(D(20) + QStringLiteral("1"));
+    window->setCaption(D(174) + QStringLiteral("1"));
     window->setCurrentLotNumber(1);
     window->Show();
     platform::book::F1Book* sheet = window->Sheet1;
@@ -53,7 +54,7 @@ void SetupTurbidityLotWindow(Flot* window)
     sheet->SetColText(1, D(31));
     sheet->SetColText(2, D(32));
     for (int i = 1; i <= nch; ++i)
-        sheet->SetColText(i + 2, row().descr[i]);
+        sheet->SetColText(i + 2, app::ShownChannelText(row().descr[i]));
     sheet->SetColText(nch + 3, D(33));
     const QFont& f = Globals::AppFont;
     sheet->SetSelection(1, 1, sheet->MaxRow(), sheet->MaxCol());

@@ -17,9 +17,11 @@
 #include "workbook/Workbook.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTableView>
 #include <QVariant>
 
 namespace workbook {
@@ -36,6 +38,24 @@ std::function<int16_t()>& channelSource()
 {
     static std::function<int16_t()> source;
     return source;
+}
+
+// Taller, within the main window's area, until Sheet1 shows all its rows
+// (MaxRow); only when the rows grew beyond those fitted before, so that a
+// size the user chose stays.
+void fitRows(LotWindow& w)
+{
+    QMdiSubWindow* sub = w.subWindow();
+    const int rows = w.Sheet1->MaxRow();
+    if (!sub || sub->isMinimized() || sub->isMaximized() || rows <= w.property("fittedRows").toInt())
+        return;
+    w.setProperty("fittedRows", rows);
+    const QTableView* view = w.Sheet1->view();
+    const int more = view->verticalHeader()->length() - view->viewport()->height();
+    if (more <= 0)
+        return;
+    sub->resize(sub->width(), sub->height() + more);
+    ArkiFunz::FitSubWindow(sub);
 }
 
 } // namespace
@@ -103,6 +123,10 @@ LotWindow::LotWindow(const LotWindowDesign& design, QWidget* parent)
     connect(Sheet1, &F1Book::MouseDown, this, [this](int button, int, int, int) {
         app::Guarded([=, this] { sheetMouseDown(button); });
     });
+
+    // The window grows to show the rows the sheet is given as it opens.
+    connect(Sheet1->view()->model(), &QAbstractItemModel::modelReset, this,
+            [this] { fitRows(*this); }, Qt::QueuedConnection);
 
     platform::ui::resizeTwips(this, design.width, design.height);
     placeControls();
@@ -188,11 +212,13 @@ double LotWindow::HeightTwips() const
 void LotWindow::setWidthTwips(double twips)
 {
     outer()->resize(platform::ui::twipsToPixelsX(twips, this), outer()->height());
+    ArkiFunz::FitSubWindow(subWindow());
 }
 
 void LotWindow::setHeightTwips(double twips)
 {
     outer()->resize(outer()->width(), platform::ui::twipsToPixelsY(twips, this));
+    ArkiFunz::FitSubWindow(subWindow());
 }
 
 void LotWindow::Load()
@@ -229,6 +255,7 @@ void LotWindow::Show()
     if (outer() != this)
         QWidget::show();
     Form_Resize();
+    QMetaObject::invokeMethod(this, [this] { fitRows(*this); }, Qt::QueuedConnection);
 }
 
 bool LotWindow::Close()

@@ -1,6 +1,7 @@
 #include "MeterSimFixture.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTest>
 
@@ -74,6 +75,35 @@ bool MeterSim::stop(int ms)
     m_tool.kill();
     m_tool.waitForFinished(ms);
     return false;
+}
+
+QList<ReadmeMeterExample> ReadmeMeterExamples()
+{
+    QList<ReadmeMeterExample> out;
+    QFile readme(QStringLiteral(TEST_SOURCE_DIR "/../README.md"));
+    if (!readme.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    // "- `family` ...: `metersim ...`" or "- a portable logger: `metersim --portable ...`"
+    static const QRegularExpression bullet(QStringLiteral("^- (?:`([a-z0-9]+)`|a portable logger).*?`metersim ([^`]+)`"));
+    // A bullet goes on in the lines indented under it.
+    QStringList bullets;
+    for (const QString& line : QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("  ")) && !bullets.isEmpty())
+            bullets.last() += QLatin1Char(' ') + line.trimmed();
+        else
+            bullets << line;
+    }
+    for (const QString& line : bullets) {
+        const QRegularExpressionMatch m = bullet.match(line);
+        if (!m.hasMatch())
+            continue;
+        QStringList args = QProcess::splitCommand(m.captured(2));
+        for (QString& a : args)
+            if (a.startsWith(QLatin1String("build/bin/")))
+                a = QStringLiteral(APP_BIN_DIR "/") + a.mid(10);
+        out << ReadmeMeterExample{m.captured(1).isEmpty() ? QStringLiteral("portable") : m.captured(1), args};
+    }
+    return out;
 }
 
 bool WaitUntil(const std::function<bool()>& done, int ms)

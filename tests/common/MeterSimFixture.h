@@ -52,6 +52,16 @@ constexpr int kToolStartMs = 120000;
 // returns it trimmed; empty when the tool ended or the limit passed first.
 QString WaitForFirstLine(QProcess& tool, int ms = kToolStartMs);
 
+// The example command lines of metersim the README gives, one per bullet of
+// its list of families: the family the bullet names ("portable" for the
+// portable logger) and the arguments after "metersim", with "build/bin/"
+// read as the tests' application folder.
+struct ReadmeMeterExample {
+    QString family;
+    QStringList args;
+};
+QList<ReadmeMeterExample> ReadmeMeterExamples();
+
 // Runs the event loop until done() holds or ms milliseconds passed; done().
 bool WaitUntil(const std::function<bool()>& done, int ms);
 

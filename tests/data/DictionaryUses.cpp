@@ -12,6 +12,25 @@ namespace dicttest {
 namespace {
 
 const QStringList Sections{QStringLiteral("Bench"), QStringLiteral("Printer")};
+const QStringList LanguageCodes{QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("gr"), QStringLiteral("es"),
+                                QStringLiteral("pt")};
+
+// Numbers and ranges separated by commas (013,018,425-428) as first-last
+// pairs; empty when one of them is not a number from 001 to 600.
+QVector<std::pair<int, int>> numberList(const QString& text)
+{
+    static const QRegularExpression range(QStringLiteral("^(\\d{3})(?:-(\\d{3}))?$"));
+    QVector<std::pair<int, int>> out;
+    for (const QString& part : text.split(u',')) {
+        const QRegularExpressionMatch m = range.match(part);
+        const int first = m.hasMatch() ? m.captured(1).toInt() : 0;
+        const int last = m.hasMatch() && !m.captured(2).isEmpty() ? m.captured(2).toInt() : first;
+        if (first < 1 || last < first || last > 600)
+            return {};
+        out.append({first, last});
+    }
+    return out;
+}
 
 QString readUtf8(const QString& path)
 {
@@ -241,7 +260,6 @@ Inventory ReadInventory(const QString& path)
     if (lines.size() < 2)
         inv.errors << path + QStringLiteral(": cannot be read");
     static const QRegularExpression space(QStringLiteral("\\s+"));
-    static const QRegularExpression range(QStringLiteral("^(\\d{3})(?:-(\\d{3}))?$"));
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         const int bar = line.indexOf(QStringLiteral(" | "));
@@ -261,8 +279,13 @@ Inventory ReadInventory(const QString& path)
                 inv.errors << where + QStringLiteral("call NAME [argument [file]]");
             continue;
         }
-        // The sections come first, then a path prefix or a number and a file.
+        // "same LANG... SECTIONS NUMBERS": the languages come first.
         int k = 1;
+        QStringList languages;
+        if (w[0] == QLatin1String("same"))
+            while (k < w.size() && LanguageCodes.contains(w[k]))
+                languages << w[k++];
+        // The sections come first, then a path prefix or a number and a file.
         QStringList sections;
         while (k < w.size() && Sections.contains(w[k]))
             sections << w[k++];
@@ -270,26 +293,26 @@ Inventory ReadInventory(const QString& path)
             inv.scopes.append({w[k], sections});
             continue;
         }
-        if (w[0] == QLatin1String("use") && !sections.isEmpty() && k + 2 == w.size()) {
-            // Numbers and ranges separated by commas: 013,018,425-428.
-            QVector<Inventory::Listed> numbers;
-            for (const QString& part : w[k].split(u',')) {
-                const QRegularExpressionMatch m = range.match(part);
-                const int first = m.hasMatch() ? m.captured(1).toInt() : 0;
-                const int last = m.hasMatch() && !m.captured(2).isEmpty() ? m.captured(2).toInt() : first;
-                if (first < 1 || last < first || last > 600) {
-                    numbers.clear();
-                    break;
-                }
-                numbers.append({sections, first, last, w[k + 1], i + 1});
-            }
-            if (!numbers.isEmpty()) {
-                inv.listed << numbers;
+        const bool token = w[0] == QLatin1String("token") && !sections.isEmpty() && k + 1 == w.size();
+        const bool same = w[0] == QLatin1String("same") && !languages.isEmpty() && !sections.isEmpty()
+                          && k + 1 == w.size();
+        if (token || same) {
+            const QVector<std::pair<int, int>> numbers = numberList(w[k]);
+            for (const auto& [first, last] : numbers)
+                inv.same.append({sections, first, last, languages});
+            if (!numbers.isEmpty())
                 continue;
-            }
         }
-        inv.errors << where + QStringLiteral("expected 'call NAME [argument [file]]', 'scope SECTIONS PATH' or "
-                                             "'use SECTIONS NNN[-NNN][,NNN...] FILE'");
+        if (w[0] == QLatin1String("use") && !sections.isEmpty() && k + 2 == w.size()) {
+            const QVector<std::pair<int, int>> numbers = numberList(w[k]);
+            for (const auto& [first, last] : numbers)
+                inv.listed.append({sections, first, last, w[k + 1], i + 1});
+            if (!numbers.isEmpty())
+                continue;
+        }
+        inv.errors << where + QStringLiteral("expected 'call NAME [argument [file]]', 'scope SECTIONS PATH', "
+                                             "'use SECTIONS NNN[-NNN][,NNN...] FILE', 'token SECTIONS NUMBERS' or "
+                                             "'same LANGUAGES SECTIONS NUMBERS'");
     }
     return inv;
 }
@@ -402,6 +425,30 @@ QStringList MissingTexts(const QVector<Use>& uses, const QMap<QString, Texts>& l
                             .arg(s.key(), numbered(n.key()), lacking.join(QStringLiteral(", ")),
                                  where.join(QStringLiteral(", ")));
         }
+    return messages;
+}
+
+QStringList UntranslatedTexts(const Inventory& inventory, const QMap<QString, Texts>& languages)
+{
+    const Texts english = languages.value(QStringLiteral("8944en.txt"));
+    auto marked = [&inventory](const QString& language, const QString& section, int number) {
+        for (const Inventory::Same& s : inventory.same)
+            if (s.sections.contains(section) && number >= s.first && number <= s.last
+                && (s.languages.isEmpty() || s.languages.contains(language)))
+                return true;
+        return false;
+    };
+    QStringList messages;
+    for (auto l = languages.cbegin(); l != languages.cend(); ++l) {
+        const QString code = l.key().mid(4, 2);
+        if (code == QLatin1String("en"))
+            continue;
+        for (const QString& section : Sections)
+            for (auto n = l->value(section).cbegin(); n != l->value(section).cend(); ++n)
+                if (n.value() == english.value(section).value(n.key()) && !marked(code, section, n.key()))
+                    messages << QStringLiteral("[%1] %2 reads \"%3\" in %4 as in English")
+                                    .arg(section, numbered(n.key()), n.value(), l.key());
+    }
     return messages;
 }
 

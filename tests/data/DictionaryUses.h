@@ -9,6 +9,8 @@
 //  - the "use" lines of that file, for numbers the scan cannot see (tables,
 //    named constants, a base plus an offset) and for the section of a number
 //    the scan sees in a file that serves both operations.
+// Its "token" and "same" lines name the entries whose text may stay the
+// English one in other languages.
 // The section of a scanned number: a "use" line for that file and number,
 // else the side of a choice made on the operation (portable ? 12 : 311),
 // else the "scope" line with the longest path prefix of the file.
@@ -48,9 +50,19 @@ struct Inventory {
         QString file;
         int line = 0;
     };
+    // Entries whose text may read as the English one: a token in every
+    // language (a unit, a model name, a format, a marker files carry), or a
+    // word spelt the same in the languages named.
+    struct Same {
+        QStringList sections;
+        int first = 0;
+        int last = 0;
+        QStringList languages;   // "fr", "gr", ...; empty: every language (token)
+    };
     QVector<Call> calls;
     QVector<Scope> scopes;
     QVector<Listed> listed;
+    QVector<Same> same;
     QStringList errors;        // lines it cannot read
 };
 
@@ -65,6 +77,12 @@ QVector<Use> CollectUses(const QString& root, const Inventory& inventory, QStrin
 // placeholder, in one language or more:
 // "[Printer] 031 has no text in 8944fr.txt; used at src/portable/...".
 QStringList MissingTexts(const QVector<Use>& uses, const QMap<QString, Texts>& languages);
+
+// One message per entry of a language whose text is the English text of
+// the same section and number and which the inventory marks neither as a
+// token nor as the same word in that language:
+// "[Bench] 005 reads \"Autolog\" in 8944gr.txt as in English".
+QStringList UntranslatedTexts(const Inventory& inventory, const QMap<QString, Texts>& languages);
 
 // The six shipped language files, by file name.
 QStringList LanguageFiles();

@@ -66,6 +66,48 @@ private Q_SLOTS:
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 numbers lack texts (listed above)").arg(missing.size())));
     }
 
+    // No language leaves a text as the English one unless the inventory
+    // marks it as a token or as a word spelt the same in that language.
+    void translationsDifferFromEnglish()
+    {
+        const Inventory inventory = ReadInventory(InventoryPath);
+        QVERIFY2(inventory.errors.isEmpty(), qPrintable(report(inventory.errors)));
+        const QStringList untranslated = UntranslatedTexts(inventory, readLanguages(DictionaryDir));
+        QVERIFY2(untranslated.isEmpty(), qPrintable(report(untranslated)));
+    }
+
+    // The marks on a small inventory: a token holds in every language and
+    // only in its section, a word spelt the same only in its languages.
+    void untranslatedTextIsReported_data()
+    {
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("unmarked") << "" << "8944gr.txt" << true;
+        QTest::newRow("token") << "token Bench 022 | a token" << "8944gr.txt" << false;
+        QTest::newRow("token in a range") << "token Bench 020-025,040" << "8944gr.txt" << false;
+        QTest::newRow("token of the other section") << "token Printer 022" << "8944gr.txt" << true;
+        QTest::newRow("same word, its language") << "same fr it Bench 022" << "8944it.txt" << false;
+        QTest::newRow("same word, another language") << "same fr Bench 022" << "8944gr.txt" << true;
+    }
+    void untranslatedTextIsReported()
+    {
+        QFETCH(QString, marks);
+        QFETCH(QString, language);
+        QFETCH(bool, reported);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("8944uses.txt"));
+        QVERIFY(write(path, ("# marks\ncall D\n" + marks + "\n").toUtf8()));
+        const Inventory inventory = ReadInventory(path);
+        QVERIFY2(inventory.errors.isEmpty(), qPrintable(report(inventory.errors)));
+        Texts english, other;
+        english[QStringLiteral("Bench")] = {{22, QStringLiteral("Date")}, {23, QStringLiteral("Time")}};
+        other[QStringLiteral("Bench")] = {{22, QStringLiteral("Date")}, {23, QStringLiteral("Ora")}};
+        const QStringList got = UntranslatedTexts(inventory, {{QStringLiteral("8944en.txt"), english}, {language, other}});
+        const QStringList expected{QStringLiteral("[Bench] 022 reads \"Date\" in %1 as in English").arg(language)};
+        QCOMPARE(got, reported ? expected : QStringList());
+    }
+
     // The forms in which the program reads its dictionary, in a small source
     // tree: what is found, in which section, and what is not a use.
     void scanFindsTheReadingForms()

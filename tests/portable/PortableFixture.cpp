@@ -21,9 +21,10 @@
 #include "portable/StatusWindows.h"
 #include "workbook/WorkbookGlobals.h"
 
+#include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QComboBox>
 #include <QTest>
 #include <QUuid>
 
@@ -153,7 +154,8 @@ Fprinter* PortableFixture::portableOverPty(const QString& model, const QStringLi
     // The tool's first line is its device; a loaded machine may take long to
     // start it.
     const QString device = WaitForFirstLine(*m_tool);
-    if (!device.startsWith(QLatin1String("/dev/")))
+    // The pty, or the link --link asked for.
+    if (device.isEmpty() || !QFileInfo::exists(device))
         return nullptr;
     writeIni(QStringLiteral("Ports"), QStringLiteral("COM1"), device);
     writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model);

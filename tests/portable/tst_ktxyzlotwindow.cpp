@@ -126,7 +126,7 @@ private Q_SLOTS:
         Fprinter* f = fx.portable(QStringLiteral("RQ 794"));
         QVERIFY(f);
         QCOMPARE(statusSheet().MaxCol(), 3);
-        QCOMPARE(statusSheet().ColText(1), D(150));
+        QCOMPARE(statusSheet().ColText(1), D(589));
         fx.meter->script(QStringLiteral("LDR"), framed(entry(3, 15, 13) + entry(1, 200, 0)));
         f->b_connect->click();
         PortableFixture::checkConnected(f);

@@ -655,9 +655,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("entry");
         QTest::addColumn<QString>("number");
         QTest::addColumn<int>("width");
-        QTest::newRow("RQ 53347 lot 2") << "RQ 53347" << 0 << 2 << 20 << "2" << 0;
+        QTest::newRow("RQ 53347 lot 2") << "RQ 53347" << 0 << 2 << 174 << "2" << 0;
         QTest::newRow("PH 614 lot 0") << "PH 614" << 4 << 1 << 121 << "" << 0;
-        QTest::newRow("RQ 53377 lot 2") << "RQ 53377" << 0 << 2 << 20 << "2" << 7890;
+        QTest::newRow("RQ 53377 lot 2") << "RQ 53377" << 0 << 2 << 174 << "2" << 7890;
         QTest::newRow("RQ 53377 lot 0") << "RQ 53377" << 3 << 1 << 121 << "" << 0;
     }
     void lotWindowCaption()

@@ -273,6 +273,33 @@ private Q_SLOTS:
         QVERIFY(!Globals::PortableConnected);
     }
 
+    // The README's example line of the portable logger, with --link added:
+    // the program connects through the link and reads the tool's lots.
+    void readmeExampleLine()
+    {
+        QStringList args;
+        for (const ReadmeMeterExample& e : ReadmeMeterExamples())
+            if (e.family == QLatin1String("portable"))
+                args = e.args;
+        const qsizetype at = args.indexOf(QStringLiteral("--model"));
+        QVERIFY(args.contains(QStringLiteral("--portable")) && at >= 0 && at + 1 < args.size());
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("logger1"));
+        PortableFixture fx;
+        QVERIFY(fx.setUp(false));
+        app::RegisterSubsystems();
+        ScriptedPrompts script;
+        Fprinter* f = fx.portableOverPty(args.at(at + 1), args + QStringList{QStringLiteral("--link"), link});
+        QVERIFY(f && f->MSComm1->PortOpen());
+        QCOMPARE(f->MSComm1->device(), link);
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        PortableFixture::checkConnected(f);
+        QVERIFY(Globals::PortableLotCount > 0);
+        f->b_connect->click();
+        QVERIFY(!Globals::PortableConnected);
+    }
+
     // The turbidity lot over the pseudo-terminal; a record whose check byte
     // is wrong closes the lot window without a question and keeps nothing.
     void turbidityLotOverPty_data()

@@ -113,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(got[0].section(QLatin1Char('|'), nch + 1, nch + 1), generic ? QStringLiteral("12") : QStringLiteral("45"));
         QCOMPARE(got[0].section(QLatin1Char('|'), 1, 1), D(21));
         QCOMPARE(Fstatus::instance()->FB1Sts->MaxRow(), 10);
-        QCOMPARE(Fstatus::instance()->FB1Sts->ColText(1), D(13));
+        QCOMPARE(Fstatus::instance()->FB1Sts->ColText(1), D(588));
         if (glp) {
             QVERIFY(FrmGlp::instance());
             QVERIFY(FrmGlp::instance()->txtGLP->toPlainText().startsWith(D(67) + QStringLiteral(" 0001")));
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(statusFrame->windowTitle(), text(19));
         QVERIFY2(PlaceholderTexts(statusFrame).isEmpty(), qPrintable(PlaceholderTexts(statusFrame).join(u'\n')));
         const int nch = Globals::PrinterCommands.nch;
-        QCOMPARE(status->FB1Sts->ColText(1), text(13));
+        QCOMPARE(status->FB1Sts->ColText(1), text(588));
         QCOMPARE(status->FB1Sts->ColText(nch + 2), text(18));
         QCOMPARE(status->FB1Sts->TextRC(1, 2), text(21));
         FrmGlp* glp = FrmGlp::instance();
@@ -272,7 +272,7 @@ private Q_SLOTS:
         QCOMPARE(windows.size(), before + 1);
         Flot* lot = windows.last();
         platform::book::F1Book* sheet = lot->Sheet1;
-        QCOMPARE(lot->Caption(), D(20) + QStringLiteral("1"));
+        QCOMPARE(lot->Caption(), D(174) + QStringLiteral("1"));
         QCOMPARE(sheet->MaxRow(), 3);
         QCOMPARE(sheet->ColText(3), Globals::PrinterCommands.descr[1]);
         // Last received first: 1001 (over range), 62, 0.37 as EBC.

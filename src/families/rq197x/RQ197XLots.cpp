@@ -307,10 +307,10 @@ void LayoutLotList()
         book->SetColText(c, D(titles[c - 1]));
         book->SetColWidth(c, widths[c - 1]);
     }
-    if (PortableView* w = portableView())
-        w->setStatusWidthTwips(5000);
     book->SetShowVScrollBar(true);
     book->Refresh();
+    if (PortableView* w = portableView())
+        w->fitStatusToSheet();
 }
 
 void FillLotList()

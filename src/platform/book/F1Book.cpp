@@ -2,6 +2,7 @@
 
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/BookRender.h"
+#include "platform/book/SheetCaption.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -223,7 +224,25 @@ int shiftOf(Qt::KeyboardModifiers m)
 {
     return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
 }
+
+std::function<QString(int)>& unnamedCaption()
+{
+    static std::function<QString(int)> caption;
+    return caption;
+}
+
 } // namespace
+
+void SetUnnamedSheetCaption(std::function<QString(int n)> caption)
+{
+    unnamedCaption() = std::move(caption);
+}
+
+QString UnnamedSheetCaption(int n)
+{
+    const QString given = unnamedCaption() ? unnamedCaption()(n) : QString();
+    return given.isEmpty() ? QStringLiteral("Sheet%1").arg(n) : given;
+}
 
 F1Book::F1Book(QWidget* parent)
     : QWidget(parent)
@@ -369,7 +388,7 @@ void F1Book::rebuildTabs()
         m_tabs->removeTab(m_tabs->count() - 1);
     for (int i = 0; i < NumSheets(); ++i) {
         const QString name = SheetName(i + 1);
-        const QString shown = name.isEmpty() ? QStringLiteral("Sheet%1").arg(i + 1) : name;
+        const QString shown = name.isEmpty() ? UnnamedSheetCaption(i + 1) : name;
         if (i < m_tabs->count())
             m_tabs->setTabText(i, shown);
         else

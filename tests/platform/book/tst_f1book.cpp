@@ -3,6 +3,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/BookRender.h"
 #include "platform/book/F1Book.h"
+#include "platform/book/SheetCaption.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -84,6 +85,21 @@ private Q_SLOTS:
         QCOMPARE(model->data(at(b, 1, 1)).toString(), QString("3.14"));
         QVERIFY(b.view()->isColumnHidden(2));
         QVERIFY(b.view()->columnWidth(3) > b.view()->columnWidth(0));
+    }
+
+    // A sheet without a name shows the caption the program gives for it;
+    // named sheets keep their names, and an empty caption falls back.
+    void unnamedSheetCaption()
+    {
+        platform::book::SetUnnamedSheetCaption([](int n) { return n == 2 ? QString() : QString::fromUtf8("Φύλλο%1").arg(n); });
+        F1Book b;
+        b.SetNumSheets(3);
+        b.SetSheetName(1, "pH");
+        b.Refresh();
+        platform::book::SetUnnamedSheetCaption({});
+        QCOMPARE(b.tabBar()->tabText(0), QString("pH"));
+        QCOMPARE(b.tabBar()->tabText(1), QString("Sheet2"));
+        QCOMPARE(b.tabBar()->tabText(2), QString::fromUtf8("Φύλλο3"));
     }
 
     void tabsEventsAndRecalc()

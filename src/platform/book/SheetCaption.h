@@ -1,0 +1,13 @@
+#pragma once
+// The tab text of a sheet that has no name of its own: the program gives it
+// in the user's language; "Sheet<n>" while it gives none or gives an empty
+// text. Files keep their own default names.
+#include <QString>
+#include <functional>
+
+namespace platform::book {
+
+void SetUnnamedSheetCaption(std::function<QString(int n)> caption);
+QString UnnamedSheetCaption(int n);
+
+} // namespace platform::book
