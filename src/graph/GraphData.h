@@ -4,10 +4,12 @@
 // time of day, columns 3 to 6 the values of series 1 to 4), and the loaders
 // that fill it.
 //
-// The arrays are allocated once at full size (points 1 to GraphPointLimit;
-// element 0 holds no point) and never shrink: a load overwrites points 1 to
-// the new GraphPointCount and leaves the elements above it as they were.
+// The arrays hold points 1 to GraphPointLimit (element 0 holds no point),
+// take their memory at the first load and never shrink: a load overwrites
+// points 1 to the new GraphPointCount and leaves the elements above it as
+// they were.
 #include "bench/BenchGlobals.h"
+#include "platform/basic/FirstUseArray.h"
 
 #include <QString>
 #include <array>
@@ -26,13 +28,11 @@ constexpr double NoValue = 999999;
 constexpr int32_t GraphPointLimit = 64000;
 
 // x of point i: whole seconds from GraphStartTime to the row of point i.
-inline std::vector<double> GraphTimes(GraphPointLimit + 1, 0.0);
+using GraphPoints = basic::FirstUseArray<double, GraphPointLimit + 1>;
+inline GraphPoints GraphTimes;
 // Values of series 1 to 4 (GraphValues[1] ... GraphValues[4]); NoValue where
 // the cell gave none. Element 0 is unused.
-inline std::array<std::vector<double>, 5> GraphValues{
-    std::vector<double>(), std::vector<double>(GraphPointLimit + 1, 0.0),
-    std::vector<double>(GraphPointLimit + 1, 0.0), std::vector<double>(GraphPointLimit + 1, 0.0),
-    std::vector<double>(GraphPointLimit + 1, 0.0)};
+inline std::array<GraphPoints, 5> GraphValues;
 // GraphPointCount is the bench window's (BenchGlobals.h): it is 0 when the
 // bench window starts.
 // Date plus time of the first row loaded, as a day count.

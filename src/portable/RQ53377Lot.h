@@ -2,6 +2,7 @@
 // The RQ 53377 tag logger's lots: the samples of one download, their
 // decoding, and the logger database they are appended to.
 #include "database/LoggerSamples.h"
+#include "platform/basic/FirstUseArray.h"
 #include "portable/PrinterCommands.h"
 
 #include <QByteArray>
@@ -26,7 +27,7 @@ struct RQ53377Sample {
 };
 // Entries 1..16500 hold samples 1..16500 of a download (entry 0 unused).
 constexpr int RQ53377SampleCapacity = 16500;
-inline std::vector<RQ53377Sample> RQ53377Samples(RQ53377SampleCapacity + 1);
+inline basic::FirstUseArray<RQ53377Sample, RQ53377SampleCapacity + 1> RQ53377Samples;
 
 } // namespace Globals
 

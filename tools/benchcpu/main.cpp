@@ -16,8 +16,9 @@
 //   benchcpu [--db build/bin/instr.mdb] [--model "PH 647"] [--period 10000] [--seconds 60] [--tick 0]
 //   benchcpu --family ktxyz --model "RQ 779"
 //   benchcpu --family rq988 --model "RQ 988"
-//   benchcpu --family thermometer --model "RQ 56869R"
+//   benchcpu --family thermometer --model "RQ 56869R" [--frame-period 284]
 //   benchcpu --family rq197x --model "RQ 1979"
+//   benchcpu --window --family turbidity --model "TZ 9444-77" [-- METERSIM OPTIONS]
 //
 // The table-driven meters (the default) take a reading and write a row at
 // their periods. With --family ktxyz the meter is a KTXYZ meter: the connect
@@ -30,7 +31,15 @@
 // LCD panel (no rows). With --family thermometer the meter is a thermometer
 // that sends its display unasked every second at 1200 baud: the listening
 // connect, the port's receive events, the newest frame cut at each step, then
-// the parse, the LCD panel and a row.
+// the parse, the LCD panel and a row; --frame-period 284 sends the frames
+// back to back (a burst of 34 characters takes 283 ms at 1200 baud).
+//
+// With --window the session runs through the bench window itself, offscreen:
+// its Connect, its own clock, autolog rows at the period (Log Sample clicked
+// at the period for the photometers, which read on demand only), against
+// metersim beside the tool (options after -- go to metersim). The RQ 99X
+// (--family rq99x), the turbidity meter (turbidity), the RQ556XX (rq556xx)
+// and the photometers (photometer) always run this way.
 //
 // On the development machine (sanitizer build, a loaded machine), 60 s with a
 // reading every 10 s: PH 647 (a row at each reading) 41.5 ms of CPU in
@@ -41,6 +50,7 @@
 // second, nearly all of them the port's receive events of the meter's bursts
 // (its clock woke 6 times).
 #include "ToolKit.h"
+#include "WindowSession.h"
 #include "app/Globals.h"
 #include "app/InstrumentDatabase.h"
 #include "bench/BenchClock.h"
@@ -71,6 +81,7 @@
 #include <QLabel>
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -147,10 +158,32 @@ int main(int argc, char** argv)
          QStringLiteral("Drive the clock by a fixed tick of this many ms instead of arming it for each step "
                         "(60 compares with a window that ticks every 60 ms)."),
          QStringLiteral("ms"), QStringLiteral("0")},
-        {QStringLiteral("family"), QStringLiteral("Meter family: table (default), ktxyz, rq988, rq197x or thermometer."),
+        {QStringLiteral("family"),
+         QStringLiteral("Meter family: table (default), rq99x, ktxyz, rq988, rq197x, turbidity, rq556xx, "
+                        "thermometer or photometer."),
          QStringLiteral("name"), QStringLiteral("table")},
+        {QStringLiteral("frame-period"), QStringLiteral("Thermometer: milliseconds between its frames."),
+         QStringLiteral("ms"), QStringLiteral("1000")},
+        {QStringLiteral("window"), QStringLiteral("Run the session through the bench window against metersim.")},
     });
+    p.addPositionalArgument(QStringLiteral("metersim options"), QStringLiteral("With --window, after --."));
     p.process(app);
+
+    const QString family = p.value(QStringLiteral("family"));
+    static const QStringList windowOnly{QStringLiteral("rq99x"), QStringLiteral("turbidity"), QStringLiteral("rq556xx"),
+                                        QStringLiteral("photometer")};
+    if (p.isSet(QStringLiteral("window")) || windowOnly.contains(family)) {
+        benchcpu::WindowSession s;
+        const QString db = p.value(QStringLiteral("db"));
+        s.appFolder = db.left(db.lastIndexOf(QLatin1Char('/')));
+        // The RQ 99X are served as the meters of the instrument table.
+        s.family = family == QLatin1String("rq99x") ? QStringLiteral("table") : family;
+        s.model = p.value(QStringLiteral("model"));
+        s.periodMs = p.value(QStringLiteral("period")).toInt();
+        s.seconds = p.value(QStringLiteral("seconds")).toInt();
+        s.simOptions = p.positionalArguments();
+        return benchcpu::RunWindowSession(s);
+    }
 
     const QString db = p.value(QStringLiteral("db"));
     const QString folder = db.left(db.lastIndexOf(QLatin1Char('/')) + 1);
@@ -172,18 +205,19 @@ int main(int argc, char** argv)
         simRow.cmd[k - 1] = row->cmd[k];
         simRow.um[k - 1] = row->um[k];
     }
-    const bool ktxyz = p.value(QStringLiteral("family")) == QLatin1String("ktxyz");
+    const bool ktxyz = family == QLatin1String("ktxyz");
     sim::BenchTableMeter tableMeter(simRow, benchlink::IsStxModel(model) ? sim::Framing::StxEtx : sim::Framing::CrEnded);
     tableMeter.useTypicalReadings();
     sim::KTXYZMeter ktxyzMeter(model);
     ktxyzMeter.cmdprefix = row->cmdprefix;
-    const bool rq988 = p.value(QStringLiteral("family")) == QLatin1String("rq988");
+    const bool rq988 = family == QLatin1String("rq988");
     sim::RQ988Meter rq988Meter;
     rq988Meter.cmdprefix = row->cmdprefix;
-    const bool rq197x = p.value(QStringLiteral("family")) == QLatin1String("rq197x");
+    const bool rq197x = family == QLatin1String("rq197x");
     sim::RQ197XMeter rq197xMeter(model);
-    const bool thermometer = p.value(QStringLiteral("family")) == QLatin1String("thermometer");
+    const bool thermometer = family == QLatin1String("thermometer");
     sim::ThermometerMeter thermometerMeter(model);
+    thermometerMeter.periodMs = std::max(1, p.value(QStringLiteral("frame-period")).toInt());
     sim::Meter& meter = ktxyz ? static_cast<sim::Meter&>(ktxyzMeter)
                       : rq988 ? static_cast<sim::Meter&>(rq988Meter)
                       : rq197x ? static_cast<sim::Meter&>(rq197xMeter)

@@ -4,6 +4,7 @@
 // reduction of the bench workbook to one cleared sheet, and an in-memory
 // list of trace lines that nothing reads.
 #include "families/benchtable/LcdPainters.h"
+#include "platform/basic/FirstUseArray.h"
 
 #include <QString>
 #include <QTime>
@@ -15,7 +16,7 @@ namespace platform::book { class Workbook; }
 namespace Globals {
 // The trace lines of Fbench.StoreDebugString: indexes 0 to 16000, of which
 // 16000 is never written.
-inline std::vector<QString> DebugStrings = std::vector<QString>(16001);
+inline basic::FirstUseArray<QString, 16001> DebugStrings;
 inline int16_t DebugStringCount = 0;
 } // namespace Globals
 

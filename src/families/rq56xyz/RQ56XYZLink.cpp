@@ -25,6 +25,9 @@ using benchlink::Control;
 
 namespace {
 
+// The connected bench port raises its receive events at most this often.
+constexpr int ReceiveIntervalMs = 1000;
+
 void takeFrame(bool twoProbes)
 {
     Cut cut = CutFrame(Globals::RQ56XYZRxBuffer, twoProbes);
@@ -63,6 +66,10 @@ int16_t connect(benchlink::Link& link, bool twoProbes)
     RQ56XYZEmptyFrames = 0;
     if (!twoProbes)
         port.setPortOpen(true);
+    // The meter repeats its display unasked and the clock takes the newest
+    // frame at its steps: the program reads the port once a second at most,
+    // however close the frames come, and the device holds the rest.
+    port.setReceiveInterval(ReceiveIntervalMs);
     KTXYZCode::SetLiveSheetLayout();
     // What came before the listen belongs to no frame of this connection.
     port.Input();

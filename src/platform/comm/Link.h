@@ -62,6 +62,11 @@ public:
 
     // The descriptor to watch for arrivals from the event loop, or -1.
     virtual int descriptor() const { return -1; }
+    // The descriptor reports input to a watcher only once this many bytes
+    // (1 to 255) wait, so that a watcher wakes at its threshold instead of
+    // at each byte; a wait for input (waitReadable) still wakes at the first
+    // byte. Links without a descriptor take no notice.
+    virtual void setReadyThreshold(int count) { (void)count; }
     // Moves queued output on when the descriptor became writable.
     virtual void pushOutput() {}
     // Whether queued output waits for the descriptor to become writable.

@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace platform::comm {
 
@@ -60,6 +63,9 @@ void MSComm::closeLink()
     m_readNotifier = nullptr;
     delete m_writeNotifier;
     m_writeNotifier = nullptr;
+    if (m_restTimer)
+        m_restTimer->stop();
+    m_receiveInterval = 0;
     if (!m_link)
         return;
     m_link->setArrivalCallback({});
@@ -144,6 +150,17 @@ void MSComm::setRThreshold(int count)
     updateNotifiers();
 }
 
+void MSComm::setReceiveInterval(int ms)
+{
+    if (ms < 0)
+        raiseCommError(CommErr::InvalidPropertyValue, QString::number(ms));
+    if (ms == m_receiveInterval)
+        return;
+    m_receiveInterval = ms;
+    // A rest under the former interval ends now: the device is watched again.
+    endRest();
+}
+
 void MSComm::setInputLen(int count)
 {
     if (count < 0)
@@ -170,7 +187,18 @@ void MSComm::pull()
     if (m_nullDiscard)
         bytes.replace('\0', QByteArray());
     m_in.append(bytes);
+    updateReadyThreshold();
     takeLineEvents(link);
+}
+
+// What waits in the buffer counts towards the threshold: the device wakes the
+// program once the rest has come.
+void MSComm::updateReadyThreshold()
+{
+    if (!m_link)
+        return;
+    const qsizetype missing = m_rThreshold > 0 ? m_rThreshold - m_in.size() : 1;
+    m_link->setReadyThreshold(int(std::clamp<qsizetype>(missing, 1, 255)));
 }
 
 void MSComm::takeLineEvents(Link& link)
@@ -312,8 +340,39 @@ void MSComm::onArrival()
         raiseEvent(comEventRxOver);
         return;
     }
-    if (m_link && m_in.size() > before && m_in.size() >= m_rThreshold)
+    const bool tookNew = m_in.size() > before;
+    if (tookNew)
+        rest();
+    if (m_link && tookNew && m_in.size() >= m_rThreshold)
         raiseEvent(comEvReceive);
+}
+
+// After the event loop took characters from a device: with an interval set,
+// nothing is taken from the device until the interval has passed.
+void MSComm::rest()
+{
+    if (m_receiveInterval <= 0 || !m_link || m_link->descriptor() < 0)
+        return;
+    if (!m_restTimer) {
+        m_restTimer = new QTimer(this);
+        m_restTimer->setSingleShot(true);
+        connect(m_restTimer, &QTimer::timeout, this, [this] {
+            // What came meanwhile raises its event now; with nothing new the
+            // device is watched again.
+            onArrival();
+            updateNotifiers();
+        });
+    }
+    m_restTimer->start(m_receiveInterval);
+    updateNotifiers();
+}
+
+void MSComm::endRest()
+{
+    if (!m_restTimer || !m_restTimer->isActive())
+        return;
+    m_restTimer->stop();
+    updateNotifiers();
 }
 
 void MSComm::updateNotifiers()
@@ -322,8 +381,12 @@ void MSComm::updateNotifiers()
     if (fd < 0)
         return;
     // Reads from the event loop only while receive events are wanted, and
-    // never on a device that is gone (its descriptor would stay readable).
-    const bool wantRead = m_rThreshold > 0 && !m_lostReported && m_in.size() < InBufferLimit;
+    // never on a device that is gone (its descriptor would stay readable);
+    // the device wakes the program once the characters still missing for
+    // the threshold wait.
+    const bool resting = m_restTimer && m_restTimer->isActive();
+    const bool wantRead = m_rThreshold > 0 && !m_lostReported && m_in.size() < InBufferLimit && !resting;
+    updateReadyThreshold();
     if (wantRead && !m_readNotifier) {
         m_readNotifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
         connect(m_readNotifier, &QSocketNotifier::activated, this, &MSComm::onArrival);

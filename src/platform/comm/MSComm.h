@@ -8,7 +8,8 @@
 // device's send queue (TIOCOUTQ plus what the device did not take yet).
 // Nothing here runs the event loop: readers that wait for a reply sleep on
 // the device with WaitForInput. OnComm is raised from the event loop only,
-// while RThreshold is above 0.
+// while RThreshold is above 0; on a terminal the program wakes for it once
+// RThreshold characters wait, not at each one.
 #include "platform/comm/CommError.h"
 #include "platform/comm/Link.h"
 #include "platform/comm/PortMap.h"
@@ -19,6 +20,7 @@
 #include <optional>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace platform::comm {
 
@@ -75,6 +77,15 @@ public:
     void setNullDiscard(bool discard) { m_nullDiscard = discard; }
     int RThreshold() const { return m_rThreshold; }
     void setRThreshold(int count);
+    // Receive events at most once per this many ms (0, the default: as soon
+    // as RThreshold characters wait). After the event loop took new
+    // characters from a device, the control leaves the device alone for the
+    // interval, the device holding what arrives meanwhile (a terminal keeps
+    // 4 KiB), and then takes what waits at once. Readers are not held back.
+    // Lasts until the port closes. A loop link raises its events as the
+    // virtual clock moves on, whatever the interval.
+    int ReceiveInterval() const { return m_receiveInterval; }
+    void setReceiveInterval(int ms);
     // Characters one Input takes; 0 takes everything.
     int InputLen() const { return m_inputLen; }
     void setInputLen(int count);
@@ -125,6 +136,9 @@ private:
     void onArrival();
     void scheduleArrival();
     void updateNotifiers();
+    void updateReadyThreshold();
+    void rest();
+    void endRest();
     void raiseEvent(int event);
     void takeLineEvents(Link& link);
     void deliverLineEvents();
@@ -143,6 +157,8 @@ private:
     QByteArray m_in;
     QSocketNotifier* m_readNotifier = nullptr;
     QSocketNotifier* m_writeNotifier = nullptr;
+    int m_receiveInterval = 0;
+    QTimer* m_restTimer = nullptr;   // while it runs the device is left alone
     bool m_arrivalPosted = false;
     bool m_lostReported = false;
     bool m_overflowReported = false;

@@ -3,6 +3,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/comm/CommError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -231,7 +232,7 @@ void TtyLink::apply(const LineSettings& s)
     t.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY | IGNBRK | BRKINT | IGNPAR | ISTRIP);
     // Breaks and bytes with framing or parity errors are marked in the input.
     t.c_iflag |= PARMRK | INPCK;
-    t.c_cc[VMIN] = 0;
+    t.c_cc[VMIN] = cc_t(m_readyThreshold > 1 ? m_readyThreshold : 0);
     t.c_cc[VTIME] = 0;
     if (tcsetattr(m_fd, TCSANOW, &t) != 0 && isGoneErrno(errno))
         markLost();
@@ -342,6 +343,26 @@ void TtyLink::discardInput()
         tcflush(m_fd, TCIFLUSH);
 }
 
+void TtyLink::setMinimumInput(int count)
+{
+    termios t{};
+    if (m_fd < 0 || tcgetattr(m_fd, &t) != 0)
+        return;
+    t.c_cc[VMIN] = cc_t(count);
+    if (tcsetattr(m_fd, TCSANOW, &t) != 0 && isGoneErrno(errno))
+        markLost();
+}
+
+void TtyLink::setReadyThreshold(int count)
+{
+    count = std::clamp(count, 1, 255);
+    if (count == m_readyThreshold)
+        return;
+    m_readyThreshold = count;
+    if (m_fd >= 0 && !m_lost)
+        setMinimumInput(count > 1 ? count : 0);
+}
+
 bool TtyLink::waitReadable(qint64 ms)
 {
     if (m_fd < 0 || m_lost)
@@ -349,7 +370,13 @@ bool TtyLink::waitReadable(qint64 ms)
     if (available() > 0 || m_lost)
         return true;
     const qint64 start = monotonicMs();
+    // A reader waits for the first byte, whatever a watcher's threshold.
+    const bool held = m_readyThreshold > 1;
+    if (held)
+        setMinimumInput(0);
     const short r = pollFor(m_fd, POLLIN, ms);
+    if (held && m_fd >= 0 && !m_lost)
+        setMinimumInput(m_readyThreshold);
     chargeVirtual(start);
     if (r & (POLLHUP | POLLERR | POLLNVAL))
         checkHangUp();

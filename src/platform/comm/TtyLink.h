@@ -30,6 +30,7 @@ public:
     bool lost() override;
     QList<int> takeLineEvents() override;
     int descriptor() const override { return m_fd; }
+    void setReadyThreshold(int count) override;
     void pushOutput() override;
     bool outputBlocked() const override { return !m_queue.isEmpty(); }
 
@@ -40,6 +41,9 @@ private:
     void checkHangUp();
     void markLost();
     qint64 kernelOutQueue() const;
+    // Sets VMIN, which holds back poll()'s readiness until that many bytes
+    // wait (0 and 1 both report the first byte); reads never block here.
+    void setMinimumInput(int count);
 
     QString m_device;
     int m_fd = -1;
@@ -49,6 +53,7 @@ private:
     QByteArray m_queue;   // output the device did not take yet
     char m_parity = 'N';
     int m_markState = 0;  // 1 after 0xFF, 2 after 0xFF 0x00
+    int m_readyThreshold = 1;
     QList<int> m_events;
 };
 

@@ -261,7 +261,7 @@ private Q_SLOTS:
     {
         platform::ScopedVirtualClock clock(0x80000000LL + 5);
         basic::SetWallClock([] { return QDateTime(QDate(2026, 12, 14), QTime(11, 22, 33)); });
-        Globals::DebugStrings.assign(16001, QString());
+        Globals::DebugStrings = {};
         Globals::DebugStringCount = 15999;
         StoreDebugString(QStringLiteral("a"), QStringLiteral("b"));
         QCOMPARE(Globals::DebugStrings[15999], QStringLiteral("11:22:33 -2147483643   - a - b"));

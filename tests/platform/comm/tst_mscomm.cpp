@@ -4,11 +4,14 @@
 #include "platform/clock/Clock.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/MSComm.h"
+#include "platform/comm/TtyLink.h"
 
 #include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QThread>
+#include <poll.h>
 #include <thread>
 
 using namespace platform::comm;
@@ -23,6 +26,14 @@ bool waitForCount(MSComm& port, int count)
     for (int i = 0; i < 100 && port.InBufferCount() < count; ++i)
         port.WaitForInput(50);
     return port.InBufferCount() >= count;
+}
+
+// Waits (asleep in short naps) until the device holds `count` bytes.
+bool waitForAvailable(TtyLink& link, qint64 count)
+{
+    for (int i = 0; i < 500 && link.available() < count; ++i)
+        QThread::msleep(10);
+    return link.available() >= count;
 }
 
 // A peer that sends a few bytes, then a break, then more bytes.
@@ -309,6 +320,106 @@ private Q_SLOTS:
         port->setRThreshold(0);
         m_peer->write("more");
         QVERIFY(!spy.wait(200));
+    }
+
+    // The device wakes a watcher once the characters still missing for its
+    // threshold wait, not at each one; a reader's wait still wakes at the
+    // first character.
+    void deviceReadyAtTheThreshold()
+    {
+        TtyLink link(m_peer->path());
+        link.open(LineSettings{});
+        const int fd = link.descriptor();
+        auto readyNow = [fd] {
+            pollfd p{fd, POLLIN, 0};
+            return ::poll(&p, 1, 0) > 0;
+        };
+        link.setReadyThreshold(3);
+        m_peer->write("ab");
+        QVERIFY(waitForAvailable(link, 2));
+        QVERIFY(!readyNow());
+        m_peer->write("c");
+        QVERIFY(waitForAvailable(link, 3));
+        QVERIFY(readyNow());
+        QCOMPARE(link.read(10), QByteArray("abc"));
+
+        // A reader asleep on the device wakes at one character (a wait that
+        // kept the threshold would sleep to its limit, beyond the test's own).
+        link.setReadyThreshold(8);
+        std::thread writer([this] {
+            QThread::msleep(50);
+            m_peer->write("x");
+        });
+        QVERIFY(link.waitReadable(24LL * 3600 * 1000));
+        writer.join();
+        QVERIFY(waitForAvailable(link, 1));
+        QVERIFY(!readyNow());   // the watcher's threshold is back
+        link.setReadyThreshold(1);
+        QVERIFY(readyNow());
+        link.close();
+    }
+
+    // Characters a reader took into the buffer count towards the threshold.
+    void thresholdCountsTheBuffer()
+    {
+        auto port = openPort();
+        QSignalSpy spy(port.get(), &MSComm::OnComm);
+        port->setRThreshold(5);
+        m_peer->write("12");
+        QVERIFY(waitForCount(*port, 2));
+        m_peer->write("34");
+        QVERIFY(!spy.wait(200));
+        m_peer->write("5");
+        QVERIFY(spy.wait(5000));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(port->CommEvent(), comEvReceive);
+        QCOMPARE(port->Input(), QStringLiteral("12345"));
+    }
+
+    // With a receive interval the event loop leaves the device alone for the
+    // interval after it took characters: what comes meanwhile waits with the
+    // device and raises one event afterwards. Readers are not held back; the
+    // interval ends with the port.
+    void receiveIntervalGathersArrivals()
+    {
+        auto port = openPort();
+        QSignalSpy spy(port.get(), &MSComm::OnComm);
+        port->setRThreshold(1);
+        QCOMPARE(RaisedNumber([&] { port->setReceiveInterval(-1); }), 380);
+        const int longerThanTheTest = 3600 * 1000;
+        port->setReceiveInterval(longerThanTheTest);
+        m_peer->write("a");
+        QVERIFY(spy.wait(5000));
+        QCOMPARE(port->Input(), QStringLiteral("a"));
+        for (const char* part : {"b", "c", "d"})
+            m_peer->write(part);
+        QVERIFY(!spy.wait(300));
+        // Another interval ends the rest: the characters gathered meanwhile
+        // raise one event.
+        port->setReceiveInterval(20);
+        QVERIFY(spy.wait(5000));
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(port->Input(), QStringLiteral("bcd"));
+        // The interval ends by itself.
+        m_peer->write("e");
+        QVERIFY(spy.wait(5000));
+        QCOMPARE(port->Input(), QStringLiteral("e"));
+
+        port->setReceiveInterval(longerThanTheTest);
+        m_peer->write("f");
+        QVERIFY(spy.wait(5000));
+        QCOMPARE(port->Input(), QStringLiteral("f"));
+        m_peer->write("g");
+        QVERIFY(waitForCount(*port, 1));
+        QCOMPARE(port->Input(), QStringLiteral("g"));
+        const int events = spy.count();
+        port->setPortOpen(false);
+        QCOMPARE(port->ReceiveInterval(), 0);
+        port->setPortOpen(true);
+        m_peer->write("h");
+        QVERIFY(spy.wait(5000));
+        QCOMPARE(spy.count(), events + 1);
+        QCOMPARE(port->Input(), QStringLiteral("h"));
     }
 
     // A break reaches the program as CommEvent 1001 from the event loop
