@@ -63,6 +63,9 @@ constexpr double kPanelTop = 495;
 constexpr double kLcdWidth = 5535;
 constexpr double kLcdHeight = 1695;
 constexpr double kBookTop = kPanelTop + kLcdHeight + 90;
+// The frames beside the LCD panel: under the command row, above the workbook.
+constexpr double kFrameTop = kCommandTop + kButtonHeight + 30;
+constexpr double kFrameHeight = kBookTop - 90 - kFrameTop;
 constexpr double kStripHeight = 480;
 constexpr double kComboWidth = 2400;
 constexpr double kComboHeight = 315;
@@ -106,6 +109,13 @@ public:
         m_w.cmb_model->setEnabled(on && !(m_w.MSComm1 && m_w.MSComm1->PortOpen()));
     }
     void hideInstInfo() override { m_w.fraInstInfo->setVisible(false); }
+    void workbookCleared() override
+    {
+        const QString shown = m_w.status->text();
+        for (int n : {117, 198, 199})
+            if (!shown.isEmpty() && shown == Globals::DictTexts.value(n))
+                m_w.putmsg(QString());
+    }
     void enableLogCmd() override { m_w.LogCmd->setEnabled(true); }
     void showOperations() override
     {
@@ -154,6 +164,7 @@ Fbench::Fbench(QWidget* parent)
 {
     setObjectName(QStringLiteral("Fbench"));
     setWindowTitle(QStringLiteral("Bench-Top"));
+    tw::markRoot(this);
     buildControls();
     connectEvents();
     workbook::setBenchWindow(m_view.get());
@@ -234,8 +245,8 @@ void Fbench::buildControls()
     tw::place(um[0], 3810, 90, 1560, 780);
     for (int i = 1; i < 4; ++i) {
         const double left = 120 + (i - 1) * 1780.0;
-        tw::place(LCD[size_t(i)], left, 990, 1180, 540);
-        tw::place(um[size_t(i)], left + 1210, 990, 540, 540);
+        tw::place(LCD[size_t(i)], left, 1035, 1180, 630);
+        tw::place(um[size_t(i)], left + 1210, 1035, 540, 630);
     }
     // The warning of the KT 7X4 group, between the two rows.
     RQ79XMsgLabel = new QLabel(SSPanel1);
@@ -303,7 +314,7 @@ void Fbench::buildControls()
     // the channel frame, beside the LCD panel.
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    tw::place(Frame1, kLcdWidth + 90, kPanelTop - 90, 3900, kLcdHeight + 90);
+    tw::place(Frame1, kLcdWidth + 90, kFrameTop, 3900, kFrameHeight);
     // Two columns of five rows, each a caption and its read-only box.
     QLineEdit** texts[10] = {&Text1, &Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8, &Text9, &Text10};
     QLabel** labels[10] = {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6, &Label7, &Label8, &Label9, &Label10};
@@ -325,7 +336,7 @@ void Fbench::buildControls()
     Frame1->hide();
     fraInstInfo = new QGroupBox(this);
     fraInstInfo->setObjectName(QStringLiteral("fraInstInfo"));
-    tw::place(fraInstInfo, kLcdWidth + 90, kPanelTop - 90, 3900, kLcdHeight + 90);
+    tw::place(fraInstInfo, kLcdWidth + 90, kFrameTop, 3900, kFrameHeight);
     lblInstInfo = new QLabel(fraInstInfo);
     lblInstInfo->setObjectName(QStringLiteral("lblInstInfo"));
     tw::place(lblInstInfo, 90, 210, 3720, 255);
@@ -337,7 +348,7 @@ void Fbench::buildControls()
     fraInstInfo->hide();
     Channelfrm = new QGroupBox(this);
     Channelfrm->setObjectName(QStringLiteral("Channelfrm"));
-    tw::place(Channelfrm, kLcdWidth + 4080, kPanelTop - 90, 1500, kLcdHeight + 90);
+    tw::place(Channelfrm, kLcdWidth + 4080, kFrameTop, 1500, kFrameHeight);
     for (int i = 0; i < 2; ++i) {
         Option1[size_t(i)] = new QRadioButton(i == 0 ? QStringLiteral("pH") : QStringLiteral("mV"), Channelfrm);
         Option1[size_t(i)]->setObjectName(QStringLiteral("Option1_%1").arg(i));
@@ -364,6 +375,7 @@ void Fbench::buildControls()
     tw::place(SSPanel2, 0, kBookTop, kLcdWidth + 1600, 3000);
     F1Book1 = new platform::book::F1Book(SSPanel2);
     F1Book1->setObjectName(QStringLiteral("F1Book1"));
+    F1Book1->setLastColumnFills(true);
     // The workbook fills its frame, whatever size the frame is given.
     auto* bookLayout = new QHBoxLayout(SSPanel2);
     bookLayout->setContentsMargins(0, 0, 0, 0);
@@ -411,6 +423,9 @@ void Fbench::buildControls()
         tw::place(b, 0, 45, 1260, kComboHeight + 30);
         b->hide();
     }
+
+    SSPanel1->installEventFilter(this);
+    ThermoSSPanel->installEventFilter(this);
 
     tmr_lcd = new QTimer(this);
     tmr_lcd->setObjectName(QStringLiteral("tmr_lcd"));
@@ -518,10 +533,22 @@ void Fbench::connectEvents()
     });
 }
 
+void Fbench::fitDisplays()
+{
+    for (QFrame* panel : {SSPanel1, ThermoSSPanel})
+        for (QLabel* l : panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (platform::ui::KeepsDesignWidth(l))
+                platform::ui::FitDisplayText(l);
+}
+
 bool Fbench::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == cmb_model && event->type() == QEvent::FocusIn)
         cmb_model_GotFocus();
+    // A new text on a display or its unit asks its panel to lay it out
+    // again.
+    if ((watched == SSPanel1 || watched == ThermoSSPanel) && event->type() == QEvent::LayoutRequest)
+        fitCaptions();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -556,6 +583,15 @@ int Fbench::mainInnerHeightTwips() const
     if (!sub || !sub->mdiArea())
         return 0;
     return int(platform::ui::pixelsToTwipsY(sub->mdiArea()->viewport()->height(), this));
+}
+
+bool Fbench::event(QEvent* event)
+{
+    // The procedures placed controls at their design sizes: they grow again
+    // where their captions need it.
+    if (event->type() == QEvent::LayoutRequest)
+        fitCaptions();
+    return QWidget::event(event);
 }
 
 void Fbench::resizeEvent(QResizeEvent* event)
@@ -636,6 +672,26 @@ void Fbench::fitCaptions()
         else
             resize(need, height());
     }
+    // The workbook reaches the window's right edge; its last column takes
+    // what its columns leave. What is shown above it and reaches down into
+    // it (an information frame beside the display, the button under it)
+    // pushes its top down; its bottom stays above the file row.
+    QRect grid = SSPanel2->geometry();
+    if (grid.right() < width() - 1)
+        grid.setRight(width() - 1);
+    int top = grid.top();
+    for (QObject* o : children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (!c || c == SSPanel2 || c->isWindow() || c->isHidden())
+            continue;
+        const QRect g = c->geometry();
+        if (g.top() < grid.top() && g.bottom() >= grid.top() && g.left() <= grid.right())
+            top = std::max(top, g.bottom() + 7);
+    }
+    grid.setTop(std::min(top, grid.bottom() - 40));
+    if (grid != SSPanel2->geometry())
+        SSPanel2->setGeometry(grid);
+    fitDisplays();
     m_fitting = false;
 }
 

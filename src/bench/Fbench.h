@@ -219,6 +219,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -231,9 +232,14 @@ private:
     void restoreLiveLayoutAfterOpenError();
     void applyOpenedLayout(bool photometer);
     void readingUnavailable();
+    // The display texts shown whole (FitDisplayText).
+    void fitDisplays();
     // Starts tmr_lcd for the moment the next step of the model's clock is due.
     void armTimer();
     void revertModelChoice(const QString& previous);
+    // The clearing of the model's workbook with its save prompt, as a model
+    // choice runs it.
+    int16_t clearForModel(const QString& model);
     void resetToOneSheet();
     void paintReading();
     void refreshForRow();

@@ -39,6 +39,7 @@
 #include "families/rq988/RQ988Globals.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace KTXYZCode {
@@ -146,22 +147,9 @@ void Fbench::b_open_Click()
         const QString inUse = CurrentModel.trimmed();
         // The sheet holds readings when the first row has its date, whether
         // the date was read as a date or kept as a text.
-        if (F1Book1->TypeRC(1, 1) != platform::book::TypeEmpty) {
-            if (MsgBox(D(64), Mb::YesNo) == Mb::No)
-                return;
-            int16_t r = 0;
-            if (IsKtxyzFamily(inUse) || IsRQ197X(inUse))
-                r = KTXYZCode::ClearLogSheetsBeforeOpen(true);
-            else if (IsRQ988(inUse))
-                r = RQ988Code::ClearLogSheetsBeforeOpen(true) ? workbook::ClearResult::Cleared
-                                                              : workbook::ClearResult::SaveCancelled;
-            else
-                r = ClearSheet(true);
-            // A cancelled save prompt, or a save that did not happen, keeps
-            // the readings: nothing is read over them.
-            if (r == workbook::ClearResult::Cancelled || r == workbook::ClearResult::SaveCancelled)
-                return;
-        }
+        const bool holdsReadings = F1Book1->TypeRC(1, 1) != platform::book::TypeEmpty;
+        if (holdsReadings && MsgBox(D(64), Mb::YesNo) == Mb::No)
+            return;
         dlg_lot.Filter = QStringLiteral("Excel 4.0, 5.0 (*.XLS)|*.XLS");
         dlg_lot.FilterIndex = 1;
         dlg_lot.DefaultExt = QStringLiteral("XLS");
@@ -195,6 +183,25 @@ void Fbench::b_open_Click()
                 defaultPointer();
                 return;
             }
+        }
+        // The readings on the sheet go only now that the file will be read
+        // in their place, after the save prompt.
+        if (holdsReadings) {
+            int16_t r = 0;
+            if (IsKtxyzFamily(inUse) || IsRQ197X(inUse))
+                r = KTXYZCode::ClearLogSheetsBeforeOpen(true);
+            else if (IsRQ988(inUse))
+                r = RQ988Code::ClearLogSheetsBeforeOpen(true) ? workbook::ClearResult::Cleared
+                                                              : workbook::ClearResult::SaveCancelled;
+            else
+                r = ClearSheet(true);
+            // A cancelled save prompt, or a save that did not happen, keeps
+            // the readings: nothing is read over them.
+            if (r == workbook::ClearResult::Cancelled || r == workbook::ClearResult::SaveCancelled) {
+                defaultPointer();
+                return;
+            }
+            hourglass();
         }
         F1Book1->Read(path);
         const QString m = F1Book1->TextRC(3, 2);
@@ -373,10 +380,13 @@ void Fbench::b_save_Click()
         dlg_lot.FileName.clear();
         throw;
     }
+    const QString written = QFileInfo(dlg_lot.FileName).fileName();
     dlg_lot.FileName.clear();
     // Only a written file clears the flag; a cancelled save changes nothing.
-    if (r == -1)
+    if (r == -1) {
         setToBeSaved(false);
+        putmsg(Util::FormatMessage(D(598), {written}));
+    }
 }
 
 void Fbench::b_export_Click()

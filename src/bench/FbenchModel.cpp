@@ -123,6 +123,15 @@ void Fbench::cmb_model_Click()
         ClearSheet(true);
 
     const QString text = cmb_model->currentText();
+    // Unsaved readings are offered for saving while the workbook still
+    // belongs to the model that took them: a file saved here names that
+    // model and its columns. Refused, nothing changes.
+    if (!m_keepReadings && text.trimmed() != CurrentModel.trimmed()) {
+        if (cancelled(clearForModel(CurrentModel.trimmed()))) {
+            selectQuietly(cmb_model, CurrentModel);
+            return;
+        }
+    }
     if (text.contains(QLatin1String("Y6"))) {
         PhotometerFamily = 644;
         YxxSortKey = 1;
@@ -183,19 +192,11 @@ void Fbench::cmb_model_Click()
     // list back after a refused change, the readings it shows are kept.
     const QString model = CurrentModel.trimmed();
     if (!m_keepReadings) {
-        int16_t r = 0;
-        const bool multi = IsKtxyzFamily(model) || IsRQ197X(model) || IsThermometer(model);
-        if (multi)
-            r = KTXYZCode::ClearLogSheetsOnModelChange(true);
-        else if (IsRQ988(model))
-            r = RQ988Code::ClearLogSheetsOnModelChange(true);
-        else
-            r = ClearSheetBeforeInstrumentChange(true);
-        if (cancelled(r)) {
+        if (cancelled(clearForModel(model))) {
             revertModelChoice(ModelTextOnFocus.isEmpty() ? before : ModelTextOnFocus);
             return;
         }
-        if (multi || IsRQ988(model))
+        if (IsKtxyzFamily(model) || IsRQ197X(model) || IsThermometer(model) || IsRQ988(model))
             SetF1BookSheets();
         else
             resetToOneSheet();
@@ -224,6 +225,15 @@ void Fbench::cmb_model_Click()
         btnGetLot->hide();
     }
     placeButtonsForModel(IsTurbidity(model));
+}
+
+int16_t Fbench::clearForModel(const QString& model)
+{
+    if (IsKtxyzFamily(model) || IsRQ197X(model) || IsThermometer(model))
+        return KTXYZCode::ClearLogSheetsOnModelChange(true);
+    if (IsRQ988(model))
+        return RQ988Code::ClearLogSheetsOnModelChange(true);
+    return ClearSheetBeforeInstrumentChange(true);
 }
 
 void Fbench::revertModelChoice(const QString& previous)

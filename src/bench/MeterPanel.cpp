@@ -88,6 +88,9 @@ void ShowInstInfoFrame(const MeterPanel& p, const QString& caption, double gap, 
     if (!p.fraInstInfo || !p.lblInstInfo)
         return;
     p.fraInstInfo->setVisible(true);
+    // The label that shows the information, hidden by a disconnect of
+    // another model, is shown with its frame.
+    p.lblInstInfo->setVisible(true);
     p.lblInstInfo->setWordWrap(true);
     p.lblInstInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     p.lblInstInfo->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid black; }"));

@@ -2,6 +2,8 @@
 
 #include "platform/ui/Twips.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -9,6 +11,7 @@ namespace bench::tw {
 
 namespace {
 const char* const kProperty = "twipsBox";
+const char* const kRoot = "twipsRoot";
 }
 
 QRectF box(const QWidget* w)
@@ -34,6 +37,19 @@ void place(QWidget* w, double l, double t, double wd, double h)
 {
     w->setProperty(kProperty, QRectF(l, t, wd, h));
     platform::ui::setGeometryTwips(w, l, t, qMax(0.0, wd), qMax(0.0, h));
+    // The window that fits its controls to their captions does so again
+    // once the procedures that place them are done.
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (p->property(kRoot).toBool()) {
+            QCoreApplication::postEvent(p, new QEvent(QEvent::LayoutRequest));
+            break;
+        }
+    }
+}
+
+void markRoot(QWidget* w)
+{
+    w->setProperty(kRoot, true);
 }
 
 double left(const QWidget* w) { return box(w).x(); }

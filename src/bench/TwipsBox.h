@@ -25,4 +25,8 @@ void setTop(QWidget* w, double v);
 void setWidth(QWidget* w, double v);
 void setHeight(QWidget* w, double v);
 
+// Marks the window whose controls are placed here: it receives a posted
+// QEvent::LayoutRequest whenever one of them is placed anew.
+void markRoot(QWidget* w);
+
 } // namespace bench::tw

@@ -33,6 +33,9 @@ public:
     virtual void enableLogCmd() = 0;
     // Shows RQ988Operations without waiting, creating it when needed.
     virtual void showOperations() = 0;
+    // The workbook was emptied: what the status panel says of an opened
+    // file (its checksum verdict) no longer applies.
+    virtual void workbookCleared() {}
     // Fbench.SetModeFromSelectedSheet
     virtual void SetModeFromSelectedSheet() = 0;
 

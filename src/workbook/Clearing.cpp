@@ -125,6 +125,7 @@ int16_t runClear(BenchWindow& w, const ClearMember& m, bool ask, const std::func
             w.hideInstInfo();
         if (!m.savedGoesOnAsNo) {
             clear();
+            w.workbookCleared();
             Globals::DataModified = false;
             if (m.ruleOnSavedPath)
                 applyRule(w, m.rule);
@@ -135,6 +136,7 @@ int16_t runClear(BenchWindow& w, const ClearMember& m, bool ask, const std::func
     if (!ruleAfterClear)
         applyRule(w, m.rule);
     clear();
+    w.workbookCleared();
     if (ruleAfterClear)
         applyRule(w, m.rule);
     Globals::DataModified = false;

@@ -332,9 +332,69 @@ private Q_SLOTS:
             QVERIFY(w->F1Book1->LastRow() >= 3);
             if (state != 3)
                 QCOMPARE(w->F1Book1->TextRC(1, 1), QStringLiteral("2026/12/13"));
+            // Clear takes the file's verdict off the status panel with the
+            // readings.
+            w->b_clear_Click();
+            QVERIFY2(script.finished(), qPrintable(script.report()));
+            QCOMPARE(w->F1Book1->LastRow(), 0);
+            QCOMPARE(w->status->text(), QString());
         } else {
             QCOMPARE(w->F1Book1->LastRow(), 0);
         }
+    }
+
+    // A saved workbook is named on the status panel; a cancelled save
+    // leaves the panel as it was.
+    void saveNamesTheFile()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        w->F1Book1->SetTextRC(1, 1, QStringLiteral("2026/12/13"));
+        w->F1Book1->SetNumberRC(1, 3, 812);
+        Globals::SheetRow = 1;
+        Globals::DataModified = true;
+        w->putmsg(QStringLiteral("before"));
+        script.save(QString());
+        w->b_save_Click();
+        QCOMPARE(w->status->text(), QStringLiteral("before"));
+        script.save(fx.folder() + QStringLiteral("readings.XLS"));
+        w->b_save_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(!Globals::DataModified);
+        QCOMPARE(w->status->text(), Util::FormatMessage(D(598), {QStringLiteral("readings.XLS")}));
+        QVERIFY(w->status->text().contains(QLatin1String("readings.XLS")));
+    }
+
+    // The save prompt of a model change comes while the workbook still
+    // belongs to the model that took the readings: the file saved names
+    // that model and heads the readings with its units; then the new model
+    // is in use with an empty sheet.
+    void modelChangeSavesUnderTheOldModel()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        w->F1Book1->SetTextRC(1, 1, QStringLiteral("2026/12/13"));
+        w->F1Book1->SetTextRC(1, 2, QStringLiteral("10:00:00"));
+        w->F1Book1->SetNumberRC(1, 3, 812);
+        w->F1Book1->SetNumberRC(1, 4, 25);
+        Globals::SheetRow = 1;
+        Globals::DataModified = true;
+        const QString path = fx.folder() + QStringLiteral("rq5469.XLS");
+        script.answer(Mb::Yes, D(289)).save(path);
+        choose(*w, QStringLiteral("RQ 997"));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 997"));
+        QCOMPARE(w->F1Book1->ColText(4), QStringLiteral("mV"));
+        QCOMPARE(w->F1Book1->LastRow(), 0);
+        platform::book::Workbook file;
+        file.Read(path);
+        QCOMPARE(file.TextRC(3, 2), QStringLiteral("RQ 5469"));
+        QCOMPARE(file.ColText(4), QStringLiteral("°C"));
+        QCOMPARE(file.NumberRC(file.LastRow(), 4), 25.0);
     }
 
     // With the turbidity meter in use, opening a file of another listed
@@ -410,10 +470,33 @@ private Q_SLOTS:
         QCOMPARE(w->F1Book1->LastRow(), 0);
     }
 
-    // Open over unsaved readings: the save prompt's Cancel, or a save that
-    // did not happen, keeps the readings and reads nothing over them.
-    // The readings count whether their date was read as a date or kept as
-    // a text.
+    // A refused file leaves the readings on the sheet: the clearing and its
+    // save prompt come only for a file that will be read.
+    void openRefusedFileKeepsReadings()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        w->F1Book1->SetTextRC(1, 1, QStringLiteral("2026/12/13"));
+        w->F1Book1->SetNumberRC(1, 3, 812);
+        Globals::SheetRow = 1;
+        Globals::DataModified = true;
+        const QString path = savedFile(fx, QStringLiteral("RQ 5469"), QStringLiteral("table.XLS"));
+        script.answer(Mb::Yes, D(64))
+            .open(path)
+            .answer(Mb::OK, Util::FormatMessage(D(596), {QStringLiteral("RQ 5469")}));
+        w->b_open_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(w->F1Book1->NumberRC(1, 3), 812.0);
+        QCOMPARE(Globals::SheetRow, 1);
+        QVERIFY(Globals::DataModified);
+    }
+
+    // Open over unsaved readings: the save prompt comes once the chosen file
+    // passed its checks; its Cancel, or a save that did not happen, keeps
+    // the readings and reads nothing over them. The readings count whether
+    // their date was read as a date or kept as a text.
     void openKeepsUnsavedReadings_data()
     {
         QTest::addColumn<bool>("yesThenCancel");
@@ -436,7 +519,8 @@ private Q_SLOTS:
             w->F1Book1->SetNumberRC(1, 1, 46000.5);
         w->F1Book1->SetNumberRC(1, 3, 812);
         Globals::DataModified = true;
-        script.answer(Mb::Yes, D(64));
+        const QString path = savedFile(fx, QStringLiteral("RQ 779"), QStringLiteral("rq779.XLS"));
+        script.answer(Mb::Yes, D(64)).open(path);
         if (yesThenCancel)
             script.answer(Mb::Yes, D(28)).save(QString());
         else

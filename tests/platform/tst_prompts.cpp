@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QPushButton>
@@ -169,11 +171,12 @@ private Q_SLOTS:
     void fileDialogProperties()
     {
         ScriptedPrompts script;
+        QTemporaryDir lots;
         CommonDialog dlg;
         dlg.Filter = QStringLiteral("Excel (*.XLS)|*.XLS|Text (*.CSV)|*.CSV");
         dlg.FilterIndex = 2;
         dlg.DefaultExt = QStringLiteral("XLS");
-        dlg.InitDir = QStringLiteral("/data/lots");
+        dlg.InitDir = lots.path();
         dlg.FileName = QStringLiteral("old.xls");
         dlg.Flags = Cdl::OFNOverwritePrompt;
         script.save(QStringLiteral("/data/lots/new.XLS")).save(QString());
@@ -186,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(r.confirmOverwrite);
         QCOMPARE(r.filterIndex, 1);
         QCOMPARE(r.defaultSuffix, QStringLiteral("XLS"));
-        QCOMPARE(r.initialDir, QStringLiteral("/data/lots"));
+        QCOMPARE(r.initialDir, lots.path());
         QCOMPARE(r.fileName, QStringLiteral("old.xls"));
 
         // Cancel without CancelError returns quietly and keeps the name.
@@ -202,6 +205,36 @@ private Q_SLOTS:
         QCOMPARE(script.asked().at(2).file.filters, QStringList{QStringLiteral("*.mdb (*.mdb *.MDB)")});
         QCOMPARE(db.FileTitle, QStringLiteral("RQ53377.mdb"));
         QVERIFY2(script.finished(), qPrintable(script.report()));
+    }
+
+    // The dialogs start in the folder given when it is there, otherwise in
+    // the user's documents folder: never in the working folder.
+    void startFolder_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("a folder") << QDir::tempPath() << true;
+        QTest::newRow("none") << QString() << false;
+        QTest::newRow("missing-key marker") << QStringLiteral("Boh!") << false;
+        QTest::newRow("a folder that is gone") << QDir::tempPath() + QStringLiteral("/8944-no-such-folder") << false;
+        QTest::newRow("a file") << QCoreApplication::applicationFilePath() << false;
+    }
+    void startFolder()
+    {
+        QFETCH(QString, given);
+        QFETCH(bool, kept);
+        ScriptedPrompts script;
+        CommonDialog dlg;
+        dlg.InitDir = given;
+        script.open(QString()).save(QString());
+        dlg.ShowOpen();
+        dlg.ShowSave();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        const QString expected = kept ? given : CommonDialog::DefaultFolder();
+        QCOMPARE(script.asked().at(0).file.initialDir, expected);
+        QCOMPARE(script.asked().at(1).file.initialDir, expected);
+        QVERIFY(QFileInfo(CommonDialog::DefaultFolder()).isDir());
+        QVERIFY(QDir(CommonDialog::DefaultFolder()) != QDir(QDir::currentPath()));
     }
 
     void cancelRaises32755WhenAsked()

@@ -112,7 +112,18 @@ public:
     }
     void clearInstInfoLabel() override { m_f.lblInstInfo->clear(); }
     QString instInfoCaption() const override { return m_f.lblInstInfo->text(); }
-    void setInstInfoCaption(const QString& caption) override { SetInstInfoLabelText(m_f.lblInstInfo, caption); }
+    void setInstInfoCaption(const QString& caption) override
+    {
+        using namespace bench::tw;
+        SetInstInfoLabelText(m_f.lblInstInfo, caption);
+        // The frame grew with its text: the button placed under it moves
+        // down with its bottom.
+        QGroupBox* box = m_f.fraInstInfo;
+        QPushButton* button = m_f.b_LOG_Download;
+        const bool under = left(button) >= left(box) && left(button) < left(box) + width(box);
+        if (under && top(button) < top(box) + height(box) + 40)
+            setTop(button, top(box) + height(box) + 40);
+    }
     void placeInstInfo(bool textBox) override
     {
         using namespace bench::tw;

@@ -10,10 +10,12 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Twips.h"
 #include "workbook/BenchWindow.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <utility>
 
 namespace RQ197X {
 
@@ -31,12 +33,36 @@ bool validChannel(int channel)
     return channel == 1 || channel == 2;
 }
 
+// The label sized to its text, its top left corner kept.
+void fitToText(QLabel* l)
+{
+    const QSize need = l->sizeHint();
+    tw::place(l, tw::left(l), tw::top(l), platform::ui::pixelsToTwipsX(need.width(), l) + 15,
+              platform::ui::pixelsToTwipsY(need.height(), l));
+}
+
 void setText(const QPointer<QLabel>& l, const QString& text)
 {
     // An unchanged text is neither set nor measured again.
     if (l && l->text() != text) {
         l->setText(text);
-        l->adjustSize();
+        fitToText(l);
+    }
+}
+
+// Each value of the channel ends where its unit begins, however long it is:
+// its label grows leftwards.
+void anchorValues(size_t i)
+{
+    const std::pair<QPointer<QLabel>, QPointer<QLabel>> pairs[] = {
+        {g_panel.LCD1[i], g_panel.MU1[i]}, {g_panel.LCD2[i], g_panel.MU2[i]}, {g_panel.LCD3[i], g_panel.MU3[i]}};
+    for (const auto& [value, unit] : pairs) {
+        if (!value || !unit)
+            continue;
+        const double width = platform::ui::pixelsToTwipsX(value->sizeHint().width(), value) + 15;
+        const double right = tw::left(unit) - 30;
+        tw::place(value, right - width, tw::top(value), width,
+                  platform::ui::pixelsToTwipsY(value->sizeHint().height(), value));
     }
 }
 
@@ -130,6 +156,7 @@ void BuildLcdPanel(QFrame* panel)
                                             legacyFont(QStringLiteral("MS Sans Serif"), 9.75, true), {});
         for (const QPointer<QLabel>& l : {g_panel.LCD1[i], g_panel.LCD2[i], g_panel.LCD3[i]})
             setText(l, kDashes);
+        anchorValues(i);
     }
     auto* line = new QFrame(panel);
     line->setObjectName(QStringLiteral("Line1"));
@@ -223,6 +250,7 @@ void LcdRefresh(int n)
     setText(g_panel.LCD3[i], t.temperature);
     if (r.Mode == 3)
         setText(g_panel.ExpLabel[i], t.exponent);
+    anchorValues(i);
 }
 
 void LcdModeChange(int n)
@@ -251,6 +279,7 @@ void LcdModeChange(int n)
     setFixedText(g_panel.MU1[i], mode == 3 ? IseSetups[i].UnitText : QString::fromLatin1(units[mode]));
     setText(g_panel.MU2[i], mode == 1 ? QString() : QStringLiteral("mV"));
     setText(g_panel.MU3[i], unit);
+    anchorValues(i);
     selectSheet(base + mode + 1);
 }
 
@@ -300,6 +329,8 @@ void LayoutLcdPanel()
         setVisible(l, !one);
     if (p.Line1)
         p.Line1->setVisible(!one);
+    for (size_t i : {size_t(1), size_t(2)})
+        anchorValues(i);
 }
 
 void LcdClearChannel(const QString& channel)
@@ -319,6 +350,7 @@ void LcdClearChannel(const QString& channel)
         setFixedText(g_panel.MU1[i], QString::fromLatin1(units[mode]));
         setText(g_panel.MU2[i], mode == 1 ? QString() : QStringLiteral("mV"));
         setText(g_panel.MU3[i], TemperatureUnitText());
+        anchorValues(i);
         selectSheet((n - 1) * 4 + mode + 1);
     }
     for (const QPointer<QLabel>& l : {g_panel.AlarmLabel[i], g_panel.HoldLabel[i], g_panel.OutCalRngLabel[i]}) {
@@ -346,6 +378,7 @@ void PlaceUnitLabel(int n, int mode)
     if (g_panel.MU1[i])
         tw::place(g_panel.MU1[i], left, top, width, height);
     setVisible(g_panel.ExpLabel[i], mode == 3);
+    anchorValues(i);
 }
 
 } // namespace RQ197X

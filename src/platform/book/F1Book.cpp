@@ -326,6 +326,7 @@ F1Book::F1Book(QWidget* parent)
         if (!ranges.empty())
             cur().selection = ranges;
     });
+    m_viewport = m_view->viewport();
     for (QWidget* w : {static_cast<QWidget*>(m_view->viewport()), static_cast<QWidget*>(m_tabs),
                        static_cast<QWidget*>(m_view->horizontalHeader()), static_cast<QWidget*>(m_view->verticalHeader())})
         w->installEventFilter(this);
@@ -405,12 +406,12 @@ void F1Book::applyLayout()
     const double zoom = s.zoom / 100.0;
     auto* h = m_view->horizontalHeader();
     for (int c = 1; c <= s.maxCol; ++c) {
-        auto it = s.colWidths.find(c);
-        const int w = it == s.colWidths.end() ? s.defaultColWidth : it->second;
+        const int w = columnWidth(c);
         m_view->setColumnHidden(c - 1, w == 0);
         if (w > 0)
-            h->resizeSection(c - 1, int(std::lround(colWidthPixels(w) * zoom)));
+            h->resizeSection(c - 1, shownWidth(c));
     }
+    fillLastColumn();
     auto* v = m_view->verticalHeader();
     // The model was just reset, so every row has the default height and the
     // view lays itself out anew: the heading need not tell the view of each
@@ -428,6 +429,46 @@ void F1Book::applyLayout()
         }
     m_view->setVerticalScrollBarPolicy(s.showVScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_view->setHorizontalScrollBarPolicy(s.showHScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+int F1Book::columnWidth(int col) const
+{
+    const auto& s = cur();
+    auto it = s.colWidths.find(col);
+    return it == s.colWidths.end() ? s.defaultColWidth : it->second;
+}
+
+int F1Book::shownWidth(int col) const
+{
+    // A column shows its whole heading, as a double click on its edge would
+    // widen it; the width the sheet keeps is not changed.
+    const int own = int(std::lround(colWidthPixels(columnWidth(col)) * (cur().zoom / 100.0)));
+    return std::max(own, m_view->horizontalHeader()->sectionSizeHint(col - 1));
+}
+
+void F1Book::setLastColumnFills(bool on)
+{
+    m_lastColumnFills = on;
+    applyPending();
+    fillLastColumn();
+}
+
+void F1Book::fillLastColumn()
+{
+    if (!m_lastColumnFills)
+        return;
+    QHeaderView* h = m_view->horizontalHeader();
+    int last = 0;
+    for (int c = cur().maxCol; c >= 1 && last == 0; --c)
+        if (!h->isSectionHidden(c - 1))
+            last = c;
+    if (last == 0)
+        return;
+    int before = 0;
+    for (int c = 1; c < last; ++c)
+        if (!h->isSectionHidden(c - 1))
+            before += h->sectionSize(c - 1);
+    h->resizeSection(last - 1, std::max(shownWidth(last), m_view->viewport()->width() - before));
 }
 
 void F1Book::applySelection()
@@ -484,6 +525,8 @@ bool F1Book::RowColFromPoint(int x, int y, int& row, int& col) const
 
 bool F1Book::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && m_lastColumnFills && watched == m_viewport)
+        fillLastColumn();
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint p = static_cast<QWidget*>(watched)->mapTo(this, me->position().toPoint());

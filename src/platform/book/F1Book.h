@@ -53,6 +53,11 @@ public:
     bool RowColFromPoint(int x, int y, int& row, int& col) const;
 
     QTableView* view() const { return m_view; }
+
+    // Where the columns of the sheet end before the grid's right edge, the
+    // last visible column is shown wide enough to reach it (on screen only:
+    // the width the sheet keeps stays). Off by default.
+    void setLastColumnFills(bool on);
     QTabBar* tabBar() const { return m_tabs; }
 
 Q_SIGNALS:
@@ -73,18 +78,24 @@ private:
     void applyPending();
     void rebuildTabs();
     void applyLayout();
+    void fillLastColumn();
+    // The column's width in the sheet's units, and in pixels as shown.
+    int columnWidth(int col) const;
+    int shownWidth(int col) const;
     void applySelection();
     void applyScroll();
     bool userMayEdit(int row, int col) const;
     void userEdited(int row, int col, const QString& text);
 
     QTableView* m_view = nullptr;
+    QWidget* m_viewport = nullptr;   // the view's viewport, watched for its size
     QTabBar* m_tabs = nullptr;
     SheetModel* m_model = nullptr;
     QTimer* m_pending = nullptr;
     QTimer* m_recalc = nullptr;
     unsigned m_dirty = 0;
     bool m_syncing = false;
+    bool m_lastColumnFills = false;
 };
 
 } // namespace platform::book

@@ -3,7 +3,9 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/Prompts.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -30,6 +32,12 @@ QStringList CommonDialog::nameFilters(const QString& filter)
     return result;
 }
 
+QString CommonDialog::DefaultFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 void CommonDialog::raiseCancel()
 {
     throw basic::RuntimeError(basic::Err::DialogCancelled, QStringLiteral("Cancel was selected."));
@@ -43,7 +51,10 @@ void CommonDialog::showFile(bool save)
     request.filters = nameFilters(Filter);
     request.filterIndex = std::max(0, FilterIndex - 1);
     request.defaultSuffix = DefaultExt;
-    request.initialDir = InitDir;
+    // A start folder that is not there (no SavePath in the settings reads
+    // as the missing-key marker) opens in the user's documents folder, never
+    // in the working folder, which is the program's own.
+    request.initialDir = QFileInfo(InitDir).isDir() && !InitDir.isEmpty() ? InitDir : DefaultFolder();
     if (FileName.contains(QLatin1Char('*')) || FileName.contains(QLatin1Char('?'))) {
         if (request.filters.isEmpty())
             request.filters = nameFilters(FileName + QLatin1Char('|') + FileName);

@@ -40,7 +40,7 @@ public:
     QString Filter;          // "Excel (*.XLS)|*.XLS|Text (*.CSV)|*.CSV"
     int FilterIndex = 1;     // 1-based
     QString DefaultExt;      // without the dot
-    QString InitDir;
+    QString InitDir;         // the start folder; DefaultFolder() when it names none
     QString FileName;        // a wildcard name ("*.mdb") only filters the list
     QString FileTitle;       // read: the chosen file's name without its folder
     QString DialogTitle;
@@ -61,6 +61,10 @@ public:
     // The Filter property as Qt name filters. Patterns match in either
     // letter case, as file names did on the original's file system.
     static QStringList nameFilters(const QString& filter);
+
+    // Where the Open and Save dialogs start when InitDir names no folder:
+    // the user's documents folder (the home folder without one).
+    static QString DefaultFolder();
 
 private:
     void showFile(bool save);

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTextDocument>
+#include <QVariant>
 #include <algorithm>
 #include <vector>
 
@@ -18,6 +19,8 @@ namespace platform::ui {
 namespace {
 
 const char* const kKeepDesignWidth = "keepDesignWidth";
+const char* const kDisplayPoints = "displayPoints";
+const char* const kFittedPoints = "fittedPoints";
 
 // The widest line of a caption, without the mnemonic marks.
 int textAdvance(const QFontMetrics& fm, QString text, bool mnemonic)
@@ -130,6 +133,35 @@ void KeepDesignWidth(QWidget* w)
 bool KeepsDesignWidth(const QWidget* w)
 {
     return w->property(kKeepDesignWidth).toBool();
+}
+
+void FitDisplayText(QLabel* l)
+{
+    if (!l || l->text().isEmpty() || l->wordWrap() || isRichText(l))
+        return;
+    // The size the program gave the font: the one it has, unless it is the
+    // size this fit chose last.
+    QFont font = l->font();
+    const double current = font.pointSizeF();
+    const QVariant fitted = l->property(kFittedPoints);
+    double design = l->property(kDisplayPoints).toDouble();
+    if (!fitted.isValid() || fitted.toDouble() != current || design <= 0)
+        design = current;
+    l->setProperty(kDisplayPoints, design);
+    const int room = l->contentsRect().width() - 2 * l->margin();
+    const int lines = int(l->text().count(QLatin1Char('\n'))) + 1;
+    const int height = l->contentsRect().height() - 2 * l->margin();
+    double points = design;
+    for (; points > 6; points -= 0.5) {
+        font.setPointSizeF(points);
+        const QFontMetrics fm(font);
+        if (textAdvance(fm, l->text(), false) <= room && lines * fm.height() <= height)
+            break;
+    }
+    font.setPointSizeF(points);
+    l->setProperty(kFittedPoints, points);
+    if (points != current)
+        l->setFont(font);
 }
 
 int CaptionWidth(const QWidget* w)

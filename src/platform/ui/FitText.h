@@ -7,6 +7,7 @@
 #include <QRect>
 #include <functional>
 
+class QLabel;
 class QWidget;
 
 namespace platform::ui {
@@ -21,6 +22,11 @@ int CaptionWidth(const QWidget* w);
 // (a status line, a display): it keeps its design width whatever it shows.
 void KeepDesignWidth(QWidget* w);
 bool KeepsDesignWidth(const QWidget* w);
+
+// A display label (marked to keep its design width) whose text is wider
+// than its box shows it in a smaller font, down to 6 points; a shorter text
+// later brings the font back to the size the program gave it.
+void FitDisplayText(QLabel* label);
 
 // The design geometry of a widget (in its parent's pixels); by default its
 // current geometry.

@@ -105,15 +105,17 @@ private Q_SLOTS:
             Modulo1::VerifySheetChecksum(opened, buffer);
             QCOMPARE(Globals::ChecksumState, int16_t(1));
 
-            // Open while connected: the sheet is cleared, the table-driven
-            // file is refused once by a message naming its model, and the
-            // model list stays locked while the meter is connected.
+            // Open while connected: the table-driven file is refused once by
+            // a message naming its model, before anything is cleared: the
+            // rows stay. The model list stays locked while the meter is
+            // connected.
             script.answer(platform::ui::Mb::Yes, D(64))
-                .answer(platform::ui::Mb::No, D(28))
                 .open(path)
                 .answer(platform::ui::Mb::OK, Util::FormatMessage(D(596), {QStringLiteral("PH 647")}));
             w.b_open_Click();
             QVERIFY2(script.finished(), qPrintable(script.report()));
+            QCOMPARE(Globals::SheetRow, 3);
+            QCOMPARE(w.F1Book1->EntryRC(3, 3), QStringLiteral("7"));
             QVERIFY(w.MSComm1->PortOpen());
             QVERIFY(!w.cmb_model->isEnabled());
 

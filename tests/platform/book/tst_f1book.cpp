@@ -102,6 +102,50 @@ private Q_SLOTS:
         QCOMPARE(b.tabBar()->tabText(2), QString::fromUtf8("Φύλλο3"));
     }
 
+    // A heading wider than its column is shown whole, a narrow one keeps
+    // the width the sheet gives; the sheet's widths themselves stay. With
+    // the last column filling, it reaches the grid's right edge, also after
+    // the grid grows, and never falls below its own width.
+    void columnsShowHeadingsAndFill()
+    {
+        F1Book b;
+        b.resize(900, 300);
+        b.SetMaxCol(4);
+        b.SetColText(1, QStringLiteral("Temperature of the second probe (°C)"));
+        b.SetColText(2, QStringLiteral("pH"));
+        b.SetColWidth(1, 4, 1024, false);
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QCoreApplication::processEvents();
+        QHeaderView* h = b.view()->horizontalHeader();
+        const int own = int(std::lround(colWidthPixels(1024)));
+        QVERIFY(h->fontMetrics().horizontalAdvance(b.ColText(1)) > own);
+        QVERIFY2(h->sectionSize(0) >= h->fontMetrics().horizontalAdvance(b.ColText(1)),
+                 qPrintable(QString::number(h->sectionSize(0))));
+        QCOMPARE(h->sectionSize(1), own);
+        QCOMPARE(b.ColWidth(1), 1024);
+        QVERIFY(h->length() < b.view()->viewport()->width());
+
+        b.setLastColumnFills(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(h->length(), b.view()->viewport()->width());
+        QCOMPARE(b.ColWidth(4), 1024);
+        b.resize(1200, 300);
+        QCoreApplication::processEvents();
+        QCOMPARE(h->length(), b.view()->viewport()->width());
+        // Columns wider than the grid: the last keeps its own width.
+        b.SetColWidth(2, 3, 20000, false);
+        QCoreApplication::processEvents();
+        QCOMPARE(h->sectionSize(3), own);
+        // A hidden last column: the last one shown fills.
+        b.SetColWidth(2, 3, 1024, false);
+        b.SetColWidth(4, 0);
+        QCoreApplication::processEvents();
+        QVERIFY(b.view()->isColumnHidden(3));
+        QCOMPARE(h->length(), b.view()->viewport()->width());
+        QVERIFY(h->sectionSize(2) > own);
+    }
+
     void tabsEventsAndRecalc()
     {
         F1Book b;
