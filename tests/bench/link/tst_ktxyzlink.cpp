@@ -711,6 +711,35 @@ private Q_SLOTS:
         QCOMPARE(b.view.lcds[0], QStringLiteral("----"));
         QCOMPARE(b.view.ums[0], QStringLiteral("pH"));
     }
+
+    // A meter that flags its first reading after the connect: the sampler
+    // decodes it (re-reads still allowed by the connect) and the clock's
+    // refresh decodes it again; the flagged reading is re-read once. The
+    // next flagged reading is re-read by the clock's refresh.
+    void flaggedReadingReReadOnce()
+    {
+        KtBench b(QStringLiteral("RQ 779"));
+        b.link.b_connect_Click();
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+        QCOMPARE(b.commands(), QStringLiteral("MDR PAR GLP"));
+        QVERIFY(Globals::AllowReRead);
+        sim::KTXYZMeter::Change first, third;
+        first.reading = 1;
+        first.glpChanged = true;
+        third.reading = 3;
+        third.glpChanged = true;
+        b.meter.timeline << first << third;
+        for (int i = 0; i < 3; ++i) {
+            b.clock->advance(10000);
+            QCOMPARE(int(b.link.get_sample()), 0);
+            Globals::AllowReRead = true;
+            KTXYZCode::LcdRefreshRQ779();
+            Globals::AllowReRead = false;
+            QCOMPARE(b.view.lcds[1], QStringLiteral("25.0"));
+        }
+        QCOMPARE(b.commands(), QStringLiteral("MDR PAR GLP RAS GLP RAS RAS GLP"));
+        RQ988GLPFrm::Unload();
+    }
 };
 
 QTEST_MAIN(TestKtxyzLink)
