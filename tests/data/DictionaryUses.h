@@ -48,9 +48,18 @@ struct Inventory {
         QString file;
         int line = 0;
     };
+    // A "series" line (the texts of the numbers are one stem followed by
+    // " 1", " 2", ...) or a "same" line (two numbers, one text).
+    struct Label {
+        bool series = false;
+        QString section;
+        QVector<int> numbers;
+        int line = 0;
+    };
     QVector<Call> calls;
     QVector<Scope> scopes;
     QVector<Listed> listed;
+    QVector<Label> labels;
     QStringList errors;        // lines it cannot read
 };
 
@@ -65,6 +74,11 @@ QVector<Use> CollectUses(const QString& root, const Inventory& inventory, QStrin
 // placeholder, in one language or more:
 // "[Printer] 031 has no text in 8944fr.txt; used at src/portable/...".
 QStringList MissingTexts(const QVector<Use>& uses, const QMap<QString, Texts>& languages);
+
+// One message per label line that a language breaks:
+// "[Bench] 089 in 8944fr.txt reads "Étalonnage", not the third of the series
+// 085,087,089,213,214 (8944uses.txt:90)".
+QStringList WrongLabels(const Inventory& inventory, const QMap<QString, Texts>& languages);
 
 // The six shipped language files, by file name.
 QStringList LanguageFiles();
