@@ -1,5 +1,6 @@
 #include "portable/LotFormats.h"
 
+#include "app/Conversions.h"
 #include "app/ModelText.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -47,7 +48,7 @@ LotCell textCell(int row, int col, const QString& text, LotCell::Kind kind = Lot
 
 void addStamp(DecodedLot& lot, int row, double t)
 {
-    lot.cells << textCell(row, 1, basic::FormatDate(t, QStringLiteral("Short Date")), LotCell::Kind::Entry)
+    lot.cells << textCell(row, 1, Util::DateEntry(t), LotCell::Kind::Entry)
               << textCell(row, 2, basic::FormatDate(t, QStringLiteral("Short Time")), LotCell::Kind::Entry);
 }
 
@@ -142,8 +143,7 @@ double RecordTimeStamp(const QByteArray& body, qsizetype pos)
     const int yy = digitPair(body, pos + 4);
     const int hour = digitPair(body, pos + 6);
     const int minute = digitPair(body, pos + 8);
-    const int year = yy > 97 ? 1900 + yy : 2000 + yy;
-    return basic::DateSerial(year, month, day) + basic::TimeSerial(hour, minute, 0);
+    return basic::DateSerial(Util::MeterYear(yy), month, day) + basic::TimeSerial(hour, minute, 0);
 }
 
 double CelsiusAtResolution(double fahrenheit, double m)
@@ -363,8 +363,7 @@ DecodedLot DecodeFlaggedRecords(const QByteArray& body, int count, bool twoValue
         if (!flagText.isEmpty())
             lot.cells << textCell(row, flagCol, flagText);
         const double t = RecordTimeStamp(body, pos + 1);
-        lot.cells << textCell(row, 1, basic::FormatDate(basic::Int(t), QStringLiteral("Short Date")),
-                              LotCell::Kind::Entry)
+        lot.cells << textCell(row, 1, Util::DateEntry(basic::Int(t)), LotCell::Kind::Entry)
                   << textCell(row, 2, basic::FormatDate(t, QStringLiteral("Short Time")), LotCell::Kind::Entry);
         const QString ph = flagText == noPh && !flagText.isEmpty() ? Dashes : phText(Word(body, pos + 13), m[1]);
         if (!twoValue) {

@@ -67,9 +67,7 @@ LogRecord ParseLogRecord(const QByteArray& record)
 {
     LogRecord r;
     auto num = [&](int pos, int len) { return record.mid(pos, len).toInt(); };
-    const int yy = num(4, 2);
-    const int year = yy >= 98 ? 1900 + yy : 2000 + yy;
-    r.when = basic::DateSerial(year, num(2, 2), num(0, 2)) + basic::TimeSerial(num(6, 2), num(8, 2), 0);
+    r.when = basic::DateSerial(Util::MeterYear(num(4, 2)), num(2, 2), num(0, 2)) + basic::TimeSerial(num(6, 2), num(8, 2), 0);
     r.tag = record.mid(10, 7);
     for (int j = 0; j < 4; ++j)
         r.values[size_t(j)] = {uint8_t(record.at(17 + 2 * j)), uint8_t(record.at(18 + 2 * j))};
@@ -203,7 +201,7 @@ bool Fprinter::GetLot_53377()
         Globals::RQ53377Sample& s = Globals::RQ53377Samples[size_t(i)];
         s.SampleDate = std::floor(when);
         s.SampleTime = when;
-        sheet.SetEntryRC(i, 1, basic::FormatDate(when, QStringLiteral("Short Date")));
+        sheet.SetEntryRC(i, 1, Util::DateEntry(when));
         sheet.SetEntryRC(i, 2, basic::FormatDate(when, QStringLiteral("Short Time")));
     };
 

@@ -4,6 +4,7 @@
 // 17-byte records of the single-lot meters with their flag texts and the
 // kind/range decoding of the RQ 53604 / KT 640. The bytes come from the same
 // builders the simulated meter sends.
+#include "app/Conversions.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "portable/LotFormats.h"
@@ -178,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(cellAt(lot, 2, 4).row, 0);
         QCOMPARE(cellAt(lot, 2, 6).row, 0);
         QCOMPARE(cellAt(lot, 1, 1).kind, LotCell::Kind::Entry);
-        QCOMPARE(cellAt(lot, 1, 1).text, basic::FormatDate(e.StartTime, QStringLiteral("Short Date")));
+        QCOMPARE(cellAt(lot, 1, 1).text, Util::DateEntry(e.StartTime));
         QCOMPARE(cellAt(lot, 2, 2).text, QStringLiteral("10:05"));
         // A body shorter than the announced samples stops at the last whole one.
         const DecodedLot cut = DecodeTemperatureLot(body.left(6), 3, e, 4, tenths, false, Range53314);
