@@ -13,6 +13,7 @@
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
 #include "app/Trace.h"
+#include "database/LoggerDb.h"
 #include "database/LotTags.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -240,13 +241,9 @@ bool Fprinter::GetLot_53377()
                 writeValue(i, j, rec.values[size_t(j - 1)].first, rec.values[size_t(j - 1)].second,
                            QStringLiteral("#0.0"));
         }
-        // Plot shows one tag's run: enabled when every record carries the
-        // tag of the first (rows without a record do not count).
-        bool oneTag = kept53377 > 0;
-        for (int32_t i = 2; i <= kept53377 && oneTag; ++i)
-            if (sheet.TextRC(i, nch + 3).trimmed() != sheet.TextRC(1, nch + 3).trimmed())
-                oneTag = false;
-        window->b_plot->setEnabled(oneTag);
+        // Plot shows one tag's run: column 4 holds the tag of row 1 in
+        // every row of the sheet.
+        basic::PassOver([&] { window->b_plot->setEnabled(!Globals::ColumnHasOtherValues(sheet, 4)); });
     }
     bool saved = true;
     try {

@@ -485,25 +485,36 @@ private Q_SLOTS:
 
     // Lots 1..16 and lot 0 of the RQ 53377: the window holds the meter's
     // samples and the logger database the user chose receives them, a
-    // record dated 1 January 2000 included.
+    // record dated 1 January 2000 included. Plot of a lot 0 needs the tag
+    // of row 1 in every row of the sheet, the empty rows below the records
+    // of a short lot included.
     void rq53377Download_data()
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("records");
-        QTest::newRow("lot 1") << 2 << 3;
-        QTest::newRow("lot 0, two tags") << 1 << 3;
-        QTest::newRow("lot 0, one record") << 1 << 1;
+        QTest::addColumn<bool>("sameTag");
+        QTest::addColumn<bool>("plot");
+        QTest::newRow("lot 1") << 2 << 3 << false << false;
+        QTest::newRow("lot 0, two tags") << 1 << 3 << false << false;
+        QTest::newRow("lot 0, one record") << 1 << 1 << false << false;
+        QTest::newRow("lot 0, three records of one tag") << 1 << 3 << true << false;
+        QTest::newRow("lot 0, ten records of one tag") << 1 << 10 << true << true;
+        QTest::newRow("lot 0, eleven records of one tag") << 1 << 11 << true << true;
+        QTest::newRow("lot 0, ten records of two tags") << 1 << 10 << false << false;
     }
     void rq53377Download()
     {
         QFETCH(int, row);
         QFETCH(int, records);
+        QFETCH(bool, sameTag);
+        QFETCH(bool, plot);
         ScriptedPrompts script;
         const QString dbPath = fx.folder() + QStringLiteral("/chosen/logger.mdb");
         QVERIFY(QDir().mkpath(fx.folder() + QStringLiteral("/chosen")));
         Globals::MeasDbFile = dbPath;
-        Fprinter* f = connectedWith(QStringLiteral("RQ 53377"), [records](sim::PortableMeter& m) {
+        Fprinter* f = connectedWith(QStringLiteral("RQ 53377"), [records, sameTag](sim::PortableMeter& m) {
             m.lot0Samples = records;
+            m.lot0SameTag = sameTag;
             m.fahrenheit = true;
             m.lots = {lotOf(1, 7, QStringLiteral("1"))};
         });
@@ -529,9 +540,8 @@ private Q_SLOTS:
         }
         if (lotZero) {
             QCOMPARE(basic::SerialToDate(sheet.NumberRC(1, 1)), QDate(2000, 1, 1));
-            // Plot follows the records' tags only (record 2 carries another
-            // tag), not the empty rows the window shows below them.
-            QCOMPARE(w->b_plot->isEnabled(), records == 1);
+            QCOMPARE(sheet.MaxRow(), std::max(records, 10));
+            QCOMPARE(w->b_plot->isEnabled(), plot);
         }
         platform::db::Database db = platform::db::Database::open(dbPath);
         platform::db::Recordset rs =
