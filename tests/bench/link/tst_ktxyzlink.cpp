@@ -28,6 +28,19 @@ namespace Mb = platform::ui::Mb;
 
 namespace {
 
+// One reading period of the bench clock: a sample taken and decoded by the
+// sampler, then decoded again by the clock's refresh with re-reads allowed;
+// 0 when the sample was taken.
+int clockStep(KtBench& b)
+{
+    b.clock->advance(10000);
+    const int taken = b.link.get_sample();
+    Globals::AllowReRead = true;
+    KTXYZCode::LcdRefreshRQ779();
+    Globals::AllowReRead = false;
+    return taken;
+}
+
 QString D(int n)
 {
     return QStringLiteral("D%1").arg(n);
@@ -692,11 +705,7 @@ private Q_SLOTS:
         b.meter.timeline << toMode0 << glpChanged;
         const QStringList expected{"7.01", "7.012", "7.012"};
         for (int i = 0; i < 3; ++i) {
-            b.clock->advance(10000);
-            QCOMPARE(int(b.link.get_sample()), 0);
-            Globals::AllowReRead = true;
-            KTXYZCode::LcdRefreshRQ779();
-            Globals::AllowReRead = false;
+            QCOMPARE(clockStep(b), 0);
             QCOMPARE(b.view.lcds[0], expected[i]);
             QCOMPARE(b.view.lcds[1], QStringLiteral("25.0"));
         }
@@ -730,11 +739,7 @@ private Q_SLOTS:
         third.glpChanged = true;
         b.meter.timeline << first << third;
         for (int i = 0; i < 3; ++i) {
-            b.clock->advance(10000);
-            QCOMPARE(int(b.link.get_sample()), 0);
-            Globals::AllowReRead = true;
-            KTXYZCode::LcdRefreshRQ779();
-            Globals::AllowReRead = false;
+            QCOMPARE(clockStep(b), 0);
             QCOMPARE(b.view.lcds[1], QStringLiteral("25.0"));
         }
         QCOMPARE(b.commands(), QStringLiteral("MDR PAR GLP RAS GLP RAS RAS GLP"));
