@@ -6,7 +6,10 @@ set(DICTIONARY_SOURCES
   "8944it.voc|${CMAKE_CURRENT_SOURCE_DIR}/dictionary/8944it.txt|1252"
   "8944gr.voc|${CMAKE_CURRENT_SOURCE_DIR}/dictionary/8944gr.txt|1253"
   "8944es.voc|${CMAKE_CURRENT_SOURCE_DIR}/dictionary/8944es.txt|1252"
-  "8944pt.voc|${CMAKE_CURRENT_SOURCE_DIR}/dictionary/8944pt.txt|1252")
+  "8944pt.voc|${CMAKE_CURRENT_SOURCE_DIR}/dictionary/8944pt.txt|1252"
+  # The name Portable operation looks for when 8944.ini names no dictionary
+  # (no setup run yet, or a hand-written file): the English texts.
+  "rqlog.ing|${CMAKE_CURRENT_SOURCE_DIR}/dictionary/8944en.txt|1252")
 set(DICTIONARY_OUTPUTS)
 foreach(entry ${DICTIONARY_SOURCES})
   string(REPLACE "|" ";" parts "${entry}")

@@ -95,12 +95,12 @@ QByteArray RQ53377LotPacket(int lot, int samples, int activeChannels)
     return balanced(records);
 }
 
-QByteArray RQ53377Lot0Packet(int records)
+QByteArray RQ53377Lot0Packet(int records, bool sameTag)
 {
     QByteArray body;
     for (int k = 1; k <= records; ++k) {
         body += k == 1 ? QByteArray("0101000915") : QByteArray("1312261030");
-        body += RQ53377RecordTag(k);
+        body += RQ53377RecordTag(sameTag ? 1 : k);
         body += word(RQ53377Raw(0, k));
         body += word(-32768) + word(-32768) + word(-32768);
     }
@@ -111,7 +111,7 @@ QByteArray PortableMeter::lotReply() const
 {
     if (m_model.trimmed() == QLatin1String("RQ 53377")) {
         if (selectedLot == 0)
-            return RQ53377Lot0Packet(lot0Samples);
+            return RQ53377Lot0Packet(lot0Samples, lot0SameTag);
         for (const Lot& lot : lots)
             if (lot.number == selectedLot)
                 return RQ53377LotPacket(lot.number, lot.samples, int(lot.channels.count(QLatin1Char('1'))));

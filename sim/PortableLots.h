@@ -25,12 +25,14 @@ QByteArray GenericLotPacket(const QString& model, const PrinterCommandSet& row, 
                             const QString& flags);
 
 // RQ 53377: the raw value (hundredths of a degree Fahrenheit) of sample k
-// of lot n, channel 1; the tag bytes of lot-0 record k; the date of lot-0
-// record k (record 1 is dated 1 January 2000, the others 13 December 2026).
+// of lot n, channel 1; the tag bytes of lot-0 record k (odd and even records
+// carry two different tags); the date of lot-0 record k (record 1 is dated
+// 1 January 2000, the others 13 December 2026).
 int16_t RQ53377Raw(int lot, int sample);
 QByteArray RQ53377RecordTag(int record);
 // The binary lot packet: STX, the records, a balancing byte, ETX.
 QByteArray RQ53377LotPacket(int lot, int samples, int activeChannels);
-QByteArray RQ53377Lot0Packet(int records);
+// sameTag: every record carries the tag of record 1.
+QByteArray RQ53377Lot0Packet(int records, bool sameTag = false);
 
 } // namespace sim

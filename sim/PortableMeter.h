@@ -54,6 +54,8 @@ public:
     int sampleCount = 120;
     // Samples of the lot-0 entry of the binary lot directories.
     int lot0Samples = 0;
+    // RQ 53377: every lot-0 record carries one tag.
+    bool lot0SameTag = false;
     // The stored readings of the turbidity meters, oldest first, as the
     // 5-character reading fields (empty: sampleCount readings made up).
     QList<QByteArray> readings;

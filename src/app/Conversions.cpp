@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextEdit>
 
 using namespace basic;
@@ -185,3 +186,23 @@ QString GetCommandChecksum(const QString& text)
 }
 
 } // namespace RQ197X
+
+namespace Util {
+
+int MeterYear(int twoDigitYear)
+{
+    if (twoDigitYear < 0 || twoDigitYear > 99)
+        return twoDigitYear;
+    return twoDigitYear >= 98 ? 1900 + twoDigitYear : 2000 + twoDigitYear;
+}
+
+QString DateEntry(double serial)
+{
+    // Every run of one or two year letters becomes four.
+    static const QRegularExpression shortYear(QStringLiteral("(?<![yY])[yY]{1,2}(?![yY])"));
+    QString picture = basic::regional().sShortDate;
+    picture.replace(shortYear, QStringLiteral("yyyy"));
+    return basic::FormatDatePicture(serial, picture);
+}
+
+} // namespace Util

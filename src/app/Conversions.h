@@ -41,6 +41,16 @@ QString FormatMessage(const QString& text, const QStringList& args = {});
 // nothing when there is none or it holds no text.
 void SelectAllText();
 
+// The year of a meter's two-digit year field, for every decoder, report and
+// lot of the program: 98 and 99 are 1998 and 1999, 0 to 97 are 2000 to 2097
+// (no meter of these families was made before 1998). A value outside 0..99
+// (a year given in full) is returned as it is.
+int MeterYear(int twoDigitYear);
+// A date as a row writer hands it to a sheet cell to parse: the regional
+// short date with the year in four digits, so that the sheet does not decide
+// the century again.
+QString DateEntry(double serial);
+
 } // namespace Util
 
 namespace Globals {

@@ -135,6 +135,9 @@ public:
     // Lot downloads of the binary loggers and the single-lot meters
     // (src/portable/LotDownload2.cpp): true when a lot window was filled.
     bool GetLot_53914();   // RQ 53914, PH 614, RQ 53964
+    // The earlier download of the same models, decoding while it receives;
+    // no control runs it. True when the packet's byte sum was accepted.
+    bool get_lot_2();
     bool GetLot_53314();   // RQ 53314, RQ 53394, RQ 53374
     bool GetLot_53341();   // RQ 53341, RQ 53347
     bool GetLot_55711();   // RQ 55711, RQ 53784, PH 984, RQ 53714

@@ -64,7 +64,7 @@ int16_t digit(const QString& text)
 
 double calendarDate(int yy, int month, int day)
 {
-    return basic::DateSerial(RQ99X::ExpiryYear(yy), month, day);
+    return basic::DateSerial(Util::MeterYear(yy), month, day);
 }
 
 double timeOfDay(int hour, int minute, int second)

@@ -5,6 +5,10 @@
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
 #include "app/Subsystems.h"
+#include "bench/BenchGlobals.h"
+#include "families/ktxyz/KTXYZPlot.h"
+#include "families/rq197x/Flot197X.h"
+#include "families/rq197x/RQ197XPlotUnits.h"
 #include "graph/FrmLim.h"
 #include "graph/GraphData.h"
 #include "graph/GraphDrawing.h"
@@ -21,6 +25,8 @@
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 #include "portable/PrinterCommands.h"
+#include "workbook/Flot50277.h"
+#include "workbook/Flot79X.h"
 #include "workbook/LotWindow.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -808,18 +814,35 @@ void Frmgraph::PlotLotWindow(QWidget* lotWindow)
     platform::book::F1Book& sheet = *lot->Sheet1;
     GraphSourceSaved = !lot->b_save->isEnabled();
     basic::PassOver([&] { GraphSheetName = sheet.SheetName(1); });
-    PlotUnitCount = std::clamp<int16_t>(PrinterCommands.nch, 0, 4);
-    // A lot window showing a stored lot reads "REVIEW" in its Tag.
-    ArkiFunz::ApplyTemperatureUnit(lot->Tag == QLatin1String("REVIEW"));
+    // Each kind of lot window names its own quantities: the RQ 1977 / 1979
+    // and KTXYZ lots by their lot mode, the RQ 50277 readings as the bench
+    // window's, the other portable lots by the portable table row.
+    auto* rq197x = qobject_cast<Flot197X*>(lot);
+    if (rq197x) {
+        basic::PassOver([&] { GraphTitle = RQ197X::PlotColumnTitle(rq197x->LotMode, sheet); });
+        RQ197X::PlotSeriesLot(rq197x->LotMode, rq197x->IonUnit);
+    } else if (auto* ktxyz = qobject_cast<Flot79X*>(lot)) {
+        GraphTitle = KTXYZCode::GetPlotCaption();
+        KTXYZCode::SetLotPlotUnits(ktxyz->LotMode);
+    } else if (qobject_cast<Flot50277*>(lot)) {
+        PlotUnitCount = BenchCommands.nmisure;
+        Modulo3::SetSeriesUnits();
+    } else {
+        PlotUnitCount = std::clamp<int16_t>(PrinterCommands.nch, 0, 4);
+        // A lot window showing a stored lot reads "REVIEW" in its Tag.
+        ArkiFunz::ApplyTemperatureUnit(lot->Tag == QLatin1String("REVIEW"));
+    }
     Modulo3::SetSeriesVisibility();
     int r1 = 1, c1 = 1, r2 = 1, c2 = 1;
     sheet.GetSelection(0, r1, c1, r2, c2);
     {
         platform::ui::HourglassGuard hourglass;
-        if (r2 - r1 <= 0 && c2 - c1 <= 0)
-            Modulo3::LoadSeriesFromLot(sheet);
-        else
+        if (r2 - r1 > 0 || c2 - c1 > 0)
             Modulo3::LoadSeriesFromSelection(sheet);
+        else if (rq197x)
+            RQ197X::PlotDataLot(sheet);
+        else
+            Modulo3::LoadSeriesFromLot(sheet);
     }
     ShowGraphWindow(lotWindow);
 }

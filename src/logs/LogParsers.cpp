@@ -40,7 +40,7 @@ std::optional<QString> LogDateText(const QString& yy, const QString& mm, const Q
         return std::nullopt;
     std::optional<QString> text;
     basic::PassOver([&] {
-        const double serial = basic::DateSerial(basic::WindowYear(int(basic::Val(yy))), int(basic::Val(mm)),
+        const double serial = basic::DateSerial(Util::MeterYear(int(basic::Val(yy))), int(basic::Val(mm)),
                                                 int(basic::Val(dd)));
         text = basic::FormatDate(serial, QStringLiteral("mm/dd/yyyy"));
     });

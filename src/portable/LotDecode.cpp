@@ -1,5 +1,6 @@
 // The pure side of a lot download: lot selection limits, the family routine
 // of a model, and the generic text lot packet.
+#include "app/Conversions.h"
 #include "app/ModelText.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -111,11 +112,6 @@ int IntervalCodeSeconds(const QString& model, int code)
     return IsOneOf(model, {"PH 647"}) ? ph647[size_t(code)] : others[size_t(code)];
 }
 
-int TwoDigitYear(int yy)
-{
-    return yy < 95 ? 2000 + yy : 1900 + yy;
-}
-
 void DecodeLotHeader(const QString& model, const QString& payload, LotSelection& lot)
 {
     const bool s = UsesHeaderS(model);
@@ -127,7 +123,7 @@ void DecodeLotHeader(const QString& model, const QString& payload, LotSelection&
     const int dd = digits(payload, minute + 4, 2);
     const int mo = digits(payload, minute + 6, 2);
     const int yy = digits(payload, minute + 8, 2);
-    lot.FirstSampleTime = basic::DateSerial(TwoDigitYear(yy), mo, dd) + basic::TimeSerial(hh, mi, 0);
+    lot.FirstSampleTime = basic::DateSerial(Util::MeterYear(yy), mo, dd) + basic::TimeSerial(hh, mi, 0);
     if (s)
         lot.SampleInterval = IntervalCodeSeconds(model, digits(payload, 17, 1)) / 86400.0;
     else

@@ -213,7 +213,7 @@ void Fprinter::WriteLotSamples(const QString& payload, portable::LotSelection& l
     int p = portable::LotHeaderLength(m) + 1;
     const QString timeMask = rq9144 ? QStringLiteral("hh:mm:ss") : QStringLiteral("Short Time");
     for (int32_t n = 1; n <= present; ++n) {
-        sheet.SetEntryRC(n, 1, basic::FormatDate(lot.FirstSampleTime, QStringLiteral("Short Date")));
+        sheet.SetEntryRC(n, 1, Util::DateEntry(lot.FirstSampleTime));
         sheet.SetEntryRC(n, 2, basic::FormatDate(lot.FirstSampleTime, timeMask));
         lot.FirstSampleTime += lot.SampleInterval;
         if (rq566644) {

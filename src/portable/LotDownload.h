@@ -63,8 +63,6 @@ bool UsesHeaderS(const QString& model);
 int LotHeaderLength(const QString& model);
 // Seconds of an interval code of layout S (0..9), by model.
 int IntervalCodeSeconds(const QString& model, int code);
-// Two-digit year: below 95 is 20xx, 95..99 is 19xx.
-int TwoDigitYear(int yy);
 // Fills SampleCount, FirstSampleTime, SampleInterval and ChannelOn from the
 // payload's header. Header digits that are not decimal count as 0.
 void DecodeLotHeader(const QString& model, const QString& payload, LotSelection& lot);

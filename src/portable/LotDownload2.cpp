@@ -13,7 +13,9 @@
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/ui/Hourglass.h"
+#include "platform/ui/Prompts.h"
 #include "portable/LotDownload.h"
 #include "portable/LotDownload2.h"
 #include "portable/LotFormats.h"
@@ -75,11 +77,13 @@ LotProgress::~LotProgress()
 
 void LotProgress::show(qint64 received, qint64 expected)
 {
-    if (!m_panel || m_stopped)
-        return;
-    double p = expected > 0 ? double(received) / double(expected) * 100 : 100;
-    const int whole = p > 100 ? 100 : int(p);
-    if (whole == m_last)
+    const double p = expected > 0 ? double(received) / double(expected) * 100 : 100;
+    showPercent(p > 100 ? 100 : int(p));
+}
+
+void LotProgress::showPercent(int whole)
+{
+    if (!m_panel || m_stopped || whole == m_last)
         return;
     m_last = whole;
     m_panel->setText(QStringLiteral("%1 %").arg(whole));
@@ -103,6 +107,13 @@ namespace portable {
 namespace {
 bool g_lotReplyPending = false;
 bool g_disconnectAfterLot = false;
+
+struct ReplyPending {
+    ReplyPending() { g_lotReplyPending = true; }
+    ~ReplyPending() { g_lotReplyPending = false; }
+    ReplyPending(const ReplyPending&) = delete;
+    ReplyPending& operator=(const ReplyPending&) = delete;
+};
 } // namespace
 
 qint64 LotReplyByteLimit(qint64 expected)
@@ -139,10 +150,7 @@ bool TakeDisconnectAfterLot()
 // away). What arrived so far is returned; the caller's checks decide.
 QByteArray Fprinter::ReceiveLotReply(int silenceMs, qint64 expected, bool traceChunks, portable::LotProgress& progress)
 {
-    struct Pending {
-        Pending() { portable::g_lotReplyPending = true; }
-        ~Pending() { portable::g_lotReplyPending = false; }
-    } pending;
+    portable::ReplyPending pending;
     ArkiFunz::Delay(row().cmd2cmddelay);
     const qint64 byteLimit = portable::LotReplyByteLimit(expected);
     const std::optional<platform::comm::LineSettings> line = platform::comm::parseSettings(MSComm1->Settings());
@@ -289,6 +297,126 @@ bool Fprinter::GetBinaryLoggerLot(BinaryLogger family)
 bool Fprinter::GetLot_53914()
 {
     return GetBinaryLoggerLot(BinaryLogger::PhLogger);
+}
+
+// The earlier download of the same models: each sample is decoded as soon
+// as its bytes are in, the window opens with the first one, and a refused
+// packet closes it again. Its refusals count in LotTryCount.
+bool Fprinter::get_lot_2()
+{
+    using portable::lots::StreamedPhLot;
+    const QString kept = putmsg(D(24));
+    portable::LotSelection selection;
+    if (!GetSelectedLot(selection)) {
+        putmsg(kept);
+        return false;
+    }
+    const int lotNumber = selection.LotNumber;
+    // The lot's entry is the first of the directory with its number.
+    const auto& lots = Globals::PortableLots;
+    const auto last = lots.begin() + std::min<qsizetype>(qsizetype(lots.size()), 17);
+    const auto found = std::find_if(lots.begin(), last,
+                                    [&](const Globals::PortableLot& e) { return e.LotNumber == lotNumber; });
+    if (found == last) {
+        putmsg(kept);
+        return false;
+    }
+    const Globals::PortableLot entry = *found;
+    platform::ui::HourglassGuard hourglass;
+    DrainInput();
+    req_cmd(lotNumber != 0 ? row().getlot + QStringLiteral("%1").arg(lotNumber, 2, 10, QLatin1Char('0'))
+                           : QStringLiteral("LOD"));
+    MSComm1->setNullDiscard(false);
+    MSComm1->setInputMode(platform::comm::comInputModeBinary);
+    portable::LotProgress progress(status);
+
+    StreamedPhLot lot(lotNumber, entry, selection.SampleCount, model(), row().nch, Globals::PortableCelsius,
+                      dictionary());
+    QPointer<Flot> window;
+    auto write = [&](const QList<LotCell>& cells) {
+        if (cells.isEmpty())
+            return;
+        if (!window) {
+            window = new Flot;
+            window->Sheet1->SetMaxRow(std::max(lot.count(), 10));
+            SetupLotWindow(selection, window);
+            window->Sheet1->repaint();
+        }
+        DecodedLot part;
+        part.cells = cells;
+        WriteLotCells(window, part);
+        progress.showPercent(lot.percent());
+    };
+
+    // Lots 1..99 end one second after the last sample has come, or after
+    // three seconds of silence before; lot 0 after three seconds of silence.
+    {
+        portable::ReplyPending pending;
+        const qint64 byteLimit = portable::LotReplyByteLimit(LeastLotLength(lotNumber, entry, row().nch));
+        const std::optional<platform::comm::LineSettings> line =
+            platform::comm::parseSettings(MSComm1->Settings());
+        const qint64 timeLimit = portable::LotReplyTimeLimitMs(byteLimit, line ? line->baud : 0, 3000);
+        const qint64 start = platform::GetTickCount();
+        qint64 lastByte = start;
+        qint64 received = 0;
+        QPointer<Fprinter> self(this);
+        auto stopped = [&] { return !self || self->CommuBreak || !self->MSComm1->PortOpen(); };
+        while (!stopped()) {
+            const QByteArray chunk = MSComm1->InputBytes();
+            const qint64 now = platform::GetTickCount();
+            const int silenceMs = lotNumber != 0 && lot.complete() ? 1000 : 3000;
+            if (!chunk.isEmpty()) {
+                lastByte = now;
+                received += chunk.size();
+                Util::TraceReceived(text(chunk));
+                write(lot.take(chunk));
+                if (received >= byteLimit)
+                    break;
+            } else if (now - lastByte > silenceMs) {
+                break;
+            }
+            if (now - start > timeLimit)
+                break;
+            platform::WaitYielding(chunk.isEmpty() ? std::min<qint64>(20, silenceMs + 1 - (now - lastByte)) : 0,
+                                   [&] { return stopped() || self->MSComm1->InBufferCount() > 0; });
+        }
+        if (!self)
+            return false;
+    }
+
+    auto end = [&](bool result) {
+        progress.stop();
+        putmsg(kept);
+        if (Fstatus* s = Fstatus::instance())
+            s->repaint();
+        return result;
+    };
+    const StreamedPhLot::Outcome outcome = lot.finish();
+    if (outcome == StreamedPhLot::Outcome::Accepted) {
+        if (window)
+            window->setToBeSaved(true);
+        return end(true);
+    }
+    if (outcome == StreamedPhLot::Outcome::Cancelled) {
+        platform::ui::MsgBox(D(25), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
+        return end(false);
+    }
+    Globals::NoDiscardPrompt = true;
+    if (window)
+        basic::PassOver([&] { window->Close(); });
+    if (outcome != StreamedPhLot::Outcome::RefusedNoEtx)
+        repaintGlpWindow();
+    Globals::NoDiscardPrompt = false;
+    if (Globals::LotTryCount >= 3) {
+        if (lotNumber != 0) {
+            progress.stop();
+            putmsg(QString());
+        }
+        platform::ui::MsgBox(D(25), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
+    } else {
+        ++Globals::LotTryCount;
+    }
+    return end(false);
 }
 
 bool Fprinter::GetLot_53314()

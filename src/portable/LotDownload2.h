@@ -17,6 +17,8 @@ public:
     LotProgress& operator=(const LotProgress&) = delete;
 
     void show(qint64 received, qint64 expected);
+    // Shows a whole percent (0 to 100) when it differs from the last one.
+    void showPercent(int whole);
     // Ends the progress display and puts the caption back (once).
     void stop();
 

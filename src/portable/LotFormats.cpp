@@ -1,5 +1,6 @@
 #include "portable/LotFormats.h"
 
+#include "app/Conversions.h"
 #include "app/ModelText.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -47,7 +48,7 @@ LotCell textCell(int row, int col, const QString& text, LotCell::Kind kind = Lot
 
 void addStamp(DecodedLot& lot, int row, double t)
 {
-    lot.cells << textCell(row, 1, basic::FormatDate(t, QStringLiteral("Short Date")), LotCell::Kind::Entry)
+    lot.cells << textCell(row, 1, Util::DateEntry(t), LotCell::Kind::Entry)
               << textCell(row, 2, basic::FormatDate(t, QStringLiteral("Short Time")), LotCell::Kind::Entry);
 }
 
@@ -142,8 +143,7 @@ double RecordTimeStamp(const QByteArray& body, qsizetype pos)
     const int yy = digitPair(body, pos + 4);
     const int hour = digitPair(body, pos + 6);
     const int minute = digitPair(body, pos + 8);
-    const int year = yy > 97 ? 1900 + yy : 2000 + yy;
-    return basic::DateSerial(year, month, day) + basic::TimeSerial(hour, minute, 0);
+    return basic::DateSerial(Util::MeterYear(yy), month, day) + basic::TimeSerial(hour, minute, 0);
 }
 
 double CelsiusAtResolution(double fahrenheit, double m)
@@ -217,10 +217,10 @@ DecodedLot DecodeTemperatureLot(const QByteArray& body, int lotNumber, const Glo
 
 namespace {
 
-LotCell phCell(int row, int col, int16_t raw, double m)
+LotCell phCell(int row, int col, int16_t raw, double m, double low = -4, double high = 20)
 {
     const double v = raw * m;
-    if (v < -4 || v > 20)
+    if (v < low || v > high)
         return textCell(row, col, Dashes);
     return numberCell(row, col, v, QStringLiteral("#0.00"));
 }
@@ -304,6 +304,137 @@ DecodedLot DecodePhLot(const QByteArray& body, int lotNumber, const Globals::Por
     return lot;
 }
 
+StreamedPhLot::StreamedPhLot(int lotNumber, const Globals::PortableLot& entry, int32_t count, const QString& model,
+                             int nch, bool celsius, const Dict& dict)
+    : m_lotNumber(lotNumber), m_entry(entry), m_count(std::max<int32_t>(count, 0)),
+      m_rq53964(app::IsOneOf(model, {"RQ 53964"})), m_nch(std::clamp(nch, 0, 4)), m_celsius(celsius), m_dict(dict),
+      m_time(entry.StartTime)
+{
+}
+
+int StreamedPhLot::percent() const
+{
+    if (m_count <= 0)
+        return 100;
+    return std::clamp(int(std::lround(double(m_decoded) * 100 / m_count)), 0, 100);
+}
+
+QList<LotCell> StreamedPhLot::take(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    m_lastByte = bytes.back();
+    m_pending += bytes;
+    QList<LotCell> cells;
+    if (m_lotNumber != 0) {
+        // The first byte (STX) goes with the first sample.
+        while (!complete() && m_pending.size() >= (m_first ? 4 : 5))
+            cells << takeSample();
+        return cells;
+    }
+    // Lot 0: every byte counts in the sum as it arrives.
+    for (char c : bytes)
+        m_sum += uchar(c);
+    if (!m_first) {
+        m_first = true;
+        m_pending.remove(0, 1);
+    }
+    if (m_afterFirst.size() < 2)
+        m_afterFirst = m_pending.left(2);
+    while (!complete() && m_pending.size() >= 18)
+        cells << takeRecord();
+    return cells;
+}
+
+QList<LotCell> StreamedPhLot::takeSample()
+{
+    QList<LotCell> cells;
+    if (!m_first) {
+        m_first = true;
+        m_sum += uchar(m_pending.at(0));
+        m_pending.remove(0, 1);
+    }
+    for (int i = 0; i < 4; ++i)
+        m_sum += uchar(m_pending.at(i));
+    const int16_t T = Word(m_pending, 0);
+    const int16_t M = Word(m_pending, 2);
+    m_pending.remove(0, 4);
+    const int j = ++m_decoded;
+    if (j == 1) {
+        const QString remarks = LotRemarkText(m_entry.FlagByte, m_entry.Channel[1], false, m_dict);
+        cells << textCell(1, m_nch + 3, remarks);
+    }
+    DecodedLot lot;
+    addStamp(lot, j, m_time);
+    m_time += m_entry.Interval;
+    cells << lot.cells;
+    if (m_entry.Channel[1])
+        cells << phCell(j, 3, M, 0.01, 0, 14);
+    if (!m_rq53964) {
+        if (m_entry.Channel[2])
+            cells << mvCell(j, 4, M, 0.1);
+        if (m_entry.Channel[3])
+            cells << phTemperatureCell(j, 5, T, 0.1, false, m_celsius);
+    } else if (m_entry.Channel[2]) {
+        cells << phTemperatureCell(j, 4, T, 0.1, true, m_celsius);
+    }
+    return cells;
+}
+
+QList<LotCell> StreamedPhLot::takeRecord()
+{
+    const QByteArray record = m_pending.left(18);
+    m_pending.remove(0, 18);
+    const int j = ++m_decoded;
+    DecodedLot lot;
+    addStamp(lot, j, RecordTimeStamp(record, 0));
+    QList<LotCell> cells = lot.cells;
+    cells << phCell(j, 3, Word(record, 10), 0.01, 0, 14);
+    if (!m_rq53964)
+        cells << mvCell(j, 4, Word(record, 12), 0.1);
+    // A record without temperature (30000) falls outside the range.
+    cells << phTemperatureCell(j, m_rq53964 ? 4 : 5, Word(record, 14), 0.1, m_rq53964, m_celsius);
+    return cells;
+}
+
+StreamedPhLot::Outcome StreamedPhLot::finish() const
+{
+    constexpr char CAN = 24;
+    if (m_decoded == 0 && m_pending.startsWith(CAN))
+        return Outcome::Cancelled;
+    if (m_lotNumber == 0) {
+        if (!m_first || m_lastByte != ETX)
+            return Outcome::RefusedNoEtx;
+        // The body between STX and ETX sums to a multiple of 256.
+        if (m_afterFirst.isEmpty())
+            return Outcome::Refused;
+        const uint32_t c = uchar(m_afterFirst.at(0));
+        const bool balanced = (uint32_t(0) - (m_sum - c - 3 - 2)) % 256 == c;
+        return balanced && m_decoded > 0 ? Outcome::Accepted : Outcome::Refused;
+    }
+    // The check byte stands before the closing ETX; without ETX it is 0.
+    const uint32_t check = !m_pending.isEmpty() && m_pending.back() == ETX ? uchar(m_pending.front()) : 0;
+    const bool balanced = (uint32_t(0) - (m_sum - 2)) % 256 == check;
+    // A reply that brought no sample has filled no window.
+    return balanced && m_decoded > 0 ? Outcome::Accepted : Outcome::Refused;
+}
+
+QString LotRemarkText(uint8_t flags, bool channel1, bool noTemperature, const Dict& dict)
+{
+    QStringList texts;
+    if (flags & 0x80)
+        texts << dict(115);
+    if (flags & 0x40)
+        texts << dict(116);
+    if ((flags & 0x10) && channel1)
+        texts << dict(117);
+    if ((flags & 0x20) && channel1)
+        texts << dict(118);
+    if (noTemperature)
+        texts << dict(124);
+    return texts.join(QStringLiteral(" - "));
+}
+
 // ---- 17-byte records with flag texts -------------------------------------------
 
 QString SampleFlagText(uint8_t flags, const Dict& dict)
@@ -363,8 +494,7 @@ DecodedLot DecodeFlaggedRecords(const QByteArray& body, int count, bool twoValue
         if (!flagText.isEmpty())
             lot.cells << textCell(row, flagCol, flagText);
         const double t = RecordTimeStamp(body, pos + 1);
-        lot.cells << textCell(row, 1, basic::FormatDate(basic::Int(t), QStringLiteral("Short Date")),
-                              LotCell::Kind::Entry)
+        lot.cells << textCell(row, 1, Util::DateEntry(basic::Int(t)), LotCell::Kind::Entry)
                   << textCell(row, 2, basic::FormatDate(t, QStringLiteral("Short Time")), LotCell::Kind::Entry);
         const QString ph = flagText == noPh && !flagText.isEmpty() ? Dashes : phText(Word(body, pos + 13), m[1]);
         if (!twoValue) {

@@ -114,6 +114,61 @@ DecodedLot DecodePhLot(const QByteArray& body, int lotNumber, const Globals::Por
                        const QString& model, int nch, const std::array<double, 5>& m, bool celsius,
                        const Dict& dict);
 
+// The earlier download of the same models (Fprinter::get_lot_2): the lot
+// decoded while it arrives, with fixed divisors instead of the scale factors
+// (pH ÷ 100 within 0 to 14, mV ÷ 10, temperature ÷ 10), and the byte sum
+// kept as the bytes are decoded. Lots 1..99: after STX one 4-byte sample
+// (temperature word, measured word) after the other; the window's remark
+// texts go into row 1 with the first sample. Lot 0: 18-byte records with
+// their own time stamps and no remark for a missing temperature.
+class StreamedPhLot {
+public:
+    // count: the samples or records the selection announces (at least 1).
+    StreamedPhLot(int lotNumber, const Globals::PortableLot& entry, int32_t count, const QString& model, int nch,
+                  bool celsius, const Dict& dict);
+    // Takes the bytes that arrived and decodes every sample or record they
+    // complete; returns the cells of those rows.
+    QList<LotCell> take(const QByteArray& bytes);
+    int32_t decoded() const { return m_decoded; }
+    int32_t count() const { return m_count; }
+    bool complete() const { return m_decoded >= m_count; }
+    // Whole percent of the announced samples decoded, 0 to 100.
+    int percent() const;
+
+    enum class Outcome {
+        Accepted,
+        Cancelled,     // nothing decoded and the reply begins with CAN
+        Refused,       // the byte sum does not balance, or nothing was decoded
+        RefusedNoEtx,  // lot 0: the reply does not end with ETX
+    };
+    // What the reply comes to once the line has fallen silent.
+    Outcome finish() const;
+
+private:
+    QList<LotCell> takeSample();
+    QList<LotCell> takeRecord();
+
+    int m_lotNumber;
+    Globals::PortableLot m_entry;
+    int32_t m_count;
+    bool m_rq53964;
+    int m_nch;
+    bool m_celsius;
+    Dict m_dict;
+    QByteArray m_pending;      // received and not yet decoded
+    bool m_first = false;      // the packet's first byte has been taken
+    uint32_t m_sum = 0;
+    int32_t m_decoded = 0;
+    double m_time = 0;         // time stamp of the next timed sample
+    char m_lastByte = 0;       // the last byte received (lot 0)
+    QByteArray m_afterFirst;   // lot 0: the first bytes after STX
+};
+
+// The remark texts of a lot directory entry's flag byte, joined with " - ":
+// 115 and 116 by bits 0x80 and 0x40, 117 and 118 by bits 0x10 and 0x20 when
+// channel 1 is in use, and 124 when noTemperature is set.
+QString LotRemarkText(uint8_t flags, bool channel1, bool noTemperature, const Dict& dict);
+
 // ---- 17-byte records with flag texts -------------------------------------------
 
 // The flag text of a record of the RQ 55711 family and the RQ 53704 (empty:

@@ -8,6 +8,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "portable/LotDownload.h"
+#include "portable/LotFormats.h"
 #include "workbook/LotWindow.h"
 #include "workbook/WorkbookGlobals.h"
 #include "portable/PortableText.h"
@@ -151,17 +152,7 @@ void Fprinter::WriteLotRemarks(int entry, platform::book::Workbook& sheet)
     if (entry < 0 || entry >= int(Globals::PortableLots.size()))
         return;
     const Globals::PortableLot& e = Globals::PortableLots[size_t(entry)];
-    const uint8_t flags = e.FlagByte;
-    QStringList texts;
-    if (flags & 0x80)
-        texts << D(115);
-    if (flags & 0x40)
-        texts << D(116);
-    if ((flags & 0x10) && e.Channel[1])
-        texts << D(117);
-    if ((flags & 0x20) && e.Channel[1])
-        texts << D(118);
-    if (isModel({"RQ 53914", "PH 614", "RQ 53964"}) && !(flags & 0x04))
-        texts << D(124);
-    sheet.SetTextRC(1, nch + 3, texts.join(QStringLiteral(" - ")));
+    const bool noTemperature = isModel({"RQ 53914", "PH 614", "RQ 53964"}) && !(e.FlagByte & 0x04);
+    sheet.SetTextRC(1, nch + 3, portable::lots::LotRemarkText(e.FlagByte, e.Channel[1], noTemperature,
+                                                              [](int n) { return D(n); }));
 }

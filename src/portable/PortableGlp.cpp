@@ -1,5 +1,6 @@
 #include "portable/PortableGlp.h"
 
+#include "app/Conversions.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
@@ -77,18 +78,9 @@ ParValues withDates(ParValues par, std::optional<double> date, std::optional<int
     return par;
 }
 
-int century(int year)
-{
-    if (year < 98)
-        return 2000 + year;
-    if (year <= 99)
-        return 1900 + year;
-    return year;
-}
-
 double calibrationDate(const QString& token, int yearChars)
 {
-    return basic::DateSerial(century(leading(token.mid(4, yearChars))), leading(token.mid(2, 2)),
+    return basic::DateSerial(Util::MeterYear(leading(token.mid(4, yearChars))), leading(token.mid(2, 2)),
                              leading(token.mid(0, 2)));
 }
 

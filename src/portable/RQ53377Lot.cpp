@@ -13,6 +13,7 @@
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
 #include "app/Trace.h"
+#include "database/LoggerDb.h"
 #include "database/LotTags.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -67,9 +68,7 @@ LogRecord ParseLogRecord(const QByteArray& record)
 {
     LogRecord r;
     auto num = [&](int pos, int len) { return record.mid(pos, len).toInt(); };
-    const int yy = num(4, 2);
-    const int year = yy >= 98 ? 1900 + yy : 2000 + yy;
-    r.when = basic::DateSerial(year, num(2, 2), num(0, 2)) + basic::TimeSerial(num(6, 2), num(8, 2), 0);
+    r.when = basic::DateSerial(Util::MeterYear(num(4, 2)), num(2, 2), num(0, 2)) + basic::TimeSerial(num(6, 2), num(8, 2), 0);
     r.tag = record.mid(10, 7);
     for (int j = 0; j < 4; ++j)
         r.values[size_t(j)] = {uint8_t(record.at(17 + 2 * j)), uint8_t(record.at(18 + 2 * j))};
@@ -203,7 +202,7 @@ bool Fprinter::GetLot_53377()
         Globals::RQ53377Sample& s = Globals::RQ53377Samples[size_t(i)];
         s.SampleDate = std::floor(when);
         s.SampleTime = when;
-        sheet.SetEntryRC(i, 1, basic::FormatDate(when, QStringLiteral("Short Date")));
+        sheet.SetEntryRC(i, 1, Util::DateEntry(when));
         sheet.SetEntryRC(i, 2, basic::FormatDate(when, QStringLiteral("Short Time")));
     };
 
@@ -242,13 +241,9 @@ bool Fprinter::GetLot_53377()
                 writeValue(i, j, rec.values[size_t(j - 1)].first, rec.values[size_t(j - 1)].second,
                            QStringLiteral("#0.0"));
         }
-        // Plot shows one tag's run: enabled when every record carries the
-        // tag of the first (rows without a record do not count).
-        bool oneTag = kept53377 > 0;
-        for (int32_t i = 2; i <= kept53377 && oneTag; ++i)
-            if (sheet.TextRC(i, nch + 3).trimmed() != sheet.TextRC(1, nch + 3).trimmed())
-                oneTag = false;
-        window->b_plot->setEnabled(oneTag);
+        // Plot shows one tag's run: column 4 holds the tag of row 1 in
+        // every row of the sheet.
+        basic::PassOver([&] { window->b_plot->setEnabled(!Globals::ColumnHasOtherValues(sheet, 4)); });
     }
     bool saved = true;
     try {

@@ -1,5 +1,6 @@
 #include "portable/StatusDecode.h"
 
+#include "app/Conversions.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
@@ -106,7 +107,7 @@ std::optional<LotDirectory> DecodeLotDirectory(const QByteArray& reply, bool tag
             return std::nullopt;
         e.day = *day;
         e.month = *month;
-        e.year = *year >= 98 ? 1900 + *year : 2000 + *year;
+        e.year = Util::MeterYear(*year);
         e.hour = *hour;
         e.minute = *minute;
         e.flags = uchar(flags->at(0));

@@ -3,6 +3,7 @@
 // reading, the record received last in row 1.
 #include "app/ArkiFunzFiles.h"
 #include "app/ChannelText.h"
+#include "app/Conversions.h"
 #include "app/Globals.h"
 #include "app/MainWindow.h"
 #include "app/ModelText.h"
@@ -124,7 +125,7 @@ bool DownloadTurbidityLot()
             platform::ui::MsgBox(D(183), OKOnly);
             return finish(false);
         }
-        sheet->SetEntryRC(r, 1, basic::FormatDate(basic::DateSerial(*year, *month, *day), QStringLiteral("Short Date")));
+        sheet->SetEntryRC(r, 1, Util::DateEntry(basic::DateSerial(*year, *month, *day)));
         sheet->SetEntryRC(r, 2, basic::FormatDate(basic::TimeSerial(*hour, *minute, 0), QStringLiteral("Short Time")));
         sheet->SetSelection(r, 3, r, 3);
         sheet->SetEnableProtection(false);

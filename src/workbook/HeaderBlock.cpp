@@ -257,14 +257,12 @@ int32_t SheetChecksum(Book& data, int16_t n)
     return ArkiFunz::SheetChecksum(data);
 }
 
+// Each sheet that fails sets ChecksumState: after the last sheet it holds
+// the state of the last sheet that failed.
 void VerifySheetChecksum(Book& book, Book& /*buffer*/, int16_t n)
 {
-    // A sheet without checksum after an altered one does not hide it.
-    const bool altered = Globals::ChecksumState == 2;
     PassOver([&] { book.SetSheet(n); });
     PassOver([&] { verifyCurrentSheet(book, false); });
-    if (altered)
-        Globals::ChecksumState = 2;
 }
 
 } // namespace RQ988Code

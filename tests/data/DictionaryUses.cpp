@@ -279,6 +279,21 @@ Inventory ReadInventory(const QString& path)
                 inv.errors << where + QStringLiteral("call NAME [argument [file]]");
             continue;
         }
+        if ((w[0] == QLatin1String("series") || w[0] == QLatin1String("pair")) && w.size() >= 3
+            && Sections.contains(w[1])) {
+            Inventory::Label label{w[0] == QLatin1String("series"), w[1], {}, i + 1};
+            const QStringList parts = label.series && w.size() == 3 ? w[2].split(u',') : w.mid(2);
+            for (const QString& part : parts) {
+                const QRegularExpressionMatch m = range.match(part);
+                if (m.hasMatch() && m.captured(2).isEmpty())
+                    label.numbers << m.captured(1).toInt();
+            }
+            const bool complete = label.numbers.size() == parts.size();
+            if (complete && (label.series ? label.numbers.size() >= 2 : label.numbers.size() == 2)) {
+                inv.labels << label;
+                continue;
+            }
+        }
         // "same LANG... SECTIONS NUMBERS": the languages come first.
         int k = 1;
         QStringList languages;
@@ -311,8 +326,8 @@ Inventory ReadInventory(const QString& path)
                 continue;
         }
         inv.errors << where + QStringLiteral("expected 'call NAME [argument [file]]', 'scope SECTIONS PATH', "
-                                             "'use SECTIONS NNN[-NNN][,NNN...] FILE', 'token SECTIONS NUMBERS' or "
-                                             "'same LANGUAGES SECTIONS NUMBERS'");
+                                             "'use SECTIONS NNN[-NNN][,NNN...] FILE', 'token SECTIONS NUMBERS', "
+                                             "'same LANGUAGES SECTIONS NUMBERS', 'series SECTION NNN,NNN[,...]' or 'pair SECTION NNN NNN'");
     }
     return inv;
 }
@@ -396,6 +411,43 @@ QVector<Use> CollectUses(const QString& root, const Inventory& inventory, QStrin
         }
     }
     return uses;
+}
+
+QStringList WrongLabels(const Inventory& inventory, const QMap<QString, Texts>& languages)
+{
+    static const char* const places[] = {"first", "second", "third", "fourth", "fifth",
+                                         "sixth", "seventh", "eighth", "ninth"};
+    QStringList messages;
+    for (const Inventory::Label& label : inventory.labels) {
+        QStringList listed;
+        for (int n : label.numbers)
+            listed << numbered(n);
+        const QString line = QStringLiteral("8944uses.txt:%1").arg(label.line);
+        for (auto l = languages.cbegin(); l != languages.cend(); ++l) {
+            const QMap<int, QString> texts = l->value(label.section);
+            auto reads = [&](int n) {
+                return QStringLiteral("[%1] %2 in %3 reads \"%4\"")
+                    .arg(label.section, numbered(n), l.key(), texts.value(n));
+            };
+            if (!label.series) {
+                const int a = label.numbers[0], b = label.numbers[1];
+                if (texts.value(a) != texts.value(b))
+                    messages << reads(b) + QStringLiteral(", not the text of %1 (%2)").arg(numbered(a), line);
+                continue;
+            }
+            // The stem is the first label's text without its " 1".
+            const QString first = texts.value(label.numbers[0]);
+            const QString stem = first.endsWith(QLatin1String(" 1")) ? first.chopped(2) : QString();
+            for (int k = 0; k < label.numbers.size(); ++k) {
+                const int n = label.numbers[k];
+                if (!stem.isEmpty() && texts.value(n) == stem + u' ' + QString::number(k + 1))
+                    continue;
+                messages << reads(n) + QStringLiteral(", not the %1 of the series %2 (%3)")
+                                           .arg(QLatin1String(k < 9 ? places[k] : "next"), listed.join(u','), line);
+            }
+        }
+    }
+    return messages;
 }
 
 QStringList MissingTexts(const QVector<Use>& uses, const QMap<QString, Texts>& languages)

@@ -59,10 +59,19 @@ struct Inventory {
         int last = 0;
         QStringList languages;   // "fr", "gr", ...; empty: every language (token)
     };
+    // A "series" line (the texts of the numbers are one stem followed by
+    // " 1", " 2", ...) or a "pair" line (two numbers, one text).
+    struct Label {
+        bool series = false;
+        QString section;
+        QVector<int> numbers;
+        int line = 0;
+    };
     QVector<Call> calls;
     QVector<Scope> scopes;
     QVector<Listed> listed;
     QVector<Same> same;
+    QVector<Label> labels;
     QStringList errors;        // lines it cannot read
 };
 
@@ -83,6 +92,10 @@ QStringList MissingTexts(const QVector<Use>& uses, const QMap<QString, Texts>& l
 // token nor as the same word in that language:
 // "[Bench] 005 reads \"Autolog\" in 8944gr.txt as in English".
 QStringList UntranslatedTexts(const Inventory& inventory, const QMap<QString, Texts>& languages);
+// One message per label line that a language breaks:
+// "[Bench] 089 in 8944fr.txt reads "Étalonnage", not the third of the series
+// 085,087,089,213,214 (8944uses.txt:90)".
+QStringList WrongLabels(const Inventory& inventory, const QMap<QString, Texts>& languages);
 
 // The six shipped language files, by file name.
 QStringList LanguageFiles();

@@ -207,6 +207,51 @@ private Q_SLOTS:
                                      .arg(section, QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')), language);
         QVERIFY2(missing[0].startsWith(expected), qPrintable(missing[0]));
     }
+
+    // The labels that settings frames, sheet headings and calibration
+    // reports read by number carry their meaning in every language: the
+    // buffers 1 to 5 are one series, the slope row reads as the slope
+    // heading. A scratch copy with one label changed is reported with its
+    // number, language and place.
+    void labelsCarryTheirTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("shipped") << "" << 0 << "" << "";
+        QTest::newRow("third buffer as calibration, en")
+            << "8944en.txt" << 89 << "Calibration" << "[Bench] 089 in 8944en.txt reads \"Calibration\", not the third";
+        QTest::newRow("third buffer numbered 4, it")
+            << "8944it.txt" << 89 << "Tampone 4" << "[Bench] 089 in 8944it.txt reads \"Tampone 4\", not the third";
+        QTest::newRow("first buffer without number, fr")
+            << "8944fr.txt" << 85 << "Tampon" << "[Bench] 085 in 8944fr.txt reads \"Tampon\", not the first";
+        QTest::newRow("slope row as a buffer, gr")
+            << "8944gr.txt" << 88 << "Ρυθμιστικό 3"
+            << "[Bench] 088 in 8944gr.txt reads \"Ρυθμιστικό 3\", not the text of 045";
+    }
+    void labelsCarryTheirTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        QFETCH(QString, reported);
+        const Inventory inventory = ReadInventory(InventoryPath);
+        QVERIFY2(inventory.errors.isEmpty(), qPrintable(report(inventory.errors)));
+        QVERIFY(inventory.labels.size() >= 2);
+        QMap<QString, Texts> languages = readLanguages(DictionaryDir);
+        if (!language.isEmpty())
+            languages[language][QStringLiteral("Bench")][number] = text;
+        const QStringList wrong = WrongLabels(inventory, languages);
+        if (reported.isEmpty()) {
+            QVERIFY2(wrong.isEmpty(), qPrintable(report(wrong)));
+            return;
+        }
+        // A stem broken at the first label breaks the whole series.
+        QVERIFY2(!wrong.isEmpty() && wrong[0].startsWith(reported), qPrintable(report(wrong)));
+        for (const QString& w : wrong)
+            QVERIFY2(w.contains(language), qPrintable(w));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDictionaryUses)

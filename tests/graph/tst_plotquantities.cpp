@@ -5,19 +5,27 @@
 #include "app/ShellGlobals.h"
 #include "bench/BenchGlobals.h"
 #include "families/ktxyz/KTXYZPlot.h"
+#include "families/photometer/PhotometerModels.h"
+#include "families/rq197x/Flot197X.h"
 #include "families/rq197x/RQ197XPlotUnits.h"
 #include "families/rq56xyz/RQ56XYZ.h"
 #include "families/rq56xyz/RQ56XYZPlot.h"
 #include "families/rq988/RQ988Plot.h"
+#include "graph/Frmgraph.h"
 #include "graph/GraphData.h"
 #include "graph/PlotQuantities.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Regional.h"
+#include "platform/book/F1Book.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "portable/PrinterCommands.h"
 #include "workbook/BenchWindow.h"
+#include "workbook/Flot.h"
+#include "workbook/Flot50277.h"
+#include "workbook/Flot53377.h"
+#include "workbook/Flot79X.h"
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq988/RQ988Globals.h"
 #include "families/rq56xyz/RQ56XYZGlobals.h"
@@ -27,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <memory>
 
 using platform::book::Workbook;
 using platform::ui::ScriptedPrompts;
@@ -270,6 +279,82 @@ private Q_SLOTS:
         Globals::PlotUnitCount = 2;
         ArkiFunz::ApplyTemperatureUnit(reviewed);
         QCOMPARE(quantities(), expected);
+    }
+
+    // The Plot of a lot window takes the quantities of the window's family
+    // and reads each series from its own column (row 1 holds the column
+    // number in columns 3 to 6).
+    void lotWindowPlot_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("lotMode");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("values");
+        QTest::newRow("portable lot") << "Flot" << "RQ 53914" << 0 << "3|pH|mV|°C|NULL" << "3 4 5";
+        QTest::newRow("RQ 53377 lot") << "Flot53377" << "RQ 53377" << 0 << "1|°C|NULL|NULL|NULL" << "3";
+        QTest::newRow("KT 734 TDS lot") << "Flot79X" << "KT 734" << 7 << "2|ppm|d277|old|old" << "3 4";
+        QTest::newRow("RQ 797 Rel mV lot") << "Flot79X" << "RQ 797" << 14 << "3|Rel mV|mV|d277|old" << "3 4 5";
+        QTest::newRow("RQ 1979 Ion lot") << "Flot197X" << "RQ 1979" << 3 << "3|mg/L|mV|d277|old" << "3 5 6";
+        QTest::newRow("RQ 1977 mV lot") << "Flot197X" << "RQ 1977" << 1 << "2|mV|d277|old|old" << "3 4";
+        QTest::newRow("RQ 50277 readings") << "Flot50277" << "RQ 50277" << 0 << "1|mg/L|NULL|NULL|NULL" << "3";
+    }
+    void lotWindowPlot()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, model);
+        QFETCH(int, lotMode);
+        QFETCH(QString, expected);
+        QFETCH(QString, values);
+        Globals::CurrentModel = model;
+        Globals::PortableMode = kind == QLatin1String("Flot50277") ? 0 : 1;
+        Globals::PortableConnected = true;
+        Globals::PortableCelsius = true;
+        Globals::SheetMode = kind == QLatin1String("Flot197X") ? 5 : 0;
+        Globals::RQ197XPlotColumns = {3, 4, 5, 6};
+        Globals::PrinterCommands.nch = model == QLatin1String("RQ 53377") ? 1 : 3;
+        Globals::PrinterCommands.descr = model == QLatin1String("RQ 53377")
+            ? std::array<QString, 5>{QString(), QStringLiteral("°C/°F"), QString(), QString(), QString()}
+            : std::array<QString, 5>{QString(), QStringLiteral("pH"), QStringLiteral("mV"), QStringLiteral("°C/°F"),
+                                     QString()};
+        Globals::BenchCommands.nmisure = 1;
+        Modulo1::PhotometerModelCodes[1] = QStringLiteral("RQ 50277");
+        std::unique_ptr<workbook::LotWindow> w;
+        if (kind == QLatin1String("Flot"))
+            w = std::make_unique<Flot>();
+        else if (kind == QLatin1String("Flot53377"))
+            w = std::make_unique<Flot53377>();
+        else if (kind == QLatin1String("Flot50277"))
+            w = std::make_unique<Flot50277>();
+        else if (kind == QLatin1String("Flot79X"))
+            w = std::make_unique<Flot79X>();
+        else
+            w = std::make_unique<Flot197X>();
+        if (auto* channel = qobject_cast<workbook::ChannelLotWindow*>(w.get()))
+            channel->LotMode = int16_t(lotMode);
+        if (auto* rq197x = qobject_cast<Flot197X*>(w.get()))
+            rq197x->IonUnit = QStringLiteral("mg/L");
+        for (int r = 1; r <= 2; ++r) {
+            w->Sheet1->SetNumberRC(r, 1, Day);
+            w->Sheet1->SetNumberRC(r, 2, basic::TimeSerial(10, r, 0));
+            for (int c = 3; c <= 6; ++c)
+                w->Sheet1->SetTextRC(r, c, QString::number(c));
+        }
+        w->Sheet1->SetSelection(1, 1, 1, 1);
+        graph::Frmgraph::PlotLotWindow(w.get());
+        Modulo1::PhotometerModelCodes[1].clear();
+        Globals::PortableConnected = false;
+        Globals::PortableMode = 0;
+        QCOMPARE(quantities(), expected);
+        QCOMPARE(Globals::GraphPointCount, 2);
+        QStringList got;
+        for (int n = 1; n <= Globals::PlotUnitCount; ++n)
+            got << QString::number(Globals::GraphValues[size_t(n)][1]);
+        QCOMPARE(got.join(QLatin1Char(' ')), values);
+        QVERIFY(graph::GraphWindow());
+        graph::GraphWindow()->Command2_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!graph::GraphWindow());
     }
 
     // The graph caption: row 1 of the sheet's remarks column.

@@ -196,8 +196,10 @@ private Q_SLOTS:
         QTest::newRow("G, year 94 is 2094") << "RQ 566644" << "AB00011100001201019400"
                                                    "1" << 1 << QDateTime(QDate(2094, 1, 1), QTime(12, 0)) << 60
                                             << "1100";
-        QTest::newRow("G, year 95 is 1995") << "RQ 566644" << "AB00010001000001019599912" << 1
-                                            << QDateTime(QDate(1995, 1, 1), QTime(0, 0)) << 999 * 60 << "0001";
+        QTest::newRow("G, year 95 is 2095") << "RQ 566644" << "AB00010001000001019599912" << 1
+                                            << QDateTime(QDate(2095, 1, 1), QTime(0, 0)) << 999 * 60 << "0001";
+        QTest::newRow("G, year 98 is 1998") << "RQ 566644" << "AB00010001000001019899912" << 1
+                                            << QDateTime(QDate(1998, 1, 1), QTime(0, 0)) << 999 * 60 << "0001";
         QTest::newRow("G, minute 60 rolls over") << "RQ 566644" << "AB0001100060230101070010000" << 1
                                                  << QDateTime(QDate(2007, 1, 2), QTime(0, 0)) << 60 << "1000";
         QTest::newRow("S, PH 647 code 4") << "PH 647" << "AB11003014050307400120123" << 12 << march << 300 << "1100";
@@ -483,25 +485,36 @@ private Q_SLOTS:
 
     // Lots 1..16 and lot 0 of the RQ 53377: the window holds the meter's
     // samples and the logger database the user chose receives them, a
-    // record dated 1 January 2000 included.
+    // record dated 1 January 2000 included. Plot of a lot 0 needs the tag
+    // of row 1 in every row of the sheet, the empty rows below the records
+    // of a short lot included.
     void rq53377Download_data()
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("records");
-        QTest::newRow("lot 1") << 2 << 3;
-        QTest::newRow("lot 0, two tags") << 1 << 3;
-        QTest::newRow("lot 0, one record") << 1 << 1;
+        QTest::addColumn<bool>("sameTag");
+        QTest::addColumn<bool>("plot");
+        QTest::newRow("lot 1") << 2 << 3 << false << false;
+        QTest::newRow("lot 0, two tags") << 1 << 3 << false << false;
+        QTest::newRow("lot 0, one record") << 1 << 1 << false << false;
+        QTest::newRow("lot 0, three records of one tag") << 1 << 3 << true << false;
+        QTest::newRow("lot 0, ten records of one tag") << 1 << 10 << true << true;
+        QTest::newRow("lot 0, eleven records of one tag") << 1 << 11 << true << true;
+        QTest::newRow("lot 0, ten records of two tags") << 1 << 10 << false << false;
     }
     void rq53377Download()
     {
         QFETCH(int, row);
         QFETCH(int, records);
+        QFETCH(bool, sameTag);
+        QFETCH(bool, plot);
         ScriptedPrompts script;
         const QString dbPath = fx.folder() + QStringLiteral("/chosen/logger.mdb");
         QVERIFY(QDir().mkpath(fx.folder() + QStringLiteral("/chosen")));
         Globals::MeasDbFile = dbPath;
-        Fprinter* f = connectedWith(QStringLiteral("RQ 53377"), [records](sim::PortableMeter& m) {
+        Fprinter* f = connectedWith(QStringLiteral("RQ 53377"), [records, sameTag](sim::PortableMeter& m) {
             m.lot0Samples = records;
+            m.lot0SameTag = sameTag;
             m.fahrenheit = true;
             m.lots = {lotOf(1, 7, QStringLiteral("1"))};
         });
@@ -527,9 +540,8 @@ private Q_SLOTS:
         }
         if (lotZero) {
             QCOMPARE(basic::SerialToDate(sheet.NumberRC(1, 1)), QDate(2000, 1, 1));
-            // Plot follows the records' tags only (record 2 carries another
-            // tag), not the empty rows the window shows below them.
-            QCOMPARE(w->b_plot->isEnabled(), records == 1);
+            QCOMPARE(sheet.MaxRow(), std::max(records, 10));
+            QCOMPARE(w->b_plot->isEnabled(), plot);
         }
         platform::db::Database db = platform::db::Database::open(dbPath);
         platform::db::Recordset rs =

@@ -10,12 +10,14 @@
 #include "platform/book/F1Book.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/ScriptedPrompts.h"
+#include "portable/LotDownload.h"
 #include "portable/StatusWindows.h"
 #include "sim/LoggerLots.h"
 #include "workbook/Flot.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -200,6 +202,69 @@ private Q_SLOTS:
         fx.meter->lotOptions.wrongSums = 0;
         getLot(f, 1);
         QCOMPARE(lotWindows(f).size(), 1);
+    }
+
+    // The earlier download of the RQ 53914 family, which no control runs:
+    // the lot decoded while it comes, pH ÷ 100 and the temperature word
+    // ÷ 10, in a new window; a refused packet closes its window and counts
+    // in LotTryCount, whose third refusal says so; a CAN says so at once.
+    void earlierDownload_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("triesBefore");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<int>("triesAfter");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("whole lot") << "" << 1 << true << 1 << false;
+        QTest::newRow("wrong sum") << "sum" << 1 << false << 2 << false;
+        QTest::newRow("wrong sum, third try") << "sum" << 3 << false << 3 << true;
+        QTest::newRow("CAN") << "can" << 1 << false << 1 << true;
+    }
+    void earlierDownload()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, triesBefore);
+        QFETCH(bool, result);
+        QFETCH(int, triesAfter);
+        QFETCH(bool, message);
+        QVERIFY(fx.setUp());
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53914"));
+        fx.meter->lots = {{1, 12, QStringLiteral("101")}};
+        f->b_connect->click();
+        PortableFixture::checkConnected(f);
+        Globals::PortableLots[0].FlagByte = 0x80;
+        if (fault == QLatin1String("sum"))
+            fx.meter->lotOptions.wrongSums = 1;
+        else if (fault == QLatin1String("can"))
+            fx.meter->script(QStringLiteral("LOT01"), QByteArray(1, 24));
+        fx.meter->commands.clear();
+        Globals::LotTryCount = int16_t(triesBefore);
+        const QString caption = f->status->text();
+        ScriptedPrompts script;
+        if (message)
+            script.answer(Mb::OK, D(25));
+        Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
+        QCOMPARE(f->get_lot_2(), result);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(fx.meter->commands, QStringList{QStringLiteral("LOT01")});
+        QCOMPARE(int(Globals::LotTryCount), triesAfter);
+        QCOMPARE(f->status->text(), caption);
+        QList<Flot*> shown;
+        for (Flot* w : lotWindows(f))
+            if (w->isVisible())
+                shown << w;
+        QCOMPARE(shown.size(), result ? 1 : 0);
+        if (!result)
+            return;
+        Flot* w = shown.first();
+        QCOMPARE(w->ToBeSaved(), int16_t(-1));
+        const bool celsius = Globals::PortableCelsius;
+        QVERIFY(sameCell(w, 1, 3, QStringLiteral("7.00")));
+        QVERIFY(sameCell(w, 1, 5, celsius ? QStringLiteral("22.8") : QStringLiteral("73.0")));
+        QVERIFY(sameCell(w, 12, 3, QStringLiteral("7.11")));
+        QVERIFY(cell(w, 12, 1).size() > 0);
+        QVERIFY(cell(w, 13, 1).isEmpty());
+        QCOMPARE(w->Sheet1->TextRC(1, 6), D(115));
     }
 };
 

@@ -4,6 +4,7 @@
 // 17-byte records of the single-lot meters with their flag texts and the
 // kind/range decoding of the RQ 53604 / KT 640. The bytes come from the same
 // builders the simulated meter sends.
+#include "app/Conversions.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "portable/LotFormats.h"
@@ -178,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(cellAt(lot, 2, 4).row, 0);
         QCOMPARE(cellAt(lot, 2, 6).row, 0);
         QCOMPARE(cellAt(lot, 1, 1).kind, LotCell::Kind::Entry);
-        QCOMPARE(cellAt(lot, 1, 1).text, basic::FormatDate(e.StartTime, QStringLiteral("Short Date")));
+        QCOMPARE(cellAt(lot, 1, 1).text, Util::DateEntry(e.StartTime));
         QCOMPARE(cellAt(lot, 2, 2).text, QStringLiteral("10:05"));
         // A body shorter than the announced samples stops at the last whole one.
         const DecodedLot cut = DecodeTemperatureLot(body.left(6), 3, e, 4, tenths, false, Range53314);
@@ -464,6 +465,113 @@ private Q_SLOTS:
         QCOMPARE(s[3].SampleTimeSec, QStringLiteral("10:01:12"));
         QCOMPARE(s[4].SampleTimeSec, QStringLiteral("10:01:24"));
         QCOMPARE(s[5].SampleTimeSec, QStringLiteral("----"));
+    }
+
+    // The earlier pH logger download decodes while the bytes come: the same
+    // cells whether the packet arrives whole or byte by byte, pH ÷ 100
+    // within 0 to 14, the temperature word ÷ 10, the remarks of the flag
+    // byte in row 1 (never the missing-temperature remark).
+    void streamedTimedLot()
+    {
+        Globals::PortableLot e = timedEntry(3, {1, 3});
+        e.FlagByte = 0x80;
+        const QByteArray packet =
+            Balanced(Word(770) + Word(700) + Word(2120) + Word(1401) + Word(140) + Word(-1));
+        const QString model = QStringLiteral("RQ 53914");
+        StreamedPhLot whole(3, e, 3, model, 3, false, dict);
+        const QList<LotCell> cells = whole.take(packet);
+        StreamedPhLot pieces(3, e, 3, model, 3, false, dict);
+        QList<LotCell> pieced;
+        for (char c : packet) {
+            pieced << pieces.take(QByteArray(1, c));
+            if (pieces.decoded() == 1)
+                QCOMPARE(pieces.percent(), 33);
+        }
+        auto shown = [](const QList<LotCell>& list) {
+            QStringList out;
+            for (const LotCell& c : list)
+                out << QStringLiteral("%1,%2:%3").arg(c.row).arg(c.col).arg(c.text);
+            out.sort();
+            return out;
+        };
+        QCOMPARE(shown(pieced), shown(cells));
+        DecodedLot lot;
+        lot.cells = cells;
+        QCOMPARE(cellAt(lot, 1, 6).text, dict(115));
+        QCOMPARE(cellAt(lot, 1, 3).text, QStringLiteral("7.00"));
+        QCOMPARE(cellAt(lot, 1, 5).text, QStringLiteral("77.0"));
+        QCOMPARE(cellAt(lot, 1, 4).row, 0);
+        QCOMPARE(cellAt(lot, 2, 3).text, QStringLiteral("----"));
+        QCOMPARE(cellAt(lot, 2, 5).text, QStringLiteral("212.0"));
+        QCOMPARE(cellAt(lot, 2, 2).text, QStringLiteral("10:05"));
+        QCOMPARE(cellAt(lot, 3, 3).text, QStringLiteral("----"));
+        QCOMPARE(cellAt(lot, 3, 5).text, QStringLiteral("14.0"));
+        QCOMPARE(whole.decoded(), 3);
+        QCOMPARE(whole.percent(), 100);
+        QCOMPARE(whole.finish(), StreamedPhLot::Outcome::Accepted);
+        QCOMPARE(pieces.finish(), StreamedPhLot::Outcome::Accepted);
+    }
+
+    // The earlier download's lot 0: the mV word ÷ 10, a record without
+    // temperature only out of range, the RQ 53964's temperature in column 4.
+    void streamedLotZero()
+    {
+        const QByteArray records = Stamp(15, 1, 4, 9, 30) + Word(1400) + Word(-1234) + Word(770) + Word(0) +
+                                   Stamp(15, 1, 4, 9, 31) + Word(0) + Word(50) + Word(30000) + Word(0);
+        StreamedPhLot ph(0, lodEntry(2), 2, QStringLiteral("PH 614"), 3, true, dict);
+        DecodedLot lot;
+        lot.cells = ph.take(Balanced(records));
+        QCOMPARE(ph.finish(), StreamedPhLot::Outcome::Accepted);
+        QCOMPARE(cellAt(lot, 1, 3).text, QStringLiteral("14.00"));
+        QCOMPARE(cellAt(lot, 1, 4).text, QStringLiteral("-123.4"));
+        QCOMPARE(cellAt(lot, 1, 5).text, QStringLiteral("25.0"));
+        QCOMPARE(cellAt(lot, 2, 3).text, QStringLiteral("0.00"));
+        QCOMPARE(cellAt(lot, 2, 5).text, QStringLiteral("----"));
+        QCOMPARE(cellAt(lot, 2, 6).row, 0);
+        QCOMPARE(cellAt(lot, 2, 2).text, QStringLiteral("09:31"));
+        StreamedPhLot rq53964(0, lodEntry(2), 2, QStringLiteral("RQ 53964"), 2, false, dict);
+        lot.cells = rq53964.take(Balanced(records));
+        QCOMPARE(cellAt(lot, 1, 4).text, QStringLiteral("77.0"));
+        QCOMPARE(cellAt(lot, 2, 4).text, QStringLiteral("----"));
+        QCOMPARE(cellAt(lot, 1, 5).row, 0);
+    }
+
+    // What a reply of the earlier download comes to once the line is silent.
+    void streamedOutcomes_data()
+    {
+        QTest::addColumn<int>("lotNumber");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("outcome");
+        using O = StreamedPhLot::Outcome;
+        const QByteArray samples = Word(770) + Word(700) + Word(780) + Word(701);
+        const QByteArray records = Stamp(15, 1, 4, 9, 30) + Word(700) + Word(0) + Word(770) + Word(0) +
+                                   Stamp(15, 1, 4, 9, 31) + Word(701) + Word(0) + Word(771) + Word(0);
+        QByteArray spoilt = Balanced(samples);
+        spoilt[3] = char(spoilt.at(3) + 1);
+        QTest::newRow("timed, balanced") << 3 << Balanced(samples) << int(O::Accepted);
+        QTest::newRow("timed, wrong sum") << 3 << spoilt << int(O::Refused);
+        QTest::newRow("timed, no ETX, samples summing to 0")
+            << 3 << QByteArray(1, 2) + Word(0) + Word(0) + Word(0) + Word(0) << int(O::Accepted);
+        QTest::newRow("timed, one sample of two, balanced") << 3 << Balanced(samples.left(4)) << int(O::Accepted);
+        QTest::newRow("timed, lone CAN") << 3 << QByteArray(1, 24) << int(O::Cancelled);
+        QTest::newRow("timed, nothing") << 3 << QByteArray() << int(O::Refused);
+        QTest::newRow("timed, STX ETX") << 3 << QByteArray("\x02\x03") << int(O::Refused);
+        QTest::newRow("lot 0, balanced") << 0 << Balanced(records) << int(O::Accepted);
+        QTest::newRow("lot 0, wrong sum") << 0 << Balanced(records).replace(20, 1, "\x01") << int(O::Refused);
+        QTest::newRow("lot 0, no ETX") << 0 << Balanced(records).chopped(1) << int(O::RefusedNoEtx);
+        QTest::newRow("lot 0, lone CAN taken for STX") << 0 << QByteArray(1, 24) << int(O::RefusedNoEtx);
+        QTest::newRow("lot 0, CAN after STX") << 0 << QByteArray("\x02\x18") << int(O::Cancelled);
+        QTest::newRow("lot 0, STX ETX") << 0 << QByteArray("\x02\x03") << int(O::Refused);
+    }
+    void streamedOutcomes()
+    {
+        QFETCH(int, lotNumber);
+        QFETCH(QByteArray, reply);
+        QFETCH(int, outcome);
+        Globals::PortableLot e = lotNumber == 0 ? lodEntry(2) : timedEntry(2, {1, 3});
+        StreamedPhLot lot(lotNumber, e, 2, QStringLiteral("RQ 53914"), 3, false, dict);
+        lot.take(reply);
+        QCOMPARE(int(lot.finish()), outcome);
     }
 };
 

@@ -321,19 +321,20 @@ private Q_SLOTS:
         QCOMPARE(ini("General", "Name"), QStringLiteral("Ada Lee"));
     }
 
-    // Without setup, Portable operation finds no dictionary under its
-    // fallback name: it lays its toolbar out all the same, and writes no
-    // dictionary name that does not exist; Bench-Top then still finds its
-    // own fallback dictionary.
+    // Without setup, Portable operation takes the dictionary under its
+    // fallback name, which ships with the English texts: no message, real
+    // captions, the toolbar laid out, and that name written back at exit;
+    // Bench-Top then reads the same English texts.
     void portableWithoutSetup()
     {
         useTestPortAndModel();
         {
             ScriptedPrompts script;
-            script.answer(Mb::OK, QStringLiteral("rqlog.ing"));
             auto w = start(1);
             QVERIFY2(script.finished(), qPrintable(script.report()));
             Fprinter* f = Fprinter::instance();
+            QCOMPARE(f->b_connect->text(), text(QStringLiteral("8944en.voc"), "Printer", 3));
+            QCOMPARE(f->b_getlot->text(), text(QStringLiteral("8944en.voc"), "Printer", 5));
             // The toolbar buttons stand right of the logo, one beside the other.
             const int logoRight = f->Image1->geometry().right();
             QVERIFY(f->b_settings->x() > logoRight);
@@ -345,7 +346,7 @@ private Q_SLOTS:
             QVERIFY(app::ProgramEnded());
             QVERIFY2(script.finished(), qPrintable(script.report()));
         }
-        QCOMPARE(ini("General", "Dictionary"), QStringLiteral("Boh!"));
+        QCOMPARE(ini("General", "Dictionary"), QStringLiteral("rqlog.ing"));
         {
             ScriptedPrompts script;
             auto w = start(0);
@@ -355,7 +356,7 @@ private Q_SLOTS:
             b->bench_exit();
             QVERIFY2(script.finished(), qPrintable(script.report()));
         }
-        QCOMPARE(ini("General", "Dictionary"), QStringLiteral("8944en.voc"));
+        QCOMPARE(ini("General", "Dictionary"), QStringLiteral("rqlog.ing"));
     }
 };
 

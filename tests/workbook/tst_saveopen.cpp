@@ -268,7 +268,7 @@ private Q_SLOTS:
     // The RQ 988 workbook, live or log layout: every sheet saved with its
     // block and the checksum the check of an opened file computes again, so
     // the file reopens verified; the TDS log sheet keeps its eleventh title;
-    // an altered sheet is not hidden by a later sheet without checksum.
+    // the last sheet that fails the check decides the file's state.
     void rq988RoundTrip_data()
     {
         QTest::addColumn<bool>("excel4");
@@ -339,15 +339,24 @@ private Q_SLOTS:
                                    .join(QLatin1Char('|'))
                                    + QLatin1Char('|') + titles[s - 1].join(QLatin1Char('|')));
 
-        // Sheet 2 altered, sheet 4 without checksum: the file counts as altered.
+        // Sheet 2 altered, sheet 4 without checksum (its marker in other
+        // letter case): the last failing sheet decides, no checksum.
         o.book.SetSheet(2);
         o.book.SetTextRC(15, 3, QStringLiteral("1.5"));
         o.book.SetSheet(4);
         o.book.SetTextRC(9, 1, QStringLiteral("checksum"));
         rq988VerifyAll(o);
-        QCOMPARE(Globals::ChecksumState, int16_t(2));
+        QCOMPARE(Globals::ChecksumState, int16_t(3));
         o.book.SetSheet(2);
         QCOMPARE(o.book.TextRC(9, 3), QStringLiteral("D116"));
+        // Sheet 4 without checksum before the altered sheet 5: altered.
+        o.book.SetSheet(5);
+        o.book.SetTextRC(15, 3, QStringLiteral("1.5"));
+        rq988VerifyAll(o);
+        QCOMPARE(Globals::ChecksumState, int16_t(2));
+        o.book.SetSheet(5);
+        o.book.SetTextRC(15, 3, QStringLiteral("7.01"));
+        o.book.SetSheet(2);
         // A stored checksum with a leading zero is altered.
         o.book.SetTextRC(15, 3, QStringLiteral("7.01"));
         o.book.SetTextRC(9, 2, QStringLiteral("0") + o.book.TextRC(9, 2).trimmed());

@@ -1,5 +1,6 @@
 #include "families/benchtable/SetupParsers.h"
 
+#include "app/Conversions.h"
 #include "platform/basic/Basic.h"
 
 #include <cmath>
@@ -114,7 +115,7 @@ FrameRows ParseCalStatus50984(const QString& a)
     const int minutes = part(1, 0), hours = part(3, 0);
     const int day = part(5, 1), month = part(7, 1), year = part(9, 1);
     rows[2] = basic::Format(basic::TimeSerial(hours, minutes, 0), QStringLiteral("short time"));
-    rows[1] = basic::Format(basic::DateSerial(year, month, day), QStringLiteral("mm\\/dd\\/yy"));
+    rows[1] = basic::Format(basic::DateSerial(Util::MeterYear(year), month, day), QStringLiteral("mm\\/dd\\/yy"));
     auto value = [&a](int start, int length, bool isSingle) -> QString {
         const QString f = mid(a, start, length);
         if (!basic::IsNumeric(f))
@@ -210,12 +211,12 @@ std::optional<FrameRows> ParseFaAnswer(const QString& model, const QString& a)
     }
     if (ph649) {
         if (yearRead)
-            rows[1] = basic::Format(basic::DateSerial(year == 99 ? 1999 : 2000 + year, month, day),
+            rows[1] = basic::Format(basic::DateSerial(Util::MeterYear(year), month, day),
                                     QStringLiteral("mmm dd, yyyy"));
         else
             rows[1] = basic::Format(basic::DateSerial(0, month, day), QStringLiteral("mmm dd"));
     } else {
-        rows[1] = basic::Format(basic::DateSerial(year, month, day), QStringLiteral("Short Date"));
+        rows[1] = basic::Format(basic::DateSerial(Util::MeterYear(year), month, day), QStringLiteral("Short Date"));
     }
     if (m != QLatin1String("PH 644"))
         rows[2] = basic::Format(basic::TimeSerial(hour, minute, 0), QStringLiteral("short time"));

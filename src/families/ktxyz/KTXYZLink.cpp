@@ -472,6 +472,8 @@ int16_t RequestSampleDo()
 
 void SetSampleDate(const QString& date)
 {
+    // A new sample is being taken.
+    ++Globals::ReadingSampleNumber;
     Globals::LastSample.SampleDate = date;
 }
 

@@ -38,6 +38,10 @@ inline bool& ReadingSkip = SkipReading;
 inline int16_t& ReadingSkipCount = SkipCount;
 // A live-reading request is running (a second one is refused).
 inline bool ReadingRequestBusy = false;
+// Every sample taken counts up (SetSampleDate); a reading is decoded more
+// than once (after it is taken and at the clock's refresh), and the
+// re-reads its flags ask for run once per sample.
+inline uint32_t ReadingSampleNumber = 0;
 
 // Widths and divisors of the value fields of a reading reply, by row (a group
 // of measuring modes, 1 to 8) and field (1 to 4); index 0 is unused.

@@ -275,7 +275,7 @@ void ParseLotHeaderRQ79X(const QString& payload, LotHeader79X& h)
     }
     try {
         h.StartTime =
-            basic::DateSerial(parts[0], parts[1], parts[2]) + basic::TimeSerial(parts[3], parts[4], parts[5]);
+            basic::DateSerial(Util::MeterYear(parts[0]), parts[1], parts[2]) + basic::TimeSerial(parts[3], parts[4], parts[5]);
     } catch (const basic::RuntimeError&) {
         return;   // a date the calendar cannot hold ends the header like a bad field
     }

@@ -51,11 +51,21 @@ using namespace panel;
 using basic::Mid;
 
 int g_reReadDepth = 0;
+// The sample whose flags were last answered by a re-read (that sample, or
+// the one the re-read took): a second decode of it asks for nothing more.
+uint32_t g_reReadSample = 0;
+bool g_reReadDone = false;
 
 // Marks a re-read as running for its lifetime.
 struct ReReadScope {
     ReReadScope() { ++g_reReadDepth; }
-    ~ReReadScope() { --g_reReadDepth; }
+    ~ReReadScope()
+    {
+        if (--g_reReadDepth == 0) {
+            g_reReadSample = Globals::ReadingSampleNumber;
+            g_reReadDone = true;
+        }
+    }
     ReReadScope(const ReReadScope&) = delete;
     ReReadScope& operator=(const ReReadScope&) = delete;
 };
@@ -79,7 +89,8 @@ struct ReadingKept {
 
 bool mayReRead()
 {
-    return Globals::AllowReRead && g_reReadDepth == 0;
+    const bool answered = g_reReadDone && g_reReadSample == Globals::ReadingSampleNumber;
+    return Globals::AllowReRead && g_reReadDepth == 0 && !answered;
 }
 
 void takeSample()

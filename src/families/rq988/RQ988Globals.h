@@ -44,6 +44,11 @@ inline int16_t RQ988SkipCount = 0;
 // The last reading reply was one of those ignored: the fields below still
 // hold the reading before the range change.
 inline bool RQ988ReadingSkipped = false;
+// Every sample taken counts up; a sample reaches the reading decoder more
+// than once (after it is taken and at the clock's refresh), and the skip
+// counts samples. RQ988SkippedSample is the last sample ignored (0: none).
+inline uint32_t RQ988SampleNumber = 0;
+inline uint32_t RQ988SkippedSample = 0;
 
 // Date, time and reply of the last RQ 988 sample (the reply without STX and
 // ETX; empty while a transaction runs and after a failed one).

@@ -139,6 +139,7 @@ int16_t BenchConnect()
     try {
         RQ988ConnectStage = 0;
         RQ988SkipCount = 2;
+        RQ988SkippedSample = 0;
         RQ988Mode = 0;
         RQ988PrevMode = 255;
         RQ988Resolution = 2;
@@ -225,6 +226,8 @@ void ParseParReply(const QString& reply)
 
 void SetSampleDate(const QString& date)
 {
+    // A new sample is being taken.
+    ++Globals::RQ988SampleNumber;
     Globals::RQ988LastSample.SampleDate = date;
 }
 

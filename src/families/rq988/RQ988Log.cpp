@@ -9,6 +9,7 @@
 // the parameters; numbers carry a point whatever the PC's locale.
 #include "families/rq988/RQ988Code.h"
 
+#include "app/Conversions.h"
 #include "app/ModelText.h"
 #include "logs/LogSamples.h"
 #include "platform/basic/Basic.h"
@@ -189,15 +190,14 @@ void secondValue(RQ988LogEntry& e, const QString& field, const QString& separato
     }
 }
 
-// Two-digit years 00-29 are 2000-2029, 30-99 1930-1999; parts that are no
+// The two-digit year as every meter's (Util::MeterYear); parts that are no
 // number count as 0, and out-of-range parts carry over.
 void dateAndTime(RQ988LogEntry& e, const QString& reply, int at)
 {
     auto part = [&](int k) { return whole(cut(reply, at + 2 * k, 2), 0); };
-    int year = part(0);
-    year += year < 30 ? 2000 : 1900;
+    const int year = Util::MeterYear(part(0));
     basic::PassOver([&] {
-        e.DateText = basic::FormatDate(basic::DateSerial(year, part(1), part(2)), QStringLiteral("Short Date"));
+        e.DateText = Util::DateEntry(basic::DateSerial(year, part(1), part(2)));
     });
     basic::PassOver([&] {
         e.TimeText = basic::FormatDate(basic::TimeSerial(part(3), part(4), part(5)), QStringLiteral("hh:mm:ss"));
@@ -226,7 +226,7 @@ RQ988LogEntry EmptyLogEntry(int array)
 {
     RQ988LogEntry e;
     e.RangeDigit = array == 3 || array == 4 ? 1 : 0;
-    e.DateText = basic::FormatDate(basic::DateSerial(2004, 1, 1), QStringLiteral("Short Date"));
+    e.DateText = Util::DateEntry(basic::DateSerial(2004, 1, 1));
     e.TimeText = basic::FormatDate(0.0, QStringLiteral("Long Time"));
     if (array >= 3)
         e.Param1 = fmt(0, "0.00");

@@ -175,12 +175,18 @@ void LcdRefresh(const QString& reply)
         return;
     auto& v = link->view();
     try {
-        RQ988ReadingSkipped = RQ988SkipReadings;
-        if (RQ988SkipReadings) {
-            if (RQ988SkipCount != 0)
-                --RQ988SkipCount;
-            else
-                RQ988SkipReadings = false;
+        // The skip counts samples: a sample decoded again after it was
+        // ignored stays ignored and is not counted twice.
+        const bool again = RQ988SkippedSample != 0 && RQ988SkippedSample == RQ988SampleNumber;
+        RQ988ReadingSkipped = RQ988SkipReadings || again;
+        if (RQ988ReadingSkipped) {
+            if (!again) {
+                if (RQ988SkipCount != 0)
+                    --RQ988SkipCount;
+                else
+                    RQ988SkipReadings = false;
+                RQ988SkippedSample = RQ988SampleNumber;
+            }
             return;
         }
         RQ988ReplyText = reply;

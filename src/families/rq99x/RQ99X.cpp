@@ -1,5 +1,6 @@
 #include "families/rq99x/RQ99X.h"
 
+#include "app/Conversions.h"
 #include "app/Globals.h"
 #include "app/ModelText.h"
 #include "platform/basic/Basic.h"
@@ -100,16 +101,11 @@ QString PercentText(const QString& code, int labelEntry)
     return QString();
 }
 
-int ExpiryYear(int twoDigitYear)
-{
-    return (twoDigitYear == 98 || twoDigitYear == 99) ? 1900 + twoDigitYear : 2000 + twoDigitYear;
-}
-
 Expiry ExpiryOf(int twoDigitYear, int month, int day, int validityDays, const QDate& today)
 {
     if (validityDays == 0)
         return Expiry::CheckOff;
-    const double expires = basic::DateSerial(ExpiryYear(twoDigitYear), month, day + validityDays);
+    const double expires = basic::DateSerial(Util::MeterYear(twoDigitYear), month, day + validityDays);
     const double left = expires - basic::ToSerial(today);
     return left < 1 ? Expiry::Expired : Expiry::Valid;
 }
@@ -170,7 +166,7 @@ bool FormatNewRQ99XParams(RQ99XSetupHost& host)
         if (!yy || !mm || !dd)
             return true;
         PassOver([&] {
-            const double date = basic::DateSerial(ExpiryYear(*yy), *mm, *dd);
+            const double date = basic::DateSerial(Util::MeterYear(*yy), *mm, *dd);
             host.SetText(1, basic::FormatDate(date, QStringLiteral("Short Date")));
             g.CalDate = date;
         });
@@ -295,7 +291,7 @@ bool FormatOldRQ99XParams(RQ99XSetupHost& host, const QString& currentModel)
         const std::optional<int> dd = wholeField(Mid(glp, 6, 2));
         if (!yy || !mm || !dd)
             return true;
-        host.SetText(1, basic::FormatDate(basic::DateSerial(ExpiryYear(*yy), *mm, *dd), QStringLiteral("mm dd, yyyy")));
+        host.SetText(1, basic::FormatDate(basic::DateSerial(Util::MeterYear(*yy), *mm, *dd), QStringLiteral("mm dd, yyyy")));
         const std::optional<int> hh = wholeField(Mid(glp, 8, 2));
         const std::optional<int> mi = wholeField(Mid(glp, 10, 2));
         if (!hh || !mi)

@@ -70,9 +70,6 @@ QString PercentText(const QString& code, int labelEntry);
 
 // Calibration state of a new-firmware meter.
 enum class Expiry { Valid, Expired, CheckOff };
-// The four-digit year of the expiry test: 98 and 99 are 1998 and 1999, any
-// other two-digit year 20xx.
-int ExpiryYear(int twoDigitYear);
 // validityDays 0: CheckOff; else expired when the calibration date plus the
 // validity days is today or earlier.
 Expiry ExpiryOf(int twoDigitYear, int month, int day, int validityDays, const QDate& today);

@@ -1,5 +1,6 @@
 #include "families/tz944477/TZ944477Protocol.h"
 
+#include "app/Conversions.h"
 #include "app/ModelText.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -91,7 +92,7 @@ bool IsCapRecord(const QByteArray& payload)
 RecordCells CellsOf(const RecordFields& f)
 {
     RecordCells c;
-    c.date = basic::FormatDate(basic::DateSerial(f.year, f.month, f.day), QStringLiteral("Short Date"));
+    c.date = Util::DateEntry(basic::DateSerial(f.year, f.month, f.day));
     c.time = basic::FormatDate(basic::TimeSerial(f.hour, f.minute, 0), QStringLiteral("Short Time"));
     // The meter writes its value with a point whatever the regional settings.
     double v = double(basic::CSng(basic::Val(f.value)));

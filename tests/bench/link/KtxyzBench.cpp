@@ -44,6 +44,8 @@ KtBench::KtBench(const QString& model, const QString& firmware) : meter(model, f
     Globals::AutologOn = false;
     Globals::SkipReading = false;
     Globals::AllowReRead = false;
+    // A reading decoded on a new bench stands for a sample of its own.
+    ++Globals::ReadingSampleNumber;
     Globals::ReadingMode = meter.mode;
     Globals::PrevReadingMode = 255;
     Globals::TemperatureUnit = 1;

@@ -28,6 +28,19 @@ namespace Mb = platform::ui::Mb;
 
 namespace {
 
+// One reading period of the bench clock: a sample taken and decoded by the
+// sampler, then decoded again by the clock's refresh with re-reads allowed;
+// 0 when the sample was taken.
+int clockStep(KtBench& b)
+{
+    b.clock->advance(10000);
+    const int taken = b.link.get_sample();
+    Globals::AllowReRead = true;
+    KTXYZCode::LcdRefreshRQ779();
+    Globals::AllowReRead = false;
+    return taken;
+}
+
 QString D(int n)
 {
     return QStringLiteral("D%1").arg(n);
@@ -692,11 +705,7 @@ private Q_SLOTS:
         b.meter.timeline << toMode0 << glpChanged;
         const QStringList expected{"7.01", "7.012", "7.012"};
         for (int i = 0; i < 3; ++i) {
-            b.clock->advance(10000);
-            QCOMPARE(int(b.link.get_sample()), 0);
-            Globals::AllowReRead = true;
-            KTXYZCode::LcdRefreshRQ779();
-            Globals::AllowReRead = false;
+            QCOMPARE(clockStep(b), 0);
             QCOMPARE(b.view.lcds[0], expected[i]);
             QCOMPARE(b.view.lcds[1], QStringLiteral("25.0"));
         }
@@ -710,6 +719,31 @@ private Q_SLOTS:
         QVERIFY(!b.view.port.PortOpen());
         QCOMPARE(b.view.lcds[0], QStringLiteral("----"));
         QCOMPARE(b.view.ums[0], QStringLiteral("pH"));
+    }
+
+    // A meter that flags its first reading after the connect: the sampler
+    // decodes it (re-reads still allowed by the connect) and the clock's
+    // refresh decodes it again; the flagged reading is re-read once. The
+    // next flagged reading is re-read by the clock's refresh.
+    void flaggedReadingReReadOnce()
+    {
+        KtBench b(QStringLiteral("RQ 779"));
+        b.link.b_connect_Click();
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+        QCOMPARE(b.commands(), QStringLiteral("MDR PAR GLP"));
+        QVERIFY(Globals::AllowReRead);
+        sim::KTXYZMeter::Change first, third;
+        first.reading = 1;
+        first.glpChanged = true;
+        third.reading = 3;
+        third.glpChanged = true;
+        b.meter.timeline << first << third;
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(clockStep(b), 0);
+            QCOMPARE(b.view.lcds[1], QStringLiteral("25.0"));
+        }
+        QCOMPARE(b.commands(), QStringLiteral("MDR PAR GLP RAS GLP RAS RAS GLP"));
+        RQ988GLPFrm::Unload();
     }
 };
 

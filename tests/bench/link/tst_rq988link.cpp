@@ -52,6 +52,7 @@ struct RQ988Bench {
         Globals::SampleBusy = false;
         Globals::RQ988SkipReadings = false;
         Globals::RQ988SkipCount = 0;
+        Globals::RQ988SkippedSample = 0;
         Globals::RQ988TickFlag = false;
         Globals::RQ988Mode = 0;
         Globals::RQ988PrevMode = 255;
@@ -431,11 +432,10 @@ private Q_SLOTS:
     // ---- range change ------------------------------------------------------------------
 
     // Every sample of the RQ 988 is decoded twice (by the sampler and by
-    // the LCD dispatcher after it). After a connect a crossing change
-    // swallows three decodings (the connect set the count to 2): the
-    // change's own sample and the first decoding of the next one; a later
-    // crossing swallows one decoding; a change within a group clears a
-    // running skip.
+    // the LCD dispatcher after it); the skip after a range change counts
+    // samples. After a connect a crossing change hides three samples (the
+    // change's own and the next two; the connect set the count to 2); a
+    // later crossing hides the change's own sample only.
     void rangeChangeSkips()
     {
         RQ988Bench b;
@@ -453,8 +453,14 @@ private Q_SLOTS:
         QCOMPARE(b.view.lcds[0], QString());
         QCOMPARE(b.view.status, before);
         QVERIFY(b.view.statusHistory.contains(D(305) + " ! " + D(306)));
-        QCOMPARE(b.sample(), 0);
+        for (int hidden = 2; hidden <= 3; ++hidden) {
+            QCOMPARE(b.sample(), 0);
+            QVERIFY2(b.view.lcds[0].isEmpty(), qPrintable(QStringLiteral("sample %1 shown").arg(hidden)));
+            QVERIFY(Globals::RQ988ReadingSkipped);
+        }
         QVERIFY(!Globals::RQ988SkipReadings);
+        QCOMPARE(b.sample(), 0);
+        QVERIFY(!Globals::RQ988ReadingSkipped);
         QCOMPARE(b.view.lcds[0], QStringLiteral("1413.0"));
         QCOMPARE(b.view.ums[0], QStringLiteral("µS"));
         QCOMPARE(b.view.menu[4], 1);
@@ -464,8 +470,10 @@ private Q_SLOTS:
         QCOMPARE(b.view.lcds[0], QStringLiteral("7.012"));
         QCOMPARE(b.view.menu[0], 1);
         b.view.lcds[0].clear();
-        RQ988Code::ChangeRange(5);   // pH -> TDS: one decoding swallowed
+        RQ988Code::ChangeRange(5);   // pH -> TDS: the change's own sample hidden
         QVERIFY(!Globals::RQ988SkipReadings);
+        QCOMPARE(b.view.lcds[0], QString());
+        QCOMPARE(b.sample(), 0);
         QCOMPARE(b.view.lcds[0], QStringLiteral("640.0"));
         QCOMPARE(b.view.ums[0], QStringLiteral("ppm"));
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));

@@ -1,6 +1,7 @@
 // RQ 99X: identification by "MDR", the setup and GLP readings of the new
 // ("04") and the old firmware, and the log record commands. The replies come
 // from the simulator's reply builders.
+#include "app/Conversions.h"
 #include "app/Globals.h"
 #include "families/rq99x/RQ99X.h"
 #include "platform/basic/Basic.h"
@@ -262,10 +263,10 @@ private Q_SLOTS:
 
     void expiryYear()
     {
-        QCOMPARE(ExpiryYear(99), 1999);
-        QCOMPARE(ExpiryYear(98), 1998);
-        QCOMPARE(ExpiryYear(3), 2003);
-        QCOMPARE(ExpiryYear(97), 2097);
+        QCOMPARE(Util::MeterYear(99), 1999);
+        QCOMPARE(Util::MeterYear(98), 1998);
+        QCOMPARE(Util::MeterYear(3), 2003);
+        QCOMPARE(Util::MeterYear(97), 2097);
         // Day 35 of March is 4 April.
         QCOMPARE(ExpiryOf(3, 3, 5, 30, QDate(2003, 4, 3)), Expiry::Valid);
         QCOMPARE(ExpiryOf(3, 3, 5, 30, QDate(2003, 4, 4)), Expiry::Expired);

@@ -3,6 +3,7 @@
 // array of its type (200 at most, replies that are no record left out), the
 // reset; the cells of a log row; the notes column of each sheet and the
 // units each sheet plots. Dictionary entry n reads "Dn".
+#include "app/Conversions.h"
 #include "app/Globals.h"
 #include "bench/BenchGlobals.h"
 #include "families/rq988/RQ988Code.h"
@@ -130,7 +131,7 @@ private Q_SLOTS:
     {
         basic::regional().sDecimal = QStringLiteral(",");
         // Record 1 of each type: 14 March 2025, 10:00:20.
-        const QString date = basic::FormatDate(basic::DateSerial(2025, 3, 14), QStringLiteral("Short Date"));
+        const QString date = Util::DateEntry(basic::DateSerial(2025, 3, 14));
         const QStringList expected[5] = {
             {"D294", "-5,2", "98,5", "", "", ""},
             {"", "12,5", "", "", "", ""},
@@ -151,7 +152,7 @@ private Q_SLOTS:
         r.replace(25, 2, QStringLiteral("13"));
         r.replace(35, 6, QStringLiteral("  12.5"));
         Globals::RQ988LogEntry e = RQ988Code::DecodeLogRecord(r);
-        QCOMPARE(e.DateText, basic::FormatDate(basic::DateSerial(2026, 1, 14), QStringLiteral("Short Date")));
+        QCOMPARE(e.DateText, Util::DateEntry(basic::DateSerial(2026, 1, 14)));
         QCOMPARE(e.Param1, QStringLiteral("12,5"));
         r.replace(35, 6, QStringLiteral("  12.0"));
         e = RQ988Code::DecodeLogRecord(r + QStringLiteral(".00"));

@@ -1,5 +1,6 @@
 // The turbidity meter's frames, records, panel text, row numbering and
 // autolog grid, as pure functions.
+#include "app/Conversions.h"
 #include "families/tz944477/TZ944477Protocol.h"
 
 #include "app/Globals.h"
@@ -109,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(c.format, format);
         QCOMPARE(c.lcd, lcd);
         QCOMPARE(c.overRange, overRange);
-        QCOMPARE(c.date, basic::FormatDate(basic::DateSerial(2026, 3, 15), QStringLiteral("Short Date")));
+        QCOMPARE(c.date, Util::DateEntry(basic::DateSerial(2026, 3, 15)));
         QCOMPARE(c.time, basic::FormatDate(basic::TimeSerial(10, 20, 0), QStringLiteral("Short Time")));
     }
 
