@@ -10,6 +10,7 @@
 #include "app/Subsystems.h"
 #include "bench/BenchGlobals.h"
 #include "bench/BenchHooks.h"
+#include "bench/FbenchBusy.h"
 #include "bench/ModelGroups.h"
 #include "database/LoggerDb.h"
 #include "database/LoggerSamples.h"
@@ -471,7 +472,8 @@ void Fbench::buildControls()
 void Fbench::connectEvents()
 {
     auto on = [this](QPushButton* b, void (Fbench::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { app::Guarded([this, handler] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, b, handler] { RunOnLink(*this, b, [this, handler] { (this->*handler)(); }); });
     };
     on(b_autolog, &Fbench::b_autolog_Click);
     on(b_logsample, &Fbench::b_logsample_Click);
@@ -490,19 +492,25 @@ void Fbench::connectEvents()
     on(ShowDBCmd1, &Fbench::ShowDBCmd1_Click);
     // The log buttons report their failures like every other handler of the
     // window.
-    connect(btnGetLot, &QPushButton::clicked, this, [this] { app::Guarded([this] { logs::btnGetLot_Click(*this); }); });
-    connect(LogCmd, &QPushButton::clicked, this, [this] { app::Guarded([this] { logs::LogCmdGuarded(*this); }); });
-    connect(b_LOG_Download, &QPushButton::clicked, this, [] { app::Guarded([] { logs::b_LOG_Download_Click(); }); });
+    connect(btnGetLot, &QPushButton::clicked, this,
+            [this] { RunOnLink(*this, btnGetLot, [this] { logs::btnGetLot_Click(*this); }); });
+    connect(LogCmd, &QPushButton::clicked, this,
+            [this] { RunOnLink(*this, LogCmd, [this] { logs::LogCmdGuarded(*this); }); });
+    connect(b_LOG_Download, &QPushButton::clicked, this,
+            [this] { RunOnLink(*this, b_LOG_Download, [] { logs::b_LOG_Download_Click(); }); });
     logs::AttachStatusPanel(status);
-    connect(cmb_model, &QComboBox::activated, this, [this] { app::Guarded([this] { cmb_model_Click(); }); });
-    connect(tmr_lcd, &QTimer::timeout, this, [this] { app::Guarded([this] { tmr_lcd_Timer(); }); });
-    connect(tmrSBTWatchdog, &QTimer::timeout, this, [this] { app::Guarded([this] { tmrSBTWatchdog_Timer(); }); });
+    connect(cmb_model, &QComboBox::activated, this,
+            [this] { RunOnLink(*this, cmb_model, [this] { cmb_model_Click(); }); });
+    connect(tmr_lcd, &QTimer::timeout, this, [this] { RunOnLink(*this, tmr_lcd, [this] { tmr_lcd_Timer(); }); });
+    connect(tmrSBTWatchdog, &QTimer::timeout, this,
+            [this] { RunOnLink(*this, tmrSBTWatchdog, [this] { tmrSBTWatchdog_Timer(); }); });
     // The hidden Change Mode menu: its items send their range codes to the
     // RQ 988.
-    const QAction* const modeItems[] = {smnuRes001, smnuRes01, mnumV, mnuRelmV, mnuEC, mnuTDS, mnuNaCl};
+    QAction* const modeItems[] = {smnuRes001, smnuRes01, mnumV, mnuRelmV, mnuEC, mnuTDS, mnuNaCl};
     for (int16_t code = 0; code < 7; ++code) {
-        connect(modeItems[code], &QAction::triggered, this, [code] {
-            app::Guarded([code] {
+        QAction* item = modeItems[code];
+        connect(item, &QAction::triggered, this, [this, item, code] {
+            RunOnLink(*this, item, [code] {
                 if (bench::IsRQ988(Globals::CurrentModel.trimmed()))
                     RQ988Code::ChangeRange(code);
             });

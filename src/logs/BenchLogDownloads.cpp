@@ -21,6 +21,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/Waits.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
@@ -228,6 +229,7 @@ void run(const Plan& plan)
     std::optional<Failure> failure;
     int leftOut = 0;
     int16_t kept = 0;
+    bool ended = false;
     {
         Session session(plan.progressBar);
         auto exchange = [&](const QString& command) {
@@ -250,6 +252,13 @@ void run(const Plan& plan)
                         if (plan.pauseBeforeRecord > 0)
                             ArkiFunz::Delay(plan.pauseBeforeRecord);
                         const auto record = exchange(RecordCommand(QStringLiteral("LOD "), i));
+                        if (!record && platform::WaitCancelled()) {
+                            // Ended by the user: the records read so far are the log.
+                            kept = int16_t(i - 1);
+                            leftOut = 0;
+                            ended = true;
+                            break;
+                        }
                         if (!record) {
                             failure = Failure::Link;
                             break;
@@ -261,7 +270,7 @@ void run(const Plan& plan)
                             break;
                         }
                     }
-                    if (failure)
+                    if (failure || ended)
                         break;
                     if (plan.progress == Progress::Rounded)
                         session.setPercent(RoundedPercent(i, *count));
@@ -283,7 +292,7 @@ void run(const Plan& plan)
     }
     if (failure)
         ShowDownloadFailure(Globals::CommErrorState, *failure, plan.failureShown && plan.failureShown());
-    else
+    else if (!ended)
         ShowRecordsLeftOut(leftOut, kept);
 }
 

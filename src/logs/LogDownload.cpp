@@ -1,6 +1,7 @@
 // The KTXYZ log download engine with its member table, and what all the log
 // downloads share.
 #include "logs/LogDownload.h"
+#include "logs/StatusProgress.h"
 
 #include "app/Globals.h"
 #include "app/ModelText.h"
@@ -30,6 +31,8 @@ namespace Mb = platform::ui::Mb;
 namespace {
 
 ProgressPanel* g_panel = nullptr;
+// The label a download draws its progress on now.
+const QLabel* g_runningLabel = nullptr;
 
 using app::D;
 
@@ -47,30 +50,78 @@ ProgressPanel* CurrentProgressPanel()
 
 // ---- the status label as a progress bar ----------------------------------
 
+void PaintProgress(QLabel& label, int percent, const QString& text)
+{
+    const double stop = std::clamp(percent, 0, 100) / 100.0;
+    label.setText(text);
+    label.setAlignment(Qt::AlignCenter);
+    label.setStyleSheet(QStringLiteral("color: white; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                                       "stop:0 navy, stop:%1 navy, stop:%2 gray, stop:1 gray);")
+                            .arg(stop)
+                            .arg(std::min(1.0, stop + 0.0001)));
+    label.repaint();
+}
+
 void LabelProgress::begin()
 {
     m_caption = m_label->text();
+    g_runningLabel = m_label;
     setPercent(0);
 }
 
 void LabelProgress::setPercent(int percent)
 {
     const int p = std::clamp(percent, 0, 100);
-    const double stop = p / 100.0;
-    m_label->setText(QStringLiteral("%1%").arg(p));
-    m_label->setAlignment(Qt::AlignCenter);
-    m_label->setStyleSheet(QStringLiteral("color: white; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                                          "stop:0 navy, stop:%1 navy, stop:%2 gray, stop:1 gray);")
-                               .arg(stop)
-                               .arg(std::min(1.0, stop + 0.0001)));
-    m_label->repaint();
+    PaintProgress(*m_label, p, QStringLiteral("%1%").arg(p));
 }
 
 void LabelProgress::end()
 {
+    if (g_runningLabel == m_label)
+        g_runningLabel = nullptr;
     m_label->setStyleSheet(QString());
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_label->setText(m_caption);
+    m_label->repaint();
+}
+
+bool DownloadProgressOn(const QLabel* label)
+{
+    return label && g_runningLabel == label;
+}
+
+bool StatusProgress::inUse() const
+{
+    return DownloadProgressOn(m_label);
+}
+
+void StatusProgress::show(int percent)
+{
+    if (!m_label)
+        return;
+    // A message put up since the last drawing is what the bar says now.
+    if (!m_shown || m_label->text() != m_drawn) {
+        if (!m_shown) {
+            m_styleSheet = m_label->styleSheet();
+            m_alignment = m_label->alignment();
+        }
+        m_caption = m_label->text();
+    }
+    m_shown = true;
+    m_drawn = m_caption.isEmpty() ? QStringLiteral("%1%").arg(percent)
+                                  : QStringLiteral("%1  %2%").arg(m_caption).arg(percent);
+    PaintProgress(*m_label, percent, m_drawn);
+}
+
+void StatusProgress::hide()
+{
+    if (!m_shown || !m_label)
+        return;
+    m_shown = false;
+    m_label->setStyleSheet(m_styleSheet);
+    m_label->setAlignment(m_alignment);
+    if (m_label->text() == m_drawn)
+        m_label->setText(m_caption);
     m_label->repaint();
 }
 

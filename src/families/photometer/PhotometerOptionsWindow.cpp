@@ -9,8 +9,10 @@
 #include "app/ModelText.h"
 #include "bench/BenchGlobals.h"
 #include "logs/GetLogCommands.h"
+#include "logs/StatusProgress.h"
 #include "platform/book/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
+#include "platform/ui/LinkBusy.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 #include "families/photometer/PhotometerGlobals.h"
@@ -126,13 +128,26 @@ YxxSpecialFunction::YxxSpecialFunction(SpecialFunctionHost host, QWidget* parent
     CmdOK->setAutoDefault(false);
     CmdCancel->setAutoDefault(false);
 
-    auto guarded = [](auto handler) {
-        return [handler] {
-            try {
-                handler();
-            } catch (const std::exception& e) {
-                platform::ui::MsgBox(QString::fromUtf8(e.what()), Mb::OKOnly + Mb::Critical);
+    // The commands talk to the meter: their waits keep the windows painting
+    // with Cancel the one control left, which ends the exchange and then
+    // closes the window.
+    auto guarded = [this](auto handler) {
+        return [this, handler] {
+            if (platform::InsideWait())
+                return;
+            QWidget* ended = nullptr;
+            {
+                logs::StatusProgress progress(StatusBar);
+                platform::ui::LinkBusy busy(this, {CmdCancel}, &progress);
+                try {
+                    handler();
+                } catch (const std::exception& e) {
+                    platform::ui::MsgBox(QString::fromUtf8(e.what()), Mb::OKOnly + Mb::Critical);
+                }
+                ended = busy.endedBy();
             }
+            if (ended)
+                CmdCancel_Click();
         };
     };
     connect(ReOrderCmd, &QPushButton::clicked, this, guarded([this] { ReOrderCmd_Click(); }));

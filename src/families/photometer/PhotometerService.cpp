@@ -7,6 +7,7 @@
 #include "app/ModelText.h"
 #include "bench/BenchGlobals.h"
 #include "platform/basic/Basic.h"
+#include "platform/clock/Waits.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "families/photometer/PhotometerGlobals.h"
@@ -43,7 +44,9 @@ int16_t run(platform::comm::MSComm& port, PhotometerWindow& w, int statusText, c
     YxxBusy = true;
     auto hourglass = std::make_unique<platform::ui::HourglassGuard>();
     Globals::YxxRetryCount = 0;
+    qint64 done = 0;
     for (const Command& c : commands) {
+        platform::ReportWaitProgress(done++, qint64(commands.size()));
         QString text = c.text;
         if (c.part) {
             const QString bytes = payload(*c.part);

@@ -22,6 +22,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/Waits.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
@@ -88,6 +89,21 @@ QString gather(platform::comm::MSComm& port, int32_t limit, Accept accept, bool 
     }
     return received;
 }
+
+// The exchanges of a bench connect, counted for the progress it shows.
+int g_connectExchanges = 0;
+int g_connectDone = 0;
+
+// Counts the connect's exchanges while it lasts: the identification, the
+// factory data, and per channel the setups and calibration blocks.
+struct ConnectCount {
+    ConnectCount(bool family, bool rq1979, int channels)
+    {
+        g_connectDone = 0;
+        g_connectExchanges = family ? 2 + channels * ((rq1979 ? 4 : 3) + (rq1979 ? 3 : 2)) : 1;
+    }
+    ~ConnectCount() { g_connectExchanges = 0; }
+};
 
 // Clears RQ197XBusy on every way out.
 struct BusyMark {
@@ -167,6 +183,8 @@ bool BenchCommand(const QString& command)
         Globals::LastError = {e.number(), e.description(), QStringLiteral("RQ197X.BenchCommand")};
         done = false;
     }
+    if (g_connectExchanges > 0)
+        platform::ReportWaitProgress(++g_connectDone, g_connectExchanges);
     if (done) {
         RQ197XReply.Reply = DecodeHexReply(text);
         return true;
@@ -296,6 +314,8 @@ int16_t BenchConnect()
             SheetTable[size_t(n)].MaxRows = MaxSamples > 0 ? MaxSamples : 1;
         KTXYZCode::SetModeMenuChecks();
         SetChannelCount(CurrentModel.trimmed());
+        const ConnectCount counted(isFamilyModel(), CurrentModel.trimmed() == QLatin1String("RQ 1979"),
+                                   std::clamp<int>(RQ197XChannelCount, 0, 2));
 
         if (!BenchCommand(QStringLiteral(":INFOR")))
             return -1;

@@ -1,4 +1,5 @@
 #include "platform/clock/Clock.h"
+#include "platform/clock/Waits.h"
 #include "platform/ui/Hourglass.h"
 
 #include <QCoreApplication>
@@ -11,11 +12,16 @@
 
 namespace platform {
 
+namespace {
+// The time the real clock was moved on by ended waits.
+qint64 g_realSkipped = 0;
+} // namespace
+
 qint64 RealClock::now() const
 {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000 + g_realSkipped;
 }
 
 void RealClock::sleep(qint64 ms)
@@ -94,6 +100,100 @@ void WaitYielding(qint64 ms, const std::function<bool()>& done)
     }
 }
 
+namespace {
+WaitHost* g_host = nullptr;
+int g_insideWait = 0;
+qint64 g_lastYield = 0;
+qint64 g_progressDone = 0;
+qint64 g_progressTotal = 0;
+
+// Hands the host its time when the last hand-over is a period ago.
+void yieldIfDue(WaitHost& host, qint64 passed, qint64 limit)
+{
+    const qint64 now = clock().now();
+    if (now - g_lastYield < WaitYieldPeriodMs)
+        return;
+    ++g_insideWait;
+    try {
+        host.yield(passed, limit);
+    } catch (...) {
+        --g_insideWait;
+        throw;
+    }
+    --g_insideWait;
+    g_lastYield = clock().now();
+}
+} // namespace
+
+void SkipTime(qint64 ms)
+{
+    if (ms <= 0)
+        return;
+    if (clock().isVirtual())
+        static_cast<VirtualClock&>(clock()).advance(ms);
+    else
+        g_realSkipped += ms;
+}
+
+WaitHost* setWaitHost(WaitHost* host)
+{
+    WaitHost* previous = g_host;
+    g_host = host;
+    g_lastYield = clock().now();
+    g_progressDone = 0;
+    g_progressTotal = 0;
+    return previous;
+}
+
+WaitHost* waitHost() { return g_host; }
+
+bool WaitCancelled() { return g_host && g_host->cancelled(); }
+
+bool InsideWait() { return g_insideWait > 0; }
+
+void ReportWaitProgress(qint64 done, qint64 total)
+{
+    g_progressTotal = std::max<qint64>(total, 0);
+    g_progressDone = std::clamp<qint64>(done, 0, g_progressTotal);
+}
+
+int ReportedWaitPercent()
+{
+    if (!g_host || g_progressTotal <= 0)
+        return -1;
+    return int(g_progressDone * 100 / g_progressTotal);
+}
+
+void YieldPoint()
+{
+    if (g_host && !g_host->cancelled())
+        yieldIfDue(*g_host, 0, 0);
+}
+
+bool WaitInSlices(qint64 ms, const std::function<bool(qint64)>& step)
+{
+    ms = std::max<qint64>(ms, 0);
+    WaitHost* host = g_host;
+    if (!host)
+        return step(ms);
+    Clock& c = clock();
+    const qint64 start = c.now();
+    const qint64 end = start + ms;
+    for (;;) {
+        if (!host->cancelled())
+            yieldIfDue(*host, c.now() - start, ms);
+        if (host->cancelled()) {
+            SkipTime(end - c.now());
+            return false;
+        }
+        const qint64 left = end - c.now();
+        if (step(std::clamp<qint64>(left, 0, WaitSliceMs)))
+            return true;
+        if (c.now() >= end)
+            return false;
+    }
+}
+
 } // namespace platform
 
 namespace ArkiFunz {
@@ -116,7 +216,10 @@ void Delay(int ms, bool hourglass)
     std::optional<platform::ui::HourglassGuard> guard;
     if (hourglass)
         guard.emplace();
-    platform::clock().sleep(ms);
+    platform::WaitInSlices(ms, [](qint64 slice) {
+        platform::clock().sleep(slice);
+        return false;
+    });
 }
 
 } // namespace ArkiFunz

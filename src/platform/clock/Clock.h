@@ -79,7 +79,7 @@ namespace ArkiFunz {
 void StartTimeout();
 // True once more than limit ms passed since StartTimeout.
 bool TimeoutElapsed(qint32 limit);
-// Waits ms milliseconds without letting any event through (0 or less returns
-// at once); shows the hourglass meanwhile when asked.
+// Waits ms milliseconds, a wait on a meter (Waits.h; 0 or less returns at
+// once); shows the hourglass meanwhile when asked.
 void Delay(int ms, bool hourglass = false);
 } // namespace ArkiFunz

@@ -1,5 +1,7 @@
 #include "platform/comm/MSComm.h"
 
+#include "platform/clock/Waits.h"
+
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -14,6 +16,15 @@ namespace {
 // The receive buffer takes at most this much from the device between two
 // reads; beyond it the device keeps the rest (a flood cannot eat memory).
 constexpr qsizetype InBufferLimit = 1 << 20;
+
+// The events of the port reach the program between its operations on the
+// link, never inside a wait of one (its reader owns the input): from inside a
+// wait the delivery is posted again, and so until the operation is over.
+template <class F>
+void postAgain(MSComm* port, F delivery)
+{
+    QMetaObject::invokeMethod(port, std::move(delivery), Qt::QueuedConnection);
+}
 
 } // namespace
 
@@ -216,6 +227,10 @@ void MSComm::takeLineEvents(Link& link)
 // Runs from the event loop only, never inside a reader's wait.
 void MSComm::deliverLineEvents()
 {
+    if (platform::InsideWait()) {
+        postAgain(this, [this] { deliverLineEvents(); });
+        return;
+    }
     m_lineEventsPosted = false;
     while (m_link && !m_lineEvents.isEmpty())
         raiseEvent(m_lineEvents.takeFirst());
@@ -231,6 +246,10 @@ int MSComm::InBufferCount()
 {
     pull();
     failIfLost();
+    // Once the user ended the operation the port reads as silent until it is
+    // over: every reader ends as on a quiet meter, with what it has.
+    if (platform::WaitCancelled())
+        return 0;
     return int(m_in.size());
 }
 
@@ -245,8 +264,13 @@ void MSComm::setInBufferCount(int count)
 
 QByteArray MSComm::InputBytes()
 {
+    // A meter that sends without end keeps its reader here, not in a wait.
+    platform::YieldPoint();
+    openLink();
     pull();
     failIfLost();
+    if (platform::WaitCancelled())
+        return {};
     const qsizetype take = m_inputLen > 0 ? std::min<qsizetype>(m_inputLen, m_in.size()) : m_in.size();
     QByteArray out = m_in.left(take);
     m_in.remove(0, take);
@@ -291,18 +315,26 @@ void MSComm::setOutBufferCount(int count)
 
 bool MSComm::WaitForInput(int ms)
 {
-    Link& link = openLink();
+    openLink();
     pull();
-    if (!m_in.isEmpty())
+    if (!m_in.isEmpty() && !platform::WaitCancelled())
         return true;
-    const bool ready = link.waitReadable(ms);
+    // The link is looked up at every slice: nothing that runs between two
+    // slices may close the port, but a lost one must not be touched.
+    const bool ready = platform::WaitInSlices(ms, [this](qint64 slice) {
+        return !m_link || m_link->waitReadable(slice);
+    });
+    if (platform::WaitCancelled())
+        return false;
     pull();
     return ready || !m_in.isEmpty();
 }
 
 bool MSComm::WaitForOutput(int ms)
 {
-    return openLink().waitWritten(ms);
+    openLink();
+    return platform::WaitInSlices(ms, [this](qint64 slice) { return !m_link || m_link->waitWritten(slice); })
+        && m_link && !platform::WaitCancelled();
 }
 
 void MSComm::raiseEvent(int event)
@@ -323,6 +355,10 @@ void MSComm::scheduleArrival()
 // queued call after a loop link saw bytes arrive.
 void MSComm::onArrival()
 {
+    if (platform::InsideWait()) {
+        postAgain(this, [this] { onArrival(); });
+        return;
+    }
     m_arrivalPosted = false;
     if (!m_link || m_rThreshold <= 0)
         return;

@@ -6,10 +6,11 @@
 // The receive buffer is the device's queue (InBufferCount is FIONREAD plus
 // what the control already took from the device); the output count is the
 // device's send queue (TIOCOUTQ plus what the device did not take yet).
-// Nothing here runs the event loop: readers that wait for a reply sleep on
-// the device with WaitForInput. OnComm is raised from the event loop only,
-// while RThreshold is above 0; on a terminal the program wakes for it once
-// RThreshold characters wait, not at each one.
+// Readers that wait for a reply sleep on the device with WaitForInput, a
+// wait on a meter (platform/clock/Waits.h). OnComm is raised from the event
+// loop only, never inside such a wait, while RThreshold is above 0; on a
+// terminal the program wakes for it once RThreshold characters wait, not at
+// each one.
 #include "platform/comm/CommError.h"
 #include "platform/comm/Link.h"
 #include "platform/comm/PortMap.h"
@@ -111,7 +112,7 @@ public:
 
     // Sleeps on the device until input waits, the device goes away or ms
     // have passed; true when there is input (or the device is gone, which
-    // the next read reports). Never runs the event loop, never spins.
+    // the next read reports). Never spins; ended by the user: false at once.
     bool WaitForInput(int ms);
     // Sleeps until the output queue is empty or ms have passed.
     bool WaitForOutput(int ms);

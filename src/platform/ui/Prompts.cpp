@@ -1,6 +1,8 @@
 #include "platform/ui/Prompts.h"
 #include "platform/ui/QtPrompts.h"
 
+#include "platform/clock/Waits.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -64,6 +66,10 @@ QString applicationTitle()
 
 int MsgBox(const QString& text, int style, const QString& title)
 {
+    // The user ended the operation on the link: what it says about failing
+    // to go on (a notice with OK alone) is no news; questions are asked.
+    if (platform::WaitCancelled() && (style & 0x0F) == Mb::OKOnly)
+        return Mb::OK;
     return prompts().messageBox(MessageBoxRequest::fromStyle(text, style, title));
 }
 

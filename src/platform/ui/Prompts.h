@@ -123,8 +123,8 @@ int ShowModalWindow(A&&... args)
     return prompts().showModal(window.get());
 }
 
-// The original's message box: text, style number, title (empty: the
-// application's title). Returns the answer number.
+// The original's message box (title empty: the application's). Returns the
+// answer; a notice (OK alone) after the user ended an operation: OK, unshown.
 int MsgBox(const QString& text, int style = Mb::OKOnly, const QString& title = {});
 
 // The title of message boxes without one.

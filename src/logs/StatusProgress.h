@@ -1,0 +1,41 @@
+#pragma once
+// A window's status label as the progress of a long operation on the link.
+#include "platform/ui/LinkBusy.h"
+
+#include <QString>
+
+class QLabel;
+
+namespace logs {
+
+// What the label says and the share done, drawn as the log downloads draw
+// theirs; the label as it was when the operation is over (a message it put
+// up last stays). In use while a download shows its own progress there.
+class StatusProgress final : public platform::ui::BusyProgress {
+public:
+    // The label is looked up at every use (a window may build it later).
+    explicit StatusProgress(QLabel*& label) : m_label(label) {}
+    ~StatusProgress() override { StatusProgress::hide(); }
+    StatusProgress(const StatusProgress&) = delete;
+    StatusProgress& operator=(const StatusProgress&) = delete;
+    bool inUse() const override;
+    void show(int percent) override;
+    void hide() override;
+
+private:
+    QLabel*& m_label;
+    bool m_shown = false;
+    QString m_caption;
+    QString m_drawn;
+    QString m_styleSheet;
+    Qt::Alignment m_alignment;
+};
+
+// Draws the label as a bar filled to percent (0 to 100) with the text on it
+// in white, repainted at once.
+void PaintProgress(QLabel& label, int percent, const QString& text);
+
+// True while a log download draws its progress on the label.
+bool DownloadProgressOn(const QLabel* label);
+
+} // namespace logs

@@ -1,0 +1,80 @@
+#pragma once
+// A window busy with an operation on its link, for the lifetime of the
+// guard: the waits on the meter (platform::WaitInSlices) hand it their time.
+// It then keeps the windows painting, with its controls disabled but the
+// ones that end the operation (enabled) while the events run, and the
+// hourglass shown from the first hand-over to the end; a click on an ending
+// control ends the operation (every wait returns at once, the readers keep
+// what they read) and is remembered for the window to act on afterwards.
+// No other input reaches any window while a wait runs, and windows cannot be
+// closed then. A guard made while another one is active does nothing.
+#include "platform/clock/Waits.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+namespace platform::ui {
+
+class HourglassGuard;
+
+// Where the window shows how far a long operation is.
+class BusyProgress {
+public:
+    virtual ~BusyProgress() = default;
+    // True while the operation shows a progress of its own there.
+    virtual bool inUse() const = 0;
+    virtual void show(int percent) = 0;
+    virtual void hide() = 0;
+};
+
+class LinkBusy final : public QObject, public platform::WaitHost {
+public:
+    // window: the controls under it are disabled while a wait runs; enders:
+    // the controls that stay enabled and end the operation; progress (may be
+    // nullptr) shows the reported share, or the share of a wait of a second
+    // or more, once the operation has lasted ProgressAfterMs.
+    LinkBusy(QWidget* window, const QList<QWidget*>& enders, BusyProgress* progress = nullptr);
+    ~LinkBusy() override;
+    LinkBusy(const LinkBusy&) = delete;
+    LinkBusy& operator=(const LinkBusy&) = delete;
+
+    static constexpr qint64 ProgressAfterMs = 1000;
+
+    bool active() const { return m_active; }
+    // The ending control the user clicked, or nullptr.
+    QWidget* endedBy() const { return m_endedBy; }
+
+    void yield(qint64 passed, qint64 limit) override;
+    bool cancelled() const override { return m_endedBy != nullptr; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Saved {
+        QPointer<QWidget> widget;
+        bool enabled;
+    };
+    bool isEnder(const QObject* o) const;
+    void disableAllBut(QWidget* parent);
+    void applyBusyState();
+    void restoreState();
+    void showProgress(qint64 passed, qint64 limit);
+
+    bool m_active = false;
+    QPointer<QWidget> m_window;
+    QList<QPointer<QWidget>> m_enders;
+    BusyProgress* m_progress;
+    bool m_progressShown = false;
+    qint64 m_start = 0;
+    platform::WaitHost* m_previousHost = nullptr;
+    QPointer<QWidget> m_endedBy;
+    bool m_yielding = false;
+    QList<Saved> m_saved;
+    std::unique_ptr<HourglassGuard> m_hourglass;
+};
+
+} // namespace platform::ui

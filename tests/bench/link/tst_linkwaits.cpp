@@ -1,0 +1,258 @@
+// The bench window never freezes while it talks to a meter: one model of
+// every family on the virtual clock behind a loop link, connected to a meter
+// that answers, to one that stays silent and to one whose reply never ends,
+// and a long log download. The event loop runs at least every half second of
+// the meter's time, Disconnect ends the operation and disconnects, and the
+// records read before it stay.
+#include "BenchFixture.h"
+#include "MeterSimFixture.h"
+
+#include "app/Globals.h"
+#include "bench/Fbench.h"
+#include "families/rq988/RQ988Globals.h"
+#include "families/tz944477/TZ944477.h"
+#include "logs/LogSamples.h"
+#include "platform/book/F1Book.h"
+#include "platform/clock/Clock.h"
+#include "platform/clock/Waits.h"
+#include "platform/comm/MSComm.h"
+#include "sim/KTXYZMeter.h"
+#include "sim/PhotometerMeter.h"
+#include "sim/RQ197XMeter.h"
+#include "sim/RQ556XXMeter.h"
+#include "sim/RQ988Meter.h"
+#include "sim/RQ99XMeter.h"
+#include "sim/ThermometerMeter.h"
+#include "sim/TurbidityMeter.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The longest time of the meter's clock the window may go without running
+// its events.
+constexpr qint64 LongestStall = 500;
+
+// Runs from the event loop whenever the window runs its events, noting the
+// longest stretch of virtual time without them; `at` sees the virtual time
+// since the watch started.
+struct LoopWatch {
+    explicit LoopWatch(platform::VirtualClock& clock) : m_clock(clock), m_start(clock.now()), m_last(m_start)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_stopped)
+                return;
+            const qint64 now = m_clock.now();
+            longestGap = std::max(longestGap, now - m_last);
+            m_last = now;
+            ++runs;
+            if (at)
+                at(now - m_start);
+        });
+        m_timer.start();
+    }
+    // Ends the watch: the time after it is no wait of the window (an ended
+    // operation moves the clock on by what its waits had left).
+    void stop() { m_stopped = true; }
+    qint64 finish()
+    {
+        if (!m_stopped)
+            longestGap = std::max(longestGap, m_clock.now() - m_last);
+        m_timer.stop();
+        return longestGap;
+    }
+    std::function<void(qint64)> at;
+    int runs = 0;
+    qint64 longestGap = 0;
+
+private:
+    platform::VirtualClock& m_clock;
+    QTimer m_timer;
+    qint64 m_start;
+    qint64 m_last;
+    bool m_stopped = false;
+};
+
+std::unique_ptr<sim::Meter> meterFor(const QString& model)
+{
+    if (model == u"PH 647")
+        return std::make_unique<sim::BenchTableMeter>(simRow(shippedRow(model)));
+    if (model == u"RQ 997")
+        return std::make_unique<sim::RQ99XMeter>();
+    if (model == u"RQ 779")
+        return std::make_unique<sim::KTXYZMeter>(model);
+    if (model == u"RQ 988")
+        return std::make_unique<sim::RQ988Meter>();
+    if (model == u"RQ 1979")
+        return std::make_unique<sim::RQ197XMeter>(model);
+    if (model == u"Y644")
+        return std::make_unique<sim::PhotometerMeter>(model);
+    if (model == u"RQ 56869R")
+        return std::make_unique<sim::ThermometerMeter>(model);
+    if (model == u"TZ 9444-77")
+        return std::make_unique<sim::TurbidityMeter>();
+    return std::make_unique<sim::RQ556XXMeter>(model);
+}
+
+enum class Fault { None, Silent, Endless };
+
+// A bench window on a model with its simulated meter, on the virtual clock.
+struct Bench {
+    explicit Bench(const QString& model) : meter(meterFor(model)), road(model, meter.get())
+    {
+        TZ944477::ResetState();
+        Globals::GetLotPending = false;
+        Globals::SbtRequestPending = false;
+        w.Form_Load();
+        w.show();
+    }
+    platform::ScopedVirtualClock clock;
+    std::unique_ptr<sim::Meter> meter;
+    WindowRoad road;
+    MeterSimPrompts prompts;
+    bench::Fbench w;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class TestLinkWaits : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void connect_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<Fault>("fault");
+        const char* const models[] = {"PH 647",     "RQ 997",    "RQ 779",     "RQ 988", "RQ 1979",
+                                      "Y644",       "RQ 56869R", "TZ 9444-77", "RQ 9644"};
+        for (const char* m : models) {
+            QTest::addRow("%s answers", m) << QString::fromLatin1(m) << Fault::None;
+            // A TZ 9444-77 or RQ 9644 that does not identify itself is given
+            // up within a second: no long wait to end.
+            if (QLatin1String(m) == QLatin1String("TZ 9444-77") || QLatin1String(m) == QLatin1String("RQ 9644"))
+                continue;
+            QTest::addRow("%s silent", m) << QString::fromLatin1(m) << Fault::Silent;
+            QTest::addRow("%s endless", m) << QString::fromLatin1(m) << Fault::Endless;
+        }
+    }
+    // Connect: the events run all along; against a meter that fails,
+    // Disconnect clicked while the window waits ends the connect, and the
+    // port is closed with nothing left to answer.
+    void connect()
+    {
+        QFETCH(QString, model);
+        QFETCH(Fault, fault);
+        Bench b(model);
+        if (fault == Fault::Silent)
+            b.meter->faults.silence.times = -1;
+        if (fault == Fault::Endless)
+            b.meter->faults.endless.times = -1;
+        LoopWatch watch(*b.clock);
+        bool clicked = false;
+        bool busyWhenClicked = false;
+        if (fault != Fault::None) {
+            watch.at = [&](qint64 t) {
+                if (clicked || t < 1000)
+                    return;
+                clicked = true;
+                watch.stop();
+                busyWhenClicked = b.w.b_connect->isEnabled() && !b.w.cmb_model->isEnabled()
+                    && !b.w.b_settings->isEnabled();
+                QTest::mouseClick(b.w.b_connect, Qt::LeftButton);
+            };
+        }
+        b.w.b_connect->click();
+        const qint64 gap = watch.finish();
+        QVERIFY2(gap <= LongestStall, qPrintable(QStringLiteral("%1 ms without events").arg(gap)));
+        QVERIFY(watch.runs > 0);
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        if (fault == Fault::None) {
+            QVERIFY(b.w.MSComm1->PortOpen());
+            return;
+        }
+        QVERIFY(clicked);
+        QVERIFY(busyWhenClicked);
+        QVERIFY(!b.w.MSComm1->PortOpen());
+        QVERIFY(b.w.b_connect->isEnabled());
+        QVERIFY(!platform::waitHost());
+    }
+
+    void rq988GetLog_data()
+    {
+        QTest::addColumn<int>("disconnectAt");   // virtual ms into the download; 0: never
+        QTest::newRow("whole log") << 0;
+        QTest::newRow("disconnect half way") << 15000;
+    }
+    // An RQ 988 log of 300 records: the window runs its events all along and
+    // shows the progress; Disconnect half way keeps the records read so far.
+    void rq988GetLog()
+    {
+        QFETCH(int, disconnectAt);
+        Bench b(QStringLiteral("RQ 988"));
+        auto& meter = static_cast<sim::RQ988Meter&>(*b.meter);
+        meter.logRecords = sim::RQ988Meter::LogRecords(300);
+        b.w.b_connect->click();
+        QVERIFY(b.w.MSComm1->PortOpen());
+        b.w.tmr_lcd->stop();
+        LoopWatch watch(*b.clock);
+        bool clicked = false;
+        bool progressShown = false;
+        watch.at = [&](qint64 t) {
+            progressShown = progressShown || b.w.status->text().endsWith(QLatin1Char('%'));
+            if (disconnectAt == 0 || clicked || t < disconnectAt)
+                return;
+            clicked = true;
+            watch.stop();
+            QTest::mouseClick(b.w.b_connect, Qt::LeftButton);
+        };
+        b.w.LogCmd->click();
+        const qint64 gap = watch.finish();
+        QVERIFY2(gap <= LongestStall, qPrintable(QStringLiteral("%1 ms without events").arg(gap)));
+        QVERIFY(progressShown);
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        int filed = 0;
+        for (const int16_t n : Globals::RQ988LogCounts)
+            filed += n;
+        if (disconnectAt == 0) {
+            QCOMPARE(filed, 300);
+            QVERIFY(b.w.MSComm1->PortOpen());
+            return;
+        }
+        QVERIFY(clicked);
+        QVERIFY2(filed > 0 && filed < 300, qPrintable(QString::number(filed)));
+        QVERIFY(b.w.F1Book1->TypeRC(1, 1) != 0 || b.w.F1Book1->TypeRC(2, 1) != 0);
+        QVERIFY(!b.w.MSComm1->PortOpen());
+    }
+
+    // A TZ 9444-77 lot of 500 records comes in with the events running and
+    // the progress shown.
+    void turbidityGetLot()
+    {
+        Bench b(QStringLiteral("TZ 9444-77"));
+        auto& meter = static_cast<sim::TurbidityMeter&>(*b.meter);
+        meter.generateLog(500);
+        b.w.b_connect->click();
+        QVERIFY(b.w.MSComm1->PortOpen());
+        b.w.tmr_lcd->stop();
+        LoopWatch watch(*b.clock);
+        bool progressShown = false;
+        watch.at = [&](qint64) { progressShown = progressShown || b.w.status->text().endsWith(QLatin1Char('%')); };
+        b.w.btnGetLot->click();
+        const qint64 gap = watch.finish();
+        QVERIFY2(gap <= LongestStall, qPrintable(QStringLiteral("%1 ms without events").arg(gap)));
+        QVERIFY(progressShown);
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        QCOMPARE(int(Globals::MeterLogCount), 500);
+    }
+};
+
+QTEST_MAIN(TestLinkWaits)
+#include "tst_linkwaits.moc"

@@ -1,0 +1,328 @@
+// Waits on a meter under a busy window: they keep the event loop running,
+// let only the ending controls through, and end at once when one is clicked.
+#include "platform/clock/Clock.h"
+#include "platform/comm/LoopLink.h"
+#include "platform/comm/MSComm.h"
+#include "platform/comm/PortMap.h"
+#include "platform/ui/LinkBusy.h"
+#include "platform/ui/MousePointer.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+
+using namespace platform::comm;
+
+namespace {
+
+// A window with a frame holding the ending control and a sibling, and two
+// controls beside the frame.
+struct Window {
+    QWidget w;
+    QGroupBox* frame = new QGroupBox(&w);
+    QPushButton* stop = new QPushButton(QStringLiteral("Disconnect"), frame);
+    QPushButton* sibling = new QPushButton(QStringLiteral("Options"), frame);
+    QPushButton* other = new QPushButton(QStringLiteral("Save"), &w);
+    QPushButton* off = new QPushButton(QStringLiteral("Print"), &w);
+    Window()
+    {
+        stop->move(0, 20);
+        sibling->move(100, 20);
+        frame->resize(220, 60);
+        other->move(0, 80);
+        off->move(100, 80);
+        off->setEnabled(false);
+        w.resize(240, 120);
+        w.show();
+    }
+};
+
+// Calls `at` from the event loop while a wait runs, with the virtual time
+// since the start, and notes the longest virtual time between two calls.
+struct LoopWatch {
+    explicit LoopWatch(platform::VirtualClock& clock) : m_clock(clock), m_start(clock.now()), m_last(m_start)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.now();
+            longestGap = std::max(longestGap, now - m_last);
+            m_last = now;
+            ++runs;
+            if (at)
+                at(now - m_start);
+        });
+        m_timer.start();
+    }
+    // The gap up to the end of the wait counts too.
+    qint64 finish()
+    {
+        longestGap = std::max(longestGap, m_clock.now() - m_last);
+        m_timer.stop();
+        return longestGap;
+    }
+    std::function<void(qint64)> at;
+    int runs = 0;
+    qint64 longestGap = 0;
+
+private:
+    platform::VirtualClock& m_clock;
+    QTimer m_timer;
+    qint64 m_start;
+    qint64 m_last;
+};
+
+// A meter that sends a byte every millisecond without end, or nothing.
+class Chatter final : public LoopPeer {
+public:
+    bool talks = true;
+    void receive(char, qint64) override {}
+    QByteArray transmit(qint64 now) override
+    {
+        if (!talks || m_sent >= now)
+            return {};
+        const QByteArray out(int(std::min<qint64>(now - m_sent, 4096)), 'x');
+        m_sent = now;
+        return out;
+    }
+    qint64 nextEvent() const override { return talks ? m_sent + 1 : -1; }
+    bool lineCut(qint64) const override { return false; }
+    void hostOpened(const LineSettings&, qint64 now) override { m_sent = now; }
+
+private:
+    qint64 m_sent = 0;
+};
+
+} // namespace
+
+class TestLinkBusy : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { QVERIFY(!platform::waitHost()); }
+
+    // Without a busy window a wait lets no event through, as before.
+    void withoutHostNoEventRuns()
+    {
+        platform::ScopedVirtualClock clock;
+        LoopWatch watch(*clock);
+        ArkiFunz::Delay(5000);
+        QCOMPARE(watch.runs, 0);
+        QCOMPARE(platform::GetTickCount() - 1000000, 5000);
+    }
+
+    // Long waits and many short ones alike hand the loop its time at least
+    // every period; the controls but the ending one are disabled meanwhile,
+    // the hourglass is up, and everything is as it was afterwards.
+    void waitsKeepTheLoopRunning_data()
+    {
+        QTest::addColumn<int>("waits");
+        QTest::addColumn<int>("each");
+        QTest::newRow("one long wait") << 1 << 20000;
+        QTest::newRow("many short waits") << 400 << 30;
+        QTest::newRow("waits of a slice") << 50 << int(platform::WaitSliceMs);
+    }
+    void waitsKeepTheLoopRunning()
+    {
+        QFETCH(int, waits);
+        QFETCH(int, each);
+        Window win;
+        win.stop->setEnabled(false);   // the operation had disabled it
+        platform::ScopedVirtualClock clock;
+        LoopWatch watch(*clock);
+        bool seenBusy = false;
+        bool allBusy = true;
+        watch.at = [&](qint64) {
+            const bool busy = win.stop->isEnabled() && !win.sibling->isEnabled() && !win.other->isEnabled()
+                && !win.off->isEnabled() && win.frame->isEnabled()
+                && platform::ui::screenMousePointer() == platform::ui::MousePointer::Hourglass;
+            allBusy = allBusy && busy;
+            seenBusy = true;
+        };
+        {
+            platform::ui::LinkBusy busy(&win.w, {win.stop});
+            for (int i = 0; i < waits; ++i)
+                ArkiFunz::Delay(each);
+            QVERIFY(!busy.cancelled());
+        }
+        const qint64 gap = watch.finish();
+        QVERIFY(seenBusy);
+        QVERIFY(allBusy);
+        QVERIFY2(gap <= platform::WaitYieldPeriodMs + platform::WaitSliceMs, qPrintable(QString::number(gap)));
+        QCOMPARE(platform::GetTickCount() - 1000000, qint64(waits) * each);
+        QVERIFY(!win.stop->isEnabled());
+        QVERIFY(win.sibling->isEnabled());
+        QVERIFY(win.other->isEnabled());
+        QVERIFY(!win.off->isEnabled());
+        QCOMPARE(platform::ui::screenMousePointer(), platform::ui::MousePointer::Default);
+    }
+
+    // What the operation enables or disables between two waits is what it
+    // finds there and what the window keeps afterwards; while events run the
+    // window is busy all the same.
+    void changesBetweenWaitsStay()
+    {
+        Window win;
+        platform::ScopedVirtualClock clock;
+        LoopWatch watch(*clock);
+        bool allBusy = true;
+        watch.at = [&](qint64) {
+            allBusy = allBusy && !win.off->isEnabled() && !win.other->isEnabled() && win.stop->isEnabled();
+        };
+        {
+            platform::ui::LinkBusy busy(&win.w, {win.stop});
+            ArkiFunz::Delay(500);
+            QVERIFY(win.other->isEnabled());
+            QVERIFY(!win.off->isEnabled());
+            win.off->setEnabled(true);
+            win.other->setEnabled(false);
+            win.stop->setEnabled(false);
+            ArkiFunz::Delay(500);
+            QVERIFY(win.off->isEnabled());
+            QVERIFY(!win.other->isEnabled());
+            QVERIFY(!win.stop->isEnabled());
+        }
+        QVERIFY(watch.runs >= 8);
+        QVERIFY(allBusy);
+        QVERIFY(win.off->isEnabled());
+        QVERIFY(!win.other->isEnabled());
+        QVERIFY(!win.stop->isEnabled());
+        QVERIFY(win.sibling->isEnabled());
+    }
+
+    // A click on the ending control ends the wait at once and every wait
+    // after it; other clicks, keys and closing the window do nothing.
+    void onlyTheEndingControlEnds()
+    {
+        Window win;
+        platform::ScopedVirtualClock clock;
+        QSignalSpy otherClicks(win.other, &QPushButton::clicked);
+        QSignalSpy stopClicks(win.stop, &QPushButton::clicked);
+        LoopWatch watch(*clock);
+        bool closeRefused = false;
+        watch.at = [&](qint64 t) {
+            if (t < 3000)
+                return;
+            QTest::mouseClick(win.other, Qt::LeftButton);
+            QTest::mouseClick(win.sibling, Qt::LeftButton);
+            QTest::keyClick(win.other, Qt::Key_Space);
+            QCloseEvent close;
+            QCoreApplication::sendEvent(&win.w, &close);
+            closeRefused = !close.isAccepted();
+            if (t >= 6000)
+                QTest::mouseClick(win.stop, Qt::LeftButton);
+        };
+        platform::ui::LinkBusy busy(&win.w, {win.stop});
+        const qint64 t0 = platform::GetTickCount();
+        ArkiFunz::Delay(60000);
+        const qint64 ended = platform::GetTickCount() - t0;
+        QCOMPARE(busy.endedBy(), win.stop);
+        QVERIFY(closeRefused);
+        QVERIFY(win.w.isVisible());
+        QCOMPARE(otherClicks.count(), 0);
+        QCOMPARE(stopClicks.count(), 0);   // the window acts on it after the operation
+        // The time moved on by the rest of the wait; the next waits end at once.
+        QCOMPARE(ended, 60000);
+        const int runs = watch.runs;
+        ArkiFunz::Delay(2000);
+        QCOMPARE(watch.runs, runs);
+        QVERIFY(platform::WaitCancelled());
+    }
+
+    // A second guard inside the first does nothing: the first stays host.
+    void nestedGuardIsInert()
+    {
+        Window win;
+        platform::ui::LinkBusy outer(&win.w, {win.stop});
+        {
+            platform::ui::LinkBusy inner(&win.w, {win.other});
+            QVERIFY(!inner.active());
+        }
+        QCOMPARE(platform::waitHost(), &outer);
+    }
+
+    // The port under a busy window: a silent meter's wait hands the loop its
+    // time, a meter that never stops talking does so through the reads, and
+    // once ended the port reads as silent; receive events wait until the
+    // operation is over.
+    void portWaitsAndReads()
+    {
+        Chatter meter;
+        platform::ScopedVirtualClock clock;
+        registerLoopDevice(QStringLiteral("loop:chatter"), &meter);
+        setPortLookup([](const QString& key) {
+            return key == QLatin1String("COM1") ? QStringLiteral("loop:chatter") : QString();
+        });
+        Window win;
+        {
+            MSComm port;
+            port.setCommPort(1);
+            port.setRThreshold(1);
+            port.setPortOpen(true);
+            QSignalSpy events(&port, &MSComm::OnComm);
+            LoopWatch watch(*clock);
+            platform::ui::LinkBusy busy(&win.w, {win.stop});
+
+            // The talker: read as it comes for 3 s of virtual time.
+            qint64 received = 0;
+            const qint64 t0 = clock->now();
+            while (clock->now() - t0 < 3000) {
+                received += port.InputBytes().size();
+                clock->advance(1);
+            }
+            QVERIFY(received > 2000);
+            QVERIFY(watch.runs >= 20);
+            QCOMPARE(events.count(), 0);
+
+            // Silent now: a long wait, ended half way by the ending control.
+            meter.talks = false;
+            port.InputBytes();
+            watch.at = [&](qint64 t) {
+                if (t >= 5000)
+                    QTest::mouseClick(win.stop, Qt::LeftButton);
+            };
+            QVERIFY(!port.WaitForInput(20000));
+            QVERIFY(busy.cancelled());
+            QCOMPARE(events.count(), 0);
+            meter.talks = true;
+            clock->advance(100);
+            QCOMPARE(port.InBufferCount(), 0);
+            QVERIFY(port.InputBytes().isEmpty());
+            QVERIFY(!port.WaitForInput(1000));
+            watch.finish();
+        }
+        setPortLookup({});
+        unregisterLoopDevice(QStringLiteral("loop:chatter"));
+    }
+
+    // After the operation the port's receive event comes from the loop.
+    void receiveEventAfterTheOperation()
+    {
+        Chatter meter;
+        platform::ScopedVirtualClock clock;
+        registerLoopDevice(QStringLiteral("loop:chatter"), &meter);
+        setPortLookup([](const QString&) { return QStringLiteral("loop:chatter"); });
+        Window win;
+        {
+            MSComm port;
+            port.setRThreshold(1);
+            port.setPortOpen(true);
+            QSignalSpy events(&port, &MSComm::OnComm);
+            {
+                platform::ui::LinkBusy busy(&win.w, {win.stop});
+                ArkiFunz::Delay(1000);
+                QCOMPARE(events.count(), 0);
+            }
+            QTRY_VERIFY(events.count() > 0);
+            QCOMPARE(port.CommEvent(), comEvReceive);
+        }
+        setPortLookup({});
+        unregisterLoopDevice(QStringLiteral("loop:chatter"));
+    }
+};
+
+QTEST_MAIN(TestLinkBusy)
+#include "tst_linkbusy.moc"
