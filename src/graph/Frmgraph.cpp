@@ -136,6 +136,16 @@ void GraphPicture::paintEvent(QPaintEvent*)
     p.drawImage(0, 0, m_image);
 }
 
+void GraphPicture::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    // The graph is drawn for the picture's size: a picture that the window's
+    // frame resizes on its own (an MDI frame settling its size) is drawn
+    // anew, so that nothing of it lies beyond its edges.
+    if (m_owner->loaded() && m_image.size() != size())
+        app::Guarded([this] { m_owner->Form_Paint(); });
+}
+
 void GraphPicture::mouseMoveEvent(QMouseEvent* e)
 {
     app::Guarded([&] { m_owner->Picture1_MouseMove(e->buttons(), rounded(e->position().x()), rounded(e->position().y())); });

@@ -31,6 +31,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -68,6 +69,7 @@ public:
 
     // Runs the paint at once: the graph drawn anew into the picture.
     void Form_Paint();
+    bool loaded() const { return m_loaded; }
 
     // Event handlers.
     void Command1_Click(); // RANGE

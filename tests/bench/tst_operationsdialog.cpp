@@ -58,6 +58,18 @@ class OperationsDialogTest : public QObject {
         return t;
     }
 
+    // The clear/print dialog answered with "All Sheets" and its action.
+    static void chooseAllSheets(ScriptedPrompts& script)
+    {
+        script.modal(
+            [](QWidget* d) {
+                auto* ops = qobject_cast<RQ988Operations*>(d);
+                ops->SheetOption[1]->click();
+                ops->ClearPrintCmd->click();
+            },
+            QStringLiteral("RQ988Operations"));
+    }
+
 private Q_SLOTS:
     void cleanup()
     {
@@ -160,13 +172,7 @@ private Q_SLOTS:
         Globals::PrintDone = false;
         Globals::RQ988PrintDone = false;
         ScriptedPrompts script;
-        script.modal(
-            [&](QWidget* d) {
-                auto* ops = qobject_cast<RQ988Operations*>(d);
-                ops->SheetOption[1]->click();
-                ops->ClearPrintCmd->click();
-            },
-            QStringLiteral("RQ988Operations"));
+        chooseAllSheets(script);
         script.cancelPrint();
         w->b_print_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
@@ -199,13 +205,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("all.pdf"));
         ScriptedPrompts script;
-        script.modal(
-            [&](QWidget* d) {
-                auto* ops = qobject_cast<RQ988Operations*>(d);
-                ops->SheetOption[1]->click();
-                ops->ClearPrintCmd->click();
-            },
-            QStringLiteral("RQ988Operations"));
+        chooseAllSheets(script);
         platform::ui::PrintDialogAnswer answer;
         answer.outputFileName = pdf;
         answer.landscape = true;
