@@ -527,19 +527,22 @@ void Fprinter::ResizePrinter()
         return;
     const int W = int(platform::ui::pixelsToTwipsX(width(), this));
     const int comboW = int(platform::ui::pixelsToTwipsX(cmb_model->width(), this));
+    // Delete Lot as wide as its caption needs in the user's language.
+    const int delLotW =
+        std::max(kDelLotWidth, int(platform::ui::pixelsToTwipsX(DelLotCmd->sizeHint().width(), this)));
     int statusW = W - comboW - kHelpWidth - kAboutWidth - 360;
     if (isRQ197X(Globals::CurrentModel))
-        statusW -= kDelLotWidth;
+        statusW -= delLotW;
     const int comboLeft = W - comboW - 120;
     const int aboutLeft = comboLeft - kAboutWidth - 60;
     const int helpLeft = aboutLeft - kHelpWidth - 60;
-    const int delLotLeft = aboutLeft - kHelpWidth - kDelLotWidth - 120;
+    const int delLotLeft = aboutLeft - kHelpWidth - delLotW - 120;
     // A window narrower than the toolbar gives the status panel no width.
     place(status, 45, kLowerTop, std::max(0, statusW), kLowerHeight + 40);
     cmb_model->move(platform::ui::twipsToPixelsX(comboLeft, this), cmb_model->y());
     place(b_about, aboutLeft, kLowerTop, kAboutWidth, kLowerHeight);
     place(b_help, helpLeft, kLowerTop, kHelpWidth, kLowerHeight);
-    place(DelLotCmd, delLotLeft, kLowerTop, kDelLotWidth, kLowerHeight);
+    place(DelLotCmd, delLotLeft, kLowerTop, delLotW, kLowerHeight);
 }
 
 void Fprinter::SetUpperButtonsStatus()

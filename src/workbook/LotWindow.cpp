@@ -40,21 +40,26 @@ std::function<int16_t()>& channelSource()
     return source;
 }
 
-// Taller, within the main window's area, until Sheet1 shows all its rows
-// (MaxRow); only when the rows grew beyond those fitted before, so that a
-// size the user chose stays.
+// As tall as Sheet1's rows (MaxRow) need, never below the designed height,
+// within the main window's area; again each time the number of rows
+// changes while the sheet is filled, so that a size the user chose stays
+// once the rows are there.
 void fitRows(LotWindow& w)
 {
     QMdiSubWindow* sub = w.subWindow();
     const int rows = w.Sheet1->MaxRow();
-    if (!sub || sub->isMinimized() || sub->isMaximized() || rows <= w.property("fittedRows").toInt())
+    if (!sub || sub->isMinimized() || sub->isMaximized() || rows == w.property("fittedRows").toInt())
         return;
     w.setProperty("fittedRows", rows);
+    // The grid takes the sheet's rows first.
+    w.Sheet1->Refresh();
+    // Each fit starts from the place the window opened at.
+    if (!w.property("openedAt").isValid())
+        w.setProperty("openedAt", sub->pos());
     const QTableView* view = w.Sheet1->view();
-    const int more = view->verticalHeader()->length() - view->viewport()->height();
-    if (more <= 0)
-        return;
-    sub->resize(sub->width(), sub->height() + more);
+    const int wanted = sub->height() + view->verticalHeader()->length() - view->viewport()->height();
+    const int least = platform::ui::twipsToPixelsY(w.design().height, &w);
+    sub->setGeometry(QRect(w.property("openedAt").toPoint(), QSize(sub->width(), std::max(wanted, least))));
     ArkiFunz::FitSubWindow(sub);
 }
 

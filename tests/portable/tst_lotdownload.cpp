@@ -758,6 +758,9 @@ private Q_SLOTS:
         QString placed;
         for (const QPoint& p : places)
             placed += QStringLiteral(" %1,%2").arg(p.x()).arg(p.y());
+        placed += QStringLiteral(" in an area of %1x%2; lots %3 high")
+                      .arg(f->mdiArea()->viewport()->width()).arg(f->mdiArea()->viewport()->height())
+                      .arg(lots.first()->subWindow()->height());
         QCOMPARE(places[0], QPoint(0, 0));
         const QPoint step = places[3] - places[2];
         QVERIFY2(step.x() > 0 && step.x() == step.y(), qPrintable(placed));

@@ -278,6 +278,19 @@ private Q_SLOTS:
         SaveScreenshot(f, maximized ? QStringLiteral("portable-maximised") : QStringLiteral("portable-normal"));
     }
 
+    // In Greek the main window of an RQ 1979 shows every caption whole, its
+    // Delete Lot button among them.
+    void rq1979CaptionsWhole()
+    {
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944gr.voc"));
+        Fprinter* f = fx.portable(QStringLiteral("RQ 1979"));
+        QVERIFY(f);
+        showMain(f, true);
+        QVERIFY(f->DelLotCmd->isVisible());
+        const QStringList cut = CutCaptions(f);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+
     // The same roads in English and in Greek: no text the Greek user reads
     // is the English one, tokens apart.
     void greekTexts()
