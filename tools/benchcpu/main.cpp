@@ -48,7 +48,11 @@
 // (--tick 60): PH 647 383 ms (0.63 %), 15.6 wake-ups a second; RQ 779 425 ms
 // (0.71 %), 16.2 a second. RQ 56869R: 408 ms (0.68 %) and 30.9 wake-ups a
 // second, nearly all of them the port's receive events of the meter's bursts
-// (its clock woke 6 times).
+// (its clock woke 6 times), before the port was read at its receive threshold
+// and once a second at most; since then (optimised build, a loaded machine)
+// 58 ms (0.097 %) and 1.12 wake-ups a second, with the frames back to back
+// (--frame-period 284) 48 ms (0.080 %) and 1.12 a second, where it had been
+// 1170 ms (1.95 %) and 113 a second.
 #include "ToolKit.h"
 #include "WindowSession.h"
 #include "app/Globals.h"
