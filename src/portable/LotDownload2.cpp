@@ -14,6 +14,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/Hourglass.h"
+#include "platform/comm/ReadUntilSilence.h"
 #include "portable/LotDownload.h"
 #include "portable/LotDownload2.h"
 #include "portable/LotFormats.h"
@@ -105,17 +106,6 @@ bool g_lotReplyPending = false;
 bool g_disconnectAfterLot = false;
 } // namespace
 
-qint64 LotReplyByteLimit(qint64 expected)
-{
-    return std::max<qint64>(expected, 0) * 5 / 4 + 1024;
-}
-
-qint64 LotReplyTimeLimitMs(qint64 byteLimit, int baud, int silenceMs)
-{
-    const qint64 bitsPerSecond = baud > 0 ? baud : 9600;
-    return byteLimit * 10 * 1000 * 2 / bitsPerSecond + silenceMs + 5000;
-}
-
 bool LotReplyPending()
 {
     return g_lotReplyPending;
@@ -144,9 +134,10 @@ QByteArray Fprinter::ReceiveLotReply(int silenceMs, qint64 expected, bool traceC
         ~Pending() { portable::g_lotReplyPending = false; }
     } pending;
     ArkiFunz::Delay(row().cmd2cmddelay);
-    const qint64 byteLimit = portable::LotReplyByteLimit(expected);
-    const std::optional<platform::comm::LineSettings> line = platform::comm::parseSettings(MSComm1->Settings());
-    const qint64 timeLimit = portable::LotReplyTimeLimitMs(byteLimit, line ? line->baud : 0, silenceMs);
+    const platform::comm::SilenceBounds bounds =
+        platform::comm::ReplyBounds(*MSComm1, platform::comm::ReplyByteLimit(expected), silenceMs);
+    const qint64 byteLimit = bounds.maxBytes;
+    const qint64 timeLimit = bounds.maxMs;
     const qint64 start = platform::GetTickCount();
     qint64 lastByte = start;
     QByteArray reply;
