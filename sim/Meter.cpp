@@ -4,10 +4,9 @@
 
 namespace sim {
 
-namespace {
-// Bytes a disturbed line delivers instead of an answer.
 const QByteArray GarbageBytes("\xFF\x00\x13#%\x80\xFE", 7);
 
+namespace {
 qint64 ceilMs(qint64 us)
 {
     return (us + 999) / 1000;
@@ -23,6 +22,7 @@ void Meter::hostOpened(const platform::comm::LineSettings& settings, qint64 now)
     m_endless.clear();
     m_endlessNextUs = -1;
     m_lineFreeUs = now * 1000;
+    m_replies = 0;
 }
 
 void Meter::hostSettings(const platform::comm::LineSettings& settings)
@@ -58,7 +58,9 @@ bool Meter::replyScripted(const QString& command, qint64 at)
     if (queued == scripted.end() || queued->isEmpty())
         return false;
     const Scripted next = queued->takeFirst();
-    if (next.kind == Scripted::Framed)
+    if (next.kind == Scripted::Endless)
+        startEndless(next.payload.toLatin1(), (at + latencyMs) * 1000);
+    else if (next.kind == Scripted::Framed)
         reply(framed(next.payload), at);
     else if (next.kind == Scripted::Raw)
         reply(next.payload.toLatin1(), at);
@@ -69,6 +71,10 @@ void Meter::reply(const QByteArray& bytes, qint64 at)
 {
     if (m_cutAtMs >= 0)
         return;
+    if (m_replies++ < faults.after) {
+        queue(bytes, (at + latencyMs) * 1000);
+        return;
+    }
     if (faults.silence.active()) {
         faults.silence.use();
         return;
@@ -97,11 +103,7 @@ void Meter::reply(const QByteArray& bytes, qint64 at)
         QByteArray body = out;
         if (!body.isEmpty())
             body.chop(1);
-        if (body.isEmpty())
-            body = GarbageBytes;
-        m_endless = body;
-        m_endlessPos = 0;
-        m_endlessNextUs = std::max(startUs, m_lineFreeUs) + byteMicros();
+        startEndless(body, startUs);
         return;
     }
     if (faults.lineCut.active()) {
@@ -114,6 +116,14 @@ void Meter::reply(const QByteArray& bytes, qint64 at)
     queue(out, startUs);
 }
 
+void Meter::startEndless(const QByteArray& body, qint64 startUs)
+{
+    m_endless = body.isEmpty() ? GarbageBytes : body;
+    m_endlessPos = 0;
+    m_endlessSent = 0;
+    m_endlessNextUs = std::max(startUs, m_lineFreeUs) + byteMicros();
+}
+
 QByteArray Meter::transmit(qint64 now)
 {
     QByteArray out;
@@ -123,10 +133,14 @@ QByteArray Meter::transmit(qint64 now)
         m_out.pop_front();
     }
     if (m_endlessNextUs >= 0) {
-        while (m_endlessNextUs <= nowUs) {
+        while (m_endlessNextUs >= 0 && m_endlessNextUs <= nowUs) {
             out.append(m_endless.at(m_endlessPos));
             m_endlessPos = (m_endlessPos + 1) % m_endless.size();
             m_endlessNextUs += byteMicros();
+            if (endlessLimit > 0 && ++m_endlessSent >= endlessLimit) {
+                m_lineFreeUs = std::max(m_lineFreeUs, m_endlessNextUs);
+                m_endlessNextUs = -1;
+            }
         }
     }
     return out;

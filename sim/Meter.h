@@ -21,6 +21,8 @@ inline constexpr char CR = '\r';
 inline constexpr char STX = '\x02';
 inline constexpr char ETX = '\x03';
 inline constexpr qsizetype MaxCommand = 256;
+// Bytes a disturbed line delivers instead of an answer.
+extern const QByteArray GarbageBytes;
 
 // A fault that applies to the next `times` replies; -1 to every reply, 0 off.
 struct FaultSwitch {
@@ -44,6 +46,7 @@ struct Faults {
     FaultSwitch lineCut;      // the line is cut after lineCutAfter bytes of the reply
     int lineCutAfter = 2;
     FaultSwitch endless;      // the reply never ends: its text repeats without end
+    int after = 0;            // the switches wait for this many replies first
 };
 
 class Meter : public platform::comm::LoopPeer {
@@ -57,14 +60,20 @@ public:
 
     // Every byte the meter received, in order.
     const QByteArray& received() const { return m_received; }
+    // Replies given since the line was opened (faults.after counts them).
+    int replies() const { return m_replies; }
 
     // Replies given once each, in order, to a command before its usual
     // reply: a fault script per command. Framed payloads get the meter's
-    // frame, raw ones go out as they are, a silent one gets no reply.
+    // frame, raw ones go out as they are, a silent one gets no reply, an
+    // endless one sends its payload over and over without end.
     struct Scripted {
         QString payload;
-        enum Kind { Framed, Raw, Silent } kind = Framed;
+        enum Kind { Framed, Raw, Silent, Endless } kind = Framed;
     };
+    // An endless reply stops after this many bytes (0: never), so that a
+    // test of a reader without a bound fails instead of running for ever.
+    qint64 endlessLimit = 0;
     QMap<QString, QList<Scripted>> scripted;
     void script(const QString& command, const QString& payload, int times = 1,
                 Scripted::Kind kind = Scripted::Framed);
@@ -101,6 +110,9 @@ private:
     QByteArray m_endless;         // repeated without end from m_endlessNextUs
     qint64 m_endlessNextUs = -1;
     qsizetype m_endlessPos = 0;
+    qint64 m_endlessSent = 0;
+    int m_replies = 0;            // replies since the line was opened
+    void startEndless(const QByteArray& body, qint64 startUs);
 };
 
 } // namespace sim

@@ -2,6 +2,8 @@
 
 #include "app/ModelText.h"
 
+#include <algorithm>
+
 namespace sim {
 
 ThermometerMeter::ThermometerMeter(const QString& model)
@@ -32,6 +34,7 @@ void ThermometerMeter::hostOpened(const platform::comm::LineSettings& settings, 
     m_burst = 0;
     m_queue.clear();
     m_nextBurstMs = now + 50;
+    m_cutAtMs = -1;
 }
 
 void ThermometerMeter::hostClosed(qint64 now)
@@ -71,12 +74,36 @@ void ThermometerMeter::schedule(qint64 nowMs)
             m_nextBurstMs += periodMs;
             continue;
         }
-        const QByteArray bytes = burst(m_burst);
+        // The switches every meter takes wait for faults.after bursts.
+        const bool faulty = m_burst > faults.after;
+        if (m_cutAtMs >= 0 || (faulty && faults.silence.active())) {
+            if (m_cutAtMs < 0)
+                faults.silence.use();
+            m_nextBurstMs += periodMs;
+            continue;
+        }
+        QByteArray bytes = burst(m_burst);
+        if (faulty && faults.garbage.active()) {
+            faults.garbage.use();
+            bytes = GarbageBytes;
+        }
+        if (faulty && faults.endless.active()) {
+            faults.endless.use();
+            // The whole period full of bytes: no pause, no separator.
+            bytes = QByteArray(int(std::max<qint64>(1, qint64(periodMs) * 1000 / byteUs)), 'x');
+        }
+        const bool cut = faulty && faults.lineCut.active();
+        if (cut) {
+            faults.lineCut.use();
+            bytes = bytes.left(faults.lineCutAfter);
+        }
         qint64 at = m_nextBurstMs * 1000;
         for (char c : bytes) {
             at += byteUs;
             m_queue.emplace_back(at, c);
         }
+        if (cut)
+            m_cutAtMs = (at + 999) / 1000 + 1;
         m_nextBurstMs += periodMs;
     }
 }
@@ -92,10 +119,17 @@ QByteArray ThermometerMeter::transmit(qint64 now)
     return out;
 }
 
+bool ThermometerMeter::lineCut(qint64 now) const
+{
+    return m_cutAtMs >= 0 && now >= m_cutAtMs;
+}
+
 qint64 ThermometerMeter::nextEvent() const
 {
     if (!m_queue.empty())
         return (m_queue.front().first + 999) / 1000;
+    if (m_cutAtMs >= 0)
+        return m_cutAtMs;
     if (!m_open || m_nextBurstMs < 0)
         return -1;
     // The first byte of the next burst.

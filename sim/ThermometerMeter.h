@@ -3,7 +3,11 @@
 // unasked, one burst per period: the separator (CR LF, or CR LF CR LF for
 // the two-probe models) and a 32-character frame, paced at the line's rate.
 // The frame can change from a given burst on; faults stop the bursts, cut
-// frames short, send garbage or two frames in one burst.
+// frames short, send garbage or two frames in one burst. The faults every
+// meter takes apply to its bursts: silence (no burst), garbage (garbage in
+// place of the burst), endless (bytes without a separator, for the whole
+// period: the line never pauses) and a line cut (the line goes after
+// lineCutAfter bytes of the burst).
 #include "sim/Meter.h"
 
 #include <QMap>
@@ -39,6 +43,7 @@ public:
     void hostClosed(qint64 now) override;
     QByteArray transmit(qint64 now) override;
     qint64 nextEvent() const override;
+    bool lineCut(qint64 now) const override;
 
 protected:
     void onByte(char, qint64) override {}
@@ -51,6 +56,7 @@ private:
     bool m_open = false;
     int m_burst = 0;
     qint64 m_nextBurstMs = -1;
+    qint64 m_cutAtMs = -1;
     std::deque<std::pair<qint64, char>> m_queue;   // (arrival in us, byte)
 };
 

@@ -6,7 +6,9 @@
 // values, OVRG or blanks), --silence-from N (nothing from burst N on),
 // --cut-frames N (the next N frames lose their last 5 characters),
 // --garbage N (garbage in place of the next N bursts), --double N (two
-// frames in each of the next N bursts).
+// frames in each of the next N bursts); and the switches every meter takes
+// (--silence, --endless, --line-cut: the pty goes, as when a USB adapter is
+// pulled).
 #include "sim/metersim/ThermometerMode.h"
 
 #include "sim/PtyHost.h"
@@ -33,7 +35,8 @@ void addThermometerOptions(QCommandLineParser& p)
     });
 }
 
-int runThermometer(const QCommandLineParser& p, const std::atomic<bool>& stop)
+int runThermometer(const QCommandLineParser& p, const std::atomic<bool>& stop,
+                   const std::function<void(sim::Meter&)>& faults)
 {
     sim::ThermometerMeter meter(p.value(QStringLiteral("model")));
     meter.periodMs = std::max(1, p.value(QStringLiteral("period")).toInt());
@@ -46,6 +49,8 @@ int runThermometer(const QCommandLineParser& p, const std::atomic<bool>& stop)
     meter.cutFrames.times = p.value(QStringLiteral("cut-frames")).toInt();
     meter.garbageBursts.times = p.value(QStringLiteral("garbage")).toInt();
     meter.doubleBursts.times = p.value(QStringLiteral("double")).toInt();
+    if (faults)
+        faults(meter);
     const int baud = p.isSet(QStringLiteral("baud")) ? p.value(QStringLiteral("baud")).toInt() : 1200;
     sim::PtyHost host(meter, baud);
     if (!host.open()) {

@@ -277,6 +277,7 @@ void applyFaults(sim::Meter& meter, const QCommandLineParser& p)
         setFault(meter.faults.*(f.fault), p, QString::fromLatin1(f.name));
     if (p.isSet(QStringLiteral("delay-ms")))
         meter.faults.delayMs = p.value(QStringLiteral("delay-ms")).toInt();
+    meter.faults.after = p.value(QStringLiteral("faults-after")).toInt();
 }
 
 // lineBaud: the rate replies are paced at unless --baud says otherwise (0:
@@ -483,6 +484,10 @@ int main(int argc, char** argv)
         {QStringLiteral("error"), QStringLiteral("Fault: the meter's error reply, next N."), QStringLiteral("n")},
         {QStringLiteral("line-cut"), QStringLiteral("Fault: the line is cut during the next reply (1)."), QStringLiteral("n")},
         {QStringLiteral("endless"), QStringLiteral("Fault: a reply that never ends, next N."), QStringLiteral("n")},
+        {QStringLiteral("faults-after"),
+         QStringLiteral("The fault switches wait for N replies first (e.g. --line-cut 1 --faults-after 3: the device "
+                        "goes during the fourth reply)."),
+         QStringLiteral("n"), QStringLiteral("0")},
     };
     p.addOptions(options);
     metersim::addPortableOptions(p);
@@ -523,7 +528,7 @@ int main(int argc, char** argv)
     if (p.value(QStringLiteral("family")) == QLatin1String("thermometer")) {
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
-        return metersim::runThermometer(p, g_stop);
+        return metersim::runThermometer(p, g_stop, [&p](sim::Meter& meter) { applyFaults(meter, p); });
     }
     if (std::unique_ptr<sim::Meter> meter = metersim::benchFamilyMeter(p)) {
         applyFaults(*meter, p);

@@ -22,6 +22,7 @@ class Flot;
 namespace workbook { class LotWindow; }
 namespace portable { class LotProgress; }
 namespace portable::lots { struct DecodedLot; }
+namespace platform::comm { struct SilenceReply; }
 
 namespace portable {
 struct Packet3;
@@ -96,11 +97,10 @@ public:
     // Headings of the status sheet.
     void intesta_status();
     void intesta_status_53377();
-    // Every byte until `silenceMs` pass without new ones.
-    QByteArray CollectUntilSilence(int silenceMs);
-    // The same read, untraced: onChunk (when set) sees each chunk as it
-    // arrives and the count of bytes received so far.
-    QByteArray ReadUntilSilence(int silenceMs, const std::function<void(const QByteArray&, qint64)>& onChunk);
+    // Every byte until `silenceMs` pass without new ones, traced; a meter
+    // that never stops ends the read at maxBytes (or the time that many
+    // take on the line), what arrived kept and `bounded` set.
+    platform::comm::SilenceReply CollectUntilSilence(int silenceMs, qint64 maxBytes);
     // Reads and traces everything waiting on the port; the text is dropped.
     void DrainInput();
     // Opens the serial trace window and switches the trace on.

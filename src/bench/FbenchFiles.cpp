@@ -30,6 +30,7 @@
 #include "graph/PlotQuantities.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
+#include "platform/book/xls/Xls.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/BenchColumns.h"
@@ -358,11 +359,36 @@ void Fbench::restoreLiveLayoutAfterOpenError()
     }
 }
 
+namespace {
+
+// The rows the longest sheet of the workbook takes in a file, its header
+// block included (20 rows for the thermometers, 14 for the others).
+int rowsInFile(platform::book::Workbook& book, const QString& model)
+{
+    const int header = IsThermometer(model) ? 20 : 14;
+    const int kept = book.Sheet();
+    int most = 0;
+    for (int n = 1; n <= book.NumSheets(); ++n) {
+        book.SetSheet(n);
+        most = std::max(most, book.LastRow());
+    }
+    book.SetSheet(kept);
+    return most > 0 ? most + header : 0;
+}
+
+} // namespace
+
 void Fbench::b_save_Click()
 {
     using namespace Globals;
     const ClockPause paused(*this);
     const QString model = CurrentModel.trimmed();
+    // A log longer than an Excel file holds is not saved (nothing is cut
+    // from it): the user is told that Export keeps every row.
+    if (const int rows = rowsInFile(*F1Book1, model); rows > platform::book::xls::kFileMaxRows) {
+        MsgBox(Util::FormatMessage(D(562), {QString::number(rows)}), Mb::OKOnly | Mb::Exclamation);
+        return;
+    }
     int16_t r = 0;
     try {
         if (IsKtxyzFamily(model))

@@ -15,6 +15,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/db/Database.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
@@ -102,6 +103,30 @@ QString LoggerFile(const LoggerModel& m)
     if (!file.trimmed().isEmpty() && !ArkiFunz::IsMissingIniValue(file))
         return file;
     return Globals::AppFolder + QLatin1String(m.fileName);
+}
+
+void CheckReadingsColumns(const platform::db::Database& db, const LoggerModel& m, const QString& shown)
+{
+    // The readings tables as the shipped databases make them.
+    static const QStringList rq53377{"Date", "Time", "Value1", "Value2", "Value3", "Value4", "InstrID", "TAG_ID",
+                                     "RecType", "Remark"};
+    static const QStringList rq50277{"Date", "Time", "Reading", "Value", "Value3", "Value4", "Value5", "TAG_ID",
+                                     "RecType", "Remark", "Parameter"};
+    const QStringList& wanted = &m == &RQ53377Model() ? rq53377 : rq50277;
+    QStringList found;
+    platform::db::Recordset rs =
+        db.openQuery(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {QString::fromLatin1(m.table)});
+    for (; !rs.eof(); rs.MoveNext())
+        found << rs.value(0).toString();
+    bool same = found.size() == wanted.size();
+    for (qsizetype i = 0; same && i < found.size(); ++i)
+        same = found.at(i).compare(wanted.at(i), Qt::CaseInsensitive) == 0;
+    if (!same)
+        throw basic::RuntimeError(platform::db::DbErr::NotADatabase,
+                                  QStringLiteral("'%1' is not a logger database of the %2: its table \"%3\" has other "
+                                                 "columns (%4).")
+                                      .arg(shown, QLatin1String(m.model), QLatin1String(m.table),
+                                           found.join(QStringLiteral(", "))));
 }
 
 QString StoredDate(double serial)
@@ -429,6 +454,7 @@ void copyOver(const QString& source, const QString& target)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw basic::RuntimeError(75, QStringLiteral("Path/File access error: '%1' (%2)").arg(source, in.errorString()));
+    platform::os::refuseSpecialTarget(target);
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         throw basic::RuntimeError(70, QStringLiteral("Permission denied: '%1' (%2)").arg(target, out.errorString()));

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 namespace platform::book { class F1Book; }
+namespace platform::db { class Database; }
 namespace platform::ui { class CommonDialog; }
 
 namespace Globals {
@@ -63,6 +64,11 @@ namespace database {
 // The file the model's procedures work on: LastMDBFile, or the model's file
 // in the program's folder while none is set.
 QString LoggerFile(const LoggerModel& m);
+// Raises NotADatabase naming the file (`shown`) when the model's readings
+// table lacks the columns of a logger database of the model, in their order
+// (names compared without regard to case): another program's table of that
+// name is neither shown nor emptied.
+void CheckReadingsColumns(const platform::db::Database& db, const LoggerModel& m, const QString& shown);
 // The common dialog of the model's window: the main window's for the
 // RQ 53377, the bench window's for the RQ 50277; a dialog of its own while
 // that window is not there. LoadLoggerDB and SaveLoggerDBAs give it back with

@@ -52,6 +52,7 @@ Database openForWriting(const LoggerModel& m, QString& shown)
     if (!device || !db.hasTable(QLatin1String(m.table)) || (m.instrIds && !db.hasTable(QStringLiteral("InstrID"))))
         throw basic::RuntimeError(DbErr::NotADatabase,
                                   QStringLiteral("'%1' is not a logger database of the %2.").arg(shown, m.model));
+    CheckReadingsColumns(db, m, shown);
     return db;
 }
 

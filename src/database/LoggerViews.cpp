@@ -23,6 +23,7 @@
 #include "workbook/Flot53377.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QMenu>
 #include <algorithm>
 
@@ -107,7 +108,10 @@ int32_t FillView(const LoggerModel& m, workbook::LoggerLotWindow& window, const 
         const platform::ui::HourglassGuard hourglass;
         sheet.SetMousePointer(11);
         try {
-            platform::db::Database db = platform::db::Database::open(LoggerFile(m));
+            const QString file = LoggerFile(m);
+            platform::db::Database db = platform::db::Database::open(file);
+            // Another program's table of that name would show as an empty view.
+            CheckReadingsColumns(db, m, QDir::toNativeSeparators(file));
             platform::db::Recordset rs = db.openQuery(statement.sql, statement.values);
             // The sheet offers the rows of the records (ten at least, as a lot's).
             sheet.SetMaxRow(std::clamp(rs.RecordCount(), 10, SheetRows));

@@ -24,6 +24,8 @@ namespace database {
 
 // 20000 ms without a new byte end a tag read's wait.
 constexpr qint64 SilenceLimitMs = 20000;
+// The longest tag reply read; a tag frame is a few dozen bytes.
+constexpr qsizetype TagReplyLimit = 1024;
 
 namespace {
 
@@ -214,7 +216,9 @@ database::TagReaderRow::Exchange ReadTagReply()
         if (!chunk.isEmpty()) {
             reply += chunk;
             last = clock.now();
-            if (complete())
+            // A tag frame is a few dozen bytes: a meter that sends on
+            // without ending it gives no tag.
+            if (complete() || reply.size() >= database::TagReplyLimit)
                 break;
             continue;
         }

@@ -400,7 +400,8 @@ void Fbsettings::applyOk()
     }
     const std::optional<int32_t> samples = wholeEntry(smplmax->text());
     if (!samples || *samples > kMostSamples || *samples < -32768) {
-        MsgBox(Text(50), Mb::OKOnly | Mb::Exclamation);
+        // A limit above what an Excel file holds is told as such.
+        MsgBox(samples && *samples > kMostSamples ? Text(563) : Text(50), Mb::OKOnly | Mb::Exclamation);
         smplmax->setFocus();
         return;
     }

@@ -6,6 +6,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace graph {
 
@@ -30,6 +31,20 @@ enum Function : uint16_t {
 };
 
 constexpr int MM_ANISOTROPIC = 8;
+
+// Bounds of a metafile that is played: the graph writes a few thousand
+// records, a handful of objects and pens of one to three units, and its
+// picture is a window's size. A metafile past the records or the objects is
+// not drawn at all; a wider pen is drawn at the widest width; an image
+// larger than a screen is cut to it (nothing beyond it is ever shown).
+constexpr size_t MaxRecords = 65536;
+constexpr size_t MaxObjects = 256;
+constexpr int MaxPenWidth = 64;
+constexpr int MaxImageSide = 2048;
+// Rectangles and ellipses are filled: their area inside the largest picture,
+// summed, may cover it 16 times over (a graph's frame, legend and markers
+// cover it once or twice).
+constexpr long long MaxFilledArea = 16LL * MaxImageSide * MaxImageSide;
 constexpr int DefaultPenSlot = 0;
 constexpr int DefaultFontSlot = 1;
 constexpr int BrushSlot = 2;
@@ -266,7 +281,18 @@ bool PlayMetafile(const QByteArray& metafile, GraphCanvas& canvas)
         return s;
     };
     size_t at = 9;
+    size_t records = 0;
+    long long filled = 0;
+    const auto fills = [&filled](int32_t l, int32_t t, int32_t r, int32_t b) {
+        const auto side = [](int32_t a, int32_t b) {
+            return std::abs(std::clamp(b, 0, MaxImageSide) - std::clamp(a, 0, MaxImageSide));
+        };
+        filled += (long long)side(l, r) * side(t, b);
+        return filled <= MaxFilledArea;
+    };
     while (at + 3 <= w.size()) {
+        if (++records > MaxRecords)
+            return false;
         const uint32_t size = uint32_t(w[at]) | (uint32_t(w[at + 1]) << 16);
         const uint16_t function = w[at + 2];
         if (size < 3 || at + size > w.size())
@@ -286,18 +312,20 @@ bool PlayMetafile(const QByteArray& metafile, GraphCanvas& canvas)
             canvas.SetBkMode(p[0]);
             break;
         case CreatePenIndirect: {
-            if (!need(5))
+            if (!need(5) || objects.size() >= MaxObjects)
                 return false;
-            const GraphCanvas::Handle h = canvas.CreatePen(p[0], i16(1), colourAt(p + 3));
+            const GraphCanvas::Handle h = canvas.CreatePen(p[0], std::clamp(i16(1), 0, MaxPenWidth), colourAt(p + 3));
             objects[freeSlot()] = h;
             break;
         }
         case CreateBrushIndirect:
             // The one brush: white, solid; a placeholder object takes its slot.
+            if (objects.size() >= MaxObjects)
+                return false;
             objects[freeSlot()] = 0;
             break;
         case CreateFontIndirectRec: {
-            if (!need(9 + FaceBytes / 2))
+            if (!need(9 + FaceBytes / 2) || objects.size() >= MaxObjects)
                 return false;
             LogFont f;
             f.lfHeight = i16(0);
@@ -347,12 +375,12 @@ bool PlayMetafile(const QByteArray& metafile, GraphCanvas& canvas)
             canvas.LineTo(i16(1), i16(0));
             break;
         case RectangleRec:
-            if (!need(4))
+            if (!need(4) || !fills(i16(3), i16(2), i16(1), i16(0)))
                 return false;
             canvas.Rectangle(i16(3), i16(2), i16(1), i16(0));
             break;
         case EllipseRec:
-            if (!need(4))
+            if (!need(4) || !fills(i16(3), i16(2), i16(1), i16(0)))
                 return false;
             canvas.Ellipse(i16(3), i16(2), i16(1), i16(0));
             break;
@@ -404,8 +432,8 @@ QImage RenderMetafile(const QByteArray& metafile)
     if (!PlayMetafile(metafile, frame))
         return {};
     // The graph picture leaves 20 units right of its plot frame and 60 below.
-    const int w = std::clamp(frame.right + 20, 1, 16384);
-    const int h = std::clamp(frame.bottom + 60, 1, 16384);
+    const int w = std::clamp(frame.right + 20, 1, MaxImageSide);
+    const int h = std::clamp(frame.bottom + 60, 1, MaxImageSide);
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
     {

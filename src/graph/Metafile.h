@@ -57,11 +57,15 @@ private:
 
 // Draws the metafile's records onto the canvas. False (and nothing more
 // drawn) at the first record that is damaged or outside the subset the
-// graph writes; a placeable header in front is skipped.
+// graph writes, and past 65536 records, 256 objects alive or rectangles and
+// ellipses that would fill the largest picture (2048 x 2048) 16 times over;
+// pens wider than 64 units are drawn 64 wide; a placeable header in front is
+// skipped.
 bool PlayMetafile(const QByteArray& metafile, GraphCanvas& canvas);
 // The metafile drawn on a white image the size of the graph picture it was
-// recorded from (its plot frame's right + 20 by bottom + 60); a null image
-// for a damaged metafile.
+// recorded from (its plot frame's right + 20 by bottom + 60), at most 2048
+// pixels each way (the drawing cut there); a null image for a damaged
+// metafile or one past the player's bounds.
 QImage RenderMetafile(const QByteArray& metafile);
 
 // The 22-byte placeable header for a print scale (1 to 15951): bounding box

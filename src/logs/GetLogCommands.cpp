@@ -18,6 +18,7 @@
 #include "families/rq99x/RQ99X.h"
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "platform/book/F1Book.h"
+#include "platform/comm/MSComm.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Workbook.h"
@@ -190,7 +191,9 @@ void btnGetLot_Click(bench::Fbench& w)
     }
     const bench::MeterPanel panel = bench::MeterPanelOf(w);
     TZ944477::DisableTurbidityButtons(panel);
-    if (TZ944477::GetTurbidityLot(panel)) {
+    // A download that failed on a link still open leaves the meter
+    // connected; one that closed the link leaves it disconnected.
+    if (TZ944477::GetTurbidityLot(panel) || w.MSComm1->PortOpen()) {
         TZ944477::EnableTurbidityButtons(panel);
     } else {
         w.b_connect->setText(D(3));

@@ -224,12 +224,16 @@ void ShowDownloadFailure(int16_t errorState, Failure reason, bool alreadyShown)
     }
 }
 
+QString RecordCountLines(int kept, int leftOut)
+{
+    return QStringLiteral("\r%1 %2\r%3 %4").arg(D(594)).arg(kept).arg(D(595)).arg(leftOut);
+}
+
 void ShowRecordsLeftOut(int leftOut, int kept)
 {
     if (leftOut <= 0)
         return;
-    platform::ui::MsgBox(D(593) + QStringLiteral("\r") + D(594) + QStringLiteral(" ") + QString::number(kept) +
-                             QStringLiteral("\r") + D(595) + QStringLiteral(" ") + QString::number(leftOut),
+    platform::ui::MsgBox(D(593) + RecordCountLines(kept, leftOut),
                          Mb::OKOnly + Mb::Exclamation);
 }
 

@@ -79,6 +79,9 @@ enum class Failure {
     Unsupported, // the meter's firmware offers no log download the program can read
 };
 
+// The lines under a log download's message that says records are missing:
+// how many were kept and how many were left out (dictionary 594, 595).
+QString RecordCountLines(int kept, int leftOut);
 // The closing message of a failed download, by the meter's error state:
 // Err7 / Err8 (210 or 217 with 211), Err6 (215 with 211), a state of 0 by the
 // reason (Link: dictionary 25 unless the transaction already said so), any

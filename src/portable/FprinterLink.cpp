@@ -15,6 +15,7 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
+#include "platform/comm/ReadUntilSilence.h"
 #include "portable/KTXYZPortable.h"
 #include "portable/LotDownload2.h"
 #include "portable/PortableFrame.h"
@@ -111,6 +112,11 @@ void setFloodPercent(QLabel* panel, int percent)
 
 // The shared stopwatch and a local copy of its start, so that a wait on the
 // port can sleep until the limit instead of polling.
+// The longest status, identification or setting packet is a few dozen
+// bytes; a meter that sends more than this without ending its packet never
+// will.
+constexpr qint64 PacketByteLimit = 4096;
+
 class Stopwatch {
 public:
     Stopwatch() { restart(); }
@@ -277,10 +283,13 @@ int16_t Fprinter::get_packet_2(QString& buffer)
     MSComm1->setInputMode(platform::comm::comInputModeBinary);
     portable::StxEtxReader reader(portable::FamilyOf(model()) == portable::Family::Turbidity);
     const int timeout = row().TimeOut;
+    const platform::comm::SilenceBounds bounds = platform::comm::ReplyBounds(*MSComm1, PacketByteLimit, timeout);
+    const qint64 begun = platform::GetTickCount();
     bool broken = false;
     Stopwatch watch;
     for (;;) {
-        if (ArkiFunz::TimeoutElapsed(timeout)) {
+        if (ArkiFunz::TimeoutElapsed(timeout) || reader.buffer().size() >= bounds.maxBytes
+            || platform::GetTickCount() - begun >= bounds.maxMs) {
             Util::TraceReceived(text(reader.buffer()));
             break;
         }
@@ -309,19 +318,11 @@ int16_t Fprinter::GetPacket3(QString& buffer, portable::Packet3* seen)
     MSComm1->setInputMode(platform::comm::comInputModeBinary);
     buffer.clear();
     constexpr int Silence = 2000;
-    QByteArray reply;
-    Stopwatch watch;
-    for (;;) {
-        if (MSComm1->InBufferCount() <= 0 && ArkiFunz::TimeoutElapsed(Silence))
-            break;
-        const QByteArray chunk = MSComm1->InputBytes();
-        if (!chunk.isEmpty()) {
-            watch.restart();
-            reply.append(chunk);
-        } else {
-            MSComm1->WaitForInput(watch.remaining(Silence));
-        }
-    }
+    const platform::comm::SilenceReply read =
+        platform::comm::ReadUntilSilence(*MSComm1, Silence, platform::comm::ReplyBounds(*MSComm1, PacketByteLimit, Silence));
+    if (read.lost)
+        throw *read.lost;
+    const QByteArray& reply = read.bytes;
     Util::TraceReceived(text(reply));
     const portable::Packet3 packet = portable::UnframePacket3(reply, portable::HasCheckByteReplies(model()));
     // A reply that is no frame leaves the buffer empty; `seen` keeps it.

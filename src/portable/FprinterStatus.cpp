@@ -214,16 +214,15 @@ void Fprinter::intesta_status_53377()
 // ---------------------------------------------------------------------------
 // Status reads
 
-QByteArray Fprinter::ReadUntilSilence(int silenceMs,
-                                      const std::function<void(const QByteArray&, qint64)>& onChunk)
+platform::comm::SilenceReply Fprinter::CollectUntilSilence(int silenceMs, qint64 maxBytes)
 {
-    return platform::comm::ReadUntilSilence(*MSComm1, silenceMs, onChunk);
-}
-
-QByteArray Fprinter::CollectUntilSilence(int silenceMs)
-{
-    const QByteArray reply = ReadUntilSilence(silenceMs, {});
-    Util::TraceReceived(QString::fromLatin1(reply));
+    platform::comm::SilenceReply reply = platform::comm::ReadUntilSilence(
+        *MSComm1, silenceMs, platform::comm::ReplyBounds(*MSComm1, maxBytes, silenceMs));
+    Util::TraceReceived(QString::fromLatin1(reply.bytes));
+    // A device that went away ends the status or lot read through the
+    // caller's handler, as every other read of the portable link does.
+    if (reply.lost)
+        throw *reply.lost;
     return reply;
 }
 
@@ -323,7 +322,11 @@ bool readDirectoryStatus(Fprinter& w, const DirectoryFamily& family, bool& nolot
     w.MSComm1->setNullDiscard(false);
     w.MSComm1->setInputMode(platform::comm::comInputModeBinary);
     Globals::PortableLotCount = 0;
-    const QByteArray reply = w.CollectUntilSilence(family.silenceMs);
+    // A directory holds at most 17 entries of a few dozen bytes: a reply
+    // many times that long is no directory, and a meter that never stops
+    // sending ends there.
+    constexpr qint64 DirectoryReplyLimit = 8192;
+    const QByteArray reply = w.CollectUntilSilence(family.silenceMs, DirectoryReplyLimit).bytes;
     const std::optional<portable::LotDirectory> directory = portable::DecodeLotDirectory(reply, family.tagged);
     if (!directory)
         return false;

@@ -16,6 +16,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
+#include "platform/comm/ReadUntilSilence.h"
 #include "portable/LotDownload.h"
 #include "portable/LotDownload2.h"
 #include "portable/LotFormats.h"
@@ -116,17 +117,6 @@ struct ReplyPending {
 };
 } // namespace
 
-qint64 LotReplyByteLimit(qint64 expected)
-{
-    return std::max<qint64>(expected, 0) * 5 / 4 + 1024;
-}
-
-qint64 LotReplyTimeLimitMs(qint64 byteLimit, int baud, int silenceMs)
-{
-    const qint64 bitsPerSecond = baud > 0 ? baud : 9600;
-    return byteLimit * 10 * 1000 * 2 / bitsPerSecond + silenceMs + 5000;
-}
-
 bool LotReplyPending()
 {
     return g_lotReplyPending;
@@ -152,9 +142,10 @@ QByteArray Fprinter::ReceiveLotReply(int silenceMs, qint64 expected, bool traceC
 {
     portable::ReplyPending pending;
     ArkiFunz::Delay(row().cmd2cmddelay);
-    const qint64 byteLimit = portable::LotReplyByteLimit(expected);
-    const std::optional<platform::comm::LineSettings> line = platform::comm::parseSettings(MSComm1->Settings());
-    const qint64 timeLimit = portable::LotReplyTimeLimitMs(byteLimit, line ? line->baud : 0, silenceMs);
+    const platform::comm::SilenceBounds bounds =
+        platform::comm::ReplyBounds(*MSComm1, platform::comm::ReplyByteLimit(expected), silenceMs);
+    const qint64 byteLimit = bounds.maxBytes;
+    const qint64 timeLimit = bounds.maxMs;
     const qint64 start = platform::GetTickCount();
     qint64 lastByte = start;
     QByteArray reply;

@@ -29,13 +29,6 @@ private:
     bool m_stopped = false;
 };
 
-// The largest reply a lot read takes, and the longest it waits for it: the
-// lot's announced length plus a margin, and the time that many bytes take at
-// the line's rate, twice over, plus the silence that ends the reply and some
-// seconds for the meter to start. A meter that never stops sending ends
-// there.
-qint64 LotReplyByteLimit(qint64 expected);
-qint64 LotReplyTimeLimitMs(qint64 byteLimit, int baud, int silenceMs);
 // A lot reply of the binary loggers, the single-lot meters or the RQ 53377
 // is being read: Disconnect then ends the download through its failure path
 // (the reader sees CommuBreak) and the link closes after it.

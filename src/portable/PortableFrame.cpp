@@ -95,7 +95,7 @@ AnswerCheck CheckAnswer(const QByteArray& answer, int ack, bool ktxyz)
 TextPacketReader::State TextPacketReader::feed(const QByteArray& chunk)
 {
     m_buffer.append(chunk);
-    if (m_numBytes > 0 && (m_buffer.size() >= 65535 || m_buffer.size() > m_numBytes))
+    if (m_buffer.size() >= 65535 || (m_numBytes > 0 && m_buffer.size() > m_numBytes))
         return State::TooLong;
     if (!m_buffer.isEmpty() && m_buffer.back() == m_end)
         return State::Done;

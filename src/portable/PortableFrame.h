@@ -65,7 +65,8 @@ AnswerCheck CheckAnswer(const QByteArray& answer, int ack, bool ktxyz);
 class TextPacketReader {
 public:
     enum class State { Reading, Done, TooLong };
-    // numBytes <= 0: no length limit.
+    // numBytes <= 0: no length announced; 65535 characters are too long
+    // whatever numBytes says.
     TextPacketReader(int endChar, int numBytes) : m_end(char(endChar)), m_numBytes(numBytes) {}
     State feed(const QByteArray& chunk);
     const QByteArray& buffer() const { return m_buffer; }

@@ -17,6 +17,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
+#include "platform/comm/ReadUntilSilence.h"
 #include "portable/PortableFrame.h"
 #include "portable/PortableGlp.h"
 #include "portable/PrinterCommands.h"
@@ -90,8 +91,9 @@ bool DownloadTurbidityLot()
     const double count = status ? status->FB1Sts->NumberRC(1, nch + 2) : Globals::PortableLots[0].SampleCount;
     const qint64 expected = qint64(count) * 20;
     ArkiFunz::Delay(row().cmd2cmddelay);
-    QByteArray received = w->CollectUntilSilence(1200);
-    if (received.size() < expected) {
+    const platform::comm::SilenceReply transfer = w->CollectUntilSilence(1200, platform::comm::ReplyByteLimit(expected));
+    QByteArray received = transfer.bytes;
+    if (transfer.bounded || received.size() < expected) {
         platform::ui::MsgBox(D(156), OKOnly);
         return finish(false);
     }

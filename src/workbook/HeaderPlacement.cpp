@@ -18,15 +18,27 @@
 namespace workbook {
 namespace {
 
-QString copyRange(const QString& model)
+// The last column of the model's header block.
+int blockLastCol(const QString& model)
 {
     if (bench::IsOneOf(model, {"Y644", "RQ 53377"}))
-        return QStringLiteral("A1:H14");
+        return 8;
     if (bench::IsKtxyzFamily(model) || bench::IsRQ99X(model) || bench::IsRQ988(model))
-        return QStringLiteral("A1:J14");
+        return 10;
     if (model == QLatin1String("KT 640"))
-        return QStringLiteral("A1:G14");
-    return QStringLiteral("A1:F14");
+        return 7;
+    return 6;
+}
+
+// The block of rows 1 to 14, reaching the last column its rows hold: the
+// column titles of a wide layout (the photometer logs) go past the block's
+// own width and are copied with it.
+QString copyRange(const QString& model, const Book& buffer)
+{
+    int last = blockLastCol(model);
+    for (int r = 1; r <= 14; ++r)
+        last = std::max(last, buffer.LastColForRow(r));
+    return QStringLiteral("A1:") + Book::CellRef(14, last);
 }
 
 void copyBlock(Book& buffer, const QString& range)
@@ -69,7 +81,7 @@ namespace ArkiFunz {
 
 void CopySheetHeader(Book& buffer)
 {
-    workbook::copyBlock(buffer, workbook::copyRange(Globals::CurrentModel.trimmed()));
+    workbook::copyBlock(buffer, workbook::copyRange(Globals::CurrentModel.trimmed(), buffer));
 }
 
 void UpdateSheetHeader(Book& data, Book& buffer)

@@ -5,6 +5,7 @@
 #include "BenchLoop.h"
 #include "SmallFileSystem.h"
 
+#include "app/Conversions.h"
 #include "app/Globals.h"
 #include "app/InstanceMutex.h"
 #include "app/ShellGlobals.h"
@@ -246,6 +247,49 @@ private Q_SLOTS:
         QVERIFY(w->dlg_lot.FileName.isEmpty());
     }
 
+    // A sheet longer than an Excel file holds (its header block counted) is
+    // not saved and nothing of it is cut: the message names Export, and
+    // Export writes every row; one row less saves.
+    void tooLongForExcelNamesExport_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("one row too many") << 16384 - 14 + 1 << false;
+        QTest::newRow("as many as fit") << 16384 - 14 << true;
+    }
+    void tooLongForExcelNamesExport()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, saved);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        ScriptedPrompts script;
+        auto w = fx.load();
+        for (int r = 1; r <= rows; ++r)
+            w->F1Book1->SetNumberRC(r, 3, r);
+        Globals::SheetRow = rows;
+        Globals::DataModified = true;
+        const QString path = fx.folder() + QStringLiteral("long.XLS");
+        if (saved)
+            script.save(path);
+        else
+            script.answer(platform::ui::Mb::OK, Util::FormatMessage(D(562), {QString::number(rows + 14)}));
+        w->b_save->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(QFile::exists(path), saved);
+        QCOMPARE(Globals::DataModified, !saved);
+        QCOMPARE(w->F1Book1->LastRow(), rows);
+        if (saved)
+            return;
+        const QString text = fx.folder() + QStringLiteral("long.CSV");
+        script.save(text);
+        w->b_export_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QFile exported(text);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        QVERIFY(exported.readAll().count('\n') >= rows);
+    }
+
     // Saving over the previous file on a full disk: the user is told which
     // file and why, the previous file stays whole and the workbook stays
     // marked as holding unsaved readings.
@@ -331,7 +375,7 @@ private Q_SLOTS:
         Globals::SheetRow = 1;
         const QString path = fx.folder() + QStringLiteral("no-such-folder/rows.CSV");
         script.save(path).answer(platform::ui::Mb::OK, path + QStringLiteral("\": ") + SystemReason(ENOENT));
-        w->b_export->click();
+        w->b_export_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(w->dlg_lot.FileName.isEmpty());
     }

@@ -453,6 +453,47 @@ private Q_SLOTS:
         QCOMPARE(Fixture::rows(file, QStringLiteral("SELECT COUNT(*) FROM \"53377\"")), QStringList{QStringLiteral("5")});
     }
 
+    // A readings table of the right name with another program's columns is
+    // neither emptied nor shown as an empty view: the user is told what the
+    // file is, and its rows stay.
+    void readingsTableOfAnotherProgram_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("RQ 53377 Empty") << "RQ 53377" << "empty";
+        QTest::newRow("RQ 53377 View Selected") << "RQ 53377" << "view";
+        QTest::newRow("RQ 50277 Empty") << "RQ 50277" << "empty";
+        QTest::newRow("RQ 50277 View All") << "RQ 50277" << "all";
+    }
+    void readingsTableOfAnotherProgram()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, action);
+        Fixture fx(model);
+        QVERIFY(fx.ok());
+        const database::LoggerModel& m = *database::LoggerModelOf(model);
+        const QString file = m.query->LastMDBFile;
+        const QString table = QLatin1String(m.table);
+        Fixture::exec(file, QStringLiteral("DROP TABLE \"%1\"").arg(table));
+        Fixture::exec(file, QStringLiteral("CREATE TABLE \"%1\" (\"Date\" TEXT, \"Time\" TEXT, \"Note\" TEXT)").arg(table));
+        Fixture::exec(file, QStringLiteral("INSERT INTO \"%1\" VALUES ('2026-03-04', '2026-03-04 10:00:00', 'x')").arg(table));
+        ScriptedPrompts script;
+        script.answer(Mb::OK, QStringLiteral("is not a logger database of the %1").arg(model));
+        if (action == u"empty") {
+            if (&m == &database::RQ53377Model())
+                RQ53377::EmptyDB();
+            else
+                RQ50277::EmptyDB();
+        } else {
+            m.query->TagID.clear();
+            workbook::LoggerLotWindow* w = database::OpenView(m, action == u"view", nullptr);
+            QVERIFY(w);
+            QCOMPARE(w->Sheet1->TextRC(1, 1), QString());
+        }
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Fixture::rows(file, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)), QStringList{QStringLiteral("1")});
+    }
+
     void reservedNames_data()
     {
         QTest::addColumn<QString>("path");

@@ -199,6 +199,58 @@ private Q_SLOTS:
         QVERIFY(graph::RenderMetafile(huge).isNull());
     }
 
+    // Crafted small metafiles that would take the whole memory or minutes
+    // to draw: past the object or record bounds nothing is drawn; a huge
+    // frame is cut to the largest picture; a huge pen is drawn at the widest
+    // width.
+    void craftedMetafile_data()
+    {
+        QTest::addColumn<QString>("craft");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("80,000 brushes") << "brushes" << false;
+        QTest::newRow("70,000 records") << "records" << false;
+        QTest::newRow("20,000 rectangles filling the picture") << "fills" << false;
+        QTest::newRow("a rectangle of 32767 x 32767") << "rectangle" << true;
+        QTest::newRow("a pen 30,000 units wide") << "pen" << true;
+    }
+    void craftedMetafile()
+    {
+        QFETCH(QString, craft);
+        QFETCH(bool, drawn);
+        std::vector<uint16_t> words{1, 9, 0x300, 0, 0, 0, 0, 0, 0};
+        auto record = [&](uint16_t function, std::vector<uint16_t> params) {
+            const uint32_t size = uint32_t(3 + params.size());
+            words.insert(words.end(), {uint16_t(size & 0xFFFF), uint16_t(size >> 16), function});
+            words.insert(words.end(), params.begin(), params.end());
+        };
+        if (craft == u"brushes") {
+            for (int i = 0; i < 80000; ++i)
+                record(0x02FC, {0, 0xFFFF, 0x00FF, 0});
+        } else if (craft == u"records") {
+            for (int i = 0; i < 70000; ++i)
+                record(0x0102, {1});
+        } else if (craft == u"fills") {
+            for (int i = 0; i < 20000; ++i)
+                record(0x041B, {2000, 2000, 0, 0});
+        } else if (craft == u"rectangle") {
+            record(0x041B, {32767, 32767, 0, 0});
+        } else {
+            record(0x02FA, {0, 30000, 0, 0, 0});
+            record(0x012D, {0});
+            record(0x041B, {500, 700, 10, 10});
+            record(0x0214, {10, 10});
+            record(0x0213, {490, 690});
+        }
+        record(0x0000, {});
+        QByteArray wmf(int(words.size() * 2), '\0');
+        for (size_t i = 0; i < words.size(); ++i)
+            qToLittleEndian(words[i], wmf.data() + 2 * i);
+        const QImage image = graph::RenderMetafile(wmf);
+        QCOMPARE(!image.isNull(), drawn);
+        if (drawn)
+            QVERIFY(image.width() <= 2048 && image.height() <= 2048);
+    }
+
     // SALVA: a bitmap of the graph, or gr1.tmp behind the placeable header;
     // the target replaced in one step; nothing in the working folder.
     void saveButton_data()

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using platform::book::Workbook;
 
@@ -172,6 +173,49 @@ private Q_SLOTS:
         QCOMPARE(readAll(path), old);
         QCOMPARE(mode(path), 0444);
         QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"source", "target"}));
+    }
+
+    // A FIFO or a device as the save target (also behind a symbolic link)
+    // is refused with 75, the file's name and why; it stays what it was and
+    // nothing is left beside it.
+    void specialTargetIsRefused_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("bytes onto a FIFO") << "bytes" << "fifo";
+        QTest::newRow("workbook onto a FIFO") << "excel5" << "fifo";
+        QTest::newRow("copy onto a device") << "copy" << "device";
+        QTest::newRow("bytes through a link to a FIFO") << "bytes" << "link";
+    }
+    void specialTargetIsRefused()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, target);
+        QTemporaryDir tmp;
+        const QString special = tmp.filePath(QStringLiteral("special"));
+        const QByteArray name = QFile::encodeName(special);
+        if (target == u"device") {
+            // A node like /dev/null, made in the test's own folder.
+            if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                QSKIP("no right to make a device node here");
+        } else {
+            QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+        }
+        QString path = special;
+        if (target == u"link") {
+            path = tmp.filePath(QStringLiteral("link"));
+            QVERIFY(QFile::link(special, path));
+        }
+        const QString source = tmp.filePath(QStringLiteral("source"));
+        QVERIFY(writeBytes(source, "new"));
+        QString message;
+        QCOMPARE(writeWith(writer, path, source, message), 75);
+        QVERIFY2(message.contains(path) && message.contains(QLatin1String("not a regular file")), qPrintable(message));
+        struct stat st {};
+        QCOMPARE(::stat(name.constData(), &st), 0);
+        QVERIFY(target == u"device" ? S_ISCHR(st.st_mode) : S_ISFIFO(st.st_mode));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+                 target == u"link" ? 3 : 2);
     }
 
     void failuresNameTheFileAndTheReason_data()

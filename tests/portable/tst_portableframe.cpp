@@ -180,6 +180,8 @@ private Q_SLOTS:
                                                     << QByteArray(98, 'x');
         QTest::newRow("65535 characters whatever numBytes says") << L{QByteArray(65534, 'x'), "\r"} << 100000 << 2
                                                                  << QByteArray();
+        QTest::newRow("no length announced: 65535 characters without end") << L{QByteArray(65535, 'x')} << 0 << 2
+                                                                            << QByteArray();
     }
     void textPacket()
     {

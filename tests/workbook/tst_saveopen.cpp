@@ -145,6 +145,49 @@ private Q_SLOTS:
         QVERIFY2(lines[1].contains(QLatin1String("'5'")), qPrintable(lines[1]));
     }
 
+    // The photometer log layouts are wider than the header block: every
+    // column title reaches the saved file, the last one included.
+    void wideLayoutKeepsEveryTitle_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("Y644 log") << "Y644" << 9;
+        QTest::newRow("RQ 50277 log") << "RQ 50277" << 10;
+        QTest::newRow("other photometer") << "Y970" << 9;
+    }
+    void wideLayoutKeepsEveryTitle()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, columns);
+        resetGlobals(model);
+        FakeBench bench;
+        fillReadings(*bench.book1, 3, columns - 3);
+        for (int c = 1; c <= columns; ++c)
+            bench.book1->SetColText(c, QStringLiteral("title %1").arg(c));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.xls"));
+        {
+            ScriptedPrompts script;
+            script.save(path);
+            QCOMPARE(ArkiFunz::SaveSheetAsXls(bench.dialog, *bench.book1, *bench.book2), int16_t(-1));
+            QVERIFY2(script.finished(), qPrintable(script.report()));
+        }
+        const QString titles =
+            runPython(QStringLiteral("import os, sys, xlrd\n"
+                                     "s = xlrd.open_workbook(sys.argv[1], logfile=open(os.devnull, 'w')).sheet_by_index(0)\n"
+                                     "print('|'.join(str(v) for v in s.row_values(12) if v != ''))\n"),
+                      {path})
+                .trimmed();
+        QStringList expected;
+        for (int c = 1; c <= columns; ++c)
+            expected << QStringLiteral("title %1").arg(c);
+        QCOMPARE(titles, expected.join(QLatin1Char('|')));
+        // The data below the block are whole too.
+        Opened o;
+        openAndVerify(o, path, false);
+        QCOMPARE(Globals::ChecksumState, int16_t(1));
+    }
+
     // Which changes to an opened file the verifier reports.
     void tamperedFile_data()
     {

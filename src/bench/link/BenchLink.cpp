@@ -1024,7 +1024,10 @@ void Link::MSComm1_OnComm()
         const int event = port.CommEvent();
         const QString m = model();
         const bool turbidity = m == QLatin1String("TZ 9444-77");
-        if ((event == platform::comm::comEventFrame || event == platform::comm::comEvReceive) && turbidity) {
+        if (event == platform::comm::comEvCD && turbidity) {
+            if (const auto p = bench::CurrentMeterPanel())
+                TZ944477::PortEvent(*p, event);
+        } else if ((event == platform::comm::comEventFrame || event == platform::comm::comEvReceive) && turbidity) {
             if (Globals::SbtRequestPending) {
                 ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
                 if (const auto p = bench::CurrentMeterPanel())
@@ -1032,6 +1035,8 @@ void Link::MSComm1_OnComm()
             }
         } else if (event == platform::comm::comEvReceive && bench::IsThermometer(m)) {
             Globals::RQ56XYZRxBuffer += port.Input();
+        } else if (event == platform::comm::comEvCD && bench::IsThermometer(m)) {
+            RQ56XYZ::PortEvent(*this, event);
         }
     });
 }

@@ -4,6 +4,7 @@
 #include "families/photometer/PhotometerLink.h"
 #include "families/photometer/PhotometerModels.h"
 
+#include "app/FailureText.h"
 #include "app/Globals.h"
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
@@ -13,6 +14,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
+#include "platform/comm/DeviceGone.h"
 #include "platform/ui/Prompts.h"
 #include "families/photometer/PhotometerGlobals.h"
 
@@ -211,8 +213,10 @@ void ConnectPhotometer(platform::comm::MSComm& port, PhotometerWindow& w)
         YxxPortOpened = true;
         w.enable_timer(true);
         w.putmsg(D(31));
-    } catch (const basic::RuntimeError&) {
-        MsgBox(D(26), Mb::OKOnly);
+    } catch (const basic::RuntimeError& e) {
+        // A device that went away is no port that cannot be opened.
+        const QString gone = platform::comm::deviceGoneText(e);
+        MsgBox(gone.isEmpty() ? D(26) : app::FailureText(25, gone), Mb::OKOnly);
         cleanUp(port, w);
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
+#include "platform/comm/ReadUntilSilence.h"
 #include "platform/ui/Hourglass.h"
 #include "families/photometer/PhotometerGlobals.h"
 
@@ -282,42 +283,71 @@ bool isRQ50277Model()
     return app::model() == QLatin1String("RQ 50277");
 }
 
-// Collects into YxxReply until the port has been silent for the row's window.
-void collect(platform::comm::MSComm& port, const ReaderRow& row, int kind)
+// The most bytes a reply of the kind may run to: the log data as long as
+// the record count announced (the longest log when it announced none),
+// every other reply a few dozen bytes.
+qint64 byteLimit(int kind)
+{
+    if (kind != Kind::LogData)
+        return platform::comm::ReplyByteLimit(0);
+    const qint64 expected = YxxExpectedLength > 0 ? YxxExpectedLength : qint64(32767) * 22;
+    return platform::comm::ReplyByteLimit(expected);
+}
+
+// Collects into YxxReply until the port has been silent for the row's
+// window, or until the reply's bounds are reached (YxxReplyEndless). A
+// device that went away ends the collecting; its error is returned.
+std::optional<platform::comm::CommError> collect(platform::comm::MSComm& port, const ReaderRow& row, int kind)
 {
     auto& clock = platform::clock();
     logs::ProgressPanel* bar = kind == Kind::LogData ? logs::CurrentProgressPanel() : nullptr;
     if (bar)
         bar->begin();
     const bool tag = row.cleanup == Cleanup::TagId;
-    qint64 last = clock.now();
-    for (;;) {
-        if (tag && TagReadCancel)
-            break;
-        if (port.InBufferCount() > 0) {
-            YxxReply += port.Input();
-            last = clock.now();
-            if (bar && YxxExpectedLength >= 1)
-                bar->setPercent(int(std::min<qint64>(100, qint64(YxxReply.size()) * 100 / YxxExpectedLength)));
-            continue;
-        }
-        if (tag && YxxReply.contains(QChar(CR)))
-            break;
-        const qint64 left = row.windowMs - (clock.now() - last);
-        if (left <= 0) {
-            // The readers without a window of their own go on while bytes wait.
-            if (!row.stopAtWindow && port.InBufferCount() > 0)
+    const platform::comm::SilenceBounds bounds = platform::comm::ReplyBounds(port, byteLimit(kind), row.windowMs);
+    const qint64 begun = clock.now();
+    qint64 last = begun;
+    YxxReplyEndless = false;
+    std::optional<platform::comm::CommError> lost;
+    try {
+        for (;;) {
+            if (tag && TagReadCancel)
+                break;
+            if (YxxReply.size() >= bounds.maxBytes || clock.now() - begun >= bounds.maxMs) {
+                YxxReplyEndless = true;
+                break;
+            }
+            if (port.InBufferCount() > 0) {
+                YxxReply += port.Input();
+                last = clock.now();
+                if (bar && YxxExpectedLength >= 1)
+                    bar->setPercent(int(std::min<qint64>(100, qint64(YxxReply.size()) * 100 / YxxExpectedLength)));
                 continue;
-            break;
+            }
+            if (tag && YxxReply.contains(QChar(CR)))
+                break;
+            const qint64 left = row.windowMs - (clock.now() - last);
+            if (left <= 0) {
+                // The readers without a window of their own go on while bytes wait.
+                if (!row.stopAtWindow && port.InBufferCount() > 0)
+                    continue;
+                break;
+            }
+            const qint64 wait = std::clamp<qint64>(bounds.maxMs - (clock.now() - begun), 1, left);
+            if (row.yields)
+                platform::WaitYielding(std::min<qint64>(wait, 50),
+                                       [&] { return port.InBufferCount() > 0 || (tag && TagReadCancel); });
+            else
+                port.WaitForInput(int(wait));
         }
-        if (row.yields)
-            platform::WaitYielding(std::min<qint64>(left, 50),
-                                   [&] { return port.InBufferCount() > 0 || (tag && TagReadCancel); });
-        else
-            port.WaitForInput(int(left));
+    } catch (const platform::comm::CommError& e) {
+        if (e.number() != platform::comm::CommErr::ReadError)
+            throw;
+        lost = e;
     }
     if (bar)
         bar->setPercent(100);
+    return lost;
 }
 
 void trace(const QString& text)
@@ -344,8 +374,17 @@ int readFamily(platform::comm::MSComm& port, int family)
     if (row.cleanup == Cleanup::LogCount)
         YxxExpectedLength = 0;
     YxxReply.clear();
-    collect(port, row, kind);
+    const std::optional<platform::comm::CommError> lost = collect(port, row, kind);
     const QString text = YxxReply;
+    if (lost) {
+        trace(text);
+        if (row.cleanup == Cleanup::LogData) {
+            Globals::YxxRecordText = text;
+            if (logs::ProgressPanel* bar = logs::CurrentProgressPanel())
+                bar->end();
+        }
+        throw *lost;
+    }
     if (row.classify) {
         if (family == 644)
             ClassifyReplyY644(kind, text);
@@ -353,6 +392,9 @@ int readFamily(platform::comm::MSComm& port, int family)
             ClassifyReplyRQ50277(kind, text);
     }
     trace(text);
+    // A reply that never ended is no reply, whatever it holds.
+    if (YxxReplyEndless)
+        return 0;
     if (row.cleanup == Cleanup::TagId) {
         const int code = tagResult(text);
         if (code >= 0)
@@ -432,6 +474,9 @@ int Exchange(platform::comm::MSComm& port, int kind, const QString& command, con
             return r;
         }
         ++Globals::YxxRetryCount;
+        // A meter that never ends its reply will not end the next one.
+        if (YxxReplyEndless)
+            break;
     }
     return 0;
 }

@@ -71,6 +71,10 @@ inline bool YxxBusy = false;
 inline bool SpecialFunctionOpen = false;
 // Set by the lot-tag settings window to stop a tag-ID wait.
 inline bool TagReadCancel = false;
+// The last reply never ended: its reader stopped at the longest reply of
+// its kind (ReplyByteLimit of the expected log length for the log data) or
+// the time that many bytes take, and the exchange makes no more attempts.
+inline bool YxxReplyEndless = false;
 
 struct YxxDateTime {
     QString Century;
@@ -168,6 +172,8 @@ int DecodeDateTimeRQ50277(int part, const QString& text);
 // Collects one reply of YxxReplyKind on the port by the row of the selected
 // family, classifies, traces and cleans it. The length of the cleaned
 // YxxReply; 0 when no acceptable reply came (YxxReply then holds what came).
+// A device that went away ends the read: what arrived stays in YxxReply
+// (and, for the log data, in YxxRecordText) and the error is raised.
 int ReadReply(platform::comm::MSComm& port);
 int ReadReplyY644(platform::comm::MSComm& port);
 // For kind 18 the result is the tag read's: the tag's length, 7 cancelled
@@ -177,7 +183,7 @@ int ReadReplyRQ50277(platform::comm::MSComm& port);
 // One exchange: up to `attempts` times wait dlyprefix ms, set YxxReplyKind,
 // send the command and CR, wait extraWaitMs when given, read with the reader.
 // YxxRetryCount counts the failed attempts and is 0 again after a reply. The
-// reader's result (0: every attempt failed).
+// reader's result (0: every attempt failed, or a reply never ended).
 struct ExchangeOptions {
     int extraWaitMs = 0;
     int attempts = 5;

@@ -5,6 +5,7 @@
 #include "families/photometer/PhotometerSheet.h"
 #include "families/photometer/PhotometerOptionsWindow.h"
 
+#include "app/FailureText.h"
 #include "app/Conversions.h"
 #include "app/MeterFloat.h"
 #include "app/ModelText.h"
@@ -13,8 +14,11 @@
 #include "database/LotTags.h"
 #include "glp/GlpFields.h"
 #include "logs/GetLogCommands.h"
+#include "logs/LogDownload.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
+#include "platform/comm/CommError.h"
+#include "platform/comm/DeviceGone.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/WorkbookGlobals.h"
@@ -23,6 +27,8 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <optional>
+#include <utility>
 
 namespace Modulo1 {
 
@@ -116,6 +122,15 @@ void styleRow(platform::book::Workbook& book, int row)
 
 // "?LUR" until the meter reports records (or the fourth answer), then
 // "?LOG"; five unanswered requests in a row fail the transfer.
+// A log transfer that the device's going away ended: the records that had
+// arrived whole, how many the meter holds, and the control's text.
+struct LostTransfer {
+    int kept = 0;
+    int count = 0;
+    QString deviceText;
+};
+std::optional<LostTransfer> g_lostTransfer;
+
 int16_t transfer(platform::comm::MSComm& port, PhotometerWindow& w, bool twin502)
 {
     if (YxxBusy)
@@ -124,9 +139,10 @@ int16_t transfer(platform::comm::MSComm& port, PhotometerWindow& w, bool twin502
     YxxBusy = true;
     auto hourglass = std::make_unique<platform::ui::HourglassGuard>();
     Globals::YxxRetryCount = 0;
+    g_lostTransfer.reset();
     const ExchangeOptions once{.attempts = 1};
-    auto fail = [&]() -> int16_t {
-        platform::ui::MsgBox(D(25), twin502 ? Mb::OKOnly : Mb::OKOnly + Mb::Critical);
+    auto fail = [&](const QString& deviceText = {}) -> int16_t {
+        platform::ui::MsgBox(app::FailureText(25, deviceText), twin502 ? Mb::OKOnly : Mb::OKOnly + Mb::Critical);
         DisconnectPhotometer(port, w);
         hourglass.reset();
         YxxBusy = false;
@@ -141,33 +157,50 @@ int16_t transfer(platform::comm::MSComm& port, PhotometerWindow& w, bool twin502
     };
     const bool rq50277Model = app::model() == QLatin1String("RQ 50277");
     int retries = 0;
-    for (int n = 1;; ++n) {
-        if (Exchange(port, Kind::LogCount, QStringLiteral("?LUR"), once) == 0) {
-            Globals::YxxRetryCount = int16_t(++retries);
-            if (retries >= 5)
-                return fail();
-            continue;
+    try {
+        for (int n = 1;; ++n) {
+            if (Exchange(port, Kind::LogCount, QStringLiteral("?LUR"), once) == 0) {
+                Globals::YxxRetryCount = int16_t(++retries);
+                if (retries >= 5 || YxxReplyEndless)
+                    return fail();
+                continue;
+            }
+            retries = 0;
+            const int16_t count = Globals::YxxRecordCount;
+            if (n >= 4) {
+                if (count == 0)
+                    return done();
+                break;
+            }
+            if (!twin502 && rq50277Model) {
+                if (count == -1)
+                    continue;
+                break;
+            }
+            if (count != 0)
+                break;
         }
         retries = 0;
-        const int16_t count = Globals::YxxRecordCount;
-        if (n >= 4) {
-            if (count == 0)
-                return done();
-            break;
+        Globals::YxxRecordText.clear();
+        while (Exchange(port, Kind::LogData, QStringLiteral("?LOG"), once) == 0) {
+            Globals::YxxRetryCount = int16_t(++retries);
+            if (retries >= 5 || YxxReplyEndless)
+                return fail();
         }
-        if (!twin502 && rq50277Model) {
-            if (count == -1)
-                continue;
-            break;
-        }
-        if (count != 0)
-            break;
-    }
-    retries = 0;
-    while (Exchange(port, Kind::LogData, QStringLiteral("?LOG"), once) == 0) {
-        Globals::YxxRetryCount = int16_t(++retries);
-        if (retries >= 5)
-            return fail();
+    } catch (const std::exception& e) {
+        const QString gone = platform::comm::deviceGoneText(e);
+        if (gone.isEmpty())
+            throw;
+        // The records that arrived whole before the device went are kept.
+        const LogFamily& f = LogFamilyOf(Globals::PhotometerFamily);
+        const int count = std::max<int>(0, Globals::YxxRecordCount);
+        const qsizetype body = Globals::YxxRecordText.size() - (f.firstRecordAt - 1);
+        const int kept = int(std::clamp<qsizetype>(body / f.recordSize, 0, count));
+        if (kept == 0)
+            return fail(gone);
+        Globals::YxxRecordCount = int16_t(kept);
+        g_lostTransfer = LostTransfer{kept, count, gone};
+        return done();
     }
     return done();
 }
@@ -547,6 +580,9 @@ bool DownloadLogIntoSheet(platform::comm::MSComm& port, PhotometerWindow& w)
         ClearRecordTable();
     if ((rq ? TransferLogRQ50277(port, w) : DownloadLog(port, w)) != 0)
         return false;
+    // The device went away during the transfer: the records that arrived
+    // are shown, then the link ends with the message and the counts.
+    const std::optional<LostTransfer> lost = std::exchange(g_lostTransfer, std::nullopt);
     const int16_t n = Globals::YxxRecordCount;
     if (rq) {
         DecodeLogRecordsRQ50277(Globals::YxxRecordText);
@@ -558,6 +594,11 @@ bool DownloadLogIntoSheet(platform::comm::MSComm& port, PhotometerWindow& w)
         SpreadSecondsInMinute(n);
         SortLogRecords(n);
         FillSheetFromLog(n, w);
+    }
+    if (lost) {
+        DisconnectPhotometer(port, w);
+        platform::ui::MsgBox(app::FailureText(25, lost->deviceText) + logs::RecordCountLines(lost->kept, lost->count - lost->kept),
+                             Mb::OKOnly + Mb::Critical);
     }
     return true;
 }

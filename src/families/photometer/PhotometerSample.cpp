@@ -5,11 +5,14 @@
 #include "families/photometer/PhotometerModels.h"
 #include "families/photometer/PhotometerSheet.h"
 
+#include "app/FailureText.h"
 #include "app/Conversions.h"
 #include "app/ModelText.h"
 #include "bench/BenchGlobals.h"
 #include "platform/basic/Basic.h"
+#include "platform/comm/CommError.h"
 #include "platform/comm/MSComm.h"
+#include "platform/comm/DeviceGone.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "families/photometer/PhotometerGlobals.h"
@@ -238,8 +241,8 @@ int16_t sample(platform::comm::MSComm& port, PhotometerWindow& w, bool rq50277)
     if (rq50277)
         options.reader = &ReadReplyRQ50277;
 
-    auto failure = [&]() -> int16_t {
-        MsgBox(D(25), Mb::OKOnly + Mb::Critical);
+    auto failure = [&](const QString& deviceText = {}) -> int16_t {
+        MsgBox(app::FailureText(25, deviceText), Mb::OKOnly + Mb::Critical);
         if (Globals::AutologOn)
             SetAutologStopped(w);
         DisconnectPhotometer(port, w);
@@ -254,69 +257,78 @@ int16_t sample(platform::comm::MSComm& port, PhotometerWindow& w, bool rq50277)
         return result;
     };
 
-    Flush(port);
-    if (prefix) {
-        SendPrefix(port);
-        if (Exchange(port, Kind::Firmware, QStringLiteral("?FWC"), options) != 0) {
-            const QString reported = ExtractModelCode(YxxReply);
-            if (!IsListedModel(reported)) {
-                MsgBox(D(126), Mb::OKOnly);
-                return failure();
+    // A device that went away ends the sample as every failed exchange
+    // does, its text under the message.
+    try {
+        Flush(port);
+        if (prefix) {
+            SendPrefix(port);
+            if (Exchange(port, Kind::Firmware, QStringLiteral("?FWC"), options) != 0) {
+                const QString reported = ExtractModelCode(YxxReply);
+                if (!IsListedModel(reported)) {
+                    MsgBox(D(126), Mb::OKOnly);
+                    return failure();
+                }
+                if (reported != app::model())
+                    LoadMethodTable();
             }
-            if (reported != app::model())
-                LoadMethodTable();
         }
-    }
 
-    const double now = basic::Now();
-    YxxSampleDate = basic::FormatDate(now, QStringLiteral("Short Date"));
-    YxxSampleTime = basic::FormatDate(now, QStringLiteral("hh:mm:ss"));
-    Flush(port);
+        const double now = basic::Now();
+        YxxSampleDate = basic::FormatDate(now, QStringLiteral("Short Date"));
+        YxxSampleTime = basic::FormatDate(now, QStringLiteral("hh:mm:ss"));
+        Flush(port);
 
-    if (prefix)
-        SendPrefix(port);
-    if (Exchange(port, Kind::Program, QStringLiteral("?PR#"), options) == 0)
-        return failure();
-    SetSampleMethod(YxxReply);
-    Flush(port);
-    if (prefix)
-        SendPrefix(port);
-
-    if (Exchange(port, Kind::Display, QStringLiteral("?ERR"), options) == 0)
-        return failure();
-    int status = 0;
-    if (rq50277) {
-        ShowDisplayWordRQ50277(YxxReply, w);
-        status = YxxDisplayStatusRQ50277;
-    } else {
-        ShowDisplayWord(YxxReply, w, port);
-        status = YxxDisplayStatus;
-        if (status == 255)
+        if (prefix)
+            SendPrefix(port);
+        if (Exchange(port, Kind::Program, QStringLiteral("?PR#"), options) == 0)
             return failure();
-    }
-    if (status != 0 && status != 5) {
-        if (!rq50277 && isCalModel())
-            w.setUm(0, status == 6 ? QStringLiteral("%") : QString());
-        else if (status != 19)
-            w.setUm(0, QString());
-        hourglass.reset();
-        w.putmsg(kept);
-        if (status != 19)
-            w.setLcd(1, YxxSampleMethod);
-        YxxBusy = false;
-        return 3;
-    }
+        SetSampleMethod(YxxReply);
+        Flush(port);
+        if (prefix)
+            SendPrefix(port);
 
-    Flush(port);
-    if (prefix)
-        SendPrefix(port);
-    ExchangeOptions reading = options;
-    reading.extraWaitMs = Globals::BenchCommands.dlycmd2set;
-    if (Exchange(port, Kind::Reading, QStringLiteral("?CNQ"), reading) == 0)
-        return failure();
-    if (!ParseConcentration(StripReplyFraming(CutAtEnd(YxxReply)), status))
-        return failure();
-    return done(0);
+        if (Exchange(port, Kind::Display, QStringLiteral("?ERR"), options) == 0)
+            return failure();
+        int status = 0;
+        if (rq50277) {
+            ShowDisplayWordRQ50277(YxxReply, w);
+            status = YxxDisplayStatusRQ50277;
+        } else {
+            ShowDisplayWord(YxxReply, w, port);
+            status = YxxDisplayStatus;
+            if (status == 255)
+                return failure();
+        }
+        if (status != 0 && status != 5) {
+            if (!rq50277 && isCalModel())
+                w.setUm(0, status == 6 ? QStringLiteral("%") : QString());
+            else if (status != 19)
+                w.setUm(0, QString());
+            hourglass.reset();
+            w.putmsg(kept);
+            if (status != 19)
+                w.setLcd(1, YxxSampleMethod);
+            YxxBusy = false;
+            return 3;
+        }
+
+        Flush(port);
+        if (prefix)
+            SendPrefix(port);
+        ExchangeOptions reading = options;
+        reading.extraWaitMs = Globals::BenchCommands.dlycmd2set;
+        if (Exchange(port, Kind::Reading, QStringLiteral("?CNQ"), reading) == 0)
+            return failure();
+        if (!ParseConcentration(StripReplyFraming(CutAtEnd(YxxReply)), status))
+            return failure();
+        return done(0);
+    } catch (const std::exception& e) {
+        const QString gone = platform::comm::deviceGoneText(e);
+        if (gone.isEmpty())
+            throw;
+        return failure(gone);
+    }
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 #include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerLink.h"
 
+#include "app/FailureText.h"
 #include "app/Conversions.h"
 #include "app/ModelText.h"
 #include "bench/BenchGlobals.h"
 #include "platform/basic/Basic.h"
 #include "platform/clock/Waits.h"
+#include "platform/comm/CommError.h"
+#include "platform/comm/DeviceGone.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "families/photometer/PhotometerGlobals.h"
@@ -33,8 +36,10 @@ enum class Failure { Erase, Request, Set };
 
 // The frame of every service exchange: refused while busy; status text,
 // hourglass; each command up to 5 attempts. The result of a command that
-// was answered is judged by `judge` (an answered erase that the meter did
-// not acknowledge ends the procedure with 1, the link staying up).
+// was answered is judged: an erase that the meter did not acknowledge, and
+// a year, date or time that the meter refused ("Invalid Date", "Invalide
+// Time"), end the procedure with 1, the link staying up. A command that was
+// never answered, or a device that went away, ends the link.
 int16_t run(platform::comm::MSComm& port, PhotometerWindow& w, int statusText, const std::vector<Command>& commands,
             Failure failure, QString (*payload)(int16_t) = nullptr, StatusLine status = nullptr)
 {
@@ -45,6 +50,22 @@ int16_t run(platform::comm::MSComm& port, PhotometerWindow& w, int statusText, c
     auto hourglass = std::make_unique<platform::ui::HourglassGuard>();
     Globals::YxxRetryCount = 0;
     qint64 done = 0;
+    auto refused = [&] {
+        hourglass.reset();
+        w.putmsg(caption);
+        YxxBusy = false;
+        return int16_t(1);
+    };
+    auto linkFailed = [&](const QString& deviceText) {
+        platform::ui::MsgBox(app::FailureText(25, deviceText), platform::ui::Mb::OKOnly);
+        DisconnectPhotometer(port, w);
+        hourglass.reset();
+        if (failure == Failure::Set)
+            w.putmsg(caption);
+        if (failure != Failure::Request)
+            YxxBusy = false;
+        return int16_t(1);
+    };
     for (const Command& c : commands) {
         platform::ReportWaitProgress(done++, qint64(commands.size()));
         QString text = c.text;
@@ -53,34 +74,29 @@ int16_t run(platform::comm::MSComm& port, PhotometerWindow& w, int statusText, c
             if (bytes.isEmpty()) {
                 if (status)
                     status(D(274));
-                hourglass.reset();
-                w.putmsg(caption);
-                YxxBusy = false;
-                return 1;
+                return refused();
             }
             text += bytes;
         }
         const bool erase = c.kind == Kind::EraseOne || c.kind == Kind::EraseAll;
-        // An erase is judged by its own reply only.
-        if (erase)
+        const bool setting = c.kind == Kind::SetYear || c.kind == Kind::SetDate || c.kind == Kind::SetTime;
+        // An erase and a clock setting are judged by their own reply only.
+        if (erase || setting)
             YxxReplyStatus[size_t(c.kind)] = 0;
-        if (Exchange(port, c.kind, text) != 0) {
-            if (erase && YxxReplyStatus[size_t(c.kind)] != 6) {
-                hourglass.reset();
-                w.putmsg(caption);
-                YxxBusy = false;
-                return 1;
-            }
-            continue;
+        int answered = 0;
+        try {
+            answered = Exchange(port, c.kind, text);
+        } catch (const std::exception& e) {
+            const QString gone = platform::comm::deviceGoneText(e);
+            if (gone.isEmpty())
+                throw;
+            return linkFailed(gone);
         }
-        platform::ui::MsgBox(D(25), platform::ui::Mb::OKOnly);
-        DisconnectPhotometer(port, w);
-        hourglass.reset();
-        if (failure == Failure::Set)
-            w.putmsg(caption);
-        if (failure != Failure::Request)
-            YxxBusy = false;
-        return 1;
+        if (answered == 0)
+            return linkFailed({});
+        const int code = YxxReplyStatus[size_t(c.kind)];
+        if ((erase && code != 6) || (setting && (code == 201 || code == 202)))
+            return refused();
     }
     hourglass.reset();
     w.putmsg(caption);

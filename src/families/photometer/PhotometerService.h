@@ -6,8 +6,9 @@
 // payload byte of value v is the character of code v (13 included, so a
 // command may carry a CR before its closing CR). Each command gets up to 5
 // attempts; after the 5th failure dictionary 25 is shown and the link is
-// closed. Results: 0 done, 1 refused (another exchange running), failed or,
-// for the erases, not acknowledged.
+// closed; so is it when the device goes away (its text under the message).
+// Results: 0 done, 1 refused (another exchange running), failed, or, for the
+// erases and the clock setting, not accepted by the meter.
 #include "families/photometer/PhotometerWindow.h"
 
 #include <QString>
@@ -29,6 +30,8 @@ int16_t RequestDateTime(platform::comm::MSComm& port, PhotometerWindow& w);
 int16_t RequestDateTimeRQ50277(platform::comm::MSComm& port, PhotometerWindow& w);
 // "/Y" (RQ 50277 "/YR"), "/D", "/T" from entry 2 of YxxDateTimes. An empty
 // payload stops at once: `status` gets dictionary 274, nothing more is sent.
+// A part the meter refuses ("Invalid Date", "Invalide Time") ends it with 1,
+// nothing more sent, the link staying up.
 using StatusLine = void (*)(const QString&);
 int16_t SetDateTime(platform::comm::MSComm& port, PhotometerWindow& w, StatusLine status = nullptr);
 int16_t SetDateTimeRQ50277(platform::comm::MSComm& port, PhotometerWindow& w, StatusLine status = nullptr);

@@ -1,5 +1,6 @@
 #include "families/rq556xx/RQ556XX.h"
 
+#include "app/FailureText.h"
 #include "app/Globals.h"
 #include "app/ModelText.h"
 #include "app/SerialSend.h"
@@ -14,6 +15,8 @@
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
+#include "platform/comm/ReadUntilSilence.h"
+#include "platform/comm/DeviceGone.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/WorkbookGlobals.h"
@@ -53,15 +56,22 @@ const Globals::BenchCommandSet& row()
     return Globals::BenchCommands;
 }
 
-// An exchange of the connect that did not give what it needs.
-struct ConnectFailed {};
+// An exchange of the connect that did not give what it needs, and the
+// dictionary entry that tells the user (0: told already).
+struct ConnectFailed {
+    int message = 0;
+};
+constexpr int NoAnswer = 141;
+constexpr int Damaged = 139;
 
 QByteArray exchange(platform::comm::MSComm& port, int command)
 {
     SendRequest(port, row().cmd[size_t(command)]);
     QByteArray reply;
-    if (ReadReply(port, reply) == 0 || CheckReply(reply) != 0)
-        throw ConnectFailed{};
+    if (ReadReply(port, reply) == 0)
+        throw ConnectFailed{NoAnswer};
+    if (CheckReply(reply) != 0)
+        throw ConnectFailed{Damaged};
     return reply;
 }
 
@@ -89,8 +99,15 @@ int16_t ReadReply(platform::comm::MSComm& port, QByteArray& reply)
     port.setNullDiscard(false);
     port.setInputMode(1);
     ReplyReader reader;
-    qint64 last = platform::GetTickCount();
+    // A meter that never ends its frame ends here: no reply of the family
+    // is longer than a few dozen bytes.
+    const platform::comm::SilenceBounds bounds =
+        platform::comm::ReplyBounds(port, platform::comm::ReplyByteLimit(0), row().TimeOut);
+    const qint64 begun = platform::GetTickCount();
+    qint64 last = begun;
     for (;;) {
+        if (reader.reply().size() >= bounds.maxBytes || platform::GetTickCount() - begun >= bounds.maxMs)
+            break;
         const QByteArray chunk = port.InputBytes();
         if (!chunk.isEmpty()) {
             Util::TraceReceived(QString::fromLatin1(chunk));
@@ -153,8 +170,9 @@ void ConnectBenchMeter(const MeterPanel& p)
         Globals::BaudListIndex = 1;
         port.setSettings(Globals::BaudRateText + QStringLiteral(",n,8,1"));
         discard(port);
-    } catch (const std::exception&) {
-        platform::ui::MsgBox(D(26), Mb::OKOnly);
+    } catch (const std::exception& e) {
+        const QString gone = platform::comm::deviceGoneText(e);
+        platform::ui::MsgBox(gone.isEmpty() ? D(26) : app::FailureText(25, gone), Mb::OKOnly);
         fail();
         return;
     }
@@ -162,17 +180,17 @@ void ConnectBenchMeter(const MeterPanel& p)
         const QByteArray id = exchange(port, 1);
         const QString m = ExpectedNumber(Globals::CurrentModel);
         if (id.size() < m.size() + 1)
-            throw ConnectFailed{};
+            throw ConnectFailed{Damaged};
         const std::optional<QString> number = ModelNumber(id);
         if (!number)
-            throw ConnectFailed{};
+            throw ConnectFailed{Damaged};
         if (*number != m) {
             platform::ui::MsgBox(D(126), Mb::OKOnly);
             throw ConnectFailed{};
         }
         discard(port);
         if (!SendSetting(port, Globals::InputChannel + 1))
-            throw ConnectFailed{};
+            throw ConnectFailed{25};
         const QByteArray calibration = exchange(port, 4);
         bench::ShowInstInfoFrame(p, D(137), 120, 1.1, 1.2);
         p.lblInstInfo->clear();
@@ -190,10 +208,14 @@ void ConnectBenchMeter(const MeterPanel& p)
         Globals::CurrentModel = p.cmb_model->currentText();
         p.enable_timer(true);
         p.putmsg(D(31));
-    } catch (const ConnectFailed&) {
+    } catch (const ConnectFailed& f) {
         fail();
-    } catch (const std::exception&) {
+        if (f.message != 0)
+            platform::ui::MsgBox(D(f.message), Mb::OKOnly);
+    } catch (const std::exception& e) {
         fail();
+        const QString gone = platform::comm::deviceGoneText(e);
+        platform::ui::MsgBox(app::FailureText(25, gone), Mb::OKOnly);
     }
 }
 
@@ -235,6 +257,7 @@ int RequestReading(const MeterPanel& p)
     RQ556XXReading[1] = basic::FormatDate(basic::Now(), QStringLiteral("hh:mm:ss"));
     auto& port = *p.port;
     bool done = false;
+    QString gone;
     try {
         for (int attempt = 0; attempt < 6 && !done; ++attempt) {
             discard(port);
@@ -263,8 +286,9 @@ int RequestReading(const MeterPanel& p)
                 ArkiFunz::Delay(row().dlyset2cmd, true);
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         done = false;   // the port went: the reading failed
+        gone = platform::comm::deviceGoneText(e);
     }
     if (done) {
         platform::ui::setScreenMousePointer(savedPointer);
@@ -275,10 +299,12 @@ int RequestReading(const MeterPanel& p)
     RQ556XXReading[2] = QStringLiteral("Err");
     RQ556XXReading[3] = QStringLiteral("Err");
     platform::ui::setScreenMousePointer(MousePointer::Default);
-    platform::ui::MsgBox(D(25), Mb::OKOnly);
+    platform::ui::MsgBox(app::FailureText(25, gone), Mb::OKOnly);
     if (AutologOn)
         AutologStop(p);
     Disconnect(p);
+    // The link is down: the status says so, not "Reading...".
+    p.putmsg(D(32));
     platform::ui::setScreenMousePointer(savedPointer);
     SampleBusy = false;
     return 2;

@@ -54,6 +54,11 @@ void TakeFrame2();
 // in a message box, autolog stopped, the bench window disconnected.
 bool ParseReading(benchlink::Link& link);
 bool ParseReading();
+// The link lost: dictionary 25 (and under it what the port said, when the
+// device went away), autolog stopped, the bench window disconnected.
+void EndLostLink(benchlink::Link& link, const QString& deviceText = {});
+// A port event of the listening link: a device that went away ends it.
+void PortEvent(benchlink::Link& link, int event);
 
 // ---- connect and the LCD panel ----------------------------------------------------
 // Listens for 3 s on the bench port (opened at 1200 baud by the bench

@@ -2,6 +2,7 @@
 // connect and the thermometer LCD panel.
 #include "families/rq56xyz/RQ56XYZ.h"
 
+#include "app/FailureText.h"
 #include "app/Globals.h"
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
@@ -14,6 +15,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
+#include "platform/comm/DeviceGone.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq56xyz/RQ56XYZGlobals.h"
@@ -103,12 +105,7 @@ bool ParseReading(benchlink::Link& link)
             ++RQ56XYZEmptyFrames;
         if (RQ56XYZEmptyFrames <= 9)
             return false;
-        RQ56XYZConnected = false;
-        platform::ui::MsgBox(D(25), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
-        if (AutologOn)
-            link.view().autolog_stop();
-        link.bench_unconnect();
-        SampleBusy = false;
+        EndLostLink(link);
         return false;
     }
     Util::TraceReceived(RQ56XYZFrame);
@@ -125,6 +122,35 @@ bool ParseReading(benchlink::Link& link)
     RQ56XYZEmptyFrames = 0;
     RQ56XYZReadingReady = true;
     return true;
+}
+
+void EndLostLink(benchlink::Link& link, const QString& deviceText)
+{
+    using namespace Globals;
+    RQ56XYZConnected = false;
+    platform::ui::MsgBox(app::FailureText(25, deviceText), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
+    if (AutologOn)
+        link.view().autolog_stop();
+    link.bench_unconnect();
+    SampleBusy = false;
+}
+
+void PortEvent(benchlink::Link& link, int event)
+{
+    auto& port = link.view().MSComm1();
+    if (event != platform::comm::comEvCD || !Globals::RQ56XYZConnected || !port.PortOpen())
+        return;
+    try {
+        // What came before the device went is kept; the look after it
+        // raises the device's error.
+        Globals::RQ56XYZRxBuffer += port.Input();
+        port.InBufferCount();
+    } catch (const std::exception& e) {
+        const QString gone = platform::comm::deviceGoneText(e);
+        if (gone.isEmpty())
+            throw;
+        EndLostLink(link, gone);
+    }
 }
 
 bool ParseReading()

@@ -1,5 +1,6 @@
 #include "families/tz944477/TZ944477.h"
 
+#include "app/FailureText.h"
 #include "app/Globals.h"
 #include "app/ModelText.h"
 #include "app/ShellGlobals.h"
@@ -12,6 +13,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/comm/ReadUntilSilence.h"
+#include "platform/comm/DeviceGone.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "portable/PortableFrame.h"
@@ -57,6 +59,27 @@ const QString& cmd(int k)
 
 } // namespace
 
+namespace {
+
+// Runs a step of an exchange; a device that goes away during it ends the
+// link (true).
+template <class Step>
+bool lostDuring(const MeterPanel& p, Step step)
+{
+    try {
+        step();
+        return false;
+    } catch (const std::exception& e) {
+        const QString gone = platform::comm::deviceGoneText(e);
+        if (gone.isEmpty())
+            throw;
+        EndLostLink(p, gone);
+        return true;
+    }
+}
+
+} // namespace
+
 void ResetState()
 {
     SipShown = 0;
@@ -82,9 +105,19 @@ void SendBenchCommand(platform::comm::MSComm& port, const QString& command)
 int ReadTurbidityReply(platform::comm::MSComm& port, QByteArray& reply)
 {
     PointerKeeper hourglass(MousePointer::Hourglass);
-    reply += platform::comm::ReadUntilSilence(port, 2000, [](const QByteArray& chunk, qint64) {
-        Util::TraceReceived(QString::fromLatin1(chunk));
-    });
+    constexpr int Silence = 2000;
+    const platform::comm::SilenceReply read = platform::comm::ReadUntilSilence(
+        port, Silence, platform::comm::ReplyBounds(port, CountReplyLimit, Silence),
+        [](const QByteArray& chunk, qint64) { Util::TraceReceived(QString::fromLatin1(chunk)); });
+    if (read.lost)
+        throw *read.lost;
+    reply += read.bytes;
+    // A meter that never stops sending gives no count.
+    if (read.bounded) {
+        platform::ui::setScreenMousePointer(MousePointer::Default);
+        platform::ui::MsgBox(D(139), Mb::OKOnly);
+        return 0;
+    }
     const Unframed u = UnframeReply(reply);
     if (u.result != 0)
         reply = u.text;
@@ -132,9 +165,12 @@ void ConnectTurbidityMeter(const MeterPanel& p)
         p.enable_timer(true);
         p.putmsg(D(31));
         ReadMeterInformation(p);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         platform::ui::setScreenMousePointer(MousePointer::Default);
-        platform::ui::MsgBox(D(26) + QStringLiteral("\n\r") + D(149), Mb::OKOnly);
+        if (const QString gone = platform::comm::deviceGoneText(e); !gone.isEmpty())
+            EndLostLink(p, gone);
+        else
+            platform::ui::MsgBox(D(26) + QStringLiteral("\n\r") + D(149), Mb::OKOnly);
     }
 }
 
@@ -192,6 +228,32 @@ void DisconnectTurbidityMeter(const MeterPanel& p)
     p.lcd_clear();
     if (p.fraInstInfo)
         p.fraInstInfo->setVisible(false);
+}
+
+void EndLostLink(const MeterPanel& p, const QString& deviceText, const QString& more)
+{
+    if (p.tmrSBTWatchdog)
+        p.tmrSBTWatchdog->stop();
+    Globals::SbtRequestPending = false;
+    SipShown = 0;
+    SetTurbidityAutologStopped(p);
+    DisconnectTurbidityMeter(p);
+    // An exchange had disabled them: the meter can be connected again.
+    bench::SetEnabled({p.b_connect, p.b_settings}, true);
+    platform::ui::setScreenMousePointer(MousePointer::Default);
+    platform::ui::MsgBox(app::FailureText(25, deviceText) + more, Mb::OKOnly);
+}
+
+void PortEvent(const MeterPanel& p, int event)
+{
+    if (event != platform::comm::comEvCD || !p.port->PortOpen())
+        return;
+    // Bytes that came before the device went make no whole answer any more;
+    // the look after them raises the device's error.
+    lostDuring(p, [&] {
+        readWaiting(*p.port);
+        p.port->InBufferCount();
+    });
 }
 
 void DisableTurbidityButtons(const MeterPanel& p)
@@ -263,12 +325,16 @@ void RequestTurbidityLog(const MeterPanel& p)
     if (p.tmrSBTWatchdog)
         p.tmrSBTWatchdog->start();
     auto& port = *p.port;
-    if (IdentifyTurbidityMeter(port)) {
-        readWaiting(port);
-        Globals::SbtRequestPending = true;
-        port.Output(SbtRequestFrame);
-        Util::TraceSent(QString::fromLatin1(SbtRequestFrame));
-    }
+    const bool lost = lostDuring(p, [&] {
+        if (IdentifyTurbidityMeter(port)) {
+            readWaiting(port);
+            Globals::SbtRequestPending = true;
+            port.Output(SbtRequestFrame);
+            Util::TraceSent(QString::fromLatin1(SbtRequestFrame));
+        }
+    });
+    if (lost)
+        return;
     Globals::DataModified = true;
 }
 
@@ -278,7 +344,9 @@ void ReceiveTurbidityData(const MeterPanel& p)
     SbtRequestPending = false;
     EnableTurbidityButtons(p);
     ToggleSipDisplay(p);
-    QByteArray reply = readWaiting(*p.port);
+    QByteArray reply;
+    if (lostDuring(p, [&] { reply = readWaiting(*p.port); }))
+        return;
     RQ56246::CleanTurbidityReply(reply);
     auto stopWatchdog = [&] {
         if (p.tmrSBTWatchdog)
@@ -366,6 +434,19 @@ bool GetTurbidityLot(const MeterPanel& p)
             progress->end();
         progressOn = false;
     };
+    // Rows 1..n from the records in the order received: the last one
+    // received lands in row 1.
+    auto writeRows = [&](const QList<QByteArray>& received) {
+        SetupTurbiditySheet(p);
+        auto& book = *p.book;
+        const int n = int(received.size());
+        for (int k = 1; k <= n; ++k)
+            setLcd0(p, WriteRecordRow(book, k, received.at(n - k)));
+        MeterLogCount = int16_t(n);
+        p.book->update();
+        if (n > 0)
+            DataModified = true;
+    };
     try {
         PointerKeeper hourglass(MousePointer::Hourglass);
         GetLotPending = true;
@@ -383,25 +464,41 @@ bool GetTurbidityLot(const MeterPanel& p)
             progressOn = true;
         }
         // 32-bit: a log of any length the count allows downloads.
+        const int32_t count = PortableLots[0].SampleCount;
         const qint64 expected = qint64(MeterLogCount) * RecordBytes;
         ArkiFunz::Delay(BenchCommands.dlyset2cmd);
         int shown = 0;
-        QByteArray data = platform::comm::ReadUntilSilence(port, 1200, [&](const QByteArray& chunk, qint64 size) {
-            Util::TraceReceived(QString::fromLatin1(chunk));
-            // The bar is drawn again only when its percentage moves.
-            const int percent = int(std::min<qint64>(100, size * 100 / std::max<qint64>(1, expected)));
-            if (progress && percent != shown)
-                progress->setPercent(shown = percent);
-        });
-        if (data.size() < expected) {
-            platform::ui::MsgBox(D(139), Mb::OKOnly);
+        constexpr int Silence = 1200;
+        const platform::comm::SilenceReply transfer = platform::comm::ReadUntilSilence(
+            port, Silence, platform::comm::ReplyBounds(port, platform::comm::ReplyByteLimit(expected), Silence),
+            [&](const QByteArray& chunk, qint64 size) {
+                Util::TraceReceived(QString::fromLatin1(chunk));
+                // The bar is drawn again only when its percentage moves.
+                const int percent = int(std::min<qint64>(100, size * 100 / std::max<qint64>(1, expected)));
+                if (progress && percent != shown)
+                    progress->setPercent(shown = percent);
+            });
+        QByteArray data = transfer.bytes;
+        // A transfer cut short, paused, never ending or ended by a device
+        // that went away: the records that arrived whole are kept and the
+        // user is told how many are missing.
+        if (transfer.lost || transfer.bounded || data.size() < expected) {
+            const QList<QByteArray> received = ReceivedRecords(data, count);
+            if (!received.isEmpty())
+                writeRows(received);
             progressEnd();
-            return false;
+            const QString counts = logs::RecordCountLines(int(received.size()), std::max(0, count - int(received.size())));
+            if (transfer.lost) {
+                EndLostLink(p, transfer.lost->description(), counts);
+                return false;
+            }
+            platform::ui::setScreenMousePointer(MousePointer::Default);
+            platform::ui::MsgBox(D(139) + counts, Mb::OKOnly);
+            return !received.isEmpty();
         }
         if (progress)
             progress->setPercent(100);
         SetupTurbiditySheet(p);
-        const int32_t count = PortableLots[0].SampleCount;
         auto& book = *p.book;
         for (int32_t k = 1; k <= count; ++k) {
             const QByteArray record = data.size() <= RecordBytes ? data : data.right(RecordBytes);
@@ -418,7 +515,10 @@ bool GetTurbidityLot(const MeterPanel& p)
         p.book->update();
         DataModified = true;
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        progressEnd();
+        if (const QString gone = platform::comm::deviceGoneText(e); !gone.isEmpty())
+            EndLostLink(p, gone);
         return false;
     }
 }

@@ -37,6 +37,13 @@ void ShowInstrumentInformation(const MeterPanel& p, const QByteArray& reply, int
 void DisconnectTurbidityMeter(const MeterPanel& p);
 void EnableTurbidityButtons(const MeterPanel& p);
 void DisableTurbidityButtons(const MeterPanel& p);
+// The device went away: the link ends as Disconnect ends it (watchdog,
+// request and autolog stopped, the buttons of a disconnected meter) and the
+// user is told: dictionary 25, the control's text on the second line, and
+// `more` after it.
+void EndLostLink(const MeterPanel& p, const QString& deviceText, const QString& more = {});
+// A port event outside an exchange: a device that went away ends the link.
+void PortEvent(const MeterPanel& p, int event);
 
 // Columns, headings and protection of the bench sheet for this meter.
 void SetupTurbidityColumns(platform::book::Workbook& book);
@@ -56,7 +63,8 @@ void TurbidityAutologTick(const MeterPanel& p);
 void WatchdogExpired(const MeterPanel& p);
 
 // The whole log into the sheet, the last record received in row 1; true
-// when every record was written.
+// when every record was written, or when a transfer that ended early kept
+// the records that arrived (the user is told how many are missing).
 bool GetTurbidityLot(const MeterPanel& p);
 
 // The module's own state back at its start (a new bench window).

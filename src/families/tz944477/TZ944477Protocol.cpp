@@ -65,6 +65,20 @@ std::optional<QByteArray> RecordPayload(const QByteArray& record)
     return payload;
 }
 
+QList<QByteArray> ReceivedRecords(const QByteArray& data, int count)
+{
+    QList<QByteArray> out;
+    for (qsizetype start = 0; start + RecordBytes <= data.size() && out.isEmpty(); ++start) {
+        for (qsizetype at = start; at + RecordBytes <= data.size() && out.size() < count; at += RecordBytes) {
+            const std::optional<QByteArray> payload = RecordPayload(data.mid(at, RecordBytes));
+            if (!payload)
+                break;
+            out.append(*payload);
+        }
+    }
+    return out;
+}
+
 RecordFields ReadRecord(const QByteArray& payload)
 {
     RecordFields f;

@@ -9,6 +9,7 @@
 // (StxEtxCheckFrame, shared with the portable turbidity meters and the
 // RQ556XX family).
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
@@ -36,6 +37,11 @@ Unframed UnframeReply(const QByteArray& reply);
 // The payload (17 characters) of a whole, valid record: 20 bytes, STX, ETX
 // before the check byte and the check byte right. nullopt otherwise.
 std::optional<QByteArray> RecordPayload(const QByteArray& record);
+
+// The payloads of the whole, valid records of a log transfer that ended
+// early or never ended: from the first place a valid record begins, the
+// records that follow one another, at most `count`, in the order received.
+QList<QByteArray> ReceivedRecords(const QByteArray& data, int count);
 
 // The fields of a verified payload, by position.
 struct RecordFields {
@@ -82,5 +88,8 @@ bool AutologStep(qint64 now, qint64& lastTick, bool autologOn, int32_t period, i
 
 constexpr int32_t AutologStepMs = 20000;
 constexpr int32_t RecordBytes = 20;
+// The longest log-count reply: a frame of a few digits, with room for what
+// the meter may send around it.
+constexpr int32_t CountReplyLimit = 256;
 
 } // namespace TZ944477

@@ -1,4 +1,5 @@
 #include "platform/comm/CommError.h"
+#include "platform/comm/DeviceGone.h"
 
 namespace platform::comm {
 
@@ -18,6 +19,12 @@ QString commErrorText(int number)
     case CommErr::ReadError: return QStringLiteral("Error reading comm device");
     default: return QStringLiteral("Communication error");
     }
+}
+
+QString deviceGoneText(const std::exception& e)
+{
+    const auto* error = dynamic_cast<const basic::RuntimeError*>(&e);
+    return error && error->number() == CommErr::ReadError ? error->description() : QString();
 }
 
 void raiseCommError(int number, const QString& detail)

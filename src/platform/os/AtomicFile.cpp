@@ -74,6 +74,16 @@ QString targetOf(const QString& path)
     return info.absoluteFilePath();
 }
 
+void refuseSpecial(const QString& path, const QString& target)
+{
+    struct stat st {};
+    // A folder makes the rename fail by itself (and says so).
+    if (::stat(QFile::encodeName(target).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        throw basic::RuntimeError(75, QStringLiteral("Cannot write \"%1\": it is not a regular file (a pipe, device "
+                                                     "or socket)")
+                                          .arg(QDir::toNativeSeparators(path)));
+}
+
 // Runs fill on a fresh temporary file beside path and renames it over path.
 // fill returns the errno of a failed write (0 when all was written).
 void replaceWith(const QString& path, const std::function<int(int fd)>& fill)
@@ -81,6 +91,8 @@ void replaceWith(const QString& path, const std::function<int(int fd)>& fill)
     if (path.isEmpty())
         throw basic::RuntimeError(basic::Err::BadFileName, QStringLiteral("Bad file name"));
     const QString target = targetOf(path);
+    // Renaming over a FIFO or a device would put a regular file in its place.
+    refuseSpecial(path, target);
     const QFileInfo info(target);
     const QByteArray targetName = QFile::encodeName(target);
     // A file marked read-only is not replaced, not even by a user whose
@@ -142,6 +154,12 @@ void replaceWith(const QString& path, const std::function<int(int fd)>& fill)
 }
 
 } // namespace
+
+void refuseSpecialTarget(const QString& path)
+{
+    if (!path.isEmpty())
+        refuseSpecial(path, targetOf(path));
+}
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes)
 {

@@ -12,6 +12,8 @@
 //   76 "Path not found"  (missing folder)
 //   75 "Path/File access error" (anything else)
 // Its description reads: Cannot write "<path>": <reason>.
+// A target that exists and is a FIFO, a device or a socket is never
+// replaced: 75, "... it is not a regular file ...".
 #include <QByteArray>
 #include <QString>
 
@@ -20,6 +22,10 @@ namespace platform::os {
 // Writes bytes as the whole new content of path (created when missing; an
 // existing file keeps its permissions). Raises basic::RuntimeError.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Raises 75 when path (a symbolic link followed) is a FIFO, a device or a
+// socket; for writers that replace a file in their own way.
+void refuseSpecialTarget(const QString& path);
 
 // Copies the file from over the file to in the same way. Raises
 // basic::RuntimeError (53 "File not found" when from cannot be read).

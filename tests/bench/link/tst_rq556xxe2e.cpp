@@ -165,7 +165,8 @@ private Q_SLOTS:
         QVERIFY(!t.w.MSComm1->PortOpen());
         QCOMPARE(Globals::SheetRow, 0);
         QCOMPARE(RQ556XX::RQ556XXReading[2], QStringLiteral("Err"));
-        QCOMPARE(t.w.status->text(), D(31));
+        // The status says what the link is: down.
+        QCOMPARE(t.w.status->text(), D(32));
         QCOMPARE(t.w.b_connect->text(), D(3));
         QVERIFY(!Globals::SampleBusy);
     }
@@ -177,12 +178,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("message");   // 0 none
         QTest::addColumn<bool>("connected");
-        QTest::newRow("no identification") << "silence" << 0 << false;
-        QTest::newRow("bad check byte") << "check" << 0 << false;
+        QTest::newRow("no identification") << "silence" << 141 << false;
+        QTest::newRow("garbage") << "garbage" << 139 << false;
+        QTest::newRow("a reply without end") << "endless" << 139 << false;
+        QTest::newRow("bad check byte") << "check" << 139 << false;
         QTest::newRow("another model") << "model" << 126 << false;
-        QTest::newRow("selection refused") << "nak" << 0 << false;
-        QTest::newRow("selection refused with CAN") << "can" << 0 << false;
-        QTest::newRow("no setup reply") << "setup" << 0 << false;
+        QTest::newRow("selection refused") << "nak" << 25 << false;
+        QTest::newRow("selection refused with CAN") << "can" << 25 << false;
+        QTest::newRow("no setup reply") << "setup" << 141 << false;
         QTest::newRow("identification sums to 0") << "zero" << 0 << true;
         QTest::newRow("resistivity on a three-measure model") << "measure3" << 0 << true;
     }
@@ -194,6 +197,10 @@ private Q_SLOTS:
         Road t(fault == u"measure3" ? QStringLiteral("RQ 5569") : QStringLiteral("RQ 5363"), fault == u"measure3" ? 3 : 0);
         if (fault == u"silence")
             t.meter.faults.silence.times = -1;
+        if (fault == u"garbage")
+            t.meter.faults.garbage.times = -1;
+        if (fault == u"endless")
+            t.meter.faults.endless.times = 1;
         if (fault == u"check")
             t.meter.badCheck.times = 1;
         if (fault == u"model")

@@ -192,12 +192,13 @@ private Q_SLOTS:
         if (fault == u"cut")
             t.meter.logCut = 1;
         if (fault == u"cut") {
+            // The record that came whole is kept; the meter stays connected.
             QVERIFY(t.connect().isEmpty());
             t.script.answer(Mb::OK, D(message));
             t.w.btnGetLot->click();
-            QCOMPARE(t.w.F1Book1->LastRow(), 0);
-            QVERIFY(t.w.b_exit->isEnabled());
-            QCOMPARE(t.w.b_connect->text(), D(3));
+            QCOMPARE(t.w.F1Book1->LastRow(), 1);
+            QVERIFY(!t.w.b_exit->isEnabled());
+            QCOMPARE(t.w.b_connect->text(), D(4));
         } else {
             t.script.answer(Mb::OK, D(message));
             t.w.Form_Load();
@@ -208,6 +209,90 @@ private Q_SLOTS:
         }
         QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
         QCOMPARE(t.meter.commands, commands);
+    }
+
+    // A log transfer cut short or paused longer than the silence that ends
+    // it: the records that arrived whole are kept (the last received in row
+    // 1), the message says how many are missing, the meter stays connected
+    // and the next sample follows the kept rows.
+    void transferEndedEarly_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("cut short") << "cut" << 198;
+        QTest::newRow("paused 30 s") << "pause" << 120;
+    }
+    void transferEndedEarly()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, kept);
+        const int records = 200;
+        Road t;
+        t.meter.generateLog(records);
+        if (fault == u"cut") {
+            t.meter.logCut = 30;
+        } else {
+            t.meter.gapAfter = kept;
+            t.meter.gapMs = 30000;
+        }
+        QVERIFY(t.connect().isEmpty());
+        t.script.answer(Mb::OK, D(139));
+        t.w.btnGetLot->click();
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        const QStringList lines = t.script.asked().last().message.text.split(QLatin1Char('\r'));
+        QCOMPARE(lines, (QStringList{D(139), D(594) + QStringLiteral(" %1").arg(kept),
+                                     D(595) + QStringLiteral(" %1").arg(records - kept)}));
+        auto& book = *t.w.F1Book1;
+        QCOMPARE(book.LastRow(), kept);
+        QCOMPARE(book.NumberRC(1, 3), basic::Val(t.meter.log.at(kept - 1)));
+        QCOMPARE(book.NumberRC(kept, 3), basic::Val(t.meter.log.at(0)));
+        QVERIFY(Globals::DataModified);
+        QVERIFY(t.w.MSComm1->PortOpen());
+        QCOMPARE(t.w.b_connect->text(), D(4));
+        QVERIFY(t.w.b_logsample->isEnabled() && t.w.btnGetLot->isEnabled() && !t.w.b_exit->isEnabled());
+
+        // Whatever comes after the pause is no answer to the sample.
+        t.clock->advance(40000);
+        QCoreApplication::processEvents();
+        t.w.MSComm1->setInBufferCount(0);
+        t.meter.sampleValue = QStringLiteral("0.520");
+        t.w.b_logsample->click();
+        QVERIFY(t.answer());
+        QCOMPARE(book.LastRow(), kept + 1);
+        QCOMPARE(book.TextRC(kept + 1, 3), regional("0.52"));
+    }
+
+    // Replies that never end, at the connect's log count and in the log
+    // transfer: each read ends at its bound with dictionary 139; the
+    // transfer keeps the records that came whole before the repetition.
+    void endlessReplies()
+    {
+        Road t;
+        t.meter.generateLog(5);
+        t.meter.endlessLimit = 64 * 1024;
+        t.meter.script(QStringLiteral("CNT"), QStringLiteral("\x02" "0005"), 1, sim::Meter::Scripted::Endless);
+        t.script.answer(Mb::OK, D(139));
+        QVERIFY(t.connect().isEmpty());
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QCOMPARE(t.w.status->text(), D(31));
+        QVERIFY(t.w.btnGetLot->isEnabled());
+
+        // Connected again (a new line: the endless count is over).
+        t.w.b_connect->click();
+        QVERIFY(!t.w.MSComm1->PortOpen());
+        t.w.b_connect->click();
+        t.w.tmr_lcd->stop();
+        QCOMPARE(int(Globals::MeterLogCount), 5);
+        t.meter.faults.after = t.meter.replies() + 3;
+        t.meter.faults.endless.times = 1;
+        t.script.answer(Mb::OK, D(139));
+        t.w.btnGetLot->click();
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QVERIFY2(t.script.asked().last().message.text.endsWith(D(595) + QStringLiteral(" 1")),
+                 qPrintable(t.script.asked().last().message.text));
+        QCOMPARE(t.w.F1Book1->LastRow(), 4);
+        QVERIFY(t.w.MSComm1->PortOpen());
+        QCOMPARE(t.w.b_connect->text(), D(4));
     }
 
     // No answer to a log sample: the watchdog (fired here) ends the link.

@@ -138,6 +138,35 @@ private Q_SLOTS:
         QVERIFY(!YxxBusy && YxxConnected);
     }
 
+    // A date or time the meter refuses ("Invalid Date", "Invalide Time") is
+    // no clock set: nothing more is sent after it, and the link stays up.
+    void setClockRefused_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("date");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("Y644 date") << "Y644" << true << 2;
+        QTest::newRow("Y644 time") << "Y644" << false << 3;
+        QTest::newRow("RQ 50277 date") << "RQ 50277" << true << 2;
+        QTest::newRow("RQ 50277 time") << "RQ 50277" << false << 3;
+    }
+    void setClockRefused()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, date);
+        QFETCH(int, sent);
+        PhotometerBench b(model);
+        b.open();
+        YxxConnected = true;
+        typed(QStringLiteral("2024/05/05"), QStringLiteral("13:07"));
+        (date ? b.meter.log.invalidDate : b.meter.log.invalidTime) = true;
+        const int16_t r = model == QLatin1String("Y644") ? SetDateTime(b.port, b.window) : SetDateTimeRQ50277(b.port, b.window);
+        QCOMPARE(r, int16_t(1));
+        QCOMPARE(b.meter.commands.size(), sent);
+        QVERIFY(!YxxBusy && YxxConnected && b.port.PortOpen());
+        QVERIFY(b.prompts.finished());
+    }
+
     // An empty payload stops the set at once: status 274, nothing more sent.
     void setStopsOnEmptyPayload()
     {
