@@ -233,7 +233,9 @@ private Q_SLOTS:
         const QDateTime dec13(QDate(2026, 12, 13), QTime(23, 0));
         QTest::newRow("whole") << header(7, 1, 3) << 7 << 1 << 3 << dec13 << 3600 << "7.0" << "25.0";
         QTest::newRow("year 95") << header(7, 1, 3, QStringLiteral("950101000000")) << 7 << 1 << 3
-                                 << QDateTime(QDate(1995, 1, 1), QTime(0, 0)) << 3600 << "7.0" << "25.0";
+                                 << QDateTime(QDate(2095, 1, 1), QTime(0, 0)) << 3600 << "7.0" << "25.0";
+        QTest::newRow("year 98") << header(7, 1, 3, QStringLiteral("980101000000")) << 7 << 1 << 3
+                                 << QDateTime(QDate(1998, 1, 1), QTime(0, 0)) << 3600 << "7.0" << "25.0";
         QTest::newRow("year 29") << header(7, 1, 3, QStringLiteral("290101000000")) << 7 << 1 << 3
                                  << QDateTime(QDate(2029, 1, 1), QTime(0, 0)) << 3600 << "7.0" << "25.0";
         QTest::newRow("month 13 rolls over") << header(7, 1, 3, QStringLiteral("261302103000")) << 7 << 1 << 3
