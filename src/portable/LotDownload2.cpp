@@ -343,10 +343,10 @@ bool Fprinter::get_lot_2()
     // three seconds of silence before; lot 0 after three seconds of silence.
     {
         portable::ReplyPending pending;
-        const qint64 byteLimit = portable::LotReplyByteLimit(LeastLotLength(lotNumber, entry, row().nch));
-        const std::optional<platform::comm::LineSettings> line =
-            platform::comm::parseSettings(MSComm1->Settings());
-        const qint64 timeLimit = portable::LotReplyTimeLimitMs(byteLimit, line ? line->baud : 0, 3000);
+        const platform::comm::SilenceBounds bounds = platform::comm::ReplyBounds(
+            *MSComm1, platform::comm::ReplyByteLimit(LeastLotLength(lotNumber, entry, row().nch)), 3000);
+        const qint64 byteLimit = bounds.maxBytes;
+        const qint64 timeLimit = bounds.maxMs;
         const qint64 start = platform::GetTickCount();
         qint64 lastByte = start;
         qint64 received = 0;
