@@ -681,8 +681,8 @@ void Fbench::fitCaptions()
             resize(need, height());
     }
     // The workbook reaches the window's right edge; its last column takes
-    // what its columns leave. What is shown above it and reaches down into
-    // it (an information frame beside the display, the button under it)
+    // what its columns leave. What is shown where it lies (an information
+    // frame beside the display grown with its text, the button under it)
     // pushes its top down; its bottom stays above the file row.
     QRect grid = SSPanel2->geometry();
     if (grid.right() < width() - 1)
@@ -693,7 +693,7 @@ void Fbench::fitCaptions()
         if (!c || c == SSPanel2 || c->isWindow() || c->isHidden())
             continue;
         const QRect g = c->geometry();
-        if (g.top() < grid.top() && g.bottom() >= grid.top() && g.left() <= grid.right())
+        if (g.intersects(grid))
             top = std::max(top, g.bottom() + 7);
     }
     grid.setTop(std::min(top, grid.bottom() - 40));
@@ -713,6 +713,10 @@ void Fbench::SetStatusBarPosition(const QString& model)
     const double l = tw::left(cmb_model);
     const double statusHeight = tw::height(cmb_model) + 100;
     auto row = [&](double w, bool withLog, bool withGlp) {
+        // The buttons are at least as wide as their captions need, in the
+        // language in use; they are laid out leftwards from the list.
+        for (QPushButton* b : {FunctionCmd, LogCmd, GLPCmd})
+            w = std::max(w, platform::ui::pixelsToTwipsX(platform::ui::CaptionWidth(b), b) + 15);
         for (QPushButton* b : {FunctionCmd, LogCmd, GLPCmd})
             tw::setWidth(b, w);
         tw::setLeft(FunctionCmd, l - w - 100);
@@ -723,6 +727,10 @@ void Fbench::SetStatusBarPosition(const QString& model)
         GLPCmd->setVisible(withGlp);
     };
     auto statusTo = [&](double width, bool setHeight) {
+        // It ends before the leftmost family button shown.
+        for (QPushButton* b : {FunctionCmd, LogCmd, GLPCmd})
+            if (!b->isHidden())
+                width = std::min(width, tw::left(b) - 100);
         tw::setLeft(status, 0);
         tw::setWidth(status, width);
         if (setHeight)
@@ -743,6 +751,7 @@ void Fbench::SetStatusBarPosition(const QString& model)
         row(1760, true, false);
         FunctionCmd->setText(D(229));
         ShowDBCmd1->show();
+        placeDatabaseButton();
         statusTo(l - 3820, true);
     } else if (IsRQ77X(model)) {
         row(1260, false, true);
@@ -793,6 +802,14 @@ void Fbench::SetStatusBarPosition(const QString& model)
     }
 }
 
+void Fbench::placeDatabaseButton()
+{
+    // The tag logger's Database button has Autolog's place; with Autolog
+    // shown too, it follows Exit on the command row.
+    if (!ShowDBCmd1->isHidden() && !b_autolog->isHidden())
+        tw::setLeft(ShowDBCmd1, tw::left(b_exit) + tw::width(b_exit) + 15);
+}
+
 void Fbench::placeButtonsForModel(bool turbidity)
 {
     if (turbidity) {
@@ -812,6 +829,7 @@ void Fbench::placeButtonsForModel(bool turbidity)
         btnGetLot->hide();
         tw::place(b_exit, 5890, tw::top(b_exit), 1138, tw::height(b_exit));
     }
+    placeDatabaseButton();
 }
 
 void Fbench::closeEvent(QCloseEvent* event)

@@ -229,6 +229,7 @@ private:
     void buildControls();
     void connectEvents();
     void placeButtonsForModel(bool turbidity);
+    void placeDatabaseButton();
     void restoreLiveLayoutAfterOpenError();
     void applyOpenedLayout(bool photometer);
     void readingUnavailable();

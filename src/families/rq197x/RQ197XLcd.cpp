@@ -323,10 +323,13 @@ void LayoutLcdPanel()
     left(p.MU3[1], one ? 4620 : 3120);
     for (int c = 1; c <= 2; ++c)
         setText(p.ChannelLabel[size_t(c)], D(414) + QLatin1Char(' ') + QString::number(c));
-    for (const QPointer<QLabel>& l : {p.LCD1[2], p.LCD2[2], p.LCD3[2], p.AlarmLabel[2], p.ExpLabel[2], p.MU1[2],
-                                      p.MU2[2], p.MU3[2], p.ChannelLabel[1], p.ChannelLabel[2], p.HoldLabel[2],
-                                      p.OutCalRngLabel[2]})
+    for (const QPointer<QLabel>& l : {p.LCD1[2], p.LCD2[2], p.LCD3[2], p.MU1[2], p.MU2[2], p.MU3[2],
+                                      p.ChannelLabel[1], p.ChannelLabel[2]})
         setVisible(l, !one);
+    // The status texts of channel 2 show when its readings say so.
+    if (one)
+        for (const QPointer<QLabel>& l : {p.AlarmLabel[2], p.ExpLabel[2], p.HoldLabel[2], p.OutCalRngLabel[2]})
+            setVisible(l, false);
     if (p.Line1)
         p.Line1->setVisible(!one);
     for (size_t i : {size_t(1), size_t(2)})
