@@ -23,6 +23,7 @@
 #include "graph/Frmgraph.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/Waits.h"
 #include "platform/comm/MSComm.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/FitText.h"
@@ -501,9 +502,16 @@ void Fbench::connectEvents()
     logs::AttachStatusPanel(status);
     connect(cmb_model, &QComboBox::activated, this,
             [this] { RunOnLink(*this, cmb_model, [this] { cmb_model_Click(); }); });
-    connect(tmr_lcd, &QTimer::timeout, this, [this] { RunOnLink(*this, tmr_lcd, [this] { tmr_lcd_Timer(); }); });
-    connect(tmrSBTWatchdog, &QTimer::timeout, this,
-            [this] { RunOnLink(*this, tmrSBTWatchdog, [this] { tmrSBTWatchdog_Timer(); }); });
+    // The clocks step between the operations on the link: a tick that falls
+    // inside one of its waits is left out (the next one comes).
+    connect(tmr_lcd, &QTimer::timeout, this, [this] {
+        if (!platform::InsideWait())
+            app::Guarded([this] { tmr_lcd_Timer(); });
+    });
+    connect(tmrSBTWatchdog, &QTimer::timeout, this, [this] {
+        if (!platform::InsideWait())
+            app::Guarded([this] { tmrSBTWatchdog_Timer(); });
+    });
     // The hidden Change Mode menu: its items send their range codes to the
     // RQ 988.
     QAction* const modeItems[] = {smnuRes001, smnuRes01, mnumV, mnuRelmV, mnuEC, mnuTDS, mnuNaCl};
