@@ -321,7 +321,10 @@ private Q_SLOTS:
         QCOMPARE(glp->txtGLP->textInteractionFlags(), Qt::NoTextInteraction);
         QCOMPARE(glp->txtGLP->focusPolicy(), Qt::NoFocus);
         const QWidget* glpFrame = glp->parentWidget();
-        QCOMPARE(glpFrame->geometry().left(), frame->geometry().right() + 1);
+        // Beside the status window, or at the area's right edge when the
+        // status window leaves no room beside it inside the area.
+        const int room = glpFrame->parentWidget()->width();
+        QCOMPARE(glpFrame->geometry().left(), std::min(frame->geometry().right() + 1, room - glpFrame->width()));
         QCOMPARE(glpFrame->geometry().top(), frame->geometry().top());
         // Activation while connected readies Get Lot #.
         f->b_getlot->setEnabled(false);
