@@ -284,9 +284,9 @@ Inventory ReadInventory(const QString& path)
             Inventory::Label label{w[0] == QLatin1String("series"), w[1], {}, i + 1};
             const QStringList parts = label.series && w.size() == 3 ? w[2].split(u',') : w.mid(2);
             for (const QString& part : parts) {
-                const QRegularExpressionMatch m = range.match(part);
-                if (m.hasMatch() && m.captured(2).isEmpty())
-                    label.numbers << m.captured(1).toInt();
+                const QVector<std::pair<int, int>> number = numberList(part);
+                if (number.size() == 1 && number[0].first == number[0].second)
+                    label.numbers << number[0].first;
             }
             const bool complete = label.numbers.size() == parts.size();
             if (complete && (label.series ? label.numbers.size() >= 2 : label.numbers.size() == 2)) {
