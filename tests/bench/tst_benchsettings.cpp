@@ -186,18 +186,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("delay");
         QTest::addColumn<QString>("samples");
-        QTest::newRow("delay 3601") << "3601" << "100";
-        QTest::newRow("delay empty") << "" << "100";
-        QTest::newRow("delay text") << "ab" << "100";
-        QTest::newRow("delay negative") << "-10" << "100";
-        QTest::newRow("samples 16001") << "30" << "16001";
-        QTest::newRow("samples text") << "30" << "x";
-        QTest::newRow("samples empty") << "30" << "";
+        QTest::addColumn<QString>("told");
+        const QString number = QStringLiteral("Enter a number");
+        QTest::newRow("delay 3601") << "3601" << "100" << number;
+        QTest::newRow("delay empty") << "" << "100" << number;
+        QTest::newRow("delay text") << "ab" << "100" << number;
+        QTest::newRow("delay negative") << "-10" << "100" << number;
+        // A limit beyond the sheet says what an Excel file holds.
+        QTest::newRow("samples 16001") << "30" << "16001" << "An Excel file holds 16384 rows";
+        QTest::newRow("samples text") << "30" << "x" << number;
+        QTest::newRow("samples empty") << "30" << "" << number;
     }
     void refusedChangesNothing()
     {
         QFETCH(QString, delay);
         QFETCH(QString, samples);
+        QFETCH(QString, told);
         open(QStringLiteral("RQ 5469"));
         fx->writeIni(QStringLiteral("General"), QStringLiteral("Name"), QStringLiteral("Old"));
         Globals::DictTexts[50] = QStringLiteral("Enter a number");
@@ -217,7 +221,7 @@ private Q_SLOTS:
                 QTest::mouseClick(s->Command2, Qt::LeftButton);
             },
             QStringLiteral("Fbsettings"));
-        script.answer(Mb::OK, QStringLiteral("Enter a number"));
+        script.answer(Mb::OK, told);
         w->b_settings_Click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(stayedOpen);

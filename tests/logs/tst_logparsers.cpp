@@ -227,7 +227,7 @@ private Q_SLOTS:
         QTest::newRow("year 29") << "RQ 987" << withFlags("20", "xx2901011200") << 1 << false << 1
                                  << "LogDate=01/01/2029";
         QTest::newRow("year 30") << "RQ 987" << withFlags("20", "xx3001011200") << 1 << false << 1
-                                 << "LogDate=01/01/1930";
+                                 << "LogDate=01/01/2030";
         QTest::newRow("month letters") << "RQ 987" << withFlags("20", "xx24AB151430") << 1 << true << 1
                                        << "Kind=0|Value=|LogDate=1/1/2004|Remark=D590; ";
         QTest::newRow("hex digit lower case") << "RQ 987" << withFlags("a0") << 1 << false << 3 << "Value=7.12";

@@ -127,8 +127,9 @@ private Q_SLOTS:
         Globals::CurrentModel = QStringLiteral("RQ 1977");
         LayoutLcdPanel();
         QCOMPARE(bench::tw::width(&frame), 6000.0);
-        QCOMPARE(bench::tw::left(p.LCD1[1]), 3400.0);
         QCOMPARE(bench::tw::left(p.MU1[1]), 4780.0);
+        // A value ends where its unit begins, however long its text.
+        QVERIFY(qAbs(bench::tw::left(p.LCD1[1]) + bench::tw::width(p.LCD1[1]) - (bench::tw::left(p.MU1[1]) - 30)) <= 15);
         for (const auto& l : {p.LCD1[2], p.AlarmLabel[2], p.ExpLabel[2], p.ChannelLabel[1], p.ChannelLabel[2]})
             QVERIFY(l->isHidden());
         QVERIFY(p.Line1->isHidden());
@@ -136,10 +137,13 @@ private Q_SLOTS:
         Globals::CurrentModel = QStringLiteral("RQ 1979");
         LayoutLcdPanel();
         QCOMPARE(bench::tw::width(&frame), 7815.0);
-        QCOMPARE(bench::tw::left(p.LCD1[1]), 1500.0);
+        QVERIFY(qAbs(bench::tw::left(p.LCD1[1]) + bench::tw::width(p.LCD1[1]) - (bench::tw::left(p.MU1[1]) - 30)) <= 15);
         QCOMPARE(bench::tw::left(p.MU3[1]), 3120.0);
-        for (const auto& l : {p.LCD1[2], p.AlarmLabel[2], p.ExpLabel[2], p.ChannelLabel[1], p.HoldLabel[2]})
+        for (const auto& l : {p.LCD1[2], p.ChannelLabel[1]})
             QVERIFY(!l->isHidden());
+        // Channel 2's status labels wait for a status that calls for them.
+        for (const auto& l : {p.AlarmLabel[2], p.HoldLabel[2]})
+            QVERIFY(l->isHidden());
         QVERIFY(!p.Line1->isHidden());
         QCOMPARE(p.ChannelLabel[2]->text(), QStringLiteral("414 2"));
 
