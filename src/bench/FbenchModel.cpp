@@ -125,8 +125,9 @@ void Fbench::cmb_model_Click()
     const QString text = cmb_model->currentText();
     // Unsaved readings are offered for saving while the workbook still
     // belongs to the model that took them: a file saved here names that
-    // model and its columns. Refused, nothing changes.
-    if (!m_keepReadings && text.trimmed() != CurrentModel.trimmed()) {
+    // model and its columns. Refused, nothing changes. Without readings to
+    // offer, the clear below for the new model is all there is to do.
+    if (!m_keepReadings && Globals::DataModified && text.trimmed() != CurrentModel.trimmed()) {
         if (cancelled(clearForModel(CurrentModel.trimmed()))) {
             selectQuietly(cmb_model, CurrentModel);
             return;
