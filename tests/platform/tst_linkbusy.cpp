@@ -6,6 +6,7 @@
 #include "platform/comm/PortMap.h"
 #include "platform/ui/LinkBusy.h"
 #include "platform/ui/MousePointer.h"
+#include "LoopWatch.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -42,39 +43,6 @@ struct Window {
     }
 };
 
-// Calls `at` from the event loop while a wait runs, with the virtual time
-// since the start, and notes the longest virtual time between two calls.
-struct LoopWatch {
-    explicit LoopWatch(platform::VirtualClock& clock) : m_clock(clock), m_start(clock.now()), m_last(m_start)
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.now();
-            longestGap = std::max(longestGap, now - m_last);
-            m_last = now;
-            ++runs;
-            if (at)
-                at(now - m_start);
-        });
-        m_timer.start();
-    }
-    // The gap up to the end of the wait counts too.
-    qint64 finish()
-    {
-        longestGap = std::max(longestGap, m_clock.now() - m_last);
-        m_timer.stop();
-        return longestGap;
-    }
-    std::function<void(qint64)> at;
-    int runs = 0;
-    qint64 longestGap = 0;
-
-private:
-    platform::VirtualClock& m_clock;
-    QTimer m_timer;
-    qint64 m_start;
-    qint64 m_last;
-};
 
 // A meter that sends a byte every millisecond without end, or nothing.
 class Chatter final : public LoopPeer {
