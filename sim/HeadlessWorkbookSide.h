@@ -4,8 +4,8 @@
 // flag of that window, a hidden header workbook and a common dialog of its
 // own; everything else does nothing. It registers itself as the bench window
 // of the workbook layer for its lifetime.
-#include "app/Globals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/link/BenchGlobals.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/CommonDialog.h"
 #include "workbook/BenchWindow.h"

@@ -1,6 +1,6 @@
 #include "sim/PortableLots.h"
 
-#include "portable/PortableFrame.h"
+#include "core/link/PortableFrame.h"
 #include "sim/PortableMeter.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // answers, built from the meter's lot list. Sample values are a fixed
 // function of lot, sample and channel, so that a test knows what the
 // program must show.
-#include "portable/PrinterCommands.h"
+#include "core/link/PrinterCommands.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "sim/PortableMeter.h"
 
 #include "platform/comm/MSComm.h"
-#include "portable/PortableFrame.h"
+#include "core/link/PortableFrame.h"
 #include "portable/PortableLink.h"
 #include "sim/KTXYZPortableLots.h"
 #include "sim/PortableStatusFormats.h"

@@ -9,7 +9,7 @@
 // STX and ETX, or a sample count in an STX/ETX frame (with a check byte for
 // the models that send one). Scripted replies, silences, trailing noise and
 // breaks make the faults the program must survive.
-#include "portable/PrinterCommands.h"
+#include "core/link/PrinterCommands.h"
 #include "sim/Meter.h"
 #include "sim/LoggerLots.h"
 

@@ -1,6 +1,6 @@
 #include "sim/ThermometerMeter.h"
 
-#include "app/ModelText.h"
+#include "core/ModelText.h"
 
 #include <algorithm>
 

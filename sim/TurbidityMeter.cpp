@@ -1,6 +1,6 @@
 #include "sim/TurbidityMeter.h"
 
-#include "portable/PortableFrame.h"
+#include "core/link/PortableFrame.h"
 
 namespace sim {
 

@@ -17,7 +17,7 @@
 #include "sim/metersim/PortableMode.h"
 
 #include "platform/db/Database.h"
-#include "portable/PrinterCommands.h"
+#include "core/link/PrinterCommands.h"
 #include "sim/PortableMeter.h"
 #include "sim/PtyHost.h"
 

@@ -29,8 +29,8 @@
 //   [Ports]
 //   COM1=/dev/pts/7
 // and runs until interrupted (or until a line-cut fault closes the pty).
-#include "bench/ModelGroups.h"
-#include "bench/link/BenchFrame.h"
+#include "core/ModelGroups.h"
+#include "core/link/BenchFrame.h"
 #include "sim/BenchTableMeter.h"
 #include "sim/KTXYZMeter.h"
 #include "sim/LogMemory.h"

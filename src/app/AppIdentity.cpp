@@ -1,7 +1,7 @@
 #include "app/AppIdentity.h"
 
-#include "app/Globals.h"
-#include "app/ShellGlobals.h"
+#include "core/Globals.h"
+#include "core/ShellGlobals.h"
 #include "platform/os/AppFolder.h"
 
 

@@ -1,6 +1,6 @@
 #include "app/ProductArt.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 #include <QLinearGradient>
 #include <QPainter>

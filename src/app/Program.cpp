@@ -1,7 +1,8 @@
 #include "app/Program.h"
 
-#include "app/InstrumentDatabase.h"
-#include "app/Subsystems.h"
+#include "core/InstrumentDatabase.h"
+#include "app/SubsystemWiring.h"
+#include "core/Subsystems.h"
 #include "bench/link/FbenchLink.h"
 
 #include <QAbstractButton>

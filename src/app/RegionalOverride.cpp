@@ -2,15 +2,15 @@
 
 #include "platform/basic/Number.h"
 
-#include "app/Globals.h"
-#include "app/IniFiles.h"
-#include "app/IniWriteBatch.h"
-#include "app/IniSchema.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
+#include "core/IniWriteBatch.h"
+#include "core/IniSchema.h"
 #include "platform/basic/Regional.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/os/AppFolder.h"
-#include "platform/os/CodePage.h"
-#include "platform/os/WinIni.h"
+#include "platform/basic/CodePage.h"
+#include "platform/profile/WinIni.h"
 #include "platform/profile/Profile.h"
 
 #include <algorithm>

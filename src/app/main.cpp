@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/ProductArt.h"
 #include "app/Program.h"
 #include "app/StartUpWindow.h"

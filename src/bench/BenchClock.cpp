@@ -1,7 +1,7 @@
 #include "bench/BenchClock.h"
 
-#include "bench/BenchGlobals.h"
-#include "bench/ModelGroups.h"
+#include "core/link/BenchGlobals.h"
+#include "core/ModelGroups.h"
 
 #include <QTimer>
 #include <algorithm>

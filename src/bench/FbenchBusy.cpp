@@ -1,6 +1,6 @@
 #include "bench/FbenchBusy.h"
 
-#include "app/Subsystems.h"
+#include "core/Subsystems.h"
 #include "bench/Fbench.h"
 #include "logs/StatusProgress.h"
 #include "platform/clock/Waits.h"

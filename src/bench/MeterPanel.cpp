@@ -1,14 +1,14 @@
-#include "bench/MeterPanel.h"
+#include "views/MeterPanel.h"
 
 #include "bench/Fbench.h"
-#include "app/Globals.h"
-#include "app/InstrumentDatabase.h"
-#include "app/Trace.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/InstrumentDatabase.h"
+#include "core/Trace.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/TwipsBox.h"
 #include "bench/link/BenchCommands.h"
 #include "platform/comm/MSComm.h"
-#include "platform/ui/MousePointer.h"
+#include "platform/cursor/MousePointer.h"
 
 #include <QComboBox>
 #include <QGroupBox>

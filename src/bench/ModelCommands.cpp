@@ -1,7 +1,7 @@
 #include "bench/ModelCommands.h"
 
-#include "app/Firmware.h"
-#include "app/Globals.h"
+#include "core/Firmware.h"
+#include "core/Globals.h"
 #include "bench/Fbench.h"
 #include "platform/book/F1Book.h"
 

@@ -1,4 +1,4 @@
-#include "app/ArkiFunzFiles.h"
+#include "core/ArkiFunzFiles.h"
 
 #include "platform/basic/Number.h"
 

@@ -1,4 +1,4 @@
-#include "app/CenterForm.h"
+#include "core/CenterForm.h"
 
 #include "platform/ui/Twips.h"
 

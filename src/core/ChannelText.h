@@ -1,7 +1,7 @@
 #pragma once
 // The channel titles of the instrument table's Printer rows as the windows
 // of Portable operation show them.
-#include "app/ModelText.h"
+#include "core/ModelText.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "app/Conversions.h"
+#include "core/Conversions.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "platform/basic/Basic.h"
 
 #include <QAbstractSpinBox>

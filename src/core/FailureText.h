@@ -1,6 +1,6 @@
 #pragma once
 // The message of an exchange with a meter that failed.
-#include "app/ModelText.h"
+#include "core/ModelText.h"
 
 namespace app {
 

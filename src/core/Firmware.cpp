@@ -1,4 +1,4 @@
-#include "app/Firmware.h"
+#include "core/Firmware.h"
 
 #include "platform/basic/Basic.h"
 

@@ -1,7 +1,7 @@
-#include "app/IniFiles.h"
-#include "app/IniWriteBatch.h"
+#include "core/IniFiles.h"
+#include "core/IniWriteBatch.h"
 
-#include "platform/os/CodePage.h"
+#include "platform/basic/CodePage.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/Prompts.h"
 

@@ -1,4 +1,4 @@
-#include "app/InstrumentDatabase.h"
+#include "core/InstrumentDatabase.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
-#include "app/MeterFloat.h"
+#include "core/MeterFloat.h"
 
-#include "app/Conversions.h"
-#include "app/Globals.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
 #include "platform/basic/Basic.h"
 
 using namespace basic;

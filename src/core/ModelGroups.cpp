@@ -1,4 +1,4 @@
-#include "bench/ModelGroups.h"
+#include "core/ModelGroups.h"
 
 #include "families/photometer/PhotometerModels.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The model groups the bench window's procedures compare the selected model
 // with. Every test trims the name it is given.
-#include "app/ModelText.h"
+#include "core/ModelText.h"
 
 #include <QString>
 

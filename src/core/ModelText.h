@@ -2,7 +2,7 @@
 // Short forms the windows, links and decoders share: a dictionary text by
 // number, and the model in use, by name or among a list of names. Every model
 // test trims the name it is given.
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 #include <QLatin1String>
 #include <QString>

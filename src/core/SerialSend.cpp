@@ -1,7 +1,7 @@
-#include "app/SerialSend.h"
+#include "core/SerialSend.h"
 
-#include "app/Globals.h"
-#include "app/Trace.h"
+#include "core/Globals.h"
+#include "core/Trace.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"

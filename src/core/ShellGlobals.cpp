@@ -1,4 +1,4 @@
-#include "app/ShellGlobals.h"
+#include "core/ShellGlobals.h"
 
 #include "platform/ui/Fonts.h"
 

@@ -1,17 +1,6 @@
-#include "app/Subsystems.h"
+#include "core/Subsystems.h"
 
-#include "app/Globals.h"
-#include "app/IniFiles.h"
-#include "app/ModelText.h"
-#include "bench/Fbench.h"
-#include "bench/link/FbenchLink.h"
-#include "database/Install.h"
-#include "graph/Metafile.h"
 #include "platform/basic/RuntimeError.h"
-#include "platform/book/SheetCaption.h"
-#include "platform/book/Workbook.h"
-#include "portable/PortableLink.h"
-#include "platform/comm/PortMap.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/ScriptedPrompts.h"
 
@@ -37,35 +26,6 @@ ShellServices& Services()
 {
     static ShellServices services;
     return services;
-}
-
-void RegisterSubsystems()
-{
-    // Port n is the device named by [Ports] COMn (USBn) of 8944.ini when set.
-    platform::comm::setPortLookup([](const QString& key) {
-        const QString device = ArkiFunz::ReadIni(QStringLiteral("Ports"), key, Globals::IniPath);
-        return ArkiFunz::IsMissingIniValue(device) ? QString() : device;
-    });
-    // Each subsystem fills its slots of Services() here.
-    benchlink::InstallBenchLink();
-    portable::InstallPortableLink();
-    database::InstallLoggerDatabases();
-    // Pictures of workbooks read from files are the graph's metafiles.
-    platform::book::Workbook::SetPictureRenderer(&graph::RenderMetafile);
-    // A sheet without a name shows its tab in the user's language.
-    platform::book::SetUnnamedSheetCaption([](int n) {
-        const QString word = D(587);
-        return word.isEmpty() ? QString() : word + QString::number(n);
-    });
-}
-
-void WithdrawSubsystems()
-{
-    Services() = ShellServices{};
-    platform::comm::setPortLookup({});
-    platform::book::Workbook::SetPictureRenderer({});
-    platform::book::SetUnnamedSheetCaption({});
-    endHandler() = nullptr;
 }
 
 void Guarded(const std::function<void()>& handler)

@@ -34,14 +34,6 @@ struct ShellServices {
 
 ShellServices& Services();
 
-// Installs the links and services of the subsystems and maps the serial
-// port numbers through [Ports] of 8944.ini; called once by the program and by
-// tests before the start-up window loads.
-void RegisterSubsystems();
-// Empties what RegisterSubsystems filled: the service slots and the port
-// lookup (app::ProgramRun, as the run ends).
-void WithdrawSubsystems();
-
 // Runs an event handler: a run-time error or other failure that escapes it
 // is shown in a message box and the program goes on.
 void Guarded(const std::function<void()>& handler);

@@ -1,8 +1,8 @@
-#include "app/Temperature.h"
+#include "core/Temperature.h"
 
-#include "app/Globals.h"
-#include "app/IniFiles.h"
-#include "app/IniSchema.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
+#include "core/IniSchema.h"
 #include "platform/basic/Basic.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "app/Trace.h"
+#include "core/Trace.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "platform/basic/Regional.h"
 #include "platform/os/AppFolder.h"
-#include "platform/os/CodePage.h"
+#include "platform/basic/CodePage.h"
 #include "families/photometer/PhotometerGlobals.h"
 
 #include <QFile>

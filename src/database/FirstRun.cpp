@@ -1,10 +1,10 @@
 #include "database/FirstRun.h"
 
-#include "app/Globals.h"
-#include "app/IniFiles.h"
-#include "app/IniWriteBatch.h"
-#include "app/IniSchema.h"
-#include "app/InstrumentDatabase.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
+#include "core/IniWriteBatch.h"
+#include "core/IniSchema.h"
+#include "core/InstrumentDatabase.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/db/Database.h"
 

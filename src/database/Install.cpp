@@ -1,6 +1,6 @@
 #include "database/Install.h"
 
-#include "app/Subsystems.h"
+#include "core/Subsystems.h"
 #include "database/LoggerDb.h"
 #include "database/LotTags.h"
 

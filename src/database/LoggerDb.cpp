@@ -1,11 +1,11 @@
 #include "database/LoggerDb.h"
 
-#include "app/Conversions.h"
-#include "app/Globals.h"
-#include "app/IniFiles.h"
-#include "app/IniSchema.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
+#include "core/IniSchema.h"
 #include "app/MainWindow.h"
-#include "app/ModelText.h"
+#include "core/ModelText.h"
 #include "bench/Fbench.h"
 #include "database/FirstRun.h"
 #include "database/LoggerModels.h"
@@ -17,7 +17,7 @@
 #include "platform/db/Database.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/ui/CommonDialog.h"
-#include "platform/ui/Hourglass.h"
+#include "platform/cursor/Hourglass.h"
 #include "platform/ui/Prompts.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "database/LoggerModels.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 namespace database {
 

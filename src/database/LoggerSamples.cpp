@@ -1,12 +1,12 @@
 #include "database/LoggerSamples.h"
 
-#include "app/Globals.h"
-#include "app/ShellGlobals.h"
+#include "core/Globals.h"
+#include "core/ShellGlobals.h"
 #include "database/LoggerDb.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/db/Database.h"
-#include "platform/ui/Hourglass.h"
+#include "platform/cursor/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "portable/RQ53377Lot.h"
 

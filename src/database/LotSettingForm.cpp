@@ -1,8 +1,8 @@
 #include "database/LotSettingForm.h"
 
-#include "app/Conversions.h"
+#include "core/Conversions.h"
 #include "app/MainWindow.h"
-#include "app/ModelText.h"
+#include "core/ModelText.h"
 #include "database/LoggerWindows.h"
 #include "database/LotTags.h"
 #include "database/TagReading.h"
@@ -12,7 +12,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
-#include "app/Subsystems.h"
+#include "core/Subsystems.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #include "database/LotTags.h"
 
-#include "app/Globals.h"
-#include "app/InstrumentDatabase.h"
+#include "core/Globals.h"
+#include "core/InstrumentDatabase.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/db/Database.h"
 

@@ -1,6 +1,6 @@
 #include "dialogs/DialogText.h"
 
-#include "app/ModelText.h"
+#include "core/ModelText.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

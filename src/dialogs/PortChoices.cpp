@@ -1,7 +1,7 @@
 #include "dialogs/PortChoices.h"
 
-#include "app/Globals.h"
-#include "app/IniFiles.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
 #include "platform/comm/PortMap.h"
 
 #include <QComboBox>

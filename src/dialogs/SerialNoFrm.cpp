@@ -1,7 +1,7 @@
 #include "dialogs/SerialNoFrm.h"
 
-#include "app/Globals.h"
-#include "app/Subsystems.h"
+#include "core/Globals.h"
+#include "core/Subsystems.h"
 #include "families/rq197x/RQ197XLink.h"
 #include "families/rq197x/RQ197XRecords.h"
 #include "platform/ui/Prompts.h"

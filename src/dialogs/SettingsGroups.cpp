@@ -1,9 +1,9 @@
 #include "dialogs/SettingsGroups.h"
 
-#include "app/Globals.h"
-#include "app/IniFiles.h"
-#include "app/ShellGlobals.h"
-#include "app/Subsystems.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
+#include "core/ShellGlobals.h"
+#include "core/Subsystems.h"
 #include "dialogs/DialogText.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Prompts.h"

@@ -1,6 +1,6 @@
 // The choice of the calibration decoder by model and firmware generation.
-#include "app/Firmware.h"
-#include "app/Globals.h"
+#include "core/Firmware.h"
+#include "core/Globals.h"
 #include "glp/GlpDecoders.h"
 #include "platform/basic/Basic.h"
 #include "workbook/WorkbookGlobals.h"

@@ -1,8 +1,8 @@
 #include "glp/GlpFields.h"
 
-#include "app/Conversions.h"
-#include "app/Globals.h"
-#include "app/MeterFloat.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
+#include "core/MeterFloat.h"
 #include "families/rq99x/RQ99X.h"
 #include "glp/GlpRecord.h"
 #include "platform/basic/Basic.h"

@@ -4,7 +4,7 @@
 // A conversion that a decoder must not pass over raises the run-time error of
 // the original (13 type mismatch, 6 overflow); the decoders turn it into
 // their result 1 and keep what they stored before it.
-#include "app/ModelText.h"
+#include "core/ModelText.h"
 
 #include <QDate>
 #include <QDateTime>

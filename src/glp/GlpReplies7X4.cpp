@@ -1,6 +1,6 @@
 // Calibration and information replies of the RQ 797 and the KT 7X4 meters.
-#include "app/Globals.h"
-#include "app/MeterFloat.h"
+#include "core/Globals.h"
+#include "core/MeterFloat.h"
 #include "families/rq99x/RQ99X.h"
 #include "glp/GlpDecoders.h"
 #include "glp/GlpFields.h"

@@ -2,7 +2,7 @@
 #include "families/rq99x/RQ99X.h"
 #include "glp/GlpDecoders.h"
 #include "glp/GlpFields.h"
-#include "app/MeterFloat.h"
+#include "core/MeterFloat.h"
 #include "platform/basic/Basic.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "glp/GlpReports.h"
 
-#include "app/Firmware.h"
-#include "app/Globals.h"
+#include "core/Firmware.h"
+#include "core/Globals.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "glp/GlpFields.h"
 #include "glp/GlpSections.h"

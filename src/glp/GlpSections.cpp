@@ -1,7 +1,7 @@
 #include "glp/GlpSections.h"
 
-#include "app/Firmware.h"
-#include "app/Temperature.h"
+#include "core/Firmware.h"
+#include "core/Temperature.h"
 #include "glp/GlpFields.h"
 #include "platform/basic/Basic.h"
 

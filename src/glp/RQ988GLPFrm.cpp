@@ -1,9 +1,9 @@
 #include "glp/RQ988GLPFrm.h"
 #include "families/rq988/RQ988Code.h"
 
-#include "app/Globals.h"
-#include "app/ModelText.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/ModelText.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "families/rq197x/RQ197XReports.h"
 #include "glp/GlpReports.h"

@@ -1,6 +1,6 @@
 #include "graph/GraphDrawing.h"
 
-#include "app/ModelText.h"
+#include "core/ModelText.h"
 #include "graph/GraphData.h"
 #include "platform/basic/Number.h"
 

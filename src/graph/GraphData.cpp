@@ -1,6 +1,6 @@
 #include "graph/GraphData.h"
 
-#include "app/ModelText.h"
+#include "core/ModelText.h"
 #include "platform/basic/Number.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/Prompts.h"

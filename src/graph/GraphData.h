@@ -8,7 +8,7 @@
 // take their memory at the first load and never shrink: a load overwrites
 // points 1 to the new GraphPointCount and leaves the elements above it as
 // they were.
-#include "bench/BenchGlobals.h"
+#include "core/link/BenchGlobals.h"
 #include "platform/basic/FirstUseArray.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "graph/Metafile.h"
 
 #include "graph/PainterCanvas.h"
-#include "platform/os/CodePage.h"
+#include "platform/basic/CodePage.h"
 
 #include <QtEndian>
 #include <algorithm>

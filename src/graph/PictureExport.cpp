@@ -1,7 +1,7 @@
 #include "graph/PictureExport.h"
 
-#include "app/Globals.h"
-#include "app/IniFiles.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
 #include "graph/GraphDrawing.h"
 #include "graph/Metafile.h"
 #include "graph/PainterCanvas.h"

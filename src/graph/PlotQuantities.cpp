@@ -1,9 +1,9 @@
 #include "graph/PlotQuantities.h"
 
-#include "app/Firmware.h"
-#include "app/Globals.h"
-#include "app/ModelText.h"
-#include "bench/BenchGlobals.h"
+#include "core/Firmware.h"
+#include "core/Globals.h"
+#include "core/ModelText.h"
+#include "core/link/BenchGlobals.h"
 #include "database/LoggerViews.h"
 #include "families/ktxyz/KTXYZPlot.h"
 #include "families/photometer/PhotometerModels.h"
@@ -14,7 +14,7 @@
 #include "graph/GraphData.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
-#include "portable/PrinterCommands.h"
+#include "core/link/PrinterCommands.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/WorkbookGlobals.h"
 

@@ -1,8 +1,8 @@
 #include "graph/ViewSettings.h"
 
-#include "app/IniFiles.h"
-#include "app/IniSchema.h"
-#include "app/ModelText.h"
+#include "core/IniFiles.h"
+#include "core/IniSchema.h"
+#include "core/ModelText.h"
 #include "platform/basic/Number.h"
 
 #include <cmath>

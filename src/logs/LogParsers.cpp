@@ -3,10 +3,10 @@
 // its per-model differences.
 #include "logs/LogParsers.h"
 
-#include "app/Conversions.h"
-#include "app/Globals.h"
-#include "app/ModelText.h"
-#include "app/Temperature.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
+#include "core/ModelText.h"
+#include "core/Temperature.h"
 #include "logs/LogRecords.h"
 #include "platform/basic/Basic.h"
 

@@ -2,10 +2,10 @@
 // spread and its sheet loaders.
 #include "logs/LogSamples.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/link/BenchLink.h"
 #include "families/ktxyz/KTXYZLink.h"
-#include "app/ShellGlobals.h"
+#include "core/ShellGlobals.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"

@@ -1,6 +1,6 @@
 #include "portable/DebugWindow.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "platform/ui/Twips.h"
 
 #include <QAbstractItemView>

@@ -5,7 +5,7 @@
 // codes of its traced text in decimal and hexadecimal. Loading and unloading
 // the window clear the switch; the main window's Ctrl+Shift+T opens it and
 // then switches the trace on.
-#include "app/Trace.h"
+#include "core/Trace.h"
 
 #include <QString>
 #include <QWidget>

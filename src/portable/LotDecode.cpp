@@ -1,7 +1,7 @@
 // The pure side of a lot download: lot selection limits, the family routine
 // of a model, and the generic text lot packet.
-#include "app/Conversions.h"
-#include "app/ModelText.h"
+#include "core/Conversions.h"
+#include "core/ModelText.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"

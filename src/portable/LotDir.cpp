@@ -1,9 +1,9 @@
 #include "portable/LotDir.h"
 
-#include "app/CenterForm.h"
-#include "app/Globals.h"
-#include "app/IniFiles.h"
-#include "app/ModelText.h"
+#include "core/CenterForm.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
+#include "core/ModelText.h"
 #include "platform/ui/Twips.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // packet (header layouts G and S, the sample word encodings) as pure
 // functions. The transactions and the lot windows are Fprinter's
 // (LotDownload.cpp, LotWindows.cpp).
-#include "portable/PrinterCommands.h"
+#include "core/link/PrinterCommands.h"
 
 #include <QString>
 #include <array>

@@ -1,7 +1,7 @@
 #include "portable/LotFormats.h"
 
-#include "app/Conversions.h"
-#include "app/ModelText.h"
+#include "core/Conversions.h"
+#include "core/ModelText.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"

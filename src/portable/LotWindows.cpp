@@ -1,10 +1,10 @@
 // The lot windows of downloaded lots: the generic window Flot and the
 // RQ 53377 window laid out before the samples are written, and the lot's
 // remark text from the flags the meter reports for it.
-#include "app/ChannelText.h"
-#include "app/Globals.h"
+#include "core/ChannelText.h"
+#include "core/Globals.h"
 #include "app/MainWindow.h"
-#include "app/ShellGlobals.h"
+#include "core/ShellGlobals.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "portable/LotDownload.h"

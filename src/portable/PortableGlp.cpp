@@ -1,10 +1,10 @@
 #include "portable/PortableGlp.h"
 
-#include "app/Conversions.h"
+#include "core/Conversions.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
-#include "portable/PortableFrame.h"
+#include "core/link/PortableFrame.h"
 #include "portable/StatusDecode.h"
 
 #include <cmath>

@@ -1,13 +1,13 @@
 #include "portable/PortableLink.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/MainWindow.h"
-#include "app/Trace.h"
-#include "app/Subsystems.h"
+#include "core/Trace.h"
+#include "core/Subsystems.h"
 #include "portable/DebugWindow.h"
 #include "portable/Fpsettings.h"
 #include "portable/LotDir.h"
-#include "portable/PrinterCommands.h"
+#include "core/link/PrinterCommands.h"
 
 #include <QMdiArea>
 

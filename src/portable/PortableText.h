@@ -1,7 +1,7 @@
 #pragma once
 // Short forms the portable windows and links share: a dictionary text by
 // number and the model in use, by name or among a list of names.
-#include "app/ModelText.h"
+#include "core/ModelText.h"
 
 namespace portable {
 

@@ -1,4 +1,4 @@
-#include "portable/PortableView.h"
+#include "views/PortableView.h"
 
 #include "app/MainWindow.h"
 #include "portable/StatusWindows.h"

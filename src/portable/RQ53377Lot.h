@@ -3,7 +3,7 @@
 // decoding, and the logger database they are appended to.
 #include "database/LoggerSamples.h"
 #include "platform/basic/FirstUseArray.h"
-#include "portable/PrinterCommands.h"
+#include "core/link/PrinterCommands.h"
 
 #include <QByteArray>
 #include <QDateTime>

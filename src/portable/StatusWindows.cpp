@@ -1,9 +1,9 @@
 #include "portable/StatusWindows.h"
 
-#include "app/CenterForm.h"
-#include "app/Globals.h"
-#include "app/ShellGlobals.h"
-#include "app/Subsystems.h"
+#include "core/CenterForm.h"
+#include "core/Globals.h"
+#include "core/ShellGlobals.h"
+#include "core/Subsystems.h"
 #include "database/LoggerDb.h"
 #include "database/LoggerSamples.h"
 #include "database/LoggerViews.h"

@@ -3,7 +3,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/db/Database.h"
 #include "platform/os/AppFolder.h"
-#include "platform/os/CodePage.h"
+#include "platform/basic/CodePage.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/Twips.h"
 

@@ -1,7 +1,7 @@
 #include "setup/frmConfirm.h"
 
 #include "platform/ui/Fonts.h"
-#include "platform/ui/Hourglass.h"
+#include "platform/cursor/Hourglass.h"
 #include "platform/ui/Twips.h"
 #include "setup/SetupFiles.h"
 #include "setup/SetupProgram.h"

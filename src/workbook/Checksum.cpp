@@ -2,7 +2,7 @@
 
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Number.h"
-#include "platform/os/CodePage.h"
+#include "platform/basic/CodePage.h"
 
 
 namespace Modulo1 {

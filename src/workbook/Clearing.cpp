@@ -2,8 +2,8 @@
 // engine runs the shared skeleton; each member is a row of settings.
 #include "workbook/Workbook.h"
 
-#include "app/Conversions.h"
-#include "app/Globals.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "families/rq988/RQ988Code.h"
 #include "platform/basic/RuntimeError.h"

@@ -4,7 +4,7 @@
 #include "families/photometer/PhotometerModels.h"
 #include "families/rq56xyz/RQ56XYZ.h"
 #include "families/rq56xyz/RQ56XYZPlot.h"
-#include "bench/MeterPanel.h"
+#include "views/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"
 #include "families/rq197x/RQ197XTitle.h"
 #include "families/tz944477/TZ944477.h"

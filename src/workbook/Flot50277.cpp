@@ -1,6 +1,6 @@
 #include "workbook/Flot50277.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "workbook/Family.h"
 
 Flot50277::Flot50277(QWidget* parent) : LoggerLotWindow(workbook::Flot50277Design, parent) {}

@@ -1,6 +1,6 @@
 #include "workbook/Flot79X.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "workbook/WorkbookGlobals.h"
 
 Flot79X::Flot79X(QWidget* parent) : ChannelLotWindow(workbook::Flot79XDesign, parent) {}

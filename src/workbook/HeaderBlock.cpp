@@ -3,12 +3,12 @@
 
 #include "families/rq988/RQ988Code.h"
 
-#include "app/Globals.h"
-#include "app/ShellGlobals.h"
+#include "core/Globals.h"
+#include "core/ShellGlobals.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
-#include "platform/ui/Hourglass.h"
+#include "platform/cursor/Hourglass.h"
 #include "workbook/Checksum.h"
 #include "workbook/LotWindow.h"
 #include "workbook/HeaderContent.h"

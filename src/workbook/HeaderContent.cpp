@@ -1,8 +1,8 @@
 #include "workbook/HeaderContent.h"
 
-#include "app/Globals.h"
-#include "app/IniFiles.h"
-#include "bench/ModelGroups.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
+#include "core/ModelGroups.h"
 
 namespace workbook {
 

@@ -5,8 +5,8 @@
 
 #include "families/rq988/RQ988Code.h"
 
-#include "app/Globals.h"
-#include "bench/ModelGroups.h"
+#include "core/Globals.h"
+#include "core/ModelGroups.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"

@@ -2,7 +2,7 @@
 // remarks cells of its sheets.
 #include "workbook/Workbook.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"

@@ -4,8 +4,8 @@
 
 #include "families/rq988/RQ988Code.h"
 
-#include "app/Conversions.h"
-#include "app/Globals.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"

@@ -5,14 +5,14 @@
 
 #include "families/rq988/RQ988Code.h"
 
-#include "app/ArkiFunzFiles.h"
-#include "app/Globals.h"
+#include "core/ArkiFunzFiles.h"
+#include "core/Globals.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
-#include "app/IniFiles.h"
+#include "core/IniFiles.h"
 #include "platform/ui/CommonDialog.h"
-#include "platform/ui/Hourglass.h"
+#include "platform/cursor/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Family.h"

@@ -15,8 +15,8 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "platform/os/AtomicFile.h"
-#include "platform/os/CodePage.h"
-#include "platform/ui/Hourglass.h"
+#include "platform/basic/CodePage.h"
+#include "platform/cursor/Hourglass.h"
 
 #include <cmath>
 

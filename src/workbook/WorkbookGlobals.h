@@ -3,7 +3,7 @@
 // checksum state of the workbook now shown and the values the header block
 // reads. One GUI thread reads and writes them. SaveAsExcel4 and AppFont are
 // shell values (ShellGlobals.h).
-#include "app/ShellGlobals.h"
+#include "core/ShellGlobals.h"
 
 #include <QString>
 #include <array>

@@ -1,6 +1,6 @@
 #include "DefaultAnswers.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 #include <QDialog>
 #include <QDir>

@@ -1,13 +1,13 @@
 // Hex, BCD and text conversions, meter floats and number formats,
 // temperature texts and the firmware rules.
-#include "app/Conversions.h"
-#include "app/Firmware.h"
-#include "app/Globals.h"
-#include "app/MeterFloat.h"
-#include "app/Temperature.h"
+#include "core/Conversions.h"
+#include "core/Firmware.h"
+#include "core/Globals.h"
+#include "core/MeterFloat.h"
+#include "core/Temperature.h"
 #include "platform/basic/Basic.h"
 
-#include "app/IniFiles.h"
+#include "core/IniFiles.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "RaisedError.h"
-#include "app/ArkiFunzFiles.h"
+#include "core/ArkiFunzFiles.h"
 #include "platform/basic/Regional.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/CommonDialog.h"

@@ -1,6 +1,6 @@
-#include "app/Globals.h"
-#include "app/IniFiles.h"
-#include "platform/os/CodePage.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
+#include "platform/basic/CodePage.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "SmallFileSystem.h"
 

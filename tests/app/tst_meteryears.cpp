@@ -2,7 +2,7 @@
 // 1999, every other value 20xx. Each decoder that reads a year from a meter
 // reply takes the same table, and a date handed to a sheet to parse keeps
 // its century under a short date with a two-digit year.
-#include "app/Conversions.h"
+#include "core/Conversions.h"
 #include "families/benchtable/SetupParsers.h"
 #include "families/ktxyz/KTXYZLotDecode.h"
 #include "families/rq988/RQ988Code.h"

@@ -1,8 +1,8 @@
-#include "app/Globals.h"
-#include "app/IniFiles.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
 #include "app/RegionalOverride.h"
 #include "platform/basic/Regional.h"
-#include "platform/os/WinIni.h"
+#include "platform/profile/WinIni.h"
 
 #include <QDir>
 #include <QFile>

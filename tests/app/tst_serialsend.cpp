@@ -1,8 +1,8 @@
 // The model-paced serial send and the port probe, over a loop link to a
 // simulated bench meter on the virtual clock.
-#include "app/Globals.h"
-#include "app/SerialSend.h"
-#include "app/Trace.h"
+#include "core/Globals.h"
+#include "core/SerialSend.h"
+#include "core/Trace.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "sim/BenchTableMeter.h"

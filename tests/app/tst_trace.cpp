@@ -1,5 +1,5 @@
-#include "app/Globals.h"
-#include "app/Trace.h"
+#include "core/Globals.h"
+#include "core/Trace.h"
 #include "platform/basic/Regional.h"
 #include "families/photometer/PhotometerGlobals.h"
 

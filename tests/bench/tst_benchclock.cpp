@@ -3,9 +3,9 @@
 // when the port is closed, a sample still runs or a reading fails.
 #include "BenchFixture.h"
 
-#include "app/Firmware.h"
+#include "core/Firmware.h"
 #include "bench/BenchClock.h"
-#include "bench/BenchGlobals.h"
+#include "core/link/BenchGlobals.h"
 
 #include <QTest>
 #include <vector>

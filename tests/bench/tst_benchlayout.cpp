@@ -2,10 +2,10 @@
 // bottom strip per model family, and a screenshot of Bench-Top operation.
 #include "BenchFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/MainWindow.h"
-#include "app/Subsystems.h"
-#include "bench/BenchGlobals.h"
+#include "core/Subsystems.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "bench/TwipsBox.h"
 #include "platform/book/F1Book.h"

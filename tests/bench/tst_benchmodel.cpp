@@ -1,11 +1,11 @@
 // The bench model choice (with the revert of a refused change) and the Open
 // command: the file's checksum state, the model taken from the file, and a
 // file of a model the bench window does not list.
-#include "app/Conversions.h"
+#include "core/Conversions.h"
 #include "BenchFixture.h"
 
-#include "app/Globals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "bench/TwipsBox.h"
 #include "bench/WorkbookModelCheck.h"

@@ -5,8 +5,8 @@
 #include "BenchFixture.h"
 #include "ShippedModels.h"
 
-#include "app/ArkiFunzFiles.h"
-#include "app/Globals.h"
+#include "core/ArkiFunzFiles.h"
+#include "core/Globals.h"
 #include "bench/BenchHooks.h"
 #include "bench/link/FbenchLink.h"
 #include "platform/book/F1Book.h"

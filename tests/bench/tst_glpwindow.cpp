@@ -5,8 +5,8 @@
 #include "BenchFixture.h"
 #include "MeterSimFixture.h"
 
-#include "app/Globals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/link/FbenchLink.h"
 #include "glp/GlpReports.h"
 #include "glp/GlpSections.h"

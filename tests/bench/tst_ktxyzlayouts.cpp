@@ -3,9 +3,9 @@
 // window's workbook; the protocol choice; saved and reopened files.
 #include "BenchFixture.h"
 
-#include "app/Globals.h"
-#include "app/InstrumentDatabase.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/InstrumentDatabase.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
 #include "families/ktxyz/KTXYZLayouts.h"

@@ -3,7 +3,7 @@
 // family's own units, with no box shown.
 #include "BenchFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/Fbench.h"
 #include "bench/link/FbenchLink.h"
 #include "platform/ui/ScriptedPrompts.h"

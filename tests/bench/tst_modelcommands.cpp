@@ -2,7 +2,7 @@
 // buttons, new-firmware sheet names and the mode menu captions.
 #include "BenchFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/Fbench.h"
 #include "bench/ModelCommands.h"
 #include "platform/book/F1Book.h"

@@ -4,10 +4,10 @@
 #include "BenchFixture.h"
 #include "PdfReadBack.h"
 
-#include "app/Globals.h"
-#include "app/ShellGlobals.h"
+#include "core/Globals.h"
+#include "core/ShellGlobals.h"
 #include "bench/Fbench.h"
-#include "bench/link/LinkGlobals.h"
+#include "core/link/LinkGlobals.h"
 #include "dialogs/RQ988Operations.h"
 #include "families/rq988/RQ988Code.h"
 #include "platform/book/F1Book.h"

@@ -2,13 +2,13 @@
 // model is offered, the present range shown, the code Change Range sends and
 // the family operation it reaches; Cancel sends nothing. The writer sends
 // only a number above zero and believes only the meter's acknowledgement.
-#include "app/Globals.h"
-#include "app/Subsystems.h"
-#include "bench/BenchGlobals.h"
-#include "bench/link/LinkGlobals.h"
+#include "core/Globals.h"
+#include "core/Subsystems.h"
+#include "core/link/BenchGlobals.h"
+#include "core/link/LinkGlobals.h"
 #include "dialogs/ChangeRange.h"
 #include "dialogs/SerialNoFrm.h"
-#include "platform/ui/MousePointer.h"
+#include "platform/cursor/MousePointer.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq988/RQ988Globals.h"

@@ -1,6 +1,6 @@
 #include "ShippedModels.h"
 
-#include "app/InstrumentDatabase.h"
+#include "core/InstrumentDatabase.h"
 
 QStringList ShippedBenchModels()
 {

@@ -6,7 +6,7 @@
 
 QStringList ShippedBenchModels();
 
-#include "portable/PrinterCommands.h"
+#include "core/link/PrinterCommands.h"
 
 // The portable models of the shipped database (table Printer), in table
 // order, and the row of one of them as the program reads it.

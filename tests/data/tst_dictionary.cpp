@@ -1,5 +1,5 @@
-#include "app/Globals.h"
-#include "app/IniFiles.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
 
 #include <QFile>
 #include <QMap>

@@ -1,15 +1,15 @@
 #include "LoggerFixture.h"
 
 #include "TestAppFolder.h"
-#include "app/Globals.h"
-#include "app/IniFiles.h"
-#include "app/ShellGlobals.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
+#include "core/ShellGlobals.h"
 #include "database/LotTags.h"
 #include "database/LoggerModels.h"
 #include "platform/basic/Regional.h"
 #include "platform/db/Database.h"
 #include "platform/ui/CommonDialog.h"
-#include "portable/PrinterCommands.h"
+#include "core/link/PrinterCommands.h"
 #include "workbook/LotWindow.h"
 
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // sections, the samples stored and emptied, the lot tags table and the views.
 #include "LoggerFixture.h"
 
-#include "app/Globals.h"
-#include "app/IniFiles.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
 #include "database/LoggerDb.h"
 #include "database/LoggerSamples.h"
 #include "database/LoggerViews.h"
@@ -16,7 +16,7 @@
 #include "platform/book/F1Book.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ScriptedPrompts.h"
-#include "portable/PrinterCommands.h"
+#include "core/link/PrinterCommands.h"
 #include "portable/RQ53377Lot.h"
 #include "workbook/Flot50277.h"
 #include "workbook/Flot53377.h"

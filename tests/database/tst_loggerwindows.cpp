@@ -4,9 +4,9 @@
 #include "CaptionCheck.h"
 #include "LoggerFixture.h"
 
-#include "app/Conversions.h"
-#include "app/Globals.h"
-#include "app/IniFiles.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
 #include "database/FirstRun.h"
 #include "database/LoggerDb.h"
 #include "database/LoggerSamples.h"

@@ -5,8 +5,8 @@
 #include "CaptionCheck.h"
 #include "LoggerFixture.h"
 
-#include "app/Globals.h"
-#include "app/IniFiles.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
 #include "database/LotSettingForm.h"
 #include "database/LotTags.h"
 #include "database/TagReading.h"

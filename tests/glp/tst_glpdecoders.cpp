@@ -1,7 +1,7 @@
 // The calibration replies of the KTXYZ bench meters through the decoder
 // dispatch: one table per reply format over its worked examples and edges,
 // dates past 2029 and the expiry tests with a fixed "today".
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "glp/GlpDecoders.h"
 #include "platform/basic/Basic.h"
 

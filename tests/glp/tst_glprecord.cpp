@@ -1,6 +1,6 @@
 // The calibration record: its reset (with the fields that survive it), the
 // instrument-information reset and the buffer status texts.
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "glp/GlpRecord.h"
 #include "platform/basic/Basic.h"
 

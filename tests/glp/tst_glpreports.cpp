@@ -1,7 +1,7 @@
 // Calibration reports of the KTXYZ bench meters as whole texts, on the
 // synthetic dictionary "<n>" and the default regional settings; the expiry
 // tests run against a fixed "now".
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "glp/GlpReports.h"
 #include "platform/basic/Basic.h"
 

@@ -1,7 +1,7 @@
 // Report sections per quantity, the RQ 986 sections and the parameter
 // texts, on the synthetic dictionary "<n>" and the default regional
 // settings; the expiry tests run against a fixed "now".
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "glp/GlpSections.h"
 #include "platform/basic/Basic.h"
 

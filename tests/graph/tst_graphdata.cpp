@@ -2,7 +2,7 @@
 // new row), the cell values, the point times across midnight, the widening of
 // the y bounds, the point limit, and the view settings' time scale and
 // [Graph] values.
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "graph/GraphData.h"
 #include "graph/ViewSettings.h"
 #include "platform/basic/DateTime.h"

@@ -3,7 +3,7 @@
 // join, markers, the legend, and the painter's axes, labels and time axis.
 #include "RecordingCanvas.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "graph/GraphData.h"
 #include "graph/GraphDrawing.h"
 #include "graph/ViewSettings.h"

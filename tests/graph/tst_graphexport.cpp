@@ -2,8 +2,8 @@
 // back end writes (read by an independent reader, drawn again by our player
 // to the same image as the direct paint), SALVA's bitmap and metafile, and a
 // metafile picture kept in an Excel 5 workbook.
-#include "app/Globals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/link/BenchGlobals.h"
 #include "graph/Frmgraph.h"
 #include "graph/GraphData.h"
 #include "graph/GraphDrawing.h"

@@ -3,9 +3,9 @@
 // a PDF file, and the refusals when the template or a file is missing.
 #include "PdfReadBack.h"
 
-#include "app/Globals.h"
-#include "app/IniFiles.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
+#include "core/link/BenchGlobals.h"
 #include "graph/Frmgraph.h"
 #include "graph/GraphData.h"
 #include "graph/GraphDrawing.h"

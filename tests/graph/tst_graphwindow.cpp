@@ -2,8 +2,8 @@
 // extent, the scroll bar's range, Enter as ZOOM, zooming by the mouse and by
 // a given rectangle, the cursor readout, resizing, and the range dialog's
 // Apply, OK and Cancel.
-#include "app/Globals.h"
-#include "app/IniFiles.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
 #include "graph/Frmgraph.h"
 #include "graph/FrmLim.h"
 #include "graph/GraphData.h"

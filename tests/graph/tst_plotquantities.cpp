@@ -1,9 +1,9 @@
 // What each family plots: the quantities by model, sheet mode and sheet, the
 // lot quantities, the graph captions, the Ion units and their conversion, the
 // RQ 1979 and thermometer loaders, and the two choice windows.
-#include "app/Globals.h"
-#include "app/ShellGlobals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/ShellGlobals.h"
+#include "core/link/BenchGlobals.h"
 #include "families/ktxyz/KTXYZPlot.h"
 #include "families/photometer/PhotometerModels.h"
 #include "families/rq197x/Flot197X.h"
@@ -20,7 +20,7 @@
 #include "platform/book/Workbook.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/ScriptedPrompts.h"
-#include "portable/PrinterCommands.h"
+#include "core/link/PrinterCommands.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Flot.h"
 #include "workbook/Flot50277.h"

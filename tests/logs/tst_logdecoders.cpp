@@ -1,6 +1,6 @@
 // The record decoders of the bench window's own downloads (RQ 99X, old
 // firmware RQ 98X), case by case, and the sheet loaders of the sample buffer.
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "logs/LogDecoders.h"
 #include "logs/LogSamples.h"
 #include "platform/book/Workbook.h"

@@ -1,6 +1,6 @@
 // The record parsers of the KTXYZ log downloads, case by case: which array
 // a record lands in, what every field reads, and what a faulty record leaves.
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "logs/LogParsers.h"
 #include "logs/LogRecords.h"
 #include "platform/basic/Regional.h"

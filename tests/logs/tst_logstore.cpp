@@ -1,5 +1,5 @@
 // The log record store and the seconds spread of the sample buffer.
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "logs/LogRecords.h"
 #include "logs/LogSamples.h"
 #include "workbook/WorkbookGlobals.h"

@@ -5,7 +5,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/comm/PortMap.h"
 #include "platform/ui/LinkBusy.h"
-#include "platform/ui/MousePointer.h"
+#include "platform/cursor/MousePointer.h"
 #include "LoopWatch.h"
 
 #include <QCloseEvent>

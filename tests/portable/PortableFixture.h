@@ -4,7 +4,7 @@
 // the portable port on COM1), the run-wide portable values reset and, unless
 // asked otherwise, the virtual clock; a simulated meter of a shipped Printer
 // row on COM1, or the metersim tool's portable logger on a pseudo-terminal.
-#include "portable/PrinterCommands.h"
+#include "core/link/PrinterCommands.h"
 #include "sim/PortableMeter.h"
 
 #include <QApplication>

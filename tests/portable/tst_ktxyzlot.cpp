@@ -3,7 +3,7 @@
 // selection's clipping, the request bytes, the reply reader's limits, the
 // lot header and the 14-character samples with their masks, range marks and
 // temperature units, and the window columns by mode.
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Regional.h"

@@ -6,8 +6,8 @@
 // verified, and an independent reader sees the same cells; then the
 // failures the meter and the line can cause, none of which loses data
 // without saying so.
-#include "app/ArkiFunzFiles.h"
-#include "app/Globals.h"
+#include "core/ArkiFunzFiles.h"
+#include "core/Globals.h"
 #include "app/MainWindow.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"

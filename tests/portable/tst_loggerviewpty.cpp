@@ -4,7 +4,7 @@
 // selection window show each stored reading once, in time order, with the
 // tag's lot name; the view saved as an Excel 5 workbook is read back by an
 // independent reader and the database by the sqlite3 tool.
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/MainWindow.h"
 #include "database/LoggerModels.h"
 #include "database/LoggerWindows.h"

@@ -1,8 +1,8 @@
 // The lot directory dialog: where it opens, what Ok and Cancel write to
 // [General] SavePath, its captions in both modes, and its opening from the
 // portable settings dialog.
-#include "app/Globals.h"
-#include "app/IniFiles.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
 #include "app/MainWindow.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "portable/Fpsettings.h"

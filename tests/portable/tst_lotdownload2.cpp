@@ -5,7 +5,7 @@
 // byte sum costs the three-try families three requests and one message, the
 // single-lot meters one request and no message.
 #include "PortableFixture.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/MainWindow.h"
 #include "platform/book/F1Book.h"
 #include "platform/book/Workbook.h"

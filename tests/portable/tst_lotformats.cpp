@@ -4,7 +4,7 @@
 // 17-byte records of the single-lot meters with their flag texts and the
 // kind/range decoding of the RQ 53604 / KT 640. The bytes come from the same
 // builders the simulated meter sends.
-#include "app/Conversions.h"
+#include "core/Conversions.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "portable/LotFormats.h"

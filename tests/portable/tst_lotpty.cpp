@@ -3,15 +3,15 @@
 // lot saved as an Excel 5 workbook verifies its checksum when read back and
 // an independent reader sees the same values; the RQ 53377's samples also
 // land in its logger database, read back with the sqlite3 tool.
-#include "app/ArkiFunzFiles.h"
-#include "app/IniFiles.h"
-#include "app/Globals.h"
+#include "core/ArkiFunzFiles.h"
+#include "core/IniFiles.h"
+#include "core/Globals.h"
 #include "app/InstanceMutex.h"
-#include "app/InstrumentDatabase.h"
+#include "core/InstrumentDatabase.h"
 #include "app/MainWindow.h"
-#include "app/ShellGlobals.h"
+#include "core/ShellGlobals.h"
 #include "app/StartUpWindow.h"
-#include "app/Subsystems.h"
+#include "core/Subsystems.h"
 #include "database/LoggerModels.h"
 #include "platform/book/F1Book.h"
 #include "platform/basic/Number.h"

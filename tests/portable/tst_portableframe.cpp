@@ -1,11 +1,11 @@
 // The portable frames, answer check, packet readers, check frame and the
 // protocol row lookup as pure functions over bytes and the shipped database.
-#include "app/InstrumentDatabase.h"
+#include "core/InstrumentDatabase.h"
 #include "platform/comm/TtyLink.h"
 #include "platform/db/Database.h"
 #include "portable/DebugWindow.h"
-#include "portable/PortableFrame.h"
-#include "portable/PrinterCommands.h"
+#include "core/link/PortableFrame.h"
+#include "core/link/PrinterCommands.h"
 
 #include <QTest>
 

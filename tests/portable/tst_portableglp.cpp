@@ -1,11 +1,11 @@
 // The parameter and calibration replies of the single-lot portable meters
 // and the turbidity calibration points, as whole report texts with a
 // dictionary whose entry n reads as its number.
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Regional.h"
-#include "portable/PortableFrame.h"
+#include "core/link/PortableFrame.h"
 #include "portable/PortableGlp.h"
 
 #include <QScopeGuard>

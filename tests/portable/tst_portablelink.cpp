@@ -2,15 +2,15 @@
 // on an in-process line, on the virtual clock: frames with their pauses,
 // identification, baud change, connect and disconnect per family, the break
 // event, the settings dialog and the serial trace.
-#include "app/ArkiFunzFiles.h"
-#include "app/Globals.h"
-#include "app/IniFiles.h"
+#include "core/ArkiFunzFiles.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
 #include "app/InstanceMutex.h"
-#include "app/InstrumentDatabase.h"
+#include "core/InstrumentDatabase.h"
 #include "app/MainWindow.h"
-#include "app/ShellGlobals.h"
+#include "core/ShellGlobals.h"
 #include "app/StartUpWindow.h"
-#include "app/Subsystems.h"
+#include "core/Subsystems.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/MSComm.h"
@@ -18,8 +18,8 @@
 #include "platform/ui/ScriptedPrompts.h"
 #include "portable/DebugWindow.h"
 #include "portable/Fpsettings.h"
-#include "portable/PortableFrame.h"
-#include "portable/PrinterCommands.h"
+#include "core/link/PortableFrame.h"
+#include "core/link/PrinterCommands.h"
 #include "sim/PortableMeter.h"
 #include "PortableFixture.h"
 

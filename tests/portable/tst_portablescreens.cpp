@@ -7,9 +7,9 @@
 #include "CaptionCheck.h"
 #include "PortableFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/MainWindow.h"
-#include "app/ShellGlobals.h"
+#include "core/ShellGlobals.h"
 #include "app/StartUpWindow.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/ScriptedPrompts.h"

@@ -6,12 +6,12 @@
 // resend and damaged replies are retried as the protocol says; lots are
 // deleted by range and all at once; and the failures of the line and the
 // meter are told once, lose no lot silently and leave the window idle.
-#include "app/Globals.h"
-#include "app/Conversions.h"
-#include "app/IniFiles.h"
+#include "core/Globals.h"
+#include "core/Conversions.h"
+#include "core/IniFiles.h"
 #include "app/MainWindow.h"
-#include "app/ShellGlobals.h"
-#include "bench/link/LinkGlobals.h"
+#include "core/ShellGlobals.h"
+#include "core/link/LinkGlobals.h"
 #include "dialogs/RQ988Operations.h"
 #include "families/rq197x/RQ197XLots.h"
 #include "platform/basic/DateTime.h"

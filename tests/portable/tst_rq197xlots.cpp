@@ -2,9 +2,9 @@
 // as the meter lists it, the encoding of lot names in commands, a lot as the
 // simulated meter sends it decoded into the decoded lot, the lot window
 // layouts of each lot mode and the rows of a downloaded lot.
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/MainWindow.h"
-#include "bench/link/LinkGlobals.h"
+#include "core/link/LinkGlobals.h"
 #include "families/rq197x/RQ197XLotWindow.h"
 #include "families/rq197x/RQ197XLots.h"
 #include "families/rq197x/RQ197XRecords.h"

@@ -3,7 +3,7 @@
 // free entry, a known tag selects its entry, each failure of the meter gives
 // its message (or none), a tag that fails the typed-tag test or finds a full
 // table changes nothing, and a second click cancels a silent read at once.
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/MainWindow.h"
 #include "database/LotSettingForm.h"
 #include "database/LotTags.h"

@@ -2,7 +2,7 @@
 // metersim tool on the real clock: a new tag lands in the first free entry
 // with the focus in the name box, the same tag read again selects its entry,
 // and a second click cancels a silent read at once, without a message.
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/MainWindow.h"
 #include "database/LotSettingForm.h"
 #include "database/LotTags.h"

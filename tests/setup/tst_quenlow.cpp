@@ -4,7 +4,7 @@
 // folder.
 #include "TestAppFolder.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "graph/Frmgraph.h"
 #include "graph/GraphData.h"
 #include "graph/GraphDrawing.h"

@@ -1,6 +1,6 @@
 // The table-driven bench meter simulator behind a loop link on the virtual
 // clock, with its fault switches, and the receive event of a loop link.
-#include "app/SerialSend.h"
+#include "core/SerialSend.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "sim/BenchTableMeter.h"

@@ -6,7 +6,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/comm/PortMap.h"
 #include "platform/db/Database.h"
-#include "portable/PrinterCommands.h"
+#include "core/link/PrinterCommands.h"
 #include "sim/KTXYZPortableLots.h"
 #include "sim/PortableMeter.h"
 

@@ -1,7 +1,7 @@
 // End to end in real time: the control on a pseudo-terminal served by the
 // simulator (in-process host and the metersim tool).
-#include "app/Globals.h"
-#include "app/SerialSend.h"
+#include "core/Globals.h"
+#include "core/SerialSend.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "sim/BenchTableMeter.h"

@@ -1,6 +1,6 @@
 #include "BenchFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "workbook/WorkbookGlobals.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 

@@ -3,8 +3,8 @@
 // Get Lot and Open buttons, the model list and the common dialog, and a
 // bench-window side with its own dialog and model list. Every dictionary entry
 // n reads "#n", so a test sees which entry a text came from.
-#include "app/Globals.h"
-#include "app/ShellGlobals.h"
+#include "core/Globals.h"
+#include "core/ShellGlobals.h"
 #include "platform/ui/CommonDialog.h"
 #include "workbook/Flot.h"
 #include "families/rq197x/Flot197X.h"

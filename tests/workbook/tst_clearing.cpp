@@ -1,7 +1,7 @@
 // Clearing the bench workbook: unsaved flag x answer x saver result.
 #include "BenchFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Family.h"

@@ -3,10 +3,10 @@
 
 #include "SmallFileSystem.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Regional.h"
-#include "platform/os/CodePage.h"
+#include "platform/basic/CodePage.h"
 #include "workbook/TextExport.h"
 #include "workbook/Workbook.h"
 

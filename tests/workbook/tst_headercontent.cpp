@@ -1,7 +1,7 @@
 // The cells of the header block by operation, builder and model.
 #include "workbook/HeaderContent.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 #include "graph/GraphData.h"
 #include "BenchFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Family.h"
 #include "workbook/Workbook.h"

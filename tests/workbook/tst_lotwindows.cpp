@@ -2,11 +2,11 @@
 // reads, members by name, resize rules and sheet events.
 #include "graph/Frmgraph.h"
 #include "graph/GraphData.h"
-#include "portable/PrinterCommands.h"
+#include "core/link/PrinterCommands.h"
 #include "LotFixture.h"
 #include "SmallFileSystem.h"
 
-#include "app/ArkiFunzFiles.h"
+#include "core/ArkiFunzFiles.h"
 
 #include "platform/book/F1Book.h"
 #include "platform/book/Workbook.h"

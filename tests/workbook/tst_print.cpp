@@ -2,7 +2,7 @@
 #include "BenchFixture.h"
 #include "PdfReadBack.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "families/rq988/RQ988Code.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/ScriptedPrompts.h"

@@ -2,10 +2,10 @@
 // when they are opened again; read back by an independent reader too.
 #include "BenchFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "families/rq988/RQ988Code.h"
 #include "platform/basic/RuntimeError.h"
-#include "platform/os/CodePage.h"
+#include "platform/basic/CodePage.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Flot79X.h"
 #include "workbook/Workbook.h"

@@ -19,7 +19,7 @@
 //    program folder.
 //
 //   graphbench [--runs N] [--points N]
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "graph/GraphData.h"
 #include "graph/GraphDrawing.h"
 #include "graph/PainterCanvas.h"

@@ -16,10 +16,10 @@
 // start the download; a new kind of download adds a row (and, when it needs
 // a meter of another kind, a serve function).
 #include "ToolKit.h"
-#include "app/Globals.h"
-#include "app/IniFiles.h"
-#include "app/InstrumentDatabase.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
+#include "core/InstrumentDatabase.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "bench/link/FbenchLink.h"
 #include "platform/comm/MSComm.h"

@@ -1,9 +1,9 @@
 #include "Portable.h"
 
-#include "app/Globals.h"
-#include "app/IniFiles.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
 #include "app/MainWindow.h"
-#include "app/ShellGlobals.h"
+#include "core/ShellGlobals.h"
 #include "app/StartUpWindow.h"
 #include "workbook/LotWindow.h"
 

@@ -3,10 +3,10 @@
 #include "Portable.h"
 #include "ToolKit.h"
 
-#include "app/Globals.h"
-#include "app/IniFiles.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
 #include "app/MainWindow.h"
-#include "app/ShellGlobals.h"
+#include "core/ShellGlobals.h"
 #include "app/StartUpWindow.h"
 #include "families/rq197x/RQ197XLots.h"
 #include "platform/book/F1Book.h"

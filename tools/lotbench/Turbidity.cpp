@@ -2,9 +2,9 @@
 
 #include "ToolKit.h"
 
-#include "app/IniFiles.h"
+#include "core/IniFiles.h"
 #include "app/StartUpWindow.h"
-#include "bench/BenchGlobals.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"

@@ -12,7 +12,7 @@
 // N rows per sheet (default 16370: the most an Excel file sheet holds under
 // a 14-row block).
 #include "ToolKit.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZLiveRows.h"
 #include "families/rq197x/RQ197XRecords.h"

@@ -23,7 +23,8 @@
 // display). The window children are run as
 //   speedbench --child window bare|first|bench|portable
 #include "app/StartUpWindow.h"
-#include "app/Subsystems.h"
+#include "app/SubsystemWiring.h"
+#include "core/Subsystems.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"

@@ -5,10 +5,10 @@
 
 #include "bench/Fbench.h"
 
-#include "app/Firmware.h"
-#include "app/Globals.h"
-#include "app/Subsystems.h"
-#include "bench/BenchGlobals.h"
+#include "core/Firmware.h"
+#include "core/Globals.h"
+#include "core/Subsystems.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/TwipsBox.h"
 #include "bench/legacy/NewRowWriters.h"
 #include "bench/legacy/ParamReports.h"

@@ -1,6 +1,6 @@
 #include "bench/legacy/NewRowWriters.h"
 
-#include "app/ModelText.h"
+#include "core/ModelText.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "workbook/WorkbookGlobals.h"

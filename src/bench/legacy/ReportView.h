@@ -5,7 +5,7 @@
 // txtInstInfo beside the LCD panel SSPanel1, the frame fraInstInfo it stands
 // in for, the LOG Download button, and the live-sheet heading of the
 // workbook. The bench window implements it; tests use a recording one.
-#include "bench/link/BenchView.h"
+#include "views/BenchView.h"
 
 #include <QRect>
 #include <QString>

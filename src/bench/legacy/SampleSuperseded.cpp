@@ -1,14 +1,14 @@
 #include "bench/legacy/SampleSuperseded.h"
 
-#include "app/Globals.h"
-#include "app/ModelText.h"
-#include "app/Trace.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/ModelText.h"
+#include "core/Trace.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/link/BenchLink.h"
 #include "families/rq988/RQ988Code.h"
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"
-#include "platform/ui/Hourglass.h"
+#include "platform/cursor/Hourglass.h"
 
 #include <algorithm>
 #include <optional>

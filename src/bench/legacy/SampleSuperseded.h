@@ -13,7 +13,7 @@
 // row). Unlike the live sampler, a resend mark set by one reading carries
 // to the next reading of the same sample, so a framed meter's next set
 // command is then not sent.
-#include "bench/link/BenchFrame.h"
+#include "core/link/BenchFrame.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "bench/link/BenchCommands.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "platform/basic/Number.h"
 #include "platform/db/Database.h"
 

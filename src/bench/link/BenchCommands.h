@@ -1,7 +1,7 @@
 #pragma once
 // Table Bench of instr.mdb in memory: reading a model's row into a
 // BenchCommandSet and the pH / mV option of the RQ 50984.
-#include "bench/link/LinkGlobals.h"
+#include "core/link/LinkGlobals.h"
 
 #include <optional>
 

@@ -16,8 +16,8 @@
 // Every wait goes through the installed clock and the port's own waits; no
 // wait lets an event through, so a transaction, a sample and a connect never
 // overlap.
-#include "bench/link/BenchFrame.h"
-#include "bench/link/BenchView.h"
+#include "core/link/BenchFrame.h"
+#include "views/BenchView.h"
 #include "families/benchtable/LcdPainters.h"
 #include "families/benchtable/RowWriters.h"
 

@@ -1,6 +1,6 @@
 #include "bench/link/FbenchLink.h"
 
-#include "app/ShellGlobals.h"
+#include "core/ShellGlobals.h"
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
 #include "bench/FbenchPhotometer.h"

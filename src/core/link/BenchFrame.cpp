@@ -1,6 +1,6 @@
-#include "bench/link/BenchFrame.h"
+#include "core/link/BenchFrame.h"
 
-#include "bench/ModelGroups.h"
+#include "core/ModelGroups.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 // (bench/BenchGlobals.h: the command row BenchCommands, CommErrorState,
 // SampleBusy, AutologOn, the connected flags and window flags it shares with
 // the clock). One GUI thread reads and writes them.
-#include "bench/BenchGlobals.h"
+#include "core/link/BenchGlobals.h"
 
 #include <QString>
 #include <array>

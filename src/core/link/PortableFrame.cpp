@@ -1,4 +1,4 @@
-#include "portable/PortableFrame.h"
+#include "core/link/PortableFrame.h"
 
 #include <algorithm>
 

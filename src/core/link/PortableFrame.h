@@ -6,7 +6,7 @@
 //
 // Bytes on the line are QByteArray; each byte is one character of the texts
 // the program works with (Latin-1), null bytes included.
-#include "portable/PrinterCommands.h"
+#include "core/link/PrinterCommands.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "portable/PrinterCommands.h"
+#include "core/link/PrinterCommands.h"
 
-#include "app/InstrumentDatabase.h"
-#include "app/ModelText.h"
+#include "core/InstrumentDatabase.h"
+#include "core/ModelText.h"
 #include "platform/basic/Number.h"
 #include "platform/db/Database.h"
 

@@ -1,7 +1,7 @@
 #include "families/benchtable/LcdPainters.h"
 
-#include "app/ModelText.h"
-#include "bench/link/BenchFrame.h"
+#include "core/ModelText.h"
+#include "core/link/BenchFrame.h"
 #include "platform/basic/Basic.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // functions: the sample's reply texts and the command row in, the captions of
 // the value labels LCD(0..3) and unit labels um(0..3) out (nullopt: the label
 // keeps its caption).
-#include "bench/link/LinkGlobals.h"
+#include "core/link/LinkGlobals.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "families/benchtable/RowWriters.h"
 
-#include "app/Globals.h"
-#include "app/ModelText.h"
+#include "core/Globals.h"
+#include "core/ModelText.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchColumns.h"

@@ -1,6 +1,6 @@
 #include "families/benchtable/SetupParsers.h"
 
-#include "app/Conversions.h"
+#include "core/Conversions.h"
 #include "platform/basic/Basic.h"
 
 #include <cmath>

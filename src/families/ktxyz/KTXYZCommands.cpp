@@ -1,6 +1,6 @@
 #include "families/ktxyz/KTXYZCommands.h"
 
-#include "bench/link/BenchFrame.h"
+#include "core/link/BenchFrame.h"
 #include "platform/basic/Basic.h"
 
 #include <initializer_list>

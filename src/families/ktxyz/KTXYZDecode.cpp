@@ -8,9 +8,9 @@
 #include "families/ktxyz/KTXYZPanel.h"
 #include "families/ktxyz/KTXYZReadings.h"
 
-#include "app/Conversions.h"
-#include "app/Globals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/link/BenchLink.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"

@@ -2,8 +2,8 @@
 // KTXYZ family.
 #include "families/ktxyz/KTXYZFormats.h"
 
-#include "app/Globals.h"
-#include "app/ModelText.h"
+#include "core/Globals.h"
+#include "core/ModelText.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"

@@ -3,9 +3,9 @@
 // and the new-protocol RQ 984, RQ 987, RQ 986 and RQ 981.
 #include "families/ktxyz/KTXYZLiveRows.h"
 
-#include "app/Globals.h"
-#include "app/Temperature.h"
-#include "bench/ModelGroups.h"
+#include "core/Globals.h"
+#include "core/Temperature.h"
+#include "core/ModelGroups.h"
 #include "bench/link/BenchLink.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"

@@ -5,7 +5,7 @@
 // helpers of the engines.
 #include "families/ktxyz/KTXYZLiveRows.h"
 
-#include "app/ModelText.h"
+#include "core/ModelText.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <array>

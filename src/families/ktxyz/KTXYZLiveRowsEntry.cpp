@@ -3,8 +3,8 @@
 // the KT 734's conductivity rows), the KT 724 writer and the KT 754 writer.
 #include "families/ktxyz/KTXYZLiveRows.h"
 
-#include "app/Globals.h"
-#include "app/MeterFloat.h"
+#include "core/Globals.h"
+#include "core/MeterFloat.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "families/ktxyz/KTXYZLiveRowsCore.h"

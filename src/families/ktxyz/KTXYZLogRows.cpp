@@ -5,8 +5,8 @@
 #include "families/ktxyz/KTXYZLogRows.h"
 #include "families/ktxyz/KTXYZLogRowsFrame.h"
 
-#include "app/Globals.h"
-#include "app/ShellGlobals.h"
+#include "core/Globals.h"
+#include "core/ShellGlobals.h"
 #include "families/ktxyz/KTXYZFormats.h"
 #include "families/rq56xyz/RQ56XYZCells.h"
 #include "logs/LogRecords.h"

@@ -5,7 +5,7 @@
 #include "families/ktxyz/KTXYZLogRows.h"
 #include "families/ktxyz/KTXYZLogRowsFrame.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "families/ktxyz/KTXYZFormats.h"
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "platform/basic/Number.h"

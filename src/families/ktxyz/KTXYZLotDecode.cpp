@@ -1,14 +1,14 @@
 #include "families/ktxyz/KTXYZLotDecode.h"
 
-#include "app/Conversions.h"
-#include "app/Globals.h"
-#include "app/MeterFloat.h"
-#include "app/ModelText.h"
-#include "app/Temperature.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
+#include "core/MeterFloat.h"
+#include "core/ModelText.h"
+#include "core/Temperature.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
-#include "portable/PortableFrame.h"
+#include "core/link/PortableFrame.h"
 
 #include <algorithm>
 #include <cmath>

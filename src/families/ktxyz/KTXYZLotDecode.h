@@ -9,7 +9,7 @@
 //
 // Meter texts are read with a point as the decimal separator, whatever the
 // regional settings; the texts made for the sheet follow the regional ones.
-#include "portable/PrinterCommands.h"
+#include "core/link/PrinterCommands.h"
 
 #include <QByteArray>
 #include <QList>

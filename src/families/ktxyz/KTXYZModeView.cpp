@@ -4,7 +4,7 @@
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZPanel.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <initializer_list>

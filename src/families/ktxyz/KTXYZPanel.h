@@ -4,8 +4,8 @@
 // and the workbook's current sheet, reached through the attached bench link.
 // Every write is a step of its own: one that fails is passed over and the
 // next one runs. Without an attached link nothing is written.
-#include "app/Globals.h"
-#include "app/ModelText.h"
+#include "core/Globals.h"
+#include "core/ModelText.h"
 
 #include <QString>
 #include <cstdint>

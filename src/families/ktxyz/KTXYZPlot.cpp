@@ -1,10 +1,10 @@
 // KTXYZ plot quantities and the graph caption, as rows of tables.
 #include "families/ktxyz/KTXYZPlot.h"
 
-#include "app/Globals.h"
-#include "app/ModelText.h"
-#include "app/ShellGlobals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/ModelText.h"
+#include "core/ShellGlobals.h"
+#include "core/link/BenchGlobals.h"
 #include "families/rq197x/RQ197XPlotUnits.h"
 #include "graph/GraphData.h"
 #include "platform/basic/RuntimeError.h"

@@ -5,12 +5,12 @@
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZPanel.h"
 
-#include "app/Globals.h"
-#include "app/ShellGlobals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/ShellGlobals.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/link/BenchLink.h"
 #include "platform/basic/Basic.h"
-#include "platform/ui/MousePointer.h"
+#include "platform/cursor/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/WorkbookGlobals.h"
 

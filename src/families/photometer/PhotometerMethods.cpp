@@ -4,12 +4,12 @@
 #include "families/photometer/PhotometerLink.h"
 #include "families/photometer/PhotometerModels.h"
 
-#include "app/Globals.h"
-#include "app/IniFiles.h"
-#include "app/ModelText.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
+#include "core/ModelText.h"
 #include "platform/basic/Basic.h"
 #include "platform/db/Database.h"
-#include "platform/os/CodePage.h"
+#include "platform/basic/CodePage.h"
 #include "platform/ui/Prompts.h"
 
 #include <QDir>

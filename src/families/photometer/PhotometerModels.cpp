@@ -1,6 +1,6 @@
 #include "families/photometer/PhotometerModels.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/db/Database.h"
 

@@ -5,9 +5,9 @@
 #include "families/photometer/PhotometerService.h"
 #include "families/photometer/PhotometerConnect.h"
 
-#include "app/Conversions.h"
-#include "app/ModelText.h"
-#include "bench/BenchGlobals.h"
+#include "core/Conversions.h"
+#include "core/ModelText.h"
+#include "core/link/BenchGlobals.h"
 #include "logs/GetLogCommands.h"
 #include "logs/StatusProgress.h"
 #include "platform/book/Workbook.h"

@@ -3,9 +3,9 @@
 #include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerSample.h"
 
-#include "app/ModelText.h"
-#include "app/ShellGlobals.h"
-#include "bench/BenchGlobals.h"
+#include "core/ModelText.h"
+#include "core/ShellGlobals.h"
+#include "core/link/BenchGlobals.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "workbook/WorkbookGlobals.h"

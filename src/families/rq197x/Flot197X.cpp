@@ -1,8 +1,8 @@
 #include "families/rq197x/Flot197X.h"
 #include "families/rq197x/RQ197XTitle.h"
 
-#include "app/Globals.h"
-#include "app/Subsystems.h"
+#include "core/Globals.h"
+#include "core/Subsystems.h"
 #include "platform/book/F1Book.h"
 #include "workbook/WorkbookGlobals.h"
 

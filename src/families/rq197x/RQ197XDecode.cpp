@@ -6,7 +6,7 @@
 #include "families/rq197x/RQ197XRecords.h"
 #include "families/rq197x/RQ197XShared.h"
 
-#include "app/ModelText.h"
+#include "core/ModelText.h"
 #include "platform/basic/Number.h"
 
 #include <QStringList>

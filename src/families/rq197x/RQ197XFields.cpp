@@ -1,8 +1,8 @@
 #include "families/rq197x/RQ197XFields.h"
 
-#include "app/Conversions.h"
-#include "app/MeterFloat.h"
-#include "app/ModelText.h"
+#include "core/Conversions.h"
+#include "core/MeterFloat.h"
+#include "core/ModelText.h"
 #include "platform/basic/RuntimeError.h"
 
 namespace RQ197X::fields {

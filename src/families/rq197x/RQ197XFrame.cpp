@@ -1,6 +1,6 @@
 #include "families/rq197x/RQ197XFrame.h"
 
-#include "app/Conversions.h"
+#include "core/Conversions.h"
 
 namespace RQ197X {
 

@@ -2,8 +2,8 @@
 
 #include "families/rq197x/RQ197XShared.h"
 
-#include "app/ModelText.h"
-#include "bench/BenchGlobals.h"
+#include "core/ModelText.h"
+#include "core/link/BenchGlobals.h"
 #include "workbook/BenchWindow.h"
 
 namespace RQ197X {

@@ -2,8 +2,8 @@
 
 #include "families/rq197x/RQ197XShared.h"
 
-#include "app/Globals.h"
-#include "app/ModelText.h"
+#include "core/Globals.h"
+#include "core/ModelText.h"
 #include "bench/TwipsBox.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"

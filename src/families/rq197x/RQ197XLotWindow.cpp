@@ -5,8 +5,8 @@
 #include "families/rq197x/RQ197XRows.h"
 #include "families/rq197x/RQ197XShared.h"
 
-#include "app/Globals.h"
-#include "app/ModelText.h"
+#include "core/Globals.h"
+#include "core/ModelText.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"

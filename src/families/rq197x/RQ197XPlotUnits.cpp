@@ -2,9 +2,9 @@
 // Ion sheet and lot loaders, and the Ion unit choice window.
 #include "families/rq197x/RQ197XPlotUnits.h"
 
-#include "app/CenterForm.h"
-#include "app/ModelText.h"
-#include "bench/BenchGlobals.h"
+#include "core/CenterForm.h"
+#include "core/ModelText.h"
+#include "core/link/BenchGlobals.h"
 #include "families/rq56xyz/RQ56XYZPlot.h"
 #include "graph/GraphData.h"
 #include "platform/basic/Number.h"

@@ -3,9 +3,9 @@
 #include "families/rq197x/RQ197XRecords.h"
 #include "families/rq197x/RQ197XShared.h"
 
-#include "app/Globals.h"
-#include "app/ModelText.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/ModelText.h"
+#include "core/link/BenchGlobals.h"
 #include "glp/GlpReports.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"

@@ -4,8 +4,8 @@
 #include "families/rq197x/RQ197XRecords.h"
 #include "families/rq197x/RQ197XShared.h"
 
-#include "app/Globals.h"
-#include "app/ModelText.h"
+#include "core/Globals.h"
+#include "core/ModelText.h"
 #include "bench/link/BenchLink.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"

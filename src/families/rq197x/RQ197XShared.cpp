@@ -2,9 +2,9 @@
 
 #include "families/rq197x/RQ197XRecords.h"
 
-#include "app/Globals.h"
-#include "app/ModelText.h"
-#include "app/Temperature.h"
+#include "core/Globals.h"
+#include "core/ModelText.h"
+#include "core/Temperature.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"

@@ -9,7 +9,7 @@
 // every wait lets no event through. The window is reached through the panel
 // it is given (bench/MeterPanel.h). Frames, decoders and texts are in
 // RQ556XXProtocol.h.
-#include "bench/MeterPanel.h"
+#include "views/MeterPanel.h"
 #include "families/rq556xx/RQ556XXProtocol.h"
 
 #include <array>

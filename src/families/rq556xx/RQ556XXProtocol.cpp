@@ -1,10 +1,10 @@
 #include "families/rq556xx/RQ556XXProtocol.h"
 
-#include "app/ModelText.h"
+#include "core/ModelText.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
-#include "portable/PortableFrame.h"
+#include "core/link/PortableFrame.h"
 
 #include <cmath>
 

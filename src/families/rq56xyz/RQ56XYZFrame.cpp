@@ -1,6 +1,6 @@
 #include "families/rq56xyz/RQ56XYZFrame.h"
 
-#include "app/ModelText.h"
+#include "core/ModelText.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
 

@@ -2,9 +2,9 @@
 // choice window.
 #include "families/rq56xyz/RQ56XYZPlot.h"
 
-#include "app/CenterForm.h"
-#include "app/ModelText.h"
-#include "bench/BenchGlobals.h"
+#include "core/CenterForm.h"
+#include "core/ModelText.h"
+#include "core/link/BenchGlobals.h"
 #include "families/rq56xyz/RQ56XYZ.h"
 #include "graph/GraphData.h"
 #include "platform/book/Workbook.h"

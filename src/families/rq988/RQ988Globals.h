@@ -4,8 +4,8 @@
 // layer and the dialogs read, the reading skip after a range change, the
 // last sample and the last decoded reading. One GUI thread reads and writes
 // them.
-#include "bench/BenchGlobals.h"
-#include "bench/link/LinkGlobals.h"
+#include "core/link/BenchGlobals.h"
+#include "core/link/LinkGlobals.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QString>

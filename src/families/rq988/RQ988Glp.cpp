@@ -18,7 +18,7 @@
 // NaClTempCompCode/NaClTempCompText.
 #include "families/rq988/RQ988Code.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "glp/GlpFields.h"
 #include "glp/GlpReports.h"
 #include "platform/basic/Basic.h"

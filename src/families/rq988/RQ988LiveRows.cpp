@@ -8,7 +8,7 @@
 // decoded fields then still hold the reading before the change.
 #include "families/rq988/RQ988Code.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/link/BenchLink.h"
 #include "families/ktxyz/KTXYZLiveRowsCore.h"
 #include "platform/basic/Basic.h"

@@ -9,8 +9,8 @@
 // the parameters; numbers carry a point whatever the PC's locale.
 #include "families/rq988/RQ988Code.h"
 
-#include "app/Conversions.h"
-#include "app/ModelText.h"
+#include "core/Conversions.h"
+#include "core/ModelText.h"
 #include "logs/LogSamples.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/DateTime.h"

@@ -1,12 +1,12 @@
 // The RQ 988 range change: "CHR " and the range code, then a fresh reading.
 #include "families/rq988/RQ988Code.h"
 
-#include "app/ModelText.h"
-#include "app/ShellGlobals.h"
-#include "bench/BenchGlobals.h"
+#include "core/ModelText.h"
+#include "core/ShellGlobals.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/link/BenchLink.h"
 #include "platform/basic/Basic.h"
-#include "platform/ui/MousePointer.h"
+#include "platform/cursor/MousePointer.h"
 #include "families/rq988/RQ988Globals.h"
 
 namespace RQ988Code {

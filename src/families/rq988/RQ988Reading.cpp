@@ -8,8 +8,8 @@
 // temperature in 20-25, in the other modes the temperature in 13-18.
 #include "families/rq988/RQ988Code.h"
 
-#include "app/Conversions.h"
-#include "app/ModelText.h"
+#include "core/Conversions.h"
+#include "core/ModelText.h"
 #include "bench/link/BenchLink.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"

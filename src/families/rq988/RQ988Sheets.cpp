@@ -3,8 +3,8 @@
 // the names and units of the quantities each sheet plots.
 #include "families/rq988/RQ988Code.h"
 
-#include "app/ModelText.h"
-#include "bench/BenchGlobals.h"
+#include "core/ModelText.h"
+#include "core/link/BenchGlobals.h"
 #include "families/rq556xx/RQ556XXProtocol.h"
 #include "graph/GraphData.h"
 #include "platform/basic/RuntimeError.h"

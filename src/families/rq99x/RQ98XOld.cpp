@@ -1,9 +1,9 @@
 #include "families/rq99x/RQ98XOld.h"
 
-#include "bench/ModelGroups.h"
+#include "core/ModelGroups.h"
 
-#include "app/Globals.h"
-#include "app/ModelText.h"
+#include "core/Globals.h"
+#include "core/ModelText.h"
 #include "glp/GlpRecord.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"

@@ -1,8 +1,8 @@
 #include "families/rq99x/RQ99X.h"
 
-#include "app/Conversions.h"
-#include "app/Globals.h"
-#include "app/ModelText.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
+#include "core/ModelText.h"
 #include "platform/basic/Basic.h"
 
 namespace RQ99X {

@@ -5,7 +5,7 @@
 // hidden Instrument Settings text boxes and write the instrument-information
 // listing of the bench window. The replies are decoded here; the bench
 // window lends the transaction and its controls through RQ99XSetupHost.
-#include "bench/link/LinkGlobals.h"
+#include "core/link/LinkGlobals.h"
 
 #include <QDate>
 #include <QString>

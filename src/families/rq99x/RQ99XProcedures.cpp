@@ -1,7 +1,7 @@
 #include "families/rq99x/RQ99XProcedures.h"
 
-#include "app/Globals.h"
-#include "app/ModelText.h"
+#include "core/Globals.h"
+#include "core/ModelText.h"
 #include "bench/link/BenchLink.h"
 #include "families/rq99x/RQ98XOld.h"
 #include "families/rq99x/RQ99X.h"

@@ -10,7 +10,7 @@
 // waits without letting events through. The window is reached through the
 // panel it is given (bench/MeterPanel.h). The frames and texts are in
 // TZ944477Protocol.h.
-#include "bench/MeterPanel.h"
+#include "views/MeterPanel.h"
 #include "families/tz944477/TZ944477Protocol.h"
 
 namespace platform::comm { class MSComm; }

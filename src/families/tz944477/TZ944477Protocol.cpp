@@ -1,12 +1,12 @@
 #include "families/tz944477/TZ944477Protocol.h"
 
-#include "app/Conversions.h"
-#include "app/ModelText.h"
+#include "core/Conversions.h"
+#include "core/ModelText.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
-#include "portable/PortableFrame.h"
+#include "core/link/PortableFrame.h"
 #include "portable/PortableGlp.h"
 
 namespace TZ944477 {

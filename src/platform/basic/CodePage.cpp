@@ -1,4 +1,4 @@
-#include "platform/os/CodePage.h"
+#include "platform/basic/CodePage.h"
 
 #include <QHash>
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
 #include "platform/basic/Strings.h"
 
 #include "platform/basic/Number.h"
-#include "platform/os/CodePage.h"
+#include "platform/basic/CodePage.h"
 
 namespace basic {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Drawing helpers shared by the grid and the printout.
-#include "platform/book/BookData.h"
+#include "platform/cells/BookData.h"
 
 #include <QFont>
 #include <QRectF>

@@ -46,7 +46,7 @@
 //
 // Naming: in a class derived from Workbook (F1Book), Sheet is the member
 // function; the sheet data type is platform::book::Sheet.
-#include "platform/book/BookData.h"
+#include "platform/cells/BookData.h"
 
 #include <QString>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "platform/book/BlockMemory.h"
+#include "platform/cells/BlockMemory.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // The plain data of a workbook: sheets of cells with their formats, the font
 // table, column widths and the print settings. The Workbook class edits it;
 // the file codecs (xls/) read and write it.
-#include "platform/book/CellStore.h"
-#include "platform/book/TextTable.h"
+#include "platform/cells/CellStore.h"
+#include "platform/cells/TextTable.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "platform/book/CellStore.h"
+#include "platform/cells/CellStore.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 // appends to the last span in place; a cell added to an earlier, full row
 // moves that row to the end of the block, and the holes left behind are
 // closed once they outweigh the cells in use.
-#include "platform/book/BlockMemory.h"
+#include "platform/cells/BlockMemory.h"
 
 #include <QtGlobal>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "platform/book/TextTable.h"
+#include "platform/cells/TextTable.h"
 
 #include <algorithm>
 #include <cstring>

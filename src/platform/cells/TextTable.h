@@ -2,7 +2,7 @@
 // The texts of a workbook's cells, numbered from 0 (the empty text). Their
 // characters lie one after the other in one block, so a book of many
 // different texts (a log's sample names) costs one allocation, not one each.
-#include "platform/book/BlockMemory.h"
+#include "platform/cells/BlockMemory.h"
 
 #include <QString>
 #include <QStringView>

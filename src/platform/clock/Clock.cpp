@@ -1,6 +1,6 @@
 #include "platform/clock/Clock.h"
 #include "platform/clock/Waits.h"
-#include "platform/ui/Hourglass.h"
+#include "platform/cursor/Hourglass.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

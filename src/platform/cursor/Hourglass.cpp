@@ -1,6 +1,6 @@
-#include "platform/ui/Hourglass.h"
+#include "platform/cursor/Hourglass.h"
 
-#include "platform/ui/MousePointer.h"
+#include "platform/cursor/MousePointer.h"
 
 namespace platform::ui {
 

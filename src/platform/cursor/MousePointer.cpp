@@ -1,4 +1,4 @@
-#include "platform/ui/MousePointer.h"
+#include "platform/cursor/MousePointer.h"
 
 #include <QCursor>
 #include <QGuiApplication>

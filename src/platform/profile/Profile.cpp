@@ -2,7 +2,7 @@
 
 #include "platform/basic/RuntimeError.h"
 #include "platform/os/AtomicFile.h"
-#include "platform/os/CodePage.h"
+#include "platform/basic/CodePage.h"
 #include "platform/os/FileRead.h"
 
 #include <QDir>

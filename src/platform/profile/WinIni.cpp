@@ -1,8 +1,8 @@
-#include "platform/os/WinIni.h"
+#include "platform/profile/WinIni.h"
 
 #include "platform/basic/RuntimeError.h"
 #include "platform/os/AtomicFile.h"
-#include "platform/os/CodePage.h"
+#include "platform/basic/CodePage.h"
 #include "platform/profile/Profile.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "platform/ui/LinkBusy.h"
 
 #include "platform/clock/Clock.h"
-#include "platform/ui/Hourglass.h"
+#include "platform/cursor/Hourglass.h"
 
 #include <algorithm>
 

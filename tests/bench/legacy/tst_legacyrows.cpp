@@ -1,7 +1,7 @@
 // The bench window's earlier row writers, its fixed-mask LCD painter, the
 // single-sheet reset of its workbook and its in-memory trace list.
 // Dictionary entry n reads "D<n>".
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/legacy/NewRowWriters.h"
 #include "bench/legacy/RemainingProcedures.h"
 #include "platform/basic/Basic.h"

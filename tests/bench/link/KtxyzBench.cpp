@@ -1,8 +1,8 @@
 #include "KtxyzBench.h"
 
-#include "app/Globals.h"
-#include "app/InstrumentDatabase.h"
-#include "app/ShellGlobals.h"
+#include "core/Globals.h"
+#include "core/InstrumentDatabase.h"
+#include "core/ShellGlobals.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "glp/RQ988GLPFrm.h"
 #include "platform/ui/TextBox.h"

@@ -1,6 +1,6 @@
 #include "SimBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "platform/comm/MSComm.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "TestView.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 TestView::TestView()
 {

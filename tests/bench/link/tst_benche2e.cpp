@@ -6,8 +6,8 @@
 // real clock.
 #include "BenchFixture.h"
 #include "MeterSimFixture.h"
-#include "app/Globals.h"
-#include "app/InstrumentDatabase.h"
+#include "core/Globals.h"
+#include "core/InstrumentDatabase.h"
 #include "families/rq99x/RQ99X.h"
 #include "families/rq99x/RQ99XProcedures.h"
 #include "platform/basic/Regional.h"

@@ -1,6 +1,6 @@
 // The bench frame's reply rules: completeness and the judgements of the
 // transactions and of the live sampler, per model group.
-#include "bench/link/BenchFrame.h"
+#include "core/link/BenchFrame.h"
 
 #include <QTest>
 

@@ -6,8 +6,8 @@
 // ends there and the test sees it.
 #include "TestView.h"
 
-#include "app/Globals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/link/BenchGlobals.h"
 #include "families/photometer/PhotometerLink.h"
 #include "families/rq556xx/RQ556XX.h"
 #include "families/tz944477/TZ944477.h"

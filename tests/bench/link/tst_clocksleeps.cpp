@@ -5,7 +5,7 @@
 #include "BenchFixture.h"
 #include "MeterSimFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/BenchClock.h"
 #include "bench/Fbench.h"
 #include "platform/clock/Clock.h"

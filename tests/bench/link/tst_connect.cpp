@@ -2,13 +2,13 @@
 // families' last steps and prompts, the messages chosen by the error state,
 // and the error handler.
 #include "BenchFixture.h"
-#include "app/Globals.h"
-#include "app/ShellGlobals.h"
+#include "core/Globals.h"
+#include "core/ShellGlobals.h"
 #include "platform/comm/PortMap.h"
 #include "sim/RQ99XMeter.h"
 #include "workbook/WorkbookGlobals.h"
 
-#include "app/Trace.h"
+#include "core/Trace.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

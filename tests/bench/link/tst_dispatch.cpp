@@ -1,7 +1,7 @@
 // The dispatchers' reach into the other families, the sheet-to-mode sync,
 // and the disconnect's resets.
 #include "BenchFixture.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/TwipsBox.h"
 #include "families/rq197x/RQ197XLcd.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"

@@ -3,13 +3,13 @@
 // the acquisition clock shows its readings on the LCD labels, and a second
 // click disconnects it. The link is installed in the window's slots as the
 // program does.
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "BenchFixture.h"
-#include "app/IniFiles.h"
+#include "core/IniFiles.h"
 #include "app/InstanceMutex.h"
-#include "app/InstrumentDatabase.h"
-#include "app/ShellGlobals.h"
-#include "app/Subsystems.h"
+#include "core/InstrumentDatabase.h"
+#include "core/ShellGlobals.h"
+#include "core/Subsystems.h"
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
 #include "bench/link/FbenchLink.h"

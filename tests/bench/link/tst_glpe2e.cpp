@@ -5,7 +5,7 @@
 // read and decode it again.
 #include "SimBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/BenchClock.h"
 #include "bench/Fbench.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"

@@ -6,10 +6,10 @@
 #include "CaptionCheck.h"
 #include "SimBench.h"
 
-#include "app/Globals.h"
-#include "app/IniFiles.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
 #include "bench/BenchClock.h"
-#include "bench/BenchGlobals.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "graph/Frmgraph.h"
 #include "graph/GraphData.h"

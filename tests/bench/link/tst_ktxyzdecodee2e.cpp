@@ -6,7 +6,7 @@
 // reaches the meter, which changes its mode, and the panel follows again.
 #include "SimBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/BenchClock.h"
 #include "bench/Fbench.h"
 #include "dialogs/ChangeRange.h"

@@ -6,7 +6,7 @@
 // so in a message box; those boxes are answered and counted apart.
 #include "SimBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/InstanceMutex.h"
 #include "bench/BenchClock.h"
 #include "bench/Fbench.h"

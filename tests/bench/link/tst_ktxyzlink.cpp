@@ -5,10 +5,10 @@
 // of the GLP records are stood in for by recorders.
 #include "KtxyzBench.h"
 
-#include "app/Firmware.h"
-#include "app/Globals.h"
-#include "app/InstrumentDatabase.h"
-#include "app/ShellGlobals.h"
+#include "core/Firmware.h"
+#include "core/Globals.h"
+#include "core/InstrumentDatabase.h"
+#include "core/ShellGlobals.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "glp/GlpRecord.h"
 #include "glp/RQ988GLPFrm.h"

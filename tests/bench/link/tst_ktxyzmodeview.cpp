@@ -3,7 +3,7 @@
 // and the workbook's current sheet show after a change of mode.
 #include "KtxyzBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZModeView.h"
 #include "families/ktxyz/KTXYZRange.h"

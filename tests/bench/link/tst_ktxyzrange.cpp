@@ -4,11 +4,11 @@
 // and two-digit commands.
 #include "KtxyzBench.h"
 
-#include "app/Globals.h"
-#include "app/ShellGlobals.h"
+#include "core/Globals.h"
+#include "core/ShellGlobals.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZRange.h"
-#include "platform/ui/MousePointer.h"
+#include "platform/cursor/MousePointer.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QTest>

@@ -4,7 +4,7 @@
 // parameter re-reads the flags ask for, against the simulated meter.
 #include "KtxyzBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "families/ktxyz/KTXYZReadings.h"
 #include "workbook/WorkbookGlobals.h"

@@ -2,7 +2,7 @@
 // protocol lives in the bench window, and the setup parsers of the
 // Instrument Settings frame.
 #include "TestView.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "families/benchtable/SetupParsers.h"
 #include "platform/basic/Basic.h"
 #include "workbook/WorkbookGlobals.h"

@@ -4,7 +4,7 @@
 // clock; the window is a recording view. Dictionary entry n reads "D<n>".
 #include "BenchFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/legacy/ParamReports.h"
 #include "bench/legacy/ReportView.h"
 #include "platform/basic/Basic.h"

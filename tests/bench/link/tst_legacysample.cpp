@@ -4,7 +4,7 @@
 // RQ 9144's set answers, the closing command and the failure messages.
 #include "BenchFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/legacy/SampleSuperseded.h"
 #include "families/rq988/RQ988Globals.h"
 #include "platform/basic/Basic.h"

@@ -10,7 +10,7 @@
 #include "BenchFixture.h"
 #include "MeterSimFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/Fbench.h"
 #include "bench/legacy/FbenchLegacy.h"
 #include "logs/LogDownload.h"

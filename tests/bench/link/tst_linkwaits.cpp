@@ -7,7 +7,7 @@
 #include "BenchFixture.h"
 #include "MeterSimFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/Fbench.h"
 #include "families/rq988/RQ988Globals.h"
 #include "families/tz944477/TZ944477.h"

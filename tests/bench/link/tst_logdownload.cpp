@@ -5,8 +5,8 @@
 #include "BenchFixture.h"
 #include "MeterSimFixture.h"
 
-#include "app/Globals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "families/rq99x/RQ99X.h"
 #include "logs/GetLogCommands.h"

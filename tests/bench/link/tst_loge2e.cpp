@@ -6,7 +6,7 @@
 #include "BenchFixture.h"
 #include "MeterSimFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/Fbench.h"
 #include "logs/LogRecords.h"
 #include "logs/LogSamples.h"

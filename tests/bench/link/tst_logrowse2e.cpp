@@ -5,7 +5,7 @@
 // same values.
 #include "SimBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/Fbench.h"
 #include "logs/LogRecords.h"
 #include "platform/book/F1Book.h"

@@ -6,7 +6,7 @@
 // workbook is read back by xlrd with the same cells.
 #include "SimBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/Fbench.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"

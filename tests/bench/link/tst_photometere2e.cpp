@@ -6,10 +6,10 @@
 #include "BenchFixture.h"
 #include "MeterSimFixture.h"
 
-#include "app/Globals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
-#include "bench/link/LinkGlobals.h"
+#include "core/link/LinkGlobals.h"
 #include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerModels.h"
 #include "platform/book/F1Book.h"

@@ -7,9 +7,9 @@
 // records from the logger database; a failed "?LOG" stores nothing.
 #include "SimBench.h"
 
-#include "app/Conversions.h"
-#include "app/Globals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "database/LoggerDb.h"
 #include "database/LoggerModels.h"

@@ -7,7 +7,7 @@
 // with the same data.
 #include "SimBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/BenchClock.h"
 #include "bench/Fbench.h"
 #include "families/rq197x/RQ197XTitle.h"
@@ -15,7 +15,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/ScriptedPrompts.h"
-#include "bench/BenchGlobals.h"
+#include "core/link/BenchGlobals.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QFile>

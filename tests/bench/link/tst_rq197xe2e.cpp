@@ -4,7 +4,7 @@
 // (with times) shows what reached it.
 #include "SimBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/BenchClock.h"
 #include "bench/Fbench.h"
 #include "families/rq197x/RQ197XLcd.h"

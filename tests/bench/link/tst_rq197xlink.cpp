@@ -8,10 +8,10 @@
 #include "families/rq197x/RQ197XRecords.h"
 #include "sim/RQ197XMeter.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "dialogs/SerialNoFrm.h"
-#include "bench/BenchGlobals.h"
-#include "bench/link/LinkGlobals.h"
+#include "core/link/BenchGlobals.h"
+#include "core/link/LinkGlobals.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "glp/RQ988GLPFrm.h"
 #include "platform/comm/LoopLink.h"

@@ -6,7 +6,7 @@
 // saved, reopened (the measure comes back with it) and read back by xlrd.
 #include "SimBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/BenchClock.h"
 #include "bench/Fbench.h"
 #include "bench/TwipsBox.h"

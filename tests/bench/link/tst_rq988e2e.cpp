@@ -11,7 +11,7 @@
 // read back by xlrd with the same cells.
 #include "SimBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/BenchClock.h"
 #include "bench/Fbench.h"
 #include "dialogs/ChangeRange.h"

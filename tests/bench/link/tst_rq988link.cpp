@@ -5,7 +5,7 @@
 // workbook. Dictionary entry n reads "Dn".
 #include "BenchFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "families/rq988/RQ988Code.h"
 #include "glp/RQ988GLPFrm.h"
 #include "logs/LogDownload.h"

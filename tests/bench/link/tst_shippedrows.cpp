@@ -7,8 +7,8 @@
 #include "BenchFixture.h"
 #include "ShippedModels.h"
 
-#include "app/Globals.h"
-#include "bench/ModelGroups.h"
+#include "core/Globals.h"
+#include "core/ModelGroups.h"
 #include "families/rq99x/RQ99X.h"
 #include "families/photometer/PhotometerModels.h"
 #include "platform/basic/DateTime.h"

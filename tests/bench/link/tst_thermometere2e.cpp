@@ -7,9 +7,9 @@
 #include "CaptionCheck.h"
 #include "SimBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/BenchClock.h"
-#include "bench/BenchGlobals.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "families/rq56xyz/RQ56XYZ.h"
 #include "platform/book/F1Book.h"

@@ -5,9 +5,9 @@
 #include "BenchFixture.h"
 #include "TestView.h"
 
-#include "app/Globals.h"
-#include "bench/BenchGlobals.h"
-#include "bench/link/LinkGlobals.h"
+#include "core/Globals.h"
+#include "core/link/BenchGlobals.h"
+#include "core/link/LinkGlobals.h"
 #include "families/rq56xyz/RQ56XYZ.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/LoopLink.h"

@@ -1,7 +1,7 @@
 // The bench command transactions and the live sampler against the simulated
 // meter on the virtual clock: tries, resends, error replies, time-outs.
 #include "BenchFixture.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "families/rq988/RQ988Globals.h"
 #include "platform/basic/Basic.h"
 #include "families/rq197x/RQ197XGlobals.h"

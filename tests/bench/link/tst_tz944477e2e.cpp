@@ -6,7 +6,7 @@
 // back by xlrd.
 #include "SimBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/Fbench.h"
 #include "families/tz944477/TZ944477.h"
 #include "logs/GetLogCommands.h"

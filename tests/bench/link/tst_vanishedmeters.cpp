@@ -5,9 +5,9 @@
 // meter, and the rows that had arrived are kept.
 #include "SimBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/BenchClock.h"
-#include "bench/BenchGlobals.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "families/photometer/PhotometerLink.h"
 #include "families/photometer/PhotometerModels.h"

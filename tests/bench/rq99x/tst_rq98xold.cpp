@@ -1,6 +1,6 @@
 // Old-protocol RQ 984 / 987 / 986 / 981: the LCD painters, the row writers
 // and the row written from the Log Sample button or the autolog step.
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "families/rq99x/RQ98XOld.h"
 #include "glp/GlpRecord.h"
 #include "platform/book/Workbook.h"

@@ -1,8 +1,8 @@
 // End to end on the virtual clock: the bench link connects a simulated
 // RQ 99X (identification, setup and GLP listing), refuses a meter of another
 // model, and takes, paints and logs samples of an old-protocol RQ 98X.
-#include "app/Globals.h"
-#include "app/InstrumentDatabase.h"
+#include "core/Globals.h"
+#include "core/InstrumentDatabase.h"
 #include "bench/link/BenchCommands.h"
 #include "bench/link/BenchLink.h"
 #include "families/rq99x/RQ99X.h"

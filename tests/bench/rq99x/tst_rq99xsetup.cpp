@@ -1,8 +1,8 @@
 // RQ 99X: identification by "MDR", the setup and GLP readings of the new
 // ("04") and the old firmware, and the log record commands. The replies come
 // from the simulator's reply builders.
-#include "app/Conversions.h"
-#include "app/Globals.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
 #include "families/rq99x/RQ99X.h"
 #include "platform/basic/Basic.h"
 #include "sim/RQ99XMeter.h"

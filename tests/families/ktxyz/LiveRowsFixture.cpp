@@ -1,6 +1,6 @@
 #include "LiveRowsFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "glp/GlpRecord.h"

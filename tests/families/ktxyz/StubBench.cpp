@@ -1,6 +1,6 @@
 #include "StubBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "platform/basic/Regional.h"
 
 void StubDictionary(const QString& pattern)

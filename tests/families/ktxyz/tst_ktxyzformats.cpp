@@ -4,7 +4,7 @@
 
 #include "StubBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/Regional.h"
 #include "platform/book/Workbook.h"

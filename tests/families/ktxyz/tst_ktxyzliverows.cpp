@@ -7,7 +7,7 @@
 // every cell is also checked against the layout's columns.
 #include "LiveRowsFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "glp/GlpRecord.h"

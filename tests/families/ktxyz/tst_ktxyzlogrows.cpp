@@ -4,9 +4,9 @@
 // the EC and TDS sheets, and the seconds spread of the RQ 98X records. The
 // sheets are laid out by the models' own log layouts.
 #include "StubBench.h"
-#include "app/Firmware.h"
-#include "app/Globals.h"
-#include "app/ShellGlobals.h"
+#include "core/Firmware.h"
+#include "core/Globals.h"
+#include "core/ShellGlobals.h"
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "families/ktxyz/KTXYZLogRows.h"
 #include "logs/LogRecords.h"

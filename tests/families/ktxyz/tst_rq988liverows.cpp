@@ -6,7 +6,7 @@
 // writer builds the real six-sheet live layout on the test workbook.
 #include "LiveRowsFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "families/rq988/RQ988Code.h"
 #include "glp/GlpRecord.h"
 #include "platform/ui/ScriptedPrompts.h"

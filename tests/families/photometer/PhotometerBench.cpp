@@ -2,12 +2,12 @@
 
 #include "TestAppFolder.h"
 
-#include "app/Globals.h"
-#include "app/IniFiles.h"
-#include "app/InstrumentDatabase.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
+#include "core/InstrumentDatabase.h"
+#include "core/link/BenchGlobals.h"
 #include "bench/link/BenchCommands.h"
-#include "bench/link/LinkGlobals.h"
+#include "core/link/LinkGlobals.h"
 #include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerLink.h"
 #include "families/photometer/PhotometerModels.h"

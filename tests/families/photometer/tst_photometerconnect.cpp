@@ -3,11 +3,11 @@
 // rows and method files of a fresh application folder.
 #include "PhotometerBench.h"
 
-#include "app/Globals.h"
-#include "app/IniFiles.h"
-#include "app/ShellGlobals.h"
-#include "bench/BenchGlobals.h"
-#include "bench/link/LinkGlobals.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
+#include "core/ShellGlobals.h"
+#include "core/link/BenchGlobals.h"
+#include "core/link/LinkGlobals.h"
 #include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerLink.h"
 #include "families/photometer/PhotometerModels.h"

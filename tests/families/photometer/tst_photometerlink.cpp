@@ -3,8 +3,8 @@
 // virtual clock against the simulated meter.
 #include "PhotometerBench.h"
 
-#include "app/Globals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/link/BenchGlobals.h"
 #include "families/photometer/PhotometerLink.h"
 #include "logs/GetLogCommands.h"
 #include "families/photometer/PhotometerGlobals.h"

@@ -6,9 +6,9 @@
 
 #include "CaptionCheck.h"
 
-#include "app/Globals.h"
-#include "app/IniFiles.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/IniFiles.h"
+#include "core/link/BenchGlobals.h"
 #include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerLink.h"
 #include "families/photometer/PhotometerLog.h"

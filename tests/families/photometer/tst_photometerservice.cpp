@@ -4,8 +4,8 @@
 // and the checks of the typed date and time.
 #include "PhotometerBench.h"
 
-#include "app/Globals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/link/BenchGlobals.h"
 #include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerLink.h"
 #include "families/photometer/PhotometerService.h"

@@ -2,8 +2,8 @@
 // autolog states and the Plot button's method check.
 #include "PhotometerBench.h"
 
-#include "app/Globals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/link/BenchGlobals.h"
 #include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerSample.h"
 #include "families/photometer/PhotometerSheet.h"

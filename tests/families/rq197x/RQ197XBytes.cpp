@@ -1,6 +1,6 @@
 #include "RQ197XBytes.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 namespace rq197xtest {
 

@@ -1,6 +1,6 @@
 #include "RowsBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"
 #include "families/rq197x/RQ197XRecords.h"
 #include "families/rq197x/RQ197XRows.h"

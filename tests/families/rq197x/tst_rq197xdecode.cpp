@@ -8,7 +8,7 @@
 #include "families/rq197x/RQ197XShared.h"
 #include "sim/RQ197XMeter.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 // time by baud rate.
 #include "families/rq197x/RQ197XFrame.h"
 
-#include "app/Conversions.h"
+#include "core/Conversions.h"
 
 #include <QTest>
 

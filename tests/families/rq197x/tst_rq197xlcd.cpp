@@ -6,7 +6,7 @@
 #include "families/rq197x/RQ197XLcd.h"
 #include "families/rq197x/RQ197XRecords.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "bench/TwipsBox.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Regional.h"

@@ -7,7 +7,7 @@
 #include "families/rq197x/RQ197XReports.h"
 #include "sim/RQ197XMeter.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Regional.h"

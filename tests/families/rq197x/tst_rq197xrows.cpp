@@ -4,7 +4,7 @@
 // invalid readings, full sheets, refused rows).
 #include "RowsBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "families/rq197x/RQ197XRecords.h"
 #include "families/rq197x/RQ197XRows.h"
 #include "platform/ui/ScriptedPrompts.h"

@@ -4,7 +4,7 @@
 // and printing a sheet with its block below the data.
 #include "RowsBench.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "families/rq197x/RQ197XRecords.h"
 #include "families/rq197x/RQ197XRows.h"
 #include "families/rq197x/RQ197XTitle.h"

@@ -3,12 +3,12 @@
 // sheet rows.
 #include "families/rq556xx/RQ556XX.h"
 
-#include "app/Globals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/link/BenchGlobals.h"
 #include "platform/basic/Regional.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
-#include "portable/PortableFrame.h"
+#include "core/link/PortableFrame.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The thermometers' pure parts: frames cut from the received text, frames
 // read into readings, the LCD painting of a reading, the cells of a live row,
 // the graph quantities of the items mask and the plot value of a cell.
-#include "app/Globals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/link/BenchGlobals.h"
 #include "families/rq56xyz/RQ56XYZ.h"
 #include "families/rq56xyz/RQ56XYZCells.h"
 #include "families/rq56xyz/RQ56XYZRows.h"

@@ -1,8 +1,8 @@
 // The thermometer save: every sheet of the book is saved with its own header
 // block above 20 inserted rows, and afterwards every sheet is as it was,
 // whatever the sheet mode; a cancelled dialog changes nothing.
-#include "app/Globals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Globals.h"
+#include "core/link/BenchGlobals.h"
 #include "families/rq56xyz/RQ56XYZ.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/CommonDialog.h"

@@ -3,9 +3,9 @@
 // array of its type (200 at most, replies that are no record left out), the
 // reset; the cells of a log row; the notes column of each sheet and the
 // units each sheet plots. Dictionary entry n reads "Dn".
-#include "app/Conversions.h"
-#include "app/Globals.h"
-#include "bench/BenchGlobals.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
+#include "core/link/BenchGlobals.h"
 #include "families/rq988/RQ988Code.h"
 #include "graph/GraphData.h"
 #include "platform/basic/Basic.h"

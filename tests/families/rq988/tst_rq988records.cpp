@@ -1,7 +1,7 @@
 // The RQ 988's pure parts: the calibration reply decoded into the GLP record
 // and its report, the display rules of the LCD panel, the skip rule of the
 // range change and the two workbook layouts. Dictionary entry n reads "Dn".
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "families/rq988/RQ988Code.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/Regional.h"

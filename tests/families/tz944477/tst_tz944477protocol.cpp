@@ -1,15 +1,15 @@
 // The turbidity meter's frames, records, panel text, row numbering and
 // autolog grid, as pure functions.
-#include "app/Conversions.h"
+#include "core/Conversions.h"
 #include "families/tz944477/TZ944477Protocol.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/Regional.h"
 #include "platform/basic/RuntimeError.h"
-#include "portable/PortableFrame.h"
+#include "core/link/PortableFrame.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 // and rows, moving rows and columns, copying) checked against a plain map of
 // the same cells, with rows that move and holes that are closed; and a
 // sheet filled to its last row and column through the workbook.
-#include "platform/book/CellStore.h"
-#include "platform/book/TextTable.h"
+#include "platform/cells/CellStore.h"
+#include "platform/cells/TextTable.h"
 #include "platform/book/Workbook.h"
 
 #include <QRandomGenerator>

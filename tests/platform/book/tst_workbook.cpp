@@ -6,7 +6,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/CellFormat.h"
 #include "platform/book/Workbook.h"
-#include "platform/os/WinIni.h"
+#include "platform/profile/WinIni.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 // BIFF record building blocks shared by the writer and the reader.
-#include "platform/book/BookData.h"
+#include "platform/cells/BookData.h"
 
 #include <QByteArray>
 #include <QString>

@@ -20,7 +20,7 @@
 // BookErr::TooLarge naming the sheet, the workbook in memory keeps every row
 // and an existing file stays as it was. Likewise texts longer than a record
 // can hold (2,072 bytes) make the write fail instead of being cut.
-#include "platform/book/BookData.h"
+#include "platform/cells/BookData.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "platform/book/xls/Biff.h"
 #include "platform/book/xls/CompoundFile.h"
 #include "platform/book/xls/Xls.h"
-#include "platform/os/CodePage.h"
+#include "platform/basic/CodePage.h"
 #include "platform/os/FileRead.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "platform/book/xls/CompoundWrite.h"
 #include "platform/book/xls/Xls.h"
 #include "platform/os/AtomicFile.h"
-#include "platform/os/CodePage.h"
+#include "platform/basic/CodePage.h"
 
 #include <QDir>
 #include <QFileInfo>
