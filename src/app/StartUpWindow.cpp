@@ -6,7 +6,7 @@
 #include "core/IniWriteBatch.h"
 #include "app/RegionalOverride.h"
 #include "database/FirstRun.h"
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 #include "core/Globals.h"
 #include "app/InstanceMutex.h"
 #include "app/MainWindow.h"

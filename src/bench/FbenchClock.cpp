@@ -26,7 +26,7 @@
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq988/RQ988Globals.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 #include "families/rq56xyz/RQ56XYZGlobals.h"
 #include "families/rq197x/RQ197XGlobals.h"
 #include "families/ktxyz/KTXYZLinkGlobals.h"

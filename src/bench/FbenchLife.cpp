@@ -41,7 +41,7 @@
 #include "workbook/LotWindow.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 #include "families/rq56xyz/RQ56XYZGlobals.h"
 
 #include <QComboBox>

@@ -28,7 +28,7 @@
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq988/RQ988Globals.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <QApplication>
 #include <QComboBox>

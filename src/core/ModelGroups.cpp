@@ -1,6 +1,6 @@
 #include "core/ModelGroups.h"
 
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 
 #include <initializer_list>
 

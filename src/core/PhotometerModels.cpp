@@ -1,4 +1,4 @@
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 
 #include "core/Globals.h"
 #include "platform/basic/RuntimeError.h"

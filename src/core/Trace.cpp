@@ -4,7 +4,7 @@
 #include "platform/basic/Regional.h"
 #include "platform/os/AppFolder.h"
 #include "platform/basic/CodePage.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <QFile>
 #include <QFileInfo>

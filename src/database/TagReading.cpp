@@ -16,7 +16,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/cursor/Hourglass.h"
 #include "platform/ui/Prompts.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "core/link/BenchGlobals.h"
 #include "database/LoggerViews.h"
 #include "families/ktxyz/KTXYZPlot.h"
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 #include "families/rq197x/RQ197XPlotUnits.h"
 #include "families/rq556xx/RQ556XXProtocol.h"
 #include "families/rq56xyz/RQ56XYZ.h"

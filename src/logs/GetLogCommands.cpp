@@ -26,7 +26,7 @@
 #include "views/MeterPanel.h"
 #include "families/tz944477/TZ944477.h"
 #include "families/rq988/RQ988Globals.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "workbook/Family.h"
 
 #include "database/LoggerViews.h"
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 #include "families/rq56xyz/RQ56XYZ.h"
 #include "families/rq56xyz/RQ56XYZPlot.h"
 #include "views/MeterPanel.h"

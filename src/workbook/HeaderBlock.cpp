@@ -14,7 +14,7 @@
 #include "workbook/HeaderContent.h"
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq988/RQ988Globals.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <QMdiSubWindow>
 #include <algorithm>

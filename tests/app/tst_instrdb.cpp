@@ -2,7 +2,7 @@
 #include "core/IniFiles.h"
 #include "core/InstrumentDatabase.h"
 #include "database/FirstRun.h"
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>

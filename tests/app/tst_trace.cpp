@@ -1,7 +1,7 @@
 #include "core/Globals.h"
 #include "core/Trace.h"
 #include "platform/basic/Regional.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 #include "core/ShellGlobals.h"
 #include "core/link/BenchGlobals.h"
 #include "families/ktxyz/KTXYZPlot.h"
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 #include "families/rq197x/Flot197X.h"
 #include "families/rq197x/RQ197XPlotUnits.h"
 #include "families/rq56xyz/RQ56XYZ.h"

@@ -12,7 +12,7 @@
 #include "bench/Fbench.h"
 #include "core/ModelGroups.h"
 #include "bench/link/FbenchLink.h"
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 #include "platform/comm/MSComm.h"
 
 #include <QAbstractEventDispatcher>

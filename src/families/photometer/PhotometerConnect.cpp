@@ -2,7 +2,7 @@
 #include "families/photometer/PhotometerConnect.h"
 
 #include "families/photometer/PhotometerLink.h"
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 
 #include "core/FailureText.h"
 #include "core/Globals.h"
@@ -16,7 +16,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/comm/DeviceGone.h"
 #include "platform/ui/Prompts.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 namespace Modulo1 {
 

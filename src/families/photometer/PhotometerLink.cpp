@@ -13,7 +13,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/comm/ReadUntilSilence.h"
 #include "platform/cursor/Hourglass.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <algorithm>
 

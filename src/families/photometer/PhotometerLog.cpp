@@ -22,7 +22,7 @@
 #include "platform/cursor/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <algorithm>
 #include <memory>

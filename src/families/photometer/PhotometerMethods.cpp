@@ -2,7 +2,7 @@
 #include "families/photometer/PhotometerConnect.h"
 
 #include "families/photometer/PhotometerLink.h"
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 
 #include "core/Globals.h"
 #include "core/IniFiles.h"

@@ -15,7 +15,7 @@
 #include "platform/ui/LinkBusy.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <QEvent>
 #include <QFrame>

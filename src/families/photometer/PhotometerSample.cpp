@@ -2,7 +2,7 @@
 
 #include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerLink.h"
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 #include "families/photometer/PhotometerSheet.h"
 
 #include "core/FailureText.h"
@@ -15,7 +15,7 @@
 #include "platform/comm/DeviceGone.h"
 #include "platform/cursor/Hourglass.h"
 #include "platform/ui/Prompts.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <cmath>
 #include <memory>

@@ -13,7 +13,7 @@
 #include "platform/comm/DeviceGone.h"
 #include "platform/cursor/Hourglass.h"
 #include "platform/ui/Prompts.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <QDate>
 #include <memory>

@@ -9,7 +9,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 namespace Modulo1 {
 

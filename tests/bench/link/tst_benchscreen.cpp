@@ -23,7 +23,7 @@
 #include "core/Subsystems.h"
 #include "bench/BenchClock.h"
 #include "bench/Fbench.h"
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"

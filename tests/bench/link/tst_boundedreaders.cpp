@@ -16,7 +16,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/comm/ReadUntilSilence.h"
 #include "platform/ui/ScriptedPrompts.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <QTest>
 #include <functional>

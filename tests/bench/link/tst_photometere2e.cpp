@@ -11,12 +11,12 @@
 #include "bench/Fbench.h"
 #include "core/link/LinkGlobals.h"
 #include "families/photometer/PhotometerConnect.h"
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <QLabel>
 #include <QPushButton>

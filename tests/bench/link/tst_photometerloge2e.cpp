@@ -16,7 +16,7 @@
 #include "database/LotTags.h"
 #include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerLink.h"
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 #include "families/photometer/PhotometerSheet.h"
 #include "bench/FbenchPhotometer.h"
 #include "families/photometer/PhotometerOptionsWindow.h"
@@ -26,7 +26,7 @@
 #include "sim/PhotometerLogMemory.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <QLabel>
 #include <QProcess>

@@ -15,9 +15,9 @@
 #include "database/LotSettingForm.h"
 #include "database/LotTags.h"
 #include "database/TagReading.h"
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 #include "platform/comm/MSComm.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -10,7 +10,7 @@
 #include "core/Globals.h"
 #include "core/ModelGroups.h"
 #include "families/rq99x/RQ99X.h"
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 #include "platform/basic/DateTime.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Workbook.h"

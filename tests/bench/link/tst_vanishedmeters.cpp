@@ -10,7 +10,7 @@
 #include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "families/photometer/PhotometerLink.h"
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 #include "families/tz944477/TZ944477.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
@@ -21,7 +21,7 @@
 #include "sim/ThermometerMeter.h"
 #include "sim/TurbidityMeter.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 #include "families/rq56xyz/RQ56XYZGlobals.h"
 
 #include <QComboBox>

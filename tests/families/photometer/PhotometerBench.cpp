@@ -10,12 +10,12 @@
 #include "core/link/LinkGlobals.h"
 #include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerLink.h"
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 #include "families/photometer/PhotometerSample.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/PortMap.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <QtTest>
 

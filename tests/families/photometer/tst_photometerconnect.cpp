@@ -10,10 +10,10 @@
 #include "core/link/LinkGlobals.h"
 #include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerLink.h"
-#include "families/photometer/PhotometerModels.h"
+#include "core/PhotometerModels.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/Prompts.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <QDir>
 #include <QtTest>

@@ -7,7 +7,7 @@
 #include "core/link/BenchGlobals.h"
 #include "families/photometer/PhotometerLink.h"
 #include "logs/GetLogCommands.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <QtTest>
 

@@ -15,7 +15,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/Regional.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <QtTest>
 

@@ -18,7 +18,7 @@
 #include "logs/GetLogCommands.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -9,7 +9,7 @@
 #include "families/photometer/PhotometerSheet.h"
 #include "platform/basic/Basic.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/photometer/PhotometerGlobals.h"
+#include "core/PhotometerGlobals.h"
 
 #include <QtTest>
 
