@@ -3,6 +3,7 @@
 #include "platform/basic/Regional.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/CellFormat.h"
+#include "platform/cells/CellRef.h"
 #include "platform/book/xls/Xls.h"
 
 #include <QRegularExpression>
@@ -1271,18 +1272,12 @@ const Picture* Workbook::ObjPicture(int id) const
 
 QString Workbook::ColumnLetters(int col)
 {
-    QString s;
-    while (col > 0) {
-        const int m = (col - 1) % 26;
-        s.prepend(QChar(char16_t(u'A' + m)));
-        col = (col - 1) / 26;
-    }
-    return s;
+    return book::ColumnLetters(col);
 }
 
 QString Workbook::CellRef(int row, int col)
 {
-    return ColumnLetters(col) + QString::number(row);
+    return book::CellRef(row, col);
 }
 
 std::vector<Range> Workbook::ParseRef(const QString& a1)

@@ -56,23 +56,10 @@ class QPrinter;
 
 namespace platform::book {
 
-// File types of Write and Read.
-enum FileType { FileExcel4 = 2, FileExcel5 = 4 };
 // ClearRange types.
 enum ClearType { ClearAll = 1, ClearFormats = 2, ClearValues = 3 };
 // InsertRange/DeleteRange shift types.
 enum ShiftType { ShiftHorizontal = 1, ShiftVertical = 2, ShiftRows = 3, ShiftCols = 4 };
-
-// Error numbers thrown as basic::RuntimeError.
-namespace BookErr {
-constexpr int InvalidArgument = 5;    // bad row, column, range or value
-constexpr int NoSuchSheet = 9;        // sheet number outside 1..NumSheets
-constexpr int FileNotFound = 53;
-constexpr int FileAccess = 75;        // cannot create/replace/read the file
-constexpr int BadFileFormat = 321;    // not an Excel 4 / Excel 5 workbook, truncated or corrupt
-constexpr int TooLarge = 20001;       // the sheet does not fit the file format
-constexpr int EmptyClipboard = 20002; // EditPaste with nothing copied
-} // namespace BookErr
 
 class Workbook {
 public:

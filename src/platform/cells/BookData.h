@@ -19,6 +19,20 @@
 
 namespace platform::book {
 
+// File types of Write and Read.
+enum FileType { FileExcel4 = 2, FileExcel5 = 4 };
+
+// Error numbers thrown as basic::RuntimeError.
+namespace BookErr {
+constexpr int InvalidArgument = 5;    // bad row, column, range or value
+constexpr int NoSuchSheet = 9;        // sheet number outside 1..NumSheets
+constexpr int FileNotFound = 53;
+constexpr int FileAccess = 75;        // cannot create/replace/read the file
+constexpr int BadFileFormat = 321;    // not an Excel 4 / Excel 5 workbook, truncated or corrupt
+constexpr int TooLarge = 20001;       // the sheet does not fit the file format
+constexpr int EmptyClipboard = 20002; // EditPaste with nothing copied
+} // namespace BookErr
+
 // Limits of a sheet. Rows up to 65,536 are kept in memory, so no reading is
 // lost when a sheet grows past the 16,384 rows an Excel 4 / Excel 5 file
 // holds; such a sheet cannot be written (see xls/Xls.h).

@@ -1,7 +1,7 @@
 #include "platform/book/xls/CompoundFile.h"
 
 #include "platform/basic/RuntimeError.h"
-#include "platform/book/Workbook.h"
+#include "platform/cells/BookData.h"
 
 #include <cstring>
 

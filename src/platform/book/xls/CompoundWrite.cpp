@@ -1,7 +1,7 @@
 #include "platform/book/xls/CompoundWrite.h"
 
 #include "platform/basic/RuntimeError.h"
-#include "platform/book/Workbook.h"
+#include "platform/cells/BookData.h"
 
 #include <algorithm>
 #include <cstring>

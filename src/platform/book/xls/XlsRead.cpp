@@ -1,5 +1,5 @@
 #include "platform/basic/RuntimeError.h"
-#include "platform/book/Workbook.h"
+#include "platform/cells/BookData.h"
 #include "platform/book/xls/Biff.h"
 #include "platform/book/xls/CompoundFile.h"
 #include "platform/book/xls/Xls.h"

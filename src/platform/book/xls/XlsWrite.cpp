@@ -1,5 +1,6 @@
 #include "platform/basic/RuntimeError.h"
-#include "platform/book/Workbook.h"
+#include "platform/cells/BookData.h"
+#include "platform/cells/CellRef.h"
 #include "platform/book/xls/Biff.h"
 #include "platform/book/xls/CompoundWrite.h"
 #include "platform/book/xls/Xls.h"
@@ -444,7 +445,7 @@ void appendSheetStream(QByteArray& out, const BookData& book, size_t index, cons
                 if (bytes.size() > kMaxRecordBody - 8)
                     fail(BookErr::TooLarge,
                          QStringLiteral("The text of cell %1 on sheet \"%2\" is too long for the file (%3 characters)")
-                             .arg(Workbook::CellRef(row, col), sheetFileName(book, index))
+                             .arg(CellRef(row, col), sheetFileName(book, index))
                              .arg(text.size()));
                 records.begin(rec::Label, 8 + unsigned(bytes.size()), row, col, xf);
                 records.u16(unsigned(bytes.size()));
