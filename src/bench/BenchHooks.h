@@ -9,7 +9,7 @@
 // The window itself (Fbench, bench/Fbench.h) owns what every family shares and
 // the link may call: putmsg, enable_timer, autolog_stop, bench_unconnect,
 // lcd_clear, the controls (MSComm1, F1Book1, LCD, um, status, ...) and the
-// command row Globals::BenchCommands (bench/BenchGlobals.h), which the window
+// command row Globals::BenchCommands (core/link/BenchGlobals.h), which the window
 // loads from table Bench (Fbench::get_benchcmd) before any slot is called.
 // The run-wide sample state (SampleBusy, Readings of the window, the connected
 // flags) is read by the clock after get_sample returns.

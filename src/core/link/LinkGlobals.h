@@ -1,6 +1,6 @@
 #pragma once
 // Run-wide values of the bench link beside those of the bench window
-// (bench/BenchGlobals.h: the command row BenchCommands, CommErrorState,
+// (core/link/BenchGlobals.h: the command row BenchCommands, CommErrorState,
 // SampleBusy, AutologOn, the connected flags and window flags it shares with
 // the clock). One GUI thread reads and writes them.
 #include "core/link/BenchGlobals.h"

@@ -7,7 +7,7 @@
 //
 // The family polls the port inside its exchanges and uses no receive event;
 // every wait lets no event through. The window is reached through the panel
-// it is given (bench/MeterPanel.h). Frames, decoders and texts are in
+// it is given (views/MeterPanel.h). Frames, decoders and texts are in
 // RQ556XXProtocol.h.
 #include "views/MeterPanel.h"
 #include "families/rq556xx/RQ556XXProtocol.h"

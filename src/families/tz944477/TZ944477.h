@@ -8,7 +8,7 @@
 // The meter is read on request only; its log-sample answer arrives through
 // the bench port's receive event (ReceiveTurbidityData). Every exchange
 // waits without letting events through. The window is reached through the
-// panel it is given (bench/MeterPanel.h). The frames and texts are in
+// panel it is given (views/MeterPanel.h). The frames and texts are in
 // TZ944477Protocol.h.
 #include "views/MeterPanel.h"
 #include "families/tz944477/TZ944477Protocol.h"
