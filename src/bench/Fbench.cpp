@@ -17,7 +17,7 @@
 #include "database/LoggerViews.h"
 #include "database/LoggerWindows.h"
 #include "database/LotSettingForm.h"
-#include "bench/TwipsBox.h"
+#include "views/TwipsBox.h"
 #include "families/rq197x/RQ197XLcd.h"
 #include "glp/RQ988GLPFrm.h"
 #include "graph/Frmgraph.h"

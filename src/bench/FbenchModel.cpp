@@ -14,7 +14,7 @@
 #include "core/link/BenchGlobals.h"
 #include "bench/BenchHooks.h"
 #include "core/ModelGroups.h"
-#include "bench/TwipsBox.h"
+#include "views/TwipsBox.h"
 #include "views/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"
 #include "families/ktxyz/KTXYZLayouts.h"

@@ -1,7 +1,7 @@
 #include "bench/FbenchPhotometer.h"
 
 #include "bench/Fbench.h"
-#include "bench/TwipsBox.h"
+#include "views/TwipsBox.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/Twips.h"
 

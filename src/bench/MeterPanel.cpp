@@ -5,8 +5,8 @@
 #include "core/InstrumentDatabase.h"
 #include "core/Trace.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/TwipsBox.h"
-#include "bench/link/BenchCommands.h"
+#include "views/TwipsBox.h"
+#include "core/link/BenchCommands.h"
 #include "platform/comm/MSComm.h"
 #include "platform/cursor/MousePointer.h"
 

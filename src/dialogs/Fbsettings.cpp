@@ -31,7 +31,7 @@
 #include "families/rq556xx/RQ556XX.h"
 #include "families/rq988/RQ988Globals.h"
 #include "families/rq197x/RQ197XGlobals.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -2,7 +2,7 @@
 
 #include "core/Firmware.h"
 #include "core/Globals.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "glp/GlpFields.h"
 #include "glp/GlpSections.h"
 #include "glp/RQ988GLPFrm.h"

@@ -9,7 +9,7 @@
 #include "core/link/BenchGlobals.h"
 #include "bench/link/BenchLink.h"
 #include "families/ktxyz/KTXYZLink.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZLogRows.h"
 #include "logs/LogParsers.h"
 #include "logs/LogRecords.h"

@@ -1,4 +1,4 @@
-#include "bench/TwipsBox.h"
+#include "views/TwipsBox.h"
 
 #include "platform/ui/Twips.h"
 

@@ -18,7 +18,7 @@
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq988/RQ988Globals.h"
 #include "core/PhotometerGlobals.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 
 namespace workbook {
 

@@ -14,7 +14,7 @@
 #include "workbook/HeaderContent.h"
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq988/RQ988Globals.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 
 #include <functional>
 

@@ -16,7 +16,7 @@
 #include "app/SubsystemWiring.h"
 #include "core/Subsystems.h"
 #include "bench/Fbench.h"
-#include "bench/link/BenchCommands.h"
+#include "core/link/BenchCommands.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/db/Database.h"

@@ -13,7 +13,7 @@
 #include "families/rq988/RQ988Globals.h"
 #include "families/rq56xyz/RQ56XYZGlobals.h"
 #include "families/rq197x/RQ197XGlobals.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 
 #include <QDir>
 #include <QFile>

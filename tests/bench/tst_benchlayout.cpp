@@ -7,7 +7,7 @@
 #include "core/Subsystems.h"
 #include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
-#include "bench/TwipsBox.h"
+#include "views/TwipsBox.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "platform/ui/Twips.h"

@@ -7,7 +7,7 @@
 #include "core/Globals.h"
 #include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
-#include "bench/TwipsBox.h"
+#include "views/TwipsBox.h"
 #include "bench/WorkbookModelCheck.h"
 #include "bench/link/FbenchLink.h"
 #include "platform/book/F1Book.h"

@@ -23,7 +23,7 @@
 #include "platform/book/F1Book.h"
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq988/RQ988Globals.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -26,7 +26,7 @@
 #include "workbook/LotWindow.h"
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq56xyz/RQ56XYZGlobals.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 
 #include <QComboBox>
 #include <cerrno>

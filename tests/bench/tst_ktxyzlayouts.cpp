@@ -9,7 +9,7 @@
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
 #include "families/ktxyz/KTXYZLayouts.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Workbook.h"

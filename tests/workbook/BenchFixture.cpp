@@ -2,7 +2,7 @@
 
 #include "core/Globals.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 
 #include <QProcess>
 #include <QTest>

@@ -60,7 +60,7 @@
 #include "bench/BenchClock.h"
 #include "core/link/BenchGlobals.h"
 #include "core/ModelGroups.h"
-#include "bench/link/BenchCommands.h"
+#include "core/link/BenchCommands.h"
 #include "bench/link/BenchLink.h"
 #include "families/rq56xyz/RQ56XYZ.h"
 #include "platform/book/Workbook.h"

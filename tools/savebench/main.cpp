@@ -13,7 +13,7 @@
 // a 14-row block).
 #include "ToolKit.h"
 #include "core/Globals.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZLiveRows.h"
 #include "families/rq197x/RQ197XRecords.h"
 #include "families/rq197x/RQ197XRows.h"

@@ -9,7 +9,7 @@
 #include "core/Globals.h"
 #include "core/Subsystems.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/TwipsBox.h"
+#include "views/TwipsBox.h"
 #include "bench/legacy/NewRowWriters.h"
 #include "bench/legacy/ParamReports.h"
 #include "bench/legacy/RemainingProcedures.h"

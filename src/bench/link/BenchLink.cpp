@@ -11,7 +11,7 @@
 #include "core/SerialSend.h"
 #include "core/ShellGlobals.h"
 #include "core/Trace.h"
-#include "bench/link/BenchCommands.h"
+#include "core/link/BenchCommands.h"
 #include "families/rq99x/RQ99X.h"
 #include "families/rq99x/RQ99XProcedures.h"
 #include "families/benchtable/SetupParsers.h"
@@ -45,7 +45,7 @@
 #include "core/PhotometerGlobals.h"
 #include "families/rq56xyz/RQ56XYZGlobals.h"
 #include "families/rq197x/RQ197XGlobals.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 
 #include <QCoreApplication>
 

@@ -7,7 +7,7 @@
 #include "bench/ModelCommands.h"
 #include "glp/RQ988GLPFrm.h"
 #include "families/ktxyz/KTXYZLink.h"
-#include "bench/TwipsBox.h"
+#include "views/TwipsBox.h"
 #include "bench/link/BenchLink.h"
 #include "families/rq99x/RQ99XProcedures.h"
 #include "platform/book/F1Book.h"

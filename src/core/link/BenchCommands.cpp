@@ -1,4 +1,4 @@
-#include "bench/link/BenchCommands.h"
+#include "core/link/BenchCommands.h"
 
 #include "core/Globals.h"
 #include "platform/basic/Number.h"

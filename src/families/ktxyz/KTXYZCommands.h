@@ -9,7 +9,7 @@
 // RDO requests send the prefix alone first). Meter to host: STX, the reply,
 // ETX; the reply counts only when the gathered text begins with STX and ends
 // with ETX, so a byte before STX or after ETX spoils the try.
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "families/ktxyz/KTXYZLayouts.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "families/rq197x/RQ197XLayouts.h"
 #include "families/rq197x/RQ197XShared.h"
 

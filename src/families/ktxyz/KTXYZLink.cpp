@@ -21,7 +21,7 @@
 #include "platform/cursor/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 
 #include <algorithm>
 #include <optional>

@@ -13,7 +13,7 @@
 // and the rest of the program calls the family directly. The decoders are in
 // KTXYZReadings.h, the mode views in KTXYZModeView.h, the range commands in
 // KTXYZRange.h, the number formats in KTXYZFormats.h.
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 
 #include <QString>
 #include <cstdint>

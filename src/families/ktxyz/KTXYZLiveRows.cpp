@@ -8,7 +8,7 @@
 #include "core/ModelGroups.h"
 #include "bench/link/BenchLink.h"
 #include "families/ktxyz/KTXYZLink.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZLiveRowsCore.h"
 #include "families/ktxyz/KTXYZFormats.h"
 #include "families/rq56xyz/RQ56XYZCells.h"

@@ -5,7 +5,7 @@
 
 #include "core/Globals.h"
 #include "core/MeterFloat.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZLayouts.h"
 #include "families/ktxyz/KTXYZLiveRowsCore.h"
 #include "glp/GlpRecord.h"

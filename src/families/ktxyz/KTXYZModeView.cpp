@@ -1,7 +1,7 @@
 // The measure-mode views: one table per view, one engine for them all.
 #include "families/ktxyz/KTXYZModeView.h"
 
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZPanel.h"
 
 #include "core/Globals.h"

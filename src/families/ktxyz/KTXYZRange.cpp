@@ -2,7 +2,7 @@
 #include "families/ktxyz/KTXYZRange.h"
 
 #include "families/ktxyz/KTXYZLink.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZPanel.h"
 
 #include "core/Globals.h"

@@ -4,7 +4,7 @@
 
 #include "core/Globals.h"
 #include "core/ModelText.h"
-#include "bench/TwipsBox.h"
+#include "views/TwipsBox.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"

@@ -16,7 +16,7 @@
 #include "bench/link/BenchLink.h"
 #include "core/link/LinkGlobals.h"
 #include "families/ktxyz/KTXYZLink.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZRange.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"

@@ -8,7 +8,7 @@
 #include "core/ModelText.h"
 #include "bench/link/BenchLink.h"
 #include "families/ktxyz/KTXYZLink.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZLiveRows.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"

@@ -5,7 +5,7 @@
 #include "bench/link/BenchLink.h"
 #include "families/rq99x/RQ98XOld.h"
 #include "families/rq99x/RQ99X.h"
-#include "bench/TwipsBox.h"
+#include "views/TwipsBox.h"
 #include "platform/basic/Basic.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"

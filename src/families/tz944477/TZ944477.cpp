@@ -6,7 +6,7 @@
 #include "core/ShellGlobals.h"
 #include "core/Trace.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/TwipsBox.h"
+#include "views/TwipsBox.h"
 #include "logs/LogDownload.h"
 #include "platform/basic/Number.h"
 #include "platform/book/F1Book.h"

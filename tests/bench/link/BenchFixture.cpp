@@ -9,7 +9,7 @@
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
 #include "bench/link/FbenchLink.h"
-#include "bench/link/BenchCommands.h"
+#include "core/link/BenchCommands.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/PortMap.h"
 #include "workbook/WorkbookGlobals.h"

@@ -2,9 +2,9 @@
 // and the disconnect's resets.
 #include "BenchFixture.h"
 #include "core/Globals.h"
-#include "bench/TwipsBox.h"
+#include "views/TwipsBox.h"
 #include "families/rq197x/RQ197XLcd.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "platform/comm/MSComm.h"
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq988/RQ988Globals.h"

@@ -12,7 +12,7 @@
 #include "core/Subsystems.h"
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
-#include "bench/link/BenchCommands.h"
+#include "core/link/BenchCommands.h"
 #include "bench/link/FbenchLink.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"

@@ -8,7 +8,7 @@
 #include "core/Globals.h"
 #include "bench/BenchClock.h"
 #include "bench/Fbench.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "glp/GlpRecord.h"
 #include "glp/RQ988GLPFrm.h"
 #include "platform/ui/TextBox.h"

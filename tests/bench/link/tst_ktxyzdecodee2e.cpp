@@ -14,7 +14,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 
 #include <QAction>
 #include <QLabel>

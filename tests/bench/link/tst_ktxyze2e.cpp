@@ -16,7 +16,7 @@
 #include "platform/ui/ScriptedPrompts.h"
 #include "sim/KTXYZMeter.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "KtxyzBench.h"
 
 #include "core/Globals.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZModeView.h"
 #include "families/ktxyz/KTXYZRange.h"
 #include "workbook/WorkbookGlobals.h"

@@ -6,7 +6,7 @@
 
 #include "core/Globals.h"
 #include "core/ShellGlobals.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZRange.h"
 #include "platform/cursor/MousePointer.h"
 #include "workbook/WorkbookGlobals.h"

@@ -15,7 +15,7 @@
 #include "bench/legacy/FbenchLegacy.h"
 #include "logs/LogDownload.h"
 #include "logs/LogSamples.h"
-#include "bench/TwipsBox.h"
+#include "views/TwipsBox.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"

@@ -11,7 +11,7 @@
 #include "bench/BenchClock.h"
 #include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZLiveRows.h"
 #include "platform/book/F1Book.h"
 #include "platform/book/Workbook.h"

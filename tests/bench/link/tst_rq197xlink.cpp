@@ -12,7 +12,7 @@
 #include "dialogs/SerialNoFrm.h"
 #include "core/link/BenchGlobals.h"
 #include "core/link/LinkGlobals.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "glp/RQ988GLPFrm.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/PortMap.h"

@@ -9,7 +9,7 @@
 #include "core/Globals.h"
 #include "bench/BenchClock.h"
 #include "bench/Fbench.h"
-#include "bench/TwipsBox.h"
+#include "views/TwipsBox.h"
 #include "families/rq556xx/RQ556XX.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/Regional.h"

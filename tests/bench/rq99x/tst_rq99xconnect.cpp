@@ -3,7 +3,7 @@
 // model, and takes, paints and logs samples of an old-protocol RQ 98X.
 #include "core/Globals.h"
 #include "core/InstrumentDatabase.h"
-#include "bench/link/BenchCommands.h"
+#include "core/link/BenchCommands.h"
 #include "bench/link/BenchLink.h"
 #include "families/rq99x/RQ99X.h"
 #include "families/rq99x/RQ99XProcedures.h"

@@ -2,7 +2,7 @@
 
 #include "core/Globals.h"
 #include "families/ktxyz/KTXYZLayouts.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "glp/GlpRecord.h"
 #include "workbook/WorkbookGlobals.h"
 

@@ -6,7 +6,7 @@
 #include "core/IniFiles.h"
 #include "core/InstrumentDatabase.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/link/BenchCommands.h"
+#include "core/link/BenchCommands.h"
 #include "core/link/LinkGlobals.h"
 #include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerLink.h"

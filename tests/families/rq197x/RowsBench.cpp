@@ -1,7 +1,7 @@
 #include "RowsBench.h"
 
 #include "core/Globals.h"
-#include "families/ktxyz/KTXYZLinkGlobals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "families/rq197x/RQ197XRecords.h"
 #include "families/rq197x/RQ197XRows.h"
 #include "families/rq197x/RQ197XShared.h"

@@ -7,7 +7,7 @@
 #include "families/rq197x/RQ197XRecords.h"
 
 #include "core/Globals.h"
-#include "bench/TwipsBox.h"
+#include "views/TwipsBox.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Regional.h"
 
