@@ -32,7 +32,7 @@ void write(const QString& path, const QString& text)
 
 class TestLayering : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void everyIncludeRunsDownward();
     void plantedUpwardIncludeIsTold();
     void rules_data();
