@@ -35,16 +35,9 @@ namespace {
 
 using sim::CraftedPicture;
 
-// Peak resident memory of the process so far, in MB.
 double peakMb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
+    return double(tools::peakKb()) / 1024.0;
 }
 
 QList<QByteArray> caseMetafiles(const QString& name)
