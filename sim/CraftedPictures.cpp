@@ -56,7 +56,7 @@ QByteArray CraftedMetafile(CraftedPicture kind)
             m.record(CreateBrush, {});
         break;
     case CraftedPicture::Records:
-        for (int i = 0; i < 70000; ++i)
+        for (int i = 0; i < 1100000; ++i)
             m.record(SetBkMode, {1});
         break;
     case CraftedPicture::Fills:

@@ -10,7 +10,7 @@ namespace sim {
 
 enum class CraftedPicture {
     Brushes,       // 80,000 brushes created, 6 bytes each (480 KB)
-    Records,       // 70,000 records
+    Records,       // 1,100,000 records (8.8 MB)
     Fills,         // 20,000 rectangles, each filling most of a screen
     HugeRectangle, // one rectangle of 32767 x 32767 units (a 30-byte record)
     WidePen,       // a pen 30,000 units wide drawing a frame and a line

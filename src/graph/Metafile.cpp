@@ -32,13 +32,14 @@ enum Function : uint16_t {
 
 constexpr int MM_ANISOTROPIC = 8;
 
-// Bounds of a metafile that is played: the graph writes a few thousand
-// records, a handful of objects, pens of one to three units and fonts of a
-// few pixels, and its picture is a window's size. A metafile past the records
+// Bounds of a metafile that is played: the graph writes a record or three
+// for each point (some 770,000 at its limit of 64,000 points in each of
+// four series, with markers), a handful of objects, pens of one to three
+// units and fonts of a few pixels, and its picture is a window's size. A metafile past the records
 // or the objects is not drawn at all; a wider pen is drawn at the widest
 // width, a taller font at the tallest height; an image larger than a screen
 // is cut to it (nothing beyond it is ever shown).
-constexpr size_t MaxRecords = 65536;
+constexpr size_t MaxRecords = size_t(1) << 20;
 constexpr size_t MaxObjects = 256;
 constexpr int MaxPenWidth = 64;
 constexpr int MaxImageSide = 2048;
@@ -47,7 +48,9 @@ constexpr int MaxFontHeight = 512;
 // ellipses filled, lines as long as they run times their pen's width, texts
 // as their characters' squares of the font's height), summed, may cover it
 // 16 times over: a graph's frame, legend, markers, curves and labels cover
-// it once or twice. Past that the metafile is not drawn.
+// it once or twice. Past that the metafile is not drawn. A line that stays
+// in its pixel column counts one pixel: the painter draws such a column's
+// lines as one run (a dense curve draws many of them).
 constexpr long long MaxPaintedArea = 16LL * MaxImageSide * MaxImageSide;
 constexpr int DefaultPenSlot = 0;
 constexpr int DefaultFontSlot = 1;
@@ -298,7 +301,8 @@ bool PlayMetafile(const QByteArray& metafile, GraphCanvas& canvas)
         return paints((long long)side(l, r) * side(t, b));
     };
     const auto strokes = [&](int32_t x, int32_t y) {
-        const long long length = std::max(side(canvas.currentX(), x), side(canvas.currentY(), y)) + 1;
+        const long long length =
+            x == canvas.currentX() ? 1 : std::max(side(canvas.currentX(), x), side(canvas.currentY(), y)) + 1;
         return paints(length * std::max(1, canvas.currentPen().width));
     };
     const auto writes = [&](int count) {

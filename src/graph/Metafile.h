@@ -57,7 +57,7 @@ private:
 
 // Draws the metafile's records onto the canvas. False (and nothing more
 // drawn) at the first record that is damaged or outside the subset the
-// graph writes, and past 65536 records, 256 objects alive or a drawing that
+// graph writes, and past 1,048,576 records, 256 objects alive or a drawing that
 // would paint the largest picture (2048 x 2048) 16 times over (rectangles
 // and ellipses filled, lines times their pen's width, texts times their
 // font's height squared); pens wider than 64 units are drawn 64 wide, fonts

@@ -184,6 +184,22 @@ private Q_SLOTS:
         Globals::LanguageName.clear();
     }
 
+    // The graph at its point limit, with lines and markers, plays to the
+    // image the direct paint draws.
+    void largestGraphPlays()
+    {
+        fourSeries(Globals::GraphPointLimit);
+        const QByteArray wmf = graph::GraphMetafile(1900, 1000, 1);
+        QImage direct(1900, 1000, QImage::Format_RGB32);
+        direct.fill(Qt::white);
+        {
+            graph::PainterCanvas canvas(direct);
+            int32_t left = 220;
+            Modulo3::DrawGraph(canvas, left, 30, 1880, 940, 1);
+        }
+        QVERIFY(graph::RenderMetafile(wmf) == direct);
+    }
+
     void damagedMetafile_data()
     {
         QTest::addColumn<int>("cut");
@@ -213,7 +229,7 @@ private Q_SLOTS:
         QTest::addColumn<sim::CraftedPicture>("craft");
         QTest::addColumn<bool>("drawn");
         QTest::newRow("80,000 brushes") << sim::CraftedPicture::Brushes << false;
-        QTest::newRow("70,000 records") << sim::CraftedPicture::Records << false;
+        QTest::newRow("1,100,000 records") << sim::CraftedPicture::Records << false;
         QTest::newRow("20,000 rectangles filling the picture") << sim::CraftedPicture::Fills << false;
         QTest::newRow("40,000 long lines of a wide pen") << sim::CraftedPicture::LongLines << false;
         QTest::newRow("texts in a font 30,000 units high") << sim::CraftedPicture::TallFont << false;
