@@ -7,6 +7,7 @@
 #include "bench/link/FbenchLink.h"
 #include "database/Install.h"
 #include "graph/Metafile.h"
+#include "platform/book/BookRender.h"
 #include "platform/book/SheetCaption.h"
 #include "platform/book/Workbook.h"
 #include "portable/PortableLink.h"
@@ -29,6 +30,7 @@ void RegisterSubsystems()
     database::InstallLoggerDatabases();
     // Pictures of workbooks read from files are the graph's metafiles.
     platform::book::Workbook::SetPictureRenderer(&graph::RenderMetafile);
+    platform::book::SetUnplayablePictureNote([] { return D(599); });
     // A sheet without a name shows its tab in the user's language.
     platform::book::SetUnnamedSheetCaption([](int n) {
         const QString word = D(587);
@@ -41,6 +43,7 @@ void WithdrawSubsystems()
     Services() = ShellServices{};
     platform::comm::setPortLookup({});
     platform::book::Workbook::SetPictureRenderer({});
+    platform::book::SetUnplayablePictureNote({});
     platform::book::SetUnnamedSheetCaption({});
     SetEndProgramHandler({});
 }

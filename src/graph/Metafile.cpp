@@ -32,19 +32,26 @@ enum Function : uint16_t {
 
 constexpr int MM_ANISOTROPIC = 8;
 
-// Bounds of a metafile that is played: the graph writes a few thousand
-// records, a handful of objects and pens of one to three units, and its
-// picture is a window's size. A metafile past the records or the objects is
-// not drawn at all; a wider pen is drawn at the widest width; an image
-// larger than a screen is cut to it (nothing beyond it is ever shown).
-constexpr size_t MaxRecords = 65536;
+// Bounds of a metafile that is played: the graph writes a record or three
+// for each point (some 770,000 at its limit of 64,000 points in each of
+// four series, with markers), a handful of objects, pens of one to three
+// units and fonts of a few pixels, and its picture is a window's size. A metafile past the records
+// or the objects is not drawn at all; a wider pen is drawn at the widest
+// width, a taller font at the tallest height; an image larger than a screen
+// is cut to it (nothing beyond it is ever shown).
+constexpr size_t MaxRecords = size_t(1) << 20;
 constexpr size_t MaxObjects = 256;
 constexpr int MaxPenWidth = 64;
 constexpr int MaxImageSide = 2048;
-// Rectangles and ellipses are filled: their area inside the largest picture,
-// summed, may cover it 16 times over (a graph's frame, legend and markers
-// cover it once or twice).
-constexpr long long MaxFilledArea = 16LL * MaxImageSide * MaxImageSide;
+constexpr int MaxFontHeight = 512;
+// What the drawing paints inside the largest picture (rectangles and
+// ellipses filled, lines as long as they run times their pen's width, texts
+// as their characters' squares of the font's height), summed, may cover it
+// 16 times over: a graph's frame, legend, markers, curves and labels cover
+// it once or twice. Past that the metafile is not drawn. A line that stays
+// in its pixel column counts one pixel: the painter draws such a column's
+// lines as one run (a dense curve draws many of them).
+constexpr long long MaxPaintedArea = 16LL * MaxImageSide * MaxImageSide;
 constexpr int DefaultPenSlot = 0;
 constexpr int DefaultFontSlot = 1;
 constexpr int BrushSlot = 2;
@@ -282,13 +289,25 @@ bool PlayMetafile(const QByteArray& metafile, GraphCanvas& canvas)
     };
     size_t at = 9;
     size_t records = 0;
-    long long filled = 0;
-    const auto fills = [&filled](int32_t l, int32_t t, int32_t r, int32_t b) {
-        const auto side = [](int32_t a, int32_t b) {
-            return std::abs(std::clamp(b, 0, MaxImageSide) - std::clamp(a, 0, MaxImageSide));
-        };
-        filled += (long long)side(l, r) * side(t, b);
-        return filled <= MaxFilledArea;
+    long long painted = 0;
+    const auto side = [](int32_t a, int32_t b) {
+        return std::abs(std::clamp(b, 0, MaxImageSide) - std::clamp(a, 0, MaxImageSide));
+    };
+    const auto paints = [&painted](long long area) {
+        painted += area;
+        return painted <= MaxPaintedArea;
+    };
+    const auto fills = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
+        return paints((long long)side(l, r) * side(t, b));
+    };
+    const auto strokes = [&](int32_t x, int32_t y) {
+        const long long length =
+            x == canvas.currentX() ? 1 : std::max(side(canvas.currentX(), x), side(canvas.currentY(), y)) + 1;
+        return paints(length * std::max(1, canvas.currentPen().width));
+    };
+    const auto writes = [&](int count) {
+        const long long height = std::max(1, std::abs(canvas.currentFont().lfHeight));
+        return paints(count * height * height);
     };
     while (at + 3 <= w.size()) {
         if (++records > MaxRecords)
@@ -328,7 +347,7 @@ bool PlayMetafile(const QByteArray& metafile, GraphCanvas& canvas)
             if (!need(9 + FaceBytes / 2) || objects.size() >= MaxObjects)
                 return false;
             LogFont f;
-            f.lfHeight = i16(0);
+            f.lfHeight = std::clamp(i16(0), -MaxFontHeight, MaxFontHeight);
             f.lfWidth = i16(1);
             f.lfEscapement = i16(2);
             f.lfOrientation = i16(3);
@@ -370,7 +389,7 @@ bool PlayMetafile(const QByteArray& metafile, GraphCanvas& canvas)
             canvas.MoveTo(i16(1), i16(0));
             break;
         case LineToRec:
-            if (!need(2))
+            if (!need(2) || !strokes(i16(1), i16(0)))
                 return false;
             canvas.LineTo(i16(1), i16(0));
             break;
@@ -394,7 +413,7 @@ bool PlayMetafile(const QByteArray& metafile, GraphCanvas& canvas)
                 return false;
             const int count = p[0];
             const size_t textWords = size_t((count + 1) / 2);
-            if (!need(1 + textWords + 2))
+            if (!need(1 + textWords + 2) || !writes(count))
                 return false;
             const QString text = platform::os::decodeAnsi(bytesAt(p + 1, count), codePage);
             canvas.TextOut(i16(1 + textWords + 1), i16(1 + textWords), text);

@@ -57,10 +57,11 @@ private:
 
 // Draws the metafile's records onto the canvas. False (and nothing more
 // drawn) at the first record that is damaged or outside the subset the
-// graph writes, and past 65536 records, 256 objects alive or rectangles and
-// ellipses that would fill the largest picture (2048 x 2048) 16 times over;
-// pens wider than 64 units are drawn 64 wide; a placeable header in front is
-// skipped.
+// graph writes, and past 1,048,576 records, 256 objects alive or a drawing that
+// would paint the largest picture (2048 x 2048) 16 times over (rectangles
+// and ellipses filled, lines times their pen's width, texts times their
+// font's height squared); pens wider than 64 units are drawn 64 wide, fonts
+// taller than 512 units 512 tall; a placeable header in front is skipped.
 bool PlayMetafile(const QByteArray& metafile, GraphCanvas& canvas);
 // The metafile drawn on a white image the size of the graph picture it was
 // recorded from (its plot frame's right + 20 by bottom + 60), at most 2048

@@ -14,14 +14,19 @@
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Regional.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/book/BookRender.h"
+#include "platform/book/F1Book.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/ScriptedPrompts.h"
+#include "sim/CraftedPictures.h"
+#include "PdfReadBack.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -179,6 +184,22 @@ private Q_SLOTS:
         Globals::LanguageName.clear();
     }
 
+    // The graph at its point limit, with lines and markers, plays to the
+    // image the direct paint draws.
+    void largestGraphPlays()
+    {
+        fourSeries(Globals::GraphPointLimit);
+        const QByteArray wmf = graph::GraphMetafile(1900, 1000, 1);
+        QImage direct(1900, 1000, QImage::Format_RGB32);
+        direct.fill(Qt::white);
+        {
+            graph::PainterCanvas canvas(direct);
+            int32_t left = 220;
+            Modulo3::DrawGraph(canvas, left, 30, 1880, 940, 1);
+        }
+        QVERIFY(graph::RenderMetafile(wmf) == direct);
+    }
+
     void damagedMetafile_data()
     {
         QTest::addColumn<int>("cut");
@@ -200,52 +221,26 @@ private Q_SLOTS:
     }
 
     // Crafted small metafiles that would take the whole memory or minutes
-    // to draw: past the object or record bounds nothing is drawn; a huge
-    // frame is cut to the largest picture; a huge pen is drawn at the widest
-    // width.
+    // to draw: past the object, record or painting bounds nothing is drawn;
+    // a huge frame is cut to the largest picture; a huge pen is drawn at the
+    // widest width.
     void craftedMetafile_data()
     {
-        QTest::addColumn<QString>("craft");
+        QTest::addColumn<sim::CraftedPicture>("craft");
         QTest::addColumn<bool>("drawn");
-        QTest::newRow("80,000 brushes") << "brushes" << false;
-        QTest::newRow("70,000 records") << "records" << false;
-        QTest::newRow("20,000 rectangles filling the picture") << "fills" << false;
-        QTest::newRow("a rectangle of 32767 x 32767") << "rectangle" << true;
-        QTest::newRow("a pen 30,000 units wide") << "pen" << true;
+        QTest::newRow("80,000 brushes") << sim::CraftedPicture::Brushes << false;
+        QTest::newRow("1,100,000 records") << sim::CraftedPicture::Records << false;
+        QTest::newRow("20,000 rectangles filling the picture") << sim::CraftedPicture::Fills << false;
+        QTest::newRow("40,000 long lines of a wide pen") << sim::CraftedPicture::LongLines << false;
+        QTest::newRow("texts in a font 30,000 units high") << sim::CraftedPicture::TallFont << false;
+        QTest::newRow("a rectangle of 32767 x 32767") << sim::CraftedPicture::HugeRectangle << true;
+        QTest::newRow("a pen 30,000 units wide") << sim::CraftedPicture::WidePen << true;
     }
     void craftedMetafile()
     {
-        QFETCH(QString, craft);
+        QFETCH(sim::CraftedPicture, craft);
         QFETCH(bool, drawn);
-        std::vector<uint16_t> words{1, 9, 0x300, 0, 0, 0, 0, 0, 0};
-        auto record = [&](uint16_t function, std::vector<uint16_t> params) {
-            const uint32_t size = uint32_t(3 + params.size());
-            words.insert(words.end(), {uint16_t(size & 0xFFFF), uint16_t(size >> 16), function});
-            words.insert(words.end(), params.begin(), params.end());
-        };
-        if (craft == u"brushes") {
-            for (int i = 0; i < 80000; ++i)
-                record(0x02FC, {0, 0xFFFF, 0x00FF, 0});
-        } else if (craft == u"records") {
-            for (int i = 0; i < 70000; ++i)
-                record(0x0102, {1});
-        } else if (craft == u"fills") {
-            for (int i = 0; i < 20000; ++i)
-                record(0x041B, {2000, 2000, 0, 0});
-        } else if (craft == u"rectangle") {
-            record(0x041B, {32767, 32767, 0, 0});
-        } else {
-            record(0x02FA, {0, 30000, 0, 0, 0});
-            record(0x012D, {0});
-            record(0x041B, {500, 700, 10, 10});
-            record(0x0214, {10, 10});
-            record(0x0213, {490, 690});
-        }
-        record(0x0000, {});
-        QByteArray wmf(int(words.size() * 2), '\0');
-        for (size_t i = 0; i < words.size(); ++i)
-            qToLittleEndian(words[i], wmf.data() + 2 * i);
-        const QImage image = graph::RenderMetafile(wmf);
+        const QImage image = graph::RenderMetafile(sim::CraftedMetafile(craft));
         QCOMPARE(!image.isNull(), drawn);
         if (drawn)
             QVERIFY(image.width() <= 2048 && image.height() <= 2048);
@@ -383,9 +378,73 @@ private Q_SLOTS:
         const platform::book::Picture* picture = read.ObjPicture(id);
         QVERIFY(picture);
         QCOMPARE(picture->metafile, wmf);
-        QVERIFY(picture->image);
-        QVERIFY(*picture->image == graph::GraphImage(640, 360));
+        const QImage* shown = platform::book::PictureShown(*picture);
+        QVERIFY(shown);
+        QVERIFY(*shown == graph::GraphImage(640, 360));
         platform::book::Workbook::SetPictureRenderer({});
+    }
+
+    // A workbook of crafted pictures opens without playing any of them; the
+    // grid plays the pictures it shows, each once, and the printout shows a
+    // picture that cannot be played as a frame with the note; saving keeps
+    // every picture's bytes as they were read.
+    void craftedPicturesInWorkbook()
+    {
+        using platform::book::Workbook;
+        const QList<QByteArray> metafiles{graph::GraphMetafile(640, 360, 1),
+                                          sim::CraftedMetafile(sim::CraftedPicture::Brushes),
+                                          sim::CraftedMetafile(sim::CraftedPicture::HugeRectangle),
+                                          sim::CraftedMetafile(sim::CraftedPicture::Records)};
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("crafted.xls"));
+        sim::WriteWorkbookWithPictures(path, metafiles);
+        QList<QByteArray> played;
+        Workbook::SetPictureRenderer([&played](const QByteArray& metafile) {
+            played.append(metafile);
+            return graph::RenderMetafile(metafile);
+        });
+        platform::book::SetUnplayablePictureNote([] { return QStringLiteral("Undrawable"); });
+        {
+            platform::book::F1Book book;
+            book.Read(path);
+            QVERIFY(played.isEmpty());
+            // The pictures stand side by side from column B, four columns
+            // each: a grid this narrow shows the first one only.
+            book.resize(300, 400);
+            book.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&book));
+            book.grab();
+            QCOMPARE(played, QList<QByteArray>{metafiles[0]});
+            // Column H at the right edge: the second picture comes into view.
+            book.view()->scrollTo(book.view()->model()->index(0, 7));
+            book.grab();
+            book.grab();
+            QCOMPARE(played, (QList<QByteArray>{metafiles[0], metafiles[1]}));
+
+            // One page: the two pictures that play, and the note twice.
+            book.SetColWidth(1, 18, 1024, false);
+            book.SetPrintArea(QStringLiteral("A1:R14"));
+            const QString pdf = dir.filePath(QStringLiteral("crafted.pdf"));
+            Workbook::SetPrintToFile(pdf);
+            const bool printed = book.FilePrint(false);
+            Workbook::SetPrintToFile(QString());
+            QVERIFY(printed);
+            QCOMPARE(played.size(), 4);
+            QCOMPARE(PdfPageCount(pdf), 1);
+            QCOMPARE(PdfImageCount(pdf), 2);
+            QCOMPARE(PdfLayoutText(pdf).count(QStringLiteral("Undrawable")), 2);
+
+            const QString saved = dir.filePath(QStringLiteral("saved.xls"));
+            book.Write(saved, 4);
+            Workbook read;
+            read.Read(saved);
+            QList<QByteArray> kept;
+            for (int id = read.ObjFirstID(); id != 0; id = read.ObjNextID(id))
+                kept.append(read.ObjPicture(id)->metafile);
+            QCOMPARE(kept, metafiles);
+        }
+        Workbook::SetPictureRenderer({});
+        platform::book::SetUnplayablePictureNote({});
     }
 };
 

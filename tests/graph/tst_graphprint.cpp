@@ -15,6 +15,7 @@
 #include "graph/ViewSettings.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Regional.h"
+#include "platform/book/BookRender.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/ScriptedPrompts.h"
 
@@ -178,7 +179,7 @@ private Q_SLOTS:
             QCOMPARE(preview->F1Book1->SheetName(1), QStringLiteral("Bench"));
             // The preview shows the graph picture read from gr1.xls.
             const platform::book::Picture* shown = preview->F1Book1->ObjPicture(preview->F1Book1->ObjFirstID());
-            QVERIFY(shown && shown->image && !shown->image->isNull());
+            QVERIFY(shown && platform::book::PictureShown(*shown));
             // A click zooms to 100 % with the clicked cell 14 rows and 8
             // columns in; the next click fits the page again.
             preview->F1Book1->SetTopRow(1);

@@ -5,6 +5,7 @@
 #include "platform/comm/PortMap.h"
 #include "platform/ui/Prompts.h"
 
+#include <QFile>
 #include <QStringList>
 #include <cstdio>
 #include <ctime>
@@ -26,6 +27,18 @@ inline double wallMs()
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
+// The peak resident memory of this process so far (VmHWM), in kB.
+inline long peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
 // Wall and thread CPU time of one run of body.

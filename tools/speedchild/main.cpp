@@ -10,6 +10,7 @@
 //                                        4 Excel 5)
 //   speedchild read FILE                 reads FILE and every value in it;
 //                                        prints "SECONDS PEAK_KB SUM"
+#include "ToolKit.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 
@@ -32,18 +33,6 @@ double nowSec()
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return double(ts.tv_sec) + ts.tv_nsec / 1e9;
-}
-
-// The peak resident memory of this process in kB.
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
 }
 
 // Reads every value of every sheet; returns a sum so nothing is left out.
@@ -103,7 +92,7 @@ int read(const QString& path)
     book.Read(path);
     const double sum = touchEveryValue(book);
     const double elapsed = nowSec() - t0;
-    std::printf("%.6f %ld %.1f\n", elapsed, peakKb(), sum);
+    std::printf("%.6f %ld %.1f\n", elapsed, tools::peakKb(), sum);
     return 0;
 }
 

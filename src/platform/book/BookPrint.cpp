@@ -261,8 +261,6 @@ void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& p, bool 
             }
             // pictures anchored in this page's block
             for (const Picture& pic : sheet.pictures) {
-                if (!pic.image)
-                    continue;
                 auto colX = [&](float pos) {
                     const int c = int(std::floor(pos));
                     double px = body.left();
@@ -279,8 +277,8 @@ void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& p, bool 
                 };
                 if (pic.x2 < cp.first || pic.x1 > cp.second + 1 || pic.y2 < rp.first || pic.y1 > rp.second + 1)
                     continue;
-                p.drawImage(QRectF(QPointF(colX(pic.x1), rowY(pic.y1)), QPointF(colX(pic.x2), rowY(pic.y2))),
-                            *pic.image);
+                paintPicture(p, QRectF(QPointF(colX(pic.x1), rowY(pic.y1)), QPointF(colX(pic.x2), rowY(pic.y2))), pic,
+                             page, headerFont);
             }
         }
     }

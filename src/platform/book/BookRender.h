@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QRectF>
+#include <functional>
 
 class QPainter;
 class QPrinter;
@@ -24,6 +25,21 @@ double rowHeightPixels(int twips);
 // cells right of it).
 void paintCell(QPainter& painter, const QRectF& rect, const Workbook& book, int row, int col,
                double sizeFactor = 1.0, const QRectF& textRect = QRectF());
+// The image a picture shows: one given with it, or its metafile played now
+// by the workbook's picture renderer when this is its first showing (see
+// Workbook::SetPictureRenderer); nullptr when there is nothing to show.
+const QImage* PictureShown(const Picture& picture);
+// Whether the picture's metafile was played (now, if not yet) and the
+// renderer refused it: damaged, or past the player's bounds.
+bool PictureUnplayable(const Picture& picture);
+// The note shown in the frame of such a picture, in the user's language
+// (an English text while none is given).
+void SetUnplayablePictureNote(std::function<QString()> note);
+// Draws the picture into rect, as far as it lies inside shownArea: its image,
+// played now if this is its first showing, or a frame with the note when its
+// metafile cannot be played (the note in noteFont).
+void paintPicture(QPainter& painter, const QRectF& rect, const Picture& picture, const QRectF& shownArea,
+                  const QFont& noteFont);
 // Prints the current sheet of the book (its print area, else its used area)
 // into a document already begun on the printer: on a new page after what
 // the document holds unless firstInDocument. Cells, texts and pictures come

@@ -127,9 +127,12 @@ protected:
             const int r = std::max(0, int(std::floor(pos)) - 1);
             return rowViewportPosition(r) + (pos - std::floor(pos)) * rowHeight(r);
         };
+        // Only the pictures in the area painted are played and drawn.
+        QFont noteFont = toQFont(m_book->bookData().fonts[0]);
+        noteFont.setPointSizeF(noteFont.pointSizeF() * m_book->ViewScale() / 100.0);
         for (const Picture& pic : pics)
-            if (pic.image)
-                p.drawImage(QRectF(QPointF(xAt(pic.x1), yAt(pic.y1)), QPointF(xAt(pic.x2), yAt(pic.y2))), *pic.image);
+            paintPicture(p, QRectF(QPointF(xAt(pic.x1), yAt(pic.y1)), QPointF(xAt(pic.x2), yAt(pic.y2))), pic,
+                         QRectF(e->rect()), noteFont);
     }
 
 private:

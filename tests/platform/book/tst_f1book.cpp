@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -274,6 +275,36 @@ private Q_SLOTS:
         } else if (zoom < 100) {
             QVERIFY2(rowsNow > rowsShown, qPrintable(QStringLiteral("%1 rows, were %2").arg(rowsNow).arg(rowsShown)));
             QVERIFY(view->verticalScrollBar()->maximum() < scrollRange);
+        }
+    }
+
+    // A picture partly scrolled out of view shows, where it is seen, the
+    // part of its image that lies there: one colour per column it spans.
+    void pictureShowsThePartInView()
+    {
+        const QList<QColor> stripes{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+        QImage image(200, 50, QImage::Format_RGB32);
+        {
+            QPainter p(&image);
+            for (int i = 0; i < 4; ++i)
+                p.fillRect(i * 50, 0, 50, 50, stripes[i]);
+        }
+        F1Book b;
+        int id = 0;
+        b.ObjNewPicture(2.0f, 2.0f, 6.0f, 8.0f, id, QByteArray("wmf"), 8, 200, 50, image); // columns B to E
+        b.resize(500, 300);
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QTableView* v = b.view();
+        v->horizontalScrollBar()->setValue(v->horizontalScrollMode() == QAbstractItemView::ScrollPerItem
+                                               ? 2
+                                               : v->columnViewportPosition(2) - v->columnViewportPosition(0));
+        QVERIFY(v->columnViewportPosition(1) < 0); // column B out of view
+        const QImage shown = v->viewport()->grab().toImage();
+        const int y = v->rowViewportPosition(4) + v->rowHeight(4) / 2;
+        for (int c = 2; c <= 4; ++c) { // columns C to E
+            const int x = v->columnViewportPosition(c) + v->columnWidth(c) / 2;
+            QCOMPARE(QColor(shown.pixel(x, y)), stripes[c - 1]);
         }
     }
 

@@ -1,6 +1,7 @@
 // Excel 4 and Excel 5 workbook files: round trips, an independent reader,
 // failed writes and bad input.
 #include "platform/basic/RuntimeError.h"
+#include "platform/book/BookRender.h"
 #include "platform/book/Workbook.h"
 #include "platform/book/xls/CompoundWrite.h"
 #include "platform/book/xls/Xls.h"
@@ -233,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(p1->y1, 6.0f);
         QCOMPARE(p1->x2, 21.5f);
         QCOMPARE(p1->y2, 31.25f);
-        QVERIFY(p1->image && !p1->image->isNull());
+        QVERIFY(PictureShown(*p1));
         const Picture* p2 = in.ObjPicture(in.ObjNextID(p1->id));
         QVERIFY(p2);
         QCOMPARE(p2->metafile, QByteArray("small"));
