@@ -33,6 +33,16 @@ QPen ToQPen(const Pen& pen)
     return p;
 }
 
+namespace {
+// The rectangle whose one-pixel outline covers the columns left to
+// right - 1 and the rows top to bottom - 1: an outline stroked without
+// antialiasing covers its rectangle's width and height plus one.
+QRect outline(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    return QRect(left, top, std::max(0, right - left - 1), std::max(0, bottom - top - 1));
+}
+} // namespace
+
 PainterCanvas::PainterCanvas(QImage& image)
     : m_image(image)
     , m_painter(&image)
@@ -123,7 +133,7 @@ bool PainterCanvas::stamp(bool ellipse, int32_t left, int32_t top, int32_t right
         QPainter p(&sprite);
         p.setPen(ToQPen(pen));
         p.setBrush(Qt::white);
-        const QRect box(QPoint(0, 0), QPoint(w - 1, h - 1));
+        const QRect box = outline(0, 0, w, h);
         if (ellipse)
             p.drawEllipse(box);
         else
@@ -154,7 +164,7 @@ void PainterCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t 
         return;
     m_painter.setPen(qtPen());
     m_painter.setBrush(Qt::white);
-    m_painter.drawRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    m_painter.drawRect(outline(left, top, right, bottom));
 }
 
 void PainterCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
@@ -164,7 +174,7 @@ void PainterCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bo
         return;
     m_painter.setPen(qtPen());
     m_painter.setBrush(Qt::white);
-    m_painter.drawEllipse(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    m_painter.drawEllipse(outline(left, top, right, bottom));
 }
 
 void PainterCanvas::SetPixel(int32_t x, int32_t y, QRgb color)

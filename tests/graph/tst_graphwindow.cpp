@@ -457,6 +457,33 @@ private Q_SLOTS:
         }
     }
 
+    // The legend strip at the picture's foot is drawn whole, its foot
+    // included, and no control covers it, in the normal size and maximised.
+    void legendWhole_data() { buttonsAtTheirCentre_data(); }
+    void legendWhole()
+    {
+        QFETCH(bool, maximised);
+        Frmgraph* w = graph::ShowGraphWindow(nullptr);
+        if (maximised) {
+            w->frameWindow()->showMaximized();
+            QTRY_VERIFY(w->frameWindow()->isMaximized());
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(w->frameWindow()));
+        QCoreApplication::processEvents();
+        const QImage& picture = w->Picture1->image();
+        QCOMPARE(picture.size(), w->Picture1->size());
+        // The strip runs from 20 units right of the picture's left edge to
+        // 20 left of its right edge over its last 20 rows.
+        const int foot = picture.height() - 1, top = picture.height() - 20;
+        const int left = 20, right = picture.width() - 21;
+        for (int x = left; x <= right; ++x) {
+            QVERIFY2(qGray(picture.pixel(x, foot)) < 64, qPrintable(QStringLiteral("foot at x %1").arg(x)));
+            QVERIFY2(qGray(picture.pixel(x, top)) < 64, qPrintable(QStringLiteral("top at x %1").arg(x)));
+        }
+        for (const QPoint at : {QPoint(left, foot), QPoint(right, foot), QPoint(picture.width() / 2, foot)})
+            QCOMPARE(w->childAt(w->Picture1->mapTo(w, at)), static_cast<QWidget*>(w->Picture1));
+    }
+
     // OK stores the display settings in [Graph]; Apply changes the graph
     // and keeps the dialog; Cancel keeps what was applied before.
     void rangeDialogApplyOk()
