@@ -110,7 +110,11 @@ void PainterCanvas::LineTo(int32_t x, int32_t y)
         m_runMin = std::min(m_runMin, y);
         m_runMax = std::max(m_runMax, y);
         m_path.resize(m_runStart + 1);
-        for (int v : {m_runMin, m_runMax, y})
+        // The nearer extreme first: the run's pixels are gone over as few
+        // times as the path allows.
+        const int first = m_path.last().y();
+        const bool minFirst = first - m_runMin <= m_runMax - first;
+        for (int v : {minFirst ? m_runMin : m_runMax, minFirst ? m_runMax : m_runMin, y})
             if (m_path.last() != QPoint(x, v))
                 m_path.append(QPoint(x, v));
     }
