@@ -77,6 +77,22 @@ void framePicture(Frmgraph* w)
     w->Form_Paint();
 }
 
+// The graph window shown in its normal size or maximised, its events
+// handled; null when it did not show so.
+Frmgraph* showGraph(bool maximised)
+{
+    Frmgraph* w = graph::ShowGraphWindow(nullptr);
+    if (maximised) {
+        w->frameWindow()->showMaximized();
+        if (!QTest::qWaitFor([w] { return w->frameWindow()->isMaximized(); }))
+            return nullptr;
+    }
+    if (!QTest::qWaitForWindowExposed(w->frameWindow()))
+        return nullptr;
+    QCoreApplication::processEvents();
+    return w;
+}
+
 } // namespace
 
 class GraphWindowTest : public QObject {
@@ -442,13 +458,8 @@ private Q_SLOTS:
     void buttonsAtTheirCentre()
     {
         QFETCH(bool, maximised);
-        Frmgraph* w = graph::ShowGraphWindow(nullptr);
-        if (maximised) {
-            w->frameWindow()->showMaximized();
-            QTRY_VERIFY(w->frameWindow()->isMaximized());
-            QCoreApplication::processEvents();
-        }
-        QVERIFY(QTest::qWaitForWindowExposed(w->frameWindow()));
+        Frmgraph* w = showGraph(maximised);
+        QVERIFY(w);
         for (QPushButton* b : {w->Command1, w->Command3, w->Command4, w->Command2}) {
             QVERIFY2(b->isVisible() && b->width() > 0, qPrintable(b->objectName()));
             const QPoint centre = b->mapTo(w, b->rect().center());
@@ -463,13 +474,8 @@ private Q_SLOTS:
     void legendWhole()
     {
         QFETCH(bool, maximised);
-        Frmgraph* w = graph::ShowGraphWindow(nullptr);
-        if (maximised) {
-            w->frameWindow()->showMaximized();
-            QTRY_VERIFY(w->frameWindow()->isMaximized());
-        }
-        QVERIFY(QTest::qWaitForWindowExposed(w->frameWindow()));
-        QCoreApplication::processEvents();
+        Frmgraph* w = showGraph(maximised);
+        QVERIFY(w);
         const QImage& picture = w->Picture1->image();
         QCOMPARE(picture.size(), w->Picture1->size());
         // The strip runs from 20 units right of the picture's left edge to
