@@ -10,8 +10,15 @@ namespace {
 
 using graph::Canvas;
 
-double nearest(double v)
+// To the nearest whole number, a half to the even neighbour: adding and
+// taking away 1.5 x 2^52 leaves no fraction and rounds as the processor
+// does (to nearest, ties to even), with no call for the many points of a
+// curve; larger values take the general routine.
+inline double nearest(double v)
 {
+    constexpr double shift = 6755399441055744.0;
+    if (std::abs(v) < 2251799813685248.0)
+        return (v + shift) - shift;
     return basic::RoundHalfEven(v);
 }
 
@@ -84,11 +91,18 @@ void DrawSeriesCurve(Canvas& dc, int32_t left, int32_t top, int32_t right, int32
         double y0 = inside(v) ? m.y(v) : (v < yMin ? double(bottom) : nearest(bottom - (yMax - yMin) * ky));
         moveTo(dc, left, y0);
     }
+    // Each point is mapped once: the end of one segment is the start of
+    // the next.
+    int32_t mapped = 0;
+    double mx = 0, my = 0;
     for (int32_t i = 1; i <= n - 1; ++i) {
         if (X[i] < xMin || X[i] > xMax || Y[i] == NoValue || Y[i + 1] == NoValue)
             continue;
-        const double x0 = m.x(X[i]), y0 = m.y(Y[i]);
+        const double x0 = mapped == i ? mx : m.x(X[i]), y0 = mapped == i ? my : m.y(Y[i]);
         const double x1 = m.x(X[i + 1]), y1 = m.y(Y[i + 1]);
+        mapped = i + 1;
+        mx = x1;
+        my = y1;
         const double a = Y[i], b = Y[i + 1];
         auto crossing = [&](double e) { return nearest(x0 + (e - y0) / (y1 - y0) * (x1 - x0)); };
         if (inside(a) && inside(b)) {

@@ -33,6 +33,16 @@ QPen ToQPen(const Pen& pen)
     return p;
 }
 
+namespace {
+// The rectangle whose one-pixel outline covers the columns left to
+// right - 1 and the rows top to bottom - 1: an outline stroked without
+// antialiasing covers its rectangle's width and height plus one.
+QRect outline(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    return QRect(left, top, std::max(0, right - left - 1), std::max(0, bottom - top - 1));
+}
+} // namespace
+
 PainterCanvas::PainterCanvas(QImage& image)
     : m_image(image)
     , m_painter(&image)
@@ -100,7 +110,11 @@ void PainterCanvas::LineTo(int32_t x, int32_t y)
         m_runMin = std::min(m_runMin, y);
         m_runMax = std::max(m_runMax, y);
         m_path.resize(m_runStart + 1);
-        for (int v : {m_runMin, m_runMax, y})
+        // The nearer extreme first: the run's pixels are gone over as few
+        // times as the path allows.
+        const int first = m_path.last().y();
+        const bool minFirst = first - m_runMin <= m_runMax - first;
+        for (int v : {minFirst ? m_runMin : m_runMax, minFirst ? m_runMax : m_runMin, y})
             if (m_path.last() != QPoint(x, v))
                 m_path.append(QPoint(x, v));
     }
@@ -123,7 +137,7 @@ bool PainterCanvas::stamp(bool ellipse, int32_t left, int32_t top, int32_t right
         QPainter p(&sprite);
         p.setPen(ToQPen(pen));
         p.setBrush(Qt::white);
-        const QRect box(QPoint(0, 0), QPoint(w - 1, h - 1));
+        const QRect box = outline(0, 0, w, h);
         if (ellipse)
             p.drawEllipse(box);
         else
@@ -154,7 +168,7 @@ void PainterCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t 
         return;
     m_painter.setPen(qtPen());
     m_painter.setBrush(Qt::white);
-    m_painter.drawRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    m_painter.drawRect(outline(left, top, right, bottom));
 }
 
 void PainterCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
@@ -164,7 +178,7 @@ void PainterCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bo
         return;
     m_painter.setPen(qtPen());
     m_painter.setBrush(Qt::white);
-    m_painter.drawEllipse(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    m_painter.drawEllipse(outline(left, top, right, bottom));
 }
 
 void PainterCanvas::SetPixel(int32_t x, int32_t y, QRgb color)

@@ -6,8 +6,9 @@
 // top to bottom - 1 and are filled white. Connected LineTo calls in one pen
 // are drawn as one polyline, so a dashed curve keeps its pattern from
 // segment to segment and a long curve costs one call; the points of a run
-// within one pixel column are kept as the run's first, lowest, highest and
-// last point, which covers the same pixels. Small shapes (the markers) are
+// within one pixel column are kept as the run's first point, its lowest and
+// highest (the nearer to the first one first) and its last point, which
+// covers the same pixels. Small shapes (the markers) are
 // drawn once per shape, size and pen and then copied pixel by pixel.
 #include "graph/GraphCanvas.h"
 

@@ -230,8 +230,10 @@ void FrmXls::SSCommand2_Click()
         throw;
     }
     // The page as the dialog left it (landscape unless the user chose
-    // otherwise): the sheet's own setting would turn it back.
+    // otherwise): the sheet's own setting would turn it back. The graph
+    // prints once, on one page, in either orientation.
     F1Book1->SetPrintLandscape(dialog.Orientation == platform::ui::Cdl::Landscape);
+    F1Book1->SetPrintFitToPage(true);
     for (int i = 0; i < std::max(1, dialog.Copies); ++i) {
         QPrinter printer(QPrinter::HighResolution);
         dialog.configurePrinter(printer);

@@ -26,10 +26,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QPainter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <cmath>
+#include <vector>
 
 using platform::ui::ScriptedPrompts;
 namespace Mb = platform::ui::Mb;
@@ -88,6 +92,44 @@ QString wmf2svg(const QString& path)
         return QStringLiteral("wmf2svg refused %1: %2").arg(path, QString::fromLocal8Bit(p.readAllStandardError()));
     return {};
 }
+
+// The plain drawing of a curve: each connected run of LineTo calls one
+// polyline through every point.
+class PlainCanvas : public graph::GraphCanvas {
+public:
+    explicit PlainCanvas(QImage& image) : m_painter(&image) {}
+    ~PlainCanvas() override { flush(); }
+    bool MoveTo(int32_t x, int32_t y) override
+    {
+        if (x != currentX() || y != currentY())
+            flush();
+        return GraphCanvas::MoveTo(x, y);
+    }
+    void LineTo(int32_t x, int32_t y) override
+    {
+        if (m_path.isEmpty())
+            m_path.append(QPoint(currentX(), currentY()));
+        m_path.append(QPoint(x, y));
+        GraphCanvas::LineTo(x, y);
+    }
+    Handle SelectObject(Handle object) override
+    {
+        flush();
+        return GraphCanvas::SelectObject(object);
+    }
+
+private:
+    void flush()
+    {
+        if (m_path.size() >= 2) {
+            m_painter.setPen(graph::ToQPen(currentPen()));
+            m_painter.drawPolyline(m_path);
+        }
+        m_path.clear();
+    }
+    QPainter m_painter;
+    QPolygon m_path;
+};
 
 } // namespace
 
@@ -198,6 +240,68 @@ private Q_SLOTS:
             Modulo3::DrawGraph(canvas, left, 30, 1880, 940, 1);
         }
         QVERIFY(graph::RenderMetafile(wmf) == direct);
+    }
+
+    // A solid curve drawn by the screen's back end, which merges the points
+    // that fall in one pixel column, covers the same pixels as the polyline
+    // through all its points: sparse (no two points in a column) and dense,
+    // in the normal window's picture and a maximised one.
+    void curvePixels_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("broken");
+        QTest::newRow("200 points, normal") << 200 << 602 << true;
+        QTest::newRow("200 points, maximised") << 200 << 1890 << true;
+        QTest::newRow("16384 points, normal") << 16384 << 602 << false;
+        QTest::newRow("16384 points, maximised") << 16384 << 1890 << false;
+        QTest::newRow("16384 points, maximised, broken") << 16384 << 1890 << true;
+    }
+    void curvePixels()
+    {
+        QFETCH(int, points);
+        QFETCH(int, width);
+        QFETCH(bool, broken);
+        std::vector<double> x(size_t(points) + 1), y(size_t(points) + 1);
+        for (int i = 1; i <= points; ++i) {
+            x[size_t(i)] = i * 5.0;
+            // Wandering and noisy; a broken curve now and then leaves the
+            // range and has gaps.
+            y[size_t(i)] = broken && i % 97 == 0 ? Globals::NoValue
+                                                 : 50 + (broken ? 55 : 40) * std::sin(i / 300.0)
+                                                       + 8 * std::sin(i * 0.7) + (broken && i % 13 == 0 ? 30 : 0);
+        }
+        const int height = 700;
+        auto draw = [&](graph::GraphCanvas& canvas) {
+            Modulo3::DrawSeriesCurve(canvas, 220, 30, width - 20, height - 60, points, x.data(), y.data(), 0, 0,
+                                     points * 5.0, 100, 1, int16_t(graph::PenStyle::Solid));
+        };
+        QImage merged(width, height, QImage::Format_RGB32), plain(width, height, QImage::Format_RGB32);
+        merged.fill(Qt::white);
+        plain.fill(Qt::white);
+        {
+            graph::PainterCanvas canvas(merged);
+            draw(canvas);
+        }
+        {
+            PlainCanvas canvas(plain);
+            draw(canvas);
+        }
+        int differ = 0, inked = 0;
+        for (int r = 0; r < height; ++r) {
+            for (int c = 0; c < width; ++c) {
+                differ += merged.pixel(c, r) != plain.pixel(c, r);
+                inked += merged.pixel(c, r) != qRgb(255, 255, 255);
+            }
+        }
+        QVERIFY(inked > width);
+        // Where a dense curve's line ends inside a pixel column (at a gap, or
+        // where it leaves the range) the stroke leaves out its end pixel,
+        // which the merged run may place elsewhere in that column.
+        if (broken && points > width)
+            QVERIFY2(differ * 1000 <= inked, qPrintable(QStringLiteral("%1 of %2").arg(differ).arg(inked)));
+        else
+            QCOMPARE(differ, 0);
     }
 
     void damagedMetafile_data()

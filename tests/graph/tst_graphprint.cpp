@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,6 +80,41 @@ QString readWithXlrd(const QString& path, const QList<QPair<int, int>>& cells)
     p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
     p.waitForFinished(120000);
     return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+}
+
+// The share of the picture's pixels that `ink` picks inside `area`
+// (picture pixels) that still show, as pixels `ink` picks, within one pixel
+// of where they land in `shown`, the picture drawn over `at`.
+template <typename Ink>
+double inkShown(const QImage& picture, const QRect& area, const QImage& shown, const QRectF& at, Ink ink)
+{
+    const double sx = at.width() / picture.width(), sy = at.height() / picture.height();
+    int inked = 0, kept = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!ink(picture.pixel(x, y)))
+                continue;
+            ++inked;
+            const int cx = int(at.left() + (x + 0.5) * sx), cy = int(at.top() + (y + 0.5) * sy);
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = shown.rect().contains(cx + dx, cy + dy) && ink(shown.pixel(cx + dx, cy + dy));
+            kept += found;
+        }
+    }
+    return inked ? double(kept) / inked : 0;
+}
+
+// Black frame and grid lines (a line thinned by the scale is grey);
+// series 2's green.
+bool dark(QRgb c)
+{
+    return qGray(c) < 215;
+}
+bool green(QRgb c)
+{
+    return qGreen(c) > qRed(c) + 25 && qGreen(c) > qBlue(c) + 25;
 }
 
 } // namespace
@@ -154,12 +190,21 @@ private Q_SLOTS:
     }
 
     // STAMPA: gr1.xls keeps its cells and its picture; the preview fits the
-    // page, zooms at a click and back, and prints to a PDF file.
+    // page, shows the picture's thin lines, zooms at a click and back, and
+    // prints to a PDF file on one page in either orientation.
+    void printButton_data()
+    {
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("landscape") << true;
+        QTest::newRow("portrait") << false;
+    }
     void printButton()
     {
+        QFETCH(bool, landscape);
         QTemporaryDir out;
         const QString pdf = out.filePath(QStringLiteral("graph.pdf"));
         ScriptedPrompts script;
+        ArkiFunz::WriteIni(QStringLiteral("Graph"), QStringLiteral("CheckLine"), QStringLiteral("1"), Globals::IniPath);
         graph::Frmgraph* w = graph::ShowGraphWindow(nullptr);
         loadGraph();
         w->Picture1->setGeometry(2, 2, 640, 360);
@@ -168,7 +213,7 @@ private Q_SLOTS:
         int fitted = 0;
         platform::ui::PrintDialogAnswer answer;
         answer.outputFileName = pdf;
-        answer.landscape = true;   // as the dialog proposes it
+        answer.landscape = landscape;
         script.modal([&](QWidget* d) {
             auto* preview = static_cast<graph::FrmXls*>(d);
             preview->resize(900, 600);
@@ -180,6 +225,23 @@ private Q_SLOTS:
             // The preview shows the graph picture read from gr1.xls.
             const platform::book::Picture* shown = preview->F1Book1->ObjPicture(preview->F1Book1->ObjFirstID());
             QVERIFY(shown && platform::book::PictureShown(*shown));
+            // Fitted on a small screen the picture is shown smaller than
+            // drawn: its frame, its grid lines and the dashed curve of
+            // series 2 stay.
+            preview->F1Book1->SetViewScale(45);
+            QCoreApplication::processEvents();
+            QTableView* view = preview->F1Book1->view();
+            const QRectF drawn(QPointF(view->columnViewportPosition(0), view->rowViewportPosition(5)),
+                               QPointF(view->columnViewportPosition(20), view->rowViewportPosition(30)));
+            QVERIFY(drawn.width() < platform::book::PictureShown(*shown)->width());
+            const QImage grab = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect frame(QPoint(Globals::ZoomLeft, Globals::ZoomTop),
+                              QPoint(Globals::ZoomRight - 1, Globals::ZoomBottom - 1));
+            const double lines = inkShown(*platform::book::PictureShown(*shown), frame, grab, drawn, dark);
+            const double curve = inkShown(*platform::book::PictureShown(*shown), frame, grab, drawn, green);
+            QVERIFY2(lines > 0.95, qPrintable(QString::number(lines)));
+            QVERIFY2(curve > 0.9, qPrintable(QString::number(curve)));
+            preview->ZoomToFit();
             // A click zooms to 100 % with the clicked cell 14 rows and 8
             // columns in; the next click fits the page again.
             preview->F1Book1->SetTopRow(1);

@@ -77,6 +77,22 @@ void framePicture(Frmgraph* w)
     w->Form_Paint();
 }
 
+// The graph window shown in its normal size or maximised, its events
+// handled; null when it did not show so.
+Frmgraph* showGraph(bool maximised)
+{
+    Frmgraph* w = graph::ShowGraphWindow(nullptr);
+    if (maximised) {
+        w->frameWindow()->showMaximized();
+        if (!QTest::qWaitFor([w] { return w->frameWindow()->isMaximized(); }))
+            return nullptr;
+    }
+    if (!QTest::qWaitForWindowExposed(w->frameWindow()))
+        return nullptr;
+    QCoreApplication::processEvents();
+    return w;
+}
+
 } // namespace
 
 class GraphWindowTest : public QObject {
@@ -442,19 +458,36 @@ private Q_SLOTS:
     void buttonsAtTheirCentre()
     {
         QFETCH(bool, maximised);
-        Frmgraph* w = graph::ShowGraphWindow(nullptr);
-        if (maximised) {
-            w->frameWindow()->showMaximized();
-            QTRY_VERIFY(w->frameWindow()->isMaximized());
-            QCoreApplication::processEvents();
-        }
-        QVERIFY(QTest::qWaitForWindowExposed(w->frameWindow()));
+        Frmgraph* w = showGraph(maximised);
+        QVERIFY(w);
         for (QPushButton* b : {w->Command1, w->Command3, w->Command4, w->Command2}) {
             QVERIFY2(b->isVisible() && b->width() > 0, qPrintable(b->objectName()));
             const QPoint centre = b->mapTo(w, b->rect().center());
             QVERIFY2(w->rect().contains(centre), qPrintable(b->objectName()));
             QCOMPARE(w->childAt(centre), b);
         }
+    }
+
+    // The legend strip at the picture's foot is drawn whole, its foot
+    // included, and no control covers it, in the normal size and maximised.
+    void legendWhole_data() { buttonsAtTheirCentre_data(); }
+    void legendWhole()
+    {
+        QFETCH(bool, maximised);
+        Frmgraph* w = showGraph(maximised);
+        QVERIFY(w);
+        const QImage& picture = w->Picture1->image();
+        QCOMPARE(picture.size(), w->Picture1->size());
+        // The strip runs from 20 units right of the picture's left edge to
+        // 20 left of its right edge over its last 20 rows.
+        const int foot = picture.height() - 1, top = picture.height() - 20;
+        const int left = 20, right = picture.width() - 21;
+        for (int x = left; x <= right; ++x) {
+            QVERIFY2(qGray(picture.pixel(x, foot)) < 64, qPrintable(QStringLiteral("foot at x %1").arg(x)));
+            QVERIFY2(qGray(picture.pixel(x, top)) < 64, qPrintable(QStringLiteral("top at x %1").arg(x)));
+        }
+        for (const QPoint at : {QPoint(left, foot), QPoint(right, foot), QPoint(picture.width() / 2, foot)})
+            QCOMPARE(w->childAt(w->Picture1->mapTo(w, at)), static_cast<QWidget*>(w->Picture1));
     }
 
     // OK stores the display settings in [Graph]; Apply changes the graph

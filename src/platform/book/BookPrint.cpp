@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace platform::book {
 
@@ -154,21 +156,51 @@ void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& p, bool 
     // Everything is laid out in 96-dpi pixels, as the grid shows it. Fonts
     // are sized in points on the printer's own resolution, which the scale
     // would apply a second time: they are made smaller by the same factor.
-    const double scale = printer.resolution() / 96.0;
+    double scale = printer.resolution() / 96.0;
     const double fontFactor = 96.0 / std::max(1, printer.logicalDpiY());
-    p.resetTransform();
-    p.scale(scale, scale);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF page(0, 0, printer.width() / scale, printer.height() / scale);
     QFont headerFont = toQFont(book.bookData().fonts[0], fontFactor);
     const QFontMetricsF headerMetrics(headerFont, &printer);
     const double headerH = sheet.printHeader.isEmpty() ? 0 : headerMetrics.height() * 2.5;
     const double footerH = sheet.printFooter.isEmpty() ? 0 : headerMetrics.height() * 2.5;
     const double headW = sheet.printRowHeading ? 40 : 0;
     const double headH = sheet.printColHeading ? rowHeightPixels(kDefaultRowHeight) : 0;
-    const QRectF body = page.adjusted(headW, headerH + headH, 0, -footerH);
     const double widthUnit = book.ColWidthTwips() ? 256.0 / 105.0 : 1.0;
     auto colPixels = [&](int c) { return colWidthPixels(book.ColWidth(c) * widthUnit); };
+    if (sheet.printFitToPage) {
+        // Everything on the page, headings, header and footer included,
+        // made smaller by one factor until the whole area fits.
+        double wide = headW, high = headerH + headH + footerH;
+        std::vector<double> lefts;
+        for (int c = a.c1; c <= a.c2; ++c) {
+            lefts.push_back(wide);
+            wide += colPixels(c);
+        }
+        // A row's last text runs on over the empty cells after it, past
+        // the area's edge too: the page takes it in whole.
+        for (int r = a.r1; r <= a.r2; ++r) {
+            for (int c = a.c2; c >= a.c1; --c) {
+                const int type = book.TypeRC(r, c);
+                if (type == TypeEmpty)
+                    continue;
+                if (type == TypeText) {
+                    const QFontMetricsF fm(toQFont(book.FontRC(r, c), fontFactor), &printer);
+                    wide = std::max(wide, lefts[size_t(c - a.c1)] + fm.horizontalAdvance(book.TextRC(r, c)) + 4);
+                }
+                break;
+            }
+        }
+        for (int r = a.r1; r <= a.r2; ++r)
+            high += rowHeightPixels(book.RowHeight(r));
+        // (A hair smaller, so that rounding never breaks the page.)
+        const double fit = std::min(printer.width() / scale / wide, printer.height() / scale / high) * 0.9999;
+        if (fit < 1)
+            scale *= fit;
+    }
+    p.resetTransform();
+    p.scale(scale, scale);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF page(0, 0, printer.width() / scale, printer.height() / scale);
+    const QRectF body = page.adjusted(headW, headerH + headH, 0, -footerH);
 
     // page breaks
     std::vector<std::pair<int, int>> colPages, rowPages;

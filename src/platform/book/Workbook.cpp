@@ -1186,6 +1186,8 @@ bool Workbook::PrintRowHeading() const { return cur().printRowHeading; }
 void Workbook::SetPrintRowHeading(bool on) { cur().printRowHeading = on; }
 bool Workbook::PrintColHeading() const { return cur().printColHeading; }
 void Workbook::SetPrintColHeading(bool on) { cur().printColHeading = on; }
+bool Workbook::PrintFitToPage() const { return cur().printFitToPage; }
+void Workbook::SetPrintFitToPage(bool on) { cur().printFitToPage = on; }
 int Workbook::PrintCopies() const { return m_printCopies; }
 
 void Workbook::SetPrintCopies(int copies)

@@ -200,6 +200,10 @@ public:
     void SetPrintRowHeading(bool on);
     bool PrintColHeading() const;
     void SetPrintColHeading(bool on);
+    // The whole print area on one page, every part of it made smaller by
+    // one factor where it would not fit (never larger).
+    bool PrintFitToPage() const;
+    void SetPrintFitToPage(bool on);
     int PrintCopies() const;
     void SetPrintCopies(int copies);
     // Prints the current sheet (its print area, else its used area) on the

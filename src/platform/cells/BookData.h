@@ -117,6 +117,7 @@ struct Sheet {
     bool printGridLines = false;
     bool printRowHeading = false;
     bool printColHeading = false;
+    bool printFitToPage = false; // the whole area on one page, made smaller where needed
     std::vector<Picture> pictures;
 };
 
