@@ -34,6 +34,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QPointer<Fstatus> g_status;
@@ -66,6 +67,35 @@ void passOver(F&& f)
         f();
     } catch (const basic::RuntimeError&) {
     }
+}
+
+// The GLP window beside the status window, level with its top; when the
+// status window leaves no room beside it in the main window's area, below
+// it at the area's right edge, so that neither covers the other.
+void placeGlpByStatus(QWidget* glpFrame)
+{
+    if (!g_status)
+        return;
+    const QRect status = frameOf(g_status)->geometry();
+    QPoint at(status.right() + 1, status.top());
+    auto* sub = qobject_cast<QMdiSubWindow*>(glpFrame);
+    if (QMdiArea* area = sub ? sub->mdiArea() : nullptr) {
+        const int room = area->viewport()->width();
+        if (room > 0 && at.x() + glpFrame->width() > room)
+            at = QPoint(std::max(0, room - glpFrame->width()), status.bottom() + 1);
+    }
+    glpFrame->move(at);
+    ArkiFunz::FitSubWindow(sub);
+}
+
+// The GLP window moves off the status window it lies on.
+void keepGlpOffStatus()
+{
+    if (!g_status || !g_glp)
+        return;
+    QWidget* glpFrame = frameOf(g_glp);
+    if (glpFrame->geometry().intersects(frameOf(g_status)->geometry()))
+        placeGlpByStatus(glpFrame);
 }
 
 } // namespace
@@ -220,6 +250,7 @@ void Fstatus::FitToSheet()
     QWidget* frame = frameOf(this);
     frame->resize(frame->width() - width() + FB1Sts->x() + sheet + twipsX(120, this), frame->height());
     ArkiFunz::FitSubWindow(qobject_cast<QMdiSubWindow*>(frame));
+    keepGlpOffStatus();
 }
 
 FrmGlp::FrmGlp(QWidget* parent) : QWidget(parent)
@@ -282,6 +313,7 @@ void FrmGlp::fitToContent()
     }
     frame->resize(std::max(width, frame->width()), std::max(height, frame->height()));
     ArkiFunz::FitSubWindow(sub);
+    keepGlpOffStatus();
 }
 
 FrmGlp* FrmGlp::instance()
@@ -315,10 +347,8 @@ FrmGlp* FrmGlp::load()
     if (const QRect panel = bench ? bench->topPanelGeometry() : QRect(); !panel.isEmpty()) {
         // Beside the bench window's top panel, a little below its top.
         shown->move(panel.right() + 1 + twipsX(120, glp), panel.top() + twipsY(400, glp));
-    } else if (Fstatus* status = Fstatus::instance()) {
-        // Beside the status window, level with its top.
-        QWidget* frame = frameOf(status);
-        shown->move(frame->geometry().right() + 1, frame->geometry().top());
+    } else if (g_status) {
+        placeGlpByStatus(shown);
     } else if (sub) {
         ArkiFunz::CascadeSubWindow(sub);
     }

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVariant>
+#include <algorithm>
 
 namespace workbook {
 
@@ -40,14 +41,24 @@ std::function<int16_t()>& channelSource()
     return source;
 }
 
-// As tall as Sheet1's rows (MaxRow) need, never below the designed height,
+// The rows a lot window shows whole: those that hold readings (a sheet
+// read from a file keeps the grid's full extent as MaxRow, and a save
+// leaves the rows of its header block counted), or MaxRow before any row
+// is written.
+int rowsToShow(const F1Book& sheet)
+{
+    const int used = sheet.LastRow();
+    return used > 0 ? std::min(used, sheet.MaxRow()) : sheet.MaxRow();
+}
+
+// As tall as the sheet's rows need, never below the designed height,
 // within the main window's area; again each time the number of rows
 // changes while the sheet is filled, so that a size the user chose stays
 // once the rows are there.
 void fitRows(LotWindow& w)
 {
     QMdiSubWindow* sub = w.subWindow();
-    const int rows = w.Sheet1->MaxRow();
+    const int rows = rowsToShow(*w.Sheet1);
     if (!sub || sub->isMinimized() || sub->isMaximized() || rows == w.property("fittedRows").toInt())
         return;
     w.setProperty("fittedRows", rows);
@@ -57,7 +68,11 @@ void fitRows(LotWindow& w)
     if (!w.property("openedAt").isValid())
         w.setProperty("openedAt", sub->pos());
     const QTableView* view = w.Sheet1->view();
-    const int wanted = sub->height() + view->verticalHeader()->length() - view->viewport()->height();
+    const QHeaderView* header = view->verticalHeader();
+    const int shown = rows > 0 && rows <= header->count()
+                          ? header->sectionPosition(rows - 1) + header->sectionSize(rows - 1)
+                          : header->length();
+    const int wanted = sub->height() + shown - view->viewport()->height();
     const int least = platform::ui::twipsToPixelsY(w.design().height, &w);
     sub->setGeometry(QRect(w.property("openedAt").toPoint(), QSize(sub->width(), std::max(wanted, least))));
     ArkiFunz::FitSubWindow(sub);
@@ -129,8 +144,11 @@ LotWindow::LotWindow(const LotWindowDesign& design, QWidget* parent)
         app::Guarded([=, this] { sheetMouseDown(button); });
     });
 
-    // The window grows to show the rows the sheet is given as it opens.
+    // The window grows to show the rows the sheet is given as it opens and
+    // as its readings are written.
     connect(Sheet1->view()->model(), &QAbstractItemModel::modelReset, this,
+            [this] { fitRows(*this); }, Qt::QueuedConnection);
+    connect(Sheet1->view()->model(), &QAbstractItemModel::dataChanged, this,
             [this] { fitRows(*this); }, Qt::QueuedConnection);
 
     platform::ui::resizeTwips(this, design.width, design.height);

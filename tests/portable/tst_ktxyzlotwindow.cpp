@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -336,6 +337,55 @@ private Q_SLOTS:
         const int last = back->Sheet1->LastRow();
         QCOMPARE(back->Sheet1->TextRC(last, 2), lot->Sheet1->TextRC(3, 2));
         QVERIFY2(PlaceholderTexts(back).isEmpty(), qPrintable(PlaceholderTexts(back).join(u'\n')));
+    }
+
+    // A lot window is as tall as its readings, within the main window: a
+    // Save (whose header block passes through the sheet) leaves it as it
+    // was, and the lot opened again from its file shows its rows whole in a
+    // window of the same height, not the empty rows of the grid below them.
+    void lotWindowHeightFollowsItsRows()
+    {
+        ScriptedPrompts script;
+        Fprinter* f = connectedWith(QStringLiteral("KT 734"), entry(7, 25, 1));
+        QVERIFY(f);
+        f->showNormal();
+        f->setGeometry(0, 0, 1280, 1000);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        getLot(f, 1, QStringLiteral("MLP007"), framed(lotPayload(7, 1, 25, 25)));
+        QCOMPARE(OpenWindows<Flot79X>().size(), 1);
+        Flot79X* lot = OpenWindows<Flot79X>().first();
+        QCOMPARE(lot->Sheet1->LastRow(), 25);
+        const auto rowsHidden = [](const Flot79X* w) {
+            const QTableView* view = w->Sheet1->view();
+            const int last = w->Sheet1->LastRow() - 1;
+            return view->rowViewportPosition(last) + view->rowHeight(last) - view->viewport()->height();
+        };
+        QTRY_VERIFY2(rowsHidden(lot) <= 0, qPrintable(QString::number(rowsHidden(lot))));
+        QMdiSubWindow* frame = lot->subWindow();
+        QVERIFY(frame);
+        const int height = frame->height();
+
+        const QString file = fx.folder() + QStringLiteral("/tall.xls");
+        script.save(file);
+        lot->b_save->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        lot->Sheet1->Refresh();
+        QCoreApplication::processEvents();
+        QCOMPARE(frame->height(), height);
+
+        f->b_connect->click();
+        QVERIFY(!Globals::PortableConnected);
+        script.open(file);
+        f->b_open_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        Flot79X* back = nullptr;
+        for (Flot79X* w : OpenWindows<Flot79X>())
+            if (w != lot)
+                back = w;
+        QVERIFY(back);
+        QCOMPARE(back->Sheet1->LastRow(), 25);
+        QTRY_VERIFY2(rowsHidden(back) <= 0, qPrintable(QString::number(rowsHidden(back))));
+        QTRY_COMPARE(back->subWindow()->height(), height);
     }
 
     // A payload holding CAN is asked for again, at most three times more.

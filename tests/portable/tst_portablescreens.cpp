@@ -256,10 +256,17 @@ private Q_SLOTS:
                 || grid->horizontalScrollBar()->isVisible());
         QCOMPARE(sheet->ColText(4), D(187));
 
-        // The GLP window's title and report whole.
+        // The GLP window's title and report whole, the window clear of the
+        // status window.
         FrmGlp* glp = FrmGlp::instance();
         QVERIFY(glp);
         QWidget* glpFrame = glp->parentWidget();
+        const QRect statusFrame = status->parentWidget()->geometry();
+        QVERIFY2(!glpFrame->geometry().intersects(statusFrame),
+                 qPrintable(QStringLiteral("GLP at %1,%2 %3x%4 on the status window at %5,%6 %7x%8")
+                                .arg(glpFrame->x()).arg(glpFrame->y()).arg(glpFrame->width()).arg(glpFrame->height())
+                                .arg(statusFrame.x()).arg(statusFrame.y()).arg(statusFrame.width())
+                                .arg(statusFrame.height())));
         const int titleWidth = glpFrame->fontMetrics().horizontalAdvance(glpFrame->windowTitle());
         QVERIFY2(glpFrame->width() > titleWidth,
                  qPrintable(QStringLiteral("title %1 wide in a window %2 wide").arg(titleWidth).arg(glpFrame->width())));

@@ -321,11 +321,15 @@ private Q_SLOTS:
         QCOMPARE(glp->txtGLP->textInteractionFlags(), Qt::NoTextInteraction);
         QCOMPARE(glp->txtGLP->focusPolicy(), Qt::NoFocus);
         const QWidget* glpFrame = glp->parentWidget();
-        // Beside the status window, or at the area's right edge when the
-        // status window leaves no room beside it inside the area.
-        const int room = glpFrame->parentWidget()->width();
-        QCOMPARE(glpFrame->geometry().left(), std::min(frame->geometry().right() + 1, room - glpFrame->width()));
-        QCOMPARE(glpFrame->geometry().top(), frame->geometry().top());
+        // Beside the status window, level with its top, or below it at the
+        // area's right edge when the status window leaves no room beside it
+        // inside the area (as low as the area lets it).
+        const QSize room = glpFrame->parentWidget()->size();
+        const bool beside = frame->geometry().right() + 1 + glpFrame->width() <= room.width();
+        QCOMPARE(glpFrame->geometry().left(), beside ? frame->geometry().right() + 1 : room.width() - glpFrame->width());
+        QCOMPARE(glpFrame->geometry().top(), beside ? frame->geometry().top()
+                                                    : std::min(frame->geometry().bottom() + 1,
+                                                               room.height() - glpFrame->height()));
         // Activation while connected readies Get Lot #.
         f->b_getlot->setEnabled(false);
         QEvent activate(QEvent::WindowActivate);
