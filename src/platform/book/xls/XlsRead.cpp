@@ -1,4 +1,5 @@
 #include "platform/basic/RuntimeError.h"
+#include "platform/book/BlockMemory.h"
 #include "platform/book/Workbook.h"
 #include "platform/book/xls/Biff.h"
 #include "platform/book/xls/CompoundFile.h"
@@ -822,8 +823,21 @@ BookData readFile(const QString& path, int& type)
 {
     // The whole file is read into memory at the size it had when opened: a
     // file that another program cuts or fills while it is read gives a clear
-    // error instead of a fault in a mapping, and a device never ends.
-    const os::FileContent file = os::readRegularFile(path, kMaxFileSize);
+    // error instead of a fault in a mapping, and a device never ends. The
+    // memory is a workbook block (huge pages): the heap would take a page
+    // fault for every 4 KB of the file.
+    struct Bytes {
+        MemoryBlock block;
+        ~Bytes() { releaseBlock(block); }
+    } bytes;
+    qint64 size = 0;
+    const os::FileContent file = os::readRegularFileInto(
+        path, kMaxFileSize,
+        [&bytes](qint64 wanted) {
+            bytes.block = allocateBlock(size_t(wanted));
+            return static_cast<char*>(bytes.block.data);
+        },
+        size);
     const QString name = QFileInfo(path).fileName();
     switch (file.failure) {
     case os::FileContent::None:
@@ -841,7 +855,7 @@ BookData readFile(const QString& path, int& type)
                            QStringLiteral("\"%1\": The file is truncated (it was cut while it was read)").arg(name));
     }
     try {
-        return decodeBytes(file.bytes.constData(), file.bytes.size(), type);
+        return decodeBytes(static_cast<const char*>(bytes.block.data), size, type);
     } catch (const RuntimeError& e) {
         throw RuntimeError(e.number(), QStringLiteral("\"%1\": %2").arg(name, e.description()));
     }
