@@ -6,7 +6,6 @@
 #include "core/IniWriteBatch.h"
 #include "app/RegionalOverride.h"
 #include "database/FirstRun.h"
-#include "core/PhotometerModels.h"
 #include "core/Globals.h"
 #include "app/InstanceMutex.h"
 #include "app/MainWindow.h"
@@ -136,7 +135,6 @@ void frmStartUp::Form_Load()
         // The settings of the start go to each file at once.
         const ArkiFunz::IniWriteBatch writes;
         basic::PassOver([] { Modulo1::OverrideRegionalSettings(); });
-        basic::PassOver([] { Modulo1::LoadPhotometerModelList(); });
         basic::PassOver([] { Util::ReadSeparators(); });
         basic::PassOver([] { Globals::FirstRunCheck(); });
     }

@@ -8,6 +8,7 @@ namespace Modulo1 {
 
 void LoadPhotometerModelList()
 {
+    PhotometerModelListLoaded = true;
     basic::PassOver([] {
         platform::db::Database db =
             platform::db::Database::open(Globals::AppFolder + PhotometerModelDatabaseFile);
@@ -36,6 +37,8 @@ bool IsListedModel(const QString& code)
     // Unused entries are empty; an empty code names no photometer.
     if (c.isEmpty())
         return false;
+    if (!PhotometerModelListLoaded)
+        LoadPhotometerModelList();
     for (int i = 1; i <= PhotometerModelCodeCount; ++i)
         if (PhotometerModelCodes[i] == c)
             return true;

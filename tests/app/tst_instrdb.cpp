@@ -65,6 +65,7 @@ private Q_SLOTS:
         Globals::AppFolder = m_dir.path() + QLatin1Char('/');
         Globals::PortableMode = 0;
         Modulo1::PhotometerModelCodes = {};
+        Modulo1::PhotometerModelListLoaded = false;
         Globals::IniPath = Globals::AppFolder + QStringLiteral("8944.ini");
         QFile::remove(Globals::IniPath);
         copyShipped(QStringLiteral("instr.mdb"));
@@ -286,6 +287,9 @@ private Q_SLOTS:
 
     void photometerCodes()
     {
+        // the first model looked up reads the list
+        QVERIFY(Modulo1::IsListedModel(QStringLiteral("Y944")));
+        QVERIFY(Modulo1::PhotometerModelListLoaded);
         Modulo1::LoadPhotometerModelList();
         QVERIFY(Modulo1::IsListedModel(QStringLiteral("Y944")));
         QVERIFY(Modulo1::IsListedModel(QStringLiteral(" RQ 50277 ")));

@@ -319,6 +319,7 @@ private Q_SLOTS:
                                      QString()};
         Globals::BenchCommands.nmisure = 1;
         Modulo1::PhotometerModelCodes[1] = QStringLiteral("RQ 50277");
+        Modulo1::PhotometerModelListLoaded = true;
         std::unique_ptr<workbook::LotWindow> w;
         if (kind == QLatin1String("Flot"))
             w = std::make_unique<Flot>();

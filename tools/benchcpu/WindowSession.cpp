@@ -12,7 +12,6 @@
 #include "bench/Fbench.h"
 #include "core/ModelGroups.h"
 #include "bench/link/FbenchLink.h"
-#include "core/PhotometerModels.h"
 #include "platform/comm/MSComm.h"
 
 #include <QAbstractEventDispatcher>
@@ -162,8 +161,6 @@ int RunWindowSession(const WindowSession& s)
     ini("LCDIndex", QString::number(lcdIndex));
     ini("AutoLogDelay", QString::number(s.periodMs));
     ini("SmplMax", QStringLiteral("32000"));
-    // As the start-up window does: the photometers are known by their codes.
-    Modulo1::LoadPhotometerModelList();
     benchlink::InstallBenchLink();
     tools::RouteCom1(tool.device);
     tools::AnsweringPrompts prompts("benchcpu");

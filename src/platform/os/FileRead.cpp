@@ -19,9 +19,11 @@ QString systemReason(int err)
 
 } // namespace
 
-FileContent readRegularFile(const QString& path, qint64 maxSize)
+FileContent readRegularFileInto(const QString& path, qint64 maxSize, const std::function<char*(qint64)>& room,
+                                qint64& read)
 {
     FileContent out;
+    read = 0;
     const auto failed = [&](FileContent::Failure failure, const QString& reason) {
         out.failure = failure;
         out.reason = reason;
@@ -50,24 +52,41 @@ FileContent readRegularFile(const QString& path, qint64 maxSize)
     const qint64 size = st.st_size;
     if (size > maxSize)
         return failed(FileContent::TooLarge, QStringLiteral("it is larger than %1 bytes").arg(maxSize));
-    out.bytes.resize(qsizetype(size));
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, out.bytes.data() + done, size_t(size - done), off_t(done));
+    if (size == 0)
+        return out;
+    char* const into = room(size);
+    while (read < size) {
+        const ssize_t n = ::pread(fd, into + read, size_t(size - read), off_t(read));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             const int err = errno;
-            out.bytes.clear();
+            read = 0;
             return failed(FileContent::Unreadable, systemReason(err));
         }
         if (n == 0)
             break;
-        done += n;
+        read += n;
     }
-    if (done < size) {
-        out.bytes.truncate(qsizetype(done));
+    if (read < size)
         return failed(FileContent::Shrunk, QStringLiteral("the file was cut while it was read"));
+    return out;
+}
+
+FileContent readRegularFile(const QString& path, qint64 maxSize)
+{
+    QByteArray bytes;
+    qint64 read = 0;
+    FileContent out = readRegularFileInto(
+        path, maxSize,
+        [&bytes](qint64 size) {
+            bytes.resize(qsizetype(size));
+            return bytes.data();
+        },
+        read);
+    if (out.failure == FileContent::None || out.failure == FileContent::Shrunk) {
+        bytes.truncate(qsizetype(read));
+        out.bytes = std::move(bytes);
     }
     return out;
 }

@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace platform::os {
 
 struct FileContent {
@@ -29,5 +31,13 @@ struct FileContent {
 
 // Reads the whole regular file at path, at most maxSize bytes.
 FileContent readRegularFile(const QString& path, qint64 maxSize);
+
+// The same into memory the caller gives: room(size) is asked once, with the
+// size the file had when it was opened (never 0), and returns a buffer of at
+// least that many bytes (a caller with large files gives memory that costs
+// fewer page faults than the heap's). The result's bytes stay empty; read
+// tells how many bytes were read into the buffer.
+FileContent readRegularFileInto(const QString& path, qint64 maxSize, const std::function<char*(qint64)>& room,
+                                qint64& read);
 
 } // namespace platform::os

@@ -1,4 +1,5 @@
 #include "platform/basic/RuntimeError.h"
+#include "platform/cells/BlockMemory.h"
 #include "platform/cells/BookData.h"
 #include "platform/book/xls/Biff.h"
 #include "platform/book/xls/CompoundFile.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QtEndian>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -36,20 +38,18 @@ public:
     double f64(int at) const
     {
         need(at, 8);
-        uint64_t bits = 0;
-        for (int i = 7; i >= 0; --i)
-            bits = (bits << 8) | uint8_t(m_p[at + i]);
+        const uint64_t bits = qFromLittleEndian<uint64_t>(m_p + at);
         double d;
         std::memcpy(&d, &bits, 8);
         return d;
     }
     QByteArray bytes(int at, int n) const { need(at, n); return QByteArray(m_p + at, n); }
-    // The same without a copy: valid until the next record is read.
-    QByteArray rawStr(int at, int lenBytes) const
+    // The same without a copy: the bytes of the stream itself.
+    QByteArrayView rawStr(int at, int lenBytes) const
     {
         const int n = int(lenBytes == 1 ? u8(at) : u16(at));
         need(at + lenBytes, n);
-        return QByteArray::fromRawData(m_p + at + lenBytes, n);
+        return QByteArrayView(m_p + at + lenBytes, n);
     }
     // string with an 8-bit (lenBytes 1) or 16-bit (2) length
     QByteArray str(int at, int lenBytes) const
@@ -275,27 +275,50 @@ private:
 
 // Texts of cells: a text that comes again (dashes, remarks, units) is kept
 // once in the book's text table and its cells share it. Gives the index of
-// the text, 0 for an empty one. The book's code page maps each byte to one
-// character: the texts are decoded through a table of the 256 characters
-// into one buffer, not into a string each.
+// the text, 0 for an empty one. The texts seen are known by their bytes in
+// the stream, which stay in place while the sheet is read, so remembering one
+// copies nothing. The book's code page maps each byte to one character: the
+// texts are decoded through a table of the 256 characters into one buffer,
+// not into a string each.
 class TextPool {
 public:
-    quint32 text(const QByteArray& bytes, BookData& book)
+    quint32 text(QByteArrayView bytes, BookData& book)
     {
         if (bytes.isEmpty())
             return 0;
-        if (bytes.size() > 32)
+        if (bytes.size() > kMaxKeptLength)
             return add(bytes, book);
-        if (auto it = m_texts.constFind(bytes); it != m_texts.cend())
-            return *it;
-        const quint32 id = add(bytes, book);
-        if (m_texts.size() < 4096)
-            m_texts.insert(QByteArray(bytes.constData(), bytes.size()), id);
-        return id;
+        if (m_slots.empty())
+            m_slots.resize(kSlots);
+        const size_t mask = kSlots - 1;
+        for (size_t i = qHash(bytes) & mask;; i = (i + 1) & mask) {
+            Slot& s = m_slots[i];
+            if (!s.bytes) {
+                const quint32 id = add(bytes, book);
+                if (m_kept < kMaxKept) {
+                    s = Slot{bytes.data(), quint32(bytes.size()), id};
+                    ++m_kept;
+                }
+                return id;
+            }
+            if (s.size == quint32(bytes.size()) && std::memcmp(s.bytes, bytes.data(), s.size) == 0)
+                return s.id;
+        }
     }
 
 private:
-    quint32 add(const QByteArray& bytes, BookData& book)
+    // Short texts only, and no more than half the slots: the table stays
+    // small and every search ends at an empty slot.
+    static constexpr qsizetype kMaxKeptLength = 32;
+    static constexpr size_t kSlots = 8192;
+    static constexpr size_t kMaxKept = kSlots / 2;
+    struct Slot {
+        const char* bytes = nullptr;
+        quint32 size = 0;
+        quint32 id = 0;
+    };
+
+    quint32 add(QByteArrayView bytes, BookData& book)
     {
         if (m_codePage != book.codePage) {
             m_codePage = book.codePage;
@@ -308,15 +331,16 @@ private:
                 m_table.assign(chars.utf16(), chars.utf16() + 256);
         }
         if (m_table.empty())
-            return book.addText(decode(bytes, book.codePage));
+            return book.addText(platform::os::decodeAnsi(bytes, book.codePage));
         m_buffer.resize(size_t(bytes.size()));
-        const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
         for (size_t i = 0; i < m_buffer.size(); ++i)
             m_buffer[i] = m_table[in[i]];
         return book.addText(QStringView(m_buffer.data(), qsizetype(m_buffer.size())));
     }
 
-    QHash<QByteArray, quint32> m_texts;
+    std::vector<Slot> m_slots;
+    size_t m_kept = 0;
     int m_codePage = -1;
     std::vector<char16_t> m_table;  // byte -> character
     std::vector<char16_t> m_buffer; // the text being decoded
@@ -430,7 +454,7 @@ void readSheet(Stream& st, Sheet& sheet, Formats& f, BookData& book, bool biff5)
         }
         case rec::Label:
         case rec::RString: {
-            const QByteArray b = v.rawStr(6, 2);
+            const QByteArrayView b = v.rawStr(6, 2);
             Cell& c = put(v.u16(0), v.u16(2), v.u16(4));
             c.text = texts.text(b, book);
             c.type = c.text == 0 ? TypeEmpty : TypeText;
@@ -822,8 +846,21 @@ BookData readFile(const QString& path, int& type)
 {
     // The whole file is read into memory at the size it had when opened: a
     // file that another program cuts or fills while it is read gives a clear
-    // error instead of a fault in a mapping, and a device never ends.
-    const os::FileContent file = os::readRegularFile(path, kMaxFileSize);
+    // error instead of a fault in a mapping, and a device never ends. The
+    // memory is a workbook block (huge pages): the heap would take a page
+    // fault for every 4 KB of the file.
+    struct Bytes {
+        MemoryBlock block;
+        ~Bytes() { releaseBlock(block); }
+    } bytes;
+    qint64 size = 0;
+    const os::FileContent file = os::readRegularFileInto(
+        path, kMaxFileSize,
+        [&bytes](qint64 wanted) {
+            bytes.block = allocateBlock(size_t(wanted));
+            return static_cast<char*>(bytes.block.data);
+        },
+        size);
     const QString name = QFileInfo(path).fileName();
     switch (file.failure) {
     case os::FileContent::None:
@@ -841,7 +878,7 @@ BookData readFile(const QString& path, int& type)
                            QStringLiteral("\"%1\": The file is truncated (it was cut while it was read)").arg(name));
     }
     try {
-        return decodeBytes(file.bytes.constData(), file.bytes.size(), type);
+        return decodeBytes(static_cast<const char*>(bytes.block.data), size, type);
     } catch (const RuntimeError& e) {
         throw RuntimeError(e.number(), QStringLiteral("\"%1\": %2").arg(name, e.description()));
     }
