@@ -422,10 +422,6 @@ private Q_SLOTS:
             w.b_connect->click();
         }
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        // Still open: the information frame these two families show keeps
-        // its design size, whatever its text needs.
-        if (model == QLatin1String("RQ 9644") || model == QLatin1String("TZ 9444-77"))
-            QEXPECT_FAIL("", "the information frame keeps its design size, not its text's", Continue);
         QVERIFY2(faults.isEmpty(), qPrintable(listed(faults)));
     }
 };
