@@ -191,6 +191,9 @@ protected:
 
 private:
     void buildControls();
+    // Runs a command that talks to the meter under the window's link guard,
+    // Disconnect its ending control; once ended, the window disconnects.
+    void runOnLink(const std::function<void()>& handler);
     // Widens and heightens the window (within the screen) so that the MDI
     // area shows the child window whole, its content `content` large.
     void showWhole(QMdiSubWindow* sub, QSize content);

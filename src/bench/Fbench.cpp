@@ -503,14 +503,16 @@ void Fbench::connectEvents()
     connect(cmb_model, &QComboBox::activated, this,
             [this] { RunOnLink(*this, cmb_model, [this] { cmb_model_Click(); }); });
     // The clocks step between the operations on the link: a tick that falls
-    // inside one of its waits is left out (the next one comes).
+    // inside one of its waits is left out (the next one comes). Their own
+    // waits are operations on the link like the buttons', shown busy only
+    // when one lasts.
     connect(tmr_lcd, &QTimer::timeout, this, [this] {
         if (!platform::InsideWait())
-            app::Guarded([this] { tmr_lcd_Timer(); });
+            RunOnLink(*this, tmr_lcd, [this] { tmr_lcd_Timer(); }, TickQuietMs);
     });
     connect(tmrSBTWatchdog, &QTimer::timeout, this, [this] {
         if (!platform::InsideWait())
-            app::Guarded([this] { tmrSBTWatchdog_Timer(); });
+            RunOnLink(*this, tmrSBTWatchdog, [this] { tmrSBTWatchdog_Timer(); }, TickQuietMs);
     });
     // The hidden Change Mode menu: its items send their range codes to the
     // RQ 988.
