@@ -240,6 +240,7 @@ void Fprinter::MDIForm_Load()
         m_benchSub = sub;
         m_benchWhole = sub->size();
         m_mdi->viewport()->installEventFilter(this);
+        sub->installEventFilter(this);
         return;
     }
     m_mdi->viewport()->installEventFilter(this);
@@ -260,6 +261,20 @@ bool Fprinter::eventFilter(QObject* watched, QEvent* event)
         for (QMdiSubWindow* sub : m_mdi->subWindowList())
             if (sub != m_benchSub)
                 ArkiFunz::FitSubWindow(sub);
+    }
+    // The bench window grew past the area (a model whose captions or
+    // controls need more room): the main window grows with it, within the
+    // screen, so that it is shown whole.
+    if (watched == m_benchSub && event->type() == QEvent::Resize && !m_growing) {
+        QMdiSubWindow* sub = m_benchSub;
+        const QSize inner = m_mdi->viewport()->size();
+        if (!sub->isMaximized() && !sub->isMinimized() && sub->widget()
+            && (sub->width() > inner.width() || sub->height() > inner.height())) {
+            m_growing = true;
+            m_benchWhole = m_benchWhole.expandedTo(sub->size());
+            showWhole(sub, sub->widget()->size());
+            m_growing = false;
+        }
     }
     if (watched == Image1 && event->type() == QEvent::Show) {
         Image1->removeEventFilter(this);

@@ -206,4 +206,5 @@ private:
     QPointer<QMdiSubWindow> m_benchSub;
     QSize m_benchWhole;
     bool m_unloaded = false;
+    bool m_growing = false;
 };

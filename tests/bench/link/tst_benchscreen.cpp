@@ -191,6 +191,16 @@ QStringList ScreenFaults(bench::Fbench& w)
                               .arg(c->width())
                               .arg(c->height())
                               .arg(hit ? nameOf(hit) : QStringLiteral("nothing"));
+            if (!parent->rect().contains(c->geometry()))
+                faults << QStringLiteral("%1 at (%2,%3) %4x%5 is cut by %6 (%7x%8)")
+                              .arg(nameOf(c))
+                              .arg(c->x())
+                              .arg(c->y())
+                              .arg(c->width())
+                              .arg(c->height())
+                              .arg(nameOf(parent))
+                              .arg(parent->width())
+                              .arg(parent->height());
             if (isContainer(c))
                 parents << c;
             if (auto* g = qobject_cast<QGroupBox*>(c); g && !showsSomething(g))
@@ -201,6 +211,19 @@ QStringList ScreenFaults(bench::Fbench& w)
                 if (shown[i]->geometry().intersects(shown[j]->geometry()))
                     faults << QStringLiteral("%1 overlaps %2 (in %3)")
                                   .arg(nameOf(shown[i]), nameOf(shown[j]), nameOf(parent));
+    }
+    // The bench window is shown whole in the main window's area.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget()); sub && sub->mdiArea()) {
+        const QRect area = sub->mdiArea()->viewport()->rect();
+        const QRect inside(sub->mapTo(sub->mdiArea()->viewport(), w.geometry().topLeft()), w.size());
+        if (!area.contains(inside))
+            faults << QStringLiteral("the bench window (%1,%2) %3x%4 is cut by the main window's area %5x%6")
+                          .arg(inside.x())
+                          .arg(inside.y())
+                          .arg(inside.width())
+                          .arg(inside.height())
+                          .arg(area.width())
+                          .arg(area.height());
     }
     faults << CutCaptions(&w);
     displayTexts(&w, faults);
