@@ -103,6 +103,13 @@ struct Bench {
         w.Form_Load();
         w.show();
     }
+    // Connects, the clock stopped; false when the port stayed closed.
+    bool connect()
+    {
+        w.b_connect->click();
+        w.tmr_lcd->stop();
+        return w.MSComm1->PortOpen();
+    }
     platform::ScopedVirtualClock clock;
     std::unique_ptr<sim::Meter> meter;
     WindowRoad road;
@@ -189,9 +196,7 @@ private Q_SLOTS:
         Bench b(QStringLiteral("RQ 988"));
         auto& meter = static_cast<sim::RQ988Meter&>(*b.meter);
         meter.logRecords = sim::RQ988Meter::LogRecords(300);
-        b.w.b_connect->click();
-        QVERIFY(b.w.MSComm1->PortOpen());
-        b.w.tmr_lcd->stop();
+        QVERIFY(b.connect());
         LoopWatch watch(*b.clock);
         bool clicked = false;
         bool progressShown = false;
@@ -235,9 +240,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, model);
         Bench b(model);
-        b.w.b_connect->click();
-        QVERIFY(b.w.MSComm1->PortOpen());
-        b.w.tmr_lcd->stop();
+        QVERIFY(b.connect());
         b.meter->faults.silence.times = -1;
         LoopWatch watch(*b.clock);
         bool clicked = false;
@@ -266,9 +269,7 @@ private Q_SLOTS:
     void turbidityWatchdog()
     {
         Bench b(QStringLiteral("TZ 9444-77"));
-        b.w.b_connect->click();
-        QVERIFY(b.w.MSComm1->PortOpen());
-        b.w.tmr_lcd->stop();
+        QVERIFY(b.connect());
         LoopWatch watch(*b.clock);
         b.prompts.script.answer(platform::ui::Mb::OK, Globals::DictTexts.value(146));
         QMetaObject::invokeMethod(b.w.tmrSBTWatchdog, "timeout");
@@ -284,9 +285,7 @@ private Q_SLOTS:
     void rangeDialog()
     {
         Bench b(QStringLiteral("RQ 988"));
-        b.w.b_connect->click();
-        QVERIFY(b.w.MSComm1->PortOpen());
-        b.w.tmr_lcd->stop();
+        QVERIFY(b.connect());
         b.meter->faults.silence.times = -1;
         LoopWatch watch(*b.clock);
         bool clicked = false;
@@ -328,9 +327,7 @@ private Q_SLOTS:
         constexpr int records = 300;
         Bench b(model);
         QPushButton* download = holdLog(b.w, *b.meter, model, records);
-        b.w.b_connect->click();
-        QVERIFY(b.w.MSComm1->PortOpen());
-        b.w.tmr_lcd->stop();
+        QVERIFY(b.connect());
         LoopWatch watch(*b.clock);
         bool clicked = false;
         watch.at = [&](qint64) {
@@ -373,9 +370,7 @@ private Q_SLOTS:
         QPushButton* button = b.w.b_connect;
         if (download) {
             button = holdLog(b.w, *b.meter, model, 300);
-            b.w.b_connect->click();
-            QVERIFY(b.w.MSComm1->PortOpen());
-            b.w.tmr_lcd->stop();
+            QVERIFY(b.connect());
         }
         const int pointerBefore = platform::ui::screenMousePointer();
         LoopWatch watch(*b.clock);
@@ -409,9 +404,7 @@ private Q_SLOTS:
         Bench b(QStringLiteral("TZ 9444-77"));
         auto& meter = static_cast<sim::TurbidityMeter&>(*b.meter);
         meter.generateLog(500);
-        b.w.b_connect->click();
-        QVERIFY(b.w.MSComm1->PortOpen());
-        b.w.tmr_lcd->stop();
+        QVERIFY(b.connect());
         LoopWatch watch(*b.clock);
         bool progressShown = false;
         watch.at = [&](qint64) { progressShown = progressShown || b.w.status->text().endsWith(QLatin1Char('%')); };
