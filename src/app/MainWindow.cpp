@@ -20,6 +20,8 @@
 #include "dialogs/RQ988Operations.h"
 #include "portable/Fpsettings.h"
 #include "portable/StatusWindows.h"
+#include "logs/StatusProgress.h"
+#include "platform/ui/LinkBusy.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/FitText.h"
@@ -192,13 +194,31 @@ void Fprinter::buildControls()
     connect(DelLotCmd, &QPushButton::clicked, this, [this] { app::Guarded([this] { DelLotCmd_Click(); }); });
     connect(b_about, &QPushButton::clicked, this, [this] { app::Guarded([this] { b_about_Click(); }); });
     connect(b_exit, &QPushButton::clicked, this, [this] { app::Guarded([this] { b_exit_Click(); }); });
-    connect(b_connect, &QPushButton::clicked, this, [this] { app::Guarded([this] { b_connect_Click(); }); });
+    connect(b_connect, &QPushButton::clicked, this, [this] { runOnLink([this] { b_connect_Click(); }); });
     connect(MSComm1, &platform::comm::MSComm::OnComm, this, [this] { app::Guarded([this] { mscomm1_OnComm(); }); });
     // Ctrl+Shift+T opens the serial trace window and switches the trace on.
     auto* trace = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+T")), this);
     connect(trace, &QShortcut::activated, this, [this] { app::Guarded([this] { ShowSerialTrace(); }); });
-    connect(b_getlot, &QPushButton::clicked, this, [this] { app::Guarded([this] { b_getlot_Click(); }); });
+    connect(b_getlot, &QPushButton::clicked, this, [this] { runOnLink([this] { b_getlot_Click(); }); });
     connect(b_open, &QPushButton::clicked, this, [this] { app::Guarded([this] { b_open_Click(); }); });
+}
+
+void Fprinter::runOnLink(const std::function<void()>& handler)
+{
+    // A click that reaches the window while a wait runs (not the user's: a
+    // click the guard lets through is one made by the program) runs as it
+    // comes: Disconnect there breaks off the reply awaited.
+    if (platform::InsideWait()) {
+        app::Guarded(handler);
+        return;
+    }
+    logs::StatusProgress progress(status);
+    platform::ui::LinkBusy busy(this, {b_connect}, &progress);
+    app::Guarded(handler);
+    // Disconnect ended the operation: the window disconnects now, the meter
+    // no longer waited for (its waits end at once, as the operation's did).
+    if (busy.cancelled() && Globals::PortableConnected)
+        app::Guarded([this] { b_connect_Click(); });
 }
 
 void Fprinter::MDIForm_Load()
@@ -220,6 +240,7 @@ void Fprinter::MDIForm_Load()
         m_benchSub = sub;
         m_benchWhole = sub->size();
         m_mdi->viewport()->installEventFilter(this);
+        sub->installEventFilter(this);
         return;
     }
     m_mdi->viewport()->installEventFilter(this);
@@ -240,6 +261,20 @@ bool Fprinter::eventFilter(QObject* watched, QEvent* event)
         for (QMdiSubWindow* sub : m_mdi->subWindowList())
             if (sub != m_benchSub)
                 ArkiFunz::FitSubWindow(sub);
+    }
+    // The bench window grew past the area (a model whose captions or
+    // controls need more room): the main window grows with it, within the
+    // screen, so that it is shown whole.
+    if (watched == m_benchSub && event->type() == QEvent::Resize && !m_growing) {
+        QMdiSubWindow* sub = m_benchSub;
+        const QSize inner = m_mdi->viewport()->size();
+        if (!sub->isMaximized() && !sub->isMinimized() && sub->widget()
+            && (sub->width() > inner.width() || sub->height() > inner.height())) {
+            m_growing = true;
+            m_benchWhole = m_benchWhole.expandedTo(sub->size());
+            showWhole(sub, sub->widget()->size());
+            m_growing = false;
+        }
     }
     if (watched == Image1 && event->type() == QEvent::Show) {
         Image1->removeEventFilter(this);

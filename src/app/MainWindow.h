@@ -191,6 +191,9 @@ protected:
 
 private:
     void buildControls();
+    // Runs a command that talks to the meter under the window's link guard,
+    // Disconnect its ending control; once ended, the window disconnects.
+    void runOnLink(const std::function<void()>& handler);
     // Widens and heightens the window (within the screen) so that the MDI
     // area shows the child window whole, its content `content` large.
     void showWhole(QMdiSubWindow* sub, QSize content);
@@ -203,4 +206,5 @@ private:
     QPointer<QMdiSubWindow> m_benchSub;
     QSize m_benchWhole;
     bool m_unloaded = false;
+    bool m_growing = false;
 };

@@ -503,14 +503,16 @@ void Fbench::connectEvents()
     connect(cmb_model, &QComboBox::activated, this,
             [this] { RunOnLink(*this, cmb_model, [this] { cmb_model_Click(); }); });
     // The clocks step between the operations on the link: a tick that falls
-    // inside one of its waits is left out (the next one comes).
+    // inside one of its waits is left out (the next one comes). Their own
+    // waits are operations on the link like the buttons', shown busy only
+    // when one lasts.
     connect(tmr_lcd, &QTimer::timeout, this, [this] {
         if (!platform::InsideWait())
-            app::Guarded([this] { tmr_lcd_Timer(); });
+            RunOnLink(*this, tmr_lcd, [this] { tmr_lcd_Timer(); }, TickQuietMs);
     });
     connect(tmrSBTWatchdog, &QTimer::timeout, this, [this] {
         if (!platform::InsideWait())
-            app::Guarded([this] { tmrSBTWatchdog_Timer(); });
+            RunOnLink(*this, tmrSBTWatchdog, [this] { tmrSBTWatchdog_Timer(); }, TickQuietMs);
     });
     // The hidden Change Mode menu: its items send their range codes to the
     // RQ 988.
@@ -669,6 +671,12 @@ void Fbench::Form_Resize()
             tw::setWidth(status, tw::left(cmb_model) - 300);
         }
     });
+    // The grid never makes the window wider: a window grown past the main
+    // window's area is cut off (the grid reaches its edge in fitCaptions).
+    PassOver([&] {
+        if (tw::left(SSPanel2) + tw::width(SSPanel2) > w)
+            tw::setWidth(SSPanel2, w - tw::left(SSPanel2));
+    });
     PassOver([&] { tw::setHeight(SSPanel2, tw::top(b_print) - tw::top(SSPanel2) - 60); });
     PassOver([&] { tw::setLeft(cmb_model, w - tw::width(cmb_model) - 100); });
     PassOver([&] { SetStatusBarPosition(model); });
@@ -688,13 +696,13 @@ void Fbench::fitCaptions()
         else
             resize(need, height());
     }
-    // The workbook reaches the window's right edge; its last column takes
+    // The workbook reaches the window's right edge, and no further (the
+    // window would cut its border and scroll bar off); its last column takes
     // what its columns leave. What is shown where it lies (an information
     // frame beside the display grown with its text, the button under it)
     // pushes its top down; its bottom stays above the file row.
     QRect grid = SSPanel2->geometry();
-    if (grid.right() < width() - 1)
-        grid.setRight(width() - 1);
+    grid.setRight(width() - 1);
     int top = grid.top();
     for (QObject* o : children()) {
         auto* c = qobject_cast<QWidget*>(o);

@@ -18,7 +18,7 @@ namespace {
 QList<QObject*> g_deferred;
 } // namespace
 
-void RunOnLink(Fbench& w, QObject* source, const std::function<void()>& handler)
+void RunOnLink(Fbench& w, QObject* source, const std::function<void()>& handler, qint64 quietMs)
 {
     if (platform::InsideWait()) {
         if (g_deferred.contains(source))
@@ -27,10 +27,10 @@ void RunOnLink(Fbench& w, QObject* source, const std::function<void()>& handler)
         QPointer<Fbench> window(&w);
         QMetaObject::invokeMethod(
             &w,
-            [window, source, handler] {
+            [window, source, handler, quietMs] {
                 g_deferred.removeAll(source);
                 if (window)
-                    RunOnLink(*window, source, handler);
+                    RunOnLink(*window, source, handler, quietMs);
             },
             Qt::QueuedConnection);
         return;
@@ -39,7 +39,7 @@ void RunOnLink(Fbench& w, QObject* source, const std::function<void()>& handler)
     bool ended = false;
     {
         logs::StatusProgress progress(w.status);
-        platform::ui::LinkBusy busy(&w, {w.b_connect}, &progress);
+        platform::ui::LinkBusy busy(&w, {w.b_connect}, &progress, quietMs);
         app::Guarded(handler);
         ended = busy.cancelled();
     }

@@ -9,10 +9,14 @@
 #include "core/link/BenchCommands.h"
 #include "platform/comm/MSComm.h"
 #include "platform/cursor/MousePointer.h"
+#include "platform/ui/Twips.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 
 #include <QPushButton>
 
@@ -80,25 +84,72 @@ PointerKeeper::~PointerKeeper()
 namespace {
 constexpr double FrameWidth = 2955, FrameHeight = 4575, LabelWidth = 2685, LabelHeight = 4215;
 constexpr double LabelLeft = 135, LabelTop = 240;
+// Below the frame the grid keeps at least this much room above the file
+// buttons; a text taller than what is left scrolls.
+constexpr double LeastGridHeight = 1500;
+// The frame's box that scrolls its label.
+constexpr const char* ScrollName = "scrInstInfo";
+
+QScrollArea* scrollBox(QGroupBox* frame, bool make)
+{
+    auto* box = frame->findChild<QScrollArea*>(QLatin1String(ScrollName), Qt::FindDirectChildrenOnly);
+    if (!box && make) {
+        box = new QScrollArea(frame);
+        box->setObjectName(QLatin1String(ScrollName));
+        box->setFrameShape(QFrame::NoFrame);
+        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box->setWidgetResizable(false);
+    }
+    return box;
+}
 } // namespace
 
-void ShowInstInfoFrame(const MeterPanel& p, const QString& caption, double gap, double widthFactor,
-                       double heightFactor)
+void ShowInstInfoFrame(const MeterPanel& p, const QString& caption, const QString& text, double gap,
+                       double widthFactor)
 {
     if (!p.fraInstInfo || !p.lblInstInfo)
         return;
-    p.fraInstInfo->setVisible(true);
-    // The label that shows the information, hidden by a disconnect of
-    // another model, is shown with its frame.
-    p.lblInstInfo->setVisible(true);
-    p.lblInstInfo->setWordWrap(true);
-    p.lblInstInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    p.lblInstInfo->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid black; }"));
-    tw::place(p.lblInstInfo, LabelLeft, LabelTop, LabelWidth * widthFactor, LabelHeight * heightFactor);
+    if (text.trimmed().isEmpty()) {
+        HideInstInfoFrame(p);
+        p.lblInstInfo->clear();
+        return;
+    }
+    QLabel* label = p.lblInstInfo;
+    QScrollArea* box = scrollBox(p.fraInstInfo, true);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid black; }"));
+    label->setText(text);
+    // The label as high as its lines need at its width.
+    const double width = LabelWidth * widthFactor;
+    const int widthPx = int(platform::ui::twipsToPixelsX(width, label));
+    label->resize(widthPx, label->height());
+    const int margins = label->height() - label->contentsRect().height();
+    const int needPx = label->heightForWidth(label->contentsRect().width()) + margins;
     p.fraInstInfo->setTitle(caption);
     const double left = p.SSPanel1 ? tw::left(p.SSPanel1) + tw::width(p.SSPanel1) + gap : 0;
     const double top = p.SSPanel1 ? tw::top(p.SSPanel1) + 100 : 0;
-    tw::place(p.fraInstInfo, left, top, FrameWidth * widthFactor, FrameHeight * heightFactor);
+    // The box shows it whole where the window leaves room; the frame is
+    // sized round the box.
+    const double need = platform::ui::pixelsToTwipsY(needPx, label);
+    double room = need;
+    if (p.b_print)
+        room = std::max(LabelHeight / 4, tw::top(p.b_print) - 60 - LeastGridHeight - top - LabelTop
+                                             - (FrameHeight - LabelTop - LabelHeight));
+    const double shown = std::min(need, room);
+    const bool scrolls = shown < need;
+    const int scrollBar = scrolls ? box->verticalScrollBar()->sizeHint().width() : 0;
+    if (label->parentWidget() != box->viewport())
+        box->setWidget(label);
+    tw::place(label, 0, 0, width, need);
+    label->setVisible(true);
+    tw::place(box, LabelLeft, LabelTop, width + platform::ui::pixelsToTwipsX(scrollBar, box), shown);
+    box->show();
+    tw::place(p.fraInstInfo, left, top, FrameWidth * widthFactor + platform::ui::pixelsToTwipsX(scrollBar, box),
+              LabelTop + shown + (FrameHeight - LabelTop - LabelHeight));
+    p.fraInstInfo->setVisible(true);
+    // Placed anew, it asks the window to lay itself out: the grid starts
+    // below it.
     p.fraInstInfo->raise();
 }
 
@@ -106,6 +157,14 @@ void HideInstInfoFrame(const MeterPanel& p)
 {
     if (!p.fraInstInfo || !p.lblInstInfo)
         return;
+    // The label goes back into the frame, where the other families place it.
+    if (QScrollArea* box = scrollBox(p.fraInstInfo, false)) {
+        if (box->widget() == p.lblInstInfo) {
+            box->takeWidget();
+            p.lblInstInfo->setParent(p.fraInstInfo);
+        }
+        box->hide();
+    }
     tw::place(p.lblInstInfo, LabelLeft, LabelTop, LabelWidth, LabelHeight);
     tw::setWidth(p.fraInstInfo, FrameWidth);
     tw::setHeight(p.fraInstInfo, FrameHeight);

@@ -10,6 +10,7 @@
 #include "dialogs/DialogText.h"
 #include "dialogs/RQ988Operations.h"
 #include "families/ktxyz/KTXYZRange.h"
+#include "platform/ui/LinkBusy.h"
 #include "platform/cursor/MousePointer.h"
 #include "platform/ui/Twips.h"
 #include "workbook/WorkbookGlobals.h"
@@ -155,7 +156,11 @@ ChangeRangeDialog::ChangeRangeDialog(Kind kind, QWidget* parent) : QDialog(paren
     CancelCmd = new QPushButton(QStringLiteral("Cancel"), this);
     CancelCmd->setObjectName(QStringLiteral("CancelCmd"));
     platform::ui::setGeometryTwips(CancelCmd, 1935, buttonsTop, 1575, 375);
-    connect(ChangeRNGCmd, &QPushButton::clicked, this, [this] { app::Guarded([this] { ChangeRNGCmd_Click(); }); });
+    // The range goes to the meter with Cancel the one control left: it ends
+    // the exchange, and the dialog closes as after every change.
+    connect(ChangeRNGCmd, &QPushButton::clicked, this, [this] {
+        platform::ui::RunGuarded(this, {CancelCmd}, nullptr, [this] { app::Guarded([this] { ChangeRNGCmd_Click(); }); });
+    });
     connect(CancelCmd, &QPushButton::clicked, this, [this] { CancelCmd_Click(); });
 
     // Load.

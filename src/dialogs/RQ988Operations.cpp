@@ -13,6 +13,7 @@
 #include "families/rq197x/RQ197XLots.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
+#include "platform/ui/LinkBusy.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 #include "workbook/PrintSession.h"
@@ -123,7 +124,12 @@ RQ988Operations::RQ988Operations(QWidget* parent) : QDialog(parent)
     CancelCmd = new QPushButton(QStringLiteral("Cancel"), this);
     CancelCmd->setObjectName(QStringLiteral("CancelCmd"));
     platform::ui::setGeometryTwips(CancelCmd, 2025, 1560, 1575, 435);
-    connect(ClearPrintCmd, &QPushButton::clicked, this, [this] { app::Guarded([this] { ClearPrintCmd_Click(); }); });
+    // The operation may talk to the meter: Cancel is the one control left
+    // while it waits, and ends it.
+    connect(ClearPrintCmd, &QPushButton::clicked, this, [this] {
+        platform::ui::RunGuarded(this, {CancelCmd}, nullptr,
+                                 [this] { app::Guarded([this] { ClearPrintCmd_Click(); }); });
+    });
     connect(CancelCmd, &QPushButton::clicked, this, [this] { CancelCmd_Click(); });
 
     Form_Load();

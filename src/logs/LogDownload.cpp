@@ -14,6 +14,7 @@
 #include "logs/LogParsers.h"
 #include "logs/LogRecords.h"
 #include "platform/basic/Basic.h"
+#include "platform/clock/Waits.h"
 #include "platform/comm/MSComm.h"
 #include "platform/cursor/Hourglass.h"
 #include "platform/ui/Prompts.h"
@@ -33,6 +34,8 @@ namespace {
 ProgressPanel* g_panel = nullptr;
 // The label a download draws its progress on now.
 const QLabel* g_runningLabel = nullptr;
+// The share of a long wait drawn on a label now.
+StatusProgress* g_waitShare = nullptr;
 
 using app::D;
 
@@ -64,6 +67,10 @@ void PaintProgress(QLabel& label, int percent, const QString& text)
 
 void LabelProgress::begin()
 {
+    // The share of the wait before it gives way: the caption under it is
+    // the one to put back.
+    if (g_waitShare && g_waitShare->label() == m_label)
+        g_waitShare->hide();
     m_caption = m_label->text();
     g_runningLabel = m_label;
     setPercent(0);
@@ -97,8 +104,9 @@ bool StatusProgress::inUse() const
 
 void StatusProgress::show(int percent)
 {
-    if (!m_label)
+    if (!m_label || inUse())
         return;
+    g_waitShare = this;
     // A message put up since the last drawing is what the bar says now.
     if (!m_shown || m_label->text() != m_drawn) {
         if (!m_shown) {
@@ -115,6 +123,8 @@ void StatusProgress::show(int percent)
 
 void StatusProgress::hide()
 {
+    if (g_waitShare == this)
+        g_waitShare = nullptr;
     if (!m_shown || !m_label)
         return;
     m_shown = false;
@@ -384,10 +394,19 @@ void download(const Member& m)
             for (const int16_t c : counts)
                 total += std::max<int>(0, c);
             int done = 0;
-            for (std::size_t t = 0; !failure && t < counts.size(); ++t) {
+            int16_t count = counts.empty() ? 0 : counts.front();
+            bool ended = false;
+            for (std::size_t t = 0; !failure && !ended && t < counts.size(); ++t) {
                 for (int n = 1; n <= counts[t]; ++n) {
                     if (BenchCommand(logs::RecordCommand(m.prefixes[t], n)) != -1) {
-                        failure = Failure::Link;
+                        if (platform::WaitCancelled()) {
+                            // Ended by the user: the records read so far are the log.
+                            if (t == 0)
+                                count = int16_t(n - 1);
+                            ended = true;
+                        } else {
+                            failure = Failure::Link;
+                        }
                         break;
                     }
                     const QString reply = Globals::LastSample.Reply;
@@ -398,9 +417,8 @@ void download(const Member& m)
                 }
             }
             if (!failure) {
-                int16_t count = counts.empty() ? 0 : counts.front();
                 m.finish(count);
-                const int leftOut = LogRecordsLeftOut();
+                const int leftOut = ended ? 0 : LogRecordsLeftOut();
                 if (leftOut > 0) {
                     int kept = 0;
                     for (int k = 1; k <= Globals::LogRecordArrays; ++k)

@@ -21,6 +21,7 @@ public:
     bool inUse() const override;
     void show(int percent) override;
     void hide() override;
+    const QLabel* label() const { return m_label; }
 
 private:
     QLabel*& m_label;

@@ -88,13 +88,15 @@ private:
     int m_saved;
 };
 
-// The instrument-information frame at its design size (2955 x 4575 twips,
-// its word-wrapping label 2685 x 4215), grown by the factors given, placed
-// `gap` twips right of the LCD panel and 100 below its top, captioned and
-// shown.
-void ShowInstInfoFrame(const MeterPanel& p, const QString& caption, double gap, double widthFactor,
-                       double heightFactor);
-// The frame back at its design size, hidden.
+// The instrument-information frame showing text, placed `gap` twips right
+// of the LCD panel and 100 below its top, captioned: its word-wrapping label
+// is the design width (2685 twips) times widthFactor wide and as high as the
+// text needs, in a box that shows it whole where the window leaves the grid
+// room below it and scrolls it otherwise; the frame round the box. An empty
+// text hides the frame.
+void ShowInstInfoFrame(const MeterPanel& p, const QString& caption, const QString& text, double gap,
+                       double widthFactor);
+// The frame back at its design size with its label, hidden.
 void HideInstInfoFrame(const MeterPanel& p);
 
 // Enables or disables the controls given (null ones are passed over).

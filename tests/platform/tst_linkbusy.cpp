@@ -212,6 +212,69 @@ private Q_SLOTS:
         QCOMPARE(platform::waitHost(), &outer);
     }
 
+    // A dialog that the operation shows runs its own operations under its
+    // own guard: its waits hand it their time, its Cancel ends them and
+    // nothing else; the window's guard is host again afterwards.
+    void dialogGuardTakesOver()
+    {
+        Window win;
+        Window dialog;
+        platform::ScopedVirtualClock clock;
+        platform::ui::LinkBusy outer(&win.w, {win.stop});
+        LoopWatch watch(*clock);
+        bool dialogBusy = true;
+        watch.at = [&](qint64 t) {
+            dialogBusy = dialogBusy && dialog.stop->isEnabled() && !dialog.other->isEnabled();
+            if (t >= 2000)
+                QTest::mouseClick(dialog.stop, Qt::LeftButton);
+        };
+        {
+            platform::ui::LinkBusy inner(&dialog.w, {dialog.stop});
+            QVERIFY(inner.active());
+            QCOMPARE(platform::waitHost(), &inner);
+            const qint64 t0 = platform::GetTickCount();
+            ArkiFunz::Delay(60000);
+            QVERIFY(platform::GetTickCount() - t0 >= 2000);
+            QCOMPARE(inner.endedBy(), dialog.stop);
+        }
+        QVERIFY(dialogBusy);
+        QCOMPARE(platform::waitHost(), &outer);
+        QVERIFY(!outer.cancelled());
+    }
+
+    // A quiet guard (the clock's readings) shows nothing busy before its
+    // time, though only the ending control gets through; past it the
+    // window is busy as under any guard.
+    void quietGuardShowsBusyLate()
+    {
+        Window win;
+        platform::ScopedVirtualClock clock;
+        QSignalSpy otherClicks(win.other, &QPushButton::clicked);
+        LoopWatch watch(*clock);
+        bool busyEarly = false;
+        bool busyLate = true;
+        watch.at = [&](qint64 t) {
+            const bool busy = !win.other->isEnabled()
+                || platform::ui::screenMousePointer() == platform::ui::MousePointer::Hourglass;
+            if (t < 900) {
+                busyEarly = busyEarly || busy;
+                QTest::mouseClick(win.other, Qt::LeftButton);
+            } else if (t >= 1000) {
+                busyLate = busyLate && busy && !win.other->isEnabled();
+            }
+        };
+        {
+            platform::ui::LinkBusy busy(&win.w, {win.stop}, nullptr, 1000);
+            ArkiFunz::Delay(3000);
+        }
+        watch.finish();
+        QVERIFY(!busyEarly);
+        QVERIFY(busyLate);
+        QCOMPARE(otherClicks.count(), 0);
+        QVERIFY(win.other->isEnabled());
+        QCOMPARE(platform::ui::screenMousePointer(), platform::ui::MousePointer::Default);
+    }
+
     // The port under a busy window: a silent meter's wait hands the loop its
     // time, a meter that never stops talking does so through the reads, and
     // once ended the port reads as silent; receive events wait until the

@@ -33,6 +33,7 @@
 #include "workbook/Flot53377.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
+#include "LoopWatch.h"
 #include "PortableFixture.h"
 
 #include <QDir>
@@ -434,6 +435,38 @@ private Q_SLOTS:
             PortableFixture::checkIdle(f);
         else
             PortableFixture::checkConnected(f);
+    }
+
+    // The user's Disconnect while a lot download waits on a reply that never
+    // ends: the window runs its events all along with Disconnect the one
+    // control left, the download ends at once without a message, and the
+    // link is closed.
+    void disconnectEndsTheWait()
+    {
+        ScriptedPrompts script;
+        Fprinter* f = connected(QStringLiteral("RQ 53377"), {lotOf(1, 6000, QStringLiteral("1"))});
+        QVERIFY2(f, qPrintable(script.report()));
+        fx.meter->faults.endless.times = -1;
+        chooseRow(1);
+        LoopWatch watch(dynamic_cast<platform::VirtualClock&>(platform::clock()));
+        bool clicked = false;
+        bool busyWhenClicked = false;
+        watch.at = [&](qint64) {
+            if (clicked || !portable::LotReplyPending())
+                return;
+            clicked = true;
+            watch.stop();
+            busyWhenClicked = f->b_connect->isEnabled() && !f->b_getlot->isEnabled() && !f->cmb_model->isEnabled();
+            QTest::mouseClick(f->b_connect, Qt::LeftButton);
+        };
+        f->b_getlot->click();
+        const qint64 gap = watch.finish();
+        QVERIFY2(gap <= 500, qPrintable(QStringLiteral("%1 ms without events").arg(gap)));
+        QVERIFY(clicked);
+        QVERIFY(busyWhenClicked);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(OpenWindows<Flot53377>().isEmpty());
+        PortableFixture::checkIdle(f);
     }
 
     // A value of the RQ 53377: signed, scaled, -58..302 degrees F, shown in

@@ -133,19 +133,14 @@ YxxSpecialFunction::YxxSpecialFunction(SpecialFunctionHost host, QWidget* parent
     // closes the window.
     auto guarded = [this](auto handler) {
         return [this, handler] {
-            if (platform::InsideWait())
-                return;
-            QWidget* ended = nullptr;
-            {
-                logs::StatusProgress progress(StatusBar);
-                platform::ui::LinkBusy busy(this, {CmdCancel}, &progress);
+            logs::StatusProgress progress(StatusBar);
+            const QWidget* ended = platform::ui::RunGuarded(this, {CmdCancel}, &progress, [&] {
                 try {
                     handler();
                 } catch (const std::exception& e) {
                     platform::ui::MsgBox(QString::fromUtf8(e.what()), Mb::OKOnly + Mb::Critical);
                 }
-                ended = busy.endedBy();
-            }
+            });
             if (ended)
                 CmdCancel_Click();
         };

@@ -70,7 +70,7 @@ int32_t waitLimit(int32_t timeout, int32_t extra)
 
 // Gathers a reply on the port until accept says it is complete or limit ms
 // have passed; the wait sleeps on the port. With yield, pending events run
-// after every look at the port.
+// after every look at the port (when no window guards the operation).
 template <class Accept>
 QString gather(platform::comm::MSComm& port, int32_t limit, Accept accept, bool yield)
 {
@@ -84,7 +84,8 @@ QString gather(platform::comm::MSComm& port, int32_t limit, Accept accept, bool 
             received += port.Input();
         else
             port.WaitForInput(int(limit - passed));
-        if (yield)
+        // A window busy with the operation runs its events from the wait.
+        if (yield && !platform::waitHost())
             QCoreApplication::processEvents();
     }
     return received;

@@ -192,8 +192,6 @@ void ConnectBenchMeter(const MeterPanel& p)
         if (!SendSetting(port, Globals::InputChannel + 1))
             throw ConnectFailed{25};
         const QByteArray calibration = exchange(port, 4);
-        bench::ShowInstInfoFrame(p, D(137), 120, 1.1, 1.2);
-        p.lblInstInfo->clear();
         ShowCalibrationInfo(p, calibration);
         discard(port);
         ArkiFunz::Delay(1500, true);
@@ -488,14 +486,21 @@ void MeasureFromSheet(platform::book::Workbook& book)
 
 // ---- instrument information ---------------------------------------------------------
 
+namespace {
+// The frame stands this far right of the display, wider than its design.
+constexpr double InfoGap = 120;
+constexpr double InfoWidthFactor = 1.1;
+} // namespace
+
 void ShowCalibrationInfo(const MeterPanel& p, const QByteArray& reply)
 {
-    p.lblInstInfo->setText(CalibrationText(reply));
+    bench::ShowInstInfoFrame(p, D(137), CalibrationText(reply), InfoGap, InfoWidthFactor);
 }
 
 void ShowSetupInfo(const MeterPanel& p, const QByteArray& reply)
 {
-    p.lblInstInfo->setText(p.lblInstInfo->text() + SetupText(reply, Globals::CurrentModel));
+    const QString shown = p.fraInstInfo && !p.fraInstInfo->isHidden() ? p.lblInstInfo->text() : QString();
+    bench::ShowInstInfoFrame(p, D(137), shown + SetupText(reply, Globals::CurrentModel), InfoGap, InfoWidthFactor);
 }
 
 } // namespace RQ556XX

@@ -201,12 +201,8 @@ void ReadMeterInformation(const MeterPanel& p)
 
 void ShowInstrumentInformation(const MeterPanel& p, const QByteArray& reply, int count)
 {
-    p.lblInstInfo->clear();
     const InstrumentText info = InstrumentInformation(reply, count);
-    if (!info.shown)
-        return;
-    bench::ShowInstInfoFrame(p, D(137), 400, 1, 1);
-    p.lblInstInfo->setText(info.text);
+    bench::ShowInstInfoFrame(p, D(137), info.shown ? info.text : QString(), 400, 1);
 }
 
 void DisconnectTurbidityMeter(const MeterPanel& p)
@@ -226,8 +222,7 @@ void DisconnectTurbidityMeter(const MeterPanel& p)
     bench::SetEnabled({p.cmb_model}, true);
     p.putmsg(D(32));
     p.lcd_clear();
-    if (p.fraInstInfo)
-        p.fraInstInfo->setVisible(false);
+    bench::HideInstInfoFrame(p);
 }
 
 void EndLostLink(const MeterPanel& p, const QString& deviceText, const QString& more)

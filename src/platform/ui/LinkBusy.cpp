@@ -2,6 +2,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/cursor/Hourglass.h"
+#include "platform/cursor/MousePointer.h"
 
 #include <algorithm>
 
@@ -13,16 +14,22 @@
 
 namespace platform::ui {
 
-LinkBusy::LinkBusy(QWidget* window, const QList<QWidget*>& enders, BusyProgress* progress)
-    : m_window(window), m_progress(progress)
+LinkBusy::LinkBusy(QWidget* window, const QList<QWidget*>& enders, BusyProgress* progress, qint64 quietMs)
+    : m_window(window), m_progress(progress), m_quietMs(quietMs)
 {
-    if (platform::waitHost() || !QCoreApplication::instance())
+    if (!QCoreApplication::instance())
         return;
+    if (platform::WaitHost* host = platform::waitHost()) {
+        auto* outer = dynamic_cast<LinkBusy*>(host);
+        if (!outer || !outer->m_active || outer->m_window == window)
+            return;
+    }
     m_active = true;
     for (QWidget* w : enders)
         if (w)
             m_enders.append(w);
     m_start = platform::clock().now();
+    m_pointerAtStart = screenMousePointer();
     m_previousHost = platform::setWaitHost(this);
 }
 
@@ -35,6 +42,12 @@ LinkBusy::~LinkBusy()
     restoreState();
     if (m_progressShown && m_progress)
         m_progress->hide();
+    // The operation may have put up an hourglass of its own after the first
+    // wait: the pointer is the one it found.
+    if (m_hourglass) {
+        m_hourglass.reset();
+        setScreenMousePointer(m_pointerAtStart);
+    }
 }
 
 bool LinkBusy::isEnder(const QObject* o) const
@@ -102,15 +115,19 @@ void LinkBusy::yield(qint64 passed, qint64 limit)
 {
     if (!m_active)
         return;
-    if (!m_hourglass) {
-        m_hourglass = std::make_unique<HourglassGuard>();
+    if (!m_filtering) {
+        m_filtering = true;
         QCoreApplication::instance()->installEventFilter(this);
     }
+    const bool shown = platform::clock().now() - m_start >= m_quietMs;
+    if (shown && !m_hourglass)
+        m_hourglass = std::make_unique<HourglassGuard>();
     // The window is busy while the events run, and as the operation left it
     // between two waits: what it enables or disables there is not undone.
     // Events paint the busy state only, as nothing paints between waits.
     const QPointer<QWidget> focus = QApplication::focusWidget();
-    applyBusyState();
+    if (shown)
+        applyBusyState();
     showProgress(passed, limit);
     m_yielding = true;
     try {
@@ -168,6 +185,16 @@ bool LinkBusy::eventFilter(QObject* watched, QEvent* event)
             m_endedBy = ender;
     }
     return true;
+}
+
+QWidget* RunGuarded(QWidget* window, const QList<QWidget*>& enders, BusyProgress* progress,
+                    const std::function<void()>& operation)
+{
+    if (platform::InsideWait())
+        return nullptr;
+    LinkBusy busy(window, enders, progress);
+    operation();
+    return busy.endedBy();
 }
 
 } // namespace platform::ui

@@ -7,13 +7,16 @@
 // control ends the operation (every wait returns at once, the readers keep
 // what they read) and is remembered for the window to act on afterwards.
 // No other input reaches any window while a wait runs, and windows cannot be
-// closed then. A guard made while another one is active does nothing.
+// closed then. A guard made while another one of the same window is active
+// does nothing; one of another window (a dialog that the operation shows,
+// with its own operations on the link) takes over until it ends.
 #include "platform/clock/Waits.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace platform::ui {
@@ -35,8 +38,12 @@ public:
     // window: the controls under it are disabled while a wait runs; enders:
     // the controls that stay enabled and end the operation; progress (may be
     // nullptr) shows the reported share, or the share of a wait of a second
-    // or more, once the operation has lasted ProgressAfterMs.
-    LinkBusy(QWidget* window, const QList<QWidget*>& enders, BusyProgress* progress = nullptr);
+    // or more, once the operation has lasted ProgressAfterMs. quietMs: an
+    // operation that comes back often (a reading of the clock) shows the
+    // busy window and the hourglass only once it has lasted that long; its
+    // input is held back all the same.
+    LinkBusy(QWidget* window, const QList<QWidget*>& enders, BusyProgress* progress = nullptr,
+             qint64 quietMs = 0);
     ~LinkBusy() override;
     LinkBusy(const LinkBusy&) = delete;
     LinkBusy& operator=(const LinkBusy&) = delete;
@@ -70,11 +77,21 @@ private:
     BusyProgress* m_progress;
     bool m_progressShown = false;
     qint64 m_start = 0;
+    qint64 m_quietMs = 0;
+    int m_pointerAtStart = 0;
     platform::WaitHost* m_previousHost = nullptr;
     QPointer<QWidget> m_endedBy;
     bool m_yielding = false;
+    bool m_filtering = false;
     QList<Saved> m_saved;
     std::unique_ptr<HourglassGuard> m_hourglass;
 };
+
+// Runs operation as an operation on the link of window, under a guard with
+// the ending controls and progress given; returns the ending control the
+// user clicked, or nullptr. A click let through while a wait runs starts
+// nothing.
+QWidget* RunGuarded(QWidget* window, const QList<QWidget*>& enders, BusyProgress* progress,
+                    const std::function<void()>& operation);
 
 } // namespace platform::ui

@@ -192,6 +192,16 @@ QStringList ScreenFaults(bench::Fbench& w)
                               .arg(c->width())
                               .arg(c->height())
                               .arg(hit ? nameOf(hit) : QStringLiteral("nothing"));
+            if (!parent->rect().contains(c->geometry()))
+                faults << QStringLiteral("%1 at (%2,%3) %4x%5 is cut by %6 (%7x%8)")
+                              .arg(nameOf(c))
+                              .arg(c->x())
+                              .arg(c->y())
+                              .arg(c->width())
+                              .arg(c->height())
+                              .arg(nameOf(parent))
+                              .arg(parent->width())
+                              .arg(parent->height());
             if (isContainer(c))
                 parents << c;
             if (auto* g = qobject_cast<QGroupBox*>(c); g && !showsSomething(g))
@@ -202,6 +212,19 @@ QStringList ScreenFaults(bench::Fbench& w)
                 if (shown[i]->geometry().intersects(shown[j]->geometry()))
                     faults << QStringLiteral("%1 overlaps %2 (in %3)")
                                   .arg(nameOf(shown[i]), nameOf(shown[j]), nameOf(parent));
+    }
+    // The bench window is shown whole in the main window's area.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget()); sub && sub->mdiArea()) {
+        const QRect area = sub->mdiArea()->viewport()->rect();
+        const QRect inside(sub->mapTo(sub->mdiArea()->viewport(), w.geometry().topLeft()), w.size());
+        if (!area.contains(inside))
+            faults << QStringLiteral("the bench window (%1,%2) %3x%4 is cut by the main window's area %5x%6")
+                          .arg(inside.x())
+                          .arg(inside.y())
+                          .arg(inside.width())
+                          .arg(inside.height())
+                          .arg(area.width())
+                          .arg(area.height());
     }
     faults << CutCaptions(&w);
     displayTexts(&w, faults);
@@ -423,10 +446,6 @@ private Q_SLOTS:
             w.b_connect->click();
         }
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        // Still open: the information frame these two families show keeps
-        // its design size, whatever its text needs.
-        if (model == QLatin1String("RQ 9644") || model == QLatin1String("TZ 9444-77"))
-            QEXPECT_FAIL("", "the information frame keeps its design size, not its text's", Continue);
         QVERIFY2(faults.isEmpty(), qPrintable(listed(faults)));
     }
 };

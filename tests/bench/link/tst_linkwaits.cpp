@@ -8,7 +8,9 @@
 #include "MeterSimFixture.h"
 
 #include "core/Globals.h"
+#include "bench/BenchClock.h"
 #include "bench/Fbench.h"
+#include "dialogs/ChangeRange.h"
 #include "families/rq988/RQ988Globals.h"
 #include "families/tz944477/TZ944477.h"
 #include "logs/LogSamples.h"
@@ -16,7 +18,9 @@
 #include "platform/clock/Clock.h"
 #include "platform/clock/Waits.h"
 #include "platform/comm/MSComm.h"
+#include "platform/cursor/MousePointer.h"
 #include "sim/KTXYZMeter.h"
+#include "sim/LogMemory.h"
 #include "sim/PhotometerMeter.h"
 #include "sim/RQ197XMeter.h"
 #include "sim/RQ556XXMeter.h"
@@ -46,7 +50,7 @@ std::unique_ptr<sim::Meter> meterFor(const QString& model)
         return std::make_unique<sim::BenchTableMeter>(simRow(shippedRow(model)));
     if (model == u"RQ 997")
         return std::make_unique<sim::RQ99XMeter>();
-    if (model == u"RQ 779")
+    if (model == u"RQ 779" || model == u"RQ 794")
         return std::make_unique<sim::KTXYZMeter>(model);
     if (model == u"RQ 988")
         return std::make_unique<sim::RQ988Meter>();
@@ -63,6 +67,32 @@ std::unique_ptr<sim::Meter> meterFor(const QString& model)
 
 enum class Fault { None, Silent, Endless };
 
+// The percentage the status panel shows, or -1 when it shows none.
+int shownPercent(const bench::Fbench& w)
+{
+    const QString t = w.status->text();
+    if (!t.endsWith(QLatin1Char('%')))
+        return -1;
+    qsizetype from = t.size() - 1;
+    while (from > 0 && t.at(from - 1).isDigit())
+        --from;
+    return t.mid(from, t.size() - 1 - from).toInt();
+}
+
+// A meter holding a log of `records` records and the button that downloads it.
+QPushButton* holdLog(bench::Fbench& w, sim::Meter& meter, const QString& model, int records)
+{
+    if (model == u"TZ 9444-77") {
+        static_cast<sim::TurbidityMeter&>(meter).generateLog(records);
+        return w.btnGetLot;
+    }
+    if (model == u"RQ 988")
+        static_cast<sim::RQ988Meter&>(meter).logRecords = sim::RQ988Meter::LogRecords(records);
+    else
+        sim::InstallLog(static_cast<sim::KTXYZMeter&>(meter), sim::LogMemory::Generate(model, records));
+    return w.LogCmd;
+}
+
 // A bench window on a model with its simulated meter, on the virtual clock.
 struct Bench {
     explicit Bench(const QString& model) : meter(meterFor(model)), road(model, meter.get())
@@ -72,6 +102,13 @@ struct Bench {
         Globals::SbtRequestPending = false;
         w.Form_Load();
         w.show();
+    }
+    // Connects, the clock stopped; false when the port stayed closed.
+    bool connect()
+    {
+        w.b_connect->click();
+        w.tmr_lcd->stop();
+        return w.MSComm1->PortOpen();
     }
     platform::ScopedVirtualClock clock;
     std::unique_ptr<sim::Meter> meter;
@@ -159,9 +196,7 @@ private Q_SLOTS:
         Bench b(QStringLiteral("RQ 988"));
         auto& meter = static_cast<sim::RQ988Meter&>(*b.meter);
         meter.logRecords = sim::RQ988Meter::LogRecords(300);
-        b.w.b_connect->click();
-        QVERIFY(b.w.MSComm1->PortOpen());
-        b.w.tmr_lcd->stop();
+        QVERIFY(b.connect());
         LoopWatch watch(*b.clock);
         bool clicked = false;
         bool progressShown = false;
@@ -192,6 +227,176 @@ private Q_SLOTS:
         QVERIFY(!b.w.MSComm1->PortOpen());
     }
 
+    void clockTick_data()
+    {
+        QTest::addColumn<QString>("model");
+        for (const char* m : {"PH 647", "RQ 997", "RQ 779", "RQ 988", "RQ 9644"})
+            QTest::newRow(m) << QString::fromLatin1(m);
+    }
+    // The clock's readings from a meter that has gone silent: the window
+    // runs its events while a reading waits, and Disconnect ends the wait
+    // and disconnects.
+    void clockTick()
+    {
+        QFETCH(QString, model);
+        Bench b(model);
+        QVERIFY(b.connect());
+        b.meter->faults.silence.times = -1;
+        LoopWatch watch(*b.clock);
+        bool clicked = false;
+        watch.at = [&](qint64 t) {
+            if (clicked || t < 1000 || !platform::InsideWait())
+                return;
+            clicked = true;
+            watch.stop();
+            QTest::mouseClick(b.w.b_connect, Qt::LeftButton);
+        };
+        for (int i = 0; i < 2000 && !clicked; ++i) {
+            b.clock->advance(bench::TickMs);
+            QMetaObject::invokeMethod(b.w.tmr_lcd, "timeout");
+            QCoreApplication::processEvents();
+        }
+        const qint64 gap = watch.finish();
+        QVERIFY2(gap <= LongestStall, qPrintable(QStringLiteral("%1 ms without events").arg(gap)));
+        QVERIFY(clicked);
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        QVERIFY(!b.w.MSComm1->PortOpen());
+        QVERIFY(!platform::waitHost());
+    }
+
+    // The TZ 9444-77 watchdog ends a link whose sample never came, with the
+    // events running.
+    void turbidityWatchdog()
+    {
+        Bench b(QStringLiteral("TZ 9444-77"));
+        QVERIFY(b.connect());
+        LoopWatch watch(*b.clock);
+        b.prompts.script.answer(platform::ui::Mb::OK, Globals::DictTexts.value(146));
+        QMetaObject::invokeMethod(b.w.tmrSBTWatchdog, "timeout");
+        const qint64 gap = watch.finish();
+        QVERIFY2(gap <= LongestStall, qPrintable(QStringLiteral("%1 ms without events").arg(gap)));
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        QVERIFY(!b.w.MSComm1->PortOpen());
+    }
+
+    // The range dialog sends the new range to an RQ 988 that has gone
+    // silent: the windows run their events, Cancel is the one control of the
+    // dialog left and ends the wait at once, and the dialog closes.
+    void rangeDialog()
+    {
+        Bench b(QStringLiteral("RQ 988"));
+        QVERIFY(b.connect());
+        b.meter->faults.silence.times = -1;
+        LoopWatch watch(*b.clock);
+        bool clicked = false;
+        bool busyWhenClicked = false;
+        b.prompts.script.modal([&](QWidget* w) {
+            auto* d = qobject_cast<dialogs::ChangeRangeDialog*>(w);
+            QVERIFY(d);
+            watch.at = [&, d](qint64 t) {
+                if (clicked || t < 200)
+                    return;
+                clicked = true;
+                watch.stop();
+                busyWhenClicked = d->CancelCmd->isEnabled() && !d->ChangeRNGCmd->isEnabled();
+                QTest::mouseClick(d->CancelCmd, Qt::LeftButton);
+            };
+            d->ChangeRNGCmd->click();
+        });
+        b.w.FunctionCmd->click();
+        const qint64 gap = watch.finish();
+        QVERIFY2(gap <= LongestStall, qPrintable(QStringLiteral("%1 ms without events").arg(gap)));
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        QVERIFY(clicked);
+        QVERIFY(busyWhenClicked);
+        QVERIFY(!platform::waitHost());
+    }
+
+    void endedDownload_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("TZ 9444-77 Get Lot") << "TZ 9444-77";
+        QTest::newRow("RQ 794 Get Log") << "RQ 794";
+    }
+    // Disconnect while a long download is a third through: it ends at once
+    // without a message, the records read so far stay on the sheet and the
+    // meter is disconnected.
+    void endedDownload()
+    {
+        QFETCH(QString, model);
+        constexpr int records = 300;
+        Bench b(model);
+        QPushButton* download = holdLog(b.w, *b.meter, model, records);
+        QVERIFY(b.connect());
+        LoopWatch watch(*b.clock);
+        bool clicked = false;
+        watch.at = [&](qint64) {
+            // The download's own bar (a wait before it shows its share after
+            // the status text).
+            if (clicked || shownPercent(b.w) < 30 || !b.w.status->text().at(0).isDigit())
+                return;
+            clicked = true;
+            watch.stop();
+            QTest::mouseClick(b.w.b_connect, Qt::LeftButton);
+        };
+        download->click();
+        const qint64 gap = watch.finish();
+        QVERIFY2(gap <= LongestStall, qPrintable(QStringLiteral("%1 ms without events").arg(gap)));
+        QVERIFY(clicked);
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        QVERIFY(!b.w.MSComm1->PortOpen());
+        int rows = 0;
+        for (int r = 1; r <= b.w.F1Book1->LastRow(); ++r)
+            rows += b.w.F1Book1->TypeRC(r, 1) != 0 ? 1 : 0;
+        QVERIFY2(rows > 0 && rows < records, qPrintable(QString::number(rows)));
+    }
+
+    void progress_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("download");   // false: the connect, reading the calibration data
+        QTest::newRow("RQ 988 Get Log") << "RQ 988" << true;
+        QTest::newRow("TZ 9444-77 Get Lot") << "TZ 9444-77" << true;
+        QTest::newRow("RQ 1979 connect") << "RQ 1979" << false;
+    }
+    // An operation longer than a second shows how far it is: a percentage
+    // on the status panel once it has lasted a second, and the busy pointer
+    // from its first wait on; both are gone at its end.
+    void progress()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, download);
+        Bench b(model);
+        QPushButton* button = b.w.b_connect;
+        if (download) {
+            button = holdLog(b.w, *b.meter, model, 300);
+            QVERIFY(b.connect());
+        }
+        const int pointerBefore = platform::ui::screenMousePointer();
+        LoopWatch watch(*b.clock);
+        qint64 firstShown = -1;
+        int last = -1;
+        bool busyPointer = true;
+        watch.at = [&](qint64 t) {
+            busyPointer = busyPointer && platform::ui::screenMousePointer() == platform::ui::MousePointer::Hourglass;
+            const int percent = shownPercent(b.w);
+            if (percent < 0)
+                return;
+            if (firstShown < 0)
+                firstShown = t;
+            last = percent;
+        };
+        button->click();
+        watch.finish();
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        QVERIFY(b.w.MSComm1->PortOpen());
+        QVERIFY2(firstShown >= 0 && firstShown <= 1500, qPrintable(QString::number(firstShown)));
+        QVERIFY(last >= 90);
+        QVERIFY(busyPointer);
+        QCOMPARE(shownPercent(b.w), -1);
+        QCOMPARE(platform::ui::screenMousePointer(), pointerBefore);
+    }
+
     // A TZ 9444-77 lot of 500 records comes in with the events running and
     // the progress shown.
     void turbidityGetLot()
@@ -199,9 +404,7 @@ private Q_SLOTS:
         Bench b(QStringLiteral("TZ 9444-77"));
         auto& meter = static_cast<sim::TurbidityMeter&>(*b.meter);
         meter.generateLog(500);
-        b.w.b_connect->click();
-        QVERIFY(b.w.MSComm1->PortOpen());
-        b.w.tmr_lcd->stop();
+        QVERIFY(b.connect());
         LoopWatch watch(*b.clock);
         bool progressShown = false;
         watch.at = [&](qint64) { progressShown = progressShown || b.w.status->text().endsWith(QLatin1Char('%')); };
