@@ -483,12 +483,19 @@ private Q_SLOTS:
         Fprinter* f = connectedWith(QStringLiteral("KT 754"), entry(7, 3, 1));
         QVERIFY(f);
         fx.meter->commands.clear();
+        // The window hands control to the event loop in every wait of the
+        // download; the click comes once the reply is awaited.
         bool portOpenAtClick = false;
-        QTimer::singleShot(0, f, [&] {
-            QVERIFY(KTXYZCode::LotReplyPending());
+        QTimer waiting;
+        waiting.setInterval(0);
+        QObject::connect(&waiting, &QTimer::timeout, f, [&] {
+            if (!KTXYZCode::LotReplyPending())
+                return;
+            waiting.stop();
             f->b_connect->click();
             portOpenAtClick = f->MSComm1->PortOpen();
         });
+        waiting.start();
         ScriptedPrompts script;
         script.answer(Mb::OK, D(25));
         getLot(f, 1, QStringLiteral("MLP007"), QByteArray());
