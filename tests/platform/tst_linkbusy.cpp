@@ -44,6 +44,21 @@ struct Window {
 };
 
 
+// Counts the paints a control gets.
+class PaintCounter final : public QObject {
+public:
+    PaintCounter(QWidget* w, int& count) : m_count(count) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int& m_count;
+};
+
 // A meter that sends a byte every millisecond without end, or nothing.
 class Chatter final : public LoopPeer {
 public:
@@ -273,6 +288,26 @@ private Q_SLOTS:
         QCOMPARE(otherClicks.count(), 0);
         QVERIFY(win.other->isEnabled());
         QCOMPARE(platform::ui::screenMousePointer(), platform::ui::MousePointer::Default);
+    }
+
+    // A long wait paints the busy look once, not at every hand-over of the
+    // loop (a download of minutes would repaint the whole window ten times a
+    // second), and the window paints as it is again once the operation ends.
+    void busyLookPaintedOnce()
+    {
+        Window win;
+        QTRY_VERIFY(win.w.isVisible() && win.other->isVisible());
+        int paints = 0;
+        PaintCounter counter(win.other, paints);
+        {
+            platform::ScopedVirtualClock clock;
+            platform::ui::LinkBusy busy(&win.w, {win.stop});
+            ArkiFunz::Delay(10000);
+        }
+        QVERIFY2(paints <= 2, qPrintable(QString::number(paints)));
+        const int during = paints;
+        QVERIFY(win.other->isEnabled());
+        QTRY_VERIFY(paints > during);
     }
 
     // The port under a busy window: a silent meter's wait hands the loop its

@@ -40,6 +40,13 @@ LinkBusy::~LinkBusy()
     platform::setWaitHost(m_previousHost);
     QCoreApplication::instance()->removeEventFilter(this);
     restoreState();
+    // The widgets whose state changed unannounced repaint as they now are.
+    for (const QPointer<QWidget>& w : std::as_const(m_untold)) {
+        if (w) {
+            QEvent changed(QEvent::EnabledChange);
+            QCoreApplication::sendEvent(w, &changed);
+        }
+    }
     if (m_progressShown && m_progress)
         m_progress->hide();
     // The operation may have put up an hourglass of its own after the first
@@ -126,8 +133,12 @@ void LinkBusy::yield(qint64 passed, qint64 limit)
     // between two waits: what it enables or disables there is not undone.
     // Events paint the busy state only, as nothing paints between waits.
     const QPointer<QWidget> focus = QApplication::focusWidget();
-    if (shown)
+    if (shown) {
+        m_quietToggle = m_busyPainted;
         applyBusyState();
+        m_quietToggle = false;
+        m_busyPainted = true;
+    }
     showProgress(passed, limit);
     m_yielding = true;
     try {
@@ -138,13 +149,22 @@ void LinkBusy::yield(qint64 passed, qint64 limit)
         throw;
     }
     m_yielding = false;
+    m_quietToggle = m_busyPainted;
     restoreState();
+    m_quietToggle = false;
     if (focus && focus != QApplication::focusWidget() && focus->isEnabled())
         focus->setFocus();
 }
 
 bool LinkBusy::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_quietToggle && event->type() == QEvent::EnabledChange && watched->isWidgetType()) {
+        if (!m_untoldSeen.contains(watched)) {
+            m_untoldSeen.insert(watched);
+            m_untold.append(static_cast<QWidget*>(watched));
+        }
+        return true;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -83,6 +84,14 @@ private:
     QPointer<QWidget> m_endedBy;
     bool m_yielding = false;
     bool m_filtering = false;
+    // Once the busy look is painted, the state put on and taken off around
+    // each later yield is not announced to the widgets (it would repaint the
+    // whole window at every yield); the ones not told learn their state when
+    // the operation ends.
+    bool m_busyPainted = false;
+    bool m_quietToggle = false;
+    QList<QPointer<QWidget>> m_untold;
+    QSet<const QObject*> m_untoldSeen;
     QList<Saved> m_saved;
     std::unique_ptr<HourglassGuard> m_hourglass;
 };
