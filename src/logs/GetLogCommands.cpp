@@ -16,7 +16,7 @@
 #include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "families/rq99x/RQ99X.h"
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/Prompts.h"
@@ -25,7 +25,7 @@
 #include "workbook/WorkbookGlobals.h"
 #include "views/MeterPanel.h"
 #include "families/tz944477/TZ944477.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "core/PhotometerGlobals.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "families/rq988/RQ988Code.h"
 
 #include "core/Globals.h"
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 #include "families/rq197x/RQ197XLcd.h"
 #include "graph/GraphData.h"
 #include "bench/ModelCommands.h"
@@ -16,7 +16,7 @@
 #include "workbook/Family.h"
 #include "workbook/HeaderContent.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "core/PhotometerGlobals.h"
 #include "core/link/KTXYZLinkGlobals.h"
 

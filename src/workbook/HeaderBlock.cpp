@@ -13,7 +13,7 @@
 #include "workbook/LotWindow.h"
 #include "workbook/HeaderContent.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "core/PhotometerGlobals.h"
 
 #include <QMdiSubWindow>

@@ -1,4 +1,4 @@
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 #include "core/link/KTXYZLinkGlobals.h"
 #include "families/rq197x/RQ197XLayouts.h"
 #include "families/rq197x/RQ197XShared.h"
@@ -13,7 +13,7 @@
 #include "workbook/BenchWindow.h"
 #include "workbook/Family.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 namespace KTXYZCode {
 

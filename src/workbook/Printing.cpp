@@ -20,7 +20,7 @@
 #include "workbook/PrintSession.h"
 #include "workbook/SaveSteps.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <QPainter>
 #include <QPrinter>

@@ -11,7 +11,7 @@
 #include "core/link/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZLiveRowsCore.h"
 #include "families/ktxyz/KTXYZFormats.h"
-#include "families/rq56xyz/RQ56XYZCells.h"
+#include "workbook/RQ56XYZCells.h"
 #include "glp/GlpRecord.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"

@@ -6,7 +6,7 @@
 #include "core/Globals.h"
 #include "core/MeterFloat.h"
 #include "core/link/KTXYZLinkGlobals.h"
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 #include "families/ktxyz/KTXYZLiveRowsCore.h"
 #include "glp/GlpRecord.h"
 #include "glp/GlpSections.h"

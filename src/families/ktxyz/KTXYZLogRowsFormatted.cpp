@@ -7,7 +7,7 @@
 
 #include "core/Globals.h"
 #include "families/ktxyz/KTXYZFormats.h"
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
 

@@ -13,7 +13,7 @@
 // command fails quietly.
 //
 // The state the procedures keep is in RQ988Globals.h.
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "glp/GlpRecord.h"
 
 #include <QString>
