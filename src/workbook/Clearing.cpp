@@ -5,7 +5,7 @@
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "workbook/KTXYZLayouts.h"
-#include "families/rq988/RQ988Code.h"
+#include "workbook/RQ988Book.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/Prompts.h"

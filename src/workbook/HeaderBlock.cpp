@@ -1,7 +1,7 @@
 // Header builders, sheet checksums and the verifiers of opened workbooks.
 #include "workbook/Workbook.h"
 
-#include "families/rq988/RQ988Code.h"
+#include "workbook/RQ988Book.h"
 
 #include "core/Globals.h"
 #include "core/ShellGlobals.h"

@@ -2,7 +2,7 @@
 // sheet is given back exactly as it was.
 #include "workbook/Workbook.h"
 
-#include "families/rq988/RQ988Code.h"
+#include "workbook/RQ988Book.h"
 
 #include "core/Conversions.h"
 #include "core/Globals.h"

@@ -12,7 +12,7 @@
 #include "core/ShellGlobals.h"
 #include "core/Trace.h"
 #include "core/link/BenchCommands.h"
-#include "families/rq99x/RQ99X.h"
+#include "core/link/RQ99X.h"
 #include "families/rq99x/RQ99XProcedures.h"
 #include "families/benchtable/SetupParsers.h"
 #include "bench/link/SheetModes.h"

@@ -10,7 +10,7 @@
 #include "families/ktxyz/KTXYZLink.h"
 #include "core/link/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZLiveRowsCore.h"
-#include "families/ktxyz/KTXYZFormats.h"
+#include "workbook/KTXYZFormats.h"
 #include "workbook/RQ56XYZCells.h"
 #include "glp/GlpRecord.h"
 #include "platform/basic/Basic.h"

@@ -10,7 +10,7 @@
 #include "families/ktxyz/KTXYZLiveRowsCore.h"
 #include "glp/GlpRecord.h"
 #include "glp/GlpSections.h"
-#include "families/ktxyz/KTXYZFormats.h"
+#include "workbook/KTXYZFormats.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "workbook/WorkbookGlobals.h"

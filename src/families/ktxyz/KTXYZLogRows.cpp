@@ -7,7 +7,7 @@
 
 #include "core/Globals.h"
 #include "core/ShellGlobals.h"
-#include "families/ktxyz/KTXYZFormats.h"
+#include "workbook/KTXYZFormats.h"
 #include "workbook/RQ56XYZCells.h"
 #include "logs/LogRecords.h"
 #include "logs/LogSamples.h"

@@ -6,7 +6,7 @@
 #include "families/ktxyz/KTXYZLogRowsFrame.h"
 
 #include "core/Globals.h"
-#include "families/ktxyz/KTXYZFormats.h"
+#include "workbook/KTXYZFormats.h"
 #include "workbook/KTXYZLayouts.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
