@@ -25,7 +25,7 @@
 #include "platform/ui/Prompts.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "core/PhotometerGlobals.h"
 #include "families/rq56xyz/RQ56XYZGlobals.h"
 #include "families/rq197x/RQ197XGlobals.h"

@@ -24,7 +24,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <QAbstractButton>
 #include <QRadioButton>

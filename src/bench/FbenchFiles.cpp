@@ -19,7 +19,7 @@
 #include "bench/WorkbookModelCheck.h"
 #include "views/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 #include "families/ktxyz/KTXYZPlot.h"
 #include "families/rq197x/RQ197XLayouts.h"
 #include "families/rq197x/RQ197XPlotUnits.h"
@@ -37,7 +37,7 @@
 #include "workbook/Family.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <QComboBox>
 #include <QFileInfo>

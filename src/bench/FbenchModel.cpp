@@ -17,7 +17,7 @@
 #include "views/TwipsBox.h"
 #include "views/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 #include "families/rq197x/RQ197XLcd.h"
 #include "families/rq197x/RQ197XTitle.h"
 #include "platform/basic/RuntimeError.h"
@@ -27,7 +27,7 @@
 #include "workbook/Family.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "core/PhotometerGlobals.h"
 
 #include <QApplication>

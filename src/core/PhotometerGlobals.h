@@ -21,3 +21,9 @@ inline int YxxRetryCount = 0;
 inline int16_t YxxLayoutKind = 0;
 
 } // namespace Globals
+
+namespace Modulo1 {
+// Set by the lot-tag settings window to stop a tag-ID wait of the photometer
+// link.
+inline bool TagReadCancel = false;
+} // namespace Modulo1

@@ -11,12 +11,12 @@
 #include "database/LoggerViews.h"
 #include "database/LotSettingForm.h"
 #include "database/LotTags.h"
-#include "families/photometer/PhotometerConnect.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
+#include "workbook/Family.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -293,8 +293,8 @@ void SelectFrm::LoadFormStrings()
     } else {
         RQ50277ParamFrame->setTitle(D(109));
         RQ50277ParamOption[0]->setText(D(416));
-        RQ50277ParamOption[1]->setText(Modulo1::YxxMethods[1].Name);
-        RQ50277ParamOption[2]->setText(Modulo1::YxxMethods[2].Name);
+        RQ50277ParamOption[1]->setText(workbook::family::PhotometerMethodName(1));
+        RQ50277ParamOption[2]->setText(workbook::family::PhotometerMethodName(2));
     }
     InstrIDFrame->setTitle(D(m->selInstrFrame));
     CmdOK->setText(D(m->selOK));

@@ -6,7 +6,7 @@
 #include "database/LoggerWindows.h"
 #include "database/LotTags.h"
 #include "database/TagReading.h"
-#include "families/photometer/PhotometerLink.h"
+#include "core/PhotometerGlobals.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/FitText.h"
 #include "platform/ui/Fonts.h"

@@ -9,13 +9,12 @@
 #include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "core/link/LinkGlobals.h"
-#include "families/photometer/PhotometerConnect.h"
-#include "families/photometer/PhotometerLink.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/cursor/Hourglass.h"
 #include "platform/ui/Prompts.h"
+#include "workbook/Family.h"
 #include "core/PhotometerGlobals.h"
 
 #include <algorithm>
@@ -82,7 +81,7 @@ const TagReaderRow Readers[] = {
          const int r = RQ50277::QueryTag(&e.told);
          if (e.told)
              return e;
-         const QString& reply = Modulo1::YxxReply;
+         const QString& reply = workbook::family::PhotometerReply();
          // The reader removed the CR of a complete reply (the result is then
          // the reply's length); a lone character is left as it came.
          e.received = !reply.isEmpty() && r == reply.size() ? reply + CR : reply;
@@ -272,11 +271,10 @@ int QueryTag(bool* told)
                 // What waits already is not the tag's. It goes before the
                 // request: the characters are sent 50 ms apart, and a meter
                 // may answer within that time after the last one.
-                Modulo1::Flush(port);
-                Modulo1::YxxReplyKind = Modulo1::Kind::TagId;
+                workbook::family::PhotometerExpectTagId(port);
                 ArkiFunz::SendCommand(port, QStringLiteral("?TAG") + QChar(13),
                                       int16_t(std::clamp<int32_t>(Globals::BenchCommands.TimeOut, 0, 32767)));
-                result = Modulo1::ReadReplyRQ50277(port);
+                result = workbook::family::PhotometerReadReplyRQ50277(port);
             }
             if (told)
                 *told = false;
@@ -286,9 +284,7 @@ int QueryTag(bool* told)
         }
     } catch (const basic::RuntimeError&) {
         platform::ui::MsgBox(app::D(25), Mb::OKOnly);
-        if (Modulo1::PhotometerWindow* pw = Modulo1::AttachedWindow())
-            Modulo1::DisconnectPhotometer(port, *pw);
-        else
+        if (!workbook::family::PhotometerDisconnectAttached(port))
             basic::PassOver([&] {
                 if (port.PortOpen())
                     port.setPortOpen(false);

@@ -14,7 +14,7 @@
 #include "platform/cursor/MousePointer.h"
 #include "platform/ui/Twips.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -15,7 +15,7 @@
 #include "database/LoggerModels.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/PortChoices.h"
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 #include "families/rq56xyz/RQ56XYZPlot.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
@@ -29,7 +29,7 @@
 #include "workbook/WorkbookGlobals.h"
 #include "views/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "families/rq197x/RQ197XGlobals.h"
 #include "core/link/KTXYZLinkGlobals.h"
 

@@ -19,7 +19,7 @@
 #include "workbook/PrintSession.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -11,7 +11,7 @@
 // each decode: fields a reply does not carry keep their reset values, and
 // the RQ 98X decoders count BufferCount up from the reset 0). No decoder
 // shows a message.
-#include "families/ktxyz/KTXYZFormats.h"
+#include "workbook/KTXYZFormats.h"
 #include "glp/GlpRecord.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "core/MeterFloat.h"
-#include "families/rq99x/RQ99X.h"
+#include "core/link/RQ99X.h"
 #include "glp/GlpRecord.h"
 #include "platform/basic/Basic.h"
 

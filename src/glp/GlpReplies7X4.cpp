@@ -1,7 +1,7 @@
 // Calibration and information replies of the RQ 797 and the KT 7X4 meters.
 #include "core/Globals.h"
 #include "core/MeterFloat.h"
-#include "families/rq99x/RQ99X.h"
+#include "core/link/RQ99X.h"
 #include "glp/GlpDecoders.h"
 #include "glp/GlpFields.h"
 #include "platform/basic/Basic.h"

@@ -1,5 +1,5 @@
 // Calibration replies of the RQ 779, RQ 776, RQ 794 and RQ 799.
-#include "families/rq99x/RQ99X.h"
+#include "core/link/RQ99X.h"
 #include "glp/GlpDecoders.h"
 #include "glp/GlpFields.h"
 #include "core/MeterFloat.h"

@@ -7,7 +7,7 @@
 // number, a Fahrenheit conversion of a text that is no number) raises the
 // run-time error there; the lines it appended stay, and the builder goes on
 // with its next step.
-#include "families/ktxyz/KTXYZFormats.h"
+#include "workbook/KTXYZFormats.h"
 #include "glp/GlpRecord.h"
 
 #include <QDateTime>

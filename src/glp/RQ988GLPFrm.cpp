@@ -1,11 +1,10 @@
 #include "glp/RQ988GLPFrm.h"
-#include "families/rq988/RQ988Code.h"
+#include "workbook/Family.h"
 
 #include "core/Globals.h"
 #include "core/ModelText.h"
 #include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
-#include "families/rq197x/RQ197XReports.h"
 #include "glp/GlpReports.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/CommonDialog.h"
@@ -272,15 +271,15 @@ void RQ988GLPFrm::LoadInformation()
     } else if (isModel({"RQ 981"})) {
         GlpReportRQ981();
     } else if (isModel({"RQ 988"})) {
-        RQ988Code::DisplayGLPInfo();
+        workbook::family::RQ988DisplayGLPInfo();
     } else if (isModel({"RQ 1977"})) {
-        RQ197X::GlpReport1977(1);
-        RQ197X::SetupReport1977(1);
+        workbook::family::RQ197XGlpReport1977(1);
+        workbook::family::RQ197XSetupReport1977(1);
     } else if (isModel({"RQ 1979"})) {
-        RQ197X::GlpReport1979(1);
-        RQ197X::GlpReport1979(2);
-        RQ197X::SetupReport1979(1);
-        RQ197X::SetupReport1979(2);
+        workbook::family::RQ197XGlpReport1979(1);
+        workbook::family::RQ197XGlpReport1979(2);
+        workbook::family::RQ197XSetupReport1979(1);
+        workbook::family::RQ197XSetupReport1979(2);
     }
 }
 

@@ -6,9 +6,6 @@
 #include "core/ShellGlobals.h"
 #include "core/Subsystems.h"
 #include "core/link/BenchGlobals.h"
-#include "families/ktxyz/KTXYZPlot.h"
-#include "families/rq197x/Flot197X.h"
-#include "families/rq197x/RQ197XPlotUnits.h"
 #include "graph/FrmLim.h"
 #include "graph/GraphData.h"
 #include "graph/GraphDrawing.h"
@@ -26,6 +23,7 @@
 #include "platform/ui/Twips.h"
 #include "core/link/PrinterCommands.h"
 #include "workbook/Flot50277.h"
+#include "workbook/Family.h"
 #include "workbook/Flot79X.h"
 #include "workbook/LotWindow.h"
 #include "workbook/WorkbookGlobals.h"
@@ -827,13 +825,14 @@ void Frmgraph::PlotLotWindow(QWidget* lotWindow)
     // Each kind of lot window names its own quantities: the RQ 1977 / 1979
     // and KTXYZ lots by their lot mode, the RQ 50277 readings as the bench
     // window's, the other portable lots by the portable table row.
-    auto* rq197x = qobject_cast<Flot197X*>(lot);
+    auto* rq197x =
+        workbook::family::IsRQ197XLotWindow(lot) ? qobject_cast<workbook::ChannelLotWindow*>(lot) : nullptr;
     if (rq197x) {
-        basic::PassOver([&] { GraphTitle = RQ197X::PlotColumnTitle(rq197x->LotMode, sheet); });
-        RQ197X::PlotSeriesLot(rq197x->LotMode, rq197x->IonUnit);
+        basic::PassOver([&] { GraphTitle = workbook::family::RQ197XPlotColumnTitle(rq197x->LotMode, sheet); });
+        workbook::family::RQ197XPlotSeriesLot(rq197x->LotMode, workbook::family::RQ197XLotIonUnit(rq197x));
     } else if (auto* ktxyz = qobject_cast<Flot79X*>(lot)) {
-        GraphTitle = KTXYZCode::GetPlotCaption();
-        KTXYZCode::SetLotPlotUnits(ktxyz->LotMode);
+        GraphTitle = workbook::family::KtxyzPlotCaption();
+        workbook::family::KtxyzSetLotPlotUnits(ktxyz->LotMode);
     } else if (qobject_cast<Flot50277*>(lot)) {
         PlotUnitCount = BenchCommands.nmisure;
         Modulo3::SetSeriesUnits();
@@ -850,7 +849,7 @@ void Frmgraph::PlotLotWindow(QWidget* lotWindow)
         if (r2 - r1 > 0 || c2 - c1 > 0)
             Modulo3::LoadSeriesFromSelection(sheet);
         else if (rq197x)
-            RQ197X::PlotDataLot(sheet);
+            workbook::family::RQ197XPlotDataLot(sheet);
         else
             Modulo3::LoadSeriesFromLot(sheet);
     }

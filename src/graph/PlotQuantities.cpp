@@ -4,18 +4,13 @@
 #include "core/Globals.h"
 #include "core/ModelText.h"
 #include "core/link/BenchGlobals.h"
-#include "database/LoggerViews.h"
-#include "families/ktxyz/KTXYZPlot.h"
 #include "core/PhotometerModels.h"
-#include "families/rq197x/RQ197XPlotUnits.h"
-#include "families/rq556xx/RQ556XXProtocol.h"
-#include "families/rq56xyz/RQ56XYZ.h"
-#include "families/rq988/RQ988Code.h"
 #include "graph/GraphData.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "core/link/PrinterCommands.h"
 #include "workbook/BenchWindow.h"
+#include "workbook/Family.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <algorithm>
@@ -32,9 +27,7 @@ void setConductivityUnit()
     const int input = Globals::InputChannel;
     if (input < 0 || input > 3)
         return;
-    if (RQ556XX::RQ556XXUnits[1].isEmpty())
-        RQ556XX::InitUnits();
-    Globals::PlotUnits[1] = RQ556XX::RQ556XXUnits[size_t(units[input])];
+    Globals::PlotUnits[1] = workbook::family::RQ556XXUnit(units[input]);
 }
 
 QString tableUnit(int j)
@@ -55,26 +48,26 @@ void SetSeriesUnits()
             setConductivityUnit();
         } else if (app::IsOneOf(m, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799", "KT 704", "KT 724", "KT 734",
                                     "KT 754"})) {
-            KTXYZCode::SetPlotUnits();
+            workbook::family::KtxyzSetPlotUnits();
         } else if (app::IsOneOf(m, {"RQ 984", "RQ 987", "RQ 986", "RQ 981"})) {
             if (KTXYZCode::IsNewFirmware(FirmwareVersion) || FileHasNewLayout)
-                KTXYZCode::SetPlotUnits();
+                workbook::family::KtxyzSetPlotUnits();
             else
                 PlotUnits[size_t(std::min(j, 4))] = tableUnit(j);
         } else if (m == QLatin1String("RQ 988")) {
-            RQ988Code::SetGraphUnits();
+            workbook::family::RQ988SetGraphUnits();
         } else if (app::IsOneOf(m, {"RQ 1977", "RQ 1997"})) {
-            RQ197X::SetPlotUnitsRQ1977();
+            workbook::family::RQ197XSetPlotUnits1977();
         } else if (app::IsOneOf(m, {"RQ 1979", "RQ 1999"})) {
-            RQ197X::SetPlotUnitsRQ1979();
+            workbook::family::RQ197XSetPlotUnits1979();
         } else if (app::IsOneOf(m, {"RQ 56867R", "RQ 56887R", "RQ 56869R", "RQ 56889R"})) {
-            RQ56XYZ::SetGraphUnits();
+            workbook::family::ThermometerSetGraphUnits();
         } else if (j <= 4) {
             PlotUnits[size_t(j)] = tableUnit(j);
         }
-        if (PortableMode == 0 && Modulo1::IsListedModel(m)) {
+        if (PortableMode == 0 && workbook::family::IsListedModel(m)) {
             if (m == QLatin1String("RQ 50277")) {
-                RQ50277::SetGraphUnits();
+                workbook::family::RQ50277SetGraphUnits();
             } else if (j <= 4) {
                 // The photometer's unit stands in row 1, column 4 of its sheet.
                 if (workbook::BenchWindow* w = workbook::benchWindow())

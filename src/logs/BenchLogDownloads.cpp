@@ -16,8 +16,6 @@
 #include "core/link/BenchGlobals.h"
 #include "bench/link/BenchLink.h"
 #include "views/BenchView.h"
-#include "families/ktxyz/KTXYZLink.h"
-#include "families/rq988/RQ988Code.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "platform/clock/Clock.h"
@@ -26,6 +24,7 @@
 #include "platform/cursor/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/BenchWindow.h"
+#include "workbook/Family.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -53,7 +52,7 @@ struct AskAgain {};
 // only while the meter is still connected).
 class Session {
 public:
-    Session(bool progressBar) : m_link(KTXYZCode::AttachedLink())
+    Session(bool progressBar) : m_link(workbook::family::KtxyzAttachedLink())
     {
         if (progressBar && (m_panel = CurrentProgressPanel()))
             m_panel->begin();
@@ -191,25 +190,6 @@ QString milliVolts(double mv, QString& remarks)
 
 // ---- the download loop ----------------------------------------------------
 
-enum class Progress { None, Rounded, TruncatedWithFocus };
-
-struct Plan {
-    bool progressBar = true;
-    Progress progress = Progress::Rounded;
-    int pauseBeforeRecord = 0;                               // ms
-    // Decodes record i; throws Unreadable or AskAgain.
-    std::function<void(int i, const QString& reply)> decode;
-    // Writes the rows of records 1 to count (may be empty).
-    std::function<void(int16_t& count)> finish;
-    int capacity = Globals::LogSampleCapacity;               // records the program keeps
-    // A family's own save prompt (true: go on), exchange and word on whether
-    // its transaction has told the user of a lost meter; the bench window's
-    // when empty.
-    std::function<bool()> clear;
-    std::function<std::optional<QString>(const QString& command)> exchange;
-    std::function<bool()> failureShown;
-};
-
 // The year decoder's wish to see a record again.
 template <class F>
 bool decodeOnce(F&& f)
@@ -222,79 +202,6 @@ bool decodeOnce(F&& f)
     }
 }
 
-void run(const Plan& plan)
-{
-    if (!(plan.clear ? plan.clear() : clearBeforeDownload()))
-        return;
-    std::optional<Failure> failure;
-    int leftOut = 0;
-    int16_t kept = 0;
-    bool ended = false;
-    {
-        Session session(plan.progressBar);
-        auto exchange = [&](const QString& command) {
-            return plan.exchange ? plan.exchange(command) : session.exchange(command);
-        };
-        try {
-            const auto reply = exchange(QStringLiteral("NSL"));
-            std::optional<int16_t> count;
-            if (!reply)
-                failure = Failure::Link;
-            else if (!(count = RecordCount(*reply)))
-                failure = Failure::Unreadable;
-            if (!failure) {
-                session.hourglass();
-                kept = int16_t(std::clamp<int>(*count, 0, plan.capacity));
-                leftOut = std::max(0, *count - plan.capacity);
-                for (int i = 1; i <= kept && !failure; ++i) {
-                    int asked = 0;
-                    for (;;) {
-                        if (plan.pauseBeforeRecord > 0)
-                            ArkiFunz::Delay(plan.pauseBeforeRecord);
-                        const auto record = exchange(RecordCommand(QStringLiteral("LOD "), i));
-                        if (!record && platform::WaitCancelled()) {
-                            // Ended by the user: the records read so far are the log.
-                            kept = int16_t(i - 1);
-                            leftOut = 0;
-                            ended = true;
-                            break;
-                        }
-                        if (!record) {
-                            failure = Failure::Link;
-                            break;
-                        }
-                        if (decodeOnce([&] { plan.decode(i, *record); }))
-                            break;
-                        if (++asked > YearRetries) {
-                            failure = Failure::Unreadable;
-                            break;
-                        }
-                    }
-                    if (failure || ended)
-                        break;
-                    if (plan.progress == Progress::Rounded)
-                        session.setPercent(RoundedPercent(i, *count));
-                    else if (plan.progress == Progress::TruncatedWithFocus)
-                        session.setPercent(TruncatedPercent(i, *count), true);
-                }
-            }
-            if (!failure) {
-                session.endProgress();
-                if (plan.finish)
-                    plan.finish(kept);
-            }
-        } catch (const Unreadable&) {
-            failure = Failure::Unreadable;
-        } catch (const basic::RuntimeError&) {
-            failure = Failure::Unreadable;
-        }
-        session.close();
-    }
-    if (failure)
-        ShowDownloadFailure(Globals::CommErrorState, *failure, plan.failureShown && plan.failureShown());
-    else if (!ended)
-        ShowRecordsLeftOut(leftOut, kept);
-}
 
 void seconds(int16_t& count)
 {
@@ -526,6 +433,80 @@ void oldDownload(OldModel model, void (*loader)(int16_t&))
 
 } // namespace
 
+void run(const Plan& plan)
+{
+    if (!(plan.clear ? plan.clear() : clearBeforeDownload()))
+        return;
+    std::optional<Failure> failure;
+    int leftOut = 0;
+    int16_t kept = 0;
+    bool ended = false;
+    {
+        Session session(plan.progressBar);
+        auto exchange = [&](const QString& command) {
+            return plan.exchange ? plan.exchange(command) : session.exchange(command);
+        };
+        try {
+            const auto reply = exchange(QStringLiteral("NSL"));
+            std::optional<int16_t> count;
+            if (!reply)
+                failure = Failure::Link;
+            else if (!(count = RecordCount(*reply)))
+                failure = Failure::Unreadable;
+            if (!failure) {
+                session.hourglass();
+                kept = int16_t(std::clamp<int>(*count, 0, plan.capacity));
+                leftOut = std::max(0, *count - plan.capacity);
+                for (int i = 1; i <= kept && !failure; ++i) {
+                    int asked = 0;
+                    for (;;) {
+                        if (plan.pauseBeforeRecord > 0)
+                            ArkiFunz::Delay(plan.pauseBeforeRecord);
+                        const auto record = exchange(RecordCommand(QStringLiteral("LOD "), i));
+                        if (!record && platform::WaitCancelled()) {
+                            // Ended by the user: the records read so far are the log.
+                            kept = int16_t(i - 1);
+                            leftOut = 0;
+                            ended = true;
+                            break;
+                        }
+                        if (!record) {
+                            failure = Failure::Link;
+                            break;
+                        }
+                        if (decodeOnce([&] { plan.decode(i, *record); }))
+                            break;
+                        if (++asked > YearRetries) {
+                            failure = Failure::Unreadable;
+                            break;
+                        }
+                    }
+                    if (failure || ended)
+                        break;
+                    if (plan.progress == Progress::Rounded)
+                        session.setPercent(RoundedPercent(i, *count));
+                    else if (plan.progress == Progress::TruncatedWithFocus)
+                        session.setPercent(TruncatedPercent(i, *count), true);
+                }
+            }
+            if (!failure) {
+                session.endProgress();
+                if (plan.finish)
+                    plan.finish(kept);
+            }
+        } catch (const Unreadable&) {
+            failure = Failure::Unreadable;
+        } catch (const basic::RuntimeError&) {
+            failure = Failure::Unreadable;
+        }
+        session.close();
+    }
+    if (failure)
+        ShowDownloadFailure(Globals::CommErrorState, *failure, plan.failureShown && plan.failureShown());
+    else if (!ended)
+        ShowRecordsLeftOut(leftOut, kept);
+}
+
 namespace {
 
 template <class F>
@@ -648,44 +629,3 @@ void GetLogRQ986Superseded()
 }
 
 } // namespace logs
-
-namespace RQ988Code {
-
-// The RQ 988 row: its own save prompt and transaction; every reply filed by
-// the record parser. Replies that are no record and records beyond the 200
-// one kind keeps are counted and named in the closing message.
-void GetLog()
-{
-    using logs::Plan;
-    ResetLogRecords();
-    struct Tally {
-        int filed = 0, noRecord = 0, full = 0;
-    };
-    auto tally = std::make_shared<Tally>();
-    Plan plan;
-    plan.capacity = INT16_MAX;
-    plan.clear = [] {
-        const int16_t r = ClearLogSheets(true, 0);
-        return r == 1 || r == 98;
-    };
-    plan.exchange = [](const QString& command) -> std::optional<QString> {
-        if (!BenchCommand(command))
-            return std::nullopt;
-        return Globals::RQ988LastSample.Reply;
-    };
-    plan.failureShown = [] { return ExchangeFailureShown(); };
-    plan.decode = [tally](int, const QString& reply) {
-        switch (ParseLogRecord(reply)) {
-        case LogFiling::Filed: ++tally->filed; break;
-        case LogFiling::NoRecord: ++tally->noRecord; break;
-        case LogFiling::Full: ++tally->full; break;
-        }
-    };
-    logs::run(plan);
-    if (tally->noRecord > 0)
-        platform::ui::MsgBox(Util::FormatMessage(app::D(600), {QString::number(tally->noRecord)}),
-                             platform::ui::Mb::OKOnly + platform::ui::Mb::Exclamation);
-    logs::ShowRecordsLeftOut(tally->full, tally->filed);
-}
-
-} // namespace RQ988Code

@@ -3,10 +3,7 @@
 // RQ 996, Get Lot the TZ 9444-77; and the photometer download sequence with
 // its save-first prompt.
 #include "logs/GetLogCommands.h"
-#include "families/rq988/RQ988Code.h"
 #include "bench/FbenchPhotometer.h"
-#include "families/photometer/PhotometerLog.h"
-#include "families/photometer/PhotometerOptionsWindow.h"
 #include "logs/LogDownload.h"
 #include "logs/LogSamples.h"
 
@@ -15,17 +12,19 @@
 #include "core/ModelText.h"
 #include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
-#include "families/rq99x/RQ99X.h"
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "core/link/RQ99X.h"
+#include "workbook/KTXYZLayouts.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/BenchWindow.h"
+#include "workbook/Family.h"
+#include "workbook/FamilyPanel.h"
+#include "workbook/RQ988Book.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "views/MeterPanel.h"
-#include "families/tz944477/TZ944477.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "core/PhotometerGlobals.h"
 
 #include <QLabel>
@@ -94,9 +93,9 @@ void rq988Route(bench::Fbench& w)
         return;
     }
     Globals::RQ988SheetMode = 2;
-    RQ988Code::SetSheetsForSource();
+    workbook::family::RQ988SetSheetsForSource();
     RQ988Code::GetLog();
-    RQ988Code::LoadRQ988LogDataIntoF1Book();
+    workbook::family::RQ988LoadLogDataIntoF1Book();
     setEnabled({w.b_connect, w.b_print, w.b_save, w.b_export, w.b_clear, w.b_plot}, true);
     if (Globals::RQ988Connected)
         setEnabled({w.FunctionCmd, w.LogCmd, w.b_autolog, w.b_logsample}, true);
@@ -137,7 +136,7 @@ void LogCmd_Click(bench::Fbench& w)
         w.LogCmd->setEnabled(false);
         if (SavePreviousLogRecs(w))
             return;
-        Modulo1::DownloadLogIntoSheet(*w.MSComm1, bench::PhotometerView(w));
+        workbook::family::PhotometerDownloadLogIntoSheet(*w.MSComm1, bench::PhotometerView(w));
         w.LogCmd->setEnabled(true);
     } else if (model == QLatin1String("RQ 988")) {
         rq988Route(w);
@@ -147,7 +146,7 @@ void LogCmd_Click(bench::Fbench& w)
         w.LogCmd->setEnabled(false);
         if (SavePreviousLogRecs(w))
             return;
-        Modulo1::DownloadLogRQ50277(*w.MSComm1, bench::PhotometerView(w));
+        workbook::family::PhotometerDownloadLogRQ50277(*w.MSComm1, bench::PhotometerView(w));
         w.LogCmd->setEnabled(true);
     }
 }
@@ -190,11 +189,11 @@ void btnGetLot_Click(bench::Fbench& w)
         }
     }
     const bench::MeterPanel panel = bench::MeterPanelOf(w);
-    TZ944477::DisableTurbidityButtons(panel);
+    workbook::family::DisableTurbidityButtons(panel);
     // A download that failed on a link still open leaves the meter
     // connected; one that closed the link leaves it disconnected.
-    if (TZ944477::GetTurbidityLot(panel) || w.MSComm1->PortOpen()) {
-        TZ944477::EnableTurbidityButtons(panel);
+    if (workbook::family::GetTurbidityLot(panel) || w.MSComm1->PortOpen()) {
+        workbook::family::EnableTurbidityButtons(panel);
     } else {
         w.b_connect->setText(D(3));
         setEnabled({w.b_connect, w.b_settings, w.b_exit}, true);
@@ -214,9 +213,9 @@ bool SavePreviousLogRecs(bench::Fbench& w)
 void Y644_LogRecsDownload(bench::Fbench& w)
 {
     Modulo1::PhotometerWindow& view = bench::PhotometerView(w);
-    Modulo1::DownloadLogIntoSheet(*w.MSComm1, view);
-    Modulo1::MarkSelectedRecords(view);
-    Modulo1::YxxSpecialFunction::SetEraseLogRecOptionsIfLoaded();
+    workbook::family::PhotometerDownloadLogIntoSheet(*w.MSComm1, view);
+    workbook::family::PhotometerMarkSelectedRecords(view);
+    workbook::family::PhotometerSetEraseLogRecOptionsIfLoaded();
 }
 
 } // namespace logs

@@ -12,8 +12,11 @@
 // that fails says so, with the meter's error when it sent one; a download
 // that had more records than the program can hold writes what it holds and
 // says how many records it left out.
+#include "logs/LogSamples.h"
+
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -94,6 +97,33 @@ void ShowRecordsLeftOut(int leftOut, int kept);
 // the download gives up.
 constexpr int YearRetries = 3;
 
+// ---- the download loop of the bench-window downloads (BenchLogDownloads.cpp)
+
+// How a download's progress is shown, and what a download brings to the loop.
+enum class Progress { None, Rounded, TruncatedWithFocus };
+
+struct Plan {
+    bool progressBar = true;
+    Progress progress = Progress::Rounded;
+    int pauseBeforeRecord = 0;                               // ms
+    // Decodes record i; may throw to end the download (a record that
+    // cannot be read) or to ask for the record again (its year).
+    std::function<void(int i, const QString& reply)> decode;
+    // Writes the rows of records 1 to count (may be empty).
+    std::function<void(int16_t& count)> finish;
+    int capacity = Globals::LogSampleCapacity;               // records the program keeps
+    // A family's own save prompt (true: go on), exchange and word on whether
+    // its transaction has told the user of a lost meter; the bench window's
+    // when empty.
+    std::function<bool()> clear;
+    std::function<std::optional<QString>(const QString& command)> exchange;
+    std::function<bool()> failureShown;
+};
+
+// Runs a download: the save prompt, the count, every record, the closing
+// messages.
+void run(const Plan& plan);
+
 } // namespace logs
 
 namespace KTXYZCode {
@@ -108,6 +138,16 @@ void GetLogKT734();
 void GetLogKT754();
 
 } // namespace KTXYZCode
+
+namespace RQ988Code {
+
+// Downloads the whole log memory ("NSL", then "LOD 001" ...) into the
+// arrays, with the progress in the status panel; says why when it stops
+// early and how many replies it left out. The arrays keep what came before
+// a failure.
+void GetLog();
+
+} // namespace RQ988Code
 
 namespace logs {
 

@@ -4,7 +4,7 @@
 
 #include "core/Globals.h"
 #include "bench/link/BenchLink.h"
-#include "families/ktxyz/KTXYZLink.h"
+#include "workbook/Family.h"
 #include "core/ShellGlobals.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
@@ -55,7 +55,7 @@ void FinishLogRow(platform::book::Workbook& book, int r)
     });
     basic::PassOver([&] { book.SetSelEndCol(1); });
     if (Globals::SheetRow >= Globals::MaxSamples)
-        if (benchlink::Link* link = KTXYZCode::AttachedLink())
+        if (benchlink::Link* link = workbook::family::KtxyzAttachedLink())
             link->view().autolog_stop();
 }
 

@@ -1,12 +1,9 @@
 // The bench workbook's headings, width and sheet set per model, and the
 // handlers of its events.
 #include "workbook/Workbook.h"
-#include "families/rq988/RQ988Code.h"
 
 #include "core/Globals.h"
-#include "families/ktxyz/KTXYZLayouts.h"
-#include "families/rq197x/RQ197XLcd.h"
-#include "graph/GraphData.h"
+#include "workbook/KTXYZLayouts.h"
 #include "bench/ModelCommands.h"
 #include "core/ModelGroups.h"
 #include "platform/basic/RuntimeError.h"
@@ -16,7 +13,7 @@
 #include "workbook/Family.h"
 #include "workbook/HeaderContent.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "core/PhotometerGlobals.h"
 #include "core/link/KTXYZLinkGlobals.h"
 
@@ -136,7 +133,7 @@ void SetF1BookWidth(BenchWindow& w)
     const QString m = Globals::CurrentModel.trimmed();
     if (bench::IsKtxyzFamily(m) || bench::IsRQ197X(m)) {
         if (bench::IsRQ197X(m))
-            RQ197X::LayoutLcdPanel();
+            family::RQ197XLayoutLcdPanel();
         setWidths(w);
         Globals::ReadingMode = firstReadingMode(m);
         ktxyzTail(w);
@@ -149,7 +146,7 @@ void SetF1BookWidth(BenchWindow& w)
         Globals::RQ988PrevSheetMode = 1;
         Globals::RQ988SheetMode = 1;
         w.F1Book1().SetSheet(1);
-        RQ988Code::LoadModeMenuCaptions();
+        family::RQ988LoadModeMenuCaptions();
     } else if (m == QLatin1String("RQ 50277") || IsThermometerModel(m)) {
         setWidths(w);
     }
@@ -165,9 +162,7 @@ void SetF1BookSheets(BenchWindow& w)
         setMaxRows(Globals::SheetTable, m == QLatin1String("KT 724") ? 3 : 6);
     } else if (bench::IsRQ197X(m)) {
         KTXYZCode::SetLiveSheetLayout();
-        RQ197X::ChannelReading[1].Mode = 0;
-        if (m == QLatin1String("RQ 1979"))
-            RQ197X::ChannelReading[2].Mode = 0;
+        family::RQ197XResetChannelModes(m == QLatin1String("RQ 1979"));
         SetF1BookWidth(w);
         ktxyzModeAfterChoice(1);
         setMaxRows(Globals::SheetTable, m == QLatin1String("RQ 1979") ? 8 : 4);
@@ -177,12 +172,12 @@ void SetF1BookSheets(BenchWindow& w)
         ktxyzModeAfterChoice(1);
         setMaxRows(Globals::SheetTable, 6);
     } else if (m == QLatin1String("RQ 988")) {
-        RQ988Code::SetConnectedSheets();
+        family::RQ988SetConnectedSheets();
         SetF1BookWidth(w);
         Globals::RQ988Mode = 0;
         Globals::RQ988PrevMode = 255;
         Globals::RQ988Range = 0;
-        RQ988Code::SetLcdUnits();
+        family::RQ988SetLcdUnits();
         Globals::RQ988Connected = false;
         setMaxRows(Globals::RQ988SheetTable, 6);
     } else if (m == QLatin1String("RQ 50277")) {
@@ -217,7 +212,7 @@ void OnDoubleClick(BenchWindow& w, int32_t row, int32_t col)
         KTXYZCode::CheckSheetColumn(row, col);
         return;
     } else if (m == QLatin1String("RQ 988")) {
-        RQ988Code::CheckSheetColumn(row, col);
+        family::RQ988CheckSheetColumn(row, col);
         return;
     } else if (bench::IsRQ99X(m)) {
         remarks = RQ99XColumnsOf(w.nmisure()).remarks;
@@ -245,7 +240,7 @@ void OnEndRecalc(BenchWindow& w)
     if (IsThermometerModel(Globals::CurrentModel.trimmed()))
         family::ThermometerPlotFillRow(book, row);
     else
-        Modulo2::AddTimeSeriesRow(book, row);
+        family::AddTimeSeriesRow(book, row);
     w.repaintGraph();
 }
 

@@ -4,8 +4,8 @@
 
 #include "core/Conversions.h"
 #include "core/Globals.h"
-#include "families/ktxyz/KTXYZLayouts.h"
-#include "families/rq988/RQ988Code.h"
+#include "workbook/KTXYZLayouts.h"
+#include "workbook/RQ988Book.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/Prompts.h"
@@ -13,7 +13,7 @@
 #include "workbook/Family.h"
 #include "workbook/HeaderContent.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "core/link/KTXYZLinkGlobals.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 // Header builders, sheet checksums and the verifiers of opened workbooks.
 #include "workbook/Workbook.h"
 
-#include "families/rq988/RQ988Code.h"
+#include "workbook/RQ988Book.h"
 
 #include "core/Globals.h"
 #include "core/ShellGlobals.h"
@@ -13,7 +13,7 @@
 #include "workbook/LotWindow.h"
 #include "workbook/HeaderContent.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "core/PhotometerGlobals.h"
 
 #include <QMdiSubWindow>

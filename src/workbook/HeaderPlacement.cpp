@@ -3,7 +3,7 @@
 // and after a file has been opened.
 #include "workbook/Workbook.h"
 
-#include "families/rq988/RQ988Code.h"
+#include "workbook/RQ988Book.h"
 
 #include "core/Globals.h"
 #include "core/ModelGroups.h"

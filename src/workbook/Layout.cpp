@@ -3,13 +3,13 @@
 #include "workbook/Workbook.h"
 
 #include "core/Globals.h"
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Family.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 namespace workbook {
 namespace {

@@ -6,13 +6,13 @@
 #include "core/Globals.h"
 #include "core/ModelText.h"
 #include "core/ShellGlobals.h"
-#include "graph/Frmgraph.h"
 #include "core/Subsystems.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
+#include "workbook/Family.h"
 #include "workbook/SaveSettings.h"
 #include "workbook/Workbook.h"
 
@@ -535,7 +535,7 @@ void LotWindow::afterDiscard()
 
 void LotWindow::b_plot_Click()
 {
-    graph::Frmgraph::PlotLotWindow(this);
+    workbook::family::PlotLotWindow(this);
 }
 
 // ---- sheet events ----------------------------------------------------------------

@@ -2,7 +2,7 @@
 // sheet is given back exactly as it was.
 #include "workbook/Workbook.h"
 
-#include "families/rq988/RQ988Code.h"
+#include "workbook/RQ988Book.h"
 
 #include "core/Conversions.h"
 #include "core/Globals.h"
@@ -20,7 +20,7 @@
 #include "workbook/PrintSession.h"
 #include "workbook/SaveSteps.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <QPainter>
 #include <QPrinter>

@@ -3,7 +3,7 @@
 // A failed save gives every sheet back its former rows.
 #include "workbook/Workbook.h"
 
-#include "families/rq988/RQ988Code.h"
+#include "workbook/RQ988Book.h"
 
 #include "core/ArkiFunzFiles.h"
 #include "core/Globals.h"
@@ -20,7 +20,7 @@
 #include "workbook/SaveSettings.h"
 #include "workbook/SaveSteps.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <QVector>
 #include <functional>

@@ -6,7 +6,7 @@
 #include "families/benchtable/SetupParsers.h"
 #include "families/ktxyz/KTXYZLotDecode.h"
 #include "families/rq988/RQ988Code.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "glp/GlpFields.h"
 #include "logs/LogParsers.h"
 #include "platform/basic/DateTime.h"

@@ -10,7 +10,7 @@
 #include "core/link/BenchGlobals.h"
 #include "bench/BenchHooks.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "families/rq56xyz/RQ56XYZGlobals.h"
 #include "families/rq197x/RQ197XGlobals.h"
 #include "core/link/KTXYZLinkGlobals.h"

@@ -22,7 +22,7 @@
 #include "platform/ui/ScriptedPrompts.h"
 #include "platform/book/F1Book.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "core/link/KTXYZLinkGlobals.h"
 
 #include <QComboBox>

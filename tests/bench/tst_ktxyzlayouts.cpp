@@ -8,7 +8,7 @@
 #include "core/link/BenchGlobals.h"
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 #include "core/link/KTXYZLinkGlobals.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/ScriptedPrompts.h"

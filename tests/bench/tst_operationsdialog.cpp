@@ -14,7 +14,7 @@
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <QGroupBox>
 #include <QPushButton>

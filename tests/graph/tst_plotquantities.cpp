@@ -27,7 +27,7 @@
 #include "workbook/Flot53377.h"
 #include "workbook/Flot79X.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "families/rq56xyz/RQ56XYZGlobals.h"
 
 #include <QCheckBox>

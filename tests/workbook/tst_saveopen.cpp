@@ -10,7 +10,7 @@
 #include "workbook/Flot79X.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <QTemporaryDir>
 #include <QTest>

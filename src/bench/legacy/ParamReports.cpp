@@ -12,7 +12,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <array>
 #include <optional>

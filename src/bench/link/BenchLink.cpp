@@ -1,7 +1,7 @@
 #include "bench/link/BenchLink.h"
 
 #include "core/ModelGroups.h"
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 
 #include "core/Conversions.h"
 #include "core/Firmware.h"
@@ -12,7 +12,7 @@
 #include "core/ShellGlobals.h"
 #include "core/Trace.h"
 #include "core/link/BenchCommands.h"
-#include "families/rq99x/RQ99X.h"
+#include "core/link/RQ99X.h"
 #include "families/rq99x/RQ99XProcedures.h"
 #include "families/benchtable/SetupParsers.h"
 #include "bench/link/SheetModes.h"
@@ -41,7 +41,7 @@
 #include "views/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"
 #include "families/tz944477/TZ944477.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "core/PhotometerGlobals.h"
 #include "families/rq56xyz/RQ56XYZGlobals.h"
 #include "families/rq197x/RQ197XGlobals.h"

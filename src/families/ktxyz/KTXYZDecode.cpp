@@ -2,7 +2,6 @@
 // that share the bench link's road), the LCD panel's write helpers and the
 // LCD clears of the KTXYZ family. The decoders are in KTXYZReadings.cpp.
 #include "families/ktxyz/KTXYZLink.h"
-#include "families/rq56xyz/RQ56XYZ.h"
 
 #include "families/ktxyz/KTXYZCommands.h"
 #include "families/ktxyz/KTXYZPanel.h"
@@ -14,6 +13,7 @@
 #include "bench/link/BenchLink.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
+#include "workbook/Family.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QRegularExpression>
@@ -141,7 +141,7 @@ void LcdRefresh()
     else if (m == u"RQ 981")
         LcdRefreshRQ981New();
     else if (m == u"RQ 56867R" || m == u"RQ 56887R" || m == u"RQ 56869R" || m == u"RQ 56889R")
-        RQ56XYZ::LcdRefresh();
+        workbook::family::ThermometerLcdRefresh();
 }
 
 // ---- LCD clears --------------------------------------------------------------------

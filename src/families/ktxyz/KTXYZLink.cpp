@@ -1,7 +1,7 @@
 #include "families/ktxyz/KTXYZLink.h"
 
 #include "families/ktxyz/KTXYZCommands.h"
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 #include "families/ktxyz/KTXYZModeView.h"
 #include "families/ktxyz/KTXYZRange.h"
 #include "families/ktxyz/KTXYZReadings.h"

@@ -7,8 +7,8 @@
 
 #include "core/Globals.h"
 #include "core/ShellGlobals.h"
-#include "families/ktxyz/KTXYZFormats.h"
-#include "families/rq56xyz/RQ56XYZCells.h"
+#include "workbook/KTXYZFormats.h"
+#include "workbook/RQ56XYZCells.h"
 #include "logs/LogRecords.h"
 #include "logs/LogSamples.h"
 #include "platform/basic/Number.h"

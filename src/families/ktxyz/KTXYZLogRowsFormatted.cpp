@@ -6,8 +6,8 @@
 #include "families/ktxyz/KTXYZLogRowsFrame.h"
 
 #include "core/Globals.h"
-#include "families/ktxyz/KTXYZFormats.h"
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZFormats.h"
+#include "workbook/KTXYZLayouts.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
 

@@ -5,11 +5,11 @@
 #include "core/ModelText.h"
 #include "core/ShellGlobals.h"
 #include "core/link/BenchGlobals.h"
-#include "families/rq197x/RQ197XPlotUnits.h"
 #include "graph/GraphData.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"
+#include "workbook/Family.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <initializer_list>
@@ -206,11 +206,11 @@ void SetPlotUnits()
 {
     const QString m = app::model();
     if (m == QLatin1String("RQ 1977")) {
-        RQ197X::SetPlotUnitsRQ1977();
+        workbook::family::RQ197XSetPlotUnits1977();
         return;
     }
     if (m == QLatin1String("RQ 1979")) {
-        RQ197X::SetPlotUnitsRQ1979();
+        workbook::family::RQ197XSetPlotUnits1979();
         return;
     }
     const int sheet = benchSheet();

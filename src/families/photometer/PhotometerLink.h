@@ -12,6 +12,8 @@
 //
 // Frame characters: ACK 6, NAK 21, CAN 24, CR 13. Every received byte is one
 // character of its own code, so BCD and other raw bytes pass unchanged.
+#include "core/PhotometerGlobals.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -69,8 +71,6 @@ inline int YxxProgramNumber = 0;
 inline bool YxxBusy = false;
 // The Special Functions window is loaded.
 inline bool SpecialFunctionOpen = false;
-// Set by the lot-tag settings window to stop a tag-ID wait.
-inline bool TagReadCancel = false;
 // The last reply never ended: its reader stopped at the longest reply of
 // its kind (ReplyByteLimit of the expected log length for the log data) or
 // the time that many bytes take, and the exchange makes no more attempts.

@@ -3,7 +3,7 @@
 // of channel 1) and the RQ 1979 (eight sheets: pH, mV, Rel mV and Ion of
 // channel 1, then of channel 2). Sheet n of channel c and mode m is
 // (c - 1) x 4 + m + 1; the row writers rely on the columns laid out here.
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 
 namespace RQ197X {
 

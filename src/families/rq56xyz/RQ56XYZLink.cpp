@@ -10,7 +10,7 @@
 #include "core/link/BenchGlobals.h"
 #include "bench/link/BenchLink.h"
 #include "core/link/LinkGlobals.h"
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"

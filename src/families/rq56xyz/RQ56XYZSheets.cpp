@@ -7,7 +7,7 @@
 #include "core/ModelText.h"
 #include "core/Temperature.h"
 #include "core/link/BenchGlobals.h"
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 #include "graph/GraphData.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"

@@ -7,12 +7,12 @@
 // Live sheet of mode m: m + 1. Log sheet: 1 for pH and mV, m for the others.
 #include "families/rq988/RQ988Code.h"
 
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Workbook.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 namespace RQ988Code {
 

@@ -14,7 +14,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/Prompts.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <algorithm>
 

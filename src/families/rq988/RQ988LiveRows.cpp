@@ -14,7 +14,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/Format.h"
 #include "platform/book/Workbook.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <cmath>
 

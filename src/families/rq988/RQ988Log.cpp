@@ -18,7 +18,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <algorithm>
 

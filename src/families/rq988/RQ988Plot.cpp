@@ -1,7 +1,7 @@
 #include "families/rq988/RQ988Plot.h"
 
 #include "families/rq988/RQ988Code.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"

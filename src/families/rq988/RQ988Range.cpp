@@ -7,7 +7,7 @@
 #include "bench/link/BenchLink.h"
 #include "platform/basic/Basic.h"
 #include "platform/cursor/MousePointer.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 namespace RQ988Code {
 

@@ -13,7 +13,7 @@
 #include "bench/link/BenchLink.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "core/ModelText.h"
 #include "bench/link/BenchLink.h"
 #include "families/rq99x/RQ98XOld.h"
-#include "families/rq99x/RQ99X.h"
+#include "core/link/RQ99X.h"
 #include "views/TwipsBox.h"
 #include "platform/basic/Basic.h"
 #include "platform/ui/Prompts.h"

@@ -8,7 +8,7 @@
 #include "MeterSimFixture.h"
 #include "core/Globals.h"
 #include "core/InstrumentDatabase.h"
-#include "families/rq99x/RQ99X.h"
+#include "core/link/RQ99X.h"
 #include "families/rq99x/RQ99XProcedures.h"
 #include "platform/basic/Regional.h"
 #include "platform/ui/CommonDialog.h"

@@ -7,7 +7,7 @@
 #include "core/link/KTXYZLinkGlobals.h"
 #include "platform/comm/MSComm.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "families/rq56xyz/RQ56XYZGlobals.h"
 #include "families/rq197x/RQ197XGlobals.h"
 

@@ -13,7 +13,7 @@
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
 #include "bench/link/FbenchLink.h"
-#include "families/rq99x/RQ99X.h"
+#include "core/link/RQ99X.h"
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/LoopLink.h"

@@ -17,7 +17,7 @@
 #include "platform/comm/PortMap.h"
 #include "sim/KTXYZMeter.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "core/link/KTXYZLinkGlobals.h"
 
 #include <QTest>

@@ -9,7 +9,7 @@
 #include "bench/legacy/ReportView.h"
 #include "platform/basic/Basic.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <QTest>
 

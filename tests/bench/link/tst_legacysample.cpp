@@ -6,7 +6,7 @@
 
 #include "core/Globals.h"
 #include "bench/legacy/SampleSuperseded.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "platform/basic/Basic.h"
 
 #include <QTest>

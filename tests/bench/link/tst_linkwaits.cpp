@@ -11,7 +11,7 @@
 #include "bench/BenchClock.h"
 #include "bench/Fbench.h"
 #include "dialogs/ChangeRange.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "families/tz944477/TZ944477.h"
 #include "logs/LogSamples.h"
 #include "platform/book/F1Book.h"

@@ -8,7 +8,7 @@
 #include "core/Globals.h"
 #include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
-#include "families/rq99x/RQ99X.h"
+#include "core/link/RQ99X.h"
 #include "logs/GetLogCommands.h"
 #include "logs/LogDownload.h"
 #include "logs/LogRecords.h"

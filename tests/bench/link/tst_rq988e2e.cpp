@@ -24,7 +24,7 @@
 #include "platform/ui/TextBox.h"
 #include "sim/RQ988Meter.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <QComboBox>
 #include <QLabel>

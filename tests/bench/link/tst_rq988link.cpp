@@ -16,7 +16,7 @@
 #include "sim/RQ988Meter.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -9,7 +9,7 @@
 
 #include "core/Globals.h"
 #include "core/ModelGroups.h"
-#include "families/rq99x/RQ99X.h"
+#include "core/link/RQ99X.h"
 #include "core/PhotometerModels.h"
 #include "platform/basic/DateTime.h"
 #include "platform/ui/ScriptedPrompts.h"

@@ -2,7 +2,7 @@
 // meter on the virtual clock: tries, resends, error replies, time-outs.
 #include "BenchFixture.h"
 #include "core/Globals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 #include "platform/basic/Basic.h"
 #include "families/rq197x/RQ197XGlobals.h"
 

@@ -5,7 +5,7 @@
 #include "core/InstrumentDatabase.h"
 #include "core/link/BenchCommands.h"
 #include "bench/link/BenchLink.h"
-#include "families/rq99x/RQ99X.h"
+#include "core/link/RQ99X.h"
 #include "families/rq99x/RQ99XProcedures.h"
 #include "glp/GlpRecord.h"
 #include "platform/basic/Basic.h"

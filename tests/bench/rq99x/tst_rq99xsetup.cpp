@@ -3,7 +3,7 @@
 // from the simulator's reply builders.
 #include "core/Conversions.h"
 #include "core/Globals.h"
-#include "families/rq99x/RQ99X.h"
+#include "core/link/RQ99X.h"
 #include "platform/basic/Basic.h"
 #include "sim/RQ99XMeter.h"
 

@@ -1,7 +1,7 @@
 #include "LiveRowsFixture.h"
 
 #include "core/Globals.h"
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 #include "core/link/KTXYZLinkGlobals.h"
 #include "glp/GlpRecord.h"
 #include "workbook/WorkbookGlobals.h"

@@ -1,6 +1,6 @@
 // Number masks, number reading, range limits and EC / TDS titles of the
 // KTXYZ family, with "." and "," as the regional decimal separator.
-#include "families/ktxyz/KTXYZFormats.h"
+#include "workbook/KTXYZFormats.h"
 
 #include "StubBench.h"
 

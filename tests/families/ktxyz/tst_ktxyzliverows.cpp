@@ -8,7 +8,7 @@
 #include "LiveRowsFixture.h"
 
 #include "core/Globals.h"
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 #include "core/link/KTXYZLinkGlobals.h"
 #include "glp/GlpRecord.h"
 #include "platform/ui/ScriptedPrompts.h"

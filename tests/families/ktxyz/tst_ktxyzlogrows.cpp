@@ -7,7 +7,7 @@
 #include "core/Firmware.h"
 #include "core/Globals.h"
 #include "core/ShellGlobals.h"
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 #include "families/ktxyz/KTXYZLogRows.h"
 #include "logs/LogRecords.h"
 #include "platform/basic/Regional.h"

@@ -11,7 +11,7 @@
 #include "glp/GlpRecord.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <QTest>
 

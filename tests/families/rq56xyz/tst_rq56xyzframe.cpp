@@ -4,7 +4,7 @@
 #include "core/Globals.h"
 #include "core/link/BenchGlobals.h"
 #include "families/rq56xyz/RQ56XYZ.h"
-#include "families/rq56xyz/RQ56XYZCells.h"
+#include "workbook/RQ56XYZCells.h"
 #include "families/rq56xyz/RQ56XYZRows.h"
 #include "graph/GraphData.h"
 #include "platform/basic/Regional.h"

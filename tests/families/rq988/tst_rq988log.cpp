@@ -11,7 +11,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/Regional.h"
 #include "sim/RQ988Meter.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <QTest>
 

@@ -7,7 +7,7 @@
 #include "platform/basic/Regional.h"
 #include "platform/book/Workbook.h"
 #include "sim/RQ988Meter.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 #include <QTest>
 

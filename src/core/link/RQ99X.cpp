@@ -1,4 +1,4 @@
-#include "families/rq99x/RQ99X.h"
+#include "core/link/RQ99X.h"
 
 #include "core/Conversions.h"
 #include "core/Globals.h"

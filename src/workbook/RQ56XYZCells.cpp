@@ -1,4 +1,4 @@
-#include "families/rq56xyz/RQ56XYZCells.h"
+#include "workbook/RQ56XYZCells.h"
 
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"

@@ -1,19 +1,16 @@
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 #include "core/link/KTXYZLinkGlobals.h"
-#include "families/rq197x/RQ197XLayouts.h"
-#include "families/rq197x/RQ197XShared.h"
 
 #include "core/Firmware.h"
 #include "core/Globals.h"
 #include "core/ModelText.h"
 #include "core/link/BenchGlobals.h"
-#include "families/rq56xyz/RQ56XYZ.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Family.h"
 #include "workbook/WorkbookGlobals.h"
-#include "families/rq988/RQ988Globals.h"
+#include "workbook/RQ988Globals.h"
 
 namespace KTXYZCode {
 
@@ -184,13 +181,13 @@ void SetLiveSheetLayout()
         if (workbook::BenchWindow* w = workbook::benchWindow())
             BuildSheetLayout(w->F1Book1(), *layout);
     } else if (m == QLatin1String("RQ 1977")) {
-        RQ197X::LayoutSheets1977(1);
+        workbook::family::RQ197XLayoutSheets1977(1);
     } else if (m == QLatin1String("RQ 1979")) {
-        RQ197X::LayoutSheets1979(1);
-        RQ197X::InitIonUnitNames();
+        workbook::family::RQ197XLayoutSheets1979(1);
+        workbook::family::RQ197XInitIonUnitNames();
     } else if (m == QLatin1String("RQ 56867R") || m == QLatin1String("RQ 56887R")
                || m == QLatin1String("RQ 56869R") || m == QLatin1String("RQ 56889R")) {
-        RQ56XYZ::SetSheetHeadings(m);
+        workbook::family::ThermometerSetSheetHeadings(m);
     }
 }
 

@@ -1,6 +1,6 @@
 // Number masks, number reading, range-limit texts and column titles of the
 // KTXYZ family.
-#include "families/ktxyz/KTXYZFormats.h"
+#include "workbook/KTXYZFormats.h"
 
 #include "core/Globals.h"
 #include "core/ModelText.h"

@@ -20,7 +20,7 @@
 //   " Ch1 - ISE" with the columns of the RQ 797 ISE sheet; mV readings stay on
 //   sheet 2 (mV column 3, temperature 4, remarks 5) and Rel mV readings on
 //   sheet 3 (offset column 6, remarks 7). Their pH remarks are column 14.
-#include "families/ktxyz/KTXYZLayouts.h"
+#include "workbook/KTXYZLayouts.h"
 
 namespace KTXYZCode {
 namespace {
