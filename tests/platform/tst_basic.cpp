@@ -1,7 +1,9 @@
 // The run-time layer: number reading and conversion, format masks, number
 // texts, date serials and text helpers.
 #include "platform/basic/Basic.h"
+#include "platform/basic/CodePage.h"
 
+#include <QStringDecoder>
 #include <QtTest>
 #include <cfloat>
 #include <clocale>
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void texts();
     void textErrors();
     void characterCodes();
+    void codePages_data();
+    void codePages();
     void lineInput();
 };
 
@@ -552,6 +556,36 @@ void TestBasic::characterCodes()
     QCOMPARE(Asc(QString(QChar(0x20AC))), 0x80);  // the euro sign of cp1252
     QCOMPARE(Asc(QString(QChar(0x4E00))), 63);
     QCOMPARE(Chr(13), QStringLiteral("\r"));
+}
+
+void TestBasic::codePages_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Western") << 1252 << QStringLiteral("windows-1252");
+    QTest::newRow("Greek") << 1253 << QStringLiteral("windows-1253");
+}
+
+// Every byte decodes as the system's converter decodes it, and every
+// character of the page encodes back to its byte.
+void TestBasic::codePages()
+{
+    QFETCH(int, codePage);
+    QFETCH(QString, name);
+    QByteArray all(256, Qt::Uninitialized);
+    for (int b = 0; b < 256; ++b)
+        all[b] = char(b);
+    const QString decoded = platform::os::decodeAnsi(all, codePage);
+    QCOMPARE(decoded.size(), qsizetype(256));
+    QStringDecoder converter(name.toLatin1().constData());
+    if (converter.isValid())
+        QCOMPARE(decoded, converter.decode(all));
+    for (int b = 0; b < 256; ++b) {
+        if (decoded[b] == QChar::ReplacementCharacter)
+            continue;
+        QCOMPARE(platform::os::encodeAnsi(QString(decoded[b]), codePage), QByteArray(1, char(b)));
+    }
+    QCOMPARE(platform::os::encodeAnsi(decoded.mid(0x41, 3) + decoded.mid(0xC4, 1), codePage), QByteArray("ABC\xC4"));
 }
 
 void TestBasic::lineInput()

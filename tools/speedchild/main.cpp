@@ -10,12 +10,15 @@
 //                                        4 Excel 5)
 //   speedchild read FILE                 reads FILE and every value in it;
 //                                        prints "SECONDS PEAK_KB SUM"
+//
+// Neither needs an application object: the process starts as a reader that
+// holds only the workbook does, and its figures print with a point whatever
+// the locale.
 #include "ToolKit.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 
 #include <QByteArrayView>
-#include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
@@ -100,7 +103,6 @@ int read(const QString& path)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
     const std::string mode = argc >= 2 ? argv[1] : "";
     try {
         if (mode == "write" && argc >= 5)

@@ -14,45 +14,69 @@ const char* codecName(int codePage)
     return codePage == 1253 ? "windows-1253" : "windows-1252";
 }
 
-// A single-byte code page as tables: the character of every byte, and the
-// byte of every character above ASCII that the code page holds. Both come
-// from the system's converter, byte by byte, so the tables give exactly what
-// the converter gives (an unassigned byte decodes as the converter decodes
-// it; a character the code page lacks goes to the converter).
-struct CodePageTable {
-    bool valid = false;
-    std::array<char16_t, 256> chars{};
-    QHash<char16_t, char> bytes;
+// The characters of the bytes 0x80 to 0xFF (the bytes below are ASCII), as
+// the system's converter decodes them: an unassigned byte gives the control
+// character of the same number, or U+FFFD for Greek 0xD2 and 0xFF. Kept here
+// rather than asked of the converter, whose opening costs a process that
+// reads one workbook more than the reading.
+constexpr std::array<char16_t, 128> kWestern = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, //
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, //
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, //
+    0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7, //
+    0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF, //
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7, //
+    0x00B8, 0x00B9, 0x00BA, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00BF, //
+    0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7, //
+    0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF, //
+    0x00D0, 0x00D1, 0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D7, //
+    0x00D8, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x00DF, //
+    0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7, //
+    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF, //
+    0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7, //
+    0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,
 };
 
-CodePageTable makeTable(int codePage)
+constexpr std::array<char16_t, 128> kGreek = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, //
+    0x0088, 0x2030, 0x008A, 0x2039, 0x008C, 0x008D, 0x008E, 0x008F, //
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
+    0x0098, 0x2122, 0x009A, 0x203A, 0x009C, 0x009D, 0x009E, 0x009F, //
+    0x00A0, 0x0385, 0x0386, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7, //
+    0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x2015, //
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x0384, 0x00B5, 0x00B6, 0x00B7, //
+    0x0388, 0x0389, 0x038A, 0x00BB, 0x038C, 0x00BD, 0x038E, 0x038F, //
+    0x0390, 0x0391, 0x0392, 0x0393, 0x0394, 0x0395, 0x0396, 0x0397, //
+    0x0398, 0x0399, 0x039A, 0x039B, 0x039C, 0x039D, 0x039E, 0x039F, //
+    0x03A0, 0x03A1, 0xFFFD, 0x03A3, 0x03A4, 0x03A5, 0x03A6, 0x03A7, //
+    0x03A8, 0x03A9, 0x03AA, 0x03AB, 0x03AC, 0x03AD, 0x03AE, 0x03AF, //
+    0x03B0, 0x03B1, 0x03B2, 0x03B3, 0x03B4, 0x03B5, 0x03B6, 0x03B7, //
+    0x03B8, 0x03B9, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BE, 0x03BF, //
+    0x03C0, 0x03C1, 0x03C2, 0x03C3, 0x03C4, 0x03C5, 0x03C6, 0x03C7, //
+    0x03C8, 0x03C9, 0x03CA, 0x03CB, 0x03CC, 0x03CD, 0x03CE, 0xFFFD,
+};
+
+const std::array<char16_t, 128>& upperHalf(int codePage)
 {
-    CodePageTable t;
-    QStringDecoder decoder(codecName(codePage));
-    if (!decoder.isValid())
-        return t;
-    for (int b = 0; b < 256; ++b) {
-        const char byte = char(b);
-        const QString c = decoder.decode(QByteArrayView(&byte, 1));
-        if (c.size() != 1)
-            return t; // not a plain single-byte page: the converter does it all
-        t.chars[size_t(b)] = c[0].unicode();
-    }
-    QStringEncoder encoder(codecName(codePage));
-    for (int b = 128; b < 256; ++b) {
-        const char16_t c = t.chars[size_t(b)];
-        const QByteArray back = encoder.encode(QStringView(&c, 1));
-        if (back.size() == 1 && back[0] == char(b) && !t.bytes.contains(c))
-            t.bytes.insert(c, char(b));
-    }
-    t.valid = true;
-    return t;
+    return codePage == 1253 ? kGreek : kWestern;
 }
 
-const CodePageTable& tableFor(int codePage)
+// The byte of every character above ASCII that the code page holds.
+QHash<char16_t, char> makeBytes(int codePage)
 {
-    static const CodePageTable western = makeTable(1252);
-    static const CodePageTable greek = makeTable(1253);
+    QHash<char16_t, char> bytes;
+    const auto& chars = upperHalf(codePage);
+    for (size_t i = 0; i < chars.size(); ++i)
+        if (chars[i] != 0xFFFD)
+            bytes.insert(chars[i], char(0x80 + i));
+    return bytes;
+}
+
+const QHash<char16_t, char>& bytesOf(int codePage)
+{
+    static const QHash<char16_t, char> western = makeBytes(1252);
+    static const QHash<char16_t, char> greek = makeBytes(1253);
     return codePage == 1253 ? greek : western;
 }
 
@@ -65,42 +89,34 @@ QString decodeAnsi(const QByteArray& bytes, int codePage)
 
 QString decodeAnsi(QByteArrayView bytes, int codePage)
 {
-    const CodePageTable& t = tableFor(codePage);
-    if (!t.valid) {
-        QStringDecoder decoder(codecName(codePage));
-        if (!decoder.isValid())
-            return QString::fromLatin1(bytes);
-        return decoder.decode(bytes);
-    }
+    const auto& upper = upperHalf(codePage);
     QString out(bytes.size(), Qt::Uninitialized);
     char16_t* d = reinterpret_cast<char16_t*>(out.data());
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     for (qsizetype i = 0; i < bytes.size(); ++i)
-        d[i] = t.chars[s[i]];
+        d[i] = s[i] < 0x80 ? char16_t(s[i]) : upper[s[i] - 0x80];
     return out;
 }
 
 QByteArray encodeAnsi(const QString& text, int codePage)
 {
-    const CodePageTable& t = tableFor(codePage);
-    if (t.valid) {
-        QByteArray out(text.size(), Qt::Uninitialized);
-        char* d = out.data();
-        const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
-        qsizetype i = 0;
-        for (; i < text.size(); ++i) {
-            const char16_t c = s[i];
-            if (c < 0x80 && t.chars[c] == c) {
-                d[i] = char(c);
-            } else if (const auto it = t.bytes.constFind(c); it != t.bytes.cend()) {
-                d[i] = *it;
-            } else {
-                break;
-            }
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* d = out.data();
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = s[i];
+        if (c < 0x80) {
+            d[i] = char(c);
+        } else if (const auto it = bytesOf(codePage).constFind(c); it != bytesOf(codePage).cend()) {
+            d[i] = *it;
+        } else {
+            break;
         }
-        if (i == text.size())
-            return out;
     }
+    if (i == text.size())
+        return out;
+    // A character the code page lacks: the converter substitutes it.
     QStringEncoder encoder(codecName(codePage));
     if (!encoder.isValid())
         return text.toLatin1();
