@@ -411,6 +411,9 @@ void Fbench::buildControls()
     status->setFrameShape(QFrame::Panel);
     status->setFrameShadow(QFrame::Sunken);
     status->setIndent(6);
+    // The label fills its own background: a message shown at once repaints
+    // the label alone, not the panel under it.
+    status->setAutoFillBackground(true);
     platform::ui::KeepDesignWidth(status);
     tw::place(status, 0, 0, 9000, kComboHeight + 100);
     cmb_model = new QComboBox(SSPanel3);
@@ -576,6 +579,12 @@ QString Fbench::putmsg(const QString& message)
     status->setText(message);
     status->repaint();
     return previous;
+}
+
+void Fbench::restoremsg(const QString& message)
+{
+    // The label asks for its paint itself.
+    status->setText(message);
 }
 
 int16_t Fbench::SetComboModel(const QString& model) const

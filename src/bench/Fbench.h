@@ -152,6 +152,8 @@ public:
     void bench_unconnect();
     // Shows the message in the status panel at once; returns the former one.
     QString putmsg(const QString& message);
+    // Puts back the message a putmsg replaced, painted with the next paint.
+    void restoremsg(const QString& message);
     // Switches the clock; switching on always re-arms it. Returns whether it
     // was on before.
     bool enable_timer(bool on);

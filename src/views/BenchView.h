@@ -51,6 +51,9 @@ public:
     // Fbench.putmsg: shows the text in the status panel at once and returns
     // the caption it replaced.
     virtual QString putmsg(const QString& text) = 0;
+    // Puts back the caption a putmsg replaced when the step that showed it
+    // is over: painted with the window's next paint, not at once.
+    virtual void restoremsg(const QString& text) { putmsg(text); }
 
     virtual void setEnabled(Control c, bool on) = 0;
     virtual void setVisible(Control c, bool on) = 0;

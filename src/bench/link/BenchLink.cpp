@@ -317,7 +317,7 @@ int16_t Link::get_sample_old()
         if (m == QLatin1String("RQ 988"))
             lcd_refresh();
         pointer.restore();
-        m_view.putmsg(kept);
+        m_view.restoremsg(kept);
         return 0;
     }
     pointer.restore();

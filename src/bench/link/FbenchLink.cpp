@@ -77,6 +77,7 @@ public:
     }
 
     QString putmsg(const QString& text) override { return m_f.putmsg(text); }
+    void restoremsg(const QString& text) override { m_f.restoremsg(text); }
 
     void setThermoLabel(int label, const QString& caption) override
     {

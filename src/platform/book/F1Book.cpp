@@ -19,7 +19,9 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform::book {
 
@@ -97,6 +99,13 @@ public:
         if (rowCount() > 0 && columnCount() > 0)
             Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    }
+    // Whole rows: a text runs on over the empty cells right of it.
+    void refreshRows(int first, int last)
+    {
+        last = std::min(last, rowCount());
+        if (first <= last && columnCount() > 0)
+            Q_EMIT dataChanged(index(first - 1, 0), index(last - 1, columnCount() - 1));
     }
 
 private:
@@ -350,6 +359,25 @@ F1Book::~F1Book()
 
 void F1Book::changed(unsigned what)
 {
+    if (what & ChangeCells)
+        m_allCells = true;
+    schedule(what);
+}
+
+void F1Book::changedRows(int row1, int row2)
+{
+    if (!(m_dirty & ChangeCells)) {
+        m_firstRow = row1;
+        m_lastRow = row2;
+    } else {
+        m_firstRow = std::min(m_firstRow, row1);
+        m_lastRow = std::max(m_lastRow, row2);
+    }
+    schedule(ChangeCells);
+}
+
+void F1Book::schedule(unsigned what)
+{
     m_dirty |= what;
     if (what & ChangeCells)
         m_recalc->start();
@@ -365,6 +393,7 @@ void F1Book::Refresh()
 void F1Book::applyPending()
 {
     const unsigned what = m_dirty;
+    const bool allCells = std::exchange(m_allCells, false);
     m_dirty = 0;
     if (!what)
         return;
@@ -374,8 +403,10 @@ void F1Book::applyPending()
     if (what & (ChangeCurrent | ChangeLayout)) {
         m_model->reset();
         applyLayout();
-    } else if (what & ChangeCells) {
+    } else if ((what & ChangeCells) && allCells) {
         m_model->refreshCells();
+    } else if (what & ChangeCells) {
+        m_model->refreshRows(m_firstRow, m_lastRow);
     }
     if (what & (ChangeSelection | ChangeCurrent | ChangeLayout))
         applySelection();

@@ -71,10 +71,12 @@ Q_SIGNALS:
 
 protected:
     void changed(unsigned what) override;
+    void changedRows(int row1, int row2) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class SheetModel;
+    void schedule(unsigned what);
     void applyPending();
     void rebuildTabs();
     void applyLayout();
@@ -94,6 +96,10 @@ private:
     QTimer* m_pending = nullptr;
     QTimer* m_recalc = nullptr;
     unsigned m_dirty = 0;
+    // The rows whose cells changed since the grid was last brought up to
+    // date, unless a change reached cells elsewhere (m_allCells).
+    int m_firstRow = 0, m_lastRow = 0;
+    bool m_allCells = false;
     bool m_syncing = false;
     bool m_lastColumnFills = false;
 };

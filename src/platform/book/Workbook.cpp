@@ -276,7 +276,7 @@ void Workbook::SetTextRC(int row, int col, const QString& text)
         c.text = m_data.addText(text);
         c.number = 0;
     }
-    changed(ChangeCells);
+    changedRows(row, row);
 }
 
 QString Workbook::EntryRC(int row, int col) const
@@ -296,7 +296,7 @@ void Workbook::SetEntryRC(int row, int col, const QString& entry)
     case ParsedEntry::Empty:
         c.type = TypeEmpty;
         removeIfBlank(row, col);
-        changed(ChangeCells);
+        changedRows(row, row);
         return;
     case ParsedEntry::Text:
         c.type = TypeText;
@@ -324,7 +324,7 @@ void Workbook::SetEntryRC(int row, int col, const QString& entry)
         c.type = TypeError;
         break;
     }
-    changed(ChangeCells);
+    changedRows(row, row);
 }
 
 double Workbook::NumberRC(int row, int col) const
@@ -348,7 +348,7 @@ void Workbook::SetNumberRC(int row, int col, double value)
     c.type = TypeNumber;
     c.number = value;
     c.text = 0;
-    changed(ChangeCells);
+    changedRows(row, row);
 }
 
 int Workbook::TypeRC(int row, int col) const
@@ -363,7 +363,7 @@ void Workbook::SetLogicalRC(int row, int col, bool value)
     c.type = TypeLogical;
     c.number = value ? 1 : 0;
     c.text = 0;
-    changed(ChangeCells);
+    changedRows(row, row);
 }
 
 QString Workbook::Text() const { return TextRC(Row(), Col()); }
@@ -568,10 +568,14 @@ void Workbook::applyStyle(const std::function<void(CellStyle&)>& edit)
         return it->second;
     };
     auto restyle = [&](StyleId& id) { id = restyled(id); };
+    // The rows the selection spans, for the grid; whole columns reach every row.
+    int firstRow = kMaxRows, lastRow = 0;
     for (Range r : s.selection) {
         normalize(r.r1, r.c1, r.r2, r.c2);
         const bool wholeRows = r.c1 == 1 && r.c2 == kMaxCols;
         const bool wholeCols = r.r1 == 1 && r.r2 == kMaxRows;
+        firstRow = std::min(firstRow, r.r1);
+        lastRow = std::max(lastRow, r.r2);
         if (wholeRows && wholeCols) {
             restyle(s.defaultStyle);
             for (auto& [k, st] : s.rowStyles)
@@ -608,7 +612,10 @@ void Workbook::applyStyle(const std::function<void(CellStyle&)>& edit)
                 }
         }
     }
-    changed(ChangeCells);
+    if (firstRow <= lastRow && lastRow < kMaxRows)
+        changedRows(firstRow, lastRow);
+    else
+        changed(ChangeCells);
 }
 
 void Workbook::SetFont(const QString& name, double size, bool bold, bool italic, bool underline,

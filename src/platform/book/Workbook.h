@@ -282,6 +282,8 @@ protected:
         ChangeScroll = 32,    // ShowActiveCell / TopRow
     };
     virtual void changed(unsigned /*what*/) {}
+    // Contents or styles of cells of rows row1..row2 (current sheet) changed.
+    virtual void changedRows(int /*row1*/, int /*row2*/) { changed(ChangeCells); }
 
     ::platform::book::Sheet& cur();
     const ::platform::book::Sheet& cur() const;

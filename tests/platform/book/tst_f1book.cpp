@@ -278,6 +278,72 @@ private Q_SLOTS:
         }
     }
 
+    // A logged row repaints that row of the grid only: neither the rest of
+    // the cells nor the headings or the scroll bars.
+    void writtenRowRepaintsItsRowOnly_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("text") << 0;
+        QTest::newRow("entry") << 1;
+        QTest::newRow("number") << 2;
+        QTest::newRow("font of the row") << 3;
+    }
+    void writtenRowRepaintsItsRowOnly()
+    {
+        QFETCH(int, change);
+        F1Book b;
+        b.resize(500, 400);
+        for (int r = 1; r <= 6; ++r)
+            b.SetTextRC(r, 1, QStringLiteral("row %1").arg(r));
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QTableView* view = b.view();
+        struct Paints : QObject {
+            QRegion cells;
+            int others = 0;
+            QWidget* viewport = nullptr;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint) {
+                    if (o == viewport)
+                        cells += static_cast<QPaintEvent*>(e)->region();
+                    else
+                        ++others;
+                }
+                return false;
+            }
+        } paints;
+        paints.viewport = view->viewport();
+        if (change == 3)
+            b.SetSelection(4, 1, 4, 3);
+        QCoreApplication::processEvents();
+        QTest::qWait(0);
+        const QWidgetList watched{view->viewport(), view->horizontalHeader(), view->verticalHeader(),
+                                  view->verticalScrollBar(), view->horizontalScrollBar()};
+        for (QWidget* w : watched)
+            w->installEventFilter(&paints);
+
+        switch (change) {
+        case 0: b.SetTextRC(4, 3, QStringLiteral("Stable")); break;
+        case 1: b.SetEntryRC(4, 2, QStringLiteral("12:30:00")); break;
+        case 2: b.SetNumberRC(4, 5, 7.01); break;
+        default: b.SetFont(QStringLiteral("Sans"), 12, true, false, false, false, 0, false, false); break;
+        }
+        QTRY_VERIFY(!paints.cells.isEmpty());
+        // The row and the grid lines at its edges.
+        const QRect row4 = QRect(0, view->rowViewportPosition(3), view->viewport()->width(), view->rowHeight(3))
+                               .adjusted(-1, -1, 1, 1);
+        QVERIFY2(row4.contains(paints.cells.boundingRect()),
+                 qPrintable(QStringLiteral("painted %1,%2 %3x%4")
+                                .arg(paints.cells.boundingRect().x())
+                                .arg(paints.cells.boundingRect().y())
+                                .arg(paints.cells.boundingRect().width())
+                                .arg(paints.cells.boundingRect().height())));
+        QCOMPARE(paints.others, 0);
+        for (QWidget* w : watched)
+            w->removeEventFilter(&paints);
+    }
+
     // A picture partly scrolled out of view shows, where it is seen, the
     // part of its image that lies there: one colour per column it spans.
     void pictureShowsThePartInView()
