@@ -1,4 +1,4 @@
-#include "bench/link/FbenchLink.h"
+#include "bench/FbenchLink.h"
 
 #include "core/ShellGlobals.h"
 #include "bench/BenchHooks.h"

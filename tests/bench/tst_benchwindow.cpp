@@ -13,7 +13,7 @@
 #include "core/link/BenchGlobals.h"
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
-#include "bench/link/FbenchLink.h"
+#include "bench/FbenchLink.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
