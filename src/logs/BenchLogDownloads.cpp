@@ -14,7 +14,7 @@
 #include "core/ShellGlobals.h"
 #include "core/Trace.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/link/BenchLink.h"
+#include "views/FamilyLink.h"
 #include "views/BenchView.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "families/rq988/RQ988Code.h"
