@@ -1,8 +1,7 @@
 // The bench window's log buttons: Get Log routes the download by model (and
-// for the RQ 98X by firmware), LOG Download serves the RQ 997, RQ 999 and
-// RQ 996, Get Lot the TZ 9444-77; and the photometer download sequence with
-// its save-first prompt.
-#include "logs/GetLogCommands.h"
+// for the RQ 98X by firmware), Get Lot the TZ 9444-77; and the photometer
+// download sequence with its save-first prompt.
+#include "bench/BenchLogButtons.h"
 #include "families/rq988/RQ988Code.h"
 #include "bench/FbenchPhotometer.h"
 #include "families/photometer/PhotometerLog.h"
@@ -28,17 +27,13 @@
 #include "families/rq988/RQ988Globals.h"
 #include "core/PhotometerGlobals.h"
 
-#include <QLabel>
 #include <QPushButton>
-#include <memory>
 
 namespace logs {
 
 namespace {
 
 using app::D;
-
-std::unique_ptr<LabelProgress> g_statusProgress;
 
 using Download = void (*)();
 
@@ -104,24 +99,6 @@ void rq988Route(bench::Fbench& w)
 
 } // namespace
 
-void AttachStatusPanel(QLabel* status)
-{
-    if (!status) {
-        SetProgressPanel(nullptr);
-        g_statusProgress.reset();
-        return;
-    }
-    g_statusProgress = std::make_unique<LabelProgress>(status);
-    SetProgressPanel(g_statusProgress.get());
-    QObject::connect(status, &QObject::destroyed, [label = status] {
-        if (!g_statusProgress || g_statusProgress->label() != label)
-            return;
-        if (CurrentProgressPanel() == g_statusProgress.get())
-            SetProgressPanel(nullptr);
-        g_statusProgress.reset();
-    });
-}
-
 void LogCmd_Click(bench::Fbench& w)
 {
     const QString model = Globals::CurrentModel.trimmed();
@@ -162,18 +139,6 @@ void LogCmdGuarded(bench::Fbench& w)
                    true);
         throw;
     }
-}
-
-void b_LOG_Download_Click()
-{
-    InitLogSamplesArray();
-    const QString model = Globals::CurrentModel.trimmed();
-    if (model != QLatin1String("RQ 997") && model != QLatin1String("RQ 999") && model != QLatin1String("RQ 996"))
-        return;
-    if (Globals::RQ99XFirmwareCode == QLatin1String("04"))
-        GetLogRQ99X();
-    else
-        GetLogRQ99XOld();
 }
 
 void btnGetLot_Click(bench::Fbench& w)

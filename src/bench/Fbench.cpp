@@ -5,6 +5,7 @@
 #include "bench/ModelCommands.h"
 
 #include "core/Globals.h"
+#include "bench/BenchLogButtons.h"
 #include "logs/GetLogCommands.h"
 #include "core/ShellGlobals.h"
 #include "core/Subsystems.h"
