@@ -22,9 +22,7 @@
 #include "workbook/Flot50277.h"
 #include "workbook/Flot53377.h"
 
-#include <QCursor>
 #include <QDir>
-#include <QMenu>
 #include <algorithm>
 
 namespace database {
