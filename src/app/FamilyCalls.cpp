@@ -58,7 +58,6 @@ void ThermometerSetSheetHeadings(const QString& trimmedModel)
     RQ56XYZ::SetSheetHeadings(trimmedModel);
 }
 
-void RQ988LoadModeMenuCaptions() { RQ988Code::LoadModeMenuCaptions(); }
 void RQ988SetConnectedSheets() { RQ988Code::SetConnectedSheets(); }
 void RQ988SetLcdUnits() { RQ988Code::SetLcdUnits(); }
 void RQ988CheckSheetColumn(int32_t row, int32_t col) { RQ988Code::CheckSheetColumn(row, col); }

@@ -3,7 +3,7 @@
 #include "core/InstrumentDatabase.h"
 #include "app/SubsystemWiring.h"
 #include "core/Subsystems.h"
-#include "bench/link/FbenchLink.h"
+#include "bench/FbenchLink.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "core/IniFiles.h"
 #include "core/ModelText.h"
 #include "core/Subsystems.h"
-#include "bench/link/FbenchLink.h"
+#include "bench/FbenchLink.h"
 #include "database/Install.h"
 #include "graph/Metafile.h"
 #include "platform/book/BookRender.h"

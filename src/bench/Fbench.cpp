@@ -5,6 +5,7 @@
 #include "bench/ModelCommands.h"
 
 #include "core/Globals.h"
+#include "bench/BenchLogButtons.h"
 #include "logs/GetLogCommands.h"
 #include "core/ShellGlobals.h"
 #include "core/Subsystems.h"
@@ -35,6 +36,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -138,6 +140,13 @@ public:
         graph::RepaintGraphWindow();
     }
     QRect topPanelGeometry() const override { return m_w.SSPanel1 ? m_w.SSPanel1->geometry() : QRect(); }
+    void loadModeMenuCaptions() override { KTXYZCode::LoadModeMenuCaptions(m_w); }
+    QWidget* widget() override { return &m_w; }
+    platform::comm::MSComm* port() override { return m_w.MSComm1; }
+    QString putmsg(const QString& text) override { return m_w.putmsg(text); }
+    void popupLotsMenu() override { m_w.LotsOperations->popup(QCursor::pos()); }
+    void lcd_clear() override { m_w.lcd_clear(); }
+    void setGlpCaption(const QString& caption) override { m_w.GLPCmd->setText(caption); }
 
 private:
     Fbench& m_w;

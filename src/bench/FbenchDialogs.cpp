@@ -18,7 +18,7 @@
 #include "dialogs/ChangeRange.h"
 #include "dialogs/Fbsettings.h"
 #include "families/photometer/PhotometerOptionsWindow.h"
-#include "logs/GetLogCommands.h"
+#include "bench/BenchLogButtons.h"
 #include "glp/RQ988GLPFrm.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"

@@ -6,7 +6,7 @@
 #include "core/IniSchema.h"
 #include "app/MainWindow.h"
 #include "core/ModelText.h"
-#include "bench/Fbench.h"
+#include "workbook/BenchWindow.h"
 #include "database/FirstRun.h"
 #include "database/LoggerModels.h"
 #include "platform/basic/DateTime.h"
@@ -89,8 +89,8 @@ platform::ui::CommonDialog& LoggerDialog(const LoggerModel& m)
     if (&m == &RQ53377Model()) {
         if (Fprinter* f = Fprinter::instance())
             return f->dlg_lot;
-    } else if (bench::Fbench* b = bench::Fbench::current()) {
-        return b->dlg_lot;
+    } else if (workbook::BenchWindow* b = workbook::benchWindow()) {
+        return b->dlg_lot();
     }
     static platform::ui::CommonDialog own;
     return own;

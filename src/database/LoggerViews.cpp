@@ -6,7 +6,7 @@
 #include "core/ModelText.h"
 #include "core/ShellGlobals.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/Fbench.h"
+#include "workbook/BenchWindow.h"
 #include "database/LotTags.h"
 #include "graph/GraphData.h"
 #include "platform/basic/DateTime.h"
@@ -22,9 +22,7 @@
 #include "workbook/Flot50277.h"
 #include "workbook/Flot53377.h"
 
-#include <QCursor>
 #include <QDir>
-#include <QMenu>
 #include <algorithm>
 
 namespace database {
@@ -229,8 +227,8 @@ void ShowLotsPopupMenu(int16_t button)
 {
     if (button != 2)
         return;
-    if (bench::Fbench* b = bench::Fbench::current())
-        b->LotsOperations->popup(QCursor::pos());
+    if (workbook::BenchWindow* b = workbook::benchWindow())
+        b->popupLotsMenu();
 }
 
 void SetGraphUnits()

@@ -5,7 +5,7 @@
 #include "app/MainWindow.h"
 #include "core/ModelText.h"
 #include "core/Subsystems.h"
-#include "bench/Fbench.h"
+#include "workbook/BenchWindow.h"
 #include "database/LoggerDb.h"
 #include "database/LoggerSamples.h"
 #include "database/LoggerViews.h"
@@ -58,7 +58,7 @@ QWidget* referenceWindow(const LoggerModel* m)
     if (!m)
         return nullptr;
     if (m == &RQ50277Model())
-        return bench::Fbench::current();
+        return workbook::benchWidget();
     return Fprinter::instance();
 }
 

@@ -7,7 +7,7 @@
 #include "core/ShellGlobals.h"
 #include "core/Trace.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/Fbench.h"
+#include "workbook/BenchWindow.h"
 #include "core/link/LinkGlobals.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/clock/Clock.h"
@@ -62,7 +62,7 @@ QString (*panelOf(bool bench))(const QString&)
 {
     if (bench)
         return [](const QString& text) {
-            bench::Fbench* w = bench::Fbench::current();
+            workbook::BenchWindow* w = workbook::benchWindow();
             return w ? w->putmsg(text) : QString();
         };
     return [](const QString& text) {
@@ -244,12 +244,12 @@ int QueryTag(bool* told)
 {
     namespace Mb = platform::ui::Mb;
     int result = 1;
-    bench::Fbench* w = bench::Fbench::current();
+    workbook::BenchWindow* w = workbook::benchWindow();
     if (told)
         *told = true;
-    if (!w || !w->MSComm1)
+    if (!w || !w->port())
         return result;
-    platform::comm::MSComm& port = *w->MSComm1;
+    platform::comm::MSComm& port = *w->port();
     const bool held = Globals::YxxPortOpened;
     try {
         if (!held) {

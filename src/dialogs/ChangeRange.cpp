@@ -5,7 +5,6 @@
 #include "core/ModelText.h"
 #include "core/Subsystems.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/Fbench.h"
 #include "core/link/LinkGlobals.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/RQ988Operations.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/LinkBusy.h"
 #include "platform/cursor/MousePointer.h"
 #include "platform/ui/Twips.h"
+#include "workbook/BenchWindow.h"
 #include "workbook/WorkbookGlobals.h"
 #include "workbook/RQ988Globals.h"
 
@@ -167,7 +167,7 @@ ChangeRangeDialog::ChangeRangeDialog(Kind kind, QWidget* parent) : QDialog(paren
     m_savedPointer = platform::ui::screenMousePointer();
     openFlag(m_kind) = true;
     openRangeDialogs().append(this);
-    PlaceDialog(this, bench::Fbench::current());
+    PlaceDialog(this, workbook::benchWidget());
     LoadFormStrings();
     if (m_kind == Kind::XYZ || m_kind == Kind::RQ988)
         CurrentRNGLabel[1]->move(CurrentRNGLabel[0]->x() + CurrentRNGLabel[0]->width()

@@ -10,7 +10,6 @@
 #include "core/ShellGlobals.h"
 #include "core/Subsystems.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/Fbench.h"
 #include "core/ModelGroups.h"
 #include "database/LoggerModels.h"
 #include "dialogs/DialogText.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 #include "workbook/Family.h"
+#include "workbook/BenchWindow.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "views/MeterPanel.h"
@@ -75,15 +75,10 @@ bool isKtxyzUnits()
     return isModel({"RQ 794", "RQ 797", "RQ 799"}) || isKtLink();
 }
 
-bench::Fbench* benchWindow()
-{
-    return bench::Fbench::current();
-}
-
 platform::comm::MSComm* benchPort()
 {
-    bench::Fbench* w = benchWindow();
-    return w ? w->MSComm1 : nullptr;
+    workbook::BenchWindow* w = workbook::benchWindow();
+    return w ? w->port() : nullptr;
 }
 
 // Sets the bench port's settings at once; a closed port takes any valid text.
@@ -385,7 +380,7 @@ void Fbsettings::applyOk()
     const ArkiFunz::IniWriteBatch writes;  // one write per file
     using namespace Globals;
     const QString model = CurrentModel.trimmed();
-    bench::Fbench* w = benchWindow();
+    workbook::BenchWindow* w = workbook::benchWindow();
     platform::comm::MSComm* p = benchPort();
     if (!w || !p)
         throw basic::RuntimeError(91, QStringLiteral("Object variable not set"));
@@ -493,20 +488,22 @@ void Fbsettings::applyOk()
     if (bench::IsRQ556XX(model)) {
         bool cleared = true;
         if (InputChanged) {
-            const int16_t r = w->ClearSheet(true);
+            const int16_t r = workbook::ClearSheet(*w, true);
             cleared = r != workbook::ClearResult::SaveCancelled && r != workbook::ClearResult::Cancelled;
         }
         bool acknowledged = true;
+        const std::optional<bench::MeterPanel> panel = bench::CurrentMeterPanel();
         if (cleared && p->PortOpen()) {
             acknowledged = RQ556XX::SendSetting(*p, InputChannel + 1);
-            if (!acknowledged)
-                RQ556XX::Disconnect(bench::MeterPanelOf(*w));
+            if (!acknowledged && panel)
+                RQ556XX::Disconnect(*panel);
         }
         if (cleared && acknowledged) {
             ArkiFunz::WriteIni(QStringLiteral("Bench"), QStringLiteral("SelectedInput"), QString::number(InputChannel),
                                IniPath);
-            RQ556XX::SetupColumns(*w->F1Book1);
-            RQ556XX::ResetLcdForMeasure(bench::MeterPanelOf(*w));
+            RQ556XX::SetupColumns(w->F1Book1());
+            if (panel)
+                RQ556XX::ResetLcdForMeasure(*panel);
         }
     }
 

@@ -7,7 +7,6 @@
 #include "app/MainWindow.h"
 #include "core/ShellGlobals.h"
 #include "core/Subsystems.h"
-#include "bench/Fbench.h"
 #include "core/link/LinkGlobals.h"
 #include "dialogs/DialogText.h"
 #include "families/rq197x/RQ197XLots.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/LinkBusy.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
+#include "workbook/BenchWindow.h"
 #include "workbook/PrintSession.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
@@ -43,11 +43,6 @@ QPointer<RQ988Operations>& openDialog()
 {
     static QPointer<RQ988Operations> dialog;
     return dialog;
-}
-
-bench::Fbench* benchWindow()
-{
-    return bench::Fbench::current();
 }
 
 QString errorCodeText()
@@ -150,7 +145,7 @@ void RQ988Operations::Form_Load()
     m_group = GroupOf(CurrentModel.trimmed());
     m_code = m_group == Group::RQ988 ? RQ988SheetOperation : SheetOperation;
     LoadFormStrings();
-    PlaceDialog(this, PortableMode == 0 ? static_cast<QWidget*>(benchWindow()) : Fprinter::instance());
+    PlaceDialog(this, PortableMode == 0 ? workbook::benchWidget() : Fprinter::instance());
     if (PortableMode != 0 && m_group == Group::RQ197X) {
         // The marks follow the selection of the status window's list as it
         // is now (marks left from an earlier opening are dropped).
@@ -205,10 +200,10 @@ void RQ988Operations::ClearPrintCmd_Click()
 
 void RQ988Operations::clear()
 {
-    bench::Fbench* w = benchWindow();
+    workbook::BenchWindow* w = workbook::benchWindow();
     if (!w)
         return;
-    workbook::Book& book = *w->F1Book1;
+    workbook::Book& book = w->F1Book1();
     const int16_t sheet = int16_t(book.Sheet());
     if (SheetOption[0]->isChecked()) {
         if (m_group == Group::RQ988)
@@ -227,7 +222,7 @@ void RQ988Operations::clear()
 
 void RQ988Operations::print()
 {
-    bench::Fbench* w = benchWindow();
+    workbook::BenchWindow* w = workbook::benchWindow();
     if (!w)
         return;
     bool& stop = m_group == Group::RQ988 ? Globals::RQ988PrintDone : Globals::PrintDone;
@@ -235,14 +230,14 @@ void RQ988Operations::print()
         using workbook::Book;
         using workbook::CommonDialog;
         if (m_group == Group::Ktxyz)
-            KTXYZCode::PrintSheetWithHeader(w->dlg_lot, *w->F1Book1, *w->F1Book2, n, ask);
+            KTXYZCode::PrintSheetWithHeader(w->dlg_lot(), w->F1Book1(), w->F1Book2(), n, ask);
         else if (m_group == Group::RQ988)
-            RQ988Code::PrintSheetWithHeader(w->dlg_lot, *w->F1Book1, *w->F1Book2, n, ask);
+            RQ988Code::PrintSheetWithHeader(w->dlg_lot(), w->F1Book1(), w->F1Book2(), n, ask);
         else
-            RQ197X::PrintSheetWithTitle(w->dlg_lot, *w->F1Book1, *w->F1Book2, n, ask);
+            RQ197X::PrintSheetWithTitle(w->dlg_lot(), w->F1Book1(), w->F1Book2(), n, ask);
     };
     stop = false;
-    workbook::Book& book = *w->F1Book1;
+    workbook::Book& book = w->F1Book1();
     const int16_t sheet = int16_t(book.Sheet());
     // All the sheets go into the one document the first dialog chose.
     const workbook::PrintSession session(book);

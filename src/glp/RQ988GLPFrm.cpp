@@ -4,8 +4,8 @@
 #include "core/Globals.h"
 #include "core/ModelText.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/Fbench.h"
 #include "glp/GlpReports.h"
+#include "workbook/BenchWindow.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/Fonts.h"
@@ -75,7 +75,7 @@ QTabWidget* tabs(QWidget* parent, const char* name, int count)
 // The bench window's outer frame (its MDI sub-window when it has one).
 QWidget* benchFrame()
 {
-    QWidget* bench = bench::Fbench::current();
+    QWidget* bench = workbook::benchWidget();
     if (!bench)
         return nullptr;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(bench->parentWidget()))
@@ -96,7 +96,7 @@ RQ988GLPFrm* RQ988GLPFrm::Load()
         return loaded().data();
     // The bench window owns it: it goes with the bench window whatever state
     // it is in, and is never left behind as a window no one can reach.
-    auto* w = new RQ988GLPFrm(bench::Fbench::current());
+    auto* w = new RQ988GLPFrm(workbook::benchWidget());
     // Known before the load procedure runs, so that the reports written by
     // the load find the window instead of loading a second one.
     loaded() = w;
@@ -216,8 +216,8 @@ void RQ988GLPFrm::Form_Load()
 
 void RQ988GLPFrm::Form_Unload()
 {
-    if (bench::Fbench* bench = bench::Fbench::current())
-        bench->GLPCmd->setText(D(model() == QLatin1String("KT 754") ? 553 : 297));
+    if (workbook::BenchWindow* bench = workbook::benchWindow())
+        bench->setGlpCaption(D(model() == QLatin1String("KT 754") ? 553 : 297));
     Globals::GlpFormOpen = false;
 }
 

@@ -14,7 +14,7 @@
 #include "core/ShellGlobals.h"
 #include "core/Trace.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/link/BenchLink.h"
+#include "views/FamilyLink.h"
 #include "views/BenchView.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"

@@ -1,11 +1,11 @@
 #pragma once
-// The bench window's log buttons and the photometer download sequence
-// (procedures of the bench window).
+// The log downloads' progress in the bench window's status panel, LOG
+// Download, and what the photometer family's last log read left. The bench
+// window's other log buttons are its own procedures (bench/BenchLogButtons.h).
 #include <QString>
 #include <cstdint>
 
 class QLabel;
-namespace bench { class Fbench; }
 
 namespace Globals {
 // What the photometer family's last log read left: the log text and its
@@ -20,21 +20,7 @@ namespace logs {
 // downloads (until it goes).
 void AttachStatusPanel(QLabel* status);
 
-// Get Log: the download of CurrentModel (the KTXYZ models after the log
-// layout is in place; the RQ 98X by firmware), the RQ 988 and the
-// photometers. LogCmdGuarded is the button's handler: a failure it lets
-// through enables the window's buttons again.
-void LogCmd_Click(bench::Fbench& w);
-void LogCmdGuarded(bench::Fbench& w);
 // LOG Download: the RQ 997, RQ 999 and RQ 996 by their firmware code.
 void b_LOG_Download_Click();
-// Get Lot: the TZ 9444-77 lot, after the save prompt when the workbook
-// holds data.
-void btnGetLot_Click(bench::Fbench& w);
-// The save-first prompt of the photometer routes: true when the user
-// cancelled or the save did not succeed (Get Log is then enabled again).
-bool SavePreviousLogRecs(bench::Fbench& w);
-// The photometer download sequence without buttons or prompt.
-void Y644_LogRecsDownload(bench::Fbench& w);
 
 } // namespace logs

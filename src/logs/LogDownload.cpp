@@ -6,7 +6,7 @@
 #include "core/ModelText.h"
 #include "core/Trace.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/link/BenchLink.h"
+#include "views/FamilyLink.h"
 #include "core/link/KTXYZLinkGlobals.h"
 #include "logs/LogParsers.h"
 #include "logs/LogRecords.h"

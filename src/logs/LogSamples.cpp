@@ -3,7 +3,7 @@
 #include "logs/LogSamples.h"
 
 #include "core/Globals.h"
-#include "bench/link/BenchLink.h"
+#include "views/FamilyLink.h"
 #include "workbook/Family.h"
 #include "core/ShellGlobals.h"
 #include "platform/basic/Basic.h"

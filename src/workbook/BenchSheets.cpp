@@ -4,7 +4,6 @@
 
 #include "core/Globals.h"
 #include "workbook/KTXYZLayouts.h"
-#include "bench/ModelCommands.h"
 #include "core/ModelGroups.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
@@ -83,7 +82,8 @@ void ktxyzTail(BenchWindow& w)
     Globals::SheetMode = 1;
     Globals::ModeSubtype = 0;
     w.F1Book1().SetSheet(1);
-    KTXYZCode::LoadModeMenuCaptions();
+    if (BenchWindow* b = benchWindow())
+        b->loadModeMenuCaptions();
 }
 
 void setMaxRows(std::array<Globals::SheetInfo, 9>& table, int last)
@@ -146,7 +146,8 @@ void SetF1BookWidth(BenchWindow& w)
         Globals::RQ988PrevSheetMode = 1;
         Globals::RQ988SheetMode = 1;
         w.F1Book1().SetSheet(1);
-        family::RQ988LoadModeMenuCaptions();
+        if (BenchWindow* b = benchWindow())
+            b->loadModeMenuCaptions();
     } else if (m == QLatin1String("RQ 50277") || IsThermometerModel(m)) {
         setWidths(w);
     }

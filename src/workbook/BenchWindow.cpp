@@ -21,6 +21,11 @@ void setBenchWindow(BenchWindow* w)
     g_bench = w;
 }
 
+QWidget* benchWidget()
+{
+    return g_bench ? g_bench->widget() : nullptr;
+}
+
 platform::book::Workbook* benchBook()
 {
     return g_bench ? &g_bench->F1Book1() : nullptr;

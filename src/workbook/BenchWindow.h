@@ -1,13 +1,19 @@
 #pragma once
 // What the workbook layer needs of the bench window: its two workbook
 // controls, its common dialog and the few controls and members that the
-// clearing, layout and sheet procedures touch. The bench window implements it
-// and registers itself; the procedures of this layer that the original kept
-// in the bench window take it as their first argument.
+// clearing, layout and sheet procedures touch; and what the services and
+// dialogs that work on the bench window from below it need: the window
+// itself, its port, its status panel, its lots menu, its LCD panel and its
+// GLP button. The bench window implements it and registers itself; the
+// procedures of this layer that the original kept in the bench window take it
+// as their first argument.
 #include <QRect>
 #include <QString>
 
+class QWidget;
+
 namespace platform::book { class Workbook; }
+namespace platform::comm { class MSComm; }
 namespace platform::ui { class CommonDialog; }
 
 namespace workbook {
@@ -51,12 +57,36 @@ public:
     // Where the window's top panel (SSPanel1) lies in the window, for the
     // windows that open beside it; empty when the window has none.
     virtual QRect topPanelGeometry() const { return {}; }
+    // The captions of the measuring-mode menu (ChangeRangeMenu) from the
+    // dictionary; a window without that menu has none to load.
+    virtual void loadModeMenuCaptions() {}
+
+    // ---- for the services and dialogs below the windows -------------------
+    // The window itself, the parent and the place of the windows it opens.
+    virtual QWidget* widget() { return nullptr; }
+    // The bench serial port MSComm1.
+    virtual platform::comm::MSComm* port() { return nullptr; }
+    // Fbench.putmsg: shows the text in the status panel at once and returns
+    // the caption it replaced.
+    virtual QString putmsg(const QString& text)
+    {
+        (void)text;
+        return {};
+    }
+    // Opens the lots menu (LotsOperations) at the mouse pointer.
+    virtual void popupLotsMenu() {}
+    // Fbench.lcd_clear
+    virtual void lcd_clear() {}
+    // The caption of the GLP button GLPCmd.
+    virtual void setGlpCaption(const QString& caption) { (void)caption; }
 };
 
 // The bench window now loaded (nullptr when none), for the procedures that
 // work on the bench window from elsewhere.
 BenchWindow* benchWindow();
 void setBenchWindow(BenchWindow* w);
+// The bench window's own widget (nullptr without a bench window).
+QWidget* benchWidget();
 // Its workbook F1Book1 (nullptr without a bench window), and the workbook's
 // current sheet (0 without one, or when the workbook cannot say).
 platform::book::Workbook* benchBook();

@@ -31,7 +31,6 @@ void ShowLotsPopupMenu(int button);
 void ThermometerSetSheetHeadings(const QString& trimmedModel);
 
 // The RQ 988's Change Mode captions, live sheets, LCD units and notes cell.
-void RQ988LoadModeMenuCaptions();
 void RQ988SetConnectedSheets();
 void RQ988SetLcdUnits();
 void RQ988CheckSheetColumn(int32_t row, int32_t col);

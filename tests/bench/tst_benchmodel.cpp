@@ -9,7 +9,7 @@
 #include "bench/Fbench.h"
 #include "views/TwipsBox.h"
 #include "bench/WorkbookModelCheck.h"
-#include "bench/link/FbenchLink.h"
+#include "bench/FbenchLink.h"
 #include "platform/book/F1Book.h"
 #include "platform/book/Workbook.h"
 #include "platform/db/Database.h"

@@ -8,7 +8,7 @@
 #include "core/ArkiFunzFiles.h"
 #include "core/Globals.h"
 #include "bench/BenchHooks.h"
-#include "bench/link/FbenchLink.h"
+#include "bench/FbenchLink.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/Workbook.h"

@@ -13,7 +13,7 @@
 #include "core/link/BenchGlobals.h"
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
-#include "bench/link/FbenchLink.h"
+#include "bench/FbenchLink.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
@@ -22,6 +22,7 @@
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "core/IniFiles.h"
+#include "workbook/BenchWindow.h"
 #include "workbook/Flot.h"
 #include "workbook/LotWindow.h"
 #include "workbook/WorkbookGlobals.h"
@@ -166,7 +167,8 @@ private Q_SLOTS:
         QVERIFY(Globals::DictTexts.value(3).isEmpty());
     }
 
-    // The model list: sorted, the stored model selected, lookups by text.
+    // The model list: sorted, the stored model selected, lookups by text;
+    // putmsg, and the window as the layers below it reach it.
     void modelList()
     {
         BenchFixture fx;
@@ -187,6 +189,18 @@ private Q_SLOTS:
         QCOMPARE(w->putmsg(QStringLiteral("second")), QStringLiteral("first"));
         QVERIFY(!w->tmr_lcd->isActive());
         QVERIFY(!Globals::DataModified);
+
+        // What the services and dialogs below the window reach through the
+        // window they are given: the window itself, its port, its status
+        // panel and its GLP button.
+        workbook::BenchWindow* b = workbook::benchWindow();
+        QVERIFY(b);
+        QCOMPARE(workbook::benchWidget(), static_cast<QWidget*>(w.get()));
+        QCOMPARE(b->port(), w->MSComm1);
+        QCOMPARE(b->putmsg(QStringLiteral("third")), QStringLiteral("second"));
+        QCOMPARE(w->status->text(), QStringLiteral("third"));
+        b->setGlpCaption(QStringLiteral("GLP?"));
+        QCOMPARE(w->GLPCmd->text(), QStringLiteral("GLP?"));
     }
 
     // A Bench table without rows: the message, and the program ends.

@@ -7,7 +7,7 @@
 
 #include "core/Globals.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/link/FbenchLink.h"
+#include "bench/FbenchLink.h"
 #include "glp/GlpReports.h"
 #include "glp/GlpSections.h"
 #include "glp/RQ988GLPFrm.h"

@@ -5,7 +5,7 @@
 
 #include "core/Globals.h"
 #include "bench/Fbench.h"
-#include "bench/link/FbenchLink.h"
+#include "bench/FbenchLink.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/WorkbookGlobals.h"
 

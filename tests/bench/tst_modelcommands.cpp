@@ -6,6 +6,7 @@
 #include "bench/Fbench.h"
 #include "bench/ModelCommands.h"
 #include "platform/book/F1Book.h"
+#include "workbook/BenchWindow.h"
 #include "workbook/Family.h"
 
 #include <QAction>
@@ -85,6 +86,14 @@ private Q_SLOTS:
         KTXYZCode::LoadModeMenuCaptions();
         QCOMPARE(w.smnuRes001->text(), QStringLiteral("entry 321"));
         QCOMPARE(w.mnuNaCl->text(), QStringLiteral("entry 327"));
+        // The sheet layouts of the workbook layer reach them through the
+        // window they are given.
+        for (int n = 321; n <= 327; ++n)
+            Globals::DictTexts[n] = QStringLiteral("item %1").arg(n);
+        QVERIFY(workbook::benchWindow());
+        workbook::benchWindow()->loadModeMenuCaptions();
+        QCOMPARE(w.smnuRes001->text(), QStringLiteral("item 321"));
+        QCOMPARE(w.mnuNaCl->text(), QStringLiteral("item 327"));
     }
 };
 

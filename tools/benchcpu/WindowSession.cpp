@@ -11,7 +11,7 @@
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
 #include "core/ModelGroups.h"
-#include "bench/link/FbenchLink.h"
+#include "bench/FbenchLink.h"
 #include "platform/comm/MSComm.h"
 
 #include <QAbstractEventDispatcher>

@@ -243,7 +243,7 @@ int main(int argc, char** argv)
     Globals::AppPath = folder;
     Globals::MaxSamples = 32000;
     Globals::SheetTable[1].MaxRows = 32000;
-    benchlink::Link link(view);
+    benchlink::LinkEngine link(view);
     QObject::connect(&view.port, &platform::comm::MSComm::OnComm, &view.port, [&link] { link.MSComm1_OnComm(); });
     sim::HeadlessWorkbookSide workbookSide(view.book, view.timer);
     QFrame rq197xPanel;

@@ -21,7 +21,7 @@
 #include "core/InstrumentDatabase.h"
 #include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
-#include "bench/link/FbenchLink.h"
+#include "bench/FbenchLink.h"
 #include "platform/comm/MSComm.h"
 #include "sim/KTXYZMeter.h"
 #include "sim/LogMemory.h"

@@ -108,14 +108,14 @@ private:
 
 } // namespace
 
-Link::Link(BenchView& view) : Readings(view.readings()), m_view(view)
+LinkEngine::LinkEngine(BenchView& view) : Link(view)
 {
     KTXYZCode::AttachLink(this);
     RQ988Code::AttachLink(this);
     RQ197X::AttachLink(this);
 }
 
-Link::~Link()
+LinkEngine::~LinkEngine()
 {
     KTXYZCode::DetachLink(this);
     RQ988Code::DetachLink(this);
@@ -124,7 +124,7 @@ Link::~Link()
 
 // ---- command rows -----------------------------------------------------------
 
-void Link::get_benchcmd()
+void LinkEngine::get_benchcmd()
 {
     // The table stays open until the next load replaces it (closed at the
     // program's end by the instrument database itself).
@@ -132,7 +132,7 @@ void Link::get_benchcmd()
     LoadBenchCommands(*Globals::BenchRecordset, m_view.modelListText(), m_view.phMvOption());
 }
 
-void Link::Option1_Click(int16_t index)
+void LinkEngine::Option1_Click(int16_t index)
 {
     if (Modulo1::IsListedModel(model())) {
         Globals::YxxWarnNoAnswer = true;
@@ -151,7 +151,7 @@ void Link::Option1_Click(int16_t index)
     m_view.setLcdPanelWidthTwips(5535);
 }
 
-void Link::SelectPhOption()
+void LinkEngine::SelectPhOption()
 {
     const bool wasSelected = m_view.phMvOption() == 0;
     m_view.setPhMvOption(0);
@@ -161,25 +161,25 @@ void Link::SelectPhOption()
 
 // ---- port helpers -----------------------------------------------------------
 
-QString Link::takeInput()
+QString LinkEngine::takeInput()
 {
     const QString in = m_view.MSComm1().Input();
     Util::TraceReceived(in);
     return in;
 }
 
-void Link::sendPrefix()
+void LinkEngine::sendPrefix()
 {
     ArkiFunz::SendCommand(m_view.MSComm1(), QString(QChar(Globals::BenchCommands.cmdprefix)),
                           Globals::BenchCommands.TimeOut);
 }
 
-void Link::sendText(const QString& text)
+void LinkEngine::sendText(const QString& text)
 {
     ArkiFunz::SendCommand(m_view.MSComm1(), text, Globals::BenchCommands.TimeOut);
 }
 
-QString Link::collect(Framing framing)
+QString LinkEngine::collect(Framing framing)
 {
     auto& port = m_view.MSComm1();
     const qint64 limit = Globals::BenchCommands.TimeOut;
@@ -200,7 +200,7 @@ QString Link::collect(Framing framing)
 
 // ---- transactions -------------------------------------------------------------
 
-bool Link::transaction(const QString& command, TxKind kind)
+bool LinkEngine::transaction(const QString& command, TxKind kind)
 {
     const auto& c = Globals::BenchCommands;
     if (kind != TxKind::TdsFactor)
@@ -233,24 +233,24 @@ bool Link::transaction(const QString& command, TxKind kind)
     return false;
 }
 
-bool Link::GetCalStatus(const QString& command)
+bool LinkEngine::GetCalStatus(const QString& command)
 {
     return transaction(command, TxKind::CalStatus);
 }
 
-bool Link::GetQSBParam(const QString& command)
+bool LinkEngine::GetQSBParam(const QString& command)
 {
     return transaction(command, TxKind::QsbParam);
 }
 
-bool Link::gettdsfac()
+bool LinkEngine::gettdsfac()
 {
     return transaction(QStringLiteral("TF?"), TxKind::TdsFactor);
 }
 
 // ---- live samples ---------------------------------------------------------------
 
-int16_t Link::get_sample()
+int16_t LinkEngine::get_sample()
 {
     const QString m = model();
     if (IsOneOf(m, {"RQ 779", "RQ 776", "RQ 794", "RQ 797", "RQ 799"}))
@@ -278,7 +278,7 @@ int16_t Link::get_sample()
     return get_sample_old();
 }
 
-int16_t Link::get_sample_old()
+int16_t LinkEngine::get_sample_old()
 {
     if (Globals::SampleBusy)
         return 1;
@@ -328,24 +328,12 @@ int16_t Link::get_sample_old()
     return 2;
 }
 
-void ShowStateMessage()
-{
-    const int16_t s = Globals::CommErrorState;
-    const QString cr(QChar(13));
-    if (s == 6)
-        MsgBox(D(215) + cr + D(211), Mb::OKOnly + Mb::Exclamation);
-    else if (s == 7 || s == 8)
-        MsgBox(D(210) + cr + D(211), Mb::OKOnly + Mb::Exclamation);
-    else
-        MsgBox(D(25), Mb::OKOnly + Mb::Critical);
-}
-
-void Link::showFailure()
+void LinkEngine::showFailure()
 {
     ShowStateMessage();
 }
 
-bool Link::sampleReading(int k, SampleGroup group, bool& mark)
+bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
 {
     const auto& c = Globals::BenchCommands;
     const QString m = model();
@@ -420,7 +408,7 @@ bool Link::sampleReading(int k, SampleGroup group, bool& mark)
 
 // ---- setup reads ------------------------------------------------------------------
 
-void Link::FormatFrame1()
+void LinkEngine::FormatFrame1()
 {
     const FrameLayout f = Frame1Layout(model());
     m_view.setVisible(Control::Frame1, f.visible);
@@ -433,7 +421,7 @@ void Link::FormatFrame1()
     }
 }
 
-bool Link::FormatQSBParams()
+bool LinkEngine::FormatQSBParams()
 {
     for (const QsbCommand& q : QsbCommands()) {
         if (!GetQSBParam(QString::fromLatin1(q.command)))
@@ -444,7 +432,7 @@ bool Link::FormatQSBParams()
     return false;
 }
 
-bool Link::Format50984Params()
+bool LinkEngine::Format50984Params()
 {
     if (!GetCalStatus(QStringLiteral("CS?")))
         return true;
@@ -455,7 +443,7 @@ bool Link::Format50984Params()
     return false;
 }
 
-bool Link::FormatPH6XXParams()
+bool LinkEngine::FormatPH6XXParams()
 {
     if (!GetCalStatus(QStringLiteral("FA?")))
         return true;
@@ -472,7 +460,7 @@ bool Link::FormatPH6XXParams()
 
 // ---- LCD --------------------------------------------------------------------------
 
-void Link::applyPaint(const LcdPaint& p)
+void LinkEngine::applyPaint(const LcdPaint& p)
 {
     for (int i = 0; i < 4; ++i) {
         if (p.lcd[i])
@@ -484,7 +472,7 @@ void Link::applyPaint(const LcdPaint& p)
     }
 }
 
-void Link::lcd_refresh()
+void LinkEngine::lcd_refresh()
 {
     const QString m = model();
     const auto& c = Globals::BenchCommands;
@@ -515,7 +503,7 @@ void Link::lcd_refresh()
         applyPaint(PaintGeneric(m, Readings, c));
 }
 
-void Link::lcd_clear()
+void LinkEngine::lcd_clear()
 {
     const QString m = model();
     if (m == QLatin1String("RQ 779"))
@@ -548,7 +536,7 @@ void Link::lcd_clear()
     }
 }
 
-void Link::SetModeFromSelectedSheet()
+void LinkEngine::SetModeFromSelectedSheet()
 {
     using namespace Globals;
     const QString m = model();
@@ -598,7 +586,7 @@ void Link::SetModeFromSelectedSheet()
 
 // ---- rows -------------------------------------------------------------------------
 
-void Link::sheet_refresh()
+void LinkEngine::sheet_refresh()
 {
     using namespace Globals;
     const QString m = model();
@@ -714,7 +702,7 @@ void Link::sheet_refresh()
 
 // ---- connect and disconnect ----------------------------------------------------------
 
-void Link::b_connect_KeyDown(int16_t& keyCode)
+void LinkEngine::b_connect_KeyDown(int16_t& keyCode)
 {
     if (keyCode == 32) {
         keyCode = 0;
@@ -722,7 +710,7 @@ void Link::b_connect_KeyDown(int16_t& keyCode)
     }
 }
 
-void Link::b_connect_Click()
+void LinkEngine::b_connect_Click()
 {
     if (SkipConnectClick) {
         SkipConnectClick = false;
@@ -805,7 +793,7 @@ void Link::b_connect_Click()
     SkipConnectClick = false;
 }
 
-void Link::bench_connect()
+void LinkEngine::bench_connect()
 {
     auto& port = m_view.MSComm1();
     bool afterStep10 = false;
@@ -943,13 +931,13 @@ void Link::bench_connect()
     }
 }
 
-void Link::bench_unconnect()
+void LinkEngine::bench_unconnect()
 {
     unconnect_window();
     unconnect_family();
 }
 
-void Link::unconnect_window()
+void LinkEngine::unconnect_window()
 {
     using basic::PassOver;
     auto& v = m_view;
@@ -972,7 +960,7 @@ void Link::unconnect_window()
         PassOver([&v, n] { v.setText(n, QString()); });
 }
 
-void Link::unconnect_family()
+void LinkEngine::unconnect_family()
 {
     using basic::PassOver;
     auto& v = m_view;
@@ -1003,7 +991,7 @@ void Link::unconnect_family()
     setScreenMousePointer(MousePointer::Default);
 }
 
-void Link::CloseAllOpenedForms()
+void LinkEngine::CloseAllOpenedForms()
 {
     // Also a window that a report loaded hidden after the bench window's
     // layout had cleared the flag: it is not left behind.
@@ -1017,7 +1005,7 @@ void Link::CloseAllOpenedForms()
         m_view.unloadForm(QStringLiteral("RQ988Operations"));
 }
 
-void Link::MSComm1_OnComm()
+void LinkEngine::MSComm1_OnComm()
 {
     basic::PassOver([this] {
         auto& port = m_view.MSComm1();

@@ -11,13 +11,14 @@
 // clear and rows (families/rq56xyz/RQ56XYZ.h), the RQ 99X and old RQ 98X
 // procedures (families/rq99x/) and the table-driven models' LCD painters and
 // row writers (families/benchtable/). The TZ 9444-77 and the RQ556XX family
-// work on the bench window's MeterPanel.
+// work on the bench window's MeterPanel. The families call back through the
+// Link it is (views/FamilyLink.h).
 //
 // Every wait goes through the installed clock and the port's own waits; no
 // wait lets an event through, so a transaction, a sample and a connect never
 // overlap.
 #include "core/link/BenchFrame.h"
-#include "views/BenchView.h"
+#include "views/FamilyLink.h"
 #include "families/benchtable/LcdPainters.h"
 #include "families/benchtable/RowWriters.h"
 
@@ -25,20 +26,15 @@
 
 namespace benchlink {
 
-class Link {
+class LinkEngine final : public Link {
 public:
     // The KTXYZ family works through the link made last (see
     // families/ktxyz/KTXYZLink.h) until it goes.
-    explicit Link(BenchView& view);
-    ~Link();
-    Link(const Link&) = delete;
-    Link& operator=(const Link&) = delete;
+    explicit LinkEngine(BenchView& view);
+    ~LinkEngine() override;
 
-    BenchView& view() { return m_view; }
+    // Slot 2 of Readings (see Link) also takes the answer of GetQSBParam.
 
-    // The bench window's sample texts: 0 date, 1 time, k + 1 reading k; slot 2
-    // also takes the answer of GetCalStatus and GetQSBParam.
-    ReadingTexts& Readings;
     // TDS factor of the RQ 5469 ("TF?").
     double TdsFactor = 0;
     // The Space key on the Connect button: the next click only clears it.
@@ -52,12 +48,12 @@ public:
     void SelectPhOption();
 
     // ---- transactions (True when the meter answered) ---------------------
-    bool GetCalStatus(const QString& command);
+    bool GetCalStatus(const QString& command) override;
     bool GetQSBParam(const QString& command);
     bool gettdsfac();
 
     // ---- live samples (0 taken, 1 not taken, 2 failed and disconnected) --
-    int16_t get_sample();
+    int16_t get_sample() override;
     int16_t get_sample_old();
 
     // ---- setup reads (True when the transaction failed) ------------------
@@ -67,7 +63,7 @@ public:
     bool FormatPH6XXParams();
 
     // ---- LCD and rows ---------------------------------------------------------
-    void lcd_refresh();
+    void lcd_refresh() override;
     void lcd_clear();
     // Keeps the measuring mode of the multi-sheet models in step with the
     // workbook sheet the user selects while no meter is connected.
@@ -80,7 +76,7 @@ public:
     void bench_connect();
     // Fbench.bench_unconnect, the one disconnect of the bench window: its
     // two parts below, in that order.
-    void bench_unconnect();
+    void bench_unconnect() override;
     // The window's resets, and the steps of the model's family (connected
     // flag, family buttons, dependent windows) with the Instrument Settings
     // frame.
@@ -89,16 +85,11 @@ public:
     void CloseAllOpenedForms();
     void MSComm1_OnComm();
 
-    // ---- the bench port, for the families on the link --------------------
-    // Reads what waits in the port, traces it as received and returns it.
-    QString takeInput();
-    // Writes the prefix character of BenchCommands, or a text, and waits
-    // for the output to drain (at most TimeOut ms).
-    void sendPrefix();
-    void sendText(const QString& text);
-    // Gathers a reply until it is complete or TimeOut ms have passed; the
-    // wait sleeps on the port and lets no event through.
-    QString collect(Framing framing);
+    // ---- the bench port, for the families on the link (see Link) ----------
+    QString takeInput() override;
+    void sendPrefix() override;
+    void sendText(const QString& text) override;
+    QString collect(Framing framing) override;
 
 private:
     enum class TxKind { CalStatus, QsbParam, TdsFactor };
@@ -107,13 +98,6 @@ private:
     bool sampleReading(int k, SampleGroup group, bool& mark);
     void showFailure();
     void applyPaint(const LcdPaint& p);
-
-    BenchView& m_view;
 };
-
-// The message of a failed bench operation (connect, live sample) by
-// CommErrorState: the meter's error 6, or 7 and 8, each with its advice;
-// anything else as a failed connection.
-void ShowStateMessage();
 
 } // namespace benchlink

@@ -11,7 +11,7 @@
 #include "core/ShellGlobals.h"
 #include "core/Trace.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/link/BenchLink.h"
+#include "views/FamilyLink.h"
 #include "core/link/LinkGlobals.h"
 #include "glp/GlpDecoders.h"
 #include "glp/GlpRecord.h"

@@ -8,7 +8,7 @@
 #include "core/Globals.h"
 #include "core/ShellGlobals.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/link/BenchLink.h"
+#include "views/FamilyLink.h"
 #include "platform/basic/Basic.h"
 #include "platform/cursor/MousePointer.h"
 #include "platform/ui/Prompts.h"

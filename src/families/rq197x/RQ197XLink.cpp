@@ -13,7 +13,7 @@
 #include "core/SerialSend.h"
 #include "core/Trace.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/link/BenchLink.h"
+#include "views/FamilyLink.h"
 #include "core/link/LinkGlobals.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "core/link/KTXYZLinkGlobals.h"

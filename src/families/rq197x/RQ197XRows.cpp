@@ -6,7 +6,7 @@
 
 #include "core/Globals.h"
 #include "core/ModelText.h"
-#include "bench/link/BenchLink.h"
+#include "views/FamilyLink.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "core/link/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZLiveRows.h"

@@ -8,7 +8,7 @@
 #include "core/ShellGlobals.h"
 #include "core/Trace.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/link/BenchLink.h"
+#include "views/FamilyLink.h"
 #include "core/link/LinkGlobals.h"
 #include "workbook/KTXYZLayouts.h"
 #include "families/ktxyz/KTXYZLink.h"

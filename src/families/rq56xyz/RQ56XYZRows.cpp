@@ -5,7 +5,7 @@
 #include "core/ModelText.h"
 #include "core/ShellGlobals.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/link/BenchLink.h"
+#include "views/FamilyLink.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"

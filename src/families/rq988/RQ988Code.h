@@ -80,9 +80,8 @@ bool IsSelectedModel(const QString& mdrReply, const QString& model);
 void SetSampleDate(const QString& date);
 void SetSampleTime(const QString& time);
 
-// The check marks and captions of the bench window's Change Mode menu.
+// The check marks of the bench window's Change Mode menu.
 void CheckModeMenu();
-void LoadModeMenuCaptions();
 
 // ---- live reading ---------------------------------------------------------
 

@@ -7,8 +7,7 @@
 #include "core/SerialSend.h"
 #include "core/Trace.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/ModelCommands.h"
-#include "bench/link/BenchLink.h"
+#include "views/FamilyLink.h"
 #include "core/link/LinkGlobals.h"
 #include "glp/GlpFields.h"
 #include "platform/basic/Basic.h"
@@ -249,11 +248,6 @@ void CheckModeMenu()
                                   ModeMenuItem::EC,     ModeMenuItem::TDS,   ModeMenuItem::NaCl};
     for (int i = 0; i < 7; ++i)
         basic::PassOver([&] { g_link->view().setModeMenuChecked(items[i], checks[i]); });
-}
-
-void LoadModeMenuCaptions()
-{
-    KTXYZCode::LoadModeMenuCaptions();
 }
 
 } // namespace RQ988Code

@@ -9,7 +9,7 @@
 #include "families/rq988/RQ988Code.h"
 
 #include "core/Globals.h"
-#include "bench/link/BenchLink.h"
+#include "views/FamilyLink.h"
 #include "families/ktxyz/KTXYZLiveRowsCore.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/Format.h"

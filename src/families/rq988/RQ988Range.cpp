@@ -4,7 +4,7 @@
 #include "core/ModelText.h"
 #include "core/ShellGlobals.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/link/BenchLink.h"
+#include "views/FamilyLink.h"
 #include "platform/basic/Basic.h"
 #include "platform/cursor/MousePointer.h"
 #include "workbook/RQ988Globals.h"

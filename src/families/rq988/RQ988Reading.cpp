@@ -10,7 +10,7 @@
 
 #include "core/Conversions.h"
 #include "core/ModelText.h"
-#include "bench/link/BenchLink.h"
+#include "views/FamilyLink.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "workbook/RQ988Globals.h"

@@ -2,7 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/ModelText.h"
-#include "bench/link/BenchLink.h"
+#include "views/FamilyLink.h"
 #include "families/rq99x/RQ98XOld.h"
 #include "core/link/RQ99X.h"
 #include "views/TwipsBox.h"

@@ -8,7 +8,7 @@
 #include "core/Subsystems.h"
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
-#include "bench/link/FbenchLink.h"
+#include "bench/FbenchLink.h"
 #include "core/link/BenchCommands.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/PortMap.h"

@@ -45,7 +45,7 @@ struct LoopBench {
     std::unique_ptr<sim::BenchTableMeter> meter;
     std::unique_ptr<platform::ui::ScriptedPrompts> prompts;
     TestView view;
-    benchlink::Link link{view};
+    benchlink::LinkEngine link{view};
 };
 
 // The roads through the real bench window: a temporary application folder

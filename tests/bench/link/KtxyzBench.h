@@ -26,6 +26,6 @@ struct KtBench {
     qint64 start;
     platform::ui::ScriptedPrompts prompts;
     TestView view;
-    benchlink::Link link{view};
+    benchlink::LinkEngine link{view};
     WorkbookSide side{view};
 };

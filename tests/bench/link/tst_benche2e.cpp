@@ -27,7 +27,7 @@ namespace {
 
 // One step of the acquisition clock at a reading time that is also an
 // autolog time: sample, paint, append.
-bool clockStep(Link& link)
+bool clockStep(LinkEngine& link)
 {
     if (link.get_sample() != 0)
         return false;
@@ -76,7 +76,7 @@ struct PtyLink {
     }
     MeterSim sim;
     TestView view;
-    Link link{view};
+    LinkEngine link{view};
     WorkbookSide side{view};
     platform::ui::ScriptedPrompts prompts;
 };
@@ -235,7 +235,7 @@ private Q_SLOTS:
         PtyLink t(QStringLiteral("PH 647"), {"--asleep", "--script", "PH?=ERR 6", "--script", "TE?=\\x18"});
         QVERIFY2(t.sim.started(), qPrintable(t.sim.failure()));
         TestView& view = t.view;
-        Link& link = t.link;
+        LinkEngine& link = t.link;
         WorkbookSide& side = t.side;
         platform::ui::ScriptedPrompts& prompts = t.prompts;
 
@@ -302,7 +302,7 @@ private Q_SLOTS:
         PtyLink t(QStringLiteral("RQ 996"), {"--firmware", firmware});
         QVERIFY2(t.sim.started(), qPrintable(t.sim.failure()));
         TestView& view = t.view;
-        Link& link = t.link;
+        LinkEngine& link = t.link;
         WorkbookSide& side = t.side;
         platform::ui::ScriptedPrompts& prompts = t.prompts;
 

@@ -13,7 +13,7 @@
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
 #include "core/link/BenchCommands.h"
-#include "bench/link/FbenchLink.h"
+#include "bench/FbenchLink.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/LoopLink.h"

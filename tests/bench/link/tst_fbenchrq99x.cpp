@@ -12,7 +12,7 @@
 #include "core/Subsystems.h"
 #include "bench/BenchHooks.h"
 #include "bench/Fbench.h"
-#include "bench/link/FbenchLink.h"
+#include "bench/FbenchLink.h"
 #include "core/link/RQ99X.h"
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"

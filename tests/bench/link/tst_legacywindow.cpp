@@ -12,7 +12,7 @@
 
 #include "core/Globals.h"
 #include "bench/Fbench.h"
-#include "bench/legacy/FbenchLegacy.h"
+#include "bench/FbenchLegacy.h"
 #include "logs/LogDownload.h"
 #include "logs/LogSamples.h"
 #include "views/TwipsBox.h"

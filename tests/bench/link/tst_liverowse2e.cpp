@@ -104,7 +104,7 @@ private Q_SLOTS:
     void roomOnTheTargetSheet()
     {
         TestView view;
-        benchlink::Link link(view);
+        benchlink::LinkEngine link(view);
         Globals::CurrentModel = QStringLiteral("RQ 987");
         Globals::FirmwareVersion = QStringLiteral("1103");
         Globals::SheetMode = Globals::LayoutMode = 1;

@@ -9,6 +9,7 @@
 #include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "core/link/RQ99X.h"
+#include "bench/BenchLogButtons.h"
 #include "logs/GetLogCommands.h"
 #include "logs/LogDownload.h"
 #include "logs/LogRecords.h"

@@ -74,7 +74,7 @@ struct RqBench {
     sim::RQ197XMeter meter;
     platform::ui::ScriptedPrompts prompts;
     TestView view;
-    benchlink::Link link{view};
+    benchlink::LinkEngine link{view};
     WorkbookSide side{view};
 
 private:

@@ -93,7 +93,7 @@ struct RQ988Bench {
     qint64 start;
     platform::ui::ScriptedPrompts prompts;
     TestView view;
-    benchlink::Link link{view};
+    benchlink::LinkEngine link{view};
     WorkbookSide side{view};
 };
 

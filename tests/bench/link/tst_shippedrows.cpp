@@ -38,7 +38,7 @@ QString D(int n)
 
 struct Bench {
     TestView view;
-    Link link{view};
+    LinkEngine link{view};
     WorkbookSide side{view};
     platform::ui::ScriptedPrompts prompts;
 

@@ -74,7 +74,7 @@ struct ThermoBench {
     sim::ThermometerMeter meter;
     platform::ui::ScriptedPrompts prompts;
     TestView view;
-    benchlink::Link link{view};
+    benchlink::LinkEngine link{view};
 };
 
 } // namespace

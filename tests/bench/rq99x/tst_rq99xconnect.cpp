@@ -106,7 +106,7 @@ class TestRQ99XConnect : public QObject {
     std::unique_ptr<platform::ScopedVirtualClock> m_clock;
     std::unique_ptr<sim::RQ99XMeter> m_meter;
     std::unique_ptr<PlainView> m_view;
-    std::unique_ptr<Link> m_link;
+    std::unique_ptr<LinkEngine> m_link;
 
     void start(const QString& model, const QString& code)
     {
@@ -114,7 +114,7 @@ class TestRQ99XConnect : public QObject {
         platform::comm::registerLoopDevice(Device, m_meter.get());
         m_view = std::make_unique<PlainView>();
         m_view->model = model;
-        m_link = std::make_unique<Link>(*m_view);
+        m_link = std::make_unique<LinkEngine>(*m_view);
         Globals::CurrentModel = model;
         Globals::BenchCommands = commandsOf(m_meter->row());
     }

@@ -1,6 +1,6 @@
 // The bench window's procedures kept from earlier versions: thin calls of
 // the routines in bench/legacy/ on the window's controls and its link.
-#include "bench/legacy/FbenchLegacy.h"
+#include "bench/FbenchLegacy.h"
 #include "database/LoggerWindows.h"
 
 #include "bench/Fbench.h"

@@ -1,4 +1,4 @@
-#include "bench/link/FbenchLink.h"
+#include "bench/FbenchLink.h"
 
 #include "core/ShellGlobals.h"
 #include "bench/BenchHooks.h"
@@ -274,7 +274,7 @@ struct Binding {
     Binding(const Binding&) = delete;
     Binding& operator=(const Binding&) = delete;
     FbenchView view;
-    Link link;
+    LinkEngine link;
 };
 
 // The binding belongs to its window: a child object of the window holds it,
@@ -288,7 +288,7 @@ public:
 // The holder of the bench window now shown (one bench window at a time).
 QPointer<BindingHolder> g_current;
 
-Link& linkFor(bench::Fbench& f)
+LinkEngine& linkFor(bench::Fbench& f)
 {
     if (!g_current || &g_current->binding.view.window() != &f) {
         delete g_current.data();
