@@ -420,6 +420,79 @@ private Q_SLOTS:
             QVERIFY2(text == QLatin1String("OK") || !own.contains(text), qPrintable(text));
     }
 
+    // Saving over a file asks first, in the dictionary's language: No brings
+    // the dialog back as it was, Yes gives the file.
+    void replaceQuestionOfTheDictionary()
+    {
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("lot1.xls"));
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const QString greek = QStringLiteral(APP_BIN_DIR "/8944gr.voc");
+        struct Reset {
+            ~Reset()
+            {
+                for (int t = 0; t < DialogTextCount; ++t)
+                    setDialogText(DialogText(t), QString());
+            }
+        } reset;
+        ArkiFunz::LoadDialogTexts(greek);
+        const auto index = [&](const char* key) {
+            return ArkiFunz::ReadDictionaryIni(QStringLiteral("Index"), QLatin1String(key), greek);
+        };
+        QStringList questions;
+        QStringList answers;
+        int dialogsShown = 0;
+        // Each step acts on the next modal widget and sets up the next one.
+        std::function<void(int)> step = [&](int n) {
+            onNextModal([&, n](QWidget* w) {
+                if (auto* fd = qobject_cast<QFileDialog*>(w)) {
+                    ++dialogsShown;
+                    if (n == 0)
+                        fd->selectFile(existing);
+                    // Queued: a question Qt asks itself would not return.
+                    QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
+                } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                    questions << box->text();
+                    QStringList buttons;
+                    QAbstractButton* press = nullptr;
+                    for (QAbstractButton* b : box->buttons()) {
+                        buttons << b->text();
+                        if (b->text() == index(n == 1 ? "010" : "009"))   // No, then Yes
+                            press = b;
+                    }
+                    answers << buttons.join(QLatin1Char('/'));
+                    if (!press) {
+                        // Not the question asked for: end it all, the checks below tell.
+                        box->done(0);
+                        for (QWidget* t : QApplication::topLevelWidgets())
+                            if (auto* open = qobject_cast<QFileDialog*>(t))
+                                static_cast<QDialog*>(open)->reject();
+                        return;
+                    }
+                    press->click();
+                }
+                if (n < 3)
+                    step(n + 1);
+            });
+        };
+        step(0);
+        QtPrompts real;
+        FileDialogRequest request;
+        request.save = true;
+        request.confirmOverwrite = true;
+        request.initialDir = dir.path();
+        const std::optional<FileDialogAnswer> answer = real.fileDialog(request);
+        QVERIFY(answer);
+        QCOMPARE(answer->fileName, existing);
+        QCOMPARE(dialogsShown, 2);
+        const QString question = index("016").arg(QStringLiteral("lot1.xls"));
+        QCOMPARE(questions, QStringList({question, question}));
+        const QString yesNo = index("009") + QLatin1Char('/') + index("010");
+        QCOMPARE(answers, QStringList({yesNo, yesNo}));
+    }
+
     void realMessageBoxShowsTheArrowUnderTheHourglass()
     {
         QtPrompts real;

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPointer>
@@ -160,7 +161,11 @@ std::optional<FileDialogAnswer> QtPrompts::fileDialog(const FileDialogRequest& r
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save || !request.fileMustExist ? QFileDialog::AnyFile
                                                                : QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    // With a text for it, the question whether to replace a file is the
+    // program's message box rather than Qt's.
+    const QString replace = dialogText(DialogText::Replace);
+    const bool askToReplace = request.confirmOverwrite && !replace.isEmpty();
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite || askToReplace);
     // Qt's own dialog, whose labels take the program's texts.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     setFileDialogTexts(dialog, request.save);
@@ -175,10 +180,23 @@ std::optional<FileDialogAnswer> QtPrompts::fileDialog(const FileDialogRequest& r
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     ArrowWhileAsking arrow;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
     FileDialogAnswer answer;
-    answer.fileName = dialog.selectedFiles().first();
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        answer.fileName = dialog.selectedFiles().first();
+        if (!askToReplace || !QFileInfo::exists(answer.fileName))
+            break;
+        // No: the dialog comes back as it was left.
+        MessageBoxRequest question;
+        question.text = replace.arg(QFileInfo(answer.fileName).fileName());
+        question.title = dialog.windowTitle();
+        question.buttons = Mb::YesNo;
+        question.icon = MessageIcon::Exclamation;
+        question.defaultButton = 2;
+        if (messageBox(question) == Mb::Yes)
+            break;
+    }
     answer.filterIndex = std::max<int>(0, int(request.filters.indexOf(dialog.selectedNameFilter())));
     return answer;
 }
