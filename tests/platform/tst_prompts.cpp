@@ -46,6 +46,15 @@ void onNextModal(std::function<void(QWidget*)> act)
     poll->start(10);
 }
 
+// Gives the dialogs Qt's own texts back when it goes.
+struct DialogTextsReset {
+    ~DialogTextsReset()
+    {
+        for (int t = 0; t < DialogTextCount; ++t)
+            setDialogText(DialogText(t), QString());
+    }
+};
+
 } // namespace
 
 class TestPrompts : public QObject {
@@ -356,13 +365,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         const QString greek = QStringLiteral(APP_BIN_DIR "/8944gr.voc");
         const QString english = QStringLiteral(APP_BIN_DIR "/8944en.voc");
-        struct Reset {
-            ~Reset()
-            {
-                for (int t = 0; t < DialogTextCount; ++t)
-                    setDialogText(DialogText(t), QString());
-            }
-        } reset;
+        const DialogTextsReset reset;
         ArkiFunz::LoadDialogTexts(greek);
         // The texts of the dialogs, in the dictionary's [Index] 004 to 015.
         QStringList englishTexts, greekTexts;
@@ -430,13 +433,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         const QString greek = QStringLiteral(APP_BIN_DIR "/8944gr.voc");
-        struct Reset {
-            ~Reset()
-            {
-                for (int t = 0; t < DialogTextCount; ++t)
-                    setDialogText(DialogText(t), QString());
-            }
-        } reset;
+        const DialogTextsReset reset;
         ArkiFunz::LoadDialogTexts(greek);
         const auto index = [&](const char* key) {
             return ArkiFunz::ReadDictionaryIni(QStringLiteral("Index"), QLatin1String(key), greek);
