@@ -100,6 +100,8 @@ void frmStartUp::Form_Load()
     if (dictName == kMissing)
         dictName = QStringLiteral("8944en.voc");
     const QString dictPath = Globals::AppFolder + dictName;
+    // Every message box and file dialog of the run speaks the user's language.
+    ArkiFunz::LoadDialogTexts(dictPath);
     // The start-up window always reads section [Printer], whatever mode follows.
     const struct {
         const char* key;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <exception>
+#include <iterator>
 
 namespace ArkiFunz {
 
@@ -114,6 +115,26 @@ void LoadDictionarySection(const QString& section, const QString& file, QVector<
         value = platform::os::decodeAnsi((found != values.constEnd() ? *found : missing).left(IniBufferSize - 1),
                                          codePage);
         texts[n] = value;
+    }
+}
+
+void LoadDialogTexts(const QString& file)
+{
+    using platform::ui::DialogText;
+    static constexpr struct {
+        DialogText which;
+        const char* key;
+    } keys[] = {
+        {DialogText::OK, "004"},     {DialogText::Cancel, "005"},   {DialogText::Abort, "006"},
+        {DialogText::Retry, "007"},  {DialogText::Ignore, "008"},   {DialogText::Yes, "009"},
+        {DialogText::No, "010"},     {DialogText::LookIn, "011"},   {DialogText::FileName, "012"},
+        {DialogText::FileType, "013"}, {DialogText::Open, "014"},   {DialogText::Save, "015"},
+        {DialogText::Replace, "016"},
+    };
+    static_assert(std::size(keys) == platform::ui::DialogTextCount);
+    for (const auto& k : keys) {
+        const QString text = ReadDictionaryIni(QStringLiteral("Index"), QLatin1String(k.key), file);
+        platform::ui::setDialogText(k.which, IsMissingIniValue(text) ? QString() : text);
     }
 }
 

@@ -46,4 +46,9 @@ int DictionaryCodePage(const QString& file);
 // dictionary's code page (so Greek texts read as Greek letters).
 QString ReadDictionaryIni(const QString& section, const QString& key, const QString& file);
 
+// Gives the message boxes and file dialogs the texts of their buttons and
+// labels from the dictionary's [Index] section (Qt's own where the
+// dictionary has none).
+void LoadDialogTexts(const QString& file);
+
 } // namespace ArkiFunz

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <algorithm>
@@ -211,7 +213,34 @@ void RQ988GLPFrm::Form_Load()
     PrintCmd->setText(D(9));
 
     SetVisibleTextBoxes();
+    fitTabRow();
     LoadInformation();
+}
+
+void RQ988GLPFrm::fitTabRow()
+{
+    // Qt lays the tabs in one row (the RQ 1979's four were designed two to a
+    // row): the window widens as far as the shown tab control needs for its
+    // captions to show whole, against the bench window's edge as before.
+    int need = 0;
+    for (QTabWidget* t : {InfoSSTab, InfoSSTab1977, InfoSSTab1979}) {
+        if (t->isHidden())
+            continue;
+        t->ensurePolished();
+        t->tabBar()->ensurePolished();
+        const int frame = t->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, t);
+        need = std::max(need, t->tabBar()->sizeHint().width() + 2 * frame);
+    }
+    const int extra = need - InfoSSTab->width();
+    if (extra <= 0)
+        return;
+    setFixedSize(width() + extra, height());
+    move(x() - extra, y());
+    for (QTabWidget* t : {InfoSSTab, InfoSSTab1977, InfoSSTab1979})
+        t->resize(t->width() + extra, t->height());
+    for (platform::ui::TextBox* b : {GLPText, GLPText79X, PARText79X, GLPText1977, PARText1977, GLPText1979[1],
+                                     GLPText1979[2], PARText1979[1], PARText1979[2]})
+        b->resize(b->width() + extra, b->height());
 }
 
 void RQ988GLPFrm::Form_Unload()

@@ -64,6 +64,8 @@ private:
     void Form_Load();
     void Form_Unload();
     void SetVisibleTextBoxes();
+    // Widens the window for the shown tab control's captions to show whole.
+    void fitTabRow();
     void CloseCmd_Click();
 
     bool m_unloading = false;

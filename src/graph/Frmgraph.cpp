@@ -795,7 +795,6 @@ Frmgraph* ShowGraphWindow(QWidget* reference)
     if (mdi) {
         QMdiSubWindow* sub = mdi->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->setWindowIcon(QIcon());
     }
     window->resize(ui::twipsToPixelsX(window->MinWidth), ui::twipsToPixelsY(window->FixedHeight));
     window->Form_Resize();

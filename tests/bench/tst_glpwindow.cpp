@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -126,6 +128,49 @@ private Q_SLOTS:
         }
         // The window sits against the bench window's right edge, below the bar.
         QVERIFY(w->height() > 0);
+    }
+
+    // Every tab caption of the shown tab control shows whole, in English and
+    // in Greek: each tab lies inside its bar, the bar inside the control,
+    // no tab is scrolled away and each is as wide as its caption needs.
+    void tabCaptionsWhole_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("dictionary");
+        for (const char* model : {"RQ 1979", "RQ 1977", "RQ 799"})
+            for (const char* dictionary : {"8944en.voc", "8944gr.voc"})
+                QTest::addRow("%s %s", model, dictionary) << model << dictionary;
+    }
+    void tabCaptionsWhole()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, dictionary);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), dictionary);
+        auto bench = loadBench(fx);
+        calibration(model);
+        MeterSimPrompts prompts;
+        RQ988GLPFrm* w = RQ988GLPFrm::Load();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTabWidget* tabs = nullptr;
+        for (QTabWidget* t : {w->InfoSSTab, w->InfoSSTab1977, w->InfoSSTab1979})
+            if (t->isVisible())
+                tabs = t;
+        QVERIFY(tabs);
+        QTabBar* bar = tabs->tabBar();
+        QVERIFY(tabs->rect().contains(bar->geometry()));
+        const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QString where = tabs->tabText(i);
+            QVERIFY2(bar->rect().contains(bar->tabRect(i)), qPrintable(where));
+            QVERIFY2(bar->tabRect(i).width() >= bar->fontMetrics().horizontalAdvance(tabs->tabText(i)) + space,
+                     qPrintable(where));
+        }
+        for (QAbstractButton* scroll : bar->findChildren<QAbstractButton*>())
+            QVERIFY(!scroll->isVisible());
+        // The window still opens left of the bench window's right edge.
+        QVERIFY(w->frameGeometry().right() <= bench->mapToGlobal(bench->rect().bottomRight()).x());
     }
 
     // The setup tab of the RQ 79X and KT 7X4 models holds the parameter text

@@ -11,7 +11,8 @@ namespace dicttest {
 
 namespace {
 
-const QStringList Sections{QStringLiteral("Bench"), QStringLiteral("Printer")};
+// [Index] holds the texts read at start-up, whatever the operation.
+const QStringList Sections{QStringLiteral("Bench"), QStringLiteral("Printer"), QStringLiteral("Index")};
 const QStringList LanguageCodes{QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("gr"), QStringLiteral("es"),
                                 QStringLiteral("pt")};
 

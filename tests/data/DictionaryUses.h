@@ -22,7 +22,7 @@
 namespace dicttest {
 
 struct Use {
-    QString section;   // "Bench" or "Printer"
+    QString section;   // "Bench", "Printer" or "Index"
     int number = 0;
     QString where;     // "src/portable/LotWindows.cpp:120"
 };

@@ -14,11 +14,17 @@
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/WorkbookGlobals.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -573,6 +579,29 @@ private Q_SLOTS:
             d.Command2->click();
         }
         QCOMPARE(Globals::GraphTitle.size(), 40);
+    }
+
+    // In the main window's area the graph window shows the program's icon,
+    // as the other child windows do.
+    void programIconInTheArea()
+    {
+        QPixmap logo(16, 16);
+        logo.fill(Qt::darkCyan);
+        const QIcon before = QApplication::windowIcon();
+        QApplication::setWindowIcon(QIcon(logo));
+        QMainWindow main;
+        auto* area = new QMdiArea(&main);
+        main.setCentralWidget(area);
+        main.show();
+        Frmgraph* w = graph::ShowGraphWindow(&main);
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->frameWindow());
+        QVERIFY(sub);
+        const QIcon shown = sub->windowIcon();
+        QApplication::setWindowIcon(before);
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32),
+                 logo.toImage().convertToFormat(QImage::Format_ARGB32));
+        w->Command2_Click();
     }
 };
 

@@ -1,4 +1,5 @@
 #include "RaisedError.h"
+#include "core/IniFiles.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/Fonts.h"
@@ -15,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -43,6 +45,15 @@ void onNextModal(std::function<void(QWidget*)> act)
     });
     poll->start(10);
 }
+
+// Gives the dialogs Qt's own texts back when it goes.
+struct DialogTextsReset {
+    ~DialogTextsReset()
+    {
+        for (int t = 0; t < DialogTextCount; ++t)
+            setDialogText(DialogText(t), QString());
+    }
+};
 
 } // namespace
 
@@ -334,6 +345,149 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("Title"));
         QCOMPARE(text, QStringLiteral("Line 1\nLine 2\nLine 3"));  // CR breaks lines as LF
         QCOMPARE(defaultSeen, defaultAnswer);
+    }
+
+    // With the Greek dictionary, the buttons of a question and the labels
+    // and buttons of the open and save dialogs read in Greek: none reads as
+    // the English text (OK aside, which reads the same in every language).
+    // A dictionary without the texts gives Qt's own back.
+    void dialogTextsOfTheDictionary_data()
+    {
+        QTest::addColumn<int>("kind");   // a message box style, or -1 open, -2 save
+        QTest::newRow("Yes/No/Cancel") << int(Mb::YesNoCancel);
+        QTest::newRow("Abort/Retry/Ignore") << int(Mb::AbortRetryIgnore);
+        QTest::newRow("OK/Cancel") << int(Mb::OKCancel);
+        QTest::newRow("open dialog") << -1;
+        QTest::newRow("save dialog") << -2;
+    }
+    void dialogTextsOfTheDictionary()
+    {
+        QFETCH(int, kind);
+        const QString greek = QStringLiteral(APP_BIN_DIR "/8944gr.voc");
+        const QString english = QStringLiteral(APP_BIN_DIR "/8944en.voc");
+        const DialogTextsReset reset;
+        ArkiFunz::LoadDialogTexts(greek);
+        // The texts of the dialogs, in the dictionary's [Index] 004 to 015.
+        QStringList englishTexts, greekTexts;
+        for (int key = 4; key <= 15; ++key) {
+            const QString k = QStringLiteral("%1").arg(key, 3, 10, QLatin1Char('0'));
+            englishTexts << ArkiFunz::ReadDictionaryIni(QStringLiteral("Index"), k, english);
+            greekTexts << ArkiFunz::ReadDictionaryIni(QStringLiteral("Index"), k, greek);
+        }
+        englishTexts.removeAll(QStringLiteral("OK"));
+        QCOMPARE(englishTexts.size(), 11);
+
+        // The visible texts of the next dialog, '&' marks taken out.
+        auto seenTexts = [](QWidget* w) {
+            QStringList texts;
+            for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+                if (b->isVisible() && !b->text().isEmpty())
+                    texts << b->text().remove(QLatin1Char('&'));
+            for (QLabel* l : w->findChildren<QLabel*>())
+                if (l->isVisible() && !l->text().isEmpty())
+                    texts << l->text().remove(QLatin1Char('&'));
+            return texts;
+        };
+        QtPrompts real;
+        auto show = [&] {
+            QStringList seen;
+            onNextModal([&](QWidget* w) {
+                seen = seenTexts(w);
+                static_cast<QDialog*>(w)->reject();
+            });
+            if (kind >= 0) {
+                real.messageBox(MessageBoxRequest::fromStyle(QStringLiteral("q"), kind));
+            } else {
+                FileDialogRequest request;
+                request.save = kind == -2;
+                request.initialDir = QDir::tempPath();
+                real.fileDialog(request);
+            }
+            return seen;
+        };
+        const QStringList seen = show();
+        const int expected = kind == Mb::YesNoCancel || kind == Mb::AbortRetryIgnore ? 3 : kind == Mb::OKCancel ? 2 : 5;
+        int greekSeen = 0;
+        for (const QString& text : seen) {
+            QVERIFY2(!englishTexts.contains(text), qPrintable(text));
+            greekSeen += greekTexts.contains(text);
+        }
+        QVERIFY2(greekSeen >= expected, qPrintable(seen.join(QLatin1String(", "))));
+
+        // A dictionary without them: Qt's own texts again.
+        ArkiFunz::LoadDialogTexts(QStringLiteral("/nonexistent/8944xx.voc"));
+        for (int t = 0; t < DialogTextCount; ++t)
+            QVERIFY(dialogText(DialogText(t)).isEmpty());
+        const QStringList own = show();
+        for (const QString& text : greekTexts)
+            QVERIFY2(text == QLatin1String("OK") || !own.contains(text), qPrintable(text));
+    }
+
+    // Saving over a file asks first, in the dictionary's language: No brings
+    // the dialog back as it was, Yes gives the file.
+    void replaceQuestionOfTheDictionary()
+    {
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("lot1.xls"));
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const QString greek = QStringLiteral(APP_BIN_DIR "/8944gr.voc");
+        const DialogTextsReset reset;
+        ArkiFunz::LoadDialogTexts(greek);
+        const auto index = [&](const char* key) {
+            return ArkiFunz::ReadDictionaryIni(QStringLiteral("Index"), QLatin1String(key), greek);
+        };
+        QStringList questions;
+        QStringList answers;
+        int dialogsShown = 0;
+        // Each step acts on the next modal widget and sets up the next one.
+        std::function<void(int)> step = [&](int n) {
+            onNextModal([&, n](QWidget* w) {
+                if (auto* fd = qobject_cast<QFileDialog*>(w)) {
+                    ++dialogsShown;
+                    if (n == 0)
+                        fd->selectFile(existing);
+                    // Queued: a question Qt asks itself would not return.
+                    QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
+                } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                    questions << box->text();
+                    QStringList buttons;
+                    QAbstractButton* press = nullptr;
+                    for (QAbstractButton* b : box->buttons()) {
+                        buttons << b->text();
+                        if (b->text() == index(n == 1 ? "010" : "009"))   // No, then Yes
+                            press = b;
+                    }
+                    answers << buttons.join(QLatin1Char('/'));
+                    if (!press) {
+                        // Not the question asked for: end it all, the checks below tell.
+                        box->done(0);
+                        for (QWidget* t : QApplication::topLevelWidgets())
+                            if (auto* open = qobject_cast<QFileDialog*>(t))
+                                static_cast<QDialog*>(open)->reject();
+                        return;
+                    }
+                    press->click();
+                }
+                if (n < 3)
+                    step(n + 1);
+            });
+        };
+        step(0);
+        QtPrompts real;
+        FileDialogRequest request;
+        request.save = true;
+        request.confirmOverwrite = true;
+        request.initialDir = dir.path();
+        const std::optional<FileDialogAnswer> answer = real.fileDialog(request);
+        QVERIFY(answer);
+        QCOMPARE(answer->fileName, existing);
+        QCOMPARE(dialogsShown, 2);
+        const QString question = index("016").arg(QStringLiteral("lot1.xls"));
+        QCOMPARE(questions, QStringList({question, question}));
+        const QString yesNo = index("009") + QLatin1Char('/') + index("010");
+        QCOMPARE(answers, QStringList({yesNo, yesNo}));
     }
 
     void realMessageBoxShowsTheArrowUnderTheHourglass()

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <array>
 
 namespace platform::ui {
 
@@ -50,7 +51,18 @@ int MessageBoxRequest::defaultAnswer() const
 namespace {
 QtPrompts g_qtPrompts;
 Prompts* g_prompts = &g_qtPrompts;
+std::array<QString, DialogTextCount> g_dialogTexts;
 } // namespace
+
+QString dialogText(DialogText which)
+{
+    return g_dialogTexts[size_t(which)];
+}
+
+void setDialogText(DialogText which, const QString& text)
+{
+    g_dialogTexts[size_t(which)] = text;
+}
 
 Prompts& prompts() { return *g_prompts; }
 

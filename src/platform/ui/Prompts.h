@@ -109,6 +109,21 @@ public:
     virtual int showModal(QWidget* window) = 0;
 };
 
+// The buttons and labels that the Qt message boxes and file dialogs bring
+// with them. Qt has no translation of them in every language the program
+// speaks, so the program gives their texts from its dictionary at start-up.
+enum class DialogText {
+    OK, Cancel, Abort, Retry, Ignore, Yes, No,   // message box buttons
+    LookIn, FileName, FileType, Open, Save,      // file dialog labels and buttons
+    Replace,   // the question before a file is replaced, "%1" its name
+};
+constexpr int DialogTextCount = int(DialogText::Replace) + 1;
+
+// The text set for a button or label; empty: Qt's own.
+QString dialogText(DialogText which);
+// Sets it; an empty text gives Qt's own back.
+void setDialogText(DialogText which, const QString& text);
+
 // The installed prompts (the Qt widgets ones unless something else was installed).
 Prompts& prompts();
 // Installs prompts; nullptr restores the Qt widgets ones. The caller keeps ownership.

@@ -4,12 +4,14 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QDir>
 
@@ -28,6 +30,41 @@ QMessageBox::StandardButton standardButton(int answer)
     case Mb::Yes: return QMessageBox::Yes;
     case Mb::No: return QMessageBox::No;
     default: return QMessageBox::NoButton;
+    }
+}
+
+// The text of the button of an answer; empty: Qt's own.
+QString buttonText(int answer)
+{
+    switch (answer) {
+    case Mb::OK: return dialogText(DialogText::OK);
+    case Mb::Cancel: return dialogText(DialogText::Cancel);
+    case Mb::Abort: return dialogText(DialogText::Abort);
+    case Mb::Retry: return dialogText(DialogText::Retry);
+    case Mb::Ignore: return dialogText(DialogText::Ignore);
+    case Mb::Yes: return dialogText(DialogText::Yes);
+    case Mb::No: return dialogText(DialogText::No);
+    default: return {};
+    }
+}
+
+// Gives a file dialog's labels and buttons the texts set for them.
+void setFileDialogTexts(QFileDialog& dialog, bool save)
+{
+    const struct {
+        QFileDialog::DialogLabel label;
+        DialogText text;
+    } labels[] = {
+        {QFileDialog::LookIn, DialogText::LookIn},
+        {QFileDialog::FileName, DialogText::FileName},
+        {QFileDialog::FileType, DialogText::FileType},
+        {QFileDialog::Accept, save ? DialogText::Save : DialogText::Open},
+        {QFileDialog::Reject, DialogText::Cancel},
+    };
+    for (const auto& l : labels) {
+        const QString text = dialogText(l.text);
+        if (!text.isEmpty())
+            dialog.setLabelText(l.label, text);
     }
 }
 
@@ -93,8 +130,11 @@ int QtPrompts::messageBox(const MessageBoxRequest& request)
                     request.title.isEmpty() ? applicationTitle() : request.title,
                     text, QMessageBox::NoButton, QApplication::activeWindow());
     const QList<int> answers = request.answers();
-    for (int answer : answers)
-        box.addButton(standardButton(answer));
+    for (int answer : answers) {
+        QPushButton* button = box.addButton(standardButton(answer));
+        if (const QString caption = buttonText(answer); !caption.isEmpty())
+            button->setText(caption);
+    }
     box.setDefaultButton(standardButton(request.defaultAnswer()));
     // Escape and the close box answer Cancel where there is one; the OK-only
     // box answers OK.
@@ -121,7 +161,14 @@ std::optional<FileDialogAnswer> QtPrompts::fileDialog(const FileDialogRequest& r
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save || !request.fileMustExist ? QFileDialog::AnyFile
                                                                : QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    // With a text for it, the question whether to replace a file is the
+    // program's message box rather than Qt's.
+    const QString replace = dialogText(DialogText::Replace);
+    const bool askToReplace = request.confirmOverwrite && !replace.isEmpty();
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite || askToReplace);
+    // Qt's own dialog, whose labels take the program's texts.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    setFileDialogTexts(dialog, request.save);
     if (!request.filters.isEmpty()) {
         dialog.setNameFilters(request.filters);
         dialog.selectNameFilter(request.filters.value(request.filterIndex, request.filters.first()));
@@ -133,10 +180,23 @@ std::optional<FileDialogAnswer> QtPrompts::fileDialog(const FileDialogRequest& r
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     ArrowWhileAsking arrow;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
     FileDialogAnswer answer;
-    answer.fileName = dialog.selectedFiles().first();
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        answer.fileName = dialog.selectedFiles().first();
+        if (!askToReplace || !QFileInfo::exists(answer.fileName))
+            break;
+        // No: the dialog comes back as it was left.
+        MessageBoxRequest question;
+        question.text = replace.arg(QFileInfo(answer.fileName).fileName());
+        question.title = dialog.windowTitle();
+        question.buttons = Mb::YesNo;
+        question.icon = MessageIcon::Exclamation;
+        question.defaultButton = 2;
+        if (messageBox(question) == Mb::Yes)
+            break;
+    }
     answer.filterIndex = std::max<int>(0, int(request.filters.indexOf(dialog.selectedNameFilter())));
     return answer;
 }
