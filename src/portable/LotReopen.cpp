@@ -12,7 +12,7 @@
 #include "core/ModelText.h"
 #include "core/ShellGlobals.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/WorkbookModelCheck.h"
+#include "workbook/WorkbookModelCheck.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"

@@ -6,7 +6,7 @@
 #include "core/Subsystems.h"
 #include "portable/DebugWindow.h"
 #include "portable/Fpsettings.h"
-#include "portable/LotDir.h"
+#include "dialogs/LotDir.h"
 #include "core/link/PrinterCommands.h"
 
 #include <QMdiArea>

@@ -7,7 +7,7 @@
 #include "core/IniFiles.h"
 #include "database/LoggerModels.h"
 #include "core/Globals.h"
-#include "app/InstanceMutex.h"
+#include "core/InstanceMutex.h"
 #include "core/InstrumentDatabase.h"
 #include "app/MainWindow.h"
 #include "core/ShellGlobals.h"
