@@ -167,7 +167,7 @@ void frmStartUp::ChooseMode(int portableMode)
 {
     Globals::PortableMode = portableMode;
     platform::ui::HourglassGuard hourglass;
-    auto* main = new Fprinter();
+    auto* main = new app::MainWindow();
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->MDIForm_Load();
     if (app::ProgramEnded())

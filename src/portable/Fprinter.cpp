@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "portable/Fprinter.h"
 #include "database/LoggerDb.h"
 #include "database/LoggerWindows.h"
 
@@ -11,12 +11,10 @@
 #include "core/InstanceMutex.h"
 #include "core/InstrumentDatabase.h"
 #include "core/ModelText.h"
-#include "app/ProductArt.h"
 #include "core/RegionalOverride.h"
 #include "core/ShellGlobals.h"
 #include "core/Temperature.h"
 #include "core/Subsystems.h"
-#include "bench/Fbench.h"
 #include "dialogs/RQ988Operations.h"
 #include "portable/Fpsettings.h"
 #include "portable/StatusWindows.h"
@@ -34,14 +32,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -123,9 +119,6 @@ void Fprinter::buildControls()
     Image1->setObjectName(QStringLiteral("Image1"));
     place(Image1, 0, 0, 2460, 600);
     Image1->setScaledContents(true);
-    // The logo is drawn when it is first shown: the bench mode hides the
-    // whole upper panel.
-    Image1->installEventFilter(this);
     auto upper = [this](const char* name, const QString& caption, int height) {
         auto* b = new QPushButton(caption, SSPanel1);
         b->setObjectName(QLatin1String(name));
@@ -219,115 +212,6 @@ void Fprinter::runOnLink(const std::function<void()>& handler)
     // no longer waited for (its waits end at once, as the operation's did).
     if (busy.cancelled() && Globals::PortableConnected)
         app::Guarded([this] { b_connect_Click(); });
-}
-
-void Fprinter::MDIForm_Load()
-{
-    // The window stays invisible while it loads; the start-up window shows it.
-    setVisible(false);
-    setWindowTitle(Globals::AppProductName + QStringLiteral(" - ") + Globals::AppVersionText);
-    if (Globals::PortableMode != 1) {
-        SSPanel1->hide();
-        SSPanel2->hide();
-        QWidget* bench = bench::OpenBenchWindow(nullptr);
-        // The bench window keeps its own size; the main window grows to it.
-        const QSize benchSize = bench->size();
-        QMdiSubWindow* sub = m_mdi->addSubWindow(bench);
-        bench->show();
-        platform::ui::FitCaptions(this);
-        showWhole(sub, benchSize);
-        // The bench window follows the main window's size from now on.
-        m_benchSub = sub;
-        m_benchWhole = sub->size();
-        m_mdi->viewport()->installEventFilter(this);
-        sub->installEventFilter(this);
-        return;
-    }
-    m_mdi->viewport()->installEventFilter(this);
-    LoadPrinter();
-    if (app::ProgramEnded())
-        return;
-    if (auto& load = app::Services().LoadLotTags)
-        load();
-    platform::ui::FitCaptions(this);
-}
-
-bool Fprinter::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_mdi && watched == m_mdi->viewport() && event->type() == QEvent::Resize) {
-        fitBench();
-        // The other child windows stay inside the area, whatever its new
-        // size (the bench window keeps its whole size, above).
-        for (QMdiSubWindow* sub : m_mdi->subWindowList())
-            if (sub != m_benchSub)
-                ArkiFunz::FitSubWindow(sub);
-    }
-    // The bench window grew past the area (a model whose captions or
-    // controls need more room): the main window grows with it, within the
-    // screen, so that it is shown whole.
-    if (watched == m_benchSub && event->type() == QEvent::Resize && !m_growing) {
-        QMdiSubWindow* sub = m_benchSub;
-        const QSize inner = m_mdi->viewport()->size();
-        if (!sub->isMaximized() && !sub->isMinimized() && sub->widget()
-            && (sub->width() > inner.width() || sub->height() > inner.height())) {
-            m_growing = true;
-            m_benchWhole = m_benchWhole.expandedTo(sub->size());
-            showWhole(sub, sub->widget()->size());
-            m_growing = false;
-        }
-    }
-    if (watched == Image1 && event->type() == QEvent::Show) {
-        Image1->removeEventFilter(this);
-        Image1->setPixmap(app::ProductLogo(Image1->size()));
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void Fprinter::showWhole(QMdiSubWindow* sub, QSize content)
-{
-    if (!sub || !sub->widget())
-        return;
-    // Lay the windows out while they are still hidden, to learn what the
-    // frame and title of the child and the panels and border of the main
-    // window take around it.
-    if (QLayout* l = sub->layout())
-        l->activate();
-    if (QLayout* l = layout())
-        l->activate();
-    if (centralWidget() && centralWidget()->layout())
-        centralWidget()->layout()->activate();
-    const QSize childFrame = sub->size() - sub->widget()->size();
-    content = content.expandedTo(sub->widget()->size());
-    const int border = 2 * m_mdi->frameWidth();
-    const QSize around = size() - m_mdi->size() + QSize(border, border);
-    QSize fit = (around + childFrame + content).expandedTo(size());
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        // The desktop's window frame comes on top of the client area.
-        const QRect area = s->availableGeometry();
-        const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
-        fit = fit.boundedTo(area.size() - frame);
-        if (fit != size())
-            move(area.topLeft() + QPoint(std::max(0, (area.width() - fit.width() - frame.width()) / 2),
-                                         std::max(0, (area.height() - fit.height() - frame.height()) / 2)));
-    }
-    if (fit != size())
-        resize(fit);
-    sub->setGeometry(QRect(QPoint(0, 0), childFrame + content));
-}
-
-void Fprinter::fitBench()
-{
-    QMdiSubWindow* sub = m_benchSub;
-    if (!sub || sub->isMinimized() || sub->isMaximized())
-        return;
-    const QSize inner = m_mdi->viewport()->size();
-    const QSize fit(std::max(m_benchWhole.width(), int(0.98 * inner.width())),
-                    std::max(m_benchWhole.height(), inner.height()));
-    // Kept where it is, unless that would push it past the area's edges.
-    const QPoint at(std::clamp(sub->x(), 0, std::max(0, inner.width() - fit.width())),
-                    std::clamp(sub->y(), 0, std::max(0, inner.height() - fit.height())));
-    if (sub->geometry() != QRect(at, fit))
-        sub->setGeometry(QRect(at, fit));
 }
 
 void Fprinter::MDIForm_Resize()

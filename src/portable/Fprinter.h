@@ -1,12 +1,12 @@
 #pragma once
 // The main window Fprinter: the MDI frame of the program in both modes. In
-// Bench-Top operation it only hosts the bench window; in Portable operation
-// it is the working window with its two toolbars and the portable model list.
+// Bench-Top operation it only hosts the bench window (the shell's main
+// window, which derives from it, opens that); in Portable operation it is the
+// working window with its two toolbars and the portable model list.
 #include "platform/comm/MSComm.h"
 #include "platform/ui/CommonDialog.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -16,7 +16,6 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QMdiArea;
-class QMdiSubWindow;
 class QPushButton;
 class Flot;
 namespace workbook { class LotWindow; }
@@ -43,7 +42,6 @@ public:
     static Fprinter* instance();
 
     // Window events.
-    void MDIForm_Load();
     void MDIForm_Resize();
     void MDIForm_Unload();
 
@@ -187,24 +185,14 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
     // Runs a command that talks to the meter under the window's link guard,
     // Disconnect its ending control; once ended, the window disconnects.
     void runOnLink(const std::function<void()>& handler);
-    // Widens and heightens the window (within the screen) so that the MDI
-    // area shows the child window whole, its content `content` large.
-    void showWhole(QMdiSubWindow* sub, QSize content);
-    // Fits the bench window to the MDI area: 98 % of its width and its full
-    // height, never smaller than the size that shows its content whole.
-    void fitBench();
     bool closeChildWindows();
 
     QMdiArea* m_mdi = nullptr;
-    QPointer<QMdiSubWindow> m_benchSub;
-    QSize m_benchWhole;
     bool m_unloaded = false;
-    bool m_growing = false;
 };

@@ -8,7 +8,7 @@
 #include "core/ChannelText.h"
 #include "core/IniFiles.h"
 #include "core/Globals.h"
-#include "app/MainWindow.h"
+#include "portable/Fprinter.h"
 #include "core/ModelText.h"
 #include "core/ShellGlobals.h"
 #include "core/link/BenchGlobals.h"

@@ -1,7 +1,7 @@
 #include "portable/PortableLink.h"
 
 #include "core/Globals.h"
-#include "app/MainWindow.h"
+#include "portable/Fprinter.h"
 #include "core/Trace.h"
 #include "core/Subsystems.h"
 #include "portable/DebugWindow.h"

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/ModelGroups.h"
 #include "core/link/BenchGlobals.h"
+#include "platform/book/Workbook.h"
 #include "platform/ui/Prompts.h"
 
 #include <QStringList>

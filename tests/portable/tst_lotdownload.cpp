@@ -23,7 +23,7 @@
 #include "platform/ui/ScriptedPrompts.h"
 #include "platform/ui/Twips.h"
 #include "portable/LotDownload.h"
-#include "portable/LotDownload2.h"
+#include "portable/LotReply.h"
 #include "core/link/PrinterCommands.h"
 #include "portable/RQ53377Lot.h"
 #include "portable/StatusWindows.h"
