@@ -1,13 +1,13 @@
 #include "app/StartUpWindow.h"
 
-#include "app/AppIdentity.h"
+#include "core/AppIdentity.h"
 #include "core/CenterForm.h"
 #include "core/IniFiles.h"
 #include "core/IniWriteBatch.h"
-#include "app/RegionalOverride.h"
+#include "core/RegionalOverride.h"
 #include "database/FirstRun.h"
 #include "core/Globals.h"
-#include "app/InstanceMutex.h"
+#include "core/InstanceMutex.h"
 #include "app/MainWindow.h"
 #include "core/ShellGlobals.h"
 #include "app/ProductArt.h"
@@ -169,7 +169,7 @@ void frmStartUp::ChooseMode(int portableMode)
 {
     Globals::PortableMode = portableMode;
     platform::ui::HourglassGuard hourglass;
-    auto* main = new Fprinter();
+    auto* main = new app::MainWindow();
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->MDIForm_Load();
     if (app::ProgramEnded())

@@ -1,7 +1,7 @@
 // The bench window's dialogs, menus and database commands.
 #include "bench/Fbench.h"
 
-#include "app/AboutBox.h"
+#include "dialogs/AboutBox.h"
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "core/ModelText.h"

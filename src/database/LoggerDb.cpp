@@ -4,7 +4,7 @@
 #include "core/Globals.h"
 #include "core/IniFiles.h"
 #include "core/IniSchema.h"
-#include "app/MainWindow.h"
+#include "views/PortableView.h"
 #include "core/ModelText.h"
 #include "workbook/BenchWindow.h"
 #include "database/FirstRun.h"
@@ -87,8 +87,8 @@ double moment(double date, double time)
 platform::ui::CommonDialog& LoggerDialog(const LoggerModel& m)
 {
     if (&m == &RQ53377Model()) {
-        if (Fprinter* f = Fprinter::instance())
-            return f->dlg_lot;
+        if (portable::PortableView* f = portable::portableView(); f && f->dlg_lot())
+            return *f->dlg_lot();
     } else if (workbook::BenchWindow* b = workbook::benchWindow()) {
         return b->dlg_lot();
     }

@@ -2,13 +2,13 @@
 
 #include "core/Globals.h"
 #include "core/ShellGlobals.h"
+#include "core/link/PrinterCommands.h"
 #include "database/LoggerDb.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/db/Database.h"
 #include "platform/cursor/Hourglass.h"
 #include "platform/ui/Prompts.h"
-#include "portable/RQ53377Lot.h"
 
 #include <QDir>
 #include <optional>

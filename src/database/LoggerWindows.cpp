@@ -2,7 +2,7 @@
 
 #include "core/Conversions.h"
 #include "core/Globals.h"
-#include "app/MainWindow.h"
+#include "views/PortableView.h"
 #include "core/ModelText.h"
 #include "core/Subsystems.h"
 #include "workbook/BenchWindow.h"
@@ -59,7 +59,7 @@ QWidget* referenceWindow(const LoggerModel* m)
         return nullptr;
     if (m == &RQ50277Model())
         return workbook::benchWidget();
-    return Fprinter::instance();
+    return portable::mainWindow();
 }
 
 // A time mask of the masked boxes with the regional separators.
@@ -260,7 +260,7 @@ SelectFrm::SelectFrm(QWidget* parent) : QDialog(parent)
 
     // Load.
     m_model = CurrentLoggerModel();
-    PlaceDialog(this, Fprinter::instance());
+    PlaceDialog(this, portable::mainWindow());
     LoadFormStrings();
     LoadTagsList();
     LoadInstrIdCombo();

@@ -1,7 +1,7 @@
 #include "database/LotSettingForm.h"
 
 #include "core/Conversions.h"
-#include "app/MainWindow.h"
+#include "views/PortableView.h"
 #include "core/ModelText.h"
 #include "database/LoggerWindows.h"
 #include "database/LotTags.h"
@@ -218,7 +218,7 @@ LotSettingForm::LotSettingForm(QWidget* parent) : QDialog(parent)
     platform::ui::KeepDesignWidth(InstrIDLabel);
     platform::ui::FitCaptions(this);
     setFixedSize(size());
-    PlaceDialog(this, Fprinter::instance());
+    PlaceDialog(this, portable::mainWindow());
 
     Globals::TagReadState = 1;
     Modulo1::TagReadCancel = false;

@@ -1,7 +1,7 @@
 #include "database/TagReading.h"
 
 #include "core/Globals.h"
-#include "app/MainWindow.h"
+#include "views/PortableView.h"
 #include "core/ModelText.h"
 #include "core/SerialSend.h"
 #include "core/ShellGlobals.h"
@@ -66,7 +66,7 @@ QString (*panelOf(bool bench))(const QString&)
             return w ? w->putmsg(text) : QString();
         };
     return [](const QString& text) {
-        Fprinter* f = Fprinter::instance();
+        portable::PortableView* f = portable::portableView();
         return f ? f->putmsg(text) : QString();
     };
 }
@@ -187,12 +187,12 @@ bool ReadTagID()
 database::TagReaderRow::Exchange ReadTagReply()
 {
     database::TagReaderRow::Exchange e;
-    Fprinter* f = Fprinter::instance();
-    if (!f || !f->MSComm1 || !f->MSComm1->PortOpen()) {
+    portable::PortableView* f = portable::portableView();
+    if (!f || !f->MSComm1() || !f->MSComm1()->PortOpen()) {
         e.broken = true;
         return e;
     }
-    platform::comm::MSComm& port = *f->MSComm1;
+    platform::comm::MSComm& port = *f->MSComm1();
     f->req_cmd(QStringLiteral("TAG"));
     port.setNullDiscard(false);
     port.setInputMode(platform::comm::comInputModeBinary);
@@ -206,7 +206,7 @@ database::TagReaderRow::Exchange ReadTagReply()
     for (;;) {
         if (clock.now() - last > database::SilenceLimitMs || Modulo1::TagReadCancel)
             break;
-        if (f->CommuBreak) {
+        if (f->CommuBreak()) {
             Util::TraceReceived(QString::fromLatin1(reply));
             e.broken = true;
             return e;
@@ -223,7 +223,7 @@ database::TagReaderRow::Exchange ReadTagReply()
         }
         const qint64 left = database::SilenceLimitMs + 1 - (clock.now() - last);
         platform::WaitYielding(std::clamp<qint64>(left, 1, 50), [&] {
-            return port.InBufferCount() > 0 || Modulo1::TagReadCancel || f->CommuBreak;
+            return port.InBufferCount() > 0 || Modulo1::TagReadCancel || f->CommuBreak();
         });
     }
     e.received = QString::fromLatin1(reply);

@@ -4,7 +4,7 @@
 
 #include "core/Conversions.h"
 #include "core/Globals.h"
-#include "app/MainWindow.h"
+#include "views/PortableView.h"
 #include "core/ShellGlobals.h"
 #include "core/Subsystems.h"
 #include "core/link/LinkGlobals.h"
@@ -52,7 +52,7 @@ QString errorCodeText()
 
 void putMainMessage(const QString& text)
 {
-    if (Fprinter* m = Fprinter::instance())
+    if (portable::PortableView* m = portable::portableView())
         m->putmsg(text);
 }
 
@@ -145,7 +145,7 @@ void RQ988Operations::Form_Load()
     m_group = GroupOf(CurrentModel.trimmed());
     m_code = m_group == Group::RQ988 ? RQ988SheetOperation : SheetOperation;
     LoadFormStrings();
-    PlaceDialog(this, PortableMode == 0 ? workbook::benchWidget() : Fprinter::instance());
+    PlaceDialog(this, PortableMode == 0 ? workbook::benchWidget() : portable::mainWindow());
     if (PortableMode != 0 && m_group == Group::RQ197X) {
         // The marks follow the selection of the status window's list as it
         // is now (marks left from an earlier opening are dropped).

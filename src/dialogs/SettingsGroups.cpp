@@ -8,7 +8,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
-#include "portable/LotDir.h"
+#include "dialogs/LotDir.h"
 
 #include <QComboBox>
 #include <QGroupBox>

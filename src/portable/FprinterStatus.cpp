@@ -6,7 +6,7 @@
 #include "core/ArkiFunzFiles.h"
 #include "core/ChannelText.h"
 #include "core/Globals.h"
-#include "app/MainWindow.h"
+#include "portable/Fprinter.h"
 #include "core/ShellGlobals.h"
 #include "core/Trace.h"
 #include "core/Subsystems.h"

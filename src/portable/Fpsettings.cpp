@@ -9,7 +9,7 @@
 #include "core/Globals.h"
 #include "core/IniFiles.h"
 #include "core/IniWriteBatch.h"
-#include "app/MainWindow.h"
+#include "portable/Fprinter.h"
 #include "core/ModelText.h"
 #include "core/ShellGlobals.h"
 #include "core/Subsystems.h"

@@ -5,7 +5,7 @@
 #include "portable/KTXYZPortable.h"
 
 #include "core/Conversions.h"
-#include "app/MainWindow.h"
+#include "portable/Fprinter.h"
 #include "core/ShellGlobals.h"
 #include "core/Trace.h"
 #include "core/link/BenchGlobals.h"
@@ -19,7 +19,7 @@
 #include "platform/cursor/Hourglass.h"
 #include "platform/cursor/MousePointer.h"
 #include "platform/ui/Prompts.h"
-#include "portable/LotDownload2.h"
+#include "portable/LotReply.h"
 #include "core/link/PortableFrame.h"
 #include "portable/PortableText.h"
 #include "portable/StatusWindows.h"

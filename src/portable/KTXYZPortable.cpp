@@ -3,7 +3,7 @@
 #include "portable/KTXYZPortable.h"
 
 #include "core/Conversions.h"
-#include "app/MainWindow.h"
+#include "portable/Fprinter.h"
 #include "core/ShellGlobals.h"
 #include "core/Trace.h"
 #include "core/link/LinkGlobals.h"

@@ -5,7 +5,7 @@
 // new lot window. The byte formats are LotFormats.cpp's.
 #include "core/ArkiFunzFiles.h"
 #include "core/Globals.h"
-#include "app/MainWindow.h"
+#include "portable/Fprinter.h"
 #include "core/ModelText.h"
 #include "core/ShellGlobals.h"
 #include "core/Trace.h"
@@ -18,7 +18,7 @@
 #include "platform/ui/Prompts.h"
 #include "platform/comm/ReadUntilSilence.h"
 #include "portable/LotDownload.h"
-#include "portable/LotDownload2.h"
+#include "portable/LotReply.h"
 #include "portable/LotFormats.h"
 #include "core/link/PrinterCommands.h"
 #include "portable/StatusWindows.h"
@@ -58,81 +58,8 @@ void repaintGlpWindow()
 
 } // namespace
 
-namespace portable {
-
-// ---------------------------------------------------------------------------
-// The transfer's progress in the main window's status panel.
-
-LotProgress::LotProgress(QLabel* panel) : m_panel(panel)
-{
-    if (m_panel) {
-        m_caption = m_panel->text();
-        m_panel->setText(QStringLiteral("0 %"));
-    }
-}
-
-LotProgress::~LotProgress()
-{
-    stop();
-}
-
-void LotProgress::show(qint64 received, qint64 expected)
-{
-    const double p = expected > 0 ? double(received) / double(expected) * 100 : 100;
-    showPercent(p > 100 ? 100 : int(p));
-}
-
-void LotProgress::showPercent(int whole)
-{
-    if (!m_panel || m_stopped || whole == m_last)
-        return;
-    m_last = whole;
-    m_panel->setText(QStringLiteral("%1 %").arg(whole));
-    m_panel->repaint();
-}
-
-void LotProgress::stop()
-{
-    if (m_panel && !m_stopped)
-        m_panel->setText(m_caption);
-    m_stopped = true;
-}
-
-} // namespace portable
-
 // ---------------------------------------------------------------------------
 // Reception
-
-namespace portable {
-
-namespace {
-bool g_lotReplyPending = false;
-bool g_disconnectAfterLot = false;
-
-struct ReplyPending {
-    ReplyPending() { g_lotReplyPending = true; }
-    ~ReplyPending() { g_lotReplyPending = false; }
-    ReplyPending(const ReplyPending&) = delete;
-    ReplyPending& operator=(const ReplyPending&) = delete;
-};
-} // namespace
-
-bool LotReplyPending()
-{
-    return g_lotReplyPending;
-}
-
-void AskDisconnectAfterLot()
-{
-    g_disconnectAfterLot = true;
-}
-
-bool TakeDisconnectAfterLot()
-{
-    return std::exchange(g_disconnectAfterLot, false);
-}
-
-} // namespace portable
 
 // The reply ends when the line falls silent, when it has reached the byte
 // limit, when the time limit has passed, or when the read is broken off (a

@@ -3,7 +3,7 @@
 // remark text from the flags the meter reports for it.
 #include "core/ChannelText.h"
 #include "core/Globals.h"
-#include "app/MainWindow.h"
+#include "portable/Fprinter.h"
 #include "core/ShellGlobals.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"

@@ -300,16 +300,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
 
-std::optional<int> DigitsValue(const QByteArray& field)
-{
-    if (field.isEmpty())
-        return std::nullopt;
-    for (char c : field)
-        if (!std::isdigit(uchar(c)))
-            return std::nullopt;
-    return field.toInt();
-}
-
 TurbidityCalibration TurbidityCalibrationReport(const QByteArray& received, bool y791,
                                                 const std::function<QString(int)>& dict)
 {

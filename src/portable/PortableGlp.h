@@ -83,8 +83,4 @@ struct TurbidityCell {
 };
 std::optional<TurbidityCell> TurbidityReadingCell(const QString& reading, bool y791);
 
-// The number a field of the turbidity replies spells: every byte a digit;
-// empty for an empty field or any other byte.
-std::optional<int> DigitsValue(const QByteArray& field);
-
 } // namespace RQ56246

@@ -1,12 +1,12 @@
 #include "portable/PortableLink.h"
 
 #include "core/Globals.h"
-#include "app/MainWindow.h"
+#include "portable/Fprinter.h"
 #include "core/Trace.h"
 #include "core/Subsystems.h"
 #include "portable/DebugWindow.h"
 #include "portable/Fpsettings.h"
-#include "portable/LotDir.h"
+#include "dialogs/LotDir.h"
 #include "core/link/PrinterCommands.h"
 
 #include <QMdiArea>

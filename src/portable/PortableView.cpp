@@ -1,6 +1,6 @@
 #include "views/PortableView.h"
 
-#include "app/MainWindow.h"
+#include "portable/Fprinter.h"
 #include "portable/StatusWindows.h"
 
 #include <QComboBox>
@@ -18,6 +18,12 @@ public:
     platform::comm::MSComm* MSComm1() override { return w() ? w()->MSComm1 : nullptr; }
     QLabel* statusPanel() override { return w() ? w()->status : nullptr; }
     QString putmsg(const QString& text) override { return w() ? w()->putmsg(text) : QString(); }
+    void req_cmd(const QString& cmd) override
+    {
+        if (w())
+            w()->req_cmd(cmd);
+    }
+    bool CommuBreak() override { return w() && w()->CommuBreak; }
     void get_printercmd() override
     {
         if (w())
@@ -57,6 +63,9 @@ public:
         if (Fstatus* status = Fstatus::instance())
             status->FitToSheet();
     }
+    QWidget* mainWindow() override { return w(); }
+    QMdiArea* mdiArea() override { return w() ? w()->mdiArea() : nullptr; }
+    platform::ui::CommonDialog* dlg_lot() override { return w() ? &w()->dlg_lot : nullptr; }
 
 private:
     static Fprinter* w() { return Fprinter::instance(); }
@@ -93,6 +102,12 @@ PortableView* portableView()
 void setPortableView(PortableView* view)
 {
     g_view = view;
+}
+
+QWidget* mainWindow()
+{
+    PortableView* view = portableView();
+    return view ? view->mainWindow() : nullptr;
 }
 
 } // namespace portable

@@ -2,7 +2,6 @@
 // The RQ 53377 tag logger's lots: the samples of one download, their
 // decoding, and the logger database they are appended to.
 #include "database/LoggerSamples.h"
-#include "platform/basic/FirstUseArray.h"
 #include "core/link/PrinterCommands.h"
 
 #include <QByteArray>
@@ -12,24 +11,6 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-namespace Globals {
-
-// One downloaded sample of the RQ 53377. RecType 0 marks an empty entry.
-struct RQ53377Sample {
-    int16_t RecType = 0;      // 0 empty, 1 record of lot 0, 2 sample of lots 1..16
-    double SampleDate = 0;    // date serial, midnight
-    double SampleTime = 0;    // date serial, date and time
-    std::array<QString, 5> Value{}; // Value1..Value4 (element 0 unused)
-    QString InstrID;
-    QString TagId;            // 14 hexadecimal digits
-    QString Remark;           // left empty by the download
-};
-// Entries 1..16500 hold samples 1..16500 of a download (entry 0 unused).
-constexpr int RQ53377SampleCapacity = 16500;
-inline basic::FirstUseArray<RQ53377Sample, RQ53377SampleCapacity + 1> RQ53377Samples;
-
-} // namespace Globals
 
 namespace RQ53377 {
 

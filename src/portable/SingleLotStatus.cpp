@@ -3,7 +3,7 @@
 #include "core/ArkiFunzFiles.h"
 #include "core/ChannelText.h"
 #include "core/Globals.h"
-#include "app/MainWindow.h"
+#include "portable/Fprinter.h"
 #include "core/ModelText.h"
 #include "core/Trace.h"
 #include "platform/basic/Number.h"

@@ -5,7 +5,7 @@
 #include "core/ChannelText.h"
 #include "core/Conversions.h"
 #include "core/Globals.h"
-#include "app/MainWindow.h"
+#include "portable/Fprinter.h"
 #include "core/ModelText.h"
 #include "core/Trace.h"
 #include "platform/basic/DateTime.h"

@@ -3,14 +3,11 @@
 // RQ 50277 lot window, the bench window's dialog and model list.
 #include "workbook/LotWindow.h"
 
-#include "app/MainWindow.h"
 #include "platform/ui/CommonDialog.h"
+#include "views/PortableView.h"
 #include "workbook/BenchWindow.h"
 
-#include <QComboBox>
 #include <QMdiArea>
-#include <QPointer>
-#include <QPushButton>
 
 namespace workbook {
 
@@ -24,31 +21,24 @@ class MainWindowLotHost final : public LotHost {
 public:
     QMdiArea* mdiArea() override
     {
-        Fprinter* w = Fprinter::instance();
+        portable::PortableView* w = portable::portableView();
         return w ? w->mdiArea() : nullptr;
     }
     CommonDialog& dlg_lot() override
     {
-        m_dialog.Owner = Fprinter::instance();
+        m_dialog.Owner = portable::mainWindow();
         return m_dialog;
     }
-    void setGetLotEnabled(bool on) override
-    {
-        if (Fprinter* w = Fprinter::instance(); w && w->b_getlot)
-            w->b_getlot->setEnabled(on);
-    }
-    void setOpenEnabled(bool on) override
-    {
-        if (Fprinter* w = Fprinter::instance(); w && w->b_open)
-            w->b_open->setEnabled(on);
-    }
-    void setModelListEnabled(bool on) override
-    {
-        if (Fprinter* w = Fprinter::instance(); w && w->cmb_model)
-            w->cmb_model->setEnabled(on);
-    }
+    void setGetLotEnabled(bool on) override { enable(portable::Control::b_getlot, on); }
+    void setOpenEnabled(bool on) override { enable(portable::Control::b_open, on); }
+    void setModelListEnabled(bool on) override { enable(portable::Control::cmb_model, on); }
 
 private:
+    static void enable(portable::Control control, bool on)
+    {
+        if (portable::PortableView* w = portable::portableView())
+            w->setEnabled(control, on);
+    }
     CommonDialog m_dialog;
 };
 

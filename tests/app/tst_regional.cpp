@@ -1,6 +1,6 @@
 #include "core/Globals.h"
 #include "core/IniFiles.h"
-#include "app/RegionalOverride.h"
+#include "core/RegionalOverride.h"
 #include "platform/basic/Regional.h"
 #include "platform/profile/WinIni.h"
 

@@ -1,16 +1,16 @@
 // The application shell: start-up window, mode choice, main window in both
 // modes, its commands, its exit, and the about box. Each test runs on a
 // temporary copy of the application folder.
-#include "app/AboutBox.h"
+#include "dialogs/AboutBox.h"
 #include "TestAppFolder.h"
-#include "app/AppIdentity.h"
+#include "core/AppIdentity.h"
 #include "core/Globals.h"
 #include "core/IniFiles.h"
-#include "app/InstanceMutex.h"
+#include "core/InstanceMutex.h"
 #include "core/InstrumentDatabase.h"
 #include "app/MainWindow.h"
 #include "app/ProductArt.h"
-#include "app/RegionalOverride.h"
+#include "core/RegionalOverride.h"
 #include "core/ShellGlobals.h"
 #include "app/StartUpWindow.h"
 #include "app/SubsystemWiring.h"

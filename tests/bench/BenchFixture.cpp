@@ -3,7 +3,7 @@
 
 #include "core/Globals.h"
 #include "core/IniFiles.h"
-#include "app/InstanceMutex.h"
+#include "core/InstanceMutex.h"
 #include "core/InstrumentDatabase.h"
 #include "core/ShellGlobals.h"
 #include "core/Subsystems.h"

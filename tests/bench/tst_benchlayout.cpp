@@ -115,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(fx.valid());
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 567147"));
         ScriptedPrompts script;
-        auto* main = new Fprinter();
+        auto* main = new app::MainWindow();
         Globals::AppVersionText = QStringLiteral("1.0");
         main->resize(800, 600);
         main->MDIForm_Load();

@@ -8,7 +8,7 @@
 #include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
 #include "views/TwipsBox.h"
-#include "bench/WorkbookModelCheck.h"
+#include "workbook/WorkbookModelCheck.h"
 #include "bench/FbenchLink.h"
 #include "platform/book/F1Book.h"
 #include "platform/book/Workbook.h"

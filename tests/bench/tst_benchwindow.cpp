@@ -7,7 +7,7 @@
 
 #include "core/Conversions.h"
 #include "core/Globals.h"
-#include "app/InstanceMutex.h"
+#include "core/InstanceMutex.h"
 #include "core/ShellGlobals.h"
 #include "core/Subsystems.h"
 #include "core/link/BenchGlobals.h"

@@ -19,4 +19,11 @@ namespace layers {
 // exception no include needs any more, a table line that does not read).
 QStringList check(const QString& srcRoot, const QString& table);
 
+// One cycle of the folder-level include graph of the tree at srcRoot (an
+// include from a file of one folder into a file of another is an edge; a
+// subfolder is a folder of its own): its folders in a first line
+// ("cycle: a -> b -> a"), then one include per edge, naming the file, the
+// line and the included name. Empty when the graph has no cycle.
+QStringList cycle(const QString& srcRoot);
+
 } // namespace layers

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +29,13 @@ void write(const QString& path, const QString& text)
     f.write(text.toUtf8());
 }
 
+// Writes each "path|text" pair of a small tree into the folder.
+void plant(const QTemporaryDir& dir, const QStringList& files)
+{
+    for (const QString& file : files)
+        write(dir.filePath(file.section(QLatin1Char('|'), 0, 0)), file.section(QLatin1Char('|'), 1));
+}
+
 } // namespace
 
 class TestLayering : public QObject {
@@ -37,6 +45,9 @@ private Q_SLOTS:
     void plantedUpwardIncludeIsTold();
     void rules_data();
     void rules();
+    void foldersFormNoCycle();
+    void cycleIsNamed_data();
+    void cycleIsNamed();
 };
 
 void TestLayering::everyIncludeRunsDownward()
@@ -134,9 +145,64 @@ void TestLayering::rules()
     QFETCH(QStringList, faults);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    for (const QString& file : files)
-        write(dir.filePath(file.section(QLatin1Char('|'), 0, 0)), file.section(QLatin1Char('|'), 1));
+    plant(dir, files);
     QCOMPARE(layers::check(dir.path(), table), faults);
+}
+
+// The folders of src/ include each other in no circle. While the table still
+// lists exceptions, the circles they let through are known, and the check
+// waits for the last of them to go.
+void TestLayering::foldersFormNoCycle()
+{
+    const QString table = readAll(kSrc + QStringLiteral("/LAYERS"));
+    QVERIFY(!table.isEmpty());
+    static const QRegularExpression exception(QStringLiteral("^allow\\s"), QRegularExpression::MultilineOption);
+    if (table.contains(exception))
+        QSKIP("LAYERS still lists exceptions; the folder cycle check runs once none is left");
+    const QStringList cycle = layers::cycle(kSrc);
+    QVERIFY2(cycle.isEmpty(), qPrintable(cycle.join(QLatin1Char('\n'))));
+}
+
+// Small trees: a cycle is named with its folders and one include per edge;
+// a folder that only leads into it is not part of it.
+void TestLayering::cycleIsNamed_data()
+{
+    QTest::addColumn<QStringList>("files");   // "path|text" pairs
+    QTest::addColumn<QStringList>("cycle");
+
+    QTest::newRow("a diamond has none")
+        << QStringList{QStringLiteral("top/T.cpp|#include \"left/L.h\"\n#include \"right/R.h\"\n"),
+                       QStringLiteral("left/L.h|#include \"base/B.h\"\n"),
+                       QStringLiteral("right/R.h|#include \"base/B.h\"\n#include \"R2.h\"\n"),
+                       QStringLiteral("right/R2.h|#include \"R.h\"\n"),
+                       QStringLiteral("base/B.h|\n")}
+        << QStringList{};
+    QTest::newRow("two folders")
+        << QStringList{QStringLiteral("a/A.h|#include \"b/B.h\"\n"),
+                       QStringLiteral("b/B.h|\n"),
+                       QStringLiteral("b/B.cpp|#include \"b/B.h\"\n#include \"a/A.h\"\n")}
+        << QStringList{QStringLiteral("cycle: a -> b -> a"),
+                       QStringLiteral("a -> b: a/A.h:1 \"b/B.h\""),
+                       QStringLiteral("b -> a: b/B.cpp:2 \"a/A.h\"")};
+    QTest::newRow("three subfolders behind a lead-in")
+        << QStringList{QStringLiteral("app/M.cpp|#include \"fam/x/X.h\"\n"),
+                       QStringLiteral("fam/x/X.h|#include \"fam/y/Y.h\"\n"),
+                       QStringLiteral("fam/y/Y.h|#include \"fam/z/Z.h\"\n"),
+                       QStringLiteral("fam/z/Z.h|#include \"fam/x/X.h\"\n")}
+        << QStringList{QStringLiteral("cycle: fam/x -> fam/y -> fam/z -> fam/x"),
+                       QStringLiteral("fam/x -> fam/y: fam/x/X.h:1 \"fam/y/Y.h\""),
+                       QStringLiteral("fam/y -> fam/z: fam/y/Y.h:1 \"fam/z/Z.h\""),
+                       QStringLiteral("fam/z -> fam/x: fam/z/Z.h:1 \"fam/x/X.h\"")};
+}
+
+void TestLayering::cycleIsNamed()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, cycle);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    plant(dir, files);
+    QCOMPARE(layers::cycle(dir.path()), cycle);
 }
 
 QTEST_GUILESS_MAIN(TestLayering)

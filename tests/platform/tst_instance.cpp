@@ -1,6 +1,6 @@
 // The single-instance guard between real processes: this test binary started
 // again with "--lock-child <name> hold|probe" plays the other instance.
-#include "app/InstanceMutex.h"
+#include "core/InstanceMutex.h"
 #include "platform/os/InstanceLock.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "app/MainWindow.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "portable/Fpsettings.h"
-#include "portable/LotDir.h"
+#include "dialogs/LotDir.h"
 #include "PortableFixture.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "core/ArkiFunzFiles.h"
 #include "core/Globals.h"
 #include "core/IniFiles.h"
-#include "app/InstanceMutex.h"
+#include "core/InstanceMutex.h"
 #include "core/InstrumentDatabase.h"
 #include "app/MainWindow.h"
 #include "core/ShellGlobals.h"

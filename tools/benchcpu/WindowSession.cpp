@@ -3,7 +3,7 @@
 #include "ToolKit.h"
 #include "core/Firmware.h"
 #include "core/Globals.h"
-#include "app/InstanceMutex.h"
+#include "core/InstanceMutex.h"
 #include "core/InstrumentDatabase.h"
 #include "core/IniFiles.h"
 #include "core/Subsystems.h"

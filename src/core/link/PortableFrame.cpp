@@ -1,6 +1,7 @@
 #include "core/link/PortableFrame.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace portable {
 
@@ -226,6 +227,16 @@ QByteArray CleanTurbidityReply(QByteArray& text)
         return text;
     text = text.mid(first, lastEtx + 2 - first);
     return text;
+}
+
+std::optional<int> DigitsValue(const QByteArray& field)
+{
+    if (field.isEmpty())
+        return std::nullopt;
+    for (char c : field)
+        if (!std::isdigit(uchar(c)))
+            return std::nullopt;
+    return field.toInt();
 }
 
 } // namespace RQ56246

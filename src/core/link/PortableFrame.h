@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace portable {
 
@@ -135,4 +136,7 @@ namespace RQ56246 {
 // its first STX (the end trim would find no stop). The argument takes the
 // result too.
 QByteArray CleanTurbidityReply(QByteArray& text);
+// The number a field of the turbidity replies spells: every byte a digit;
+// empty for an empty field or any other byte.
+std::optional<int> DigitsValue(const QByteArray& field);
 } // namespace RQ56246

@@ -19,7 +19,7 @@
 #include "platform/cursor/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
-#include "portable/LotDownload2.h"
+#include "views/LotProgress.h"
 #include "views/PortableView.h"
 #include "families/rq197x/RQ197XGlobals.h"
 

@@ -7,7 +7,6 @@
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
 #include "core/link/PortableFrame.h"
-#include "portable/PortableGlp.h"
 
 namespace TZ944477 {
 

@@ -16,7 +16,7 @@
 #include "core/ArkiFunzFiles.h"
 #include "core/Globals.h"
 #include "core/IniFiles.h"
-#include "app/InstanceMutex.h"
+#include "core/InstanceMutex.h"
 #include "core/InstrumentDatabase.h"
 #include "app/MainWindow.h"
 #include "app/SubsystemWiring.h"
@@ -258,7 +258,7 @@ struct Program {
         // As the start-up window does: the photometer codes of the database.
         Modulo1::PhotometerModelCodes = {};
         Modulo1::LoadPhotometerModelList();
-        main = new Fprinter();
+        main = new app::MainWindow();
         main->MDIForm_Load();
         if (maximised)
             main->showMaximized();
@@ -276,7 +276,7 @@ struct Program {
         main->hide();
         delete main;
     }
-    Fprinter* main = nullptr;
+    app::MainWindow* main = nullptr;
     bench::Fbench* bench = nullptr;
 };
 

@@ -7,7 +7,7 @@
 #include "SimBench.h"
 
 #include "core/Globals.h"
-#include "app/InstanceMutex.h"
+#include "core/InstanceMutex.h"
 #include "bench/BenchClock.h"
 #include "bench/Fbench.h"
 #include "families/ktxyz/KTXYZLink.h"

@@ -29,13 +29,4 @@ private:
     bool m_stopped = false;
 };
 
-// A lot reply of the binary loggers, the single-lot meters or the RQ 53377
-// is being read: Disconnect then ends the download through its failure path
-// (the reader sees CommuBreak) and the link closes after it.
-bool LotReplyPending();
-// Disconnect came while a lot reply was awaited (set by Disconnect, taken by
-// Get Lot, which then ends the link).
-void AskDisconnectAfterLot();
-bool TakeDisconnectAfterLot();
-
 } // namespace portable

@@ -1,4 +1,4 @@
-#include "app/AppIdentity.h"
+#include "core/AppIdentity.h"
 
 #include "core/Globals.h"
 #include "core/ShellGlobals.h"

@@ -1,6 +1,6 @@
-#include "app/AboutBox.h"
+#include "dialogs/AboutBox.h"
 
-#include "app/AppIdentity.h"
+#include "core/AppIdentity.h"
 #include "core/CenterForm.h"
 #include "core/Globals.h"
 #include "core/ShellGlobals.h"

@@ -1,4 +1,4 @@
-#include "portable/LotDir.h"
+#include "dialogs/LotDir.h"
 
 #include "core/CenterForm.h"
 #include "core/Globals.h"

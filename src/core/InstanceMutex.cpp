@@ -1,4 +1,4 @@
-#include "app/InstanceMutex.h"
+#include "core/InstanceMutex.h"
 
 #include "platform/os/InstanceLock.h"
 

@@ -1,4 +1,4 @@
-#include "app/RegionalOverride.h"
+#include "core/RegionalOverride.h"
 
 #include "platform/basic/Number.h"
 
