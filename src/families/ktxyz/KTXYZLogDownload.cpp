@@ -7,7 +7,7 @@
 #include "core/ModelText.h"
 #include "core/Trace.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/link/BenchLink.h"
+#include "views/FamilyLink.h"
 #include "families/ktxyz/KTXYZLink.h"
 #include "core/link/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZLogRows.h"
