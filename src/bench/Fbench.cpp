@@ -319,7 +319,8 @@ void Fbench::buildControls()
         tw::place(RQ197XLCDPanel[size_t(i)], 0, kPanelTop, kLcdWidth, kLcdHeight);
         RQ197XLCDPanel[size_t(i)]->hide();
     }
-    RQ197X::BuildLcdPanel(RQ197XLCDPanel[1]);
+    // Its labels are built when the RQ 1977 / RQ 1979 first needs them.
+    RQ197X::AttachLcdPanel(RQ197XLCDPanel[1]);
 
     // Instrument-settings frame with its ten fields, information frame and
     // the channel frame, beside the LCD panel.
@@ -811,6 +812,7 @@ void Fbench::SetStatusBarPosition(const QString& model)
         LogCmd->hide();
         ShowDBCmd1->hide();
         SSPanel1->hide();
+        RQ197X::Panel();
         RQ197XLCDPanel[1]->show();
         statusTo(l - 1660, true);
         resetFlags();

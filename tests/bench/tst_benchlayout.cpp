@@ -74,6 +74,13 @@ private Q_SLOTS:
         QCOMPARE(w.ThermoSSPanel->isVisible(), thermo);
         QCOMPARE(w.SSPanel1->isVisible(), !thermo && model != QLatin1String("RQ 1977"));
         QCOMPARE(w.RQ197XLCDPanel[1]->isVisible(), model == QLatin1String("RQ 1977"));
+        // The RQ 1977 / RQ 1979 panel is built for those models only, when
+        // it first shows.
+        const QList<QLabel*> rq197xLabels = w.RQ197XLCDPanel[1]->findChildren<QLabel*>();
+        if (model == QLatin1String("RQ 1977"))
+            QVERIFY(!rq197xLabels.isEmpty() && rq197xLabels.first()->isVisible());
+        else
+            QVERIFY(rq197xLabels.isEmpty());
     }
 
     // A resize places the file row and the workbook frame from the window's

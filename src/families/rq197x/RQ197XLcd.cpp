@@ -27,6 +27,23 @@ namespace tw = bench::tw;
 const QString kDashes = QStringLiteral("----");
 
 LcdPanel g_panel;
+// A panel given to the family whose labels are built when it is first
+// written or shown: a bench window whose model is of another family never
+// builds them.
+QPointer<QFrame> g_pending;
+
+void buildLabels(QFrame* panel);
+
+// The panel the family writes, its labels built.
+LcdPanel& lcd()
+{
+    if (g_pending) {
+        QFrame* const panel = g_pending;
+        g_pending = nullptr;
+        buildLabels(panel);
+    }
+    return g_panel;
+}
 
 bool validChannel(int channel)
 {
@@ -55,7 +72,7 @@ void setText(const QPointer<QLabel>& l, const QString& text)
 void anchorValues(size_t i)
 {
     const std::pair<QPointer<QLabel>, QPointer<QLabel>> pairs[] = {
-        {g_panel.LCD1[i], g_panel.MU1[i]}, {g_panel.LCD2[i], g_panel.MU2[i]}, {g_panel.LCD3[i], g_panel.MU3[i]}};
+        {lcd().LCD1[i], lcd().MU1[i]}, {lcd().LCD2[i], lcd().MU2[i]}, {lcd().LCD3[i], lcd().MU3[i]}};
     for (const auto& [value, unit] : pairs) {
         if (!value || !unit)
             continue;
@@ -108,10 +125,25 @@ QLabel* makeLabel(QFrame* panel, const QString& name, int channel, double left, 
 
 LcdPanel& Panel()
 {
-    return g_panel;
+    return lcd();
 }
 
 void BuildLcdPanel(QFrame* panel)
+{
+    g_pending = nullptr;
+    buildLabels(panel);
+}
+
+void AttachLcdPanel(QFrame* panel)
+{
+    g_panel = LcdPanel{};
+    g_panel.panel = panel;
+    g_pending = panel;
+}
+
+namespace {
+
+void buildLabels(QFrame* panel)
 {
     using platform::ui::legacyFont;
     g_panel = LcdPanel{};
@@ -165,6 +197,8 @@ void BuildLcdPanel(QFrame* panel)
     tw::place(line, 3920, 0, 15, 1440);
     g_panel.Line1 = line;
 }
+
+} // namespace
 
 // ---- composition -------------------------------------------------------------
 
@@ -242,14 +276,14 @@ void LcdRefresh(int n)
     LcdStatusLabels(n);
     const LcdTexts t = ComposeLcd(r, PhSetups[i], IseSetups[i]);
     if (r.Mode == 3)
-        setFixedText(g_panel.MU1[i], t.unit);
+        setFixedText(lcd().MU1[i], t.unit);
     if (!t.values)
         return;
-    setText(g_panel.LCD1[i], t.main);
-    setText(g_panel.LCD2[i], t.mv);
-    setText(g_panel.LCD3[i], t.temperature);
+    setText(lcd().LCD1[i], t.main);
+    setText(lcd().LCD2[i], t.mv);
+    setText(lcd().LCD3[i], t.temperature);
     if (r.Mode == 3)
-        setText(g_panel.ExpLabel[i], t.exponent);
+        setText(lcd().ExpLabel[i], t.exponent);
     anchorValues(i);
 }
 
@@ -271,14 +305,14 @@ void LcdModeChange(int n)
         return;
     const bool changed = ChannelMode.Current[i] != ChannelMode.Previous[i];
     if (changed) {
-        setText(g_panel.LCD1[i], kDashes);
-        setText(g_panel.LCD2[i], mode == 1 ? QString() : kDashes);
-        setText(g_panel.LCD3[i], kDashes);
+        setText(lcd().LCD1[i], kDashes);
+        setText(lcd().LCD2[i], mode == 1 ? QString() : kDashes);
+        setText(lcd().LCD3[i], kDashes);
     }
     static const char* const units[] = {"pH", "mV", "Rel mV", nullptr};
-    setFixedText(g_panel.MU1[i], mode == 3 ? IseSetups[i].UnitText : QString::fromLatin1(units[mode]));
-    setText(g_panel.MU2[i], mode == 1 ? QString() : QStringLiteral("mV"));
-    setText(g_panel.MU3[i], unit);
+    setFixedText(lcd().MU1[i], mode == 3 ? IseSetups[i].UnitText : QString::fromLatin1(units[mode]));
+    setText(lcd().MU2[i], mode == 1 ? QString() : QStringLiteral("mV"));
+    setText(lcd().MU3[i], unit);
     anchorValues(i);
     selectSheet(base + mode + 1);
 }
@@ -293,9 +327,9 @@ void LcdStatusLabels(int n)
         setText(l, on ? D(dict) : QString());
         setVisible(l, on);
     };
-    show(g_panel.AlarmLabel[i], r.Alarm, 93);
-    show(g_panel.HoldLabel[i], r.Hold, 539);
-    show(g_panel.OutCalRngLabel[i], r.OutOfCalRange, 422);
+    show(lcd().AlarmLabel[i], r.Alarm, 93);
+    show(lcd().HoldLabel[i], r.Hold, 539);
+    show(lcd().OutCalRngLabel[i], r.OutOfCalRange, 422);
 }
 
 // ---- clearing, geometry ----------------------------------------------------------
@@ -306,7 +340,7 @@ void LayoutLcdPanel()
     const bool one = m == QLatin1String("RQ 1977");
     if (!one && m != QLatin1String("RQ 1979"))
         return;
-    LcdPanel& p = g_panel;
+    LcdPanel& p = lcd();
     if (p.panel)
         tw::setWidth(p.panel, one ? 6000 : 7815);
     auto left = [](const QPointer<QLabel>& l, double x) {
@@ -346,17 +380,17 @@ void LcdClearChannel(const QString& channel)
     const int mode = ChannelMode.Current[i];
     if (mode >= 0 && mode <= 3) {
         static const char* const units[] = {"pH", "mV", "Rel mV", "ppm"};
-        setText(g_panel.LCD1[i], kDashes);
-        setText(g_panel.LCD2[i], mode == 1 ? QString() : kDashes);
-        setText(g_panel.LCD3[i], kDashes);
-        setText(g_panel.ExpLabel[i], QString());
-        setFixedText(g_panel.MU1[i], QString::fromLatin1(units[mode]));
-        setText(g_panel.MU2[i], mode == 1 ? QString() : QStringLiteral("mV"));
-        setText(g_panel.MU3[i], TemperatureUnitText());
+        setText(lcd().LCD1[i], kDashes);
+        setText(lcd().LCD2[i], mode == 1 ? QString() : kDashes);
+        setText(lcd().LCD3[i], kDashes);
+        setText(lcd().ExpLabel[i], QString());
+        setFixedText(lcd().MU1[i], QString::fromLatin1(units[mode]));
+        setText(lcd().MU2[i], mode == 1 ? QString() : QStringLiteral("mV"));
+        setText(lcd().MU3[i], TemperatureUnitText());
         anchorValues(i);
         selectSheet((n - 1) * 4 + mode + 1);
     }
-    for (const QPointer<QLabel>& l : {g_panel.AlarmLabel[i], g_panel.HoldLabel[i], g_panel.OutCalRngLabel[i]}) {
+    for (const QPointer<QLabel>& l : {lcd().AlarmLabel[i], lcd().HoldLabel[i], lcd().OutCalRngLabel[i]}) {
         setVisible(l, false);
         setText(l, QString());
     }
@@ -378,9 +412,9 @@ void PlaceUnitLabel(int n, int mode)
     const double top = mode == 2 ? 120 : mode == 3 ? 480 : 360;
     const double height = mode == 2 ? 735 : 375;
     const double width = mode == 3 ? 930 : 470;
-    if (g_panel.MU1[i])
-        tw::place(g_panel.MU1[i], left, top, width, height);
-    setVisible(g_panel.ExpLabel[i], mode == 3);
+    if (lcd().MU1[i])
+        tw::place(lcd().MU1[i], left, top, width, height);
+    setVisible(lcd().ExpLabel[i], mode == 3);
     anchorValues(i);
 }
 

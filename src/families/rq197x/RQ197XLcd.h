@@ -27,7 +27,11 @@ struct LcdPanel {
 // Builds the labels at their design places on the bench window's panel
 // (RQ197XLCDPanel(1)) and makes it the panel the family writes.
 void BuildLcdPanel(QFrame* panel);
-// The panel the family writes (its pointers are empty without one).
+// Makes the panel the one the family writes; its labels are built when the
+// family first writes it or Panel() is asked for.
+void AttachLcdPanel(QFrame* panel);
+// The panel the family writes, its labels built (its pointers are empty
+// without one).
 LcdPanel& Panel();
 
 // What one repaint writes for a channel.
