@@ -8,6 +8,7 @@
 #include "platform/cursor/MousePointer.h"
 #include "LoopWatch.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QPushButton>
@@ -387,6 +388,71 @@ private Q_SLOTS:
         }
         setPortLookup({});
         unregisterLoopDevice(QStringLiteral("loop:chatter"));
+    }
+
+    // The focus the busy look takes from a control it disables moves once
+    // and comes back when the operation ends; it does not go back and forth
+    // at every hand-over (each time repainting both controls and leaving
+    // events that call for the next hand-over).
+    void focusMovedOnceAndBack()
+    {
+        Window win;
+        win.w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&win.w));
+        win.other->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), win.other);
+        int focusIns = 0;
+        struct FocusCounter final : QObject {
+            int& n;
+            explicit FocusCounter(int& count) : n(count) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                n += e->type() == QEvent::FocusIn ? 1 : 0;
+                return false;
+            }
+        } counter(focusIns);
+        win.other->installEventFilter(&counter);
+        {
+            platform::ScopedVirtualClock clock;
+            LoopWatch watch(*clock);
+            platform::ui::LinkBusy busy(&win.w, {win.stop});
+            ArkiFunz::Delay(2000);
+            QVERIFY(watch.finish() >= 0);
+            QVERIFY(watch.runs >= 10);
+            QVERIFY(QApplication::focusWidget() != win.other);
+        }
+        QCOMPARE(QApplication::focusWidget(), win.other);
+        QCOMPARE(focusIns, 1);
+    }
+
+    // On the real clock a wait whose host has nothing to show hands it
+    // nothing while no event comes (it sleeps until one does or its time is
+    // up), and hands it over as soon as one comes: a timer due in the middle
+    // of the wait runs in it.
+    void idleWaitHandsOverOnlyForEvents()
+    {
+        struct Host final : platform::WaitHost {
+            int yields = 0;
+            void yield(qint64, qint64) override
+            {
+                ++yields;
+                QCoreApplication::processEvents();
+            }
+            bool cancelled() const override { return false; }
+            qint64 wantsTimeIn(qint64, qint64) const override { return -1; }
+        } host;
+        QCoreApplication::processEvents();
+        platform::WaitHost* previous = platform::setWaitHost(&host);
+        ArkiFunz::Delay(350);
+        const int idleYields = host.yields;
+        bool fired = false;
+        QTimer::singleShot(100, [&fired] { fired = true; });
+        ArkiFunz::Delay(1000);
+        const bool firedInWait = fired;
+        platform::setWaitHost(previous);
+        QCOMPARE(idleYields, 0);
+        QVERIFY(firedInWait);
+        QVERIFY(host.yields >= 1);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "platform/clock/Clock.h"
+#include "platform/clock/EventLoopWatch.h"
 #include "platform/clock/Waits.h"
 #include "platform/cursor/Hourglass.h"
 
@@ -9,12 +10,19 @@
 #include <optional>
 #include <cerrno>
 #include <ctime>
+#include <poll.h>
 
 namespace platform {
 
 namespace {
 // The time the real clock was moved on by ended waits.
 qint64 g_realSkipped = 0;
+// A slice of a wait whose host has nothing to do runs: its port waits and
+// sleeps also end once the event loop has work.
+int g_watchedSlice = 0;
+// The event loop had work when a wait last looked; the host is handed its
+// time at the next hand-over due.
+bool g_loopWork = false;
 } // namespace
 
 qint64 RealClock::now() const
@@ -28,6 +36,14 @@ void RealClock::sleep(qint64 ms)
 {
     if (ms <= 0)
         return;
+    // Inside a watched slice the wait that sleeps looks again when the event
+    // loop has work: the sleep may end early.
+    if (g_watchedSlice > 0 && !g_loopWork) {
+        const qint64 end = now() + ms;
+        while (!g_loopWork && now() < end)
+            PollDuringWait(nullptr, 0, end - now());
+        return;
+    }
     timespec req{time_t(ms / 1000), long(ms % 1000) * 1000000L};
     timespec rem{};
     while (nanosleep(&req, &rem) == -1 && errno == EINTR)
@@ -107,12 +123,24 @@ qint64 g_lastYield = 0;
 qint64 g_progressDone = 0;
 qint64 g_progressTotal = 0;
 
-// Hands the host its time when the last hand-over is a period ago.
+// The event loop of the waits can be watched: the real clock, and a loop a
+// wait can look at.
+bool watchable()
+{
+    return !clock().isVirtual() && CanWatchEventLoop();
+}
+
+// Hands the host its time when the last hand-over is a period ago and, where
+// the event loop is watched, when events wait or the host has something to
+// do: a hand-over with nothing to run would only wake the program.
 void yieldIfDue(WaitHost& host, qint64 passed, qint64 limit)
 {
     const qint64 now = clock().now();
     if (now - g_lastYield < WaitYieldPeriodMs)
         return;
+    if (!g_loopWork && host.wantsTimeIn(passed, limit) != 0 && watchable() && !EventLoopHasWork())
+        return;
+    g_loopWork = false;
     ++g_insideWait;
     try {
         host.yield(passed, limit);
@@ -140,6 +168,7 @@ WaitHost* setWaitHost(WaitHost* host)
     WaitHost* previous = g_host;
     g_host = host;
     g_lastYield = clock().now();
+    g_loopWork = false;
     g_progressDone = 0;
     g_progressTotal = 0;
     return previous;
@@ -179,6 +208,7 @@ bool WaitInSlices(qint64 ms, const std::function<bool(qint64)>& step)
     Clock& c = clock();
     const qint64 start = c.now();
     const qint64 end = start + ms;
+    const bool watch = watchable();
     for (;;) {
         if (!host->cancelled())
             yieldIfDue(*host, c.now() - start, ms);
@@ -187,11 +217,43 @@ bool WaitInSlices(qint64 ms, const std::function<bool(qint64)>& step)
             return false;
         }
         const qint64 left = end - c.now();
-        if (step(std::clamp<qint64>(left, 0, WaitSliceMs)))
-            return true;
+        if (!watch) {
+            if (step(std::clamp<qint64>(left, 0, WaitSliceMs)))
+                return true;
+        } else {
+            // Up to the next hand-over the host has a use for: while it has
+            // nothing to do, until the port is ready, the event loop has
+            // work or the time is up.
+            const qint64 dueIn = std::max<qint64>(WaitYieldPeriodMs - (c.now() - g_lastYield), 1);
+            const qint64 wanted = g_loopWork ? 0 : host->wantsTimeIn(c.now() - start, ms);
+            const qint64 slice = wanted < 0 ? left : std::max(wanted, dueIn);
+            ++g_watchedSlice;
+            bool done = false;
+            try {
+                done = step(std::clamp<qint64>(slice, 0, left));
+            } catch (...) {
+                --g_watchedSlice;
+                throw;
+            }
+            --g_watchedSlice;
+            if (done)
+                return true;
+        }
         if (c.now() >= end)
             return false;
     }
+}
+
+int PollDuringWait(pollfd* fds, int count, qint64 ms)
+{
+    if (g_watchedSlice > 0 && !g_loopWork) {
+        bool work = false;
+        const int r = PollWithEventLoop(fds, count, ms, &work);
+        if (work)
+            g_loopWork = true;
+        return r;
+    }
+    return ::poll(fds, nfds_t(count), ms < 0 ? -1 : int(std::min<qint64>(ms, 1 << 30)));
 }
 
 } // namespace platform

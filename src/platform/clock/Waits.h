@@ -1,14 +1,19 @@
 #pragma once
 // Waits on a meter. While a host is installed (the window whose operation
 // talks to a meter), these waits hand it control at least every
-// WaitYieldPeriodMs, however short each wait is: its windows paint, and it
-// lets through the controls that end the operation. Once the user ended it,
+// WaitYieldPeriodMs, however short each wait is, while it has something to
+// do: events wait (its windows paint, it lets through the controls that end
+// the operation) or it shows a state or a progress of its own. Where the
+// event loop can be watched, a wait with nothing for the host blocks until
+// its port is ready, the loop has work or its time is up. Once the user ended it,
 // every wait returns at once and the clock moves on by the rest of the wait,
 // so that the readers end as they do on a silent meter, keeping what they
 // read. Without a host the waits block, letting no event through.
 // ArkiFunz::Delay and the serial port's waits are such waits.
 #include <QtGlobal>
 #include <functional>
+
+struct pollfd;
 
 namespace platform {
 
@@ -19,6 +24,15 @@ public:
     // the current wait's (limit 0: no wait, a read of a busy line).
     virtual void yield(qint64 passed, qint64 limit) = 0;
     virtual bool cancelled() const = 0;
+    // When the host next has something of its own to do at a hand-over
+    // (show a state, a progress): 0 now, more in that many ms, less never.
+    // Otherwise it is handed its time only when events wait for it.
+    virtual qint64 wantsTimeIn(qint64 passed, qint64 limit) const
+    {
+        (void)passed;
+        (void)limit;
+        return 0;
+    }
 };
 
 constexpr qint64 WaitYieldPeriodMs = 100;
@@ -52,5 +66,10 @@ bool WaitInSlices(qint64 ms, const std::function<bool(qint64 slice)>& step);
 
 // Moves the installed clock on by ms at once, as if the time had passed.
 void SkipTime(qint64 ms);
+
+// poll() for the waits on a meter (on the real clock): inside a slice of
+// WaitInSlices whose host has nothing to do until events come, it also
+// returns (with nothing ready) once the event loop has work for the host.
+int PollDuringWait(pollfd* fds, int count, qint64 ms);
 
 } // namespace platform

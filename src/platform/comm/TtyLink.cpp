@@ -1,6 +1,7 @@
 #include "platform/comm/TtyLink.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/clock/Waits.h"
 #include "platform/comm/CommError.h"
 
 #include <algorithm>
@@ -35,14 +36,15 @@ void chargeVirtual(qint64 realStart)
         c.sleep(std::max<qint64>(monotonicMs() - realStart, 0));
 }
 
-// poll() on one descriptor for up to ms; returns revents (0 on time-out).
+// poll() on one descriptor for up to ms; returns revents (0 on time-out, or
+// earlier when a wait on a meter has work for its host: PollDuringWait).
 short pollFor(int fd, short events, qint64 ms)
 {
     pollfd p{fd, events, 0};
     const qint64 end = monotonicMs() + std::max<qint64>(ms, 0);
     for (;;) {
         const qint64 left = std::max<qint64>(end - monotonicMs(), 0);
-        const int r = ::poll(&p, 1, int(std::min<qint64>(left, 1 << 30)));
+        const int r = left > 0 ? platform::PollDuringWait(&p, 1, left) : ::poll(&p, 1, 0);
         if (r > 0)
             return p.revents;
         if (r == 0)

@@ -40,6 +40,9 @@ LinkBusy::~LinkBusy()
     platform::setWaitHost(m_previousHost);
     QCoreApplication::instance()->removeEventFilter(this);
     restoreState();
+    if (m_focusToRestore && m_focusMovedTo && QApplication::focusWidget() == m_focusMovedTo
+        && m_focusToRestore->isEnabled())
+        m_focusToRestore->setFocus();
     // The widgets whose state changed unannounced repaint as they now are.
     for (const QPointer<QWidget>& w : std::as_const(m_untold)) {
         if (w) {
@@ -103,19 +106,51 @@ void LinkBusy::restoreState()
     m_saved.clear();
 }
 
-void LinkBusy::showProgress(qint64 passed, qint64 limit)
+int LinkBusy::progressPercent(qint64 passed, qint64 limit) const
 {
     if (!m_progress || platform::clock().now() - m_start < ProgressAfterMs)
-        return;
+        return -1;
     if (m_progress->inUse() && !m_progressShown)
-        return;
+        return -1;
     int percent = platform::ReportedWaitPercent();
+    // A wait's own share moves on once a second: a bar redrawn at every
+    // hand-over would keep the program awake for as long as the meter is.
     if (percent < 0 && limit >= 1000)
-        percent = int(std::clamp<qint64>(passed * 100 / limit, 0, 100));
+        percent = int(std::clamp<qint64>(passed / ProgressStepMs * ProgressStepMs * 100 / limit, 0, 100));
+    return percent;
+}
+
+void LinkBusy::showProgress(qint64 passed, qint64 limit)
+{
+    const int percent = progressPercent(passed, limit);
     if (percent < 0)
         return;
     m_progress->show(percent);
     m_progressShown = true;
+    m_shownPercent = percent;
+}
+
+qint64 LinkBusy::wantsTimeIn(qint64 passed, qint64 limit) const
+{
+    if (!m_active)
+        return -1;
+    const qint64 now = platform::clock().now();
+    const qint64 shownIn = m_start + m_quietMs - now;
+    if (shownIn <= 0 && (!m_hourglass || !m_busyPainted))
+        return 0;
+    qint64 next = shownIn > 0 ? shownIn : -1;
+    auto sooner = [&next](qint64 ms) { next = next < 0 ? ms : std::min(next, ms); };
+    if (m_progress) {
+        const qint64 progressIn = m_start + ProgressAfterMs - now;
+        const int percent = progressPercent(passed, limit);
+        if (percent >= 0 && percent != m_shownPercent)
+            return 0;
+        if (progressIn > 0)
+            sooner(progressIn);
+        else if (limit >= 1000 && platform::ReportedWaitPercent() < 0)
+            sooner(ProgressStepMs - passed % ProgressStepMs);   // the wait's own share moves on
+    }
+    return next;
 }
 
 void LinkBusy::yield(qint64 passed, qint64 limit)
@@ -132,7 +167,12 @@ void LinkBusy::yield(qint64 passed, qint64 limit)
     // The window is busy while the events run, and as the operation left it
     // between two waits: what it enables or disables there is not undone.
     // Events paint the busy state only, as nothing paints between waits.
-    const QPointer<QWidget> focus = QApplication::focusWidget();
+    // A focus the busy state moves (its widget disabled) goes back when the
+    // operation ends, not after each hand-over: moved back and forth, it
+    // would repaint and leave events for the next hand-over every time.
+    QWidget* const focus = QApplication::focusWidget();
+    if (focus != m_focusMovedTo)
+        m_focusToRestore = focus;
     if (shown) {
         m_quietToggle = m_busyPainted;
         applyBusyState();
@@ -152,8 +192,8 @@ void LinkBusy::yield(qint64 passed, qint64 limit)
     m_quietToggle = m_busyPainted;
     restoreState();
     m_quietToggle = false;
-    if (focus && focus != QApplication::focusWidget() && focus->isEnabled())
-        focus->setFocus();
+    QWidget* const moved = QApplication::focusWidget();
+    m_focusMovedTo = moved != m_focusToRestore ? moved : nullptr;
 }
 
 bool LinkBusy::eventFilter(QObject* watched, QEvent* event)

@@ -50,6 +50,8 @@ public:
     LinkBusy& operator=(const LinkBusy&) = delete;
 
     static constexpr qint64 ProgressAfterMs = 1000;
+    // The step at which the share of a wait of a second or more is shown.
+    static constexpr qint64 ProgressStepMs = 1000;
 
     bool active() const { return m_active; }
     // The ending control the user clicked, or nullptr.
@@ -57,6 +59,9 @@ public:
 
     void yield(qint64 passed, qint64 limit) override;
     bool cancelled() const override { return m_endedBy != nullptr; }
+    // Its busy look, its hourglass and its progress: what a hand-over would
+    // show that is not shown yet.
+    qint64 wantsTimeIn(qint64 passed, qint64 limit) const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,17 +76,23 @@ private:
     void applyBusyState();
     void restoreState();
     void showProgress(qint64 passed, qint64 limit);
+    // The percentage the progress would show now, or -1 for none.
+    int progressPercent(qint64 passed, qint64 limit) const;
 
     bool m_active = false;
     QPointer<QWidget> m_window;
     QList<QPointer<QWidget>> m_enders;
     BusyProgress* m_progress;
     bool m_progressShown = false;
+    int m_shownPercent = -1;
     qint64 m_start = 0;
     qint64 m_quietMs = 0;
     int m_pointerAtStart = 0;
     platform::WaitHost* m_previousHost = nullptr;
     QPointer<QWidget> m_endedBy;
+    // The focus before the busy state moved it, and where it moved it.
+    QPointer<QWidget> m_focusToRestore;
+    QPointer<QWidget> m_focusMovedTo;
     bool m_yielding = false;
     bool m_filtering = false;
     // Once the busy look is painted, the state put on and taken off around
