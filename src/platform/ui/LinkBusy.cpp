@@ -115,7 +115,8 @@ int LinkBusy::progressPercent(qint64 passed, qint64 limit) const
     int percent = platform::ReportedWaitPercent();
     // A wait's own share moves on once a second: a bar redrawn at every
     // hand-over would keep the program awake for as long as the meter is.
-    if (percent < 0 && limit >= 1000)
+    // It shows for a wait of over a second: one of a second would stay at 0 %.
+    if (percent < 0 && limit > ProgressStepMs)
         percent = int(std::clamp<qint64>(passed / ProgressStepMs * ProgressStepMs * 100 / limit, 0, 100));
     return percent;
 }
@@ -147,7 +148,7 @@ qint64 LinkBusy::wantsTimeIn(qint64 passed, qint64 limit) const
             return 0;
         if (progressIn > 0)
             sooner(progressIn);
-        else if (limit >= 1000 && platform::ReportedWaitPercent() < 0)
+        else if (limit > ProgressStepMs && platform::ReportedWaitPercent() < 0)
             sooner(ProgressStepMs - passed % ProgressStepMs);   // the wait's own share moves on
     }
     return next;
