@@ -22,12 +22,14 @@
 // figures use the platform plugin in use (offscreen when there is no
 // display). The window children are run as
 //   speedbench --child window bare|first|bench|portable
+#include "app/ProductArt.h"
 #include "app/StartUpWindow.h"
 #include "app/SubsystemWiring.h"
 #include "core/Subsystems.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
+#include "platform/os/HeapPages.h"
 #include "platform/ui/Prompts.h"
 
 #include <QApplication>
@@ -302,6 +304,9 @@ public:
 
 int childWindow(int argc, char** argv, const QString& which)
 {
+    // The program's own start (main.cpp); a bare window has none of it.
+    if (which != QLatin1String("bare"))
+        platform::os::GrowHeapInLargePages();
     QApplication app(argc, argv);
     DefaultAnswers answers;
     platform::ui::installPrompts(&answers);
@@ -313,6 +318,8 @@ int childWindow(int argc, char** argv, const QString& which)
         std::fflush(stdout);
         _exit(0);
     }
+    // As main() starts the program.
+    app::DrawWindowIcon();
     app::RegisterSubsystems();
     auto* startUp = new frmStartUp;
     startUp->Form_Load();
