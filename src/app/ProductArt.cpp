@@ -2,6 +2,8 @@
 
 #include "core/Globals.h"
 
+#include <QApplication>
+#include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -110,6 +112,26 @@ std::future<QImage> DrawInBackground(std::function<QImage()> draw)
         }
     });
     return image;
+}
+
+namespace {
+std::future<QImage>& windowIcon()
+{
+    static std::future<QImage> icon;
+    return icon;
+}
+} // namespace
+
+void DrawWindowIcon()
+{
+    windowIcon() =
+        DrawInBackground([name = Globals::AppProductName] { return ProductLogoImage(QSize(64, 64), name); });
+}
+
+void SetWindowIcon()
+{
+    if (windowIcon().valid())
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(windowIcon().get())));
 }
 
 } // namespace app

@@ -20,5 +20,12 @@ QImage ProductLogoImage(const QSize& size, const QString& productName);
 // fills its rows itself; on any other thread it splits large fills among the
 // pool's threads (starting them on first use) and waits for them.
 std::future<QImage> DrawInBackground(std::function<QImage()> draw);
+// The windows' icon (the logo at 64 x 64): DrawWindowIcon starts drawing it in
+// the background first thing in a run; SetWindowIcon puts it on the
+// application, waiting for the drawing if need be, and is called before the
+// first window or message shows. Without a drawing started, or once the icon
+// is set, SetWindowIcon does nothing.
+void DrawWindowIcon();
+void SetWindowIcon();
 
 } // namespace app

@@ -4,12 +4,15 @@
 #include "app/SubsystemWiring.h"
 #include "core/Subsystems.h"
 #include "bench/FbenchLink.h"
+#include "platform/db/Database.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -17,6 +20,22 @@
 #include <memory>
 
 namespace app {
+
+void LoadPluginsInBackground()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    // The database driver (the first database opened loads it), and the
+    // image format plugins: the first icon read from a file (the system menu
+    // of a window in the main window) asks each of them whether it reads the
+    // file, and listing the formats loads them.
+    QThreadPool::globalInstance()->start([] {
+        platform::db::Database::loadDriver();
+        QImageReader::supportedImageFormats();
+    });
+}
 
 ProgramRun::ProgramRun()
 {

@@ -7,6 +7,11 @@
 // registries and the windows and bindings that use them is not defined.
 namespace app {
 
+// Once the start-up window shows, while the user chooses a mode: the
+// plugins the mode's window would load first (the database driver, the
+// image formats) load on the application's thread pool. Once per run.
+void LoadPluginsInBackground();
+
 class ProgramRun {
 public:
     ProgramRun();

@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/InstanceMutex.h"
 #include "app/MainWindow.h"
+#include "app/Program.h"
 #include "core/ShellGlobals.h"
 #include "app/ProductArt.h"
 #include "core/Subsystems.h"
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -126,6 +128,7 @@ void frmStartUp::Form_Load()
     setWindowTitle(Globals::AppProductName + QStringLiteral(" - ") + Globals::AppVersionText);
 
     if (!Globals::CreateInstanceMutex()) {
+        app::SetWindowIcon();
         QString message = ArkiFunz::ReadDictionaryIni(QStringLiteral("Index"), QStringLiteral("003"), dictPath);
         if (message == kMissing)
             message = QStringLiteral("Application already running");
@@ -138,7 +141,6 @@ void frmStartUp::Form_Load()
         const ArkiFunz::IniWriteBatch writes;
         basic::PassOver([] { Modulo1::OverrideRegionalSettings(); });
         basic::PassOver([] { Util::ReadSeparators(); });
-        basic::PassOver([] { Globals::FirstRunCheck(); });
     }
     // The window's size and place come last, when the picture's thread has
     // had the time to make the fonts ready. Captions longer than their design
@@ -147,6 +149,8 @@ void frmStartUp::Form_Load()
     platform::ui::FitCaptions(this);
     showPicture();
     ArkiFunz::CenterForm(this);
+    // The windows' icon, drawn meanwhile, in place before the window shows.
+    app::SetWindowIcon();
 }
 
 void frmStartUp::showPicture()
@@ -169,6 +173,10 @@ void frmStartUp::ChooseMode(int portableMode)
 {
     Globals::PortableMode = portableMode;
     platform::ui::HourglassGuard hourglass;
+    // The first run's logger settings are written before either mode reads
+    // them; the instrument database is opened here for the first time, not
+    // while the window is still to show.
+    basic::PassOver([] { Globals::FirstRunCheck(); });
     auto* main = new app::MainWindow();
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->MDIForm_Load();
@@ -205,6 +213,8 @@ void frmStartUp::showEvent(QShowEvent* event)
 {
     showPicture();   // shown without Form_Load
     QDialog::showEvent(event);
+    // After the window's first paint.
+    QTimer::singleShot(0, this, [] { app::LoadPluginsInBackground(); });
 }
 
 void frmStartUp::keyPressEvent(QKeyEvent* event)

@@ -140,6 +140,14 @@ void raiseSqlError(const QSqlError& e, const QString& path)
 
 // ---------------------------------------------------------------- Database
 
+void Database::loadDriver()
+{
+    static std::atomic<int> serial{0};
+    const QString name = QStringLiteral("db8944-driver-%1").arg(++serial);
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    QSqlDatabase::removeDatabase(name);
+}
+
 Database Database::open(const QString& path)
 {
     static std::atomic<int> serial{0};

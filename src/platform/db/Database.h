@@ -50,6 +50,9 @@ public:
     // program holds a lock on it, 3049 when it is damaged and 3343 when it is
     // not a database.
     static Database open(const QString& path);
+    // Loads the database driver (the first open of a run loads it else). On
+    // any thread; an open meanwhile waits for the load.
+    static void loadDriver();
 
     Database() = default;
     Database(Database&&) noexcept;
