@@ -566,10 +566,14 @@ void Fbench::connectEvents()
 
 void Fbench::fitDisplays()
 {
-    for (QFrame* panel : {SSPanel1, ThermoSSPanel})
+    // A hidden panel shows nothing; showing it lays the window out again.
+    for (QFrame* panel : {SSPanel1, ThermoSSPanel}) {
+        if (panel->isHidden())
+            continue;
         for (QLabel* l : panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
             if (platform::ui::KeepsDesignWidth(l))
                 platform::ui::FitDisplayText(l);
+    }
 }
 
 bool Fbench::eventFilter(QObject* watched, QEvent* event)

@@ -90,8 +90,7 @@ std::optional<QString> TimeWithSeconds(const QString& hhmm, int second)
 
 void InitLogSamplesArray()
 {
-    for (int i = 1; i <= Globals::LogSampleCapacity; ++i)
-        Globals::LogSamples[i] = BenchLogSample{};
+    Globals::LogSamples.reset();
 }
 
 void SetSecondsTimeStamp(int16_t& count)

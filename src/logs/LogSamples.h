@@ -7,9 +7,10 @@
 //
 // These are procedures of the bench window; they work on the bench workbook
 // of the window now loaded (workbook::benchWindow()).
+#include "platform/basic/FirstUseArray.h"
+
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -39,7 +40,7 @@ struct BenchLogSample {
 
 constexpr int LogSampleCapacity = 500;
 // LogSamples[i]: record i (1 to 500) of the last download; entry 0 unused.
-inline std::array<BenchLogSample, LogSampleCapacity + 1> LogSamples{};
+inline basic::FirstUseArray<BenchLogSample, LogSampleCapacity + 1> LogSamples;
 
 } // namespace Globals
 

@@ -83,6 +83,26 @@ private Q_SLOTS:
             QVERIFY(rq197xLabels.isEmpty());
     }
 
+    // A display text too wide for its box shows in a smaller font, also
+    // when it was set while its panel was hidden.
+    void displayTextFitsWhenPanelShows()
+    {
+        ResetBenchGlobals();
+        bench::Fbench w;
+        w.resize(900, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.ThermoSSPanel->isHidden());
+        const double design = w.ThermoLcd[0]->font().pointSizeF();
+        w.ThermoLcd[0]->setText(QStringLiteral("-12345678.90123"));
+        QCoreApplication::processEvents();
+        w.SetStatusBarPosition(QStringLiteral("RQ 56867R"));
+        QVERIFY(w.ThermoSSPanel->isVisible());
+        QTRY_VERIFY(w.ThermoLcd[0]->font().pointSizeF() < design);
+        const QLabel* l = w.ThermoLcd[0];
+        QVERIFY(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= l->contentsRect().width());
+    }
+
     // A resize places the file row and the workbook frame from the window's
     // height, and the model list at the right edge.
     void resizeRules()

@@ -17,6 +17,13 @@ public:
     T* data() { return items().data(); }
     const T* data() const { return items().data(); }
     static constexpr std::size_t size() { return N; }
+    // Every element back to its first value; an array never used stays
+    // without memory.
+    void reset()
+    {
+        for (T& item : m_items)
+            item = T{};
+    }
 
 private:
     std::vector<T>& items() const
