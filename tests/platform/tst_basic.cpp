@@ -56,6 +56,7 @@ private Q_SLOTS:
     void dateTexts_data();
     void dateTexts();
     void dateTextsFollowRegionalOrder();
+    void timeTextsFollowRegionalChanges();
     void dateMasks_data();
     void dateMasks();
     void ampmUsesRegionalDesignators();
@@ -448,6 +449,23 @@ void TestBasic::dateTextsFollowRegionalOrder()
     QCOMPARE(CDate(Format(day, QStringLiteral("Short Date"))), day);
     SetWallClock([] { return QDateTime(QDate(2026, 5, 4), QTime(10, 0)); });
     QCOMPARE(CDate(QStringLiteral("5.3")), at(2026, 3, 5));
+}
+
+// The time separator and designators in force when a text is read, however
+// often they change between reads.
+void TestBasic::timeTextsFollowRegionalChanges()
+{
+    regional().sTime = QStringLiteral(":");
+    QCOMPARE(CDate(QStringLiteral("10:15")), TimeSerial(10, 15, 0));
+    regional().sTime = QStringLiteral(".");
+    regional().s1159 = QStringLiteral("vorm.");
+    regional().s2359 = QStringLiteral("nachm.");
+    QCOMPARE(CDate(QStringLiteral("10.15 nachm.")), TimeSerial(22, 15, 0));
+    QCOMPARE(CDate(QStringLiteral("10:15:30")), TimeSerial(10, 15, 30));
+    regional().sTime = QStringLiteral(":");
+    regional().s2359 = QStringLiteral("PM");
+    QVERIFY(!IsDate(QStringLiteral("10.15 nachm.")));
+    QCOMPARE(CDate(QStringLiteral("10:15 pm")), TimeSerial(22, 15, 0));
 }
 
 void TestBasic::dateMasks_data()

@@ -4,6 +4,7 @@
 #include "platform/basic/Regional.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 #include <cmath>
 
@@ -121,9 +122,19 @@ int monthFromName(const QString& word)
 }
 
 // Reads the time part out of `s` (removing it); false when there is none.
-bool takeTime(QString& s, double& fraction)
+// The pattern of a time under the regional settings r: built and compiled
+// once per thread while the settings stay the same (a date is read for every
+// row the clock writes).
+const QRegularExpression& timePattern(const RegionalSettings& r)
 {
-    const RegionalSettings& r = regional();
+    struct Compiled {
+        QString sTime, sDate, s1159, s2359;
+        QRegularExpression re;
+    };
+    thread_local std::optional<Compiled> compiled;
+    if (compiled && compiled->sTime == r.sTime && compiled->sDate == r.sDate && compiled->s1159 == r.s1159
+        && compiled->s2359 == r.s2359)
+        return compiled->re;
     QString sep = QStringLiteral(":");
     if (!r.sTime.isEmpty() && r.sTime != sep && r.sTime != r.sDate)
         sep = QStringLiteral("(?::|%1)").arg(QRegularExpression::escape(r.sTime));
@@ -132,11 +143,18 @@ bool takeTime(QString& s, double& fraction)
         if (!d.isEmpty())
             designators << QRegularExpression::escape(d);
     designators << QStringLiteral("AM") << QStringLiteral("PM") << QStringLiteral("A") << QStringLiteral("P");
-    const QRegularExpression re(
-        QStringLiteral("(?:^|\\s)(\\d{1,2})%1(\\d{1,2})(?:%1(\\d{1,2}))?\\s*(%2)?\\s*$")
-            .arg(sep, designators.join(u'|')),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(s);
+    QRegularExpression re(QStringLiteral("(?:^|\\s)(\\d{1,2})%1(\\d{1,2})(?:%1(\\d{1,2}))?\\s*(%2)?\\s*$")
+                              .arg(sep, designators.join(u'|')),
+                          QRegularExpression::CaseInsensitiveOption);
+    re.optimize();
+    compiled = Compiled{r.sTime, r.sDate, r.s1159, r.s2359, std::move(re)};
+    return compiled->re;
+}
+
+bool takeTime(QString& s, double& fraction)
+{
+    const RegionalSettings& r = regional();
+    const QRegularExpressionMatch m = timePattern(r).match(s);
     if (!m.hasMatch())
         return false;
     int h = m.captured(1).toInt();
