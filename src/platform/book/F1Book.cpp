@@ -157,7 +157,15 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const int row = index.row() + 1;
-        if (option.state & QStyle::State_Selected || m_book->TypeRC(row, index.column() + 1) != TypeText) {
+        const int type = m_book->TypeRC(row, index.column() + 1);
+        // An empty cell that is neither selected nor current draws nothing of
+        // its own (the model gives no background): most cells of a sheet are
+        // empty, and each would ask the model for its font and colours. A
+        // style sheet may draw items of its own.
+        if (type == TypeEmpty && !(option.state & (QStyle::State_Selected | QStyle::State_HasFocus))
+            && !m_view->style()->inherits("QStyleSheetStyle"))
+            return;
+        if (option.state & QStyle::State_Selected || type != TypeText) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
