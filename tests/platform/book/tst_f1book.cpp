@@ -344,6 +344,33 @@ private Q_SLOTS:
             w->removeEventFilter(&paints);
     }
 
+    // A text runs on over the empty cells right of it and stops at the first
+    // cell that holds something; the empty cells under it leave it whole.
+    void textRunsOverEmptyCells()
+    {
+        F1Book b;
+        b.SetTextRC(2, 1, QString(40, QLatin1Char('W')));
+        b.SetNumberRC(2, 4, 7);
+        b.resize(600, 200);
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QTableView* v = b.view();
+        const QImage shown = v->viewport()->grab().toImage();
+        auto inked = [&](int col) {
+            const int y0 = v->rowViewportPosition(1), h = v->rowHeight(1);
+            const int x0 = v->columnViewportPosition(col);
+            int dark = 0;
+            for (int x = x0 + 2; x < x0 + v->columnWidth(col) - 2; ++x)
+                for (int y = y0 + 2; y < y0 + h - 2; ++y)
+                    dark += qGray(shown.pixel(x, y)) < 128;
+            return dark;
+        };
+        QVERIFY(inked(1) > 0);   // B and C: the text of A
+        QVERIFY(inked(2) > 0);
+        QVERIFY(inked(4) == 0);  // E: beyond the number in D
+        QCOMPARE(b.TextRC(2, 2), QString());
+    }
+
     // A picture partly scrolled out of view shows, where it is seen, the
     // part of its image that lies there: one colour per column it spans.
     void pictureShowsThePartInView()
