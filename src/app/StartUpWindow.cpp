@@ -213,8 +213,16 @@ void frmStartUp::showEvent(QShowEvent* event)
 {
     showPicture();   // shown without Form_Load
     QDialog::showEvent(event);
-    // After the window's first paint.
-    QTimer::singleShot(0, this, [] { app::LoadPluginsInBackground(); });
+}
+
+void frmStartUp::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    // Once the window is on the screen, while the user chooses a mode.
+    if (!m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, [] { app::LoadPluginsInBackground(); });
+    }
 }
 
 void frmStartUp::keyPressEvent(QKeyEvent* event)

@@ -39,6 +39,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ChooseMode(int portableMode);
@@ -49,4 +50,5 @@ private:
     std::future<QImage> m_picture;
 
     bool m_unloaded = false;
+    bool m_painted = false;
 };
