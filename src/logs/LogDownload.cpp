@@ -51,43 +51,67 @@ ProgressPanel* CurrentProgressPanel()
 
 // ---- the status label as a progress bar ----------------------------------
 
+namespace {
+
+// A label that fills its own background and has no style sheet carries the
+// bar in its palette: a new share then repaints the label alone, with no
+// style sheet to parse and apply at every step. Any other label (one its
+// window styles, or whose panel shows through) is drawn by a style sheet.
+bool barInPalette(const QLabel& label)
+{
+    return label.autoFillBackground() && label.styleSheet().isEmpty();
+}
+
+} // namespace
+
 LabelLook::LabelLook(const QLabel& label)
     : m_styleSheet(label.styleSheet()),
       m_palette(label.palette()),
       m_ownPalette(label.testAttribute(Qt::WA_SetPalette)),
-      m_autoFill(label.autoFillBackground()),
+      m_barInPalette(barInPalette(label)),
       m_alignment(label.alignment())
 {
 }
 
 void LabelLook::restore(QLabel& label) const
 {
-    if (label.styleSheet() != m_styleSheet)
+    if (m_barInPalette) {
+        label.setPalette(m_ownPalette ? m_palette : QPalette());
+        if (label.styleSheet() != m_styleSheet)
+            label.setStyleSheet(m_styleSheet);
+    } else {
         label.setStyleSheet(m_styleSheet);
-    label.setPalette(m_ownPalette ? m_palette : QPalette());
-    label.setAutoFillBackground(m_autoFill);
+    }
     label.setAlignment(m_alignment);
 }
 
 void PaintProgress(QLabel& label, int percent, const QString& text)
 {
     const qreal stop = std::clamp(percent, 0, 100) / 100.0;
-    const QColor done(0, 0, 128);
-    const QColor rest(128, 128, 128);
-    // Left to right across the whole label, frame included.
-    QLinearGradient bar(0, 0, 1, 0);
-    bar.setCoordinateMode(QGradient::ObjectBoundingMode);
-    bar.setColorAt(0, done);
-    bar.setColorAt(stop, done);
-    bar.setColorAt(std::min<qreal>(1, stop + 0.0001), rest);
-    bar.setColorAt(1, rest);
-    QPalette palette = label.palette();
-    palette.setBrush(label.backgroundRole(), bar);
-    palette.setColor(label.foregroundRole(), Qt::white);
-    label.setPalette(palette);
-    label.setAutoFillBackground(true);
+    const qreal rest = std::min<qreal>(1, stop + 0.0001);
     label.setText(text);
     label.setAlignment(Qt::AlignCenter);
+    if (barInPalette(label)) {
+        // Left to right across the whole label, frame included, as the
+        // style sheet's gradient.
+        QLinearGradient bar(0, 0, 1, 0);
+        bar.setCoordinateMode(QGradient::ObjectBoundingMode);
+        const QColor navy(0, 0, 128);
+        const QColor gray(128, 128, 128);
+        bar.setColorAt(0, navy);
+        bar.setColorAt(stop, navy);
+        bar.setColorAt(rest, gray);
+        bar.setColorAt(1, gray);
+        QPalette palette = label.palette();
+        palette.setBrush(label.backgroundRole(), bar);
+        palette.setColor(label.foregroundRole(), Qt::white);
+        label.setPalette(palette);
+    } else {
+        label.setStyleSheet(QStringLiteral("color: white; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                                           "stop:0 navy, stop:%1 navy, stop:%2 gray, stop:1 gray);")
+                                .arg(stop)
+                                .arg(rest));
+    }
     label.repaint();
 }
 

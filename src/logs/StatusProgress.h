@@ -21,7 +21,7 @@ private:
     QString m_styleSheet;
     QPalette m_palette;
     bool m_ownPalette = false;
-    bool m_autoFill = false;
+    bool m_barInPalette = false;
     Qt::Alignment m_alignment;
 };
 
@@ -49,9 +49,7 @@ private:
 };
 
 // Draws the label as a bar filled to percent (0 to 100) with the text on it
-// in white, repainted at once. The bar is the label's palette and its own
-// background: a new share repaints the label alone, with no style sheet to
-// parse and apply at every step.
+// in white, repainted at once.
 void PaintProgress(QLabel& label, int percent, const QString& text);
 
 // True while a log download draws its progress on the label.

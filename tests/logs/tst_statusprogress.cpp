@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -66,6 +67,40 @@ private Q_SLOTS:
         QVERIFY(!line.label->testAttribute(Qt::WA_SetPalette));
         QVERIFY(line.label->styleSheet().isEmpty());
         QCOMPARE(line.look(), before);
+    }
+
+    // The bar on a label that fills its own background is the bar the
+    // windows have always shown: navy up to the share, gray after it, white
+    // text, enabled or disabled.
+    void barLooksAsStyled_data()
+    {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<bool>("enabled");
+        for (int percent : {0, 37, 100})
+            for (bool enabled : {true, false})
+                QTest::addRow("%d%% %s", percent, enabled ? "enabled" : "disabled") << percent << enabled;
+    }
+
+    void barLooksAsStyled()
+    {
+        QFETCH(int, percent);
+        QFETCH(bool, enabled);
+        StatusLine drawn(true);
+        StatusLine styled(true);
+        QTRY_VERIFY(drawn.panel.isVisible() && styled.panel.isVisible());
+        const QString text = QStringLiteral("Reading  %1%").arg(percent);
+        logs::PaintProgress(*drawn.label, percent, text);
+        styled.label->setText(text);
+        styled.label->setAlignment(Qt::AlignCenter);
+        const double stop = percent / 100.0;
+        styled.label->setStyleSheet(
+            QStringLiteral("color: white; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 navy, "
+                           "stop:%1 navy, stop:%2 gray, stop:1 gray);")
+                .arg(stop)
+                .arg(std::min(1.0, stop + 0.0001)));
+        drawn.label->setEnabled(enabled);
+        styled.label->setEnabled(enabled);
+        QCOMPARE(drawn.look(), styled.look());
     }
 
     // A download's bar on the status label gives way to the caption in the
