@@ -19,6 +19,7 @@
 #include "workbook/Workbook.h"
 
 #include <QLabel>
+#include <QLinearGradient>
 #include <algorithm>
 #include <cmath>
 
@@ -50,15 +51,67 @@ ProgressPanel* CurrentProgressPanel()
 
 // ---- the status label as a progress bar ----------------------------------
 
+namespace {
+
+// A label that fills its own background and has no style sheet carries the
+// bar in its palette: a new share then repaints the label alone, with no
+// style sheet to parse and apply at every step. Any other label (one its
+// window styles, or whose panel shows through) is drawn by a style sheet.
+bool barInPalette(const QLabel& label)
+{
+    return label.autoFillBackground() && label.styleSheet().isEmpty();
+}
+
+} // namespace
+
+LabelLook::LabelLook(const QLabel& label)
+    : m_styleSheet(label.styleSheet()),
+      m_palette(label.palette()),
+      m_ownPalette(label.testAttribute(Qt::WA_SetPalette)),
+      m_barInPalette(barInPalette(label)),
+      m_alignment(label.alignment())
+{
+}
+
+void LabelLook::restore(QLabel& label) const
+{
+    if (m_barInPalette) {
+        label.setPalette(m_ownPalette ? m_palette : QPalette());
+        if (label.styleSheet() != m_styleSheet)
+            label.setStyleSheet(m_styleSheet);
+    } else {
+        label.setStyleSheet(m_styleSheet);
+    }
+    label.setAlignment(m_alignment);
+}
+
 void PaintProgress(QLabel& label, int percent, const QString& text)
 {
-    const double stop = std::clamp(percent, 0, 100) / 100.0;
+    const qreal stop = std::clamp(percent, 0, 100) / 100.0;
+    const qreal rest = std::min<qreal>(1, stop + 0.0001);
     label.setText(text);
     label.setAlignment(Qt::AlignCenter);
-    label.setStyleSheet(QStringLiteral("color: white; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                                       "stop:0 navy, stop:%1 navy, stop:%2 gray, stop:1 gray);")
-                            .arg(stop)
-                            .arg(std::min(1.0, stop + 0.0001)));
+    if (barInPalette(label)) {
+        // Left to right across the whole label, frame included, as the
+        // style sheet's gradient.
+        QLinearGradient bar(0, 0, 1, 0);
+        bar.setCoordinateMode(QGradient::ObjectBoundingMode);
+        const QColor navy(0, 0, 128);
+        const QColor gray(128, 128, 128);
+        bar.setColorAt(0, navy);
+        bar.setColorAt(stop, navy);
+        bar.setColorAt(rest, gray);
+        bar.setColorAt(1, gray);
+        QPalette palette = label.palette();
+        palette.setBrush(label.backgroundRole(), bar);
+        palette.setColor(label.foregroundRole(), Qt::white);
+        label.setPalette(palette);
+    } else {
+        label.setStyleSheet(QStringLiteral("color: white; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                                           "stop:0 navy, stop:%1 navy, stop:%2 gray, stop:1 gray);")
+                                .arg(stop)
+                                .arg(rest));
+    }
     label.repaint();
 }
 
@@ -69,6 +122,7 @@ void LabelProgress::begin()
     if (g_waitShare && g_waitShare->label() == m_label)
         g_waitShare->hide();
     m_caption = m_label->text();
+    m_look = LabelLook(*m_label);
     g_runningLabel = m_label;
     setPercent(0);
 }
@@ -83,6 +137,7 @@ void LabelProgress::end()
 {
     if (g_runningLabel == m_label)
         g_runningLabel = nullptr;
+    m_look.restore(*m_label);
     m_label->setStyleSheet(QString());
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_label->setText(m_caption);
@@ -106,10 +161,8 @@ void StatusProgress::show(int percent)
     g_waitShare = this;
     // A message put up since the last drawing is what the bar says now.
     if (!m_shown || m_label->text() != m_drawn) {
-        if (!m_shown) {
-            m_styleSheet = m_label->styleSheet();
-            m_alignment = m_label->alignment();
-        }
+        if (!m_shown)
+            m_look = LabelLook(*m_label);
         m_caption = m_label->text();
     }
     m_shown = true;
@@ -125,8 +178,7 @@ void StatusProgress::hide()
     if (!m_shown || !m_label)
         return;
     m_shown = false;
-    m_label->setStyleSheet(m_styleSheet);
-    m_label->setAlignment(m_alignment);
+    m_look.restore(*m_label);
     if (m_label->text() == m_drawn)
         m_label->setText(m_caption);
     m_label->repaint();

@@ -13,6 +13,7 @@
 // that had more records than the program can hold writes what it holds and
 // says how many records it left out.
 #include "logs/LogSamples.h"
+#include "logs/StatusProgress.h"
 
 #include <QString>
 #include <cstdint>
@@ -55,6 +56,7 @@ public:
 private:
     QLabel* m_label;
     QString m_caption;
+    LabelLook m_look;
 };
 
 // "LOD 007", "LODP042", "LDPH100", "LOD 1000": the number with at least

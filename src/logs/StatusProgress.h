@@ -2,11 +2,28 @@
 // A window's status label as the progress of a long operation on the link.
 #include "platform/ui/LinkBusy.h"
 
+#include <QPalette>
 #include <QString>
 
 class QLabel;
 
 namespace logs {
+
+// What a label shows besides its text and a bar drawn on it changes: kept
+// when the bar comes, put back when it goes.
+class LabelLook {
+public:
+    LabelLook() = default;
+    explicit LabelLook(const QLabel& label);
+    void restore(QLabel& label) const;
+
+private:
+    QString m_styleSheet;
+    QPalette m_palette;
+    bool m_ownPalette = false;
+    bool m_barInPalette = false;
+    Qt::Alignment m_alignment;
+};
 
 // What the label says and the share done, drawn as the log downloads draw
 // theirs; the label as it was when the operation is over (a message it put
@@ -28,8 +45,7 @@ private:
     bool m_shown = false;
     QString m_caption;
     QString m_drawn;
-    QString m_styleSheet;
-    Qt::Alignment m_alignment;
+    LabelLook m_look;
 };
 
 // Draws the label as a bar filled to percent (0 to 100) with the text on it

@@ -84,6 +84,10 @@ void LinkBusy::disableAllBut(QWidget* parent)
             disableAllBut(w);
             continue;
         }
+        // A hidden control shows nothing and takes no input: left as it is,
+        // it costs no toggling of its whole tree at every hand-over.
+        if (w->isHidden())
+            continue;
         const bool enabled = !w->testAttribute(Qt::WA_ForceDisabled);
         if (enabled != ender) {
             m_saved.append({w, enabled});
