@@ -121,7 +121,6 @@ int monthFromName(const QString& word)
     return 0;
 }
 
-// Reads the time part out of `s` (removing it); false when there is none.
 // The pattern of a time under the regional settings r: built and compiled
 // once per thread while the settings stay the same (a date is read for every
 // row the clock writes).
@@ -151,6 +150,7 @@ const QRegularExpression& timePattern(const RegionalSettings& r)
     return compiled->re;
 }
 
+// Reads the time part out of `s` (removing it); false when there is none.
 bool takeTime(QString& s, double& fraction)
 {
     const RegionalSettings& r = regional();
