@@ -218,11 +218,9 @@ void frmStartUp::showEvent(QShowEvent* event)
 void frmStartUp::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
-    // Once the window is on the screen, while the user chooses a mode.
-    if (!m_painted) {
-        m_painted = true;
-        QTimer::singleShot(0, this, [] { app::LoadPluginsInBackground(); });
-    }
+    // Once the window is on the screen, while the user chooses a mode (the
+    // load starts once per run).
+    QTimer::singleShot(0, this, [] { app::LoadPluginsInBackground(); });
 }
 
 void frmStartUp::keyPressEvent(QKeyEvent* event)

@@ -50,5 +50,4 @@ private:
     std::future<QImage> m_picture;
 
     bool m_unloaded = false;
-    bool m_painted = false;
 };
