@@ -346,6 +346,7 @@ F1Book::F1Book(QWidget* parent)
         if (!ranges.empty())
             cur().selection = ranges;
     });
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { m_unpainted = true; });
     m_viewport = m_view->viewport();
     for (QWidget* w : {static_cast<QWidget*>(m_view->viewport()), static_cast<QWidget*>(m_tabs),
                        static_cast<QWidget*>(m_view->horizontalHeader()), static_cast<QWidget*>(m_view->verticalHeader())})
@@ -395,7 +396,9 @@ void F1Book::schedule(unsigned what)
 void F1Book::Refresh()
 {
     applyPending();
-    m_view->viewport()->repaint();
+    // What the grid shows is current once it painted after the last change.
+    if (m_unpainted)
+        m_view->viewport()->repaint();
 }
 
 void F1Book::applyPending()
@@ -411,16 +414,22 @@ void F1Book::applyPending()
     if (what & (ChangeCurrent | ChangeLayout)) {
         m_model->reset();
         applyLayout();
-    } else if ((what & ChangeCells) && allCells) {
-        m_model->refreshCells();
-    } else if (what & ChangeCells) {
-        m_model->refreshRows(m_firstRow, m_lastRow);
+    } else {
+        if (what & ChangeWidths)
+            applyWidths();
+        if ((what & ChangeCells) && allCells)
+            m_model->refreshCells();
+        else if (what & ChangeCells)
+            m_model->refreshRows(m_firstRow, m_lastRow);
     }
     if (what & (ChangeSelection | ChangeCurrent | ChangeLayout))
         applySelection();
     m_syncing = false;
     if (what & (ChangeScroll | ChangeCurrent))
         applyScroll();
+    // Widths set again as they were change nothing, unless a column moves.
+    if (what & ~unsigned(ChangeWidths))
+        m_unpainted = true;
 }
 
 void F1Book::rebuildTabs()
@@ -442,18 +451,26 @@ void F1Book::rebuildTabs()
     m_syncing = old;
 }
 
+void F1Book::applyWidths()
+{
+    auto* h = m_view->horizontalHeader();
+    const int maxCol = cur().maxCol;
+    for (int c = 1; c <= maxCol; ++c)
+        m_view->setColumnHidden(c - 1, columnWidth(c) == 0);
+    // The column that fills the grid is sized once, to what it fills: sized
+    // to its own width first, it would move and repaint the grid each time.
+    const int filling = m_lastColumnFills ? lastShownColumn() : 0;
+    for (int c = 1; c <= maxCol; ++c)
+        if (c != filling && columnWidth(c) > 0)
+            h->resizeSection(c - 1, shownWidth(c));
+    fillLastColumn();
+}
+
 void F1Book::applyLayout()
 {
     const auto& s = cur();
     const double zoom = s.zoom / 100.0;
-    auto* h = m_view->horizontalHeader();
-    for (int c = 1; c <= s.maxCol; ++c) {
-        const int w = columnWidth(c);
-        m_view->setColumnHidden(c - 1, w == 0);
-        if (w > 0)
-            h->resizeSection(c - 1, shownWidth(c));
-    }
-    fillLastColumn();
+    applyWidths();
     auto* v = m_view->verticalHeader();
     // The model was just reset, so every row has the default height and the
     // view lays itself out anew: the heading need not tell the view of each
@@ -495,15 +512,20 @@ void F1Book::setLastColumnFills(bool on)
     fillLastColumn();
 }
 
+int F1Book::lastShownColumn() const
+{
+    for (int c = cur().maxCol; c >= 1; --c)
+        if (!m_view->horizontalHeader()->isSectionHidden(c - 1))
+            return c;
+    return 0;
+}
+
 void F1Book::fillLastColumn()
 {
     if (!m_lastColumnFills)
         return;
     QHeaderView* h = m_view->horizontalHeader();
-    int last = 0;
-    for (int c = cur().maxCol; c >= 1 && last == 0; --c)
-        if (!h->isSectionHidden(c - 1))
-            last = c;
+    const int last = lastShownColumn();
     if (last == 0)
         return;
     int before = 0;
@@ -569,6 +591,8 @@ bool F1Book::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && m_lastColumnFills && watched == m_viewport)
         fillLastColumn();
+    if (event->type() == QEvent::Paint && watched == m_viewport)
+        m_unpainted = false;
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint p = static_cast<QWidget*>(watched)->mapTo(this, me->position().toPoint());

@@ -80,6 +80,8 @@ private:
     void applyPending();
     void rebuildTabs();
     void applyLayout();
+    void applyWidths();
+    int lastShownColumn() const;
     void fillLastColumn();
     // The column's width in the sheet's units, and in pixels as shown.
     int columnWidth(int col) const;
@@ -101,6 +103,7 @@ private:
     int m_firstRow = 0, m_lastRow = 0;
     bool m_allCells = false;
     bool m_syncing = false;
+    bool m_unpainted = true;        // changes applied that the grid has not painted yet
     bool m_lastColumnFills = false;
 };
 

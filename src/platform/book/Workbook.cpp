@@ -251,7 +251,10 @@ bool Workbook::SheetSelected(int n) const
 
 void Workbook::SetSheetSelected(int n, bool selected)
 {
-    sheetAt(n).selected = selected;
+    bool& now = sheetAt(n).selected;
+    if (now == selected)
+        return;
+    now = selected;
     changed(ChangeSheets);
 }
 
@@ -431,6 +434,8 @@ void Workbook::SetMaxRow(int n)
 {
     if (n < 1 || n > kMaxRows)
         fail(BookErr::InvalidArgument, QStringLiteral("Invalid row count %1").arg(n));
+    if (cur().maxRow == n)
+        return;
     cur().maxRow = n;
     changed(ChangeLayout);
 }
@@ -444,6 +449,8 @@ void Workbook::SetMaxCol(int n)
 {
     if (n < 1 || n > kMaxCols)
         fail(BookErr::InvalidArgument, QStringLiteral("Invalid column count %1").arg(n));
+    if (cur().maxCol == n)
+        return;
     cur().maxCol = n;
     changed(ChangeLayout);
 }
@@ -461,10 +468,14 @@ QString Workbook::ColText(int col) const
 void Workbook::SetColText(int col, const QString& text)
 {
     checkCell(1, col);
+    auto& texts = cur().colTexts;
+    const auto it = texts.find(col);
+    if (text.isEmpty() ? it == texts.end() : it != texts.end() && it->second == text)
+        return;
     if (text.isEmpty())
-        cur().colTexts.erase(col);
+        texts.erase(it);
     else
-        cur().colTexts[col] = text;
+        texts[col] = text;
     changed(ChangeLayout);
 }
 
@@ -506,8 +517,18 @@ void Workbook::SetColWidth(int firstCol, int lastCol, int width, bool defaultWid
         for (int c = std::min(firstCol, lastCol); c <= std::max(firstCol, lastCol); ++c)
             s.colWidths.erase(c);
     } else {
-        for (int c = std::min(firstCol, lastCol); c <= std::max(firstCol, lastCol); ++c)
-            s.colWidths[c] = w;
+        bool same = true;
+        for (int c = std::min(firstCol, lastCol); c <= std::max(firstCol, lastCol); ++c) {
+            auto [it, added] = s.colWidths.try_emplace(c, w);
+            same = same && !added && it->second == w;
+            it->second = w;
+        }
+        // The same widths again: the grid only puts back any column the
+        // user dragged to another width.
+        if (same) {
+            changed(ChangeWidths);
+            return;
+        }
     }
     changed(ChangeLayout);
 }
@@ -780,6 +801,8 @@ bool Workbook::EnableProtection() const { return cur().protection; }
 
 void Workbook::SetEnableProtection(bool on)
 {
+    if (cur().protection == on)
+        return;
     cur().protection = on;
     changed(ChangeCells);
 }

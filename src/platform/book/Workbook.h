@@ -280,6 +280,7 @@ protected:
         ChangeCurrent = 8,    // current sheet
         ChangeSelection = 16, // selection or active cell
         ChangeScroll = 32,    // ShowActiveCell / TopRow
+        ChangeWidths = 64,    // column widths set again to what they were
     };
     virtual void changed(unsigned /*what*/) {}
     // Contents or styles of cells of rows row1..row2 (current sheet) changed.

@@ -147,6 +147,60 @@ private Q_SLOTS:
         QVERIFY(h->sectionSize(2) > own);
     }
 
+    // A sheet set up again as it already is (the program does so before
+    // each reading) leaves the grid alone: no reset, no column moved, no
+    // repaint. A column the user dragged goes back to the sheet's width.
+    void sameShapeAgainLeavesTheGridAlone()
+    {
+        F1Book b;
+        b.resize(600, 300);
+        auto shape = [&b] {
+            for (int c = 1; c <= 3; ++c)
+                b.SetColText(c, QStringLiteral("Column %1").arg(c));
+            b.SetMaxCol(3);
+            b.SetColWidth(1, 2, 1024, false);
+            b.SetColWidth(3, 1500);
+            b.SetSheetSelected(1, true);
+            b.SetEnableProtection(true);
+            b.Refresh();
+        };
+        b.setLastColumnFills(true);
+        shape();
+        b.SetTextRC(1, 1, QStringLiteral("7.01"));
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QCoreApplication::processEvents();
+        QHeaderView* h = b.view()->horizontalHeader();
+        const int own = h->sectionSize(0);
+        const int filled = h->sectionSize(2);
+        QCOMPARE(h->length(), b.view()->viewport()->width());
+
+        struct Paints : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                count += e->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        b.view()->viewport()->installEventFilter(&paints);
+        QSignalSpy resets(b.view()->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy resized(h, &QHeaderView::sectionResized);
+        shape();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(resized.count(), 0);
+        QCOMPARE(paints.count, 0);
+
+        h->resizeSection(0, own + 40);
+        shape();
+        QCOMPARE(h->sectionSize(0), own);
+        QCOMPARE(h->sectionSize(2), filled);
+        QCOMPARE(b.ColWidth(1), 1024);
+        b.view()->viewport()->removeEventFilter(&paints);
+    }
+
     void tabsEventsAndRecalc()
     {
         F1Book b;
