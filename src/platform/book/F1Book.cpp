@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
@@ -190,7 +191,7 @@ private:
 // heading roles), so it is measured once per text for all the grids of the
 // program: the view asks for the sizes of a hundred headings at each end
 // every time its geometry is updated, which happens many times while a sheet
-// is set up.
+// is set up. A new text goes to the style as the header would give it.
 class SheetHeader : public QHeaderView {
 public:
     SheetHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
@@ -203,16 +204,28 @@ protected:
         if (!dynamic_cast<const SheetModel*>(model()) || isSortIndicatorShown()
             || style()->inherits("QStyleSheetStyle"))
             return QHeaderView::sectionSizeFromContents(logicalIndex);
-        if (m_measure.isEmpty())
+        if (m_measure.isEmpty()) {
             m_measure = QStringLiteral("%1|%2|%3|%4|")
                             .arg(style()->name(), font().key())
                             .arg(logicalDpiX())
                             .arg(int(orientation()));
-        const QString key = m_measure + model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+            // What a heading's text is measured with, as the header measures
+            // it: its own option, its font in bold.
+            m_option = QStyleOptionHeader();
+            initStyleOption(&m_option);
+            QFont bold = font();
+            bold.setBold(true);
+            m_option.fontMetrics = QFontMetrics(bold);
+        }
+        const QString text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        const QString key = m_measure + text;
         static QHash<QString, QSize> sizes;
         auto it = sizes.constFind(key);
-        if (it == sizes.cend())
-            it = sizes.insert(key, QHeaderView::sectionSizeFromContents(logicalIndex));
+        if (it == sizes.cend()) {
+            m_option.section = logicalIndex;
+            m_option.text = text;
+            it = sizes.insert(key, style()->sizeFromContents(QStyle::CT_HeaderSection, &m_option, QSize(), this));
+        }
         return *it;
     }
     bool event(QEvent* e) override
@@ -233,6 +246,7 @@ protected:
 private:
     // What the sizes measured for this heading depend on besides the text.
     mutable QString m_measure;
+    mutable QStyleOptionHeader m_option;
 };
 
 namespace {

@@ -201,6 +201,33 @@ private Q_SLOTS:
         b.view()->viewport()->removeEventFilter(&paints);
     }
 
+    // Headings measure as the header itself measures them, whatever their
+    // text: the grid's headings and a plain header on the same sheet agree.
+    void headingsMeasureAsTheHeaderDoes()
+    {
+        F1Book b;
+        b.SetMaxCol(30);
+        b.SetMaxRow(16384);
+        b.SetColText(2, QStringLiteral("pH"));
+        b.SetColText(3, QStringLiteral("Temperature\n(°C)"));
+        b.SetColText(4, QString::fromUtf8("Θερμοκρασία δείγματος"));
+        b.SetColText(5, QStringLiteral("W"));
+        b.Refresh();
+        for (QHeaderView* h : {b.view()->horizontalHeader(), b.view()->verticalHeader()}) {
+            QHeaderView plain(h->orientation(), h->parentWidget());
+            plain.setFont(h->font());
+            plain.setMinimumSectionSize(h->minimumSectionSize());
+            plain.setMaximumSectionSize(h->maximumSectionSize());
+            plain.setModel(b.view()->model());
+            for (int i : {0, 1, 2, 3, 4, 9, 26, 29, 99, 999, 9999, 16383}) {
+                if (i >= h->count())
+                    continue;
+                QCOMPARE(h->sectionSizeHint(i), plain.sectionSizeHint(i));
+            }
+            QCOMPARE(h->sizeHint(), plain.sizeHint());
+        }
+    }
+
     void tabsEventsAndRecalc()
     {
         F1Book b;
