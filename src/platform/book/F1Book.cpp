@@ -15,6 +15,8 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
@@ -167,7 +169,7 @@ public:
             && !m_view->style()->inherits("QStyleSheetStyle"))
             return;
         if (option.state & QStyle::State_Selected || type != TypeText) {
-            QStyledItemDelegate::paint(painter, option, index);
+            drawCell(painter, option, index);
             return;
         }
         const int columns = index.model()->columnCount();
@@ -178,10 +180,61 @@ public:
             ++last;
         QStyleOptionViewItem wide(option);
         wide.rect.setRight(m_view->columnViewportPosition(last) + m_view->columnWidth(last) - 1);
-        QStyledItemDelegate::paint(painter, wide, index);
+        drawCell(painter, wide, index);
     }
 
 private:
+    // A cell as the style draws it. Most cells hold a single line of text
+    // that fits and nothing else: the style would lay that text out three
+    // times to place it; it is laid out once here, in the same place.
+    void drawCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const bool plain = !(opt.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_Editing))
+                           && !(opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))
+                           && opt.backgroundBrush.style() == Qt::NoBrush && !opt.text.isEmpty()
+                           && style->name() == QLatin1String("fusion") && !style->inherits("QProxyStyle");
+        if (plain) {
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+            const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+            QTextOption textOption;
+            textOption.setWrapMode(opt.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
+                                                                                 : QTextOption::ManualWrap);
+            textOption.setTextDirection(opt.direction);
+            textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+            QTextLayout layout(opt.text, opt.font);
+            layout.setTextOption(textOption);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            bool oneLine = line.isValid();
+            if (oneLine) {
+                line.setLineWidth(textRect.width());
+                line.setPosition(QPointF(0, 0));
+                oneLine = line.textLength() == opt.text.size() && line.naturalTextWidth() <= textRect.width()
+                          && !layout.createLine().isValid();
+            }
+            layout.endLayout();
+            if (oneLine) {
+                const QSize size(textRect.width(), int(line.height()));
+                const QRect placed = QStyle::alignedRect(Qt::LeftToRight, opt.displayAlignment & Qt::AlignVertical_Mask,
+                                                         size, textRect);
+                QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+                if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+                    group = QPalette::Inactive;
+                painter->save();
+                painter->setClipRect(opt.rect);
+                painter->setPen(opt.palette.color(group, QPalette::Text));
+                layout.draw(painter, QPointF(textRect.x(), placed.top()));
+                painter->restore();
+                return;
+            }
+        }
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    }
+
     F1Book* m_book;
     QTableView* m_view;
 };

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -423,6 +424,45 @@ private Q_SLOTS:
         QCOMPARE(paints.others, 0);
         for (QWidget* w : watched)
             w->removeEventFilter(&paints);
+    }
+
+    // Cells draw exactly as the style draws them: texts, numbers and dates
+    // in their fonts and alignments, Greek, a text too long for its cell,
+    // the current cell, in the window's active and disabled looks.
+    void cellsDrawAsTheStyleDoes()
+    {
+        F1Book b;
+        b.resize(700, 260);
+        b.SetMaxCol(6);
+        b.SetColWidth(1, 6, 2600, false);
+        const QStringList texts{QStringLiteral("pH"), QString::fromUtf8("Ελεύθερο χλώριο"), QStringLiteral("Stable"),
+                                QStringLiteral("Aluminium"), QStringLiteral("ppm"), QStringLiteral("W")};
+        for (int c = 1; c <= 6; ++c) {
+            b.SetTextRC(1, c, texts[c - 1]);
+            b.SetNumberRC(2, c, 7.01 * c);
+            b.SetEntryRC(3, c, QStringLiteral("2026/12/15"));
+            b.SetTextRC(5, c, texts[6 - c].repeated(c == 2 ? 6 : 1));
+        }
+        b.SetSelection(5, 1, 5, 6);
+        b.SetFont(QStringLiteral("Sans"), 12, true, true, false, false, 0, false, false);
+        b.SetSelection(4, 4, 4, 4);
+        b.SetTextRC(4, 4, QStringLiteral("current"));
+        b.SetActiveCell(4, 4);
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QTableView* view = b.view();
+        QAbstractItemDelegate* own = view->itemDelegate();
+        QStyledItemDelegate styled;
+        for (bool enabled : {true, false}) {
+            b.setEnabled(enabled);
+            QCoreApplication::processEvents();
+            const QImage drawn = view->viewport()->grab().toImage();
+            view->setItemDelegate(&styled);
+            const QImage byStyle = view->viewport()->grab().toImage();
+            view->setItemDelegate(own);
+            QVERIFY(!drawn.isNull());
+            QVERIFY2(drawn == byStyle, enabled ? "enabled" : "disabled");
+        }
     }
 
     // A text runs on over the empty cells right of it and stops at the first
