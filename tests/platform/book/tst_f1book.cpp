@@ -441,7 +441,7 @@ private Q_SLOTS:
             b.SetTextRC(1, c, texts[c - 1]);
             b.SetNumberRC(2, c, 7.01 * c);
             b.SetEntryRC(3, c, QStringLiteral("2026/12/15"));
-            b.SetTextRC(5, c, texts[6 - c].repeated(c == 2 ? 6 : 1));
+            b.SetTextRC(5, c, texts[6 - c].repeated(c == 2 ? 12 : 1));
         }
         b.SetSelection(5, 1, 5, 6);
         b.SetFont(QStringLiteral("Sans"), 12, true, true, false, false, 0, false, false);
