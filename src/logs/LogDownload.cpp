@@ -159,6 +159,10 @@ void StatusProgress::show(int percent)
     if (!m_label || inUse())
         return;
     g_waitShare = this;
+    // The waits offer the share at every hand-over: a bar that shows it
+    // already is not drawn again.
+    if (m_shown && percent == m_percent && m_label->text() == m_drawn)
+        return;
     // A message put up since the last drawing is what the bar says now.
     if (!m_shown || m_label->text() != m_drawn) {
         if (!m_shown)
@@ -166,6 +170,7 @@ void StatusProgress::show(int percent)
         m_caption = m_label->text();
     }
     m_shown = true;
+    m_percent = percent;
     m_drawn = m_caption.isEmpty() ? QStringLiteral("%1%").arg(percent)
                                   : QStringLiteral("%1  %2%").arg(m_caption).arg(percent);
     PaintProgress(*m_label, percent, m_drawn);

@@ -43,6 +43,7 @@ public:
 private:
     QLabel*& m_label;
     bool m_shown = false;
+    int m_percent = -1;
     QString m_caption;
     QString m_drawn;
     LabelLook m_look;

@@ -30,6 +30,17 @@ struct StatusLine {
     QImage look() { return panel.grab().toImage(); }
 };
 
+// The paints a widget gets while it lives.
+struct PaintCount : QObject {
+    int count = 0;
+    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestStatusProgress : public QObject {
@@ -59,13 +70,24 @@ private Q_SLOTS:
             const QImage at40 = line.look();
             progress.show(60);
             QVERIFY(line.look() != at40);
+            // Offered again at each hand-over, a share the bar shows already
+            // is not drawn again; a message put up since is.
+            QVERIFY(QTest::qWaitForWindowExposed(&line.panel));
+            PaintCount paints(line.label);
+            progress.show(60);
+            QCOMPARE(paints.count, 0);
+            line.label->setText(QStringLiteral("Waiting"));
+            progress.show(60);
+            QCOMPARE(line.label->text(), QStringLiteral("Waiting  60%"));
+            QCOMPARE(paints.count, 1);
             progress.hide();
         }
-        QCOMPARE(line.label->text(), QStringLiteral("Reading"));
+        QCOMPARE(line.label->text(), QStringLiteral("Waiting"));
         QCOMPARE(line.label->autoFillBackground(), filled);
         QCOMPARE(line.label->alignment(), alignment);
         QVERIFY(!line.label->testAttribute(Qt::WA_SetPalette));
         QVERIFY(line.label->styleSheet().isEmpty());
+        line.label->setText(QStringLiteral("Reading"));
         QCOMPARE(line.look(), before);
     }
 
