@@ -154,6 +154,11 @@ bool StatusProgress::inUse() const
     return DownloadProgressOn(m_label);
 }
 
+QWidget* StatusProgress::bar() const
+{
+    return m_label;
+}
+
 void StatusProgress::show(int percent)
 {
     if (!m_label || inUse())

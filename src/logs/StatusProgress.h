@@ -38,6 +38,7 @@ public:
     bool inUse() const override;
     void show(int percent) override;
     void hide() override;
+    QWidget* bar() const override;
     const QLabel* label() const { return m_label; }
 
 private:

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -309,6 +310,61 @@ private Q_SLOTS:
         const int during = paints;
         QVERIFY(win.other->isEnabled());
         QTRY_VERIFY(paints > during);
+    }
+
+    // A hand-over that only has a new share of the progress to show draws
+    // the bar alone, in the busy look: the rest of the window is not put
+    // busy and back for it.
+    void newShareDrawsTheBarAlone()
+    {
+        Window win;
+        auto* label = new QLabel(QStringLiteral("Reading"), &win.w);
+        label->setGeometry(0, 100, 240, 20);
+        label->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+        struct Bar final : platform::ui::BusyProgress {
+            QLabel* label;
+            explicit Bar(QLabel* l) : label(l) {}
+            bool inUse() const override { return false; }
+            void show(int percent) override
+            {
+                label->setText(QString::number(percent));
+                label->repaint();
+            }
+            void hide() override { label->setText(QStringLiteral("Reading")); }
+            QWidget* bar() const override { return label; }
+        } bar(label);
+        struct Look final : QObject {
+            QLabel* label;
+            QWidget* other;
+            QString drawn;
+            int shares = 0, idleBar = 0, restBusy = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint) {
+                    idleBar += label->isEnabled();
+                    if (label->text() != drawn) {
+                        drawn = label->text();
+                        ++shares;
+                        restBusy += !other->isEnabled();
+                    }
+                }
+                return false;
+            }
+        } look;
+        look.label = label;
+        look.other = win.other;
+        label->installEventFilter(&look);
+        {
+            platform::ScopedVirtualClock clock;
+            platform::ui::LinkBusy busy(&win.w, {win.stop}, &bar);
+            ArkiFunz::Delay(10000);
+        }
+        QVERIFY2(look.shares >= 9, qPrintable(QString::number(look.shares)));
+        QCOMPARE(look.idleBar, 0);
+        QVERIFY2(look.restBusy <= 1, qPrintable(QString::number(look.restBusy)));
+        QVERIFY(label->isEnabled());
+        QVERIFY(win.other->isEnabled());
     }
 
     // The port under a busy window: a silent meter's wait hands the loop its

@@ -1,6 +1,7 @@
 #include "platform/ui/LinkBusy.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/clock/EventLoopWatch.h"
 #include "platform/cursor/Hourglass.h"
 #include "platform/cursor/MousePointer.h"
 
@@ -135,6 +136,37 @@ void LinkBusy::showProgress(qint64 passed, qint64 limit)
     m_shownPercent = percent;
 }
 
+bool LinkBusy::showProgressAlone(qint64 passed, qint64 limit)
+{
+    QWidget* const bar = m_progress ? m_progress->bar() : nullptr;
+    if (!bar || !m_busyPainted || !m_hourglass || QApplication::focusWidget() == bar)
+        return false;
+    const int percent = progressPercent(passed, limit);
+    if (percent < 0 || percent == m_shownPercent || platform::EventLoopHasWork())
+        return false;
+    // Nothing else is waiting to be painted: the bar is drawn busy by
+    // itself, and the rest of the window is left as the operation has it.
+    const bool forced = bar->testAttribute(Qt::WA_ForceDisabled);
+    m_quietToggle = true;
+    bar->setEnabled(false);
+    m_quietToggle = false;
+    showProgress(passed, limit);
+    // What the bar's new text and look asked for (painted now) runs here.
+    m_yielding = true;
+    try {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers);
+    } catch (...) {
+        m_yielding = false;
+        bar->setEnabled(!forced);
+        throw;
+    }
+    m_yielding = false;
+    m_quietToggle = true;
+    bar->setEnabled(!forced);
+    m_quietToggle = false;
+    return true;
+}
+
 qint64 LinkBusy::wantsTimeIn(qint64 passed, qint64 limit) const
 {
     if (!m_active)
@@ -167,6 +199,8 @@ void LinkBusy::yield(qint64 passed, qint64 limit)
         QCoreApplication::instance()->installEventFilter(this);
     }
     const bool shown = platform::clock().now() - m_start >= m_quietMs;
+    if (shown && showProgressAlone(passed, limit))
+        return;
     if (shown && !m_hourglass)
         m_hourglass = std::make_unique<HourglassGuard>();
     // The window is busy while the events run, and as the operation left it

@@ -32,6 +32,8 @@ public:
     virtual bool inUse() const = 0;
     virtual void show(int percent) = 0;
     virtual void hide() = 0;
+    // The control the progress is drawn on, or nullptr.
+    virtual QWidget* bar() const { return nullptr; }
 };
 
 class LinkBusy final : public QObject, public platform::WaitHost {
@@ -76,6 +78,9 @@ private:
     void applyBusyState();
     void restoreState();
     void showProgress(qint64 passed, qint64 limit);
+    // Draws a new share on the progress bar alone when that is all a
+    // hand-over has to show; false when the window has more to do.
+    bool showProgressAlone(qint64 passed, qint64 limit);
     // The percentage the progress would show now, or -1 for none.
     int progressPercent(qint64 passed, qint64 limit) const;
 
