@@ -138,8 +138,10 @@ void LinkBusy::showProgress(qint64 passed, qint64 limit)
 
 bool LinkBusy::showProgressAlone(qint64 passed, qint64 limit)
 {
+    // Only a bar the busy look disables is drawn this way.
     QWidget* const bar = m_progress ? m_progress->bar() : nullptr;
-    if (!bar || !m_busyPainted || !m_hourglass || QApplication::focusWidget() == bar)
+    if (!bar || !m_busyPainted || !m_hourglass || !m_window || !m_window->isAncestorOf(bar) || isEnder(bar)
+        || QApplication::focusWidget() == bar)
         return false;
     const int percent = progressPercent(passed, limit);
     if (percent < 0 || percent == m_shownPercent || platform::EventLoopHasWork())
