@@ -1,6 +1,7 @@
 // Waits on a meter under a busy window: they keep the event loop running,
 // let only the ending controls through, and end at once when one is clicked.
 #include "platform/clock/Clock.h"
+#include "platform/clock/EventLoopWatch.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/MSComm.h"
 #include "platform/comm/PortMap.h"
@@ -317,6 +318,8 @@ private Q_SLOTS:
     // busy and back for it.
     void newShareDrawsTheBarAlone()
     {
+        if (!platform::CanWatchEventLoop())
+            QSKIP("the event loop cannot be watched here: every hand-over is a whole one");
         Window win;
         auto* label = new QLabel(QStringLiteral("Reading"), &win.w);
         label->setGeometry(0, 100, 240, 20);

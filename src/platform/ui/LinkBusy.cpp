@@ -144,7 +144,7 @@ bool LinkBusy::showProgressAlone(qint64 passed, qint64 limit)
         || QApplication::focusWidget() == bar)
         return false;
     const int percent = progressPercent(passed, limit);
-    if (percent < 0 || percent == m_shownPercent || platform::EventLoopHasWork())
+    if (percent < 0 || percent == m_shownPercent || !platform::CanWatchEventLoop() || platform::EventLoopHasWork())
         return false;
     // Nothing else is waiting to be painted: the bar is drawn busy by
     // itself, and the rest of the window is left as the operation has it.
