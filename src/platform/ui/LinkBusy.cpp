@@ -136,6 +136,19 @@ void LinkBusy::showProgress(qint64 passed, qint64 limit)
     m_shownPercent = percent;
 }
 
+void LinkBusy::runEvents(const std::function<void()>& undo)
+{
+    m_yielding = true;
+    try {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers);
+    } catch (...) {
+        m_yielding = false;
+        undo();
+        throw;
+    }
+    m_yielding = false;
+}
+
 bool LinkBusy::showProgressAlone(qint64 passed, qint64 limit)
 {
     // Only a bar the busy look disables is drawn this way.
@@ -154,15 +167,7 @@ bool LinkBusy::showProgressAlone(qint64 passed, qint64 limit)
     m_quietToggle = false;
     showProgress(passed, limit);
     // What the bar's new text and look asked for (painted now) runs here.
-    m_yielding = true;
-    try {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers);
-    } catch (...) {
-        m_yielding = false;
-        bar->setEnabled(!forced);
-        throw;
-    }
-    m_yielding = false;
+    runEvents([bar, forced] { bar->setEnabled(!forced); });
     m_quietToggle = true;
     bar->setEnabled(!forced);
     m_quietToggle = false;
@@ -221,15 +226,7 @@ void LinkBusy::yield(qint64 passed, qint64 limit)
         m_busyPainted = true;
     }
     showProgress(passed, limit);
-    m_yielding = true;
-    try {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers);
-    } catch (...) {
-        m_yielding = false;
-        restoreState();
-        throw;
-    }
-    m_yielding = false;
+    runEvents([this] { restoreState(); });
     m_quietToggle = m_busyPainted;
     restoreState();
     m_quietToggle = false;

@@ -78,6 +78,9 @@ private:
     void applyBusyState();
     void restoreState();
     void showProgress(qint64 passed, qint64 limit);
+    // Runs the events that wait, the input held back; undo runs before an
+    // exception of theirs goes on.
+    void runEvents(const std::function<void()>& undo);
     // Draws a new share on the progress bar alone when that is all a
     // hand-over has to show; false when the window has more to do.
     bool showProgressAlone(qint64 passed, qint64 limit);
