@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -212,15 +211,10 @@ void frmStartUp::closeEvent(QCloseEvent* event)
 void frmStartUp::showEvent(QShowEvent* event)
 {
     showPicture();   // shown without Form_Load
+    // On another thread while the window is drawn and the user chooses a
+    // mode (the load starts once per run).
+    app::LoadPluginsInBackground();
     QDialog::showEvent(event);
-}
-
-void frmStartUp::paintEvent(QPaintEvent* event)
-{
-    QDialog::paintEvent(event);
-    // Once the window is on the screen, while the user chooses a mode (the
-    // load starts once per run).
-    QTimer::singleShot(0, this, [] { app::LoadPluginsInBackground(); });
 }
 
 void frmStartUp::keyPressEvent(QKeyEvent* event)

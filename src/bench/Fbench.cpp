@@ -392,9 +392,7 @@ void Fbench::buildControls()
     auto* bookLayout = new QHBoxLayout(SSPanel2);
     bookLayout->setContentsMargins(0, 0, 0, 0);
     bookLayout->addWidget(F1Book1);
-    F1Book2 = new platform::book::F1Book(this);
-    F1Book2->setObjectName(QStringLiteral("F1Book2"));
-    F1Book2->hide();
+    F1Book2 = std::make_unique<platform::book::Workbook>();
 
     // File row.
     b_open = makeButton(this, "b_open", QStringLiteral("Open"));

@@ -33,7 +33,7 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 
-namespace platform::book { class F1Book; }
+namespace platform::book { class F1Book; class Workbook; }
 namespace platform::comm { class MSComm; }
 
 namespace bench {
@@ -49,7 +49,8 @@ public:
     // ---- controls ------------------------------------------------------
     platform::comm::MSComm* MSComm1 = nullptr;     // the bench serial port
     platform::book::F1Book* F1Book1 = nullptr;     // the bench workbook
-    platform::book::F1Book* F1Book2 = nullptr;     // hidden header workbook
+    // The header workbook: a workbook only, never shown.
+    std::unique_ptr<platform::book::Workbook> F1Book2;
     platform::ui::CommonDialog dlg_lot;
 
     QFrame* SSPanel1 = nullptr;                    // LCD panel
@@ -166,7 +167,7 @@ public:
     void init_strings();
     void save_ini();
     void Bench_TimerUpdate();
-    void UpdateModelAndProgram(platform::book::F1Book& book, platform::book::F1Book& buffer);
+    void UpdateModelAndProgram(platform::book::F1Book& book, platform::book::Workbook& buffer);
     int16_t SetComboModel(const QString& model) const;
     void SetStatusBarPosition(const QString& model);
     void RQ50277_LoadPopupMenuCaption();

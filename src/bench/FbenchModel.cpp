@@ -272,7 +272,7 @@ void Fbench::applyOpenedLayout(bool photometer)
     }
 }
 
-void Fbench::UpdateModelAndProgram(platform::book::F1Book& book, platform::book::F1Book& buffer)
+void Fbench::UpdateModelAndProgram(platform::book::F1Book& book, platform::book::Workbook& buffer)
 {
     using namespace Globals;
     ChecksumState = 1;

@@ -70,8 +70,12 @@ QString RoundToOneDecimalText(const QString& text)
 
 void LoadTempDegree()
 {
-    SetTempDegreeFromText(ArkiFunz::ReadIni(IniSchema::General::Section,
-                                            IniSchema::General::UserTempDegree, IniPath));
+    const QString text = ArkiFunz::ReadIni(IniSchema::General::Section, IniSchema::General::UserTempDegree, IniPath);
+    // A fresh installation has no such key: nothing to take, and no error
+    // raised at every start to say so.
+    if (ArkiFunz::IsMissingIniValue(text))
+        return;
+    SetTempDegreeFromText(text);
 }
 
 void SaveTempDegree()

@@ -17,8 +17,9 @@ QString CelsiusTextToFahrenheitPos(const QString& text);
 QString RoundToOneDecimalText(const QString& text);
 
 // TemperatureUnit from 8944.ini [General] UserTempDegree (IniPath). A
-// missing key or a value that is no whole number raises the conversion
-// error and leaves TemperatureUnit as it was; the callers pass over it.
+// missing key leaves TemperatureUnit as it was; a value that is no whole
+// number raises the conversion error and leaves it too (the callers pass
+// over it).
 void LoadTempDegree();
 // TemperatureUnit written to 8944.ini [General] UserTempDegree.
 void SaveTempDegree();

@@ -107,10 +107,7 @@ Fstatus::Fstatus(QWidget* parent) : QWidget(parent)
     FB1Sts = new platform::book::F1Book(this);
     FB1Sts->setObjectName(QStringLiteral("FB1Sts"));
     platform::ui::setGeometryTwips(FB1Sts, 60, 75, 6315, 2475);
-    F1Book2 = new platform::book::F1Book(this);
-    F1Book2->setObjectName(QStringLiteral("F1Book2"));
-    platform::ui::setGeometryTwips(F1Book2, 1320, 2040, 5175, 615);
-    F1Book2->hide();
+    F1Book2 = std::make_unique<platform::book::Workbook>();
 
     LotsOperations = new QMenu(this);
     LotsOperations->setObjectName(QStringLiteral("LotsOperations"));

@@ -7,6 +7,7 @@
 #include "platform/ui/TextBox.h"
 
 #include <QWidget>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -14,6 +15,7 @@ class QGroupBox;
 
 namespace platform::book {
 class F1Book;
+class Workbook;
 }
 
 class Fstatus : public QWidget {
@@ -34,7 +36,8 @@ public:
     void RQ53377_LoadPopupMenuCaption();
 
     platform::book::F1Book* FB1Sts = nullptr;
-    platform::book::F1Book* F1Book2 = nullptr;   // hidden: reopening saved lots
+    // Reopening saved lots: a workbook only, never shown.
+    std::unique_ptr<platform::book::Workbook> F1Book2;
     QMenu* LotsOperations = nullptr;
     QAction* ViewSelectDatabase = nullptr;
     QAction* ViewEntireDatabase = nullptr;

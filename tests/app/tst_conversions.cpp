@@ -455,7 +455,7 @@ void TestConversions::tempDegreeInIniFile()
     Globals::IniPath = dir.filePath(QStringLiteral("8944.ini"));
 
     Globals::TemperatureUnit = 0;
-    QVERIFY(!PassOver([] { Globals::LoadTempDegree(); }));   // no file: "Boh!"
+    QVERIFY(PassOver([] { Globals::LoadTempDegree(); }));   // no file: nothing to take
     QCOMPARE(Globals::TemperatureUnit, 0);
 
     Globals::TemperatureUnit = 2;
@@ -469,6 +469,12 @@ void TestConversions::tempDegreeInIniFile()
     ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("UserTempDegree"), QStringLiteral(" 1 "),
                        Globals::IniPath);
     Globals::LoadTempDegree();
+    QCOMPARE(Globals::TemperatureUnit, 1);
+
+    // A value that is no whole number is an error and changes nothing.
+    ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("UserTempDegree"), QStringLiteral("x"),
+                       Globals::IniPath);
+    QVERIFY(!PassOver([] { Globals::LoadTempDegree(); }));
     QCOMPARE(Globals::TemperatureUnit, 1);
 
     Globals::IniPath = savedPath;

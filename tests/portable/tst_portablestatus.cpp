@@ -309,7 +309,11 @@ private Q_SLOTS:
         QCOMPARE(status->ViewSelectDatabase->text(), D(220));
         QCOMPARE(status->TagsUpdate->text(), D(226));
         QVERIFY(!status->LoadDatabase->isVisible());
-        QVERIFY(status->F1Book2->isHidden());
+        // The scratch workbook is no grid of the window: the status sheet is its only one.
+        QVERIFY(status->F1Book2);
+        const auto grids = status->findChildren<platform::book::F1Book*>();
+        QCOMPARE(grids.size(), 1);
+        QCOMPARE(grids.first(), status->FB1Sts);
         // Left button: no menu.
         status->RQ53377_ShowPopupMenu(1);
         QVERIFY(!status->LotsOperations->isVisible());
