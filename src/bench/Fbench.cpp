@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "bench/BenchLogButtons.h"
 #include "logs/GetLogCommands.h"
+#include "logs/StatusProgress.h"
 #include "core/ShellGlobals.h"
 #include "core/Subsystems.h"
 #include "core/link/BenchGlobals.h"
@@ -588,8 +589,7 @@ bool Fbench::eventFilter(QObject* watched, QEvent* event)
 QString Fbench::putmsg(const QString& message)
 {
     const QString previous = status->text();
-    status->setText(message);
-    status->repaint();
+    logs::ShowMessage(*status, message);
     return previous;
 }
 

@@ -149,6 +149,13 @@ bool DownloadProgressOn(const QLabel* label)
     return label && g_runningLabel == label;
 }
 
+void ShowMessage(QLabel& label, const QString& text)
+{
+    label.setText(text);
+    if (!(g_waitShare && g_waitShare->label() == &label && g_waitShare->shown()))
+        label.repaint();
+}
+
 bool StatusProgress::inUse() const
 {
     return DownloadProgressOn(m_label);

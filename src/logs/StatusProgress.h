@@ -40,6 +40,7 @@ public:
     void hide() override;
     QWidget* bar() const override;
     const QLabel* label() const { return m_label; }
+    bool shown() const { return m_shown; }
 
 private:
     QLabel*& m_label;
@@ -56,5 +57,11 @@ void PaintProgress(QLabel& label, int percent, const QString& text);
 
 // True while a log download draws its progress on the label.
 bool DownloadProgressOn(const QLabel* label);
+
+// A message on a status label, drawn at once. While a wait draws its share
+// on the label the message waits for the bar: the next share draws it with
+// the bar, or the label shows it when the operation is over. (Drawn at once,
+// it would show in the bar's look without the share.)
+void ShowMessage(QLabel& label, const QString& text);
 
 } // namespace logs

@@ -91,6 +91,35 @@ private Q_SLOTS:
         QCOMPARE(line.look(), before);
     }
 
+    // A message is drawn at once, but not in the look of a bar without its
+    // share: the label shows it when the bar is gone, or the next share
+    // draws it on the bar.
+    void messageWaitsForTheBar()
+    {
+        StatusLine line(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&line.panel));
+        PaintCount paints(line.label);
+        logs::ShowMessage(*line.label, QStringLiteral("Connecting"));
+        QCOMPARE(paints.count, 1);
+        const QImage idle = line.look();
+        {
+            logs::StatusProgress progress(line.label);
+            progress.show(30);
+            paints.count = 0;
+            logs::ShowMessage(*line.label, QStringLiteral("Reading"));
+            QCOMPARE(paints.count, 0);
+            progress.show(30);
+            QCOMPARE(line.label->text(), QStringLiteral("Reading  30%"));
+            QCOMPARE(paints.count, 1);
+            logs::ShowMessage(*line.label, QStringLiteral("Connecting"));
+            paints.count = 0;
+        }
+        // The operation is over: the message, drawn once, as the label was.
+        QCOMPARE(line.label->text(), QStringLiteral("Connecting"));
+        QCOMPARE(paints.count, 1);
+        QCOMPARE(line.look(), idle);
+    }
+
     // The bar on a label that fills its own background is the bar the
     // windows have always shown: navy up to the share, gray after it, white
     // text, enabled or disabled.
