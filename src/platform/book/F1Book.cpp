@@ -2,6 +2,7 @@
 
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/BookRender.h"
+#include "platform/book/ScrollBarCache.h"
 #include "platform/book/SheetCaption.h"
 
 #include <QAbstractTableModel>
@@ -355,6 +356,12 @@ F1Book::F1Book(QWidget* parent)
     m_view->verticalHeader()->setDefaultSectionSize(int(std::lround(rowHeightPixels(kDefaultRowHeight))));
     m_view->setModel(m_model);
     m_view->setItemDelegate(new SheetDelegate(this, m_view));
+    // The scroll bars are drawn again with the window (its busy look during
+    // a wait on the meter, for one): from pictures of their looks.
+    auto* bars = new ScrollBarCache();
+    bars->setParent(this);
+    m_view->verticalScrollBar()->setStyle(bars);
+    m_view->horizontalScrollBar()->setStyle(bars);
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                             | QAbstractItemView::AnyKeyPressed);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -3,8 +3,10 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/BookRender.h"
 #include "platform/book/F1Book.h"
+#include "platform/book/ScrollBarCache.h"
 #include "platform/book/SheetCaption.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QPainter>
@@ -462,6 +464,41 @@ private Q_SLOTS:
             view->setItemDelegate(own);
             QVERIFY(!drawn.isNull());
             QVERIFY2(drawn == byStyle, enabled ? "enabled" : "disabled");
+        }
+    }
+
+    // The scroll bars are drawn from pictures of their looks: exactly the
+    // style's pixels, at each position and in the disabled look, and a look
+    // seen before is copied, not drawn by the style again.
+    void scrollBarsDrawAsTheStyleDoes()
+    {
+        F1Book b;
+        b.SetMaxCol(40);
+        b.resize(320, 220);
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        for (QScrollBar* bar : {b.view()->verticalScrollBar(), b.view()->horizontalScrollBar()}) {
+            QVERIFY(bar->isVisible());
+            auto* pictures = dynamic_cast<ScrollBarCache*>(bar->style());
+            QVERIFY(pictures);
+            for (bool enabled : {true, false})
+                for (int at : {bar->minimum(), (bar->minimum() + bar->maximum()) / 2, bar->maximum()}) {
+                    b.setEnabled(enabled);
+                    bar->setValue(at);
+                    const QImage drawn = bar->grab().toImage();
+                    const int byStyle = pictures->drawnByStyle();
+                    QCOMPARE(bar->grab().toImage(), drawn);   // the same look again: a copy
+                    QCOMPARE(pictures->drawnByStyle(), byStyle);
+                    bar->setStyle(QApplication::style());
+                    const QImage plain = bar->grab().toImage();
+                    bar->setStyle(pictures);
+                    QVERIFY(!drawn.isNull());
+                    QVERIFY2(drawn == plain, qPrintable(QStringLiteral("%1 at %2%3")
+                                                            .arg(bar->orientation() == Qt::Vertical ? "vertical" : "horizontal")
+                                                            .arg(at)
+                                                            .arg(enabled ? "" : ", disabled")));
+                }
+            b.setEnabled(true);
         }
     }
 
