@@ -1,6 +1,7 @@
 #include "app/ProductArt.h"
 
 #include "core/Globals.h"
+#include "platform/ui/Fonts.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -106,6 +107,7 @@ std::future<QImage> DrawInBackground(std::function<QImage()> draw)
     std::future<QImage> image = promise->get_future();
     QThreadPool::globalInstance()->start([promise, draw = std::move(draw)] {
         try {
+            platform::ui::WaitForFontConfiguration();
             promise->set_value(draw());
         } catch (...) {
             promise->set_exception(std::current_exception());

@@ -2,12 +2,14 @@
 #include "app/Program.h"
 #include "app/StartUpWindow.h"
 #include "platform/os/HeapPages.h"
+#include "platform/ui/Fonts.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     platform::os::GrowHeapInLargePages();
+    platform::ui::LoadFontConfigurationEarly();
     QApplication app(argc, argv);
     // Drawn in the background while the start-up window is built and loaded.
     app::DrawWindowIcon();

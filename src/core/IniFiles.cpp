@@ -34,7 +34,7 @@ QString readIni(const QByteArray& section, const QByteArray& key, const QString&
 
 bool IsMissingIniValue(const QString& value)
 {
-    return value.toUpper() == QLatin1String("BOH!");
+    return value.size() == 4 && value.compare(QLatin1String("BOH!"), Qt::CaseInsensitive) == 0;
 }
 
 QString ReadIni(const QString& section, const QString& key, const QString& file)

@@ -30,6 +30,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "platform/os/HeapPages.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Prompts.h"
 
 #include <QApplication>
@@ -305,8 +306,10 @@ public:
 int childWindow(int argc, char** argv, const QString& which)
 {
     // The program's own start (main.cpp); a bare window has none of it.
-    if (which != QLatin1String("bare"))
+    if (which != QLatin1String("bare")) {
         platform::os::GrowHeapInLargePages();
+        platform::ui::LoadFontConfigurationEarly();
+    }
     QApplication app(argc, argv);
     DefaultAnswers answers;
     platform::ui::installPrompts(&answers);

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 
 namespace platform::book {
@@ -254,15 +255,15 @@ protected:
     QSize sectionSizeFromContents(int logicalIndex) const override
     {
         ensurePolished();
-        // Style sheets may give single headings room of their own.
-        if (!dynamic_cast<const SheetModel*>(model()) || isSortIndicatorShown()
-            || style()->inherits("QStyleSheetStyle"))
-            return QHeaderView::sectionSizeFromContents(logicalIndex);
-        if (m_measure.isEmpty()) {
-            m_measure = QStringLiteral("%1|%2|%3|%4|")
-                            .arg(style()->name(), font().key())
-                            .arg(logicalDpiX())
-                            .arg(int(orientation()));
+        if (!m_sizes) {
+            // Style sheets may give single headings room of their own.
+            m_styleSheet = style()->inherits("QStyleSheetStyle");
+            const QString measure = QStringLiteral("%1|%2|%3|%4")
+                                        .arg(style()->name(), font().key())
+                                        .arg(logicalDpiX())
+                                        .arg(int(orientation()));
+            static std::map<QString, QHash<QString, QSize>> sizes;
+            m_sizes = &sizes[measure];
             // What a heading's text is measured with, as the header measures
             // it: its own option, its font in bold.
             m_option = QStyleOptionHeader();
@@ -271,14 +272,14 @@ protected:
             bold.setBold(true);
             m_option.fontMetrics = QFontMetrics(bold);
         }
+        if (m_styleSheet || isSortIndicatorShown() || !dynamic_cast<const SheetModel*>(model()))
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
         const QString text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
-        const QString key = m_measure + text;
-        static QHash<QString, QSize> sizes;
-        auto it = sizes.constFind(key);
-        if (it == sizes.cend()) {
+        auto it = m_sizes->constFind(text);
+        if (it == m_sizes->cend()) {
             m_option.section = logicalIndex;
             m_option.text = text;
-            it = sizes.insert(key, style()->sizeFromContents(QStyle::CT_HeaderSection, &m_option, QSize(), this));
+            it = m_sizes->insert(text, style()->sizeFromContents(QStyle::CT_HeaderSection, &m_option, QSize(), this));
         }
         return *it;
     }
@@ -289,7 +290,7 @@ protected:
         case QEvent::StyleChange:
         case QEvent::Polish:
         case QEvent::ScreenChangeInternal:
-            m_measure.clear();
+            m_sizes = nullptr;
             break;
         default:
             break;
@@ -298,8 +299,10 @@ protected:
     }
 
 private:
-    // What the sizes measured for this heading depend on besides the text.
-    mutable QString m_measure;
+    // The sizes measured, for all the headings of the program, for the style,
+    // font, resolution and orientation of this one (their texts are the keys).
+    mutable QHash<QString, QSize>* m_sizes = nullptr;
+    mutable bool m_styleSheet = false;
     mutable QStyleOptionHeader m_option;
 };
 

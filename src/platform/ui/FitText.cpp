@@ -1,9 +1,12 @@
 #include "platform/ui/FitText.h"
 
+#include "platform/ui/Fonts.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -22,8 +25,41 @@ const char* const kKeepDesignWidth = "keepDesignWidth";
 const char* const kDisplayPoints = "displayPoints";
 const char* const kFittedPoints = "fittedPoints";
 
-// The widest line of a caption, without the mnemonic marks.
-int textAdvance(const QFontMetrics& fm, QString text, bool mnemonic)
+// The width of one line of text in a font at a resolution. A window fits its
+// captions again at every layout request and resize, and a display at every
+// value, each time with the same texts: a width is shaped once and kept.
+// The values a display shows change all the time, so the widths kept are
+// forgotten together when there are many.
+struct AdvanceKey {
+    QFont font;
+    int dpi;
+    QString text;
+    bool operator==(const AdvanceKey& o) const { return dpi == o.dpi && text == o.text && font == o.font; }
+};
+
+size_t qHash(const AdvanceKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.font, k.dpi, k.text);
+}
+
+int lineAdvance(const QFont& font, const QPaintDevice* device, const QString& line)
+{
+    constexpr qsizetype kKept = 4096;
+    static QHash<AdvanceKey, int> widths;
+    AdvanceKey key{font, device->logicalDpiY(), line};
+    const auto found = widths.constFind(key);
+    if (found != widths.cend())
+        return *found;
+    if (widths.size() >= kKept)
+        widths.clear();
+    const int width = QFontMetrics(font, device).horizontalAdvance(line);
+    widths.insert(std::move(key), width);
+    return width;
+}
+
+// The widest line of a caption in the font on the device (as the device's
+// font metrics measure it), without the mnemonic marks.
+int textAdvance(const QFont& font, const QPaintDevice* device, QString text, bool mnemonic)
 {
     if (mnemonic) {
         text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
@@ -32,7 +68,7 @@ int textAdvance(const QFontMetrics& fm, QString text, bool mnemonic)
     }
     int widest = 0;
     for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, fm.horizontalAdvance(line));
+        widest = std::max(widest, lineAdvance(font, device, line));
     return widest;
 }
 
@@ -154,8 +190,8 @@ void FitDisplayText(QLabel* l)
     double points = design;
     for (; points > 6; points -= 0.5) {
         font.setPointSizeF(points);
-        const QFontMetrics fm(font);
-        if (textAdvance(fm, l->text(), false) <= room && lines * fm.height() <= height)
+        const QFontMetrics fm(font, l);
+        if (textAdvance(font, l, l->text(), false) <= room && lines * fm.height() <= height)
             break;
     }
     font.setPointSizeF(points);
@@ -178,7 +214,7 @@ int CaptionWidth(const QWidget* w)
             extra += l->indent();
         else if (l->indent() < 0 && l->frameWidth() > 0)
             extra += fm.horizontalAdvance(QLatin1Char('x')) / 2;
-        return textAdvance(fm, l->text(), l->buddy() != nullptr) + extra + 1;
+        return textAdvance(w->font(), w, l->text(), l->buddy() != nullptr) + extra + 1;
     }
     if (const auto* e = qobject_cast<const QLineEdit*>(w)) {
         const QString shown = e->displayText();
@@ -187,12 +223,12 @@ int CaptionWidth(const QWidget* w)
         const QMargins m = e->textMargins();
         const int frame = e->hasFrame() ? 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) : 0;
         // Two pixels of inner margin on either side and room for the cursor.
-        return fm.horizontalAdvance(shown) + m.left() + m.right() + frame + 2 * 2 + 2;
+        return lineAdvance(w->font(), w, shown) + m.left() + m.right() + frame + 2 * 2 + 2;
     }
     if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
         if (b->text().isEmpty())
             return 0;
-        const int text = textAdvance(fm, b->text(), true);
+        const int text = textAdvance(w->font(), w, b->text(), true);
         const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
         if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
             const bool check = qobject_cast<const QCheckBox*>(w) != nullptr;
@@ -210,13 +246,14 @@ int CaptionWidth(const QWidget* w)
         if (g->title().isEmpty())
             return 0;
         // The title sits inside the frame, indented on both sides.
-        return textAdvance(fm, g->title(), true) + 2 * fm.horizontalAdvance(QLatin1Char('x')) + 8;
+        return textAdvance(w->font(), w, g->title(), true) + 2 * fm.horizontalAdvance(QLatin1Char('x')) + 8;
     }
     return 0;
 }
 
 int FitCaptions(QWidget* root, const DesignGeometry& design)
 {
+    WaitForFontConfiguration();
     const DesignGeometry base = design ? design : DesignGeometry([](const QWidget* w) { return w->geometry(); });
     const bool fixed = root->minimumWidth() == root->maximumWidth();
     const int designWidth = root->isWindow() ? root->width() : base(root).width();

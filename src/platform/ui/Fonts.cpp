@@ -2,6 +2,8 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <fontconfig/fontconfig.h>
+#include <future>
 
 namespace platform::ui {
 
@@ -26,7 +28,28 @@ QFont::StyleHint styleHintOf(const QString& name)
     return QFont::SansSerif;
 }
 
+std::shared_future<void>& fontConfiguration()
+{
+    static std::shared_future<void> loaded;
+    return loaded;
+}
+
 } // namespace
+
+void LoadFontConfigurationEarly()
+{
+    // The configuration loaded here is the one the font database of the
+    // application takes up later (a second load at the same time would only
+    // be thrown away).
+    if (!fontConfiguration().valid())
+        fontConfiguration() = std::async(std::launch::async, [] { FcInit(); }).share();
+}
+
+void WaitForFontConfiguration()
+{
+    if (fontConfiguration().valid())
+        fontConfiguration().wait();
+}
 
 QFont legacyFont(const QString& name, double pointSize, bool bold, bool italic)
 {

@@ -8,6 +8,16 @@
 
 namespace platform::ui {
 
+// Reading the system's font configuration (every font and substitution rule
+// of the desktop) is the largest part of the first text a process measures
+// or draws. Started before the application object, it is read on a thread
+// of its own while the program starts; the first users of fonts wait for
+// it (a thread drawing pictures, the windows fitting their captions). Only
+// the first call starts it.
+void LoadFontConfigurationEarly();
+// Returns when the load started above is done; at once when none was.
+void WaitForFontConfiguration();
+
 QFont legacyFont(const QString& name, double pointSize, bool bold = false, bool italic = false);
 
 } // namespace platform::ui

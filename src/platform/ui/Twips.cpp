@@ -11,25 +11,29 @@ namespace {
 
 QScreen* screenOf(const QWidget* w)
 {
-    if (w && w->screen())
-        return w->screen();
+    if (QScreen* s = w ? w->screen() : nullptr)
+        return s;
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
         ? QGuiApplication::primaryScreen()
         : nullptr;
+}
+
+double dpiOf(const QScreen* s, bool vertical)
+{
+    const double dpi = !s ? 0 : vertical ? s->logicalDotsPerInchY() : s->logicalDotsPerInchX();
+    return dpi > 0 ? dpi : 96.0;
 }
 
 } // namespace
 
 double logicalDpiX(const QWidget* w)
 {
-    const QScreen* s = screenOf(w);
-    return s && s->logicalDotsPerInchX() > 0 ? s->logicalDotsPerInchX() : 96.0;
+    return dpiOf(screenOf(w), false);
 }
 
 double logicalDpiY(const QWidget* w)
 {
-    const QScreen* s = screenOf(w);
-    return s && s->logicalDotsPerInchY() > 0 ? s->logicalDotsPerInchY() : 96.0;
+    return dpiOf(screenOf(w), true);
 }
 
 int twipsToPixelsX(double twips, const QWidget* w)
@@ -48,8 +52,12 @@ double pixelsToTwipsY(int pixels, const QWidget* w) { return pixels * TwipsPerIn
 
 QRect twipsToRect(double left, double top, double width, double height, const QWidget* w)
 {
-    return QRect(twipsToPixelsX(left, w), twipsToPixelsY(top, w), twipsToPixelsX(width, w),
-                 twipsToPixelsY(height, w));
+    // The widget's screen is looked up once for the four values.
+    const QScreen* s = screenOf(w);
+    const double x = dpiOf(s, false);
+    const double y = dpiOf(s, true);
+    const auto pixels = [](double twips, double dpi) { return int(std::lround(twips * dpi / TwipsPerInch)); };
+    return QRect(pixels(left, x), pixels(top, y), pixels(width, x), pixels(height, y));
 }
 
 void setGeometryTwips(QWidget* widget, double left, double top, double width, double height)
