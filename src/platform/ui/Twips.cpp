@@ -24,6 +24,11 @@ double dpiOf(const QScreen* s, bool vertical)
     return dpi > 0 ? dpi : 96.0;
 }
 
+int toPixels(double twips, double dpi)
+{
+    return int(std::lround(twips * dpi / TwipsPerInch));
+}
+
 } // namespace
 
 double logicalDpiX(const QWidget* w)
@@ -38,12 +43,12 @@ double logicalDpiY(const QWidget* w)
 
 int twipsToPixelsX(double twips, const QWidget* w)
 {
-    return int(std::lround(twips * logicalDpiX(w) / TwipsPerInch));
+    return toPixels(twips, logicalDpiX(w));
 }
 
 int twipsToPixelsY(double twips, const QWidget* w)
 {
-    return int(std::lround(twips * logicalDpiY(w) / TwipsPerInch));
+    return toPixels(twips, logicalDpiY(w));
 }
 
 double pixelsToTwipsX(int pixels, const QWidget* w) { return pixels * TwipsPerInch / logicalDpiX(w); }
@@ -56,8 +61,7 @@ QRect twipsToRect(double left, double top, double width, double height, const QW
     const QScreen* s = screenOf(w);
     const double x = dpiOf(s, false);
     const double y = dpiOf(s, true);
-    const auto pixels = [](double twips, double dpi) { return int(std::lround(twips * dpi / TwipsPerInch)); };
-    return QRect(pixels(left, x), pixels(top, y), pixels(width, x), pixels(height, y));
+    return QRect(toPixels(left, x), toPixels(top, y), toPixels(width, x), toPixels(height, y));
 }
 
 void setGeometryTwips(QWidget* widget, double left, double top, double width, double height)
