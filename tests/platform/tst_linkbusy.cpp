@@ -11,10 +11,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -313,9 +315,55 @@ private Q_SLOTS:
         QTRY_VERIFY(paints > during);
     }
 
+    // The controls in a panel are disabled one by one; what shows data (a
+    // label, a grid) keeps its look and is not painted again for the busy
+    // window, and a panel disabled already is left as it is.
+    void displaysKeepTheirLook()
+    {
+        Window win;
+        auto* panel = new QFrame(&win.w);
+        panel->setGeometry(0, 110, 240, 100);
+        auto* inside = new QPushButton(QStringLiteral("Plot"), panel);
+        auto* label = new QLabel(QStringLiteral("7.00 pH"), panel);
+        label->move(0, 30);
+        auto* grid = new QTableWidget(3, 3, panel);
+        grid->setGeometry(100, 0, 140, 100);
+        auto* shut = new QFrame(&win.w);
+        shut->setGeometry(0, 210, 240, 30);
+        auto* shutButton = new QPushButton(QStringLiteral("Export"), shut);
+        shut->setEnabled(false);
+        win.w.resize(240, 240);
+        panel->show();
+        shut->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+        QTRY_VERIFY(grid->viewport()->isVisible());
+        int labelPaints = 0, gridPaints = 0, buttonPaints = 0;
+        PaintCounter labelCounter(label, labelPaints);
+        PaintCounter gridCounter(grid->viewport(), gridPaints);
+        PaintCounter buttonCounter(inside, buttonPaints);
+        bool busyLook = true;
+        {
+            platform::ScopedVirtualClock clock;
+            LoopWatch watch(*clock);
+            watch.at = [&](qint64) {
+                busyLook = busyLook && !inside->isEnabled() && panel->isEnabled() && label->isEnabled()
+                    && grid->isEnabled() && !shutButton->isEnabled() && !shut->isEnabled();
+            };
+            platform::ui::LinkBusy busy(&win.w, {win.stop});
+            ArkiFunz::Delay(5000);
+            QVERIFY(watch.runs > 0);
+        }
+        QVERIFY(busyLook);
+        QVERIFY(buttonPaints > 0);
+        QCOMPARE(labelPaints, 0);
+        QCOMPARE(gridPaints, 0);
+        QVERIFY(inside->isEnabled());
+        QVERIFY(!shut->isEnabled());
+        QVERIFY(!shutButton->isEnabled());
+    }
+
     // A hand-over that only has a new share of the progress to show draws
-    // the bar alone, in the busy look: the rest of the window is not put
-    // busy and back for it.
+    // the bar alone: the rest of the window is not put busy and back for it.
     void newShareDrawsTheBarAlone()
     {
         if (!platform::CanWatchEventLoop())
@@ -341,11 +389,10 @@ private Q_SLOTS:
             QLabel* label;
             QWidget* other;
             QString drawn;
-            int shares = 0, idleBar = 0, restBusy = 0;
+            int shares = 0, restBusy = 0;
             bool eventFilter(QObject*, QEvent* e) override
             {
                 if (e->type() == QEvent::Paint) {
-                    idleBar += label->isEnabled();
                     if (label->text() != drawn) {
                         drawn = label->text();
                         ++shares;
@@ -364,7 +411,6 @@ private Q_SLOTS:
             ArkiFunz::Delay(10000);
         }
         QVERIFY2(look.shares >= 9, qPrintable(QString::number(look.shares)));
-        QCOMPARE(look.idleBar, 0);
         QVERIFY2(look.restBusy <= 1, qPrintable(QString::number(look.restBusy)));
         QVERIFY(label->isEnabled());
         QVERIFY(win.other->isEnabled());

@@ -10,6 +10,7 @@
 #include "core/ModelText.h"
 #include "core/link/BenchGlobals.h"
 #include "platform/basic/Basic.h"
+#include "platform/clock/Waits.h"
 #include "platform/comm/CommError.h"
 #include "platform/comm/MSComm.h"
 #include "platform/comm/DeviceGone.h"
@@ -240,6 +241,17 @@ int16_t sample(platform::comm::MSComm& port, PhotometerWindow& w, bool rq50277)
     ExchangeOptions options;
     if (rq50277)
         options.reader = &ReadReplyRQ50277;
+    // The window shows the sample's share, a step at each exchange: one bar
+    // through the whole sample, not one a second through each of its pauses.
+    const qint64 exchanges = prefix ? 4 : 3;
+    qint64 exchanged = 0;
+    auto exchange = [&](int kind, const QString& command, const ExchangeOptions& o) {
+        platform::ReportWaitProgress(exchanged++, exchanges);
+        return Exchange(port, kind, command, o);
+    };
+    struct ShareForgotten {
+        ~ShareForgotten() { platform::ReportWaitProgress(0, 0); }
+    } forgotten;
 
     auto failure = [&](const QString& deviceText = {}) -> int16_t {
         MsgBox(app::FailureText(25, deviceText), Mb::OKOnly + Mb::Critical);
@@ -263,7 +275,7 @@ int16_t sample(platform::comm::MSComm& port, PhotometerWindow& w, bool rq50277)
         Flush(port);
         if (prefix) {
             SendPrefix(port);
-            if (Exchange(port, Kind::Firmware, QStringLiteral("?FWC"), options) != 0) {
+            if (exchange(Kind::Firmware, QStringLiteral("?FWC"), options) != 0) {
                 const QString reported = ExtractModelCode(YxxReply);
                 if (!IsListedModel(reported)) {
                     MsgBox(D(126), Mb::OKOnly);
@@ -281,14 +293,14 @@ int16_t sample(platform::comm::MSComm& port, PhotometerWindow& w, bool rq50277)
 
         if (prefix)
             SendPrefix(port);
-        if (Exchange(port, Kind::Program, QStringLiteral("?PR#"), options) == 0)
+        if (exchange(Kind::Program, QStringLiteral("?PR#"), options) == 0)
             return failure();
         SetSampleMethod(YxxReply);
         Flush(port);
         if (prefix)
             SendPrefix(port);
 
-        if (Exchange(port, Kind::Display, QStringLiteral("?ERR"), options) == 0)
+        if (exchange(Kind::Display, QStringLiteral("?ERR"), options) == 0)
             return failure();
         int status = 0;
         if (rq50277) {
@@ -318,7 +330,7 @@ int16_t sample(platform::comm::MSComm& port, PhotometerWindow& w, bool rq50277)
             SendPrefix(port);
         ExchangeOptions reading = options;
         reading.extraWaitMs = Globals::BenchCommands.dlycmd2set;
-        if (Exchange(port, Kind::Reading, QStringLiteral("?CNQ"), reading) == 0)
+        if (exchange(Kind::Reading, QStringLiteral("?CNQ"), reading) == 0)
             return failure();
         if (!ParseConcentration(StripReplyFraming(CutAtEnd(YxxReply)), status))
             return failure();

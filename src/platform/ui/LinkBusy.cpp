@@ -10,8 +10,12 @@
 #include <QCloseEvent>
 #include <QApplication>
 #include <QEventLoop>
+#include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QTabWidget>
 
 namespace platform::ui {
 
@@ -70,6 +74,29 @@ bool LinkBusy::isEnder(const QObject* o) const
     return false;
 }
 
+namespace {
+
+// A widget that takes no input of its own and holds others: a panel, a
+// frame, a tab widget, a workbook (its grid and its sheet tabs).
+bool isPanel(const QWidget* w)
+{
+    if (qobject_cast<const QTabWidget*>(w))
+        return true;   // its tab bar is the control, its pages panels
+    return w->focusPolicy() == Qt::NoFocus && !qobject_cast<const QMenuBar*>(w)
+        && w->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// What shows data keeps its look while the window is busy: a label, a
+// display, a grid stays as legible as it was, and input reaches it no more
+// than any control while a wait runs. (Drawn disabled and back, the grid
+// and the displays were most of what a reading of a meter cost.)
+bool keepsLook(const QWidget* w)
+{
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractItemView*>(w);
+}
+
+} // namespace
+
 // Disables every control under parent but the ending ones (and what holds
 // them), enables the ending ones, and remembers what each was.
 void LinkBusy::disableAllBut(QWidget* parent)
@@ -87,8 +114,15 @@ void LinkBusy::disableAllBut(QWidget* parent)
         }
         // A hidden control shows nothing and takes no input: left as it is,
         // it costs no toggling of its whole tree at every hand-over.
-        if (w->isHidden())
+        if (w->isHidden() || (!ender && keepsLook(w)))
             continue;
+        // The controls of a panel are disabled one by one, its displays kept
+        // as they are; a panel disabled already stays so with all it holds.
+        if (!ender && isPanel(w)) {
+            if (!w->testAttribute(Qt::WA_ForceDisabled))
+                disableAllBut(w);
+            continue;
+        }
         const bool enabled = !w->testAttribute(Qt::WA_ForceDisabled);
         if (enabled != ender) {
             m_saved.append({w, enabled});
@@ -151,26 +185,20 @@ void LinkBusy::runEvents(const std::function<void()>& undo)
 
 bool LinkBusy::showProgressAlone(qint64 passed, qint64 limit)
 {
-    // Only a bar the busy look disables is drawn this way.
+    // Only a bar that keeps its look in the busy window, and does not end the
+    // operation, is drawn this way: it looks the same drawn alone.
     QWidget* const bar = m_progress ? m_progress->bar() : nullptr;
-    if (!bar || !m_busyPainted || !m_hourglass || !m_window || !m_window->isAncestorOf(bar) || isEnder(bar)
-        || QApplication::focusWidget() == bar)
+    if (!bar || !keepsLook(bar) || !m_busyPainted || !m_hourglass || !m_window || !m_window->isAncestorOf(bar)
+        || isEnder(bar))
         return false;
     const int percent = progressPercent(passed, limit);
     if (percent < 0 || percent == m_shownPercent || !platform::CanWatchEventLoop() || platform::EventLoopHasWork())
         return false;
-    // Nothing else is waiting to be painted: the bar is drawn busy by
-    // itself, and the rest of the window is left as the operation has it.
-    const bool forced = bar->testAttribute(Qt::WA_ForceDisabled);
-    m_quietToggle = true;
-    bar->setEnabled(false);
-    m_quietToggle = false;
+    // Nothing else is waiting to be painted: the bar is drawn by itself, and
+    // the rest of the window is left as the operation has it.
     showProgress(passed, limit);
-    // What the bar's new text and look asked for (painted now) runs here.
-    runEvents([bar, forced] { bar->setEnabled(!forced); });
-    m_quietToggle = true;
-    bar->setEnabled(!forced);
-    m_quietToggle = false;
+    // What the bar's new text asked for (painted now) runs here.
+    runEvents([] {});
     return true;
 }
 

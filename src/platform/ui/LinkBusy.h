@@ -2,7 +2,8 @@
 // A window busy with an operation on its link, for the lifetime of the
 // guard: the waits on the meter (platform::WaitInSlices) hand it their time.
 // It then keeps the windows painting, with its controls disabled but the
-// ones that end the operation (enabled) while the events run, and the
+// ones that end the operation (enabled) while the events run (labels and
+// grids keep their look: they show data and take no input then), and the
 // hourglass shown from the first hand-over to the end; a click on an ending
 // control ends the operation (every wait returns at once, the readers keep
 // what they read) and is remembered for the window to act on afterwards.
