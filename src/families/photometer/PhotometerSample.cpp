@@ -252,6 +252,7 @@ int16_t sample(platform::comm::MSComm& port, PhotometerWindow& w, bool rq50277)
     struct ShareForgotten {
         ~ShareForgotten() { platform::ReportWaitProgress(0, 0); }
     } forgotten;
+    platform::ReportWaitProgress(0, exchanges);
 
     auto failure = [&](const QString& deviceText = {}) -> int16_t {
         MsgBox(app::FailureText(25, deviceText), Mb::OKOnly + Mb::Critical);

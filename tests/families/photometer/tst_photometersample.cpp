@@ -8,6 +8,7 @@
 #include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerLink.h"
 #include "families/photometer/PhotometerSample.h"
+#include "platform/clock/Waits.h"
 
 #include <QtTest>
 
@@ -83,6 +84,45 @@ private Q_SLOTS:
         QCOMPARE(YxxSampleMethod, YxxMethods[2].Name);
         QVERIFY(!YxxBusy);
         QVERIFY(b.commands().endsWith(QStringLiteral("?PR# ?ERR ?CNQ")));
+    }
+
+    // The window shows a sample's own share: a step at each exchange, so the
+    // bar moves on through the whole sample, and forgotten once it is over.
+    void shareStepsAtEachExchange_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("Y944") << "Y944";
+        QTest::newRow("RQ 50277") << "RQ 50277";
+    }
+    void shareStepsAtEachExchange()
+    {
+        QFETCH(QString, model);
+        PhotometerBench b(model);
+        connectMeter(b);
+        b.meter.commands.clear();
+        struct Host final : platform::WaitHost {
+            QList<int> shares;
+            void yield(qint64, qint64) override
+            {
+                const int share = platform::ReportedWaitPercent();
+                if (shares.isEmpty() || shares.last() != share)
+                    shares << share;
+            }
+            bool cancelled() const override { return false; }
+        } host;
+        platform::WaitHost* const previous = platform::setWaitHost(&host);
+        const bool alt = model == QLatin1String("RQ 50277");
+        const int16_t result = alt ? LogSampleAlt(b.port, b.window) : LogSample(b.port, b.window);
+        const int after = platform::ReportedWaitPercent();
+        platform::setWaitHost(previous);
+        QCOMPARE(result, int16_t(0));
+        const int exchanges = int(b.meter.commands.filter(QStringLiteral("?")).size());
+        QVERIFY2(exchanges >= 3, qPrintable(b.commands()));
+        QList<int> steps;
+        for (int k = 0; k < exchanges; ++k)
+            steps << k * 100 / exchanges;
+        QCOMPARE(host.shares, steps);
+        QCOMPARE(after, -1);
     }
 
     // A mask without "1": dictionary 188, then 25, and the meter is
