@@ -14,6 +14,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -316,8 +318,9 @@ private Q_SLOTS:
     }
 
     // The controls in a panel are disabled one by one; what shows data (a
-    // label, a grid) keeps its look and is not painted again for the busy
-    // window, and a panel disabled already is left as it is.
+    // label, a grid in a workspace's window) keeps its look and is not
+    // painted again for the busy window, and a panel disabled already is
+    // left as it is.
     void displaysKeepTheirLook()
     {
         Window win;
@@ -326,15 +329,18 @@ private Q_SLOTS:
         auto* inside = new QPushButton(QStringLiteral("Plot"), panel);
         auto* label = new QLabel(QStringLiteral("7.00 pH"), panel);
         label->move(0, 30);
-        auto* grid = new QTableWidget(3, 3, panel);
-        grid->setGeometry(100, 0, 140, 100);
+        auto* workspace = new QMdiArea(&win.w);
+        workspace->setGeometry(0, 240, 240, 160);
+        auto* grid = new QTableWidget(3, 3);
+        workspace->addSubWindow(grid)->setGeometry(0, 0, 200, 140);
         auto* shut = new QFrame(&win.w);
         shut->setGeometry(0, 210, 240, 30);
         auto* shutButton = new QPushButton(QStringLiteral("Export"), shut);
         shut->setEnabled(false);
-        win.w.resize(240, 240);
+        win.w.resize(240, 400);
         panel->show();
         shut->show();
+        workspace->show();
         QVERIFY(QTest::qWaitForWindowExposed(&win.w));
         QTRY_VERIFY(grid->viewport()->isVisible());
         int labelPaints = 0, gridPaints = 0, buttonPaints = 0;

@@ -13,6 +13,8 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTabWidget>
@@ -77,11 +79,14 @@ bool LinkBusy::isEnder(const QObject* o) const
 namespace {
 
 // A widget that takes no input of its own and holds others: a panel, a
-// frame, a tab widget, a workbook (its grid and its sheet tabs).
+// frame, a tab widget, a workspace, a workbook (its grid and its sheet
+// tabs).
 bool isPanel(const QWidget* w)
 {
-    if (qobject_cast<const QTabWidget*>(w))
-        return true;   // its tab bar is the control, its pages panels
+    // A tab widget's tab bar is its control and its pages are panels; a
+    // workspace and its windows hold the windows' controls.
+    if (qobject_cast<const QTabWidget*>(w) || qobject_cast<const QMdiArea*>(w) || qobject_cast<const QMdiSubWindow*>(w))
+        return true;
     return w->focusPolicy() == Qt::NoFocus && !qobject_cast<const QMenuBar*>(w)
         && w->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
 }
