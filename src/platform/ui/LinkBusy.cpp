@@ -118,7 +118,8 @@ void LinkBusy::disableAllBut(QWidget* parent)
             continue;
         }
         // A hidden control shows nothing and takes no input: left as it is,
-        // it costs no toggling of its whole tree at every hand-over.
+        // it costs no toggling of its whole tree at every hand-over. What
+        // shows data is left as it is too.
         if (w->isHidden() || (!ender && keepsLook(w)))
             continue;
         // The controls of a panel are disabled one by one, its displays kept
