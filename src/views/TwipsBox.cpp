@@ -1,24 +1,32 @@
 #include "views/TwipsBox.h"
 
+#include "platform/ui/ObjectData.h"
 #include "platform/ui/Twips.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QVariant>
 #include <QWidget>
 
 namespace bench::tw {
 
 namespace {
-const char* const kProperty = "twipsBox";
-const char* const kRoot = "twipsRoot";
+// The boxes the procedures gave, and the windows marked as roots.
+platform::ui::ObjectData<QRectF>& boxes()
+{
+    static auto& table = platform::ui::ObjectData<QRectF>::make();
+    return table;
 }
+platform::ui::ObjectData<bool>& roots()
+{
+    static auto& table = platform::ui::ObjectData<bool>::make();
+    return table;
+}
+} // namespace
 
 QRectF box(const QWidget* w)
 {
-    const QVariant v = w->property(kProperty);
-    if (v.isValid())
-        return v.toRectF();
+    if (const QRectF* b = boxes().find(w))
+        return *b;
     const QRect g = w->geometry();
     return QRectF(platform::ui::pixelsToTwipsX(g.x(), w), platform::ui::pixelsToTwipsY(g.y(), w),
                   platform::ui::pixelsToTwipsX(g.width(), w), platform::ui::pixelsToTwipsY(g.height(), w));
@@ -26,21 +34,20 @@ QRectF box(const QWidget* w)
 
 QRect design(const QWidget* w)
 {
-    const QVariant v = w->property(kProperty);
-    if (!v.isValid())
+    const QRectF* b = boxes().find(w);
+    if (!b)
         return w->geometry();
-    const QRectF b = v.toRectF();
-    return platform::ui::twipsToRect(b.x(), b.y(), qMax(0.0, b.width()), qMax(0.0, b.height()), w);
+    return platform::ui::twipsToRect(b->x(), b->y(), qMax(0.0, b->width()), qMax(0.0, b->height()), w);
 }
 
 void place(QWidget* w, double l, double t, double wd, double h)
 {
-    w->setProperty(kProperty, QRectF(l, t, wd, h));
+    boxes().set(w, QRectF(l, t, wd, h));
     platform::ui::setGeometryTwips(w, l, t, qMax(0.0, wd), qMax(0.0, h));
     // The window that fits its controls to their captions does so again
     // once the procedures that place them are done.
     for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-        if (p->property(kRoot).toBool()) {
+        if (roots().find(p)) {
             QCoreApplication::postEvent(p, new QEvent(QEvent::LayoutRequest));
             break;
         }
@@ -49,7 +56,7 @@ void place(QWidget* w, double l, double t, double wd, double h)
 
 void markRoot(QWidget* w)
 {
-    w->setProperty(kRoot, true);
+    roots().set(w, true);
 }
 
 double left(const QWidget* w) { return box(w).x(); }

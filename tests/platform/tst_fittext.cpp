@@ -3,6 +3,7 @@
 // screen resolution.
 #include "platform/ui/FitText.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/ObjectData.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -73,6 +74,31 @@ private Q_SLOTS:
         display->setText(QStringLiteral("7.00"));
         FitDisplayText(display);
         QCOMPARE(display->font().pointSizeF(), 20.0);
+    }
+
+    // A widget's mark stays with it, is replaced by a new value, and goes
+    // with the widget: a widget made later at the same address starts
+    // without it.
+    void marksGoWithTheirObjects()
+    {
+        auto& table = ObjectData<int>::make();
+        auto* first = new QObject;
+        QObject second;
+        table.set(first, 1);
+        table.set(&second, 2);
+        table.set(first, 3);
+        QCOMPARE(*table.find(first), 3);
+        QCOMPARE(*table.find(&second), 2);
+        const QObject* gone = first;
+        delete first;
+        QVERIFY(!table.find(gone));
+        QCOMPARE(*table.find(&second), 2);
+
+        QLabel display(QStringLiteral("12.34"));
+        QVERIFY(CaptionWidth(&display) > 0);
+        KeepDesignWidth(&display);
+        QVERIFY(KeepsDesignWidth(&display));
+        QCOMPARE(CaptionWidth(&display), 0);
     }
 };
 

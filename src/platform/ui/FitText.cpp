@@ -1,6 +1,7 @@
 #include "platform/ui/FitText.h"
 
 #include "platform/ui/Fonts.h"
+#include "platform/ui/ObjectData.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -21,7 +22,6 @@ namespace platform::ui {
 
 namespace {
 
-const char* const kKeepDesignWidth = "keepDesignWidth";
 const char* const kDisplayPoints = "displayPoints";
 const char* const kFittedPoints = "fittedPoints";
 
@@ -161,14 +161,22 @@ int fitChildren(QWidget* parent, int designWidth, const DesignGeometry& design)
 
 } // namespace
 
+namespace {
+ObjectData<bool>& designWidthKept()
+{
+    static auto& table = ObjectData<bool>::make();
+    return table;
+}
+} // namespace
+
 void KeepDesignWidth(QWidget* w)
 {
-    w->setProperty(kKeepDesignWidth, true);
+    designWidthKept().set(w, true);
 }
 
 bool KeepsDesignWidth(const QWidget* w)
 {
-    return w->property(kKeepDesignWidth).toBool();
+    return designWidthKept().find(w) != nullptr;
 }
 
 void FitDisplayText(QLabel* l)
