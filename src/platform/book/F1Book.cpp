@@ -80,6 +80,11 @@ public:
             return m_book->ColText(section + 1);
         return section + 1;
     }
+    // The text a heading shows, as headerData gives it.
+    QString headingText(int section, Qt::Orientation orientation) const
+    {
+        return orientation == Qt::Horizontal ? m_book->ColText(section + 1) : QString::number(section + 1);
+    }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -272,9 +277,10 @@ protected:
             bold.setBold(true);
             m_option.fontMetrics = QFontMetrics(bold);
         }
-        if (m_styleSheet || isSortIndicatorShown() || !dynamic_cast<const SheetModel*>(model()))
+        const auto* sheet = dynamic_cast<const SheetModel*>(model());
+        if (m_styleSheet || isSortIndicatorShown() || !sheet)
             return QHeaderView::sectionSizeFromContents(logicalIndex);
-        const QString text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        const QString text = sheet->headingText(logicalIndex, orientation());
         auto it = m_sizes->constFind(text);
         if (it == m_sizes->cend()) {
             m_option.section = logicalIndex;
