@@ -81,7 +81,7 @@ private Q_SLOTS:
     // without it.
     void marksGoWithTheirObjects()
     {
-        auto& table = ObjectData<int>::make();
+        static auto& table = ObjectData<int>::make();
         auto* first = new QObject;
         QObject second;
         table.set(first, 1);
