@@ -14,7 +14,6 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTextDocument>
-#include <QVariant>
 #include <algorithm>
 #include <vector>
 
@@ -22,8 +21,25 @@ namespace platform::ui {
 
 namespace {
 
-const char* const kDisplayPoints = "displayPoints";
-const char* const kFittedPoints = "fittedPoints";
+// The controls marked to keep their design width.
+ObjectData<bool>& designWidthKept()
+{
+    static auto& table = ObjectData<bool>::make();
+    return table;
+}
+
+// A display's font size as the program gave it, and the size the last fit
+// chose for it.
+struct DisplayPoints {
+    double design = 0;
+    double fitted = 0;
+};
+
+ObjectData<DisplayPoints>& displayPoints()
+{
+    static auto& table = ObjectData<DisplayPoints>::make();
+    return table;
+}
 
 // The width of one line of text in a font at a resolution. A window fits its
 // captions again at every layout request and resize, and a display at every
@@ -161,14 +177,6 @@ int fitChildren(QWidget* parent, int designWidth, const DesignGeometry& design)
 
 } // namespace
 
-namespace {
-ObjectData<bool>& designWidthKept()
-{
-    static auto& table = ObjectData<bool>::make();
-    return table;
-}
-} // namespace
-
 void KeepDesignWidth(QWidget* w)
 {
     designWidthKept().set(w, true);
@@ -187,11 +195,8 @@ void FitDisplayText(QLabel* l)
     // size this fit chose last.
     QFont font = l->font();
     const double current = font.pointSizeF();
-    const QVariant fitted = l->property(kFittedPoints);
-    double design = l->property(kDisplayPoints).toDouble();
-    if (!fitted.isValid() || fitted.toDouble() != current || design <= 0)
-        design = current;
-    l->setProperty(kDisplayPoints, design);
+    const DisplayPoints* kept = displayPoints().find(l);
+    const double design = kept && kept->fitted == current && kept->design > 0 ? kept->design : current;
     const int room = l->contentsRect().width() - 2 * l->margin();
     const int lines = int(l->text().count(QLatin1Char('\n'))) + 1;
     const int height = l->contentsRect().height() - 2 * l->margin();
@@ -203,7 +208,7 @@ void FitDisplayText(QLabel* l)
             break;
     }
     font.setPointSizeF(points);
-    l->setProperty(kFittedPoints, points);
+    displayPoints().set(l, {design, points});
     if (points != current)
         l->setFont(font);
 }
