@@ -1,14 +1,17 @@
 #include "app/ProductArt.h"
 
 #include "core/Globals.h"
+#include "platform/os/Processors.h"
 #include "platform/ui/Fonts.h"
 
 #include <QApplication>
+#include <QFutureWatcher>
+#include <QGlyphRun>
 #include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QThreadPool>
+#include <QPromise>
 #include <memory>
 
 namespace app {
@@ -21,6 +24,30 @@ QSize drawnSize(const QSize& size)
 }
 
 const QString kSubtitle = QStringLiteral("Laboratory meters: live readings, logs and lots");
+
+// One line of text centred in box. The pictures are drawn on threads beside
+// the windows, so their faces come from the font configuration itself (see
+// systemRawFont): the glyphs stand at their own advances.
+void drawCentred(QPainter& p, const QRectF& box, const QRawFont& font, const QString& text)
+{
+    if (!font.isValid() || text.isEmpty())
+        return;
+    const QList<quint32> glyphs = font.glyphIndexesForString(text);
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    qreal width = 0;
+    for (const QPointF& advance : advances) {
+        positions.append(QPointF(width, 0));
+        width += advance.x();
+    }
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    const qreal baseline = box.center().y() + (font.ascent() - font.descent()) / 2;
+    p.drawGlyphRun(QPointF(box.center().x() - width / 2, baseline), run);
+}
 
 void draw(QPaintDevice& device, const QString& name, const QString& subtitle)
 {
@@ -48,17 +75,13 @@ void draw(QPaintDevice& device, const QString& name, const QString& subtitle)
     p.drawPath(path);
 
     p.setPen(Qt::white);
-    QFont title(QStringLiteral("Times New Roman"));
-    title.setBold(true);
-    title.setPixelSize(std::max(8, int(r.height() * (subtitle.isEmpty() ? 0.6 : 0.45))));
-    p.setFont(title);
+    const int titleSize = std::max(8, int(r.height() * (subtitle.isEmpty() ? 0.6 : 0.45)));
     const QRectF titleBox = subtitle.isEmpty() ? r : QRectF(r.x(), r.y(), r.width(), r.height() * 0.62);
-    p.drawText(titleBox, Qt::AlignCenter, name);
+    drawCentred(p, titleBox, platform::ui::systemRawFont(QStringLiteral("Times New Roman"), titleSize, true), name);
     if (!subtitle.isEmpty()) {
-        QFont small(QStringLiteral("Arial"));
-        small.setPixelSize(std::max(7, int(r.height() * 0.16)));
-        p.setFont(small);
-        p.drawText(QRectF(r.x(), r.height() * 0.62, r.width(), r.height() * 0.3), Qt::AlignCenter, subtitle);
+        const int smallSize = std::max(7, int(r.height() * 0.16));
+        drawCentred(p, QRectF(r.x(), r.height() * 0.62, r.width(), r.height() * 0.3),
+                    platform::ui::systemRawFont(QStringLiteral("Arial"), smallSize, false), subtitle);
     }
     p.setPen(QPen(QColor(255, 255, 255, 120), 1));
     p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
@@ -101,39 +124,67 @@ QImage ProductLogoImage(const QSize& size, const QString& productName)
     return drawImage(size, productName, QString());
 }
 
-std::future<QImage> DrawInBackground(std::function<QImage()> draw)
+QFuture<QImage> DrawInBackground(std::function<QImage()> draw)
 {
-    auto promise = std::make_shared<std::promise<QImage>>();
-    std::future<QImage> image = promise->get_future();
-    QThreadPool::globalInstance()->start([promise, draw = std::move(draw)] {
+    auto promise = std::make_shared<QPromise<QImage>>();
+    QFuture<QImage> image = promise->future();
+    promise->start();
+    platform::os::StartBesideWindows([promise, draw = std::move(draw)] {
         try {
             platform::ui::WaitForFontConfiguration();
-            promise->set_value(draw());
+            promise->addResult(draw());
         } catch (...) {
-            promise->set_exception(std::current_exception());
+            promise->setException(std::current_exception());
         }
+        promise->finish();
     });
     return image;
 }
 
 namespace {
-std::future<QImage>& windowIcon()
+QFuture<QImage>& windowIcon()
 {
-    static std::future<QImage> icon;
+    static QFuture<QImage> icon;
     return icon;
 }
 } // namespace
 
 void DrawWindowIcon()
 {
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
     windowIcon() =
         DrawInBackground([name = Globals::AppProductName] { return ProductLogoImage(QSize(64, 64), name); });
 }
 
 void SetWindowIcon()
 {
-    if (windowIcon().valid())
-        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(windowIcon().get())));
+    if (!windowIcon().isValid())
+        return;
+    auto set = [] {
+        QFuture<QImage> drawn = windowIcon();
+        windowIcon() = QFuture<QImage>();
+        try {
+            QApplication::setWindowIcon(QIcon(QPixmap::fromImage(drawn.result())));
+        } catch (...) {
+            // Not drawn: the windows keep the look they have.
+        }
+    };
+    if (windowIcon().isFinished()) {
+        set();
+        return;
+    }
+    // Not drawn yet: it goes on the windows once it is (a window shown
+    // meanwhile takes it up then).
+    auto* watcher = new QFutureWatcher<QImage>(qApp);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, qApp, [watcher, set] {
+        watcher->deleteLater();
+        if (windowIcon().isValid())
+            set();
+    });
+    watcher->setFuture(windowIcon());
 }
 
 } // namespace app

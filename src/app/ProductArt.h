@@ -1,11 +1,11 @@
 #pragma once
 // The product picture of the start-up window and the logo of the main window,
 // drawn in code at the size they are shown, with the product name of Globals.
+#include <QFuture>
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <functional>
-#include <future>
 
 namespace app {
 
@@ -16,15 +16,16 @@ QPixmap ProductLogo(const QSize& size);
 // reads its files.
 QImage ProductPictureImage(const QSize& size, const QString& productName);
 QImage ProductLogoImage(const QSize& size, const QString& productName);
-// Runs draw on a thread of the application's thread pool. There the painter
-// fills its rows itself; on any other thread it splits large fills among the
-// pool's threads (starting them on first use) and waits for them.
-std::future<QImage> DrawInBackground(std::function<QImage()> draw);
+// Runs draw on a thread beside the windows (platform::os::StartBesideWindows).
+// The painter shares fills of 96 rows or more with the application's thread
+// pool there as on any thread but the pool's own; the pictures are lower.
+QFuture<QImage> DrawInBackground(std::function<QImage()> draw);
 // The windows' icon (the logo at 64 x 64): DrawWindowIcon starts drawing it in
-// the background first thing in a run; SetWindowIcon puts it on the
-// application, waiting for the drawing if need be, and is called before the
-// first window or message shows. Without a drawing started, or once the icon
-// is set, SetWindowIcon does nothing.
+// the background (once per run), as the first window shows or before the
+// first message; SetWindowIcon puts it on the application, at once when it is
+// drawn, else as soon as it is (the windows shown meanwhile take it up then).
+// Without a drawing started, or once the icon is set, SetWindowIcon does
+// nothing.
 void DrawWindowIcon();
 void SetWindowIcon();
 

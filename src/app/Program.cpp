@@ -5,6 +5,7 @@
 #include "core/Subsystems.h"
 #include "bench/FbenchLink.h"
 #include "platform/db/Database.h"
+#include "platform/os/Processors.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -31,7 +31,7 @@ void LoadPluginsInBackground()
     // image format plugins: the first icon read from a file (the system menu
     // of a window in the main window) asks each of them whether it reads the
     // file, and listing the formats loads them.
-    QThreadPool::globalInstance()->start([] {
+    platform::os::StartBesideWindows([] {
         platform::db::Database::loadDriver();
         QImageReader::supportedImageFormats();
     });

@@ -7,9 +7,10 @@
 // registries and the windows and bindings that use them is not defined.
 namespace app {
 
-// Once the start-up window shows, while the user chooses a mode: the
-// plugins the mode's window would load first (the database driver, the
-// image formats) load on the application's thread pool. Once per run.
+// From the moment the start-up window is made, while it loads and the user
+// chooses a mode: the plugins the mode's window would load first (the
+// database driver, the image formats) load on a thread beside the windows.
+// Once per run.
 void LoadPluginsInBackground();
 
 class ProgramRun {

@@ -54,12 +54,10 @@ frmStartUp::frmStartUp(QWidget* parent) : QDialog(parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     platform::ui::setGeometryTwips(Image1, 120, 120, 5835, 1335);
     Image1->setScaledContents(true);
-    // The picture is drawn on a thread of the application's pool while
-    // Form_Load reads the files and databases; it is in place before the
-    // window shows.
-    m_picture = app::DrawInBackground([size = Image1->size(), name = Globals::AppProductName] {
-        return app::ProductPictureImage(size, name);
-    });
+    // The database driver and the image formats load on other threads (once
+    // per run) while the window loads: both are needed as soon as a mode is
+    // chosen.
+    app::LoadPluginsInBackground();
 
     label1 = makeLabel(this, "label1", QStringLiteral("Name:"), 240, 1635, 1650, 255, Qt::AlignRight);
     lab_name = makeLabel(this, "lab_name", QString(), 2340, 1635, 3315, 255, Qt::AlignLeft);
@@ -127,6 +125,7 @@ void frmStartUp::Form_Load()
     setWindowTitle(Globals::AppProductName + QStringLiteral(" - ") + Globals::AppVersionText);
 
     if (!Globals::CreateInstanceMutex()) {
+        app::DrawWindowIcon();
         app::SetWindowIcon();
         QString message = ArkiFunz::ReadDictionaryIni(QStringLiteral("Index"), QStringLiteral("003"), dictPath);
         if (message == kMissing)
@@ -141,21 +140,39 @@ void frmStartUp::Form_Load()
         basic::PassOver([] { Modulo1::OverrideRegionalSettings(); });
         basic::PassOver([] { Util::ReadSeparators(); });
     }
-    // The window's size and place come last, when the picture's thread has
-    // had the time to make the fonts ready. Captions longer than their design
-    // width in the desktop's font widen their controls, and the window with
-    // them.
+    // The window's size and place come last, when the fonts are ready.
+    // Captions longer than their design width in the desktop's font widen
+    // their controls, and the window with them.
     platform::ui::FitCaptions(this);
-    showPicture();
     ArkiFunz::CenterForm(this);
-    // The windows' icon, drawn meanwhile, in place before the window shows.
+}
+
+void frmStartUp::drawPictures()
+{
+    if (m_picture)
+        return;
+    // The picture and the windows' icon are drawn on threads beside the
+    // window as it shows, once the window has its fonts. Each goes in place
+    // as soon as it is drawn: the picture into Image1, the icon on every
+    // window.
+    m_picture = new QFutureWatcher<QImage>(this);
+    connect(m_picture, &QFutureWatcherBase::finished, this, &frmStartUp::showPicture);
+    m_picture->setFuture(app::DrawInBackground([size = Image1->size(), name = Globals::AppProductName] {
+        return app::ProductPictureImage(size, name);
+    }));
+    app::DrawWindowIcon();
     app::SetWindowIcon();
 }
 
 void frmStartUp::showPicture()
 {
-    if (m_picture.valid())
-        Image1->setPixmap(QPixmap::fromImage(m_picture.get()));
+    if (!Image1->pixmap().isNull() || !m_picture->isFinished())
+        return;
+    try {
+        Image1->setPixmap(QPixmap::fromImage(m_picture->result()));
+    } catch (...) {
+        // Not drawn: the place stays empty.
+    }
 }
 
 void frmStartUp::Command1_Click()
@@ -210,10 +227,7 @@ void frmStartUp::closeEvent(QCloseEvent* event)
 
 void frmStartUp::showEvent(QShowEvent* event)
 {
-    showPicture();   // shown without Form_Load
-    // On another thread while the window is drawn and the user chooses a
-    // mode (the load starts once per run).
-    app::LoadPluginsInBackground();
+    drawPictures();
     QDialog::showEvent(event);
 }
 

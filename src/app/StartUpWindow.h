@@ -4,7 +4,7 @@
 // operation.
 #include <QDialog>
 #include <QImage>
-#include <future>
+#include <QFutureWatcher>
 
 class QLabel;
 class QPushButton;
@@ -43,10 +43,12 @@ protected:
 private:
     void ChooseMode(int portableMode);
     void unload();
-    // Puts the picture drawn by its thread into Image1 (once).
+    // Starts drawing the picture and the icon (once).
+    void drawPictures();
+    // Puts the picture drawn by its thread into Image1 when it is drawn.
     void showPicture();
 
-    std::future<QImage> m_picture;
+    QFutureWatcher<QImage>* m_picture = nullptr;
 
     bool m_unloaded = false;
 };

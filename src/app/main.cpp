@@ -1,7 +1,7 @@
-#include "app/ProductArt.h"
 #include "app/Program.h"
 #include "app/StartUpWindow.h"
 #include "platform/os/HeapPages.h"
+#include "platform/os/Processors.h"
 #include "platform/ui/Fonts.h"
 
 #include <QApplication>
@@ -11,8 +11,9 @@ int main(int argc, char** argv)
     platform::os::GrowHeapInLargePages();
     platform::ui::LoadFontConfigurationEarly();
     QApplication app(argc, argv);
-    // Drawn in the background while the start-up window is built and loaded.
-    app::DrawWindowIcon();
+    platform::os::KeepApplicationPoolSmall();
+    // Filled in the background while the start-up window is built.
+    platform::ui::FillFontDatabaseEarly();
     // Ends before the application object, with every window of the run.
     app::ProgramRun run;
     int result = 0;

@@ -258,25 +258,29 @@ private Q_SLOTS:
         const QString name = Globals::AppProductName;
         const QImage drawn = app::DrawInBackground([&] {
                                  return logo ? app::ProductLogoImage(size, name) : app::ProductPictureImage(size, name);
-                             }).get();
+                             }).result();
         const QPixmap here = logo ? app::ProductLogo(size) : app::ProductPicture(size);
         QCOMPARE(drawn.size(), here.size());
         QCOMPARE(drawn, here.toImage().convertToFormat(drawn.format()));
     }
 
     // The start-up window shows that picture, loaded or only shown, and each
-    // window draws its own.
+    // window draws its own: drawn as the window shows, it comes in once done,
+    // without a wait of the window for it.
     void startUpPicture()
     {
         ScriptedPrompts script;
         auto loaded = start(-1);
         QVERIFY2(script.finished(), qPrintable(script.report()));
         const QImage expected = app::ProductPicture(loaded->Image1->size()).toImage();
+        loaded->show();
+        QTRY_VERIFY(!loaded->Image1->pixmap().isNull());
         QCOMPARE(loaded->Image1->pixmap().toImage().convertToFormat(expected.format()), expected);
         loaded->close();
         frmStartUp shownOnly;
         shownOnly.show();
         QVERIFY(QTest::qWaitForWindowExposed(&shownOnly));
+        QTRY_VERIFY(!shownOnly.Image1->pixmap().isNull());
         QCOMPARE(shownOnly.Image1->pixmap().toImage().convertToFormat(expected.format()), expected);
     }
 

@@ -22,7 +22,6 @@
 // figures use the platform plugin in use (offscreen when there is no
 // display). The window children are run as
 //   speedbench --child window bare|first|bench|portable
-#include "app/ProductArt.h"
 #include "app/StartUpWindow.h"
 #include "app/SubsystemWiring.h"
 #include "core/Subsystems.h"
@@ -30,6 +29,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
 #include "platform/os/HeapPages.h"
+#include "platform/os/Processors.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Prompts.h"
 
@@ -322,7 +322,8 @@ int childWindow(int argc, char** argv, const QString& which)
         _exit(0);
     }
     // As main() starts the program.
-    app::DrawWindowIcon();
+    platform::os::KeepApplicationPoolSmall();
+    platform::ui::FillFontDatabaseEarly();
     app::RegisterSubsystems();
     auto* startUp = new frmStartUp;
     startUp->Form_Load();

@@ -4,6 +4,7 @@
 // font, scaled so that its 8.25 point size is the desktop's default size;
 // TrueType faces keep their size and fall back by style when not installed.
 #include <QFont>
+#include <QRawFont>
 #include <QString>
 
 namespace platform::ui {
@@ -17,6 +18,18 @@ namespace platform::ui {
 void LoadFontConfigurationEarly();
 // Returns when the load started above is done; at once when none was.
 void WaitForFontConfiguration();
+// Called once the application object is made: the application's font
+// database (a record of every font of the system) is filled on a thread beside
+// the windows as soon as the configuration is read, rather than by the first
+// window that measures a text. Only the first call starts it.
+void FillFontDatabaseEarly();
+
+// A face of the system for a few words drawn on any thread: found and loaded
+// through the font configuration alone, not the application's font database.
+// Every text the windows measure or draw takes that database's lock, and a
+// thread that looks up and loads a face holds it for milliseconds. Waits for
+// the configuration when its load is under way; invalid when no face is found.
+QRawFont systemRawFont(const QString& family, int pixelSize, bool bold);
 
 QFont legacyFont(const QString& name, double pointSize, bool bold = false, bool italic = false);
 
