@@ -276,11 +276,18 @@ protected:
             QFont bold = font();
             bold.setBold(true);
             m_option.fontMetrics = QFontMetrics(bold);
+            m_evenDigits = evenDigits(bold);
         }
         const auto* sheet = dynamic_cast<const SheetModel*>(model());
         if (m_styleSheet || isSortIndicatorShown() || !sheet)
             return QHeaderView::sectionSizeFromContents(logicalIndex);
-        const QString text = sheet->headingText(logicalIndex, orientation());
+        QString text = sheet->headingText(logicalIndex, orientation());
+        // Where every digit is as wide as the others, side by side too, a
+        // row number measures as any other of its length: of the hundred
+        // numbers at each end of the sheet only one of each length is
+        // measured.
+        if (m_evenDigits && isNumber(text))
+            text.fill(QLatin1Char('0'));
         auto it = m_sizes->constFind(text);
         if (it == m_sizes->cend()) {
             m_option.section = logicalIndex;
@@ -305,9 +312,32 @@ protected:
     }
 
 private:
+    static bool isNumber(const QString& text)
+    {
+        return !text.isEmpty()
+            && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    }
+    // True when the ten digits have one advance, and a text holding every
+    // pair of them is as wide as its digits one by one (no pair is kerned).
+    static bool evenDigits(const QFont& font)
+    {
+        const QFontMetricsF metrics(font);
+        const qreal advance = metrics.horizontalAdvance(QLatin1Char('0'));
+        for (char d = '1'; d <= '9'; ++d)
+            if (metrics.horizontalAdvance(QLatin1Char(d)) != advance)
+                return false;
+        // Each ordered pair of digits once (a de Bruijn sequence). Advances
+        // are sums of 64ths of a pixel.
+        static const QString pairs = QStringLiteral(
+            "00102030405060708091121314151617181922324252627282933435363738394454647484955"
+            "6575859666768697787988990");
+        return std::abs(metrics.horizontalAdvance(pairs) - advance * pairs.size()) < 1.0 / 128;
+    }
+
     // The sizes measured, for all the headings of the program, for the style,
     // font, resolution and orientation of this one (their texts are the keys).
     mutable QHash<QString, QSize>* m_sizes = nullptr;
+    mutable bool m_evenDigits = false;
     mutable bool m_styleSheet = false;
     mutable QStyleOptionHeader m_option;
 };
