@@ -141,50 +141,25 @@ QFuture<QImage> DrawInBackground(std::function<QImage()> draw)
     return image;
 }
 
-namespace {
-QFuture<QImage>& windowIcon()
-{
-    static QFuture<QImage> icon;
-    return icon;
-}
-} // namespace
-
-void DrawWindowIcon()
+void ShowWindowIcon()
 {
     static bool started = false;
     if (started)
         return;
     started = true;
-    windowIcon() =
-        DrawInBackground([name = Globals::AppProductName] { return ProductLogoImage(QSize(64, 64), name); });
-}
-
-void SetWindowIcon()
-{
-    if (!windowIcon().isValid())
-        return;
-    auto set = [] {
-        QFuture<QImage> drawn = windowIcon();
-        windowIcon() = QFuture<QImage>();
+    // Drawn in the background, put on the application once drawn (the
+    // windows shown meanwhile take it up then).
+    auto* icon = new QFutureWatcher<QImage>(qApp);
+    QObject::connect(icon, &QFutureWatcherBase::finished, qApp, [icon] {
+        icon->deleteLater();
         try {
-            QApplication::setWindowIcon(QIcon(QPixmap::fromImage(drawn.result())));
+            QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon->result())));
         } catch (...) {
             // Not drawn: the windows keep the look they have.
         }
-    };
-    if (windowIcon().isFinished()) {
-        set();
-        return;
-    }
-    // Not drawn yet: it goes on the windows once it is (a window shown
-    // meanwhile takes it up then).
-    auto* watcher = new QFutureWatcher<QImage>(qApp);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, qApp, [watcher, set] {
-        watcher->deleteLater();
-        if (windowIcon().isValid())
-            set();
     });
-    watcher->setFuture(windowIcon());
+    icon->setFuture(
+        DrawInBackground([name = Globals::AppProductName] { return ProductLogoImage(QSize(64, 64), name); }));
 }
 
 } // namespace app

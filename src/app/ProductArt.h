@@ -20,13 +20,9 @@ QImage ProductLogoImage(const QSize& size, const QString& productName);
 // The painter shares fills of 96 rows or more with the application's thread
 // pool there as on any thread but the pool's own; the pictures are lower.
 QFuture<QImage> DrawInBackground(std::function<QImage()> draw);
-// The windows' icon (the logo at 64 x 64): DrawWindowIcon starts drawing it in
-// the background (once per run), as the first window shows or before the
-// first message; SetWindowIcon puts it on the application, at once when it is
-// drawn, else as soon as it is (the windows shown meanwhile take it up then).
-// Without a drawing started, or once the icon is set, SetWindowIcon does
-// nothing.
-void DrawWindowIcon();
-void SetWindowIcon();
+// The windows' icon (the logo at 64 x 64), drawn in the background and put on
+// the application as soon as it is drawn; called as the first window shows or
+// before the first message. Only the first call draws it.
+void ShowWindowIcon();
 
 } // namespace app

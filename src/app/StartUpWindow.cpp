@@ -125,8 +125,7 @@ void frmStartUp::Form_Load()
     setWindowTitle(Globals::AppProductName + QStringLiteral(" - ") + Globals::AppVersionText);
 
     if (!Globals::CreateInstanceMutex()) {
-        app::DrawWindowIcon();
-        app::SetWindowIcon();
+        app::ShowWindowIcon();
         QString message = ArkiFunz::ReadDictionaryIni(QStringLiteral("Index"), QStringLiteral("003"), dictPath);
         if (message == kMissing)
             message = QStringLiteral("Application already running");
@@ -160,8 +159,7 @@ void frmStartUp::drawPictures()
     m_picture->setFuture(app::DrawInBackground([size = Image1->size(), name = Globals::AppProductName] {
         return app::ProductPictureImage(size, name);
     }));
-    app::DrawWindowIcon();
-    app::SetWindowIcon();
+    app::ShowWindowIcon();
 }
 
 void frmStartUp::showPicture()

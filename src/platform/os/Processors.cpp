@@ -61,8 +61,8 @@ void StartBesideWindows(std::function<void()> work)
     static QPointer<QThreadPool> pool;
     if (!pool) {
         pool = new QThreadPool(QCoreApplication::instance());
-        // A thread ends with its work: one left waiting elsewhere would have
-        // to be woken there only to end with the process.
+        // A thread ends with its work: the work is a few tasks as a run
+        // starts, and nothing waits for more.
         pool->setExpiryTimeout(0);
     }
     const int maker = sched_getcpu();

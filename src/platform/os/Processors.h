@@ -30,10 +30,10 @@ void StartBesideWindows(std::function<void()> work);
 
 // Called once the application object is made. The painter shares each fill of
 // 96 rows or more with the threads of the application's pool and waits for
-// them (image conversions do as well); the first fills start the threads, each
-// where the window thread runs. For windows of this program's size handing out
-// the rows costs more than sharing them saves, the more so with a thread for
-// each processor to start and wake: the pool keeps two.
+// them (image conversions do as well); the first fills start the threads. For
+// windows of this program's size handing out the rows costs more than sharing
+// them saves, the more so with a thread for each processor to start and wake:
+// the pool keeps two.
 void KeepApplicationPoolSmall();
 
 } // namespace platform::os
