@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -85,6 +86,9 @@ public:
     {
         return orientation == Qt::Horizontal ? m_book->ColText(section + 1) : QString::number(section + 1);
     }
+    // True where column `section` has no heading text of its own: its
+    // letters name it.
+    bool namedByLetters(int section) const { return m_book->cur().colTexts.count(section + 1) == 0; }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -125,12 +129,18 @@ private:
 // The table view plus the sheet's picture objects drawn over the cells.
 class GridView : public QTableView {
 public:
-    GridView(F1Book* book, QWidget* parent) : QTableView(parent), m_book(book) {}
+    GridView(F1Book* book, QWidget* parent) : QTableView(parent), m_book(book)
+    {
+        // The view keeps the grid's room in its cells; the lines themselves
+        // are filled in here (paintGrid).
+        setGridStyle(Qt::NoPen);
+    }
 
 protected:
     void paintEvent(QPaintEvent* e) override
     {
         QTableView::paintEvent(e);
+        paintGrid(e->region());
         const auto& pics = m_book->bookData().sheets[size_t(m_book->Sheet() - 1)].pictures;
         if (pics.empty())
             return;
@@ -155,6 +165,63 @@ protected:
     }
 
 private:
+    // The grid lines where the view would draw them, in its grid colour: the
+    // last pixel row of each row and pixel column of each column, in the
+    // area painted, after the cells. They are filled as one-pixel rectangles,
+    // which is many times cheaper than stroking them as lines.
+    void paintGrid(const QRegion& region)
+    {
+        if (!showGrid())
+            return;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QColor colour = QColor::fromRgba(
+            static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+        const QHeaderView* across = horizontalHeader();
+        const QHeaderView* down = verticalHeader();
+        const bool leftToRight = isLeftToRight();
+        const int width = across->length() - across->offset() - (leftToRight ? 1 : 0);
+        const int height = down->length() - down->offset() - 1;
+        QPainter painter(viewport());
+        for (QRect area : region) {
+            area.setBottom(std::min(area.bottom(), height));
+            if (leftToRight)
+                area.setRight(std::min(area.right(), width));
+            else
+                area.setLeft(std::max(area.left(), viewport()->width() - width));
+            if (!area.isValid())
+                continue;
+            int left = across->visualIndexAt(area.left());
+            int right = across->visualIndexAt(area.right());
+            if (!leftToRight)
+                std::swap(left, right);
+            if (left == -1)
+                left = 0;
+            if (right == -1)
+                right = across->count() - 1;
+            int bottom = down->visualIndexAt(area.bottom());
+            if (bottom == -1)
+                bottom = down->count() - 1;
+            const int top = down->visualIndexAt(area.top());
+            if (top == -1 || top > bottom)
+                continue;
+            for (int v = top; v <= bottom; ++v) {
+                const int row = down->logicalIndex(v);
+                if (down->isSectionHidden(row))
+                    continue;
+                const int y = rowViewportPosition(row) + rowHeight(row) - 1;
+                painter.fillRect(QRect(area.left(), y, area.width(), 1), colour);
+            }
+            for (int h = left; h <= right; ++h) {
+                const int col = across->logicalIndex(h);
+                if (across->isSectionHidden(col))
+                    continue;
+                const int x = columnViewportPosition(col) + (leftToRight ? columnWidth(col) - 1 : 0);
+                painter.fillRect(QRect(x, area.top(), 1, area.height()), colour);
+            }
+        }
+    }
+
     F1Book* m_book;
 };
 
@@ -256,45 +323,54 @@ class SheetHeader : public QHeaderView {
 public:
     SheetHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
 
+    // The view takes only the depth of its headings from this hint: the
+    // height of the column headings, the width of the row numbers. While the
+    // header gathers it from its sections, a column named by its letters is
+    // measured as column A, which is as high as any other: the length the
+    // hint gives is not the headings' length. A single heading's size
+    // (`sectionSizeHint`) is always its own.
+    QSize sizeHint() const override
+    {
+        m_depthOnly = true;
+        const QSize hint = QHeaderView::sizeHint();
+        m_depthOnly = false;
+        return hint;
+    }
+
+    // The width column `logicalIndex` is shown in: its own, `own`, or what
+    // its heading needs where that is more. A heading named by its letters is
+    // measured only where it might need more: its letters are at most as
+    // wide as as many of the widest capital, give or take a kerning of far
+    // less than a quarter of a letter each.
+    int widthFor(int logicalIndex, int own) const
+    {
+        const SheetModel* sheet = measuredSheet();
+        if (sheet && orientation() == Qt::Horizontal) {
+            const QString text = sheet->headingText(logicalIndex, Qt::Horizontal);
+            if (isLetters(text)) {
+                const QSize widest = measured(QString(text.size(), m_widestCapital), logicalIndex);
+                if (widest.width() + int(std::ceil(text.size() * m_widestAdvance / 4)) <= own)
+                    return own;
+            }
+        }
+        return std::max(own, sectionSizeHint(logicalIndex));
+    }
+
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override
     {
-        ensurePolished();
-        if (!m_sizes) {
-            // Style sheets may give single headings room of their own.
-            m_styleSheet = style()->inherits("QStyleSheetStyle");
-            const QString measure = QStringLiteral("%1|%2|%3|%4")
-                                        .arg(style()->name(), font().key())
-                                        .arg(logicalDpiX())
-                                        .arg(int(orientation()));
-            static std::map<QString, QHash<QString, QSize>> sizes;
-            m_sizes = &sizes[measure];
-            // What a heading's text is measured with, as the header measures
-            // it: its own option, its font in bold.
-            m_option = QStyleOptionHeader();
-            initStyleOption(&m_option);
-            QFont bold = font();
-            bold.setBold(true);
-            m_option.fontMetrics = QFontMetrics(bold);
-            m_evenDigits = evenDigits(bold);
-        }
-        const auto* sheet = dynamic_cast<const SheetModel*>(model());
-        if (m_styleSheet || isSortIndicatorShown() || !sheet)
+        const SheetModel* sheet = measuredSheet();
+        if (!sheet)
             return QHeaderView::sectionSizeFromContents(logicalIndex);
-        QString text = sheet->headingText(logicalIndex, orientation());
         // Where every digit is as wide as the others, side by side too, a
         // row number measures as any other of its length: of the hundred
         // numbers at each end of the sheet only one of each length is
         // measured.
-        if (m_evenDigits && isNumber(text))
-            text.fill(QLatin1Char('0'));
-        auto it = m_sizes->constFind(text);
-        if (it == m_sizes->cend()) {
-            m_option.section = logicalIndex;
-            m_option.text = text;
-            it = m_sizes->insert(text, style()->sizeFromContents(QStyle::CT_HeaderSection, &m_option, QSize(), this));
-        }
-        return *it;
+        if (orientation() == Qt::Vertical && m_evenDigits)
+            return measured(zeros(logicalIndex + 1), logicalIndex);
+        if (orientation() == Qt::Horizontal && m_depthOnly && sheet->namedByLetters(logicalIndex))
+            return measured(QStringLiteral("A"), logicalIndex);
+        return measured(sheet->headingText(logicalIndex, orientation()), logicalIndex);
     }
     bool event(QEvent* e) override
     {
@@ -312,10 +388,70 @@ protected:
     }
 
 private:
-    static bool isNumber(const QString& text)
+    // The sheet whose headings this header measures itself, or null where the
+    // header's own measure holds (style sheets may give single headings room
+    // of their own).
+    const SheetModel* measuredSheet() const
+    {
+        ensurePolished();
+        if (!m_sizes) {
+            m_styleSheet = style()->inherits("QStyleSheetStyle");
+            const QString measure = QStringLiteral("%1|%2|%3|%4")
+                                        .arg(style()->name(), font().key())
+                                        .arg(logicalDpiX())
+                                        .arg(int(orientation()));
+            static std::map<QString, QHash<QString, QSize>> sizes;
+            m_sizes = &sizes[measure];
+            // What a heading's text is measured with, as the header measures
+            // it: its own option, its font in bold.
+            m_option = QStyleOptionHeader();
+            initStyleOption(&m_option);
+            QFont bold = font();
+            bold.setBold(true);
+            m_option.fontMetrics = QFontMetrics(bold);
+            m_evenDigits = evenDigits(bold);
+            const QFontMetricsF metrics(bold);
+            m_widestAdvance = 0;
+            for (char16_t c = u'A'; c <= u'Z'; ++c) {
+                const qreal advance = metrics.horizontalAdvance(QChar(c));
+                if (advance > m_widestAdvance) {
+                    m_widestAdvance = advance;
+                    m_widestCapital = QChar(c);
+                }
+            }
+        }
+        const auto* sheet = dynamic_cast<const SheetModel*>(model());
+        return m_styleSheet || isSortIndicatorShown() ? nullptr : sheet;
+    }
+    // The size of a heading with `text`, as the style gives it.
+    QSize measured(const QString& text, int logicalIndex) const
+    {
+        auto it = m_sizes->constFind(text);
+        if (it == m_sizes->cend()) {
+            m_option.section = logicalIndex;
+            m_option.text = text;
+            it = m_sizes->insert(text, style()->sizeFromContents(QStyle::CT_HeaderSection, &m_option, QSize(), this));
+        }
+        return *it;
+    }
+    // As many zeros as `number` has digits.
+    static const QString& zeros(int number)
+    {
+        static const std::array<QString, 11> texts = [] {
+            std::array<QString, 11> t;
+            for (int n = 1; n < int(t.size()); ++n)
+                t[size_t(n)] = QString(n, QLatin1Char('0'));
+            return t;
+        }();
+        int digits = 1;
+        for (; number >= 10; number /= 10)
+            ++digits;
+        return texts[size_t(digits)];
+    }
+    static bool isLetters(const QString& text)
     {
         return !text.isEmpty()
-            && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+            && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
     }
     // True when the ten digits have one advance, and a text holding every
     // pair of them is as wide as its digits one by one (no pair is kerned).
@@ -339,6 +475,9 @@ private:
     mutable QHash<QString, QSize>* m_sizes = nullptr;
     mutable bool m_evenDigits = false;
     mutable bool m_styleSheet = false;
+    mutable bool m_depthOnly = false;
+    mutable QChar m_widestCapital = u'W';
+    mutable qreal m_widestAdvance = 0;
     mutable QStyleOptionHeader m_option;
 };
 
@@ -615,7 +754,7 @@ int F1Book::shownWidth(int col) const
     // A column shows its whole heading, as a double click on its edge would
     // widen it; the width the sheet keeps is not changed.
     const int own = int(std::lround(colWidthPixels(columnWidth(col)) * (cur().zoom / 100.0)));
-    return std::max(own, m_view->horizontalHeader()->sectionSizeHint(col - 1));
+    return static_cast<const SheetHeader*>(m_view->horizontalHeader())->widthFor(col - 1, own);
 }
 
 void F1Book::setLastColumnFills(bool on)

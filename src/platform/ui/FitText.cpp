@@ -266,7 +266,7 @@ int CaptionWidth(const QWidget* w)
 
 int FitCaptions(QWidget* root, const DesignGeometry& design)
 {
-    WaitForFontConfiguration();
+    WaitForFontDatabase();
     const DesignGeometry base = design ? design : DesignGeometry([](const QWidget* w) { return w->geometry(); });
     const bool fixed = root->minimumWidth() == root->maximumWidth();
     const int designWidth = root->isWindow() ? root->width() : base(root).width();

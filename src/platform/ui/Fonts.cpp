@@ -6,8 +6,12 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <fontconfig/fontconfig.h>
-#include <future>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <pthread.h>
+#include <thread>
 
 namespace platform::ui {
 
@@ -32,17 +36,44 @@ QFont::StyleHint styleHintOf(const QString& name)
     return QFont::SansSerif;
 }
 
-// The load of the font configuration, on a thread of its own; the thread is
-// joined as the program ends.
+// The load of the font configuration, on a thread of its own. Once the
+// application object is made, the same thread fills the application's font
+// database from it. The thread is joined as the program ends.
 struct FontConfigurationLoad {
-    std::promise<void> done;
-    std::shared_future<void> loaded;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool configured = false;   // the configuration is read
+    bool fillAsked = false;    // the application object is made
+    bool ending = false;
+    std::atomic<bool> filled{false};
     pthread_t thread{};
     bool started = false;
     ~FontConfigurationLoad()
     {
-        if (started)
-            pthread_join(thread, nullptr);
+        if (!started)
+            return;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            ending = true;
+        }
+        changed.notify_all();
+        pthread_join(thread, nullptr);
+    }
+    void run()
+    {
+        platform::os::RunAnywhere();
+        FcInit();
+        std::unique_lock<std::mutex> hold(lock);
+        configured = true;
+        changed.notify_all();
+        changed.wait(hold, [this] { return fillAsked || ending; });
+        if (ending)
+            return;
+        hold.unlock();
+        QFontDatabase::families();
+        hold.lock();
+        filled = true;
+        changed.notify_all();
     }
 };
 
@@ -61,42 +92,76 @@ void LoadFontConfigurationEarly()
     // be thrown away). It is loaded beside the window thread, which makes
     // the application object meanwhile.
     FontConfigurationLoad& load = fontConfiguration();
-    if (load.loaded.valid())
+    static bool asked = false;
+    if (asked)
         return;
-    load.loaded = load.done.get_future().share();
+    asked = true;
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     platform::os::StartElsewhere(&attributes);
     auto run = [](void* loading) -> void* {
-        platform::os::RunAnywhere();
-        FcInit();
-        static_cast<FontConfigurationLoad*>(loading)->done.set_value();
+        static_cast<FontConfigurationLoad*>(loading)->run();
         return nullptr;
     };
     load.started = pthread_create(&load.thread, &attributes, run, &load) == 0;
     pthread_attr_destroy(&attributes);
     if (!load.started) {
         FcInit();
-        load.done.set_value();
+        load.configured = true;
     }
 }
 
 void WaitForFontConfiguration()
 {
-    if (fontConfiguration().loaded.valid())
-        fontConfiguration().loaded.wait();
+    FontConfigurationLoad& load = fontConfiguration();
+    std::unique_lock<std::mutex> hold(load.lock);
+    load.changed.wait(hold, [&load] { return load.configured || !load.started; });
 }
 
 void FillFontDatabaseEarly()
 {
-    static bool started = false;
-    if (started || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    static bool asked = false;
+    if (asked || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
-    started = true;
+    asked = true;
+    FontConfigurationLoad& load = fontConfiguration();
+    if (load.started) {
+        {
+            const std::lock_guard<std::mutex> hold(load.lock);
+            load.fillAsked = true;
+        }
+        load.changed.notify_all();
+        return;
+    }
     platform::os::StartBesideWindows([] {
         WaitForFontConfiguration();
         QFontDatabase::families();
     });
+}
+
+void WaitForFontDatabase()
+{
+    FontConfigurationLoad& load = fontConfiguration();
+    {
+        std::unique_lock<std::mutex> hold(load.lock);
+        if (!load.fillAsked) {
+            hold.unlock();
+            WaitForFontConfiguration();
+            return;
+        }
+        if (load.filled)
+            return;
+    }
+    // The fill takes a few milliseconds. The window thread keeps its processor
+    // meanwhile where there are others: a processor of a virtual machine that
+    // went to sleep takes long to wake again.
+    if (std::thread::hardware_concurrency() > 1) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+        while (!load.filled.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    }
+    std::unique_lock<std::mutex> hold(load.lock);
+    load.changed.wait(hold, [&load] { return load.filled.load() || load.ending; });
 }
 
 QRawFont systemRawFont(const QString& family, int pixelSize, bool bold)

@@ -19,10 +19,15 @@ void LoadFontConfigurationEarly();
 // Returns when the load started above is done; at once when none was.
 void WaitForFontConfiguration();
 // Called once the application object is made: the application's font
-// database (a record of every font of the system) is filled on a thread beside
-// the windows as soon as the configuration is read, rather than by the first
-// window that measures a text. Only the first call starts it.
+// database (a record of every font of the system) is filled beside the
+// windows as soon as the configuration is read (on the thread that read it),
+// rather than by the first window that measures a text. Only the first call
+// starts it.
 void FillFontDatabaseEarly();
+// Returns when that database is filled, or at once when it is not filled
+// beside the windows (after the configuration, as WaitForFontConfiguration).
+// A window calls it before its first text.
+void WaitForFontDatabase();
 
 // A face of the system for a few words drawn on any thread: found and loaded
 // through the font configuration alone, not the application's font database.

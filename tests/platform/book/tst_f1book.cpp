@@ -23,6 +23,13 @@
 
 using namespace platform::book;
 
+// The depth of a header's headings: the height of column headings, the width
+// of row numbers (what the view takes from a header's size hint).
+int depth(const QHeaderView* h)
+{
+    return h->orientation() == Qt::Horizontal ? h->sizeHint().height() : h->sizeHint().width();
+}
+
 class TestF1Book : public QObject {
     Q_OBJECT
 private:
@@ -227,8 +234,111 @@ private Q_SLOTS:
                     continue;
                 QCOMPARE(h->sectionSizeHint(i), plain.sectionSizeHint(i));
             }
-            QCOMPARE(h->sizeHint(), plain.sizeHint());
+            QCOMPARE(depth(h), depth(&plain));
         }
+    }
+
+    // The grid's lines lie where the view itself would draw them: scrolled,
+    // with a hidden row, a taller one and a wide column, and in a part of
+    // the grid painted again, the grid shows as a plain view of the sheet
+    // shows it.
+    void gridLinesLieWhereTheViewDrawsThem_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::newRow("larger than the view") << 200 << 40;
+        QTest::newRow("ends in the view") << 9 << 4;
+    }
+    void gridLinesLieWhereTheViewDrawsThem()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        F1Book b;
+        b.SetMaxRow(rows);
+        b.SetMaxCol(cols);
+        b.SetColWidth(3, 3, 3000, false);
+        b.SetRowHeight(5, 0);
+        b.SetRowHeight(7, 600);
+        b.resize(520, 320);
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QTableView* view = b.view();
+        struct : QStyledItemDelegate {
+            void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override {}
+        } nothing;
+        view->setItemDelegate(&nothing);
+        view->setCurrentIndex(QModelIndex());
+        view->clearSelection();
+
+        QTableView plain;
+        plain.setModel(view->model());
+        plain.setItemDelegate(&nothing);
+        plain.setPalette(view->palette());
+        plain.setFrameShape(view->frameShape());
+        plain.setHorizontalScrollBarPolicy(view->horizontalScrollBarPolicy());
+        plain.setVerticalScrollBarPolicy(view->verticalScrollBarPolicy());
+        for (QTableView* v : {view, &plain}) {
+            v->horizontalHeader()->hide();
+            v->verticalHeader()->hide();
+        }
+        plain.horizontalHeader()->setMinimumSectionSize(0);
+        plain.verticalHeader()->setMinimumSectionSize(0);
+        for (int c = 0; c < cols; ++c)
+            plain.setColumnWidth(c, view->columnWidth(c));
+        for (int r = 0; r < rows; ++r) {
+            plain.setRowHidden(r, view->isRowHidden(r));
+            plain.setRowHeight(r, view->rowHeight(r));
+        }
+        plain.resize(view->size());
+        plain.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plain));
+        QCOMPARE(plain.viewport()->size(), view->viewport()->size());
+
+        auto same = [&](const char* what) {
+            QCoreApplication::processEvents();
+            const QImage ours = view->viewport()->grab().toImage();
+            const QImage theirs = plain.viewport()->grab().toImage();
+            QVERIFY2(ours == theirs, what);
+        };
+        same("whole");
+        for (QTableView* v : {view, &plain}) {
+            v->horizontalScrollBar()->setValue(1);
+            v->verticalScrollBar()->setValue(2);
+        }
+        same("scrolled");
+        // A part painted again: its lines, and no others.
+        auto part = [](QTableView* v) {
+            QImage image(v->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::magenta);
+            v->viewport()->render(&image, QPoint(), QRegion(37, 21, 90, 45) + QRegion(300, 140, 15, 60),
+                                  QWidget::DrawChildren);
+            return image;
+        };
+        QVERIFY(part(view) == part(&plain));
+    }
+
+    // A column shows its whole heading, however narrow the sheet makes it;
+    // one wider than its heading keeps its own width.
+    void narrowColumnsShowTheirWholeHeading()
+    {
+        F1Book b;
+        b.SetMaxCol(40);
+        b.SetColText(3, QStringLiteral("pH"));
+        for (int col : {1, 3, 28, 40})
+            b.SetColWidth(col, col, 60, false);
+        b.Refresh();
+        QHeaderView* h = b.view()->horizontalHeader();
+        QHeaderView plain(Qt::Horizontal, h->parentWidget());
+        plain.setFont(h->font());
+        plain.setMinimumSectionSize(h->minimumSectionSize());
+        plain.setModel(b.view()->model());
+        for (int col : {1, 3, 28, 40}) {
+            QVERIFY(plain.sectionSizeHint(col - 1) > 4);
+            QCOMPARE(h->sectionSize(col - 1), plain.sectionSizeHint(col - 1));
+        }
+        const int own = h->sectionSize(1);
+        QVERIFY(own > plain.sectionSizeHint(1));
+        QCOMPARE(h->sectionSize(26), own);
     }
 
     void tabsEventsAndRecalc()
@@ -346,7 +456,10 @@ private Q_SLOTS:
             plain.setModel(view->model());
             plain.setFont(shown->font());
             plain.setDefaultSectionSize(shown->defaultSectionSize());
-            QCOMPARE(shown->sizeHint(), plain.sizeHint());
+            plain.setMinimumSectionSize(shown->minimumSectionSize());
+            QCOMPARE(depth(shown), depth(&plain));
+            for (int i : {0, 1, 2, 3, 25, 26, shown->count() - 1})
+                QCOMPARE(shown->sectionSizeHint(i), plain.sectionSizeHint(i));
         }
         const int rowHeight = int(std::lround(rowHeightPixels(kDefaultRowHeight) * zoom / 100.0));
         QCOMPARE(view->verticalHeader()->sectionSize(0), rowHeight);
