@@ -338,20 +338,18 @@ public:
     }
 
     // The width column `logicalIndex` is shown in: its own, `own`, or what
-    // its heading needs where that is more. A heading named by its letters is
+    // its heading needs where that is more. A column named by its letters is
     // measured only where it might need more: its letters are at most as
     // wide as as many of the widest capital, give or take a kerning of far
     // less than a quarter of a letter each.
     int widthFor(int logicalIndex, int own) const
     {
         const SheetModel* sheet = measuredSheet();
-        if (sheet && orientation() == Qt::Horizontal) {
-            const QString text = sheet->headingText(logicalIndex, Qt::Horizontal);
-            if (isLetters(text)) {
-                const QSize widest = measured(QString(text.size(), m_widestCapital), logicalIndex);
-                if (widest.width() + int(std::ceil(text.size() * m_widestAdvance / 4)) <= own)
-                    return own;
-            }
+        if (sheet && orientation() == Qt::Horizontal && sheet->namedByLetters(logicalIndex)) {
+            const qsizetype letters = sheet->headingText(logicalIndex, Qt::Horizontal).size();
+            const QSize widest = measured(QString(letters, m_widestCapital), logicalIndex);
+            if (widest.width() + int(std::ceil(letters * m_widestAdvance / 4)) <= own)
+                return own;
         }
         return std::max(own, sectionSizeHint(logicalIndex));
     }
@@ -409,14 +407,19 @@ private:
             QFont bold = font();
             bold.setBold(true);
             m_option.fontMetrics = QFontMetrics(bold);
-            m_evenDigits = evenDigits(bold);
-            const QFontMetricsF metrics(bold);
-            m_widestAdvance = 0;
-            for (char16_t c = u'A'; c <= u'Z'; ++c) {
-                const qreal advance = metrics.horizontalAdvance(QChar(c));
-                if (advance > m_widestAdvance) {
-                    m_widestAdvance = advance;
-                    m_widestCapital = QChar(c);
+            // Row numbers are measured by their length, column letters by
+            // the widest capital.
+            if (orientation() == Qt::Vertical) {
+                m_evenDigits = evenDigits(bold);
+            } else {
+                const QFontMetricsF metrics(bold);
+                m_widestAdvance = 0;
+                for (char16_t c = u'A'; c <= u'Z'; ++c) {
+                    const qreal advance = metrics.horizontalAdvance(QChar(c));
+                    if (advance > m_widestAdvance) {
+                        m_widestAdvance = advance;
+                        m_widestCapital = QChar(c);
+                    }
                 }
             }
         }
@@ -447,11 +450,6 @@ private:
         for (; number >= 10; number /= 10)
             ++digits;
         return texts[size_t(digits)];
-    }
-    static bool isLetters(const QString& text)
-    {
-        return !text.isEmpty()
-            && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
     }
     // True when the ten digits have one advance, and a text holding every
     // pair of them is as wide as its digits one by one (no pair is kerned).
