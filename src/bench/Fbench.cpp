@@ -47,6 +47,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -93,6 +94,32 @@ QFrame* makePanel(QWidget* parent, const char* name)
     f->setFrameShadow(QFrame::Sunken);
     f->setLineWidth(2);
     return f;
+}
+
+// Text of `w` and of every label in it in `text`, whatever their state; the
+// labels stay transparent on the widget's background.
+void setTextColour(QWidget* w, const QColor& text)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, text);
+    w->setPalette(p);
+}
+
+// A meter's display: `background` under the whole panel, its sunken frame
+// shaded from that background, and the text of its labels in `text`. The
+// colours are the panel's palette, which every label in it takes up; the
+// labels stay transparent.
+void paintAsDisplay(QFrame* panel, const QColor& background, const QColor& text)
+{
+    QPalette p = panel->palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::Light, background.lighter(115));
+    p.setColor(QPalette::Midlight, background.lighter(107));
+    p.setColor(QPalette::Dark, background.darker(150));
+    p.setColor(QPalette::Shadow, background.darker(300));
+    p.setColor(QPalette::WindowText, text);
+    panel->setPalette(p);
+    panel->setAutoFillBackground(true);
 }
 
 } // namespace
@@ -231,8 +258,7 @@ void Fbench::buildControls()
 
     // LCD panels.
     SSPanel1 = makePanel(this, "SSPanel1");
-    SSPanel1->setStyleSheet(QStringLiteral("QFrame#SSPanel1 { background: #18241a; }"
-                                           "QLabel { color: #a8f08a; background: transparent; }"));
+    paintAsDisplay(SSPanel1, QColor(0x18, 0x24, 0x1a), QColor(0xa8, 0xf0, 0x8a));
     tw::place(SSPanel1, 0, kPanelTop, kLcdWidth, kLcdHeight);
     for (int i = 0; i < 4; ++i) {
         LCD[size_t(i)] = new QLabel(QStringLiteral("----"), SSPanel1);
@@ -263,13 +289,14 @@ void Fbench::buildControls()
     // The warning of the KT 7X4 group, between the two rows.
     RQ79XMsgLabel = new QLabel(SSPanel1);
     RQ79XMsgLabel->setObjectName(QStringLiteral("RQ79XMsgLabel"));
-    RQ79XMsgLabel->setStyleSheet(QStringLiteral("color: #f0e040; font-weight: bold; background: transparent;"));
+    setTextColour(RQ79XMsgLabel, QColor(0xf0, 0xe0, 0x40));
+    QFont warning = RQ79XMsgLabel->font();
+    warning.setBold(true);
+    RQ79XMsgLabel->setFont(warning);
     tw::place(RQ79XMsgLabel, 120, 780, 5250, 240);
     RQ79XMsgLabel->hide();
     ThermoSSPanel = makePanel(this, "ThermoSSPanel");
-    ThermoSSPanel->setStyleSheet(QStringLiteral("QFrame#ThermoSSPanel { background: #3a3d3f; }"
-                                                "QLabel { color: #e6e6e6; background: transparent; }"
-                                                "QLabel#ThermoLcd_0 { color: #7cf05a; }"));
+    paintAsDisplay(ThermoSSPanel, QColor(0x3a, 0x3d, 0x3f), QColor(0xe6, 0xe6, 0xe6));
     tw::place(ThermoSSPanel, 0, kPanelTop, kLcdWidth, kLcdHeight);
     {
         QFont value(QStringLiteral("DejaVu Sans Mono"));
@@ -293,6 +320,7 @@ void Fbench::buildControls()
             ThermoUM[size_t(i)] = label(QStringLiteral("ThermoUM_%1").arg(i), QString(), i == 0 ? 13 : 10, false,
                                         Qt::AlignLeft);
         }
+        setTextColour(ThermoLcd[0], QColor(0x7c, 0xf0, 0x5a));
         Msg1Label = label(QStringLiteral("Msg1Label"), QString(), 10, true, Qt::AlignLeft);
         AvgMsgLabel = label(QStringLiteral("AvgMsgLabel"), QString(), 9, true, Qt::AlignLeft);
         HoldMsgLabel = label(QStringLiteral("HoldMsgLabel"), QString(), 9, true, Qt::AlignLeft);

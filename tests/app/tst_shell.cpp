@@ -337,10 +337,12 @@ private Q_SLOTS:
         QVERIFY(f->SSPanel1->isVisible() && f->SSPanel2->isVisible());
         QVERIFY(!f->b_help->isVisible());
         QVERIFY(!f->b_getlot->isEnabled());
-        // The upper panel shows the logo, drawn in the size it is shown.
+        // The upper panel shows the logo, drawn in the size it is shown and
+        // put in place once drawn.
         QVERIFY(f->Image1->isVisible());
-        QVERIFY(!f->Image1->pixmap().isNull());
-        QCOMPARE(f->Image1->pixmap().size(), f->Image1->size());
+        QTRY_VERIFY(!f->Image1->pixmap().isNull());
+        const QImage logo = app::ProductLogo(f->Image1->size()).toImage();
+        QCOMPARE(f->Image1->pixmap().toImage().convertToFormat(logo.format()), logo);
     }
 
     // A stored model that is not listed leaves the first model selected and

@@ -153,6 +153,41 @@ private Q_SLOTS:
         QVERIFY(!Globals::AppFont.bold());
     }
 
+    // The displays: their colour under the whole panel, their sunken frame
+    // shaded from it, the readings in the display's text colour, and the
+    // main reading of the thermometers in its own.
+    void displayColours_data()
+    {
+        QTest::addColumn<bool>("thermometer");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("reading");
+        QTest::newRow("meters") << false << QColor(0x18, 0x24, 0x1a) << QColor(0xa8, 0xf0, 0x8a);
+        QTest::newRow("thermometers") << true << QColor(0x3a, 0x3d, 0x3f) << QColor(0x7c, 0xf0, 0x5a);
+    }
+    void displayColours()
+    {
+        QFETCH(bool, thermometer);
+        QFETCH(QColor, background);
+        QFETCH(QColor, reading);
+        BenchFixture fx;
+        bench::Fbench w;
+        QFrame* panel = thermometer ? w.ThermoSSPanel : w.SSPanel1;
+        QLabel* value = thermometer ? w.ThermoLcd[0] : w.LCD[0];
+        value->setText(QStringLiteral("8888"));
+        panel->show();
+        const QImage image = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint inside = value->geometry().topLeft() - QPoint(1, 1);
+        QCOMPARE(image.pixel(inside), background.rgb());
+        QCOMPARE(image.pixel(0, 0), background.darker(150).rgb());
+        QCOMPARE(image.pixel(image.width() - 1, image.height() - 1), background.lighter(115).rgb());
+        bool drawn = false;
+        const QRect area = value->geometry();
+        for (int y = area.top(); y <= area.bottom() && !drawn; ++y)
+            for (int x = area.left(); x <= area.right() && !drawn; ++x)
+                drawn = image.pixel(x, y) == reading.rgb();
+        QVERIFY2(drawn, "the reading is not drawn in the display's colour");
+    }
+
     // Without the dictionary the load says so and the design captions stay.
     void dictionaryMissing()
     {
