@@ -267,10 +267,20 @@ private:
         initStyleOption(&opt, index);
         const QWidget* widget = opt.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
-        const bool plain = !(opt.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_Editing))
-                           && !(opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))
-                           && opt.backgroundBrush.style() == Qt::NoBrush && !opt.text.isEmpty()
-                           && style->name() == QLatin1String("fusion") && !style->inherits("QProxyStyle");
+        const bool fusion = style->name() == QLatin1String("fusion") && !style->inherits("QProxyStyle");
+        const bool textOnly = fusion && !(opt.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+                              && !(opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration));
+        // A selected empty cell shows its background alone: the style would
+        // load the cell's font only to measure a text it has not.
+        if (textOnly && opt.text.isEmpty()) {
+            painter->save();
+            painter->setClipRect(opt.rect);
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+            painter->restore();
+            return;
+        }
+        const bool plain = textOnly && !(opt.state & QStyle::State_Selected)
+                           && opt.backgroundBrush.style() == Qt::NoBrush && !opt.text.isEmpty();
         if (plain) {
             const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
             const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);

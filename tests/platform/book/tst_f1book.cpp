@@ -568,16 +568,30 @@ private Q_SLOTS:
         QTableView* view = b.view();
         QAbstractItemDelegate* own = view->itemDelegate();
         QStyledItemDelegate styled;
-        for (bool enabled : {true, false}) {
-            b.setEnabled(enabled);
+        auto sameAsStyle = [&](const char* what) {
             QCoreApplication::processEvents();
             const QImage drawn = view->viewport()->grab().toImage();
             view->setItemDelegate(&styled);
             const QImage byStyle = view->viewport()->grab().toImage();
             view->setItemDelegate(own);
             QVERIFY(!drawn.isNull());
-            QVERIFY2(drawn == byStyle, enabled ? "enabled" : "disabled");
+            QVERIFY2(drawn == byStyle, what);
+        };
+        for (bool enabled : {true, false}) {
+            b.setEnabled(enabled);
+            sameAsStyle(enabled ? "enabled" : "disabled");
         }
+        // Empty cells selected, the current one among them, with and without
+        // the grid's focus.
+        b.setEnabled(true);
+        b.SetActiveCell(6, 2);
+        b.SetSelection(6, 2, 7, 3);
+        view->clearFocus();
+        QTRY_VERIFY(!view->hasFocus());
+        sameAsStyle("empty cells selected");
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+        sameAsStyle("empty cells selected, with focus");
     }
 
     // The scroll bars are drawn from pictures of their looks: exactly the
