@@ -8,8 +8,10 @@
 
 int main(int argc, char** argv)
 {
-    platform::os::GrowHeapInLargePages();
+    // The font configuration is the longest way to the first window's text:
+    // its thread starts first. It allocates from a heap of its own.
     platform::ui::LoadFontConfigurationEarly();
+    platform::os::GrowHeapInLargePages();
     QApplication app(argc, argv);
     platform::os::KeepApplicationPoolSmall();
     // Filled in the background while the start-up window is built.

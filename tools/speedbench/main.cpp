@@ -307,8 +307,10 @@ int childWindow(int argc, char** argv, const QString& which)
 {
     // The program's own start (main.cpp); a bare window has none of it.
     if (which != QLatin1String("bare")) {
-        platform::os::GrowHeapInLargePages();
+        // The font configuration is the longest way to the first window's text:
+        // its thread starts first. It allocates from a heap of its own.
         platform::ui::LoadFontConfigurationEarly();
+        platform::os::GrowHeapInLargePages();
     }
     QApplication app(argc, argv);
     DefaultAnswers answers;

@@ -279,6 +279,12 @@ private:
             painter->restore();
             return;
         }
+        // The current cell, empty: where the style shows a selection over the
+        // whole cell, it places the focus frame there too, whatever the text
+        // would need, so the cell's font is not loaded only to be measured.
+        if (fusion && opt.text.isEmpty() && widget
+            && style->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, &opt, widget))
+            opt.fontMetrics = widget->fontMetrics();
         const bool plain = textOnly && !(opt.state & QStyle::State_Selected)
                            && opt.backgroundBrush.style() == Qt::NoBrush && !opt.text.isEmpty();
         if (plain) {
