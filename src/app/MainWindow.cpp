@@ -9,7 +9,6 @@
 #include "platform/ui/FitText.h"
 
 #include <QEvent>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -85,25 +84,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == Image1 && event->type() == QEvent::Show) {
         Image1->removeEventFilter(this);
-        drawLogo();
+        // Drawn beside the window as it shows.
+        app::ShowWhenDrawn(Image1, [size = Image1->size(), name = Globals::AppProductName] {
+            return app::ProductLogoImage(size, name);
+        });
     }
     return Fprinter::eventFilter(watched, event);
-}
-
-void MainWindow::drawLogo()
-{
-    // Drawn beside the window as it shows, and put in place once drawn.
-    auto* logo = new QFutureWatcher<QImage>(this);
-    connect(logo, &QFutureWatcherBase::finished, this, [this, logo] {
-        logo->deleteLater();
-        try {
-            Image1->setPixmap(QPixmap::fromImage(logo->result()));
-        } catch (...) {
-            // Not drawn: the place stays empty.
-        }
-    });
-    logo->setFuture(app::DrawInBackground(
-        [size = Image1->size(), name = Globals::AppProductName] { return app::ProductLogoImage(size, name); }));
 }
 
 void MainWindow::showWhole(QMdiSubWindow* sub, QSize content)

@@ -29,8 +29,6 @@ private:
     // Fits the bench window to the MDI area: 98 % of its width and its full
     // height, never smaller than the size that shows its content whole.
     void fitBench();
-    // Draws the logo of the upper panel in the size it is shown.
-    void drawLogo();
 
     QPointer<QMdiSubWindow> m_benchSub;
     QSize m_benchWhole;

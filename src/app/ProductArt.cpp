@@ -8,6 +8,7 @@
 #include <QFutureWatcher>
 #include <QGlyphRun>
 #include <QIcon>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -139,6 +140,20 @@ QFuture<QImage> DrawInBackground(std::function<QImage()> draw)
         promise->finish();
     });
     return image;
+}
+
+void ShowWhenDrawn(QLabel* label, std::function<QImage()> draw)
+{
+    auto* picture = new QFutureWatcher<QImage>(label);
+    QObject::connect(picture, &QFutureWatcherBase::finished, label, [label, picture] {
+        picture->deleteLater();
+        try {
+            label->setPixmap(QPixmap::fromImage(picture->result()));
+        } catch (...) {
+            // Not drawn: the place stays empty.
+        }
+    });
+    picture->setFuture(DrawInBackground(std::move(draw)));
 }
 
 void ShowWindowIcon()

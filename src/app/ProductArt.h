@@ -7,6 +7,8 @@
 #include <QSize>
 #include <functional>
 
+class QLabel;
+
 namespace app {
 
 QPixmap ProductPicture(const QSize& size);
@@ -20,6 +22,10 @@ QImage ProductLogoImage(const QSize& size, const QString& productName);
 // The painter shares fills of 96 rows or more with the application's thread
 // pool there as on any thread but the pool's own; the pictures are lower.
 QFuture<QImage> DrawInBackground(std::function<QImage()> draw);
+// Draws in the background (DrawInBackground) and puts the picture into label
+// as soon as it is drawn; a drawing that fails leaves the label empty, and a
+// label gone meanwhile takes nothing.
+void ShowWhenDrawn(QLabel* label, std::function<QImage()> draw);
 // The windows' icon (the logo at 64 x 64), drawn in the background and put on
 // the application as soon as it is drawn; called as the first window shows or
 // before the first message. Only the first call draws it.

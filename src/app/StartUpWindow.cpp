@@ -148,29 +148,17 @@ void frmStartUp::Form_Load()
 
 void frmStartUp::drawPictures()
 {
-    if (m_picture)
+    if (m_picturesStarted)
         return;
+    m_picturesStarted = true;
     // The picture and the windows' icon are drawn on threads beside the
     // window as it shows, once the window has its fonts. Each goes in place
     // as soon as it is drawn: the picture into Image1, the icon on every
     // window.
-    m_picture = new QFutureWatcher<QImage>(this);
-    connect(m_picture, &QFutureWatcherBase::finished, this, &frmStartUp::showPicture);
-    m_picture->setFuture(app::DrawInBackground([size = Image1->size(), name = Globals::AppProductName] {
+    app::ShowWhenDrawn(Image1, [size = Image1->size(), name = Globals::AppProductName] {
         return app::ProductPictureImage(size, name);
-    }));
+    });
     app::ShowWindowIcon();
-}
-
-void frmStartUp::showPicture()
-{
-    if (!Image1->pixmap().isNull() || !m_picture->isFinished())
-        return;
-    try {
-        Image1->setPixmap(QPixmap::fromImage(m_picture->result()));
-    } catch (...) {
-        // Not drawn: the place stays empty.
-    }
 }
 
 void frmStartUp::Command1_Click()

@@ -3,8 +3,6 @@
 // run-wide preparations and the choice between Bench-Top and Portable
 // operation.
 #include <QDialog>
-#include <QImage>
-#include <QFutureWatcher>
 
 class QLabel;
 class QPushButton;
@@ -45,10 +43,8 @@ private:
     void unload();
     // Starts drawing the picture and the icon (once).
     void drawPictures();
-    // Puts the picture drawn by its thread into Image1 when it is drawn.
-    void showPicture();
 
-    QFutureWatcher<QImage>* m_picture = nullptr;
+    bool m_picturesStarted = false;
 
     bool m_unloaded = false;
 };
