@@ -15,6 +15,19 @@ namespace platform::os {
 // page, and its next 24 MiB are reserved and advised as huge pages (the kernel
 // backs them only once touched). Without transparent huge pages, or when the
 // heap cannot grow in place, the advice is dropped and nothing else changes.
+// The stretch of the heap below its first large page is set aside, never
+// touched, so that the window's blocks start on the large pages.
 void GrowHeapInLargePages();
+
+// The same for the heap of the calling thread, a thread that does much work
+// of its own (the font configuration's): call first thing in the thread.
+// The allocator gives each further thread a heap of its own, whose first
+// large page already holds the heap's records in small pages; the thread's
+// blocks start on the second one. Where the kernel drops the address
+// translations at every system call, each small page costs a fault and then
+// a table walk after every call, and a thread that reads many files makes
+// many calls. A few threads of a run are served; the others, and a heap in
+// any other place, are left as they are.
+void ThreadHeapInLargePages();
 
 } // namespace platform::os

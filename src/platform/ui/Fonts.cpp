@@ -1,5 +1,6 @@
 #include "platform/ui/Fonts.h"
 
+#include "platform/os/HeapPages.h"
 #include "platform/os/Processors.h"
 
 #include <QFile>
@@ -62,6 +63,7 @@ struct FontConfigurationLoad {
     void run()
     {
         platform::os::RunAnywhere();
+        platform::os::ThreadHeapInLargePages();
         FcInit();
         std::unique_lock<std::mutex> hold(lock);
         configured = true;
