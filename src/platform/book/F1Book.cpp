@@ -738,11 +738,17 @@ void F1Book::applyLayout()
     const double zoom = s.zoom / 100.0;
     applyWidths();
     auto* v = m_view->verticalHeader();
-    // The model was just reset, so every row has the default height and the
-    // view lays itself out anew: the heading need not tell the view of each
-    // row it resizes (a sheet has thousands), and setting the same default
-    // again would only visit every row.
+    // The model was just reset and the view lays itself out anew: the
+    // heading need not tell the view of each row it resizes (a sheet has
+    // thousands), and setting the same default again would only visit every
+    // row. The reset kept each row's height and hidden state, though: the
+    // rows the last sheet shaped go back to the default first.
     const int rowHeight = int(std::lround(rowHeightPixels(kDefaultRowHeight) * zoom));
+    for (int row : std::exchange(m_shapedRows, {}))
+        if (row <= s.maxRow && !s.rowHeights.count(row)) {
+            m_view->setRowHidden(row - 1, false);
+            v->resizeSection(row - 1, rowHeight);
+        }
     if (v->defaultSectionSize() != rowHeight) {
         const QSignalBlocker quiet(v);
         v->setDefaultSectionSize(rowHeight);
@@ -751,6 +757,7 @@ void F1Book::applyLayout()
         if (row <= s.maxRow) {
             m_view->setRowHidden(row - 1, twips == 0);
             v->resizeSection(row - 1, int(std::lround(rowHeightPixels(twips) * zoom)));
+            m_shapedRows.push_back(row);
         }
     m_view->setVerticalScrollBarPolicy(s.showVScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_view->setHorizontalScrollBarPolicy(s.showHScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

@@ -31,6 +31,7 @@
 #include "platform/book/Workbook.h"
 
 #include <QWidget>
+#include <vector>
 
 class QTableView;
 class QTabBar;
@@ -105,6 +106,9 @@ private:
     bool m_syncing = false;
     bool m_unpainted = true;        // changes applied that the grid has not painted yet
     bool m_lastColumnFills = false;
+    // The rows the grid hid or gave a height of their own, from the sheet
+    // shown last: a reset with as many rows keeps each row as it was.
+    std::vector<int> m_shapedRows;
 };
 
 } // namespace platform::book

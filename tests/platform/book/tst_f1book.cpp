@@ -211,6 +211,39 @@ private Q_SLOTS:
         b.view()->viewport()->removeEventFilter(&paints);
     }
 
+    // Each sheet shows its own rows: a row hidden or made tall on one sheet
+    // is shown at the default height on another, and is so again when its
+    // sheet comes back, also at another zoom.
+    void rowsFollowTheSheetShown()
+    {
+        F1Book b;
+        b.SetNumSheets(2);
+        b.SetSheet(1);
+        b.SetRowHeight(5, 0);
+        b.SetRowHeight(7, 600);
+        b.Refresh();
+        QTableView* view = b.view();
+        const int tall = view->rowHeight(6);
+        QVERIFY(view->isRowHidden(4));
+        QVERIFY(tall > view->rowHeight(0));
+
+        for (int zoom : {100, 90}) {
+            b.SetSheet(2);
+            b.SetViewScale(zoom);
+            b.Refresh();
+            const int height = int(std::lround(rowHeightPixels(kDefaultRowHeight) * zoom / 100.0));
+            QVERIFY(!view->isRowHidden(4));
+            QCOMPARE(view->rowHeight(4), height);
+            QCOMPARE(view->rowHeight(6), height);
+            QCOMPARE(view->verticalHeader()->length(), height * b.MaxRow());
+
+            b.SetSheet(1);
+            b.Refresh();
+            QVERIFY(view->isRowHidden(4));
+            QVERIFY(view->rowHeight(6) > view->rowHeight(0));
+        }
+    }
+
     // Headings measure as the header itself measures them, whatever their
     // text: the grid's headings and a plain header on the same sheet agree.
     void headingsMeasureAsTheHeaderDoes()
