@@ -53,8 +53,8 @@ void MainWindow::MDIForm_Load()
     LoadPrinter();
     if (app::ProgramEnded())
         return;
-    if (auto& load = app::Services().LoadLotTags)
-        load();
+    if (auto& read = app::Services().ReadLotTagsWhenNeeded)
+        read();
     platform::ui::FitCaptions(this);
 }
 

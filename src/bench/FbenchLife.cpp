@@ -258,8 +258,8 @@ void Fbench::Form_Load()
     txtInstInfo->hide();
     CommErrorState = 0;
     logs::InitLogSamplesArray();
-    if (auto& load = app::Services().LoadLotTags)
-        load();
+    if (auto& read = app::Services().ReadLotTagsWhenNeeded)
+        read();
     init_globals();
     try {
         LoadTempDegree();

@@ -14,9 +14,9 @@ namespace app {
 // Services of other subsystems called during the start-up, the portable
 // initialisation, a model change and the exit. An empty slot is skipped.
 struct ShellServices {
-    // Lot tags (table LotTagsID of instr.mdb) and the RQ 53377 database
-    // selection (INI section [53377]).
-    std::function<void()> LoadLotTags;
+    // Lot tags (table LotTagsID of instr.mdb: read again where next needed)
+    // and the RQ 53377 database selection (INI section [53377]).
+    std::function<void()> ReadLotTagsWhenNeeded;
     std::function<void()> SaveLotTags;
     std::function<void()> RQ53377LoadIni;
     std::function<void()> RQ53377SaveIni;

@@ -9,7 +9,7 @@ namespace database {
 void InstallLoggerDatabases()
 {
     app::ShellServices& s = app::Services();
-    s.LoadLotTags = [] { Util::LoadLotTags(); };
+    s.ReadLotTagsWhenNeeded = [] { Util::ReadLotTagsWhenNeeded(); };
     s.SaveLotTags = [] { Util::SaveLotTags(); };
     s.RQ53377LoadIni = [] { RQ53377::LoadIni(); };
     s.RQ53377SaveIni = [] { RQ53377::SaveIni(); };

@@ -305,6 +305,7 @@ void SelectFrm::LoadFormStrings()
 
 void SelectFrm::LoadTagsList()
 {
+    Util::EnsureLotTags();
     TagsList->clear();
     TagsList->addItem(QStringLiteral("00000000000000") + QStringLiteral("    ") + QStringLiteral(" ---- "));
     for (int n = 1; n <= 200; ++n) {

@@ -223,6 +223,7 @@ LotSettingForm::LotSettingForm(QWidget* parent) : QDialog(parent)
     Globals::TagReadState = 1;
     Modulo1::TagReadCancel = false;
     CurrentRow = 1;
+    Util::EnsureLotTags();
     InitGridHeader();
     FillGrid();
     GetFirstEmptyRow();

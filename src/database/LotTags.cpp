@@ -11,6 +11,7 @@ namespace Globals {
 
 QString GetLotNameByTag(const QString& tag)
 {
+    Util::EnsureLotTags();
     for (int n = 1; n <= 200; ++n)
         if (LotTags[size_t(n)].LotTag == tag)
             return LotTags[size_t(n)].LotName;
@@ -24,6 +25,7 @@ namespace Util {
 namespace {
 
 constexpr int TagCount = 200;
+bool g_readWhenNeeded = false;
 
 platform::db::Database openInstr()
 {
@@ -41,8 +43,20 @@ QVector<qint64> rowIds(const platform::db::Database& db)
 
 } // namespace
 
+void ReadLotTagsWhenNeeded()
+{
+    g_readWhenNeeded = true;
+}
+
+void EnsureLotTags()
+{
+    if (g_readWhenNeeded)
+        LoadLotTags();
+}
+
 void LoadLotTags()
 {
+    g_readWhenNeeded = false;
     try {
         platform::db::Database db = openInstr();
         // The table holds 200 rows; rows that are missing are added free.
@@ -104,6 +118,7 @@ void SaveLotTags()
 
 std::optional<QString> FindLotTag(const QString& tag)
 {
+    EnsureLotTags();
     const QString wanted = tag.trimmed().toUpper();
     for (int n = 1; n <= 200; ++n)
         if (Globals::LotTags[size_t(n)].LotTag.trimmed().toUpper() == wanted)

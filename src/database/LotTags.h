@@ -36,6 +36,13 @@ namespace Util {
 // Any other failure ends the load silently; entries not read keep what they
 // held.
 void LoadLotTags();
+// Has the table read again where the tags are next needed: a look-up
+// (GetLotNameByTag, FindLotTag), or a window that lists them (EnsureLotTags).
+// The bench and portable windows ask for this as they load: until then the
+// program does not open the table for them.
+void ReadLotTagsWhenNeeded();
+// Reads the table when ReadLotTagsWhenNeeded asked for it since the last read.
+void EnsureLotTags();
 // Writes entries 1..LotTagsLoaded back into the rows they came from (LotNo
 // set to the entry's number), all or nothing, without a message.
 void SaveLotTags();

@@ -615,6 +615,28 @@ private Q_SLOTS:
                      QStringList{QStringLiteral("T201")});
     }
 
+    // The windows only ask for the table as they load: it is read at the
+    // next look-up, once, and not before.
+    void lotTagsReadWhenNeeded()
+    {
+        Fixture fx(QStringLiteral("RQ 53377"));
+        QVERIFY(fx.ok());
+        const QString instr = fx.folder() + QStringLiteral("instr.mdb");
+        Fixture::exec(instr, QStringLiteral("UPDATE LotTagsID SET LotTag = 'T3', LotName = 'N3' WHERE rowid = 3"));
+        Util::LoadLotTags();
+        Fixture::exec(instr, QStringLiteral("UPDATE LotTagsID SET LotName = 'fresh' WHERE rowid = 3"));
+        QCOMPARE(Globals::GetLotNameByTag(QStringLiteral("T3")), QStringLiteral("N3"));
+
+        Util::ReadLotTagsWhenNeeded();
+        QCOMPARE(Globals::LotTags[3].LotName, QStringLiteral("N3"));
+        QCOMPARE(Globals::GetLotNameByTag(QStringLiteral("T3")), QStringLiteral("fresh"));
+        Fixture::exec(instr, QStringLiteral("UPDATE LotTagsID SET LotName = 'newer' WHERE rowid = 3"));
+        QCOMPARE(Util::FindLotTag(QStringLiteral("t3")).value_or(QString()), QStringLiteral("fresh"));
+
+        Util::ReadLotTagsWhenNeeded();
+        QCOMPARE(Util::FindLotTag(QStringLiteral("t3")).value_or(QString()), QStringLiteral("newer"));
+    }
+
     // A view fills a new lot window: sorted, shown once, with lot names and
     // record-type texts, a record without its time left out; the window is
     // unsaved afterwards. A file that cannot be read ends with the headings

@@ -34,8 +34,10 @@ QString tagOf(int n)
     return QStringLiteral("%1").arg(n, 14, 16, QLatin1Char('0')).toUpper();
 }
 
+// The table as read once a window needs it, then holding `used` tags.
 void fillTable(int used)
 {
+    Util::EnsureLotTags();
     Globals::LotTags.fill(Globals::LotTagEntry{});
     for (int n = 1; n <= used; ++n)
         Globals::LotTags[size_t(n)] = {int16_t(n), tagOf(n), QStringLiteral("Lot %1").arg(n)};

@@ -31,6 +31,7 @@ private Q_SLOTS:
         ScriptedPrompts script;
         Fprinter* f = fx.portableOverPty(QStringLiteral("RQ 53377"), {QStringLiteral("--tag"), QStringLiteral("0A1B2C3D4E5F60")});
         QVERIFY(f && f->MSComm1->PortOpen());
+        Util::EnsureLotTags();   // read as a window needs it, then replaced
         Globals::LotTags.fill(Globals::LotTagEntry{});
         Globals::LotTags[1] = {1, QStringLiteral("11111111111111"), QStringLiteral("first")};
         database::LotSettingForm w;
@@ -62,6 +63,7 @@ private Q_SLOTS:
         ScriptedPrompts script;
         Fprinter* f = fx.portableOverPty(QStringLiteral("RQ 53377"), {QStringLiteral("--tag-fault"), QStringLiteral("silence")});
         QVERIFY(f && f->MSComm1->PortOpen());
+        Util::EnsureLotTags();   // read as a window needs it, then replaced
         Globals::LotTags.fill(Globals::LotTagEntry{});
         database::LotSettingForm w;
         w.show();
