@@ -722,10 +722,7 @@ void Fbench::Form_Resize()
     });
     // The grid never makes the window wider: a window grown past the main
     // window's area is cut off (the grid reaches its edge in fitCaptions).
-    PassOver([&] {
-        if (tw::left(SSPanel2) + tw::width(SSPanel2) > w)
-            tw::setWidth(SSPanel2, w - tw::left(SSPanel2));
-    });
+    PassOver([&] { keepGridInWindow(); });
     PassOver([&] { tw::setHeight(SSPanel2, tw::top(b_print) - tw::top(SSPanel2) - 60); });
     PassOver([&] { tw::setLeft(cmb_model, w - tw::width(cmb_model) - 100); });
     PassOver([&] { SetStatusBarPosition(model); });
@@ -733,12 +730,32 @@ void Fbench::Form_Resize()
     fitCaptions();
 }
 
+void Fbench::keepGridInWindow()
+{
+    const double w = platform::ui::pixelsToTwipsX(width(), this);
+    if (tw::left(SSPanel2) + tw::width(SSPanel2) > w)
+        tw::setWidth(SSPanel2, w - tw::left(SSPanel2));
+}
+
 void Fbench::fitCaptions()
 {
     if (m_fitting)
         return;
     m_fitting = true;
-    const int need = platform::ui::FitCaptions(this, [](const QWidget* w) { return tw::design(w); });
+    // A grid a procedure widened past the window (a photometer's sheet as it
+    // is set up) is cut at the window's edge, as when the window is resized:
+    // the window does not grow for it.
+    keepGridInWindow();
+    // The grid is left where it is while the controls are fitted, and placed
+    // once after them: set to its design in between, it would be laid out and
+    // painted twice for nothing.
+    const int need = platform::ui::FitCaptions(this, [this](const QWidget* w) {
+        if (w != SSPanel2)
+            return tw::design(w);
+        QRect at = SSPanel2->geometry();
+        at.setRight(std::min(at.right(), width() - 1));
+        return at;
+    });
     if (need > width()) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             sub->resize(sub->width() + need - width(), sub->height());
@@ -750,7 +767,7 @@ void Fbench::fitCaptions()
     // what its columns leave. What is shown where it lies (an information
     // frame beside the display grown with its text, the button under it)
     // pushes its top down; its bottom stays above the file row.
-    QRect grid = SSPanel2->geometry();
+    QRect grid = tw::design(SSPanel2);
     grid.setRight(width() - 1);
     int top = grid.top();
     for (QObject* o : children()) {

@@ -193,6 +193,8 @@ public:
     // Grows the controls whose captions the font in use does not fit (the
     // design positions and sizes are the least), and the window with them.
     void fitCaptions();
+    // Cuts the grid's panel at the window's right edge.
+    void keepGridInWindow();
     void tmr_lcd_Timer();
     void tmrSBTWatchdog_Timer();
     void b_autolog_Click();

@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace bench {
 
 namespace {
@@ -24,8 +26,13 @@ public:
     platform::book::Workbook& F1Book1() override { return *m_f.F1Book1; }
     void setSheetWidthTwips(int twips) override
     {
-        tw::setWidth(m_f.SSPanel2, twips);
-        tw::setWidth(m_f.F1Book1, twips);
+        // As wide as asked, but cut at the window's edge as a resize of the
+        // window cuts it: the window does not grow for its sheet. The
+        // workbook fills the panel (its layout sizes it).
+        const double room = platform::ui::pixelsToTwipsX(m_f.width(), &m_f) - tw::left(m_f.SSPanel2);
+        const double width = std::min<double>(twips, room);
+        if (platform::ui::twipsToPixelsX(width, &m_f) != m_f.SSPanel2->width())
+            tw::setWidth(m_f.SSPanel2, width);
     }
     int screenWidthTwips() const override { return int(platform::ui::screenSizeTwips(&m_f).width()); }
     void setToBeSaved(bool value) override { m_f.setToBeSaved(value); }

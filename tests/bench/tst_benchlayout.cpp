@@ -7,6 +7,8 @@
 #include "core/Subsystems.h"
 #include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
+#include "bench/FbenchPhotometer.h"
+#include "families/photometer/PhotometerSheet.h"
 #include "views/TwipsBox.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/ScriptedPrompts.h"
@@ -132,6 +134,36 @@ private Q_SLOTS:
         Globals::CurrentModel = QStringLiteral("RQ 5469");
         w.Form_Resize();
         QCOMPARE(tw::width(w.SSPanel1), 6088.5);
+    }
+
+    // The RQ 50277's sheet, set up wider than the window as each sample
+    // starts, is cut at the window's edge: the window does not grow, and the
+    // grid keeps its place and its height.
+    void wideSheetStaysInWindow()
+    {
+        BenchFixture fx;
+        QVERIFY(fx.valid());
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 50277"));
+        ScriptedPrompts script;
+        bench::Fbench w;
+        w.Form_Load();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();
+        const QSize window = w.size();
+        const QRect grid = w.SSPanel2->geometry();
+        QCOMPARE(grid.right(), w.width() - 1);
+        QVERIFY(grid.height() > 100);
+        QVERIFY(Modulo1::WideSheetWidth(int(platform::ui::screenSizeTwips(&w).width()))
+                > platform::ui::pixelsToTwipsX(w.width(), &w));
+        for (int sample = 0; sample < 2; ++sample) {
+            Modulo1::SetupFamilySheet(bench::PhotometerView(w), 1);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            QCOMPARE(w.size(), window);
+            QCOMPARE(w.SSPanel2->geometry(), grid);
+        }
+        QVERIFY2(script.finished(), qPrintable(script.report()));
     }
 
     // Bench-Top operation: the main window hosts the bench window, stretched

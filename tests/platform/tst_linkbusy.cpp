@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTabBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -318,9 +319,9 @@ private Q_SLOTS:
     }
 
     // The controls in a panel are disabled one by one; what shows data (a
-    // label, a grid in a workspace's window) keeps its look and is not
-    // painted again for the busy window, and a panel disabled already is
-    // left as it is.
+    // label, a grid in a workspace's window, a workbook's sheet tabs beside
+    // its grid) keeps its look and is not painted again for the busy window,
+    // and a panel disabled already is left as it is.
     void displaysKeepTheirLook()
     {
         Window win;
@@ -337,15 +338,24 @@ private Q_SLOTS:
         shut->setGeometry(0, 210, 240, 30);
         auto* shutButton = new QPushButton(QStringLiteral("Export"), shut);
         shut->setEnabled(false);
-        win.w.resize(240, 400);
+        auto* book = new QWidget(&win.w);
+        book->setGeometry(0, 400, 240, 90);
+        auto* sheet = new QTableWidget(2, 2, book);
+        sheet->setGeometry(0, 0, 240, 60);
+        auto* tabs = new QTabBar(book);
+        tabs->addTab(QStringLiteral("Sheet1"));
+        tabs->setGeometry(0, 60, 120, 26);
+        win.w.resize(240, 490);
         panel->show();
         shut->show();
         workspace->show();
+        book->show();
         QVERIFY(QTest::qWaitForWindowExposed(&win.w));
         QTRY_VERIFY(grid->viewport()->isVisible());
-        int labelPaints = 0, gridPaints = 0, buttonPaints = 0;
+        int labelPaints = 0, gridPaints = 0, buttonPaints = 0, tabPaints = 0;
         PaintCounter labelCounter(label, labelPaints);
         PaintCounter gridCounter(grid->viewport(), gridPaints);
+        PaintCounter tabCounter(tabs, tabPaints);
         PaintCounter buttonCounter(inside, buttonPaints);
         bool busyLook = true;
         {
@@ -353,7 +363,7 @@ private Q_SLOTS:
             LoopWatch watch(*clock);
             watch.at = [&](qint64) {
                 busyLook = busyLook && !inside->isEnabled() && panel->isEnabled() && label->isEnabled()
-                    && grid->isEnabled() && !shutButton->isEnabled() && !shut->isEnabled();
+                    && grid->isEnabled() && !shutButton->isEnabled() && !shut->isEnabled() && tabs->isEnabled();
             };
             platform::ui::LinkBusy busy(&win.w, {win.stop});
             ArkiFunz::Delay(5000);
@@ -363,6 +373,7 @@ private Q_SLOTS:
         QVERIFY(buttonPaints > 0);
         QCOMPARE(labelPaints, 0);
         QCOMPARE(gridPaints, 0);
+        QCOMPARE(tabPaints, 0);
         QVERIFY(inside->isEnabled());
         QVERIFY(!shut->isEnabled());
         QVERIFY(!shutButton->isEnabled());

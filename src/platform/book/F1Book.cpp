@@ -662,9 +662,11 @@ void F1Book::schedule(unsigned what)
 void F1Book::Refresh()
 {
     applyPending();
-    // What the grid shows is current once it painted after the last change.
-    if (m_unpainted)
-        m_view->viewport()->repaint();
+    // What the grid shows is current once it painted after the last change:
+    // what the changes marked for painting is painted now, and no more (a
+    // row added repaints that row, not the whole grid).
+    if (m_unpainted && isVisible())
+        QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
 }
 
 void F1Book::applyPending()

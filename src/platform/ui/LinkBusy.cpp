@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace platform::ui {
@@ -95,9 +96,14 @@ bool isPanel(const QWidget* w)
 // display, a grid stays as legible as it was, and input reaches it no more
 // than any control while a wait runs. (Drawn disabled and back, the grid
 // and the displays were most of what a reading of a meter cost.)
+// The tabs of a workbook's sheets (a tab bar beside its grid) belong to what
+// the grid shows.
 bool keepsLook(const QWidget* w)
 {
-    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractItemView*>(w);
+    if (qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractItemView*>(w))
+        return true;
+    const QWidget* holder = qobject_cast<const QTabBar*>(w) ? w->parentWidget() : nullptr;
+    return holder && holder->findChild<QAbstractItemView*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QPaintEvent>
 #include <QTest>
 #include <cmath>
 
@@ -209,6 +210,42 @@ private Q_SLOTS:
         QCOMPARE(h->sectionSize(2), filled);
         QCOMPARE(b.ColWidth(1), 1024);
         b.view()->viewport()->removeEventFilter(&paints);
+    }
+
+    // Refresh shows a change at once and paints no more than it: a row
+    // written is painted before Refresh returns, the rest of the grid not.
+    void refreshPaintsWhatChanged()
+    {
+        F1Book b;
+        b.resize(600, 300);
+        b.SetMaxCol(3);
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QCoreApplication::processEvents();
+        struct Paints : QObject {
+            int count = 0;
+            QRect area;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint) {
+                    ++count;
+                    area |= static_cast<QPaintEvent*>(e)->rect();
+                }
+                return false;
+            }
+        } paints;
+        QWidget* viewport = b.view()->viewport();
+        viewport->installEventFilter(&paints);
+        b.SetTextRC(2, 1, QStringLiteral("7.01"));
+        b.Refresh();
+        QCOMPARE(paints.count, 1);
+        const QRect row = b.view()->visualRect(b.view()->model()->index(1, 0));
+        QVERIFY(paints.area.intersects(row));
+        QVERIFY(paints.area.height() < viewport->height() / 2);
+        paints.count = 0;
+        b.Refresh();
+        QCOMPARE(paints.count, 0);
+        viewport->removeEventFilter(&paints);
     }
 
     // Each sheet shows its own rows: a row hidden or made tall on one sheet
