@@ -29,6 +29,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/FitText.h"
+#include "platform/ui/LookPictures.h"
 #include "platform/ui/Twips.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Workbook.h"
@@ -205,6 +206,9 @@ Fbench::Fbench(QWidget* parent)
     setWindowTitle(QStringLiteral("Bench-Top"));
     tw::markRoot(this);
     buildControls();
+    // The buttons are drawn again at each busy look of a reading and back:
+    // from pictures of their looks.
+    platform::ui::DrawButtonsFromPictures(this);
     connectEvents();
     workbook::setBenchWindow(m_view.get());
     g_current = this;

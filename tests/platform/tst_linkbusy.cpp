@@ -6,6 +6,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/comm/PortMap.h"
 #include "platform/ui/LinkBusy.h"
+#include "platform/ui/LookPictures.h"
 #include "platform/cursor/MousePointer.h"
 #include "LoopWatch.h"
 
@@ -377,6 +378,47 @@ private Q_SLOTS:
         QVERIFY(inside->isEnabled());
         QVERIFY(!shut->isEnabled());
         QVERIFY(!shutButton->isEnabled());
+    }
+
+    // The buttons of a busy window are drawn from pictures of their looks:
+    // each look as the style draws it, enabled, disabled or with the focus,
+    // and a look seen before is a copy.
+    void buttonsDrawnFromPictures()
+    {
+        QWidget w;
+        auto* sample = new QPushButton(QStringLiteral("Log Sample"), &w);
+        sample->setGeometry(10, 10, 101, 25);
+        auto* greek = new QPushButton(QString::fromUtf8("Αποσύνδεση"), &w);
+        greek->setGeometry(10, 45, 93, 25);
+        greek->setDefault(true);
+        platform::ui::DrawButtonsFromPictures(&w);
+        auto* pictures = dynamic_cast<platform::ui::ButtonPictures*>(sample->style());
+        QVERIFY(pictures);
+        QCOMPARE(greek->style(), static_cast<QStyle*>(pictures));
+        w.resize(200, 90);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (QPushButton* b : {sample, greek})
+            for (bool enabled : {true, false})
+                for (bool focus : {false, true}) {
+                    b->setEnabled(enabled);
+                    if (focus)
+                        b->setFocus();
+                    else
+                        b->clearFocus();
+                    const QImage drawn = b->grab().toImage();
+                    const int byStyle = pictures->drawnByStyle();
+                    QCOMPARE(b->grab().toImage(), drawn);
+                    QCOMPARE(pictures->drawnByStyle(), byStyle);
+                    b->setStyle(QApplication::style());
+                    const QImage plain = b->grab().toImage();
+                    b->setStyle(pictures);
+                    QVERIFY(!drawn.isNull());
+                    QVERIFY2(drawn == plain, qPrintable(QStringLiteral("%1%2%3")
+                                                            .arg(b->text())
+                                                            .arg(enabled ? "" : ", disabled")
+                                                            .arg(focus ? ", focus" : "")));
+                }
     }
 
     // A hand-over that only has a new share of the progress to show draws

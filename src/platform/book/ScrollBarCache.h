@@ -13,13 +13,9 @@
 // Set on the scroll bars of a view (QWidget::setStyle); the owner keeps the
 // object alive while they use it. Every other control goes to the style as
 // it is.
-#include <QByteArray>
-#include <QPixmap>
-#include <QProxyStyle>
+#include "platform/ui/LookPictures.h"
 
-#include <cstddef>
-#include <list>
-#include <utility>
+#include <QProxyStyle>
 
 namespace platform::book {
 
@@ -32,12 +28,10 @@ public:
                             const QWidget* widget) const override;
 
     // Looks drawn by the style so far.
-    int drawnByStyle() const { return m_drawn; }
+    int drawnByStyle() const { return m_pictures.drawn(); }
 
 private:
-    static constexpr std::size_t kLooks = 8;   // the last looks kept
-    mutable std::list<std::pair<QByteArray, QPixmap>> m_looks;   // the newest first
-    mutable int m_drawn = 0;
+    mutable platform::ui::LookPictures m_pictures{8};   // the last looks kept
 };
 
 } // namespace platform::book
