@@ -28,8 +28,8 @@
 #include "platform/clock/Waits.h"
 #include "platform/comm/MSComm.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/style/LookPictures.h"
 #include "platform/ui/FitText.h"
-#include "platform/ui/LookPictures.h"
 #include "platform/ui/Twips.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Workbook.h"
@@ -208,7 +208,7 @@ Fbench::Fbench(QWidget* parent)
     buildControls();
     // The buttons are drawn again at each busy look of a reading and back:
     // from pictures of their looks.
-    platform::ui::DrawButtonsFromPictures(this);
+    platform::style::DrawButtonsFromPictures(this);
     connectEvents();
     workbook::setBenchWindow(m_view.get());
     g_current = this;

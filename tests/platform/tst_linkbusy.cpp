@@ -5,8 +5,8 @@
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/MSComm.h"
 #include "platform/comm/PortMap.h"
+#include "platform/style/LookPictures.h"
 #include "platform/ui/LinkBusy.h"
-#include "platform/ui/LookPictures.h"
 #include "platform/cursor/MousePointer.h"
 #include "LoopWatch.h"
 
@@ -391,8 +391,8 @@ private Q_SLOTS:
         auto* greek = new QPushButton(QString::fromUtf8("Αποσύνδεση"), &w);
         greek->setGeometry(10, 45, 93, 25);
         greek->setDefault(true);
-        platform::ui::DrawButtonsFromPictures(&w);
-        auto* pictures = dynamic_cast<platform::ui::ButtonPictures*>(sample->style());
+        platform::style::DrawButtonsFromPictures(&w);
+        auto* pictures = dynamic_cast<platform::style::ButtonPictures*>(sample->style());
         QVERIFY(pictures);
         QCOMPARE(greek->style(), static_cast<QStyle*>(pictures));
         w.resize(200, 90);

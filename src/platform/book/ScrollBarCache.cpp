@@ -24,13 +24,13 @@ QByteArray lookOf(const QStyleOptionSlider& o)
 
 // The proxy owns the instance it draws with; the application's own style is
 // left as it is.
-ScrollBarCache::ScrollBarCache() : QProxyStyle(platform::ui::NewApplicationStyle()) {}
+ScrollBarCache::ScrollBarCache() : QProxyStyle(platform::style::NewApplicationStyle()) {}
 
 void ScrollBarCache::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                         const QWidget* widget) const
 {
     const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
-    if (control != CC_ScrollBar || !bar || bar->rect.isEmpty() || !platform::ui::LookPictures::copies(painter)) {
+    if (control != CC_ScrollBar || !bar || bar->rect.isEmpty() || !platform::style::LookPictures::copies(painter)) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }

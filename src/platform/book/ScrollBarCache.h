@@ -13,7 +13,7 @@
 // Set on the scroll bars of a view (QWidget::setStyle); the owner keeps the
 // object alive while they use it. Every other control goes to the style as
 // it is.
-#include "platform/ui/LookPictures.h"
+#include "platform/style/LookPictures.h"
 
 #include <QProxyStyle>
 
@@ -31,7 +31,7 @@ public:
     int drawnByStyle() const { return m_pictures.drawn(); }
 
 private:
-    mutable platform::ui::LookPictures m_pictures{8};   // the last looks kept
+    mutable platform::style::LookPictures m_pictures{8};   // the last looks kept
 };
 
 } // namespace platform::book

@@ -1,4 +1,4 @@
-#include "platform/ui/LookPictures.h"
+#include "platform/style/LookPictures.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -8,7 +8,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 
-namespace platform::ui {
+namespace platform::style {
 
 bool LookPictures::copies(const QPainter* painter)
 {
@@ -90,4 +90,4 @@ void DrawButtonsFromPictures(QWidget* window)
         b->setStyle(pictures);
 }
 
-} // namespace platform::ui
+} // namespace platform::style

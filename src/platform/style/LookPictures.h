@@ -20,7 +20,7 @@
 class QPainter;
 class QWidget;
 
-namespace platform::ui {
+namespace platform::style {
 
 // The last looks drawn, each kept as a picture.
 class LookPictures {
@@ -71,4 +71,4 @@ private:
 // style is owned by window.
 void DrawButtonsFromPictures(QWidget* window);
 
-} // namespace platform::ui
+} // namespace platform::style
