@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace RQ197X {
 
@@ -68,6 +69,10 @@ int32_t waitLimit(int32_t timeout, int32_t extra)
     return std::clamp<int32_t>(timeout + extra, 0, std::numeric_limits<int16_t>::max());
 }
 
+// A reply on the line is taken this many characters at a time, as many as a
+// UART's receive FIFO holds.
+constexpr int ReplyStretch = 16;
+
 // Gathers a reply on the port until accept says it is complete or limit ms
 // have passed; the wait sleeps on the port. With yield, pending events run
 // after every look at the port (when no window guards the operation).
@@ -76,14 +81,23 @@ QString gather(platform::comm::MSComm& port, int32_t limit, Accept accept, bool 
 {
     const qint64 start = platform::GetTickCount();
     QString received;
+    // Characters came since the last wait: the reply is on the line.
+    bool flowing = false;
     for (;;) {
         const qint64 passed = platform::GetTickCount() - start;
         if (passed >= limit || accept(received))
             break;
-        if (port.InBufferCount() > 0)
+        if (port.InBufferCount() > 0) {
             received += port.Input();
-        else
+            flowing = true;
+        } else if (std::exchange(flowing, false)) {
+            // While it flows the reply is taken a stretch at a time, what came
+            // in the time a stretch takes on the line: one wake-up per stretch,
+            // not per character. A meter that pauses is waited for as before.
+            port.NapForInput(int(std::min<qint64>(limit - passed, port.LineTimeMs(ReplyStretch) + 1)));
+        } else {
             port.WaitForInput(int(limit - passed));
+        }
         // A window busy with the operation runs its events from the wait.
         if (yield && !platform::waitHost())
             QCoreApplication::processEvents();

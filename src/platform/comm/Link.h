@@ -18,6 +18,12 @@ struct LineSettings {
     bool operator==(const LineSettings&) const = default;
 };
 
+// The bits one character takes on the line: start, data, parity and stop.
+inline int BitsPerCharacter(const LineSettings& s)
+{
+    return 1 + s.dataBits + (s.parity == 'N' ? 0 : 1) + (s.stopBits10 > 10 ? 2 : 1);
+}
+
 class Link {
 public:
     virtual ~Link() = default;

@@ -1,5 +1,6 @@
 #include "platform/comm/MSComm.h"
 
+#include "platform/clock/Clock.h"
 #include "platform/clock/Waits.h"
 
 #include <QPointer>
@@ -328,6 +329,28 @@ bool MSComm::WaitForInput(int ms)
         return false;
     pull();
     return ready || !m_in.isEmpty();
+}
+
+bool MSComm::NapForInput(int ms)
+{
+    openLink();
+    // A sleep on the clock, not on the device: a wait on the device would
+    // wake at each character that arrives.
+    platform::WaitInSlices(ms, [](qint64 slice) {
+        platform::clock().sleep(slice);
+        return false;
+    });
+    if (platform::WaitCancelled())
+        return false;
+    pull();
+    return !m_in.isEmpty();
+}
+
+int MSComm::LineTimeMs(int count) const
+{
+    const qint64 bits = qint64(std::max(count, 0)) * BitsPerCharacter(m_line);
+    const qint64 baud = std::max(m_line.baud, 1);
+    return int(std::min<qint64>((bits * 1000 + baud - 1) / baud, INT_MAX));
 }
 
 bool MSComm::WaitForOutput(int ms)

@@ -114,6 +114,13 @@ public:
     // have passed; true when there is input (or the device is gone, which
     // the next read reports). Never spins; ended by the user: false at once.
     bool WaitForInput(int ms);
+    // For a reader whose reply is on the line: sleeps ms without waking at
+    // each character (the device gathers them meanwhile), then takes what
+    // came; true when input waits. Ended by the user: false at once.
+    bool NapForInput(int ms);
+    // The time count characters take on the line at the port's settings, in
+    // ms, rounded up.
+    int LineTimeMs(int count) const;
     // Sleeps until the output queue is empty or ms have passed.
     bool WaitForOutput(int ms);
 

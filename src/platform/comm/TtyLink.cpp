@@ -84,11 +84,6 @@ speed_t speedFor(int baud)
     }
 }
 
-int bitsPerByte(const LineSettings& s)
-{
-    return 1 + s.dataBits + (s.parity == 'N' ? 0 : 1) + (s.stopBits10 > 10 ? 2 : 1);
-}
-
 } // namespace
 
 bool isSupportedBaud(int baud)
@@ -239,7 +234,7 @@ void TtyLink::apply(const LineSettings& s)
     if (tcsetattr(m_fd, TCSANOW, &t) != 0 && isGoneErrno(errno))
         markLost();
     m_baud = s.baud;
-    m_bitsPerByte = bitsPerByte(s);
+    m_bitsPerByte = BitsPerCharacter(s);
     m_parity = s.parity;
 }
 

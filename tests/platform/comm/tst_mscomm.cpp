@@ -376,6 +376,47 @@ private Q_SLOTS:
         QCOMPARE(port->Input(), QStringLiteral("12345"));
     }
 
+    // A nap for a reply on the line sleeps its time through, whatever
+    // arrives meanwhile, and then holds all that came; a nap in which
+    // nothing came says so.
+    void napTakesWhatCame()
+    {
+        auto port = openPort();
+        m_peer->write("a");
+        QVERIFY(waitForCount(*port, 1));
+        std::thread writer([this] {
+            m_peer->write("b");
+            QThread::msleep(60);
+            m_peer->write("c");
+        });
+        QVERIFY(port->NapForInput(1000));
+        writer.join();
+        QCOMPARE(port->Input(), QStringLiteral("abc"));
+        QVERIFY(!port->NapForInput(20));
+        QCOMPARE(port->InBufferCount(), 0);
+    }
+
+    // The time characters take on the line follows the settings.
+    void lineTime_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("16 at 9600,n,8,1") << QStringLiteral("9600,n,8,1") << 16 << 17;
+        QTest::newRow("16 at 1200,e,7,2") << QStringLiteral("1200,e,7,2") << 16 << 147;
+        QTest::newRow("16 at 115200") << QStringLiteral("115200,n,8,1") << 16 << 2;
+        QTest::newRow("none") << QStringLiteral("9600,n,8,1") << 0 << 0;
+    }
+    void lineTime()
+    {
+        QFETCH(QString, settings);
+        QFETCH(int, count);
+        QFETCH(int, ms);
+        MSComm port;
+        port.setSettings(settings);
+        QCOMPARE(port.LineTimeMs(count), ms);
+    }
+
     // With a receive interval the event loop leaves the device alone for the
     // interval after it took characters: what comes meanwhile waits with the
     // device and raises one event afterwards. Readers are not held back; the
