@@ -734,11 +734,16 @@ void Fbench::Form_Resize()
     fitCaptions();
 }
 
+double Fbench::gridRoomTwips() const
+{
+    return platform::ui::pixelsToTwipsX(width(), this) - tw::left(SSPanel2);
+}
+
 void Fbench::keepGridInWindow()
 {
-    const double w = platform::ui::pixelsToTwipsX(width(), this);
-    if (tw::left(SSPanel2) + tw::width(SSPanel2) > w)
-        tw::setWidth(SSPanel2, w - tw::left(SSPanel2));
+    const double room = gridRoomTwips();
+    if (tw::width(SSPanel2) > room)
+        tw::setWidth(SSPanel2, room);
 }
 
 void Fbench::fitCaptions()

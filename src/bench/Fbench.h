@@ -195,6 +195,8 @@ public:
     void fitCaptions();
     // Cuts the grid's panel at the window's right edge.
     void keepGridInWindow();
+    // The width from the grid panel's left edge to the window's right edge.
+    double gridRoomTwips() const;
     void tmr_lcd_Timer();
     void tmrSBTWatchdog_Timer();
     void b_autolog_Click();

@@ -29,8 +29,7 @@ public:
         // As wide as asked, but cut at the window's edge as a resize of the
         // window cuts it: the window does not grow for its sheet. The
         // workbook fills the panel (its layout sizes it).
-        const double room = platform::ui::pixelsToTwipsX(m_f.width(), &m_f) - tw::left(m_f.SSPanel2);
-        const double width = std::min<double>(twips, room);
+        const double width = std::min<double>(twips, m_f.gridRoomTwips());
         if (platform::ui::twipsToPixelsX(width, &m_f) != m_f.SSPanel2->width())
             tw::setWidth(m_f.SSPanel2, width);
     }
