@@ -141,6 +141,7 @@ void PtyHost::run(const std::atomic<bool>& stop)
             const ssize_t n = ::read(m_master, buf, sizeof buf);
             if (n <= 0)
                 break;
+            m_received += n;
             const qint64 at = nowMs();
             // The meter hears the bytes at the rate the program set on its
             // end when it wrote them.
@@ -159,6 +160,7 @@ void PtyHost::run(const std::atomic<bool>& stop)
             const ssize_t n = ::write(m_master, unsent.constData(), size_t(unsent.size()));
             if (n <= 0)
                 break;
+            m_sent += n;
             unsent.remove(0, qsizetype(n));
         }
         if (m_meter.lineCut(t))

@@ -35,6 +35,15 @@ public:
     // Closes the pty at once: the program's device goes away.
     void cut();
     bool isOpen() const { return m_master >= 0; }
+    // Bytes the program wrote to the meter and the meter wrote to the
+    // program since the host opened (or since resetCounts).
+    qint64 bytesReceived() const { return m_received; }
+    qint64 bytesSent() const { return m_sent; }
+    void resetCounts()
+    {
+        m_received = 0;
+        m_sent = 0;
+    }
 
 private:
     void closeMaster();
@@ -48,6 +57,8 @@ private:
     QString m_error;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_cut{false};
+    std::atomic<qint64> m_received{0};
+    std::atomic<qint64> m_sent{0};
     std::thread m_thread;
 };
 

@@ -1,32 +1,39 @@
-// logbench: how long a full log download takes against what the line
-// allows.
+// logbench: how long a full log download (or a connect that reads a meter's
+// setup) takes against what the line allows.
 //
 // A simulated meter with a full log memory is served on a pseudo-terminal
-// at the meter's baud rate; the bench window (offscreen) connects to it and
-// downloads the whole memory through its own button, as a user would. The
-// tool prints the wall time of the download beside the protocol minimum:
-// every byte on the wire (commands and framed replies) at the baud rate plus
-// the pauses the protocol prescribes around each exchange, and what the
-// program adds on top of it. The pty paces the meter's replies only, so the
-// stricter figure is the one against the replies' time plus the pauses.
+// at the meter's baud rate; the bench window, shown, connects to it and
+// downloads the whole memory through its own button, as a user's click
+// does: the wait guard installed, the window's events run at every wait.
+// The same download runs again bare (the button's handler called without
+// the guard, on a new meter and window). The tool prints both wall times
+// beside the least time the protocol allows: the meter's reply bytes at the
+// baud rate (the pty paces those; the program's commands leave at once)
+// plus the pauses the protocol prescribes around each exchange. A display
+// is used when QT_QPA_PLATFORM names one; the offscreen screen otherwise.
 //
 //   logbench [--case NAME]... [--records N] [--baud 9600] [--list]
 //
 // A case is one row of the table in cases(): its name, the meter and how to
 // start the download; a new kind of download adds a row (and, when it needs
-// a meter of another kind, a serve function).
+// a meter of another kind, a branch in makeMeter).
 #include "ToolKit.h"
 #include "core/Globals.h"
 #include "core/IniFiles.h"
 #include "core/InstrumentDatabase.h"
 #include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
+#include "bench/BenchLogButtons.h"
 #include "bench/FbenchLink.h"
+#include "core/Subsystems.h"
+#include "logs/GetLogCommands.h"
 #include "platform/comm/MSComm.h"
 #include "sim/KTXYZMeter.h"
 #include "sim/LogMemory.h"
+#include "sim/PhotometerMeter.h"
 #include "sim/PtyHost.h"
 #include "sim/RQ988Meter.h"
+#include "sim/RQ197XMeter.h"
 #include "sim/RQ99XMeter.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -45,44 +52,61 @@
 
 namespace {
 
-// One measured download.
+enum class MeterKind { Ktxyz, RQ99X, RQ988, Photometer, RQ197X };
+enum class Click { LogDownload, GetLog, Connect };
+
+// One measured operation.
 struct Case {
     QString name;
     QString model;
     QString firmware;   // RQ 98X: "1103" / "1002"; RQ 99X: firmware code
-    bool rq99x;         // the RQ 99X meter (LOD through the bench window's transaction)
-    bool logButton;     // LOG Download; else Get Log
-    // Prescribed pauses per exchange (ms) from the model's row: the
-    // KTXYZ exchange waits dlycmd2set after a reply; the bench window's
-    // transaction waits dlyprefix after the prefix and dlycmd2set after the
-    // reply; some downloads pause before each record as well.
-    std::function<int(const Globals::BenchCommandSet&)> pauses;
-    std::function<int(const Globals::BenchCommandSet&)> pausesBeforeRecord = [](const auto&) { return 0; };
-    bool rq988 = false;   // the RQ 988 meter (its own transaction); records of the five types in turn
+    MeterKind meter;
+    Click click;
+    int records;        // records in the log memory (all types together), unless --records says
+    // The pauses the protocol prescribes for the whole operation (ms), from
+    // the model's row and the records of the memory: the KTXYZ exchange
+    // waits dlycmd2set after a reply; the bench window's transaction waits
+    // dlyprefix after the prefix and dlycmd2set after the reply; some
+    // downloads pause before each record as well; a photometer reply ends
+    // with a silence.
+    std::function<double(const Globals::BenchCommandSet&, int records)> pauses;
+    int baud = 0;       // the meter's own line rate; 0: --baud
 };
 
-int ktxyzPauses(const Globals::BenchCommandSet& c)
+double ktxyzPauses(const Globals::BenchCommandSet& c, int records)
 {
-    return c.dlycmd2set;
+    return double(1 + records) * c.dlycmd2set;
 }
-int benchWindowPauses(const Globals::BenchCommandSet& c)
+double benchWindowPauses(const Globals::BenchCommandSet& c, int records)
 {
-    return c.dlyprefix + c.dlycmd2set;
+    return double(1 + records) * (c.dlyprefix + c.dlycmd2set);
 }
 
 const QList<Case>& cases()
 {
     static const QList<Case> list{
-        {QStringLiteral("rq987"), QStringLiteral("RQ 987"), QStringLiteral("1103"), false, false, ktxyzPauses},
-        {QStringLiteral("kt734"), QStringLiteral("KT 734"), QString(), false, false, ktxyzPauses},
-        {QStringLiteral("rq794"), QStringLiteral("RQ 794"), QString(), false, false, ktxyzPauses},
-        {QStringLiteral("rq987old"), QStringLiteral("RQ 987"), QStringLiteral("1002"), false, false,
+        {QStringLiteral("rq987"), QStringLiteral("RQ 987"), QStringLiteral("1103"), MeterKind::Ktxyz, Click::GetLog,
+         200, ktxyzPauses},
+        {QStringLiteral("kt734"), QStringLiteral("KT 734"), QString(), MeterKind::Ktxyz, Click::GetLog, 200,
+         ktxyzPauses},
+        {QStringLiteral("rq794"), QStringLiteral("RQ 794"), QString(), MeterKind::Ktxyz, Click::GetLog, 200,
+         ktxyzPauses},
+        {QStringLiteral("rq987old"), QStringLiteral("RQ 987"), QStringLiteral("1002"), MeterKind::Ktxyz,
+         Click::GetLog, 200, benchWindowPauses},
+        {QStringLiteral("rq986old"), QStringLiteral("RQ 986"), QStringLiteral("1002"), MeterKind::Ktxyz,
+         Click::GetLog, 200,
+         [](const Globals::BenchCommandSet& c, int n) { return benchWindowPauses(c, n) + double(n) * c.dlycmd2set; }},
+        {QStringLiteral("rq997"), QStringLiteral("RQ 997"), QStringLiteral("04"), MeterKind::RQ99X,
+         Click::LogDownload, 200, benchWindowPauses},
+        {QStringLiteral("rq988"), QStringLiteral("RQ 988"), QString(), MeterKind::RQ988, Click::GetLog, 300,
          benchWindowPauses},
-        {QStringLiteral("rq986old"), QStringLiteral("RQ 986"), QStringLiteral("1002"), false, false,
-         benchWindowPauses, [](const Globals::BenchCommandSet& c) { return c.dlycmd2set; }},
-        {QStringLiteral("rq997"), QStringLiteral("RQ 997"), QStringLiteral("04"), true, true, benchWindowPauses},
-        {QStringLiteral("rq988"), QStringLiteral("RQ 988"), QString(), false, false, benchWindowPauses,
-         [](const Globals::BenchCommandSet&) { return 0; }, true},
+        // "?LUR" and "?LOG", each after dlyprefix and ended by 3 s of silence.
+        {QStringLiteral("y644"), QStringLiteral("Y644"), QString(), MeterKind::Photometer, Click::GetLog, 400,
+         [](const Globals::BenchCommandSet& c, int) { return 2.0 * (c.dlyprefix + 3000); }, 2400},
+        // The connect wakes the meter ("zzzz", 2 s) and reads its setups and
+        // calibration blocks; the exchanges prescribe no pause of their own.
+        {QStringLiteral("rq1979connect"), QStringLiteral("RQ 1979"), QString(), MeterKind::RQ197X, Click::Connect, 0,
+         [](const Globals::BenchCommandSet&, int) { return 2000.0; }},
     };
     return list;
 }
@@ -115,17 +139,60 @@ bool setUpFolder(const QString& dir, const QString& model, int baud)
     return QFileInfo::exists(folder + QStringLiteral("instr.mdb"));
 }
 
+// The meter of a case, its memory filled with records.
+std::unique_ptr<sim::Meter> makeMeter(const Case& c, int records)
+{
+    switch (c.meter) {
+    case MeterKind::RQ988: {
+        // The RQ 988 memory: every type in turn, as many records as its
+        // three count digits allow.
+        auto m = std::make_unique<sim::RQ988Meter>();
+        m->logRecords = sim::RQ988Meter::LogRecords(std::min(records, 999));
+        return m;
+    }
+    case MeterKind::RQ99X: {
+        auto m = std::make_unique<sim::RQ99XMeter>(c.model, c.firmware);
+        sim::InstallLog(*m, sim::LogMemory::Generate(c.model, records, c.firmware));
+        return m;
+    }
+    case MeterKind::Ktxyz: {
+        auto m = std::make_unique<sim::KTXYZMeter>(c.model, c.firmware);
+        sim::InstallLog(*m, sim::LogMemory::Generate(c.model, records, c.firmware));
+        return m;
+    }
+    case MeterKind::Photometer: {
+        auto m = std::make_unique<sim::PhotometerMeter>(c.model);
+        m->log.generate(records);
+        return m;
+    }
+    case MeterKind::RQ197X:
+        return std::make_unique<sim::RQ197XMeter>(c.model);
+    }
+    return {};
+}
+
+// The records of the memory, as the download counts its exchanges.
+int recordsIn(const Case& c, int records)
+{
+    if (c.meter == MeterKind::RQ988)
+        return std::min(records, 999);
+    if (c.meter == MeterKind::RQ99X || c.meter == MeterKind::Ktxyz)
+        return sim::LogMemory::Generate(c.model, records, c.firmware).total();
+    return records;
+}
+
 struct Result {
     bool ok = false;
     QString why;
     double wallMs = 0;
-    double lineMs = 0;     // every byte at the baud rate
-    double replyMs = 0;    // the replies' bytes only
+    double cpuMs = 0;      // the window thread's
+    double replyMs = 0;    // the meter's bytes at the baud rate
     double pauseMs = 0;
-    int exchanges = 0;
 };
 
-Result run(const Case& c, int records, int baud)
+// One run of the case on a new meter and window; guarded: clicked as a user
+// clicks, else its handler called bare.
+Result run(const Case& c, int records, int baud, bool guarded)
 {
     Result r;
     QTemporaryDir dir;
@@ -133,26 +200,7 @@ Result run(const Case& c, int records, int baud)
         r.why = QStringLiteral("no application folder at ") + binFolder();
         return r;
     }
-    // The RQ 988 memory: every type in turn, as many records as its three
-    // count digits allow.
-    const sim::LogMemory log =
-        c.rq988 ? sim::LogMemory{QStringLiteral("NSL"), {QStringLiteral("LOD ")},
-                                 {sim::RQ988Meter::LogRecords(std::min(records * 5, 999))}}
-                : sim::LogMemory::Generate(c.model, records, c.firmware);
-    std::unique_ptr<sim::Meter> meter;
-    if (c.rq988) {
-        auto m = std::make_unique<sim::RQ988Meter>();
-        m->logRecords = log.records.first();
-        meter = std::move(m);
-    } else if (c.rq99x) {
-        auto m = std::make_unique<sim::RQ99XMeter>(c.model, c.firmware);
-        sim::InstallLog(*m, log);
-        meter = std::move(m);
-    } else {
-        auto m = std::make_unique<sim::KTXYZMeter>(c.model, c.firmware);
-        sim::InstallLog(*m, log);
-        meter = std::move(m);
-    }
+    std::unique_ptr<sim::Meter> meter = makeMeter(c, records);
     meter->latencyMs = 0;
     sim::PtyHost host(*meter, baud);
     if (!host.open()) {
@@ -166,36 +214,45 @@ Result run(const Case& c, int records, int baud)
         tools::AnsweringPrompts prompts;
         bench::Fbench w;
         w.Form_Load();
-        w.b_connect->click();
-        if (!w.MSComm1->PortOpen()) {
-            r.why = QStringLiteral("the meter did not connect: ") + prompts.texts.join(QStringLiteral(" / "));
-        } else {
+        tools::ShowAsUserSees(w);
+        if (c.click != Click::Connect) {
+            w.b_connect->click();
+            if (!w.MSComm1->PortOpen())
+                r.why = QStringLiteral("the meter did not connect: ") + prompts.texts.join(QStringLiteral(" / "));
             w.tmr_lcd->stop();
             Globals::SheetRow = 0;
             Globals::DataModified = false;
             prompts.texts.clear();
-            QElapsedTimer t;
-            t.start();
-            if (c.logButton)
-                w.b_LOG_Download->click();
-            else
-                w.LogCmd->click();
-            r.wallMs = double(t.nsecsElapsed()) / 1e6;
-            const auto& row = Globals::BenchCommands;
-            r.exchanges = 1 + log.total();
-            const double byteMs = 10000.0 / baud;
-            r.lineMs = double(log.wireBytes()) * byteMs;
-            qint64 replyBytes = log.countReply().size() + 2;
-            for (const QStringList& type : log.records)
-                for (const QString& record : type)
-                    replyBytes += record.size() + 2;
-            r.replyMs = double(replyBytes) * byteMs;
-            r.pauseMs = double(r.exchanges) * c.pauses(row) + double(log.total()) * c.pausesBeforeRecord(row);
+        }
+        if (r.why.isEmpty()) {
+            QPushButton* button = c.click == Click::LogDownload ? w.b_LOG_Download
+                                  : c.click == Click::GetLog    ? w.LogCmd
+                                                                : w.b_connect;
+            std::function<void()> bare = [&w, &c] {
+                if (c.click == Click::LogDownload)
+                    logs::b_LOG_Download_Click();
+                else if (c.click == Click::GetLog)
+                    logs::LogCmdGuarded(w);
+                else
+                    w.b_connect_Click();
+            };
+            host.resetCounts();
+            const tools::Measure m = tools::measure([&] {
+                if (guarded)
+                    button->click();
+                else
+                    app::Guarded(bare);
+            });
+            r.wallMs = m.wall;
+            r.cpuMs = m.cpu;
+            r.replyMs = double(host.bytesSent()) * 10000.0 / baud;
+            r.pauseMs = c.pauses(Globals::BenchCommands, recordsIn(c, records));
             r.ok = w.MSComm1->PortOpen();
             if (!r.ok)
-                r.why = QStringLiteral("the download lost the meter: ") + prompts.texts.join(QStringLiteral(" / "));
+                r.why = QStringLiteral("the meter was lost: ") + prompts.texts.join(QStringLiteral(" / "));
             for (const QString& text : prompts.texts)
                 std::fprintf(stderr, "  (message: %s)\n", qPrintable(text.simplified()));
+            w.tmr_lcd->stop();
             w.b_connect->click();
         }
     }
@@ -216,41 +273,50 @@ int main(int argc, char** argv)
     p.setApplicationDescription(QStringLiteral("Wall time of full log downloads against the protocol minimum."));
     p.addHelpOption();
     p.addOption({QStringLiteral("case"), QStringLiteral("Run this case (repeat; default all)."), QStringLiteral("name")});
-    p.addOption({QStringLiteral("records"), QStringLiteral("Records of each record type in the memory."),
-                 QStringLiteral("n"), QStringLiteral("200")});
-    p.addOption({QStringLiteral("baud"), QStringLiteral("Line rate of the meter."), QStringLiteral("rate"),
-                 QStringLiteral("9600")});
+    p.addOption({QStringLiteral("records"), QStringLiteral("Records in the memory (default: each case's own)."),
+                 QStringLiteral("n")});
+    p.addOption({QStringLiteral("baud"), QStringLiteral("Line rate of the meters that take any."),
+                 QStringLiteral("rate"), QStringLiteral("9600")});
     p.addOption({QStringLiteral("list"), QStringLiteral("List the cases.")});
     p.process(app);
     if (p.isSet(QStringLiteral("list"))) {
         for (const Case& c : cases())
-            std::printf("%-10s %s %s\n", qPrintable(c.name), qPrintable(c.model), qPrintable(c.firmware));
+            std::printf("%-14s %s %s (%d records)\n", qPrintable(c.name), qPrintable(c.model),
+                        qPrintable(c.firmware), c.records);
         return 0;
     }
     const QStringList wanted = p.values(QStringLiteral("case"));
-    const int records = std::max(1, p.value(QStringLiteral("records")).toInt());
-    const int baud = std::max(300, p.value(QStringLiteral("baud")).toInt());
+    const int baudOption = std::max(300, p.value(QStringLiteral("baud")).toInt());
 
-    std::printf("%d records per type at %d baud\n", records, baud);
-    std::printf("%-10s %6s %10s %10s %10s %10s %9s %9s\n", "case", "exch", "wall ms", "line ms", "pauses ms",
-                "minimum", "added", "vs pty");
+    std::printf("least: the meter's bytes at the line rate and the prescribed pauses; guarded: clicked in the\n"
+                "shown window (%s screen); bare: the handler without the wait guard\n",
+                qPrintable(QGuiApplication::platformName()));
+    std::printf("%-14s %7s %6s %10s %10s %9s %8s %10s %9s %8s\n", "case", "records", "baud", "least ms", "guarded",
+                "added", "cpu ms", "bare", "added", "cpu ms");
     int failed = 0;
     for (const Case& c : cases()) {
         if (!wanted.isEmpty() && !wanted.contains(c.name))
             continue;
-        const Result r = run(c, records, baud);
-        if (!r.ok) {
-            std::printf("%-10s failed: %s\n", qPrintable(c.name), qPrintable(r.why));
+        const int records = p.isSet(QStringLiteral("records")) ? std::max(1, p.value(QStringLiteral("records")).toInt())
+                                                               : c.records;
+        const int baud = c.baud > 0 ? c.baud : baudOption;
+        const Result guarded = run(c, records, baud, true);
+        const Result bare = guarded.ok ? run(c, records, baud, false) : Result{};
+        if (!guarded.ok || !bare.ok) {
+            std::printf("%-14s failed: %s\n", qPrintable(c.name), qPrintable(guarded.ok ? bare.why : guarded.why));
             ++failed;
             continue;
         }
-        // Against the whole line (commands and replies) and against what the
-        // pty paces (the replies); both with the prescribed pauses.
-        const double minimum = r.lineMs + r.pauseMs;
-        const double paced = r.replyMs + r.pauseMs;
-        std::printf("%-10s %6d %10.0f %10.0f %10.0f %10.0f %8.1f%% %8.1f%%\n", qPrintable(c.name), r.exchanges,
-                    r.wallMs, r.lineMs, r.pauseMs, minimum, 100.0 * (r.wallMs - minimum) / minimum,
-                    100.0 * (r.wallMs - paced) / paced);
+        tools::GuardedAndBare g;
+        g.guardedMs = guarded.wallMs;
+        g.bareMs = bare.wallMs;
+        g.guardedCpuMs = guarded.cpuMs;
+        g.bareCpuMs = bare.cpuMs;
+        g.leastMs = guarded.replyMs + guarded.pauseMs;
+        std::printf("%-14s %7d %6d", qPrintable(c.name), c.meter == MeterKind::RQ197X ? 0 : recordsIn(c, records), baud);
+        tools::PrintGuardedAndBare(g);
+        std::printf("\n");
+        std::fflush(stdout);
     }
     return failed == 0 ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "Portable.h"
 
+#include "ToolKit.h"
+
 #include "core/Globals.h"
 #include "core/IniFiles.h"
 #include "app/MainWindow.h"
@@ -45,6 +47,22 @@ int LotWindowCount(Fprinter* f)
         if (qobject_cast<workbook::LotWindow*>(sub->widget()))
             ++n;
     return n;
+}
+
+void PrintHeading()
+{
+    std::printf("%-6s %10s %10s %9s %8s %10s %9s %8s\n", "round", "least ms", "guarded", "added", "cpu ms", "bare",
+                "added", "cpu ms");
+}
+
+bool PrintRound(int round, const tools::GuardedAndBare& g)
+{
+    std::printf("%-6d ", round);
+    tools::PrintGuardedAndBare(g);
+    const bool within = tools::Within(g, 5.0);
+    std::printf("  %s\n", within ? "within 5 %" : "ABOVE 5 %");
+    std::fflush(stdout);
+    return within;
 }
 
 } // namespace lotbench

@@ -5,6 +5,7 @@
 #include <QString>
 
 class Fprinter;
+namespace tools { struct GuardedAndBare; }
 class frmStartUp;
 
 namespace lotbench {
@@ -14,4 +15,10 @@ Fprinter* ConnectPortable(frmStartUp& start, const QString& folder, const QStrin
                           int baud);
 // The lot windows open in the main window.
 int LotWindowCount(Fprinter* f);
+
+// The heading of the rounds' table, and one round: its least time, the
+// guarded and the bare figures; true when the guarded one is within 5 % of
+// the least.
+void PrintHeading();
+bool PrintRound(int round, const tools::GuardedAndBare& g);
 } // namespace lotbench

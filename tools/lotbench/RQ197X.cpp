@@ -4,6 +4,7 @@
 #include "ToolKit.h"
 
 #include "core/Globals.h"
+#include "core/Subsystems.h"
 #include "core/IniFiles.h"
 #include "app/MainWindow.h"
 #include "core/ShellGlobals.h"
@@ -15,7 +16,6 @@
 #include "sim/RQ197XMeter.h"
 #include "workbook/LotWindow.h"
 
-#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -73,23 +73,29 @@ int RQ197XLot(const QString& folder, int readings, int baud, int block, int roun
     std::printf("model %s, %d readings, %d baud, %d-byte blocks: %lld bytes, wire time %.0f ms, "
                 "replies %.0f ms\n",
                 qPrintable(model), readings, baud, block, requestBytes + replyBytes, wireMs, replyMs);
-    std::printf("%-8s %12s %12s %10s\n", "round", "elapsed ms", "added ms", "added %");
+    tools::ShowAsUserSees(*f);
+    PrintHeading();
     bool within = true;
     for (int r = 1; r <= rounds; ++r) {
-        const int before = LotWindowCount(f);
-        Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
-        QElapsedTimer t;
-        t.start();
-        f->b_getlot->click();
-        const double elapsed = double(t.nsecsElapsed()) / 1e6;
-        if (LotWindowCount(f) != before + 1 || RQ197X::RQ197XLotRecordCount != readings) {
-            std::fprintf(stderr, "lotbench: the lot was not downloaded\n");
-            return 1;
+        tools::GuardedAndBare g;
+        g.leastMs = replyMs;
+        for (const bool guarded : {true, false}) {
+            const int before = LotWindowCount(f);
+            Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
+            const tools::Measure m = tools::measure([&] {
+                if (guarded)
+                    f->b_getlot->click();
+                else
+                    app::Guarded([f] { f->b_getlot_Click(); });
+            });
+            if (LotWindowCount(f) != before + 1 || RQ197X::RQ197XLotRecordCount != readings) {
+                std::fprintf(stderr, "lotbench: the lot was not downloaded\n");
+                return 1;
+            }
+            (guarded ? g.guardedMs : g.bareMs) = m.wall;
+            (guarded ? g.guardedCpuMs : g.bareCpuMs) = m.cpu;
         }
-        const double added = elapsed - replyMs;
-        const double share = 100.0 * added / replyMs;
-        within = within && share <= 5.0;
-        std::printf("%-8d %12.0f %12.0f %9.2f%%\n", r, elapsed, added, share);
+        within = PrintRound(r, g) && within;
     }
     std::printf("%s\n", within ? "within 5 %" : "ABOVE 5 %");
     f->b_connect->click();

@@ -1,18 +1,20 @@
 #include "Turbidity.h"
 
+#include "Portable.h"
 #include "ToolKit.h"
 
 #include "core/IniFiles.h"
 #include "app/StartUpWindow.h"
 #include "core/link/BenchGlobals.h"
+#include "bench/BenchLogButtons.h"
 #include "bench/Fbench.h"
+#include "core/Subsystems.h"
 #include "platform/book/F1Book.h"
 #include "platform/comm/MSComm.h"
 #include "sim/PtyHost.h"
 #include "sim/TurbidityMeter.h"
 #include "workbook/WorkbookGlobals.h"
 
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <cstdio>
 
@@ -65,23 +67,29 @@ int TurbidityLot(const QString& folder, int records, int baud, int rounds)
     const double leastMs = lineMs + pausesMs;
     std::printf("model %s, %d records, %d baud: %lld bytes, least %.0f ms (line %.0f ms, pauses %.0f ms)\n",
                 qPrintable(model), records, baud, requestBytes + replyBytes, leastMs, lineMs, pausesMs);
-    std::printf("%-8s %12s %12s %10s\n", "round", "elapsed ms", "added ms", "added %");
+    tools::ShowAsUserSees(*w);
+    PrintHeading();
     bool within = true;
     for (int r = 1; r <= rounds; ++r) {
-        w->F1Book1->ClearRange(1, 1, 32000, 8, 1);
-        Globals::DataModified = false;
-        QElapsedTimer t;
-        t.start();
-        w->btnGetLot->click();
-        const double elapsed = double(t.nsecsElapsed()) / 1e6;
-        if (w->F1Book1->LastRow() != records) {
-            std::fprintf(stderr, "lotbench: the log was not downloaded (%d rows)\n", w->F1Book1->LastRow());
-            return 1;
+        tools::GuardedAndBare g;
+        g.leastMs = leastMs;
+        for (const bool guarded : {true, false}) {
+            w->F1Book1->ClearRange(1, 1, 32000, 8, 1);
+            Globals::DataModified = false;
+            const tools::Measure m = tools::measure([&] {
+                if (guarded)
+                    w->btnGetLot->click();
+                else
+                    app::Guarded([w] { logs::btnGetLot_Click(*w); });
+            });
+            if (w->F1Book1->LastRow() != records) {
+                std::fprintf(stderr, "lotbench: the log was not downloaded (%d rows)\n", w->F1Book1->LastRow());
+                return 1;
+            }
+            (guarded ? g.guardedMs : g.bareMs) = m.wall;
+            (guarded ? g.guardedCpuMs : g.bareCpuMs) = m.cpu;
         }
-        const double added = elapsed - leastMs;
-        const double share = 100.0 * added / leastMs;
-        within = within && share <= 5.0;
-        std::printf("%-8d %12.0f %12.0f %9.2f%%\n", r, elapsed, added, share);
+        within = PrintRound(r, g) && within;
     }
     std::printf("%s\n", within ? "within 5 %" : "ABOVE 5 %");
     w->b_connect->click();

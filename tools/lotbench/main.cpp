@@ -9,6 +9,12 @@
 // meter's answer latency and the silence that ends the reply. The program's
 // share is what it adds on top, which should stay within 5 %.
 //
+// Each round downloads the lot twice: clicked in the shown window, as a
+// user's click runs (the wait guard installed, the window's events run at
+// every wait), and bare (the button's handler called without the guard).
+// A display is used when QT_QPA_PLATFORM names one; the offscreen screen
+// otherwise.
+//
 //   lotbench [--model "RQ 53914"] [--samples 4000] [--baud 9600] [--rounds 1]
 //   lotbench --turbidity [--samples 1000] [--baud 2400]   (the TZ 9444-77's
 //            Get Lot in the bench window, Turbidity.cpp)
@@ -34,6 +40,7 @@
 #include "workbook/LotWindow.h"
 #include "Portable.h"
 #include "RQ197X.h"
+#include "ToolKit.h"
 #include "Turbidity.h"
 
 #include <QApplication>
@@ -81,7 +88,8 @@ int silenceOf(const QString& model)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication a(argc, argv);
     QCommandLineParser p;
     p.addHelpOption();
@@ -169,23 +177,29 @@ int main(int argc, char** argv)
 
     std::printf("model %s, %d samples, %d baud: %lld bytes, least %.0f ms (line %.0f ms, pauses %.0f ms)\n",
                 qPrintable(model), samples, lineBaud, requestBytes + replyBytes, leastMs, lineMs, pausesMs);
-    std::printf("%-8s %12s %12s %10s\n", "round", "elapsed ms", "added ms", "added %");
+    tools::ShowAsUserSees(*f);
+    lotbench::PrintHeading();
     bool within = true;
     for (int r = 1; r <= rounds; ++r) {
-        const int before = lotbench::LotWindowCount(f);
-        Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
-        QElapsedTimer t;
-        t.start();
-        f->b_getlot->click();
-        const double elapsed = double(t.nsecsElapsed()) / 1e6;
-        if (lotbench::LotWindowCount(f) != before + 1) {
-            std::fprintf(stderr, "lotbench: the lot was not downloaded\n");
-            return 1;
+        tools::GuardedAndBare g;
+        g.leastMs = leastMs;
+        for (const bool guarded : {true, false}) {
+            const int before = lotbench::LotWindowCount(f);
+            Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
+            const tools::Measure m = tools::measure([&] {
+                if (guarded)
+                    f->b_getlot->click();
+                else
+                    app::Guarded([f] { f->b_getlot_Click(); });
+            });
+            if (lotbench::LotWindowCount(f) != before + 1) {
+                std::fprintf(stderr, "lotbench: the lot was not downloaded\n");
+                return 1;
+            }
+            (guarded ? g.guardedMs : g.bareMs) = m.wall;
+            (guarded ? g.guardedCpuMs : g.bareCpuMs) = m.cpu;
         }
-        const double added = elapsed - leastMs;
-        const double share = 100.0 * added / leastMs;
-        within = within && share <= 5.0;
-        std::printf("%-8d %12.0f %12.0f %9.2f%%\n", r, elapsed, added, share);
+        within = lotbench::PrintRound(r, g) && within;
     }
     std::printf("%s\n", within ? "within 5 %" : "ABOVE 5 %");
     f->b_connect->click();

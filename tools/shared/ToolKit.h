@@ -5,7 +5,12 @@
 #include "platform/comm/PortMap.h"
 #include "platform/ui/Prompts.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QWidget>
+#include <QWindow>
 #include <QStringList>
 #include <cstdio>
 #include <ctime>
@@ -53,6 +58,46 @@ inline Measure measure(const std::function<void()>& body)
     const double c0 = threadCpuMs();
     body();
     return {wallMs() - w0, threadCpuMs() - c0};
+}
+
+// Shows window as a user has it while a click runs: on the screen (the
+// offscreen one unless a display is chosen), painted once, its events run.
+inline void ShowAsUserSees(QWidget& window)
+{
+    window.show();
+    QElapsedTimer t;
+    t.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();
+}
+
+// One operation timed twice, each time on a new meter and window: as a
+// click runs it (the window shown, the wait guard installed, its events run
+// at every wait) and bare (the same handler called without the guard), with
+// the least time the line and the protocol allow.
+struct GuardedAndBare {
+    double guardedMs = 0;
+    double bareMs = 0;
+    double leastMs = 0;
+    // The window thread's processor time in each.
+    double guardedCpuMs = 0;
+    double bareCpuMs = 0;
+};
+
+// The least time, then the guarded and the bare wall time, each with its
+// share above the least and its processor time.
+inline void PrintGuardedAndBare(const GuardedAndBare& g)
+{
+    auto share = [&g](double ms) { return g.leastMs > 0 ? 100.0 * (ms - g.leastMs) / g.leastMs : 0.0; };
+    std::printf("%10.0f %10.0f %+8.1f%% %8.0f %10.0f %+8.1f%% %8.0f", g.leastMs, g.guardedMs, share(g.guardedMs),
+                g.guardedCpuMs, g.bareMs, share(g.bareMs), g.bareCpuMs);
+}
+
+// True when the guarded figure stays within percent of the least time.
+inline bool Within(const GuardedAndBare& g, double percent)
+{
+    return g.guardedMs <= g.leastMs * (1.0 + percent / 100.0);
 }
 
 // Installed while it lives: every box is answered with its default button
