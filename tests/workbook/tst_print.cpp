@@ -3,9 +3,11 @@
 #include "PdfReadBack.h"
 
 #include "core/Globals.h"
+#include "core/IniFiles.h"
 #include "families/rq988/RQ988Code.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/ScriptedPrompts.h"
+#include "workbook/PrintSession.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "workbook/RQ988Globals.h"
@@ -14,10 +16,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 using F1Book = platform::book::Workbook;
 using namespace platform::ui;
@@ -58,6 +63,95 @@ PrintDialogAnswer toPdf(const QString& path, bool selection = false)
     a.landscape = true;
     a.selection = selection;
     return a;
+}
+
+void printedSheetsData()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("dictionary");
+    for (const char* model : {"RQ 988", "PH 647"})
+        for (const char* dictionary : {"8944en.voc", "8944gr.voc"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(model), QLatin1String(dictionary))))
+                << model << dictionary;
+}
+
+struct PrintedSheets {
+    std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
+    QString pdf;
+    QStringList pages;                 // pdftotext -layout, page by page
+    QMap<QString, QStringList> titles; // sheet name -> its column headings
+};
+
+// Prints the sheets of the test row's model with the test row's dictionary:
+// the RQ 988's six sheets (the first running over more than one page down)
+// as its clear/print dialog prints them all, or a portable lot's sheet.
+// Readings as the meters' rows hold them: the date and the time as entries,
+// the values as texts.
+PrintedSheets printSheets()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, dictionary);
+    PrintedSheets out;
+    resetGlobals(model);
+    const bool portable = model != QLatin1String("RQ 988");
+    Globals::PortableMode = portable ? 1 : 0;
+    Globals::DictTexts.fill(QString());
+    ArkiFunz::LoadDictionarySection(portable ? QStringLiteral("Printer") : QStringLiteral("Bench"),
+                                    QStringLiteral(APP_BIN_DIR "/") + dictionary, Globals::DictTexts);
+    FakeBench bench;
+    F1Book& b = *bench.book1;
+    auto fill = [&b](int rows) {
+        for (int r = 1; r <= rows; ++r) {
+            b.SetEntryRC(r, 1, QStringLiteral("2026/12/16"));
+            b.SetEntryRC(r, 2, QStringLiteral("18:%1:45").arg(r % 60, 2, 10, QLatin1Char('0')));
+            for (int c = 3; c < b.MaxCol(); ++c)
+                b.SetTextRC(r, c, QString::number(7.012 + c * 3 - r, 'f', 3));
+        }
+    };
+    if (portable) {
+        b.SetMaxCol(5);
+        b.SetSheetName(1, QStringLiteral("Lot 3"));
+        const QStringList titles = {Globals::DictTexts.at(31), Globals::DictTexts.at(32), QStringLiteral("pH"),
+                                    QStringLiteral("°C"), Globals::DictTexts.at(33)};
+        for (int c = 1; c <= titles.size(); ++c)
+            b.SetColText(c, titles[c - 1]);
+        fill(3);
+    } else {
+        Globals::RQ988SheetMode = 1;
+        RQ988Code::SetConnectedSheets(b);
+        for (int n = 1; n <= b.NumSheets(); ++n) {
+            b.SetSheet(n);
+            const int rows = n == 1 ? 60 : 3;
+            fill(rows);
+            Globals::RQ988SheetTable[size_t(n)].CurRow = rows;
+        }
+    }
+    for (int n = 1; n <= b.NumSheets(); ++n) {
+        b.SetSheet(n);
+        QStringList titles;
+        for (int c = 1; c <= b.MaxCol(); ++c)
+            titles << b.ColText(c).simplified();
+        out.titles.insert(b.SheetName(n).simplified(), titles);
+    }
+    b.SetSheet(1);
+    b.SetSelection(1, 1, 1, 1);
+
+    out.pdf = out.dir->filePath(QStringLiteral("sheets.pdf"));
+    PrintPrompts prompts([&](const PrintDialogRequest&) { return std::optional<PrintDialogAnswer>(toPdf(out.pdf)); });
+    if (portable) {
+        ArkiFunz::PrintSheetWithHeader(bench.dialog, b, *bench.book2);
+    } else {
+        const workbook::PrintSession session(b);
+        Globals::RQ988PrintDone = false;
+        for (int n = 1; n <= b.NumSheets() && !Globals::RQ988PrintDone; ++n)
+            RQ988Code::PrintSheetWithHeader(bench.dialog, b, *bench.book2, int16_t(n), false);
+    }
+    if (prompts.dialogs != 1)
+        QTest::qFail("the print dialog was not shown once", __FILE__, __LINE__);
+    out.pages = PdfLayoutText(out.pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    if (out.pages.size() < (portable ? 1 : 7))
+        QTest::qFail(qPrintable(QStringLiteral("%1 pages").arg(out.pages.size())), __FILE__, __LINE__);
+    return out;
 }
 
 } // namespace
@@ -264,6 +358,89 @@ private Q_SLOTS:
         QFile f(pdf);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(5) == "%PDF-");
+    }
+
+    // Printed sheets as a reader reads them, the RQ 988's every sheet into
+    // one document as its clear/print dialog prints them, a portable lot's
+    // one sheet, in English and in Greek: every page shows the column
+    // headings of its columns once, in their order, on the line below the
+    // page header and above the values, and every heading of every sheet is
+    // printed.
+    void printedSheetsShowHeadings_data() { printedSheetsData(); }
+    void printedSheetsShowHeadings()
+    {
+        const PrintedSheets printed = printSheets();
+        QMap<QString, QSet<QString>> shown;
+        for (const QString& page : printed.pages) {
+            QStringList lines = page.split(QLatin1Char('\n'));
+            for (QString& line : lines)
+                line = line.simplified();
+            lines.removeAll(QString());
+            // (A page of columns without values, such as empty remarks,
+            // holds the headings alone.)
+            QVERIFY2(lines.size() >= 2, qPrintable(page));
+            QString sheet;
+            for (auto it = printed.titles.cbegin(); it != printed.titles.cend(); ++it)
+                if (lines[0].contains(QStringLiteral(" - %1 - ").arg(it.key())))
+                    sheet = it.key();
+            QVERIFY2(!sheet.isEmpty(), qPrintable(lines[0]));
+            const QStringList& titles = printed.titles[sheet];
+            bool headings = false;
+            for (qsizetype i = 0; i < titles.size() && !headings; ++i)
+                for (qsizetype j = i; j < titles.size() && !headings; ++j)
+                    if (lines[1] == titles.mid(i, j - i + 1).join(QLatin1Char(' '))) {
+                        headings = true;
+                        for (qsizetype k = i; k <= j; ++k)
+                            shown[sheet].insert(titles[k]);
+                    }
+            QVERIFY2(headings, qPrintable(QStringLiteral("no headings of %1 on the line above the values:\n").arg(sheet) + page));
+            QCOMPARE(lines.count(lines[1]), 1);
+        }
+        QCOMPARE(shown.size(), printed.titles.size());
+        for (auto it = printed.titles.cbegin(); it != printed.titles.cend(); ++it)
+            QCOMPARE(shown[it.key()].size(), QSet<QString>(it.value().cbegin(), it.value().cend()).size());
+    }
+
+    // The same prints: every value whole (no "#" in place of one), the
+    // block's labels whole, a time and the value after it and the checksum
+    // and its state text at least the grid's padding apart.
+    void printedValuesWhole_data() { printedSheetsData(); }
+    void printedValuesWhole()
+    {
+        const PrintedSheets printed = printSheets();
+        const QString all = printed.pages.join(QLatin1Char('\n'));
+        QVERIFY2(!all.contains(QLatin1Char('#')), qPrintable(all));
+        auto dict = [](int n) { return Globals::DictTexts.at(n); };
+        const bool portable = Globals::PortableMode == 1;
+        for (int label : portable ? QList<int>{135, 136, 137, 138} : QList<int>{110, 112, 113, 114})
+            QVERIFY2(all.contains(dict(label)), qPrintable(dict(label) + QStringLiteral("\n") + all));
+        const QRegularExpression checksum(QStringLiteral("Checksum\\s+-?\\d+\\s+")
+                                          + QRegularExpression::escape(dict(portable ? 131 : 115)));
+        QCOMPARE(all.count(checksum), int(printed.titles.size()));
+        const QList<PdfWord> words = PdfWords(printed.pdf);
+        const QRegularExpression apartFromNext(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d|-?\\d{6,})$"));
+        int apart = 0;
+        for (const PdfWord& w : words) {
+            // The next word on the line; none runs into another (a text cut
+            // at its cell's edge would).
+            const PdfWord* next = nullptr;
+            for (const PdfWord& v : words)
+                if (&v != &w && v.page == w.page && std::abs(v.yMax - w.yMax) < 1 && v.xMin >= w.xMin
+                    && (!next || v.xMin < next->xMin))
+                    next = &v;
+            if (!next)
+                continue;
+            QVERIFY2(next->xMin >= w.xMax - 0.1, qPrintable(QStringLiteral("%1 runs into %2").arg(w.text, next->text)));
+            if (!apartFromNext.match(w.text).hasMatch())
+                continue;
+            // Twice 3 pixels of 0.75 pt, less a little for the glyphs' sides.
+            QVERIFY2(next->xMin - w.xMax >= 4, qPrintable(QStringLiteral("%1 and %2 are %3 pt apart")
+                                                              .arg(w.text, next->text)
+                                                              .arg(next->xMin - w.xMax)));
+            ++apart;
+        }
+        // Three rows and the checksum at least.
+        QVERIFY(apart >= 4);
     }
 
     // A print the printer refuses is reported, and the sheet is given back.

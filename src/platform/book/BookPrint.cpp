@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace platform::book {
@@ -23,6 +24,12 @@ std::function<bool(QPrinter&)>& printDialogHook()
 {
     static std::function<bool(QPrinter&)> hook;
     return hook;
+}
+// The room between a cell's edges and its text, as the grid leaves it (its
+// style's focus frame margin and one pixel), in pixels.
+constexpr double cellPadding()
+{
+    return 3;
 }
 } // namespace
 
@@ -63,7 +70,8 @@ void paintCell(QPainter& painter, const QRectF& rect, const Workbook& book, int 
     Qt::Alignment align = Qt::AlignVCenter;
     align |= type == TypeNumber ? Qt::AlignRight : type == TypeText ? Qt::AlignLeft : Qt::AlignHCenter;
     // A text runs on over the empty cells right of it.
-    const QRectF inner = (type == TypeText && textRect.isValid() ? textRect : rect).adjusted(2, 0, -2, 0);
+    const double pad = cellPadding();
+    const QRectF inner = (type == TypeText && textRect.isValid() ? textRect : rect).adjusted(pad, 0, -pad, 0);
     QString text = book.TextRC(row, col);
     if (type == TypeNumber) {
         // Measured on the painter's device, in the painter's units.
@@ -123,20 +131,80 @@ void drawHeader(QPainter& p, const QRectF& band, const QString& header, int page
                        headerSection(parts[k], page, pages, sheetName));
 }
 
+// The width each column of the area prints in: the width the sheet gives
+// it, or more where its heading (when headings are printed) or one of its
+// values needs more room to show whole with the grid's padding. A text runs
+// on over the empty cells right of it, so only one that meets a filled cell
+// before its end widens the last column it reaches; a text that reaches the
+// area's last column runs on over the page. Hidden columns stay hidden.
+std::vector<double> printedWidths(const Workbook& book, const Area& a, const QPrinter& printer, double fontFactor,
+                                  const QFont* headingFont, const std::function<double(int)>& ownWidth)
+{
+    const size_t n = size_t(a.c2 - a.c1 + 1);
+    std::vector<double> own(n), need(n);
+    for (int c = a.c1; c <= a.c2; ++c)
+        own[size_t(c - a.c1)] = need[size_t(c - a.c1)] = ownWidth(c);
+    const double pad = 2 * cellPadding();
+    if (headingFont) {
+        const QFontMetricsF fm(*headingFont, &printer);
+        for (int c = a.c1; c <= a.c2; ++c)
+            if (own[size_t(c - a.c1)] > 0)
+                need[size_t(c - a.c1)] = std::max(need[size_t(c - a.c1)], fm.horizontalAdvance(book.ColText(c)) + pad);
+    }
+    // Metrics per font: a sheet has few fonts and many cells.
+    std::map<QString, QFontMetricsF> metrics;
+    auto width = [&](int r, int c) {
+        const QFont font = toQFont(book.FontRC(r, c), fontFactor);
+        auto it = metrics.find(font.key());
+        if (it == metrics.end())
+            it = metrics.emplace(font.key(), QFontMetricsF(font, &printer)).first;
+        return it->second.horizontalAdvance(book.TextRC(r, c)) + pad;
+    };
+    const bool protectedSheet = book.EnableProtection();
+    for (int r = a.r1; r <= a.r2; ++r) {
+        for (int c = a.c1; c <= a.c2; ++c) {
+            const int type = book.TypeRC(r, c);
+            const size_t i = size_t(c - a.c1);
+            if (type == TypeEmpty || own[i] <= 0 || (protectedSheet && book.CellStyleRC(r, c).hidden))
+                continue;
+            if (type != TypeText) {
+                need[i] = std::max(need[i], width(r, c));
+                continue;
+            }
+            int last = c;
+            double room = own[i];
+            while (last < a.c2 && book.TypeRC(r, last + 1) == TypeEmpty)
+                room += own[size_t(++last - a.c1)];
+            if (last == a.c2)
+                continue;
+            const double text = width(r, c);
+            if (text > room)
+                need[size_t(last - a.c1)] = std::max(need[size_t(last - a.c1)], own[size_t(last - a.c1)] + text - room);
+        }
+    }
+    return need;
+}
+
 } // namespace
 
 void Workbook::PrintTo(QPrinter& printer) const
 {
-    printer.setPageOrientation(cur().printLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setCopyCount(m_printCopies);
+    PrintSheetTo(*this, printer, {});
+}
+
+void PrintSheetTo(const Workbook& book, QPrinter& printer, const PicturePrinter& pictures)
+{
+    printer.setPageOrientation(book.PrintLandscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setCopyCount(book.PrintCopies());
     QPainter p;
     if (!p.begin(&printer))
         throw basic::RuntimeError(BookErr::FileAccess, QStringLiteral("The printer cannot be used"));
-    PrintSheetPages(*this, printer, p, true);
+    PrintSheetPages(book, printer, p, true, pictures);
     p.end();
 }
 
-void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& p, bool firstInDocument)
+void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& p, bool firstInDocument,
+                     const PicturePrinter& pictures)
 {
     const ::platform::book::Sheet& sheet = book.bookData().sheets[size_t(book.Sheet() - 1)];
     const int lastRow = std::max(1, book.LastRow());
@@ -165,7 +233,10 @@ void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& p, bool 
     const double headW = sheet.printRowHeading ? 40 : 0;
     const double headH = sheet.printColHeading ? rowHeightPixels(kDefaultRowHeight) : 0;
     const double widthUnit = book.ColWidthTwips() ? 256.0 / 105.0 : 1.0;
-    auto colPixels = [&](int c) { return colWidthPixels(book.ColWidth(c) * widthUnit); };
+    auto ownPixels = [&](int c) { return colWidthPixels(book.ColWidth(c) * widthUnit); };
+    const std::vector<double> widths =
+        printedWidths(book, a, printer, fontFactor, headH > 0 ? &headerFont : nullptr, ownPixels);
+    auto colPixels = [&](int c) { return c >= a.c1 && c <= a.c2 ? widths[size_t(c - a.c1)] : ownPixels(c); };
     if (sheet.printFitToPage) {
         // Everything on the page, headings, header and footer included,
         // made smaller by one factor until the whole area fits.
@@ -184,7 +255,7 @@ void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& p, bool 
                     continue;
                 if (type == TypeText) {
                     const QFontMetricsF fm(toQFont(book.FontRC(r, c), fontFactor), &printer);
-                    wide = std::max(wide, lefts[size_t(c - a.c1)] + fm.horizontalAdvance(book.TextRC(r, c)) + 4);
+                    wide = std::max(wide, lefts[size_t(c - a.c1)] + fm.horizontalAdvance(book.TextRC(r, c)) + 2 * cellPadding());
                 }
                 break;
             }
@@ -254,6 +325,8 @@ void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& p, bool 
                 p.setFont(headerFont);
                 for (int c = cp.first; c <= cp.second; ++c) {
                     const QRectF cell(left(c), body.top() - headH, left(c + 1) - left(c), headH);
+                    if (cell.width() <= 0)
+                        continue;
                     p.drawRect(cell);
                     p.drawText(cell, Qt::AlignCenter, book.ColText(c));
                 }
@@ -309,8 +382,16 @@ void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& p, bool 
                 };
                 if (pic.x2 < cp.first || pic.x1 > cp.second + 1 || pic.y2 < rp.first || pic.y1 > rp.second + 1)
                     continue;
-                paintPicture(p, QRectF(QPointF(colX(pic.x1), rowY(pic.y1)), QPointF(colX(pic.x2), rowY(pic.y2))), pic,
-                             page, headerFont);
+                const QRectF place(QPointF(colX(pic.x1), rowY(pic.y1)), QPointF(colX(pic.x2), rowY(pic.y2)));
+                if (pictures) {
+                    p.save();
+                    p.setClipRect(page, Qt::IntersectClip);
+                    const bool drawn = pictures(p, place, pic);
+                    p.restore();
+                    if (drawn)
+                        continue;
+                }
+                paintPicture(p, place, pic, page, headerFont);
             }
         }
     }
