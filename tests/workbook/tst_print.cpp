@@ -80,6 +80,7 @@ struct PrintedSheets {
     QString pdf;
     QStringList pages;                 // pdftotext -layout, page by page
     QMap<QString, QStringList> titles; // sheet name -> its column headings
+    QMap<QString, QSet<QString>> filled; // sheet name -> headings of the columns holding values
 };
 
 // Prints the sheets of the test row's model with the test row's dictionary:
@@ -129,9 +130,15 @@ PrintedSheets printSheets()
     for (int n = 1; n <= b.NumSheets(); ++n) {
         b.SetSheet(n);
         QStringList titles;
-        for (int c = 1; c <= b.MaxCol(); ++c)
+        QSet<QString> filled;
+        for (int c = 1; c <= b.MaxCol(); ++c) {
             titles << b.ColText(c).simplified();
+            for (int r = 1; r <= b.LastRow(); ++r)
+                if (b.TypeRC(r, c) != 0)
+                    filled.insert(titles.last());
+        }
         out.titles.insert(b.SheetName(n).simplified(), titles);
+        out.filled.insert(b.SheetName(n).simplified(), filled);
     }
     b.SetSheet(1);
     b.SetSelection(1, 1, 1, 1);
@@ -364,8 +371,9 @@ private Q_SLOTS:
     // one document as its clear/print dialog prints them, a portable lot's
     // one sheet, in English and in Greek: every page shows the column
     // headings of its columns once, in their order, on the line below the
-    // page header and above the values, and every heading of every sheet is
-    // printed.
+    // page header and above the values; every column holding values is
+    // printed with its heading, and no page holds headings alone (the
+    // remarks columns are left empty).
     void printedSheetsShowHeadings_data() { printedSheetsData(); }
     void printedSheetsShowHeadings()
     {
@@ -376,9 +384,7 @@ private Q_SLOTS:
             for (QString& line : lines)
                 line = line.simplified();
             lines.removeAll(QString());
-            // (A page of columns without values, such as empty remarks,
-            // holds the headings alone.)
-            QVERIFY2(lines.size() >= 2, qPrintable(page));
+            QVERIFY2(lines.size() >= 3, qPrintable(page));
             QString sheet;
             for (auto it = printed.titles.cbegin(); it != printed.titles.cend(); ++it)
                 if (lines[0].contains(QStringLiteral(" - %1 - ").arg(it.key())))
@@ -397,8 +403,8 @@ private Q_SLOTS:
             QCOMPARE(lines.count(lines[1]), 1);
         }
         QCOMPARE(shown.size(), printed.titles.size());
-        for (auto it = printed.titles.cbegin(); it != printed.titles.cend(); ++it)
-            QCOMPARE(shown[it.key()].size(), QSet<QString>(it.value().cbegin(), it.value().cend()).size());
+        for (auto it = printed.filled.cbegin(); it != printed.filled.cend(); ++it)
+            QVERIFY2(shown[it.key()].contains(it.value()), qPrintable(it.key()));
     }
 
     // The same prints: every value whole (no "#" in place of one), the

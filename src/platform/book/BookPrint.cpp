@@ -299,100 +299,120 @@ void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& p, bool 
         }
         rowPages.emplace_back(start, r - 1);
     }
-    const int pages = int(colPages.size() * rowPages.size());
+    // A page whose cells are all empty and that shows no picture is left
+    // out (columns of a sheet left empty, such as its remarks, would print
+    // their headings alone); a sheet with nothing prints its first page.
+    auto blank = [&](const std::pair<int, int>& rp, const std::pair<int, int>& cp) {
+        for (int r = rp.first; r <= rp.second; ++r)
+            for (int c = cp.first; c <= cp.second; ++c)
+                if (book.TypeRC(r, c) != TypeEmpty)
+                    return false;
+        for (const Picture& pic : sheet.pictures)
+            if (!(pic.x2 < cp.first || pic.x1 > cp.second + 1 || pic.y2 < rp.first || pic.y1 > rp.second + 1))
+                return false;
+        return true;
+    };
+    std::vector<std::pair<size_t, size_t>> printed;
+    for (size_t i = 0; i < rowPages.size(); ++i)
+        for (size_t k = 0; k < colPages.size(); ++k)
+            if (!blank(rowPages[i], colPages[k]))
+                printed.emplace_back(i, k);
+    if (printed.empty())
+        printed.emplace_back(0, 0);
+    const int pages = int(printed.size());
     int pageNo = 0;
-    for (const auto& rp : rowPages) {
-        for (const auto& cp : colPages) {
-            if (pageNo > 0)
-                printer.newPage();
-            ++pageNo;
-            p.setFont(headerFont);
-            p.setPen(Qt::black);
-            drawHeader(p, QRectF(page.left(), page.top(), page.width(), headerH), sheet.printHeader, pageNo,
-                       pages, sheet.name);
-            drawHeader(p, QRectF(page.left(), page.bottom() - footerH, page.width(), footerH), sheet.printFooter,
-                       pageNo, pages, sheet.name);
-            double y = body.top();
-            std::vector<double> xs;
-            double x = body.left();
-            for (int c = cp.first; c <= cp.second; ++c) {
-                xs.push_back(x);
-                x += colPixels(c);
-            }
+    for (const auto& [i, k] : printed) {
+        const auto& rp = rowPages[i];
+        const auto& cp = colPages[k];
+        if (pageNo > 0)
+            printer.newPage();
+        ++pageNo;
+        p.setFont(headerFont);
+        p.setPen(Qt::black);
+        drawHeader(p, QRectF(page.left(), page.top(), page.width(), headerH), sheet.printHeader, pageNo,
+                   pages, sheet.name);
+        drawHeader(p, QRectF(page.left(), page.bottom() - footerH, page.width(), footerH), sheet.printFooter,
+                   pageNo, pages, sheet.name);
+        double y = body.top();
+        std::vector<double> xs;
+        double x = body.left();
+        for (int c = cp.first; c <= cp.second; ++c) {
             xs.push_back(x);
-            auto left = [&](int c) { return xs[size_t(c - cp.first)]; };
-            if (headH > 0) {
-                p.setFont(headerFont);
-                for (int c = cp.first; c <= cp.second; ++c) {
-                    const QRectF cell(left(c), body.top() - headH, left(c + 1) - left(c), headH);
-                    if (cell.width() <= 0)
-                        continue;
-                    p.drawRect(cell);
-                    p.drawText(cell, Qt::AlignCenter, book.ColText(c));
-                }
-            }
-            for (int r = rp.first; r <= rp.second; ++r) {
-                const double rh = rowHeightPixels(book.RowHeight(r));
-                if (headW > 0) {
-                    const QRectF cell(body.left() - headW, y, headW, rh);
-                    p.setFont(headerFont);
-                    p.drawRect(cell);
-                    p.drawText(cell, Qt::AlignCenter, QString::number(r));
-                }
-                for (int c = cp.first; c <= cp.second; ++c) {
-                    const QRectF cell(left(c), y, left(c + 1) - left(c), rh);
-                    if (cell.width() <= 0)
-                        continue;
-                    if (sheet.printGridLines) {
-                        p.setPen(QColor(160, 160, 160));
-                        p.drawRect(cell);
-                    }
-                    // A text runs on over the empty cells right of it on the
-                    // page; from the area's last column on, over the empty
-                    // cells beyond it as far as the page is wide.
-                    int last = c;
-                    double right = cell.right();
-                    if (book.TypeRC(r, c) == TypeText) {
-                        while (last < cp.second && book.TypeRC(r, last + 1) == TypeEmpty)
-                            ++last;
-                        right = left(last + 1);
-                        if (last == a.c2)
-                            for (int k = last + 1; k <= kMaxCols && right < body.right() && book.TypeRC(r, k) == TypeEmpty; ++k)
-                                right = std::min(right + colPixels(k), body.right());
-                    }
-                    paintCell(p, cell, book, r, c, fontFactor, QRectF(cell.left(), y, right - cell.left(), rh));
-                }
-                y += rh;
-            }
-            // pictures anchored in this page's block
-            for (const Picture& pic : sheet.pictures) {
-                auto colX = [&](float pos) {
-                    const int c = int(std::floor(pos));
-                    double px = body.left();
-                    for (int k = cp.first; k < c && k <= cp.second + 1; ++k)
-                        px += colPixels(k);
-                    return px + (pos - c) * colPixels(std::clamp(c, 1, kMaxCols));
-                };
-                auto rowY = [&](float pos) {
-                    const int r = int(std::floor(pos));
-                    double py = body.top();
-                    for (int k = rp.first; k < r && k <= rp.second + 1; ++k)
-                        py += rowHeightPixels(book.RowHeight(k));
-                    return py + (pos - r) * rowHeightPixels(book.RowHeight(std::clamp(r, 1, kMaxRows)));
-                };
-                if (pic.x2 < cp.first || pic.x1 > cp.second + 1 || pic.y2 < rp.first || pic.y1 > rp.second + 1)
+            x += colPixels(c);
+        }
+        xs.push_back(x);
+        auto left = [&](int c) { return xs[size_t(c - cp.first)]; };
+        if (headH > 0) {
+            p.setFont(headerFont);
+            for (int c = cp.first; c <= cp.second; ++c) {
+                const QRectF cell(left(c), body.top() - headH, left(c + 1) - left(c), headH);
+                if (cell.width() <= 0)
                     continue;
-                const QRectF place(QPointF(colX(pic.x1), rowY(pic.y1)), QPointF(colX(pic.x2), rowY(pic.y2)));
-                if (pictures) {
-                    p.save();
-                    p.setClipRect(page, Qt::IntersectClip);
-                    const bool drawn = pictures(p, place, pic);
-                    p.restore();
-                    if (drawn)
-                        continue;
-                }
-                paintPicture(p, place, pic, page, headerFont);
+                p.drawRect(cell);
+                p.drawText(cell, Qt::AlignCenter, book.ColText(c));
             }
+        }
+        for (int r = rp.first; r <= rp.second; ++r) {
+            const double rh = rowHeightPixels(book.RowHeight(r));
+            if (headW > 0) {
+                const QRectF cell(body.left() - headW, y, headW, rh);
+                p.setFont(headerFont);
+                p.drawRect(cell);
+                p.drawText(cell, Qt::AlignCenter, QString::number(r));
+            }
+            for (int c = cp.first; c <= cp.second; ++c) {
+                const QRectF cell(left(c), y, left(c + 1) - left(c), rh);
+                if (cell.width() <= 0)
+                    continue;
+                if (sheet.printGridLines) {
+                    p.setPen(QColor(160, 160, 160));
+                    p.drawRect(cell);
+                }
+                // A text runs on over the empty cells right of it on the
+                // page; from the area's last column on, over the empty
+                // cells beyond it as far as the page is wide.
+                int last = c;
+                double right = cell.right();
+                if (book.TypeRC(r, c) == TypeText) {
+                    while (last < cp.second && book.TypeRC(r, last + 1) == TypeEmpty)
+                        ++last;
+                    right = left(last + 1);
+                    if (last == a.c2)
+                        for (int k = last + 1; k <= kMaxCols && right < body.right() && book.TypeRC(r, k) == TypeEmpty; ++k)
+                            right = std::min(right + colPixels(k), body.right());
+                }
+                paintCell(p, cell, book, r, c, fontFactor, QRectF(cell.left(), y, right - cell.left(), rh));
+            }
+            y += rh;
+        }
+        // pictures anchored in this page's block
+        for (const Picture& pic : sheet.pictures) {
+            auto colX = [&](float pos) {
+                const int c = int(std::floor(pos));
+                double px = body.left();
+                for (int k = cp.first; k < c && k <= cp.second + 1; ++k)
+                    px += colPixels(k);
+                return px + (pos - c) * colPixels(std::clamp(c, 1, kMaxCols));
+            };
+            auto rowY = [&](float pos) {
+                const int r = int(std::floor(pos));
+                double py = body.top();
+                for (int k = rp.first; k < r && k <= rp.second + 1; ++k)
+                    py += rowHeightPixels(book.RowHeight(k));
+                return py + (pos - r) * rowHeightPixels(book.RowHeight(std::clamp(r, 1, kMaxRows)));
+            };
+            if (pic.x2 < cp.first || pic.x1 > cp.second + 1 || pic.y2 < rp.first || pic.y1 > rp.second + 1)
+                continue;
+            const QRectF place(QPointF(colX(pic.x1), rowY(pic.y1)), QPointF(colX(pic.x2), rowY(pic.y2)));
+            if (pictures) {
+                p.save();
+                p.setClipRect(page, Qt::IntersectClip);
+                const bool drawn = pictures(p, place, pic);
+                p.restore();
+                if (drawn)
+                    continue;
+            }
+            paintPicture(p, place, pic, page, headerFont);
         }
     }
     p.restore();
