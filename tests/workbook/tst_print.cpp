@@ -83,23 +83,24 @@ struct PrintedSheets {
     QMap<QString, QSet<QString>> filled; // sheet name -> headings of the columns holding values
 };
 
-// Prints the sheets of the test row's model with the test row's dictionary:
-// the RQ 988's six sheets (the first running over more than one page down)
-// as its clear/print dialog prints them all, or a portable lot's sheet.
+// Prints the sheets of the test row's model with the test row's dictionary,
+// laid out as the bench window lays them out: the RQ 988's six sheets (the
+// first running over more than one page down) as its clear/print dialog
+// prints them all, or the PH 647's one sheet as the Print button prints it.
 // Readings as the meters' rows hold them: the date and the time as entries,
-// the values as texts.
+// the values as texts; the remarks left empty.
 PrintedSheets printSheets()
 {
     QFETCH(QString, model);
     QFETCH(QString, dictionary);
     PrintedSheets out;
     resetGlobals(model);
-    const bool portable = model != QLatin1String("RQ 988");
-    Globals::PortableMode = portable ? 1 : 0;
+    const bool rq988 = model == QLatin1String("RQ 988");
     Globals::DictTexts.fill(QString());
-    ArkiFunz::LoadDictionarySection(portable ? QStringLiteral("Printer") : QStringLiteral("Bench"),
-                                    QStringLiteral(APP_BIN_DIR "/") + dictionary, Globals::DictTexts);
+    ArkiFunz::LoadDictionarySection(QStringLiteral("Bench"), QStringLiteral(APP_BIN_DIR "/") + dictionary,
+                                    Globals::DictTexts);
     FakeBench bench;
+    bench.units = {QStringLiteral("pH"), QStringLiteral("°C")};
     F1Book& b = *bench.book1;
     auto fill = [&b](int rows) {
         for (int r = 1; r <= rows; ++r) {
@@ -109,15 +110,7 @@ PrintedSheets printSheets()
                 b.SetTextRC(r, c, QString::number(7.012 + c * 3 - r, 'f', 3));
         }
     };
-    if (portable) {
-        b.SetMaxCol(5);
-        b.SetSheetName(1, QStringLiteral("Lot 3"));
-        const QStringList titles = {Globals::DictTexts.at(31), Globals::DictTexts.at(32), QStringLiteral("pH"),
-                                    QStringLiteral("°C"), Globals::DictTexts.at(33)};
-        for (int c = 1; c <= titles.size(); ++c)
-            b.SetColText(c, titles[c - 1]);
-        fill(3);
-    } else {
+    if (rq988) {
         Globals::RQ988SheetMode = 1;
         RQ988Code::SetConnectedSheets(b);
         for (int n = 1; n <= b.NumSheets(); ++n) {
@@ -126,6 +119,10 @@ PrintedSheets printSheets()
             fill(rows);
             Globals::RQ988SheetTable[size_t(n)].CurRow = rows;
         }
+    } else {
+        workbook::intesta_foglio(bench);
+        b.SetSheetName(1, QStringLiteral("PH 647"));
+        fill(3);
     }
     for (int n = 1; n <= b.NumSheets(); ++n) {
         b.SetSheet(n);
@@ -145,18 +142,18 @@ PrintedSheets printSheets()
 
     out.pdf = out.dir->filePath(QStringLiteral("sheets.pdf"));
     PrintPrompts prompts([&](const PrintDialogRequest&) { return std::optional<PrintDialogAnswer>(toPdf(out.pdf)); });
-    if (portable) {
-        ArkiFunz::PrintSheetWithHeader(bench.dialog, b, *bench.book2);
-    } else {
+    if (rq988) {
         const workbook::PrintSession session(b);
         Globals::RQ988PrintDone = false;
         for (int n = 1; n <= b.NumSheets() && !Globals::RQ988PrintDone; ++n)
             RQ988Code::PrintSheetWithHeader(bench.dialog, b, *bench.book2, int16_t(n), false);
+    } else {
+        ArkiFunz::PrintSheetWithHeader(bench.dialog, b, *bench.book2);
     }
     if (prompts.dialogs != 1)
         QTest::qFail("the print dialog was not shown once", __FILE__, __LINE__);
     out.pages = PdfLayoutText(out.pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-    if (out.pages.size() < (portable ? 1 : 7))
+    if (out.pages.size() < (rq988 ? 7 : 1))
         QTest::qFail(qPrintable(QStringLiteral("%1 pages").arg(out.pages.size())), __FILE__, __LINE__);
     return out;
 }
@@ -368,8 +365,8 @@ private Q_SLOTS:
     }
 
     // Printed sheets as a reader reads them, the RQ 988's every sheet into
-    // one document as its clear/print dialog prints them, a portable lot's
-    // one sheet, in English and in Greek: every page shows the column
+    // one document as its clear/print dialog prints them and a PH 647's
+    // sheet, in English and in Greek: every page shows the column
     // headings of its columns once, in their order, on the line below the
     // page header and above the values; every column holding values is
     // printed with its heading, and no page holds headings alone (the
@@ -417,11 +414,10 @@ private Q_SLOTS:
         const QString all = printed.pages.join(QLatin1Char('\n'));
         QVERIFY2(!all.contains(QLatin1Char('#')), qPrintable(all));
         auto dict = [](int n) { return Globals::DictTexts.at(n); };
-        const bool portable = Globals::PortableMode == 1;
-        for (int label : portable ? QList<int>{135, 136, 137, 138} : QList<int>{110, 112, 113, 114})
+        for (int label : {110, 112, 113, 114})
             QVERIFY2(all.contains(dict(label)), qPrintable(dict(label) + QStringLiteral("\n") + all));
         const QRegularExpression checksum(QStringLiteral("Checksum\\s+-?\\d+\\s+")
-                                          + QRegularExpression::escape(dict(portable ? 131 : 115)));
+                                          + QRegularExpression::escape(dict(115)));
         QCOMPARE(all.count(checksum), int(printed.titles.size()));
         const QList<PdfWord> words = PdfWords(printed.pdf);
         const QRegularExpression apartFromNext(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d|-?\\d{6,})$"));
