@@ -44,11 +44,19 @@ QRect outline(int32_t left, int32_t top, int32_t right, int32_t bottom)
 } // namespace
 
 PainterCanvas::PainterCanvas(QImage& image)
-    : m_image(image)
-    , m_painter(&image)
+    : m_image(&image)
+    , m_own(&image)
+    , m_painter(m_own)
 {
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, false);
+    m_painter.setBrush(Qt::white);
+}
+
+PainterCanvas::PainterCanvas(QPainter& painter)
+    : m_painter(painter)
+{
+    m_painter.save();
     m_painter.setBrush(Qt::white);
 }
 
@@ -62,12 +70,24 @@ void PainterCanvas::finish()
     if (!m_painter.isActive())
         return;
     flush();
-    m_painter.end();
+    if (m_image) {
+        m_painter.end();
+    } else if (!m_restored) {
+        m_painter.restore();
+        m_restored = true;
+    }
 }
 
 QPen PainterCanvas::qtPen() const
 {
-    return ToQPen(currentPen());
+    QPen pen = ToQPen(currentPen());
+    if (!m_image) {
+        // On a page a device pixel is a hair: lines are as wide as a unit,
+        // as the window shows them, and their dashes as long.
+        pen.setCosmetic(false);
+        pen.setWidthF(std::max(1, currentPen().width));
+    }
+    return pen;
 }
 
 void PainterCanvas::flush()
@@ -125,7 +145,7 @@ bool PainterCanvas::stamp(bool ellipse, int32_t left, int32_t top, int32_t right
 {
     const int w = right - left, h = bottom - top;
     const Pen& pen = currentPen();
-    if (w < 1 || h < 1 || w > 8 || h > 8 || pen.style != PenStyle::Solid)
+    if (!m_image || w < 1 || h < 1 || w > 8 || h > 8 || pen.style != PenStyle::Solid)
         return false;
     // The shape drawn once on a transparent picture, kept per shape, size
     // and pen colour.
@@ -148,13 +168,13 @@ bool PainterCanvas::stamp(bool ellipse, int32_t left, int32_t top, int32_t right
     const QImage& sprite = it->second;
     for (int r = 0; r < h; ++r) {
         const int y = top + r;
-        if (y < 0 || y >= m_image.height())
+        if (y < 0 || y >= m_image->height())
             continue;
-        auto* dst = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+        auto* dst = reinterpret_cast<QRgb*>(m_image->scanLine(y));
         const auto* src = reinterpret_cast<const QRgb*>(sprite.constScanLine(r));
         for (int c = 0; c < w; ++c) {
             const int x = left + c;
-            if (x >= 0 && x < m_image.width() && qAlpha(src[c]) == 255)
+            if (x >= 0 && x < m_image->width() && qAlpha(src[c]) == 255)
                 dst[x] = src[c];
         }
     }
@@ -184,8 +204,12 @@ void PainterCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bo
 void PainterCanvas::SetPixel(int32_t x, int32_t y, QRgb color)
 {
     flush();
-    if (x >= 0 && y >= 0 && x < m_image.width() && y < m_image.height())
-        reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] = 0xFF000000u | color;
+    if (!m_image) {
+        m_painter.fillRect(QRectF(x, y, 1, 1), QColor::fromRgb(0xFF000000u | color));
+        return;
+    }
+    if (x >= 0 && y >= 0 && x < m_image->width() && y < m_image->height())
+        reinterpret_cast<QRgb*>(m_image->scanLine(y))[x] = 0xFF000000u | color;
 }
 
 void PainterCanvas::TextOut(int32_t x, int32_t y, const QString& text)
@@ -199,7 +223,8 @@ void PainterCanvas::TextOut(int32_t x, int32_t y, const QString& text)
         font.setStyleHint(QFont::SansSerif);
         font.setPixelSize(std::get<1>(key));
         font.setWeight(std::get<2>(key) ? QFont::Bold : QFont::Normal);
-        font.setStyleStrategy(QFont::NoAntialias);
+        if (m_image)
+            font.setStyleStrategy(QFont::NoAntialias);
         it = m_fonts.emplace(key, CachedFont{font, QFontMetrics(font).ascent()}).first;
     }
     const QFont& font = it->second.font;

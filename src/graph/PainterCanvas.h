@@ -1,6 +1,9 @@
 #pragma once
 // The screen and image back end of the graph canvas: draws with QPainter
-// onto an image, without antialiasing, one pixel per logical unit.
+// onto an image, without antialiasing, one pixel per logical unit; or onto
+// a painter already begun on any device (a printed page), where a logical
+// unit is whatever the painter's transformation makes it and lines are one
+// unit wide instead of one device pixel.
 //
 // Rectangle and Ellipse cover the columns left to right - 1 and the rows
 // top to bottom - 1 and are filled white. Connected LineTo calls in one pen
@@ -26,6 +29,8 @@ namespace graph {
 class PainterCanvas : public GraphCanvas {
 public:
     explicit PainterCanvas(QImage& image);
+    // Draws with `painter`, which stays the caller's (its state is kept).
+    explicit PainterCanvas(QPainter& painter);
     ~PainterCanvas() override;
 
     Handle SelectObject(Handle object) override;
@@ -45,8 +50,10 @@ private:
     // Draws a small shape from its cached picture; false when it is too big.
     bool stamp(bool ellipse, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
-    QImage& m_image;
-    QPainter m_painter;
+    QImage* m_image = nullptr;   // the image drawn on; none on another device
+    QPainter m_own;
+    QPainter& m_painter;
+    bool m_restored = false;     // the caller's painter has its state back
     QPolygon m_path;
     int m_runStart = -1;      // index of the first point of the column run
     int m_runMin = 0, m_runMax = 0;

@@ -33,11 +33,16 @@ int textCodePage()
 
 } // namespace
 
+void DrawGraphPicture(GraphCanvas& canvas, int w, int h, int16_t colorFlag)
+{
+    int32_t left = 220;
+    Modulo3::DrawGraph(canvas, left, 30, w - 20, h - 60, colorFlag);
+}
+
 QByteArray GraphMetafile(int w, int h, int16_t colorFlag)
 {
     MetafileCanvas canvas(textCodePage());
-    int32_t left = 220;
-    Modulo3::DrawGraph(canvas, left, 30, w - 20, h - 60, colorFlag);
+    DrawGraphPicture(canvas, w, h, colorFlag);
     return canvas.bytes();
 }
 
@@ -47,8 +52,7 @@ QImage GraphImage(int w, int h)
     image.fill(Qt::white);
     {
         PainterCanvas canvas(image);
-        int32_t left = 220;
-        Modulo3::DrawGraph(canvas, left, 30, w - 20, h - 60, 1);
+        DrawGraphPicture(canvas, w, h, 1);
     }
     return image;
 }

@@ -15,6 +15,11 @@ QString GraphTmp1Path();
 
 namespace graph {
 
+class GraphCanvas;
+
+// The whole graph on a picture of w x h units, in colour (colorFlag not 0)
+// or black: its frame inset 20 units at the right and 60 at the bottom.
+void DrawGraphPicture(GraphCanvas& canvas, int w, int h, int16_t colorFlag);
 // The metafile of the whole graph on a picture of w x h pixels, in colour
 // (colorFlag not 0) or black, with the texts in the dictionary's code page.
 QByteArray GraphMetafile(int w, int h, int16_t colorFlag);

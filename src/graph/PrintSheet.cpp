@@ -5,12 +5,15 @@
 #include "core/ModelText.h"
 #include "core/Subsystems.h"
 #include "core/link/BenchGlobals.h"
+#include "graph/GraphDrawing.h"
 #include "graph/Metafile.h"
+#include "graph/PainterCanvas.h"
 #include "graph/PictureExport.h"
 #include "graph/ViewSettings.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/book/BookRender.h"
 #include "platform/book/F1Book.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/ui/CommonDialog.h"
@@ -19,6 +22,7 @@
 
 #include <QFile>
 #include <QFrame>
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -119,6 +123,15 @@ int32_t TotalColumnWidth(Workbook& book)
 namespace graph {
 
 namespace tw = platform::ui;
+
+namespace {
+// Colour unless the default printer prints black only.
+int16_t printerColourFlag()
+{
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    return printer.isNull() || printer.supportedColorModes().contains(QPrinter::Color) ? 1 : 0;
+}
+} // namespace
 
 FrmXls::FrmXls(QWidget* parent) : QDialog(parent)
 {
@@ -234,10 +247,19 @@ void FrmXls::SSCommand2_Click()
     // prints once, on one page, in either orientation.
     F1Book1->SetPrintLandscape(dialog.Orientation == platform::ui::Cdl::Landscape);
     F1Book1->SetPrintFitToPage(true);
+    // The picture is the window's drawing made to fit the sheet; on paper
+    // the graph is drawn anew for its place there, so that its texts keep
+    // their size.
+    const int16_t colour = printerColourFlag();
+    const platform::book::PicturePrinter graph = [colour](QPainter& painter, const QRectF& place,
+                                                          const platform::book::Picture&) {
+        PaintGraphOnPage(painter, place, colour);
+        return true;
+    };
     for (int i = 0; i < std::max(1, dialog.Copies); ++i) {
         QPrinter printer(QPrinter::HighResolution);
         dialog.configurePrinter(printer);
-        F1Book1->PrintTo(printer);
+        platform::book::PrintSheetTo(*F1Book1, printer, graph);
     }
 }
 
@@ -262,12 +284,34 @@ void FrmXls::resizeEvent(QResizeEvent* event)
     ZoomToFit();
 }
 
+void PaintGraphOnPage(QPainter& painter, const QRectF& place, int16_t colorFlag)
+{
+    // The place's size on the paper in 96ths of an inch: the graph's units.
+    const QTransform t = painter.combinedTransform();
+    const QPaintDevice* device = painter.device();
+    const double perInchX = std::max(1, device->logicalDpiX()) / 96.0;
+    const double perInchY = std::max(1, device->logicalDpiY()) / 96.0;
+    const int w = std::max(1, int(std::lround(place.width() * std::hypot(t.m11(), t.m12()) / perInchX)));
+    const int h = std::max(1, int(std::lround(place.height() * std::hypot(t.m21(), t.m22()) / perInchY)));
+    const int32_t zoom[4] = {Globals::ZoomLeft, Globals::ZoomTop, Globals::ZoomRight, Globals::ZoomBottom};
+    const graph::LogFont font = Globals::GraphLogFont;
+    painter.save();
+    painter.translate(place.topLeft());
+    painter.scale(place.width() / w, place.height() / h);
+    painter.fillRect(QRect(0, 0, w, h), Qt::white);
+    {
+        PainterCanvas canvas(painter);
+        DrawGraphPicture(canvas, w, h, colorFlag);
+    }
+    painter.restore();
+    Modulo3::SetZoomFrame(zoom[0], zoom[1], zoom[2], zoom[3]);
+    Globals::GraphLogFont = font;
+}
+
 void PrintGraph(QWidget* parent, int w, int h)
 {
     using namespace Globals;
-    // Colour unless the printer prints black only.
-    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    const int16_t colour = printer.isNull() || printer.supportedColorModes().contains(QPrinter::Color) ? 1 : 0;
+    const int16_t colour = printerColourFlag();
     WriteGraphTmp(w, h, colour);
     platform::os::copyFileAtomically(GraphTmp1Path(), GraphTmp2Path());
     if (!QFile::exists(GraphTemplatePath()))

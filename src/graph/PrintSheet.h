@@ -7,7 +7,9 @@
 #include <cstdint>
 
 class QFrame;
+class QPainter;
 class QPushButton;
+class QRectF;
 
 namespace platform::book {
 class F1Book;
@@ -62,6 +64,12 @@ private:
     int32_t m_totalCols = 0;
     bool m_zoomed = false;
 };
+
+// Draws the graph into `place` of a printed page, laid out anew for the
+// size `place` has on the paper (a unit a 96th of an inch there), so that its
+// texts and lines print at the size the window shows them; in colour (flag
+// not 0) or black. The window's plot frame is left as it was.
+void PaintGraphOnPage(QPainter& painter, const QRectF& place, int16_t colorFlag);
 
 // STAMPA: writes gr1.tmp and gr2.tmp, fills a copy of the template with the
 // graph of a picture of w x h pixels into gr1.xls, and shows the preview

@@ -24,6 +24,7 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -97,11 +98,16 @@ void applyAppFont(Book& sheet)
 }
 
 // FilePrint without dialog, `copies` times, on the printer chosen in the
-// dialog, landscape.
+// dialog, landscape. The sheet's titles are its column headings, which the
+// grid shows above the data: every page shows them too (the header block
+// below the data is printed without its row of titles for that).
 void printCopies(Book& sheet, CommonDialog& dialog, int copies)
 {
     sheet.SetPrintLandscape(dialog.Orientation == platform::ui::Cdl::Landscape);
     sheet.SetPrintCopies(1);
+    const bool headings = sheet.PrintColHeading();
+    sheet.SetPrintColHeading(true);
+    const auto restore = qScopeGuard([&] { sheet.SetPrintColHeading(headings); });
     PrintSession::Print(sheet, dialog, copies);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <map>
@@ -64,6 +65,31 @@ QList<PdfTextRun> PdfTextRuns(const QString& pdf)
     return out;
 }
 
+QList<PdfWord> PdfWords(const QString& pdf)
+{
+    QList<PdfWord> words;
+    QXmlStreamReader r(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    int page = 0;
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto a = r.attributes();
+        if (r.name() == QLatin1String("page")) {
+            ++page;
+        } else if (r.name() == QLatin1String("word")) {
+            PdfWord w;
+            w.page = page;
+            w.xMin = a.value(QLatin1String("xMin")).toDouble();
+            w.yMin = a.value(QLatin1String("yMin")).toDouble();
+            w.xMax = a.value(QLatin1String("xMax")).toDouble();
+            w.yMax = a.value(QLatin1String("yMax")).toDouble();
+            w.text = r.readElementText();
+            words << w;
+        }
+    }
+    return words;
+}
+
 QString PdfLayoutText(const QString& pdf)
 {
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -76,6 +102,16 @@ int PdfPageCount(const QString& pdf)
                                                          QRegularExpression::MultilineOption)
                                           .match(info);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+QImage PdfPageImage(const QString& pdf, int page, int dpi)
+{
+    QTemporaryDir dir;
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    const QString p = QString::number(page);
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), p,
+                                     QStringLiteral("-l"), p, QStringLiteral("-singlefile"), pdf, stem});
+    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
 int PdfImageCount(const QString& pdf)

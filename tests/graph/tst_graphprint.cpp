@@ -262,10 +262,34 @@ private Q_SLOTS:
         w->Command3->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(fitted >= 10 && fitted < 100);
-        // The printout is one page carrying the graph picture once, and the
-        // header and footer texts whole.
+        // The printout is one page with the header and footer texts whole
+        // and the graph drawn for its place on the page: its legend, axis
+        // values and time labels print at least 6 pt high, and its grid and
+        // curves are there.
         QCOMPARE(PdfPageCount(pdf), 1);
-        QCOMPARE(PdfImageCount(pdf), 1);
+        const QList<PdfWord> words = PdfWords(pdf);
+        QStringList all;
+        for (const PdfWord& word : words)
+            all << QStringLiteral("%1 %2pt").arg(word.text).arg(word.height(), 0, 'f', 1);
+        for (const char* label : {"D66", "U1", "U2", "12", "24", "D59", "10:00:00", "11:00:00"}) {
+            int found = 0;
+            for (const PdfWord& word : words) {
+                if (word.text != QLatin1String(label))
+                    continue;
+                ++found;
+                QVERIFY2(word.height() >= 6, qPrintable(QStringLiteral("%1 is %2 pt high").arg(label).arg(word.height())));
+            }
+            QVERIFY2(found > 0, qPrintable(QLatin1String(label) + QStringLiteral(" missing:\n") + all.join(QLatin1Char('\n'))));
+        }
+        const QImage page = PdfPageImage(pdf, 1, 100);
+        int greenInk = 0, darkInk = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                greenInk += green(page.pixel(x, y));
+                darkInk += qGray(page.pixel(x, y)) < 100;
+            }
+        QVERIFY2(greenInk > 300, qPrintable(QString::number(greenInk)));
+        QVERIFY2(darkInk > 3000, qPrintable(QString::number(darkInk)));
         const QString text = PdfLayoutText(pdf);
         for (const char* whole : {"8944", "RQ 9144", "D68", "D69", "D70", "D81", "Sample remark"})
             QVERIFY2(text.contains(QLatin1String(whole)), qPrintable(QLatin1String(whole) + QStringLiteral("\n") + text));

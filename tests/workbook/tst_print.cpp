@@ -3,9 +3,11 @@
 #include "PdfReadBack.h"
 
 #include "core/Globals.h"
+#include "core/IniFiles.h"
 #include "families/rq988/RQ988Code.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/ScriptedPrompts.h"
+#include "workbook/PrintSession.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "workbook/RQ988Globals.h"
@@ -14,10 +16,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 using F1Book = platform::book::Workbook;
 using namespace platform::ui;
@@ -58,6 +63,99 @@ PrintDialogAnswer toPdf(const QString& path, bool selection = false)
     a.landscape = true;
     a.selection = selection;
     return a;
+}
+
+void printedSheetsData()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("dictionary");
+    for (const char* model : {"RQ 988", "PH 647"})
+        for (const char* dictionary : {"8944en.voc", "8944gr.voc"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(model), QLatin1String(dictionary))))
+                << model << dictionary;
+}
+
+struct PrintedSheets {
+    std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
+    QString pdf;
+    QStringList pages;                 // pdftotext -layout, page by page
+    QMap<QString, QStringList> titles; // sheet name -> its column headings
+    QMap<QString, QSet<QString>> filled; // sheet name -> headings of the columns holding values
+};
+
+// Prints the sheets of the test row's model with the test row's dictionary,
+// laid out as the bench window lays them out: the RQ 988's six sheets (the
+// first running over more than one page down) as its clear/print dialog
+// prints them all, or the PH 647's one sheet as the Print button prints it.
+// Readings as the meters' rows hold them: the date and the time as entries,
+// the values as texts; the remarks left empty.
+PrintedSheets printSheets()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, dictionary);
+    PrintedSheets out;
+    resetGlobals(model);
+    const bool rq988 = model == QLatin1String("RQ 988");
+    Globals::DictTexts.fill(QString());
+    ArkiFunz::LoadDictionarySection(QStringLiteral("Bench"), QStringLiteral(APP_BIN_DIR "/") + dictionary,
+                                    Globals::DictTexts);
+    FakeBench bench;
+    bench.units = {QStringLiteral("pH"), QStringLiteral("°C")};
+    F1Book& b = *bench.book1;
+    auto fill = [&b](int rows) {
+        for (int r = 1; r <= rows; ++r) {
+            b.SetEntryRC(r, 1, QStringLiteral("2026/12/16"));
+            b.SetEntryRC(r, 2, QStringLiteral("18:%1:45").arg(r % 60, 2, 10, QLatin1Char('0')));
+            for (int c = 3; c < b.MaxCol(); ++c)
+                b.SetTextRC(r, c, QString::number(7.012 + c * 3 - r, 'f', 3));
+        }
+    };
+    if (rq988) {
+        Globals::RQ988SheetMode = 1;
+        RQ988Code::SetConnectedSheets(b);
+        for (int n = 1; n <= b.NumSheets(); ++n) {
+            b.SetSheet(n);
+            const int rows = n == 1 ? 60 : 3;
+            fill(rows);
+            Globals::RQ988SheetTable[size_t(n)].CurRow = rows;
+        }
+    } else {
+        workbook::intesta_foglio(bench);
+        b.SetSheetName(1, QStringLiteral("PH 647"));
+        fill(3);
+    }
+    for (int n = 1; n <= b.NumSheets(); ++n) {
+        b.SetSheet(n);
+        QStringList titles;
+        QSet<QString> filled;
+        for (int c = 1; c <= b.MaxCol(); ++c) {
+            titles << b.ColText(c).simplified();
+            for (int r = 1; r <= b.LastRow(); ++r)
+                if (b.TypeRC(r, c) != 0)
+                    filled.insert(titles.last());
+        }
+        out.titles.insert(b.SheetName(n).simplified(), titles);
+        out.filled.insert(b.SheetName(n).simplified(), filled);
+    }
+    b.SetSheet(1);
+    b.SetSelection(1, 1, 1, 1);
+
+    out.pdf = out.dir->filePath(QStringLiteral("sheets.pdf"));
+    PrintPrompts prompts([&](const PrintDialogRequest&) { return std::optional<PrintDialogAnswer>(toPdf(out.pdf)); });
+    if (rq988) {
+        const workbook::PrintSession session(b);
+        Globals::RQ988PrintDone = false;
+        for (int n = 1; n <= b.NumSheets() && !Globals::RQ988PrintDone; ++n)
+            RQ988Code::PrintSheetWithHeader(bench.dialog, b, *bench.book2, int16_t(n), false);
+    } else {
+        ArkiFunz::PrintSheetWithHeader(bench.dialog, b, *bench.book2);
+    }
+    if (prompts.dialogs != 1)
+        QTest::qFail("the print dialog was not shown once", __FILE__, __LINE__);
+    out.pages = PdfLayoutText(out.pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    if (out.pages.size() < (rq988 ? 7 : 1))
+        QTest::qFail(qPrintable(QStringLiteral("%1 pages").arg(out.pages.size())), __FILE__, __LINE__);
+    return out;
 }
 
 } // namespace
@@ -264,6 +362,87 @@ private Q_SLOTS:
         QFile f(pdf);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(5) == "%PDF-");
+    }
+
+    // Printed sheets as a reader reads them, the RQ 988's every sheet into
+    // one document as its clear/print dialog prints them and a PH 647's
+    // sheet, in English and in Greek: every page shows the column
+    // headings of its columns once, in their order, on the line below the
+    // page header and above the values; every column holding values is
+    // printed with its heading, and no page holds headings alone (the
+    // remarks columns are left empty).
+    void printedSheetsShowHeadings_data() { printedSheetsData(); }
+    void printedSheetsShowHeadings()
+    {
+        const PrintedSheets printed = printSheets();
+        QMap<QString, QSet<QString>> shown;
+        for (const QString& page : printed.pages) {
+            QStringList lines = page.split(QLatin1Char('\n'));
+            for (QString& line : lines)
+                line = line.simplified();
+            lines.removeAll(QString());
+            QVERIFY2(lines.size() >= 3, qPrintable(page));
+            QString sheet;
+            for (auto it = printed.titles.cbegin(); it != printed.titles.cend(); ++it)
+                if (lines[0].contains(QStringLiteral(" - %1 - ").arg(it.key())))
+                    sheet = it.key();
+            QVERIFY2(!sheet.isEmpty(), qPrintable(lines[0]));
+            const QStringList& titles = printed.titles[sheet];
+            bool headings = false;
+            for (qsizetype i = 0; i < titles.size() && !headings; ++i)
+                for (qsizetype j = i; j < titles.size() && !headings; ++j)
+                    if (lines[1] == titles.mid(i, j - i + 1).join(QLatin1Char(' '))) {
+                        headings = true;
+                        for (qsizetype k = i; k <= j; ++k)
+                            shown[sheet].insert(titles[k]);
+                    }
+            QVERIFY2(headings, qPrintable(QStringLiteral("no headings of %1 on the line above the values:\n").arg(sheet) + page));
+            QCOMPARE(lines.count(lines[1]), 1);
+        }
+        QCOMPARE(shown.size(), printed.titles.size());
+        for (auto it = printed.filled.cbegin(); it != printed.filled.cend(); ++it)
+            QVERIFY2(shown[it.key()].contains(it.value()), qPrintable(it.key()));
+    }
+
+    // The same prints: every value whole (no "#" in place of one), the
+    // block's labels whole, a time and the value after it and the checksum
+    // and its state text at least the grid's padding apart.
+    void printedValuesWhole_data() { printedSheetsData(); }
+    void printedValuesWhole()
+    {
+        const PrintedSheets printed = printSheets();
+        const QString all = printed.pages.join(QLatin1Char('\n'));
+        QVERIFY2(!all.contains(QLatin1Char('#')), qPrintable(all));
+        auto dict = [](int n) { return Globals::DictTexts.at(n); };
+        for (int label : {110, 112, 113, 114})
+            QVERIFY2(all.contains(dict(label)), qPrintable(dict(label) + QStringLiteral("\n") + all));
+        const QRegularExpression checksum(QStringLiteral("Checksum\\s+-?\\d+\\s+")
+                                          + QRegularExpression::escape(dict(115)));
+        QCOMPARE(all.count(checksum), int(printed.titles.size()));
+        const QList<PdfWord> words = PdfWords(printed.pdf);
+        const QRegularExpression apartFromNext(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d|-?\\d{6,})$"));
+        int apart = 0;
+        for (const PdfWord& w : words) {
+            // The next word on the line; none runs into another (a text cut
+            // at its cell's edge would).
+            const PdfWord* next = nullptr;
+            for (const PdfWord& v : words)
+                if (&v != &w && v.page == w.page && std::abs(v.yMax - w.yMax) < 1 && v.xMin >= w.xMin
+                    && (!next || v.xMin < next->xMin))
+                    next = &v;
+            if (!next)
+                continue;
+            QVERIFY2(next->xMin >= w.xMax - 0.1, qPrintable(QStringLiteral("%1 runs into %2").arg(w.text, next->text)));
+            if (!apartFromNext.match(w.text).hasMatch())
+                continue;
+            // Twice 3 pixels of 0.75 pt, less a little for the glyphs' sides.
+            QVERIFY2(next->xMin - w.xMax >= 4, qPrintable(QStringLiteral("%1 and %2 are %3 pt apart")
+                                                              .arg(w.text, next->text)
+                                                              .arg(next->xMin - w.xMax)));
+            ++apart;
+        }
+        // Three rows and the checksum at least.
+        QVERIFY(apart >= 4);
     }
 
     // A print the printer refuses is reported, and the sheet is given back.

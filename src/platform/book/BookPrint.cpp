@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace platform::book {
@@ -23,6 +24,12 @@ std::function<bool(QPrinter&)>& printDialogHook()
 {
     static std::function<bool(QPrinter&)> hook;
     return hook;
+}
+// The room between a cell's edges and its text, as the grid leaves it (its
+// style's focus frame margin and one pixel), in pixels.
+constexpr double cellPadding()
+{
+    return 3;
 }
 } // namespace
 
@@ -63,7 +70,8 @@ void paintCell(QPainter& painter, const QRectF& rect, const Workbook& book, int 
     Qt::Alignment align = Qt::AlignVCenter;
     align |= type == TypeNumber ? Qt::AlignRight : type == TypeText ? Qt::AlignLeft : Qt::AlignHCenter;
     // A text runs on over the empty cells right of it.
-    const QRectF inner = (type == TypeText && textRect.isValid() ? textRect : rect).adjusted(2, 0, -2, 0);
+    const double pad = cellPadding();
+    const QRectF inner = (type == TypeText && textRect.isValid() ? textRect : rect).adjusted(pad, 0, -pad, 0);
     QString text = book.TextRC(row, col);
     if (type == TypeNumber) {
         // Measured on the painter's device, in the painter's units.
@@ -123,20 +131,80 @@ void drawHeader(QPainter& p, const QRectF& band, const QString& header, int page
                        headerSection(parts[k], page, pages, sheetName));
 }
 
+// The width each column of the area prints in: the width the sheet gives
+// it, or more where its heading (when headings are printed) or one of its
+// values needs more room to show whole with the grid's padding. A text runs
+// on over the empty cells right of it, so only one that meets a filled cell
+// before its end widens the last column it reaches; a text that reaches the
+// area's last column runs on over the page. Hidden columns stay hidden.
+std::vector<double> printedWidths(const Workbook& book, const Area& a, const QPrinter& printer, double fontFactor,
+                                  const QFont* headingFont, const std::function<double(int)>& ownWidth)
+{
+    const size_t n = size_t(a.c2 - a.c1 + 1);
+    std::vector<double> own(n), need(n);
+    for (int c = a.c1; c <= a.c2; ++c)
+        own[size_t(c - a.c1)] = need[size_t(c - a.c1)] = ownWidth(c);
+    const double pad = 2 * cellPadding();
+    if (headingFont) {
+        const QFontMetricsF fm(*headingFont, &printer);
+        for (int c = a.c1; c <= a.c2; ++c)
+            if (own[size_t(c - a.c1)] > 0)
+                need[size_t(c - a.c1)] = std::max(need[size_t(c - a.c1)], fm.horizontalAdvance(book.ColText(c)) + pad);
+    }
+    // Metrics per font: a sheet has few fonts and many cells.
+    std::map<QString, QFontMetricsF> metrics;
+    auto width = [&](int r, int c) {
+        const QFont font = toQFont(book.FontRC(r, c), fontFactor);
+        auto it = metrics.find(font.key());
+        if (it == metrics.end())
+            it = metrics.emplace(font.key(), QFontMetricsF(font, &printer)).first;
+        return it->second.horizontalAdvance(book.TextRC(r, c)) + pad;
+    };
+    const bool protectedSheet = book.EnableProtection();
+    for (int r = a.r1; r <= a.r2; ++r) {
+        for (int c = a.c1; c <= a.c2; ++c) {
+            const int type = book.TypeRC(r, c);
+            const size_t i = size_t(c - a.c1);
+            if (type == TypeEmpty || own[i] <= 0 || (protectedSheet && book.CellStyleRC(r, c).hidden))
+                continue;
+            if (type != TypeText) {
+                need[i] = std::max(need[i], width(r, c));
+                continue;
+            }
+            int last = c;
+            double room = own[i];
+            while (last < a.c2 && book.TypeRC(r, last + 1) == TypeEmpty)
+                room += own[size_t(++last - a.c1)];
+            if (last == a.c2)
+                continue;
+            const double text = width(r, c);
+            if (text > room)
+                need[size_t(last - a.c1)] = std::max(need[size_t(last - a.c1)], own[size_t(last - a.c1)] + text - room);
+        }
+    }
+    return need;
+}
+
 } // namespace
 
 void Workbook::PrintTo(QPrinter& printer) const
 {
-    printer.setPageOrientation(cur().printLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setCopyCount(m_printCopies);
+    PrintSheetTo(*this, printer, {});
+}
+
+void PrintSheetTo(const Workbook& book, QPrinter& printer, const PicturePrinter& pictures)
+{
+    printer.setPageOrientation(book.PrintLandscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setCopyCount(book.PrintCopies());
     QPainter p;
     if (!p.begin(&printer))
         throw basic::RuntimeError(BookErr::FileAccess, QStringLiteral("The printer cannot be used"));
-    PrintSheetPages(*this, printer, p, true);
+    PrintSheetPages(book, printer, p, true, pictures);
     p.end();
 }
 
-void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& p, bool firstInDocument)
+void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& p, bool firstInDocument,
+                     const PicturePrinter& pictures)
 {
     const ::platform::book::Sheet& sheet = book.bookData().sheets[size_t(book.Sheet() - 1)];
     const int lastRow = std::max(1, book.LastRow());
@@ -165,7 +233,10 @@ void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& p, bool 
     const double headW = sheet.printRowHeading ? 40 : 0;
     const double headH = sheet.printColHeading ? rowHeightPixels(kDefaultRowHeight) : 0;
     const double widthUnit = book.ColWidthTwips() ? 256.0 / 105.0 : 1.0;
-    auto colPixels = [&](int c) { return colWidthPixels(book.ColWidth(c) * widthUnit); };
+    auto ownPixels = [&](int c) { return colWidthPixels(book.ColWidth(c) * widthUnit); };
+    const std::vector<double> widths =
+        printedWidths(book, a, printer, fontFactor, headH > 0 ? &headerFont : nullptr, ownPixels);
+    auto colPixels = [&](int c) { return c >= a.c1 && c <= a.c2 ? widths[size_t(c - a.c1)] : ownPixels(c); };
     if (sheet.printFitToPage) {
         // Everything on the page, headings, header and footer included,
         // made smaller by one factor until the whole area fits.
@@ -184,7 +255,7 @@ void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& p, bool 
                     continue;
                 if (type == TypeText) {
                     const QFontMetricsF fm(toQFont(book.FontRC(r, c), fontFactor), &printer);
-                    wide = std::max(wide, lefts[size_t(c - a.c1)] + fm.horizontalAdvance(book.TextRC(r, c)) + 4);
+                    wide = std::max(wide, lefts[size_t(c - a.c1)] + fm.horizontalAdvance(book.TextRC(r, c)) + 2 * cellPadding());
                 }
                 break;
             }
@@ -228,90 +299,120 @@ void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& p, bool 
         }
         rowPages.emplace_back(start, r - 1);
     }
-    const int pages = int(colPages.size() * rowPages.size());
+    // A page whose cells are all empty and that shows no picture is left
+    // out (columns of a sheet left empty, such as its remarks, would print
+    // their headings alone); a sheet with nothing prints its first page.
+    auto blank = [&](const std::pair<int, int>& rp, const std::pair<int, int>& cp) {
+        for (int r = rp.first; r <= rp.second; ++r)
+            for (int c = cp.first; c <= cp.second; ++c)
+                if (book.TypeRC(r, c) != TypeEmpty)
+                    return false;
+        for (const Picture& pic : sheet.pictures)
+            if (!(pic.x2 < cp.first || pic.x1 > cp.second + 1 || pic.y2 < rp.first || pic.y1 > rp.second + 1))
+                return false;
+        return true;
+    };
+    std::vector<std::pair<size_t, size_t>> printed;
+    for (size_t i = 0; i < rowPages.size(); ++i)
+        for (size_t k = 0; k < colPages.size(); ++k)
+            if (!blank(rowPages[i], colPages[k]))
+                printed.emplace_back(i, k);
+    if (printed.empty())
+        printed.emplace_back(0, 0);
+    const int pages = int(printed.size());
     int pageNo = 0;
-    for (const auto& rp : rowPages) {
-        for (const auto& cp : colPages) {
-            if (pageNo > 0)
-                printer.newPage();
-            ++pageNo;
-            p.setFont(headerFont);
-            p.setPen(Qt::black);
-            drawHeader(p, QRectF(page.left(), page.top(), page.width(), headerH), sheet.printHeader, pageNo,
-                       pages, sheet.name);
-            drawHeader(p, QRectF(page.left(), page.bottom() - footerH, page.width(), footerH), sheet.printFooter,
-                       pageNo, pages, sheet.name);
-            double y = body.top();
-            std::vector<double> xs;
-            double x = body.left();
-            for (int c = cp.first; c <= cp.second; ++c) {
-                xs.push_back(x);
-                x += colPixels(c);
-            }
+    for (const auto& [i, k] : printed) {
+        const auto& rp = rowPages[i];
+        const auto& cp = colPages[k];
+        if (pageNo > 0)
+            printer.newPage();
+        ++pageNo;
+        p.setFont(headerFont);
+        p.setPen(Qt::black);
+        drawHeader(p, QRectF(page.left(), page.top(), page.width(), headerH), sheet.printHeader, pageNo,
+                   pages, sheet.name);
+        drawHeader(p, QRectF(page.left(), page.bottom() - footerH, page.width(), footerH), sheet.printFooter,
+                   pageNo, pages, sheet.name);
+        double y = body.top();
+        std::vector<double> xs;
+        double x = body.left();
+        for (int c = cp.first; c <= cp.second; ++c) {
             xs.push_back(x);
-            auto left = [&](int c) { return xs[size_t(c - cp.first)]; };
-            if (headH > 0) {
-                p.setFont(headerFont);
-                for (int c = cp.first; c <= cp.second; ++c) {
-                    const QRectF cell(left(c), body.top() - headH, left(c + 1) - left(c), headH);
-                    p.drawRect(cell);
-                    p.drawText(cell, Qt::AlignCenter, book.ColText(c));
-                }
-            }
-            for (int r = rp.first; r <= rp.second; ++r) {
-                const double rh = rowHeightPixels(book.RowHeight(r));
-                if (headW > 0) {
-                    const QRectF cell(body.left() - headW, y, headW, rh);
-                    p.setFont(headerFont);
-                    p.drawRect(cell);
-                    p.drawText(cell, Qt::AlignCenter, QString::number(r));
-                }
-                for (int c = cp.first; c <= cp.second; ++c) {
-                    const QRectF cell(left(c), y, left(c + 1) - left(c), rh);
-                    if (cell.width() <= 0)
-                        continue;
-                    if (sheet.printGridLines) {
-                        p.setPen(QColor(160, 160, 160));
-                        p.drawRect(cell);
-                    }
-                    // A text runs on over the empty cells right of it on the
-                    // page; from the area's last column on, over the empty
-                    // cells beyond it as far as the page is wide.
-                    int last = c;
-                    double right = cell.right();
-                    if (book.TypeRC(r, c) == TypeText) {
-                        while (last < cp.second && book.TypeRC(r, last + 1) == TypeEmpty)
-                            ++last;
-                        right = left(last + 1);
-                        if (last == a.c2)
-                            for (int k = last + 1; k <= kMaxCols && right < body.right() && book.TypeRC(r, k) == TypeEmpty; ++k)
-                                right = std::min(right + colPixels(k), body.right());
-                    }
-                    paintCell(p, cell, book, r, c, fontFactor, QRectF(cell.left(), y, right - cell.left(), rh));
-                }
-                y += rh;
-            }
-            // pictures anchored in this page's block
-            for (const Picture& pic : sheet.pictures) {
-                auto colX = [&](float pos) {
-                    const int c = int(std::floor(pos));
-                    double px = body.left();
-                    for (int k = cp.first; k < c && k <= cp.second + 1; ++k)
-                        px += colPixels(k);
-                    return px + (pos - c) * colPixels(std::clamp(c, 1, kMaxCols));
-                };
-                auto rowY = [&](float pos) {
-                    const int r = int(std::floor(pos));
-                    double py = body.top();
-                    for (int k = rp.first; k < r && k <= rp.second + 1; ++k)
-                        py += rowHeightPixels(book.RowHeight(k));
-                    return py + (pos - r) * rowHeightPixels(book.RowHeight(std::clamp(r, 1, kMaxRows)));
-                };
-                if (pic.x2 < cp.first || pic.x1 > cp.second + 1 || pic.y2 < rp.first || pic.y1 > rp.second + 1)
+            x += colPixels(c);
+        }
+        xs.push_back(x);
+        auto left = [&](int c) { return xs[size_t(c - cp.first)]; };
+        if (headH > 0) {
+            p.setFont(headerFont);
+            for (int c = cp.first; c <= cp.second; ++c) {
+                const QRectF cell(left(c), body.top() - headH, left(c + 1) - left(c), headH);
+                if (cell.width() <= 0)
                     continue;
-                paintPicture(p, QRectF(QPointF(colX(pic.x1), rowY(pic.y1)), QPointF(colX(pic.x2), rowY(pic.y2))), pic,
-                             page, headerFont);
+                p.drawRect(cell);
+                p.drawText(cell, Qt::AlignCenter, book.ColText(c));
             }
+        }
+        for (int r = rp.first; r <= rp.second; ++r) {
+            const double rh = rowHeightPixels(book.RowHeight(r));
+            if (headW > 0) {
+                const QRectF cell(body.left() - headW, y, headW, rh);
+                p.setFont(headerFont);
+                p.drawRect(cell);
+                p.drawText(cell, Qt::AlignCenter, QString::number(r));
+            }
+            for (int c = cp.first; c <= cp.second; ++c) {
+                const QRectF cell(left(c), y, left(c + 1) - left(c), rh);
+                if (cell.width() <= 0)
+                    continue;
+                if (sheet.printGridLines) {
+                    p.setPen(QColor(160, 160, 160));
+                    p.drawRect(cell);
+                }
+                // A text runs on over the empty cells right of it on the
+                // page; from the area's last column on, over the empty
+                // cells beyond it as far as the page is wide.
+                int last = c;
+                double right = cell.right();
+                if (book.TypeRC(r, c) == TypeText) {
+                    while (last < cp.second && book.TypeRC(r, last + 1) == TypeEmpty)
+                        ++last;
+                    right = left(last + 1);
+                    if (last == a.c2)
+                        for (int k = last + 1; k <= kMaxCols && right < body.right() && book.TypeRC(r, k) == TypeEmpty; ++k)
+                            right = std::min(right + colPixels(k), body.right());
+                }
+                paintCell(p, cell, book, r, c, fontFactor, QRectF(cell.left(), y, right - cell.left(), rh));
+            }
+            y += rh;
+        }
+        // pictures anchored in this page's block
+        for (const Picture& pic : sheet.pictures) {
+            auto colX = [&](float pos) {
+                const int c = int(std::floor(pos));
+                double px = body.left();
+                for (int k = cp.first; k < c && k <= cp.second + 1; ++k)
+                    px += colPixels(k);
+                return px + (pos - c) * colPixels(std::clamp(c, 1, kMaxCols));
+            };
+            auto rowY = [&](float pos) {
+                const int r = int(std::floor(pos));
+                double py = body.top();
+                for (int k = rp.first; k < r && k <= rp.second + 1; ++k)
+                    py += rowHeightPixels(book.RowHeight(k));
+                return py + (pos - r) * rowHeightPixels(book.RowHeight(std::clamp(r, 1, kMaxRows)));
+            };
+            if (pic.x2 < cp.first || pic.x1 > cp.second + 1 || pic.y2 < rp.first || pic.y1 > rp.second + 1)
+                continue;
+            const QRectF place(QPointF(colX(pic.x1), rowY(pic.y1)), QPointF(colX(pic.x2), rowY(pic.y2)));
+            if (pictures) {
+                p.save();
+                p.setClipRect(page, Qt::IntersectClip);
+                const bool drawn = pictures(p, place, pic);
+                p.restore();
+                if (drawn)
+                    continue;
+            }
+            paintPicture(p, place, pic, page, headerFont);
         }
     }
     p.restore();

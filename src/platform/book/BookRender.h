@@ -40,12 +40,22 @@ void SetUnplayablePictureNote(std::function<QString()> note);
 // metafile cannot be played (the note in noteFont).
 void paintPicture(QPainter& painter, const QRectF& rect, const Picture& picture, const QRectF& shownArea,
                   const QFont& noteFont);
+// What draws a picture on paper in place of its image (a drawing laid out
+// anew for its size there): it gets the painter in the page's units (the
+// sheet's 96 to the inch, scaled to the page) and the picture's place in
+// them, and returns false to leave the picture to its image.
+using PicturePrinter = std::function<bool(QPainter& painter, const QRectF& place, const Picture& picture)>;
 // Prints the current sheet of the book (its print area, else its used area)
 // into a document already begun on the printer: on a new page after what
 // the document holds unless firstInDocument. Cells, texts and pictures come
-// out at the sizes the grid shows them (96 pixels to the inch); the columns
-// that do not fit the page width and the rows that do not fit its height go
-// on further pages. Copies are the caller's.
-void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& painter, bool firstInDocument);
+// out at the sizes the grid shows them (96 pixels to the inch), each cell's
+// value whole: a column is printed wider where its heading or a value needs
+// it, with the grid's padding. The columns that do not fit the page width
+// and the rows that do not fit its height go on further pages. Copies are
+// the caller's. `pictures`, when given, draws the pictures.
+void PrintSheetPages(const Workbook& book, QPrinter& printer, QPainter& painter, bool firstInDocument,
+                     const PicturePrinter& pictures = {});
+// Workbook::PrintTo, with the pictures drawn by `pictures`.
+void PrintSheetTo(const Workbook& book, QPrinter& printer, const PicturePrinter& pictures);
 
 } // namespace platform::book
