@@ -3,6 +3,7 @@
 // to the same image as the direct paint), SALVA's bitmap and metafile, and a
 // metafile picture kept in an Excel 5 workbook.
 #include "core/Globals.h"
+#include "core/IniFiles.h"
 #include "core/link/BenchGlobals.h"
 #include "graph/Frmgraph.h"
 #include "graph/GraphData.h"
@@ -17,6 +18,7 @@
 #include "platform/book/BookRender.h"
 #include "platform/book/F1Book.h"
 #include "platform/book/Workbook.h"
+#include "platform/ui/CommonDialog.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "sim/CraftedPictures.h"
 #include "PdfReadBack.h"
@@ -404,6 +406,43 @@ private Q_SLOTS:
         w->Command2_Click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QDir::setCurrent(before);
+    }
+
+    // SALVA's dialog starts where the workbooks' save dialogs start: the
+    // folder SavePath names, else the documents folder; never the program
+    // folder nor the working folder.
+    void saveStartFolder_data()
+    {
+        QTest::addColumn<QString>("savePath"); // "<dir>" for a folder made here
+        QTest::addColumn<bool>("startsThere");
+        QTest::newRow("no SavePath") << QString() << false;
+        QTest::newRow("SavePath a folder") << "<dir>" << true;
+        QTest::newRow("SavePath gone") << "<dir>/gone" << false;
+    }
+    void saveStartFolder()
+    {
+        QFETCH(QString, savePath);
+        QFETCH(bool, startsThere);
+        QTemporaryDir dir;
+        savePath.replace(QStringLiteral("<dir>"), dir.path());
+        if (!savePath.isEmpty())
+            ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("SavePath"), savePath, Globals::IniPath);
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(m_app.path());
+        ScriptedPrompts script;
+        graph::Frmgraph* w = graph::ShowGraphWindow(nullptr);
+        w->Picture1->setGeometry(2, 2, 640, 360);
+        script.save(QString());
+        w->Command4->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        const QString start = script.asked().first().file.initialDir;
+        QCOMPARE(start, startsThere ? savePath : platform::ui::CommonDialog::DefaultFolder());
+        QVERIFY(QFileInfo(start).isDir());
+        QVERIFY(QDir(start) != QDir(m_app.path()));
+        w->Command2_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir::setCurrent(before);
+        QFile::remove(Globals::IniPath);
     }
 
     // An unwritable target, or a program folder where gr1.tmp cannot be
