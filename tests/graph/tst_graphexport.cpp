@@ -528,9 +528,9 @@ private Q_SLOTS:
     }
 
     // A workbook of crafted pictures opens without playing any of them; the
-    // grid plays the pictures it shows, each once, and the printout shows a
-    // picture that cannot be played as a frame with the note; saving keeps
-    // every picture's bytes as they were read.
+    // grid plays the pictures it shows, each once while it is kept, and the
+    // printout shows a picture that cannot be played as a frame with the
+    // note; saving keeps every picture's bytes as they were read.
     void craftedPicturesInWorkbook()
     {
         using platform::book::Workbook;
@@ -564,7 +564,10 @@ private Q_SLOTS:
             book.grab();
             QCOMPARE(played, (QList<QByteArray>{metafiles[0], metafiles[1]}));
 
-            // One page: the two pictures that play, and the note twice.
+            // One page: the two pictures that play, and the note twice. The
+            // graph, kept at the size the grid showed it, is played again for
+            // the printer's finer pixels; the other two are played for the
+            // first time.
             book.SetColWidth(1, 18, 1024, false);
             book.SetPrintArea(QStringLiteral("A1:R14"));
             const QString pdf = dir.filePath(QStringLiteral("crafted.pdf"));
@@ -572,7 +575,7 @@ private Q_SLOTS:
             const bool printed = book.FilePrint(false);
             Workbook::SetPrintToFile(QString());
             QVERIFY(printed);
-            QCOMPARE(played.size(), 4);
+            QCOMPARE(played.mid(2), (QList<QByteArray>{metafiles[0], metafiles[2], metafiles[3]}));
             QCOMPARE(PdfPageCount(pdf), 1);
             QCOMPARE(PdfImageCount(pdf), 2);
             QCOMPARE(PdfLayoutText(pdf).count(QStringLiteral("Undrawable")), 2);
