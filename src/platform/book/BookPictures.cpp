@@ -40,10 +40,11 @@ struct KeptImages {
     qint64 budget = DefaultPictureBudget;
 };
 
+// Never destroyed: a picture freed while the program ends still finds it.
 KeptImages& keptImages()
 {
-    static KeptImages kept;
-    return kept;
+    static auto* kept = new KeptImages;
+    return *kept;
 }
 
 // A picture's metafile and the renderer that plays it; the image kept of it
@@ -65,18 +66,18 @@ struct PlayOnShow {
     PlayOnShow(const PlayOnShow&) = delete;
     PlayOnShow& operator=(const PlayOnShow&) = delete;
 
-    // Keeps `kept` as this picture's image, the one shown last, and drops
+    // Keeps `next` as this picture's image, the one shown last, and drops
     // the images shown least lately while the budget is passed.
-    void keep(QImage kept, const QRectF& at)
+    void keep(QImage next, const QRectF& at)
     {
         KeptImages& all = keptImages();
         const std::lock_guard guard(all.lock);
         forgetLocked(all);
-        image = std::move(kept);
+        image = std::move(next);
         drawnAt = at;
         all.order.push_front(this);
         place = all.order.begin();
-        this->kept = true;
+        kept = true;
         all.bytes += image.sizeInBytes();
         while (all.bytes > all.budget && all.order.back() != this)
             all.order.back()->forgetLocked(all);
