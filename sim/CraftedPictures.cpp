@@ -97,18 +97,21 @@ QByteArray CraftedMetafile(CraftedPicture kind)
     return m.bytes();
 }
 
-void WriteWorkbookWithPictures(const QString& path, const QList<QByteArray>& metafiles, const QString& base)
+void WriteWorkbookWithPictures(const QString& path, const QList<QByteArray>& metafiles, const QString& base,
+                               const PictureLayout& layout)
 {
     platform::book::Workbook book;
     if (base.isEmpty())
         book.SetTextRC(1, 1, QStringLiteral("Readings"));
     else
         book.Read(base);
-    float left = 2;
-    for (const QByteArray& metafile : metafiles) {
+    for (qsizetype i = 0; i < metafiles.size(); ++i) {
+        const qsizetype across = layout.across > 0 ? i % layout.across : i;
+        const qsizetype down = layout.across > 0 ? i / layout.across : 0;
+        const float left = float(2 + across * layout.columns), top = float(2 + down * layout.rows);
         int id = 0;
-        book.ObjNewPicture(left, 2, left + 4, 14, id, metafile, 8, 640, 360);
-        left += 4;
+        book.ObjNewPicture(left, top, left + float(layout.columns), top + float(layout.rows), id, metafiles[i], 8, 640,
+                           360);
     }
     book.Write(path, 4);
 }

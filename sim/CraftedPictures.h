@@ -21,11 +21,20 @@ enum class CraftedPicture {
 // The metafile (standard header, no placeable header) of that kind.
 QByteArray CraftedMetafile(CraftedPicture kind);
 
+// Where the pictures of a crafted workbook stand, from B2 on: `across` side
+// by side in a row (all of them in one row when 0), the rows of them one
+// below the other; each `columns` wide and `rows` high.
+struct PictureLayout {
+    int across = 0;
+    int columns = 4;
+    int rows = 12;
+};
+
 // Writes an Excel 5 workbook at path whose first sheet holds the cell A1 (or
 // the cells of the workbook read from base, when given) and one picture
-// object of each of the metafiles, side by side from B2 on, each 4 columns
-// wide and 12 rows high. Raises what the workbook reader and writer raise.
+// object of each of the metafiles, placed as the layout says. Raises what the
+// workbook reader and writer raise.
 void WriteWorkbookWithPictures(const QString& path, const QList<QByteArray>& metafiles,
-                               const QString& base = QString());
+                               const QString& base = QString(), const PictureLayout& layout = {});
 
 } // namespace sim

@@ -17,6 +17,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
 #include "platform/book/F1Book.h"
+#include "platform/ui/CommonDialog.h"
 #include "platform/ui/FitText.h"
 #include "platform/cursor/Hourglass.h"
 #include "platform/ui/Prompts.h"
@@ -26,6 +27,7 @@
 #include "workbook/Family.h"
 #include "workbook/Flot79X.h"
 #include "workbook/LotWindow.h"
+#include "workbook/SaveSettings.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QCloseEvent>
@@ -383,6 +385,7 @@ void Frmgraph::Command4_Click()
     request.filterIndex = 0;
     request.defaultSuffix = QStringLiteral("bmp");
     request.fileName = QStringLiteral("*.bmp");
+    request.initialDir = platform::ui::CommonDialog::StartFolder(workbook::SavePath());
     request.confirmOverwrite = true;
     request.parent = this;
     const std::optional<platform::ui::FileDialogAnswer> answer = platform::ui::prompts().fileDialog(request);

@@ -3,6 +3,7 @@
 // to the same image as the direct paint), SALVA's bitmap and metafile, and a
 // metafile picture kept in an Excel 5 workbook.
 #include "core/Globals.h"
+#include "core/IniFiles.h"
 #include "core/link/BenchGlobals.h"
 #include "graph/Frmgraph.h"
 #include "graph/GraphData.h"
@@ -17,6 +18,7 @@
 #include "platform/book/BookRender.h"
 #include "platform/book/F1Book.h"
 #include "platform/book/Workbook.h"
+#include "platform/ui/CommonDialog.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "sim/CraftedPictures.h"
 #include "PdfReadBack.h"
@@ -406,6 +408,43 @@ private Q_SLOTS:
         QDir::setCurrent(before);
     }
 
+    // SALVA's dialog starts where the workbooks' save dialogs start: the
+    // folder SavePath names, else the documents folder; never the program
+    // folder nor the working folder.
+    void saveStartFolder_data()
+    {
+        QTest::addColumn<QString>("savePath"); // "<dir>" for a folder made here
+        QTest::addColumn<bool>("startsThere");
+        QTest::newRow("no SavePath") << QString() << false;
+        QTest::newRow("SavePath a folder") << "<dir>" << true;
+        QTest::newRow("SavePath gone") << "<dir>/gone" << false;
+    }
+    void saveStartFolder()
+    {
+        QFETCH(QString, savePath);
+        QFETCH(bool, startsThere);
+        QTemporaryDir dir;
+        savePath.replace(QStringLiteral("<dir>"), dir.path());
+        if (!savePath.isEmpty())
+            ArkiFunz::WriteIni(QStringLiteral("General"), QStringLiteral("SavePath"), savePath, Globals::IniPath);
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(m_app.path());
+        ScriptedPrompts script;
+        graph::Frmgraph* w = graph::ShowGraphWindow(nullptr);
+        w->Picture1->setGeometry(2, 2, 640, 360);
+        script.save(QString());
+        w->Command4->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        const QString start = script.asked().first().file.initialDir;
+        QCOMPARE(start, startsThere ? savePath : platform::ui::CommonDialog::DefaultFolder());
+        QVERIFY(QFileInfo(start).isDir());
+        QVERIFY(QDir(start) != QDir(m_app.path()));
+        w->Command2_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir::setCurrent(before);
+        QFile::remove(Globals::IniPath);
+    }
+
     // An unwritable target, or a program folder where gr1.tmp cannot be
     // written (a folder that is a file: not even the super-user writes
     // there): the message names the file and nothing is written.
@@ -489,9 +528,9 @@ private Q_SLOTS:
     }
 
     // A workbook of crafted pictures opens without playing any of them; the
-    // grid plays the pictures it shows, each once, and the printout shows a
-    // picture that cannot be played as a frame with the note; saving keeps
-    // every picture's bytes as they were read.
+    // grid plays the pictures it shows, each once while it is kept, and the
+    // printout shows a picture that cannot be played as a frame with the
+    // note; saving keeps every picture's bytes as they were read.
     void craftedPicturesInWorkbook()
     {
         using platform::book::Workbook;
@@ -525,7 +564,10 @@ private Q_SLOTS:
             book.grab();
             QCOMPARE(played, (QList<QByteArray>{metafiles[0], metafiles[1]}));
 
-            // One page: the two pictures that play, and the note twice.
+            // One page: the two pictures that play, and the note twice. The
+            // graph, kept at the size the grid showed it, is played again for
+            // the printer's finer pixels; the other two are played for the
+            // first time.
             book.SetColWidth(1, 18, 1024, false);
             book.SetPrintArea(QStringLiteral("A1:R14"));
             const QString pdf = dir.filePath(QStringLiteral("crafted.pdf"));
@@ -533,7 +575,7 @@ private Q_SLOTS:
             const bool printed = book.FilePrint(false);
             Workbook::SetPrintToFile(QString());
             QVERIFY(printed);
-            QCOMPARE(played.size(), 4);
+            QCOMPARE(played.mid(2), (QList<QByteArray>{metafiles[0], metafiles[2], metafiles[3]}));
             QCOMPARE(PdfPageCount(pdf), 1);
             QCOMPARE(PdfImageCount(pdf), 2);
             QCOMPARE(PdfLayoutText(pdf).count(QStringLiteral("Undrawable")), 2);

@@ -25,9 +25,10 @@ double rowHeightPixels(int twips);
 // cells right of it).
 void paintCell(QPainter& painter, const QRectF& rect, const Workbook& book, int row, int col,
                double sizeFactor = 1.0, const QRectF& textRect = QRectF());
-// The image a picture shows: one given with it, or its metafile played now
-// by the workbook's picture renderer when this is its first showing (see
-// Workbook::SetPictureRenderer); nullptr when there is nothing to show.
+// The image a picture shows: one given with it, or its metafile as played by
+// the workbook's picture renderer (see Workbook::SetPictureRenderer), played
+// now when it is not kept at that size; nullptr when there is nothing to
+// show. An image played is good until the next picture is shown or played.
 const QImage* PictureShown(const Picture& picture);
 // Whether the picture's metafile was played (now, if not yet) and the
 // renderer refused it: damaged, or past the player's bounds.
@@ -35,9 +36,18 @@ bool PictureUnplayable(const Picture& picture);
 // The note shown in the frame of such a picture, in the user's language
 // (an English text while none is given).
 void SetUnplayablePictureNote(std::function<QString()> note);
+// The images kept of all the pictures played from metafiles in the run share
+// one memory budget (100 MB unless set): a picture shown smaller than it was
+// played is kept at the size it is shown, and while the images kept pass the
+// budget, those shown least lately are dropped, to be played again when their
+// pictures are shown again. Setting a smaller budget drops images at once.
+void SetPictureMemoryBudget(qint64 bytes);
+qint64 PictureMemoryBudget();
+// The bytes of the images kept now.
+qint64 PictureMemoryKept();
 // Draws the picture into rect, as far as it lies inside shownArea: its image,
-// played now if this is its first showing, or a frame with the note when its
-// metafile cannot be played (the note in noteFont).
+// played now if it is not kept for that size, or a frame with the note when
+// its metafile cannot be played (the note in noteFont).
 void paintPicture(QPainter& painter, const QRectF& rect, const Picture& picture, const QRectF& shownArea,
                   const QFont& noteFont);
 // What draws a picture on paper in place of its image (a drawing laid out

@@ -68,9 +68,10 @@ struct CellStyle {
 
 // A picture object anchored on the grid: corners as column/row positions
 // (1.5 = half way into column 1), the metafile bytes as given, and an image
-// used to show and print it (none when null). The image is shared and never
-// changed, so the model and the file codecs copy and free pictures without
-// needing the graphics library.
+// used to show and print it (none when null). The image is shared by every
+// copy of the picture, so the model and the file codecs copy and free
+// pictures without needing the graphics library; one played from the
+// metafile is kept only while it is shown (see platform/book/BookRender.h).
 struct Picture {
     int id = 0;
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;

@@ -38,6 +38,14 @@ QString CommonDialog::DefaultFolder()
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
+QString CommonDialog::StartFolder(const QString& initDir)
+{
+    // A start folder that is not there (no SavePath in the settings reads
+    // as the missing-key marker) opens in the user's documents folder, never
+    // in the working folder, which is the program's own.
+    return !initDir.isEmpty() && QFileInfo(initDir).isDir() ? initDir : DefaultFolder();
+}
+
 void CommonDialog::raiseCancel()
 {
     throw basic::RuntimeError(basic::Err::DialogCancelled, QStringLiteral("Cancel was selected."));
@@ -51,10 +59,7 @@ void CommonDialog::showFile(bool save)
     request.filters = nameFilters(Filter);
     request.filterIndex = std::max(0, FilterIndex - 1);
     request.defaultSuffix = DefaultExt;
-    // A start folder that is not there (no SavePath in the settings reads
-    // as the missing-key marker) opens in the user's documents folder, never
-    // in the working folder, which is the program's own.
-    request.initialDir = QFileInfo(InitDir).isDir() && !InitDir.isEmpty() ? InitDir : DefaultFolder();
+    request.initialDir = StartFolder(InitDir);
     if (FileName.contains(QLatin1Char('*')) || FileName.contains(QLatin1Char('?'))) {
         if (request.filters.isEmpty())
             request.filters = nameFilters(FileName + QLatin1Char('|') + FileName);

@@ -65,6 +65,9 @@ public:
     // Where the Open and Save dialogs start when InitDir names no folder:
     // the user's documents folder (the home folder without one).
     static QString DefaultFolder();
+    // The folder a file dialog opened with this InitDir starts in: the
+    // folder InitDir names, else DefaultFolder().
+    static QString StartFolder(const QString& initDir);
 
 private:
     void showFile(bool save);

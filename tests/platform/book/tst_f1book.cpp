@@ -756,6 +756,108 @@ private Q_SLOTS:
         }
     }
 
+    // The pictures of a workbook share one memory budget: each is kept at
+    // the size it is shown, past the budget the pictures shown least lately
+    // are dropped, and a picture dropped is played again when it is shown
+    // again; the grid shows the same whatever the budget.
+    void picturesShareOneMemoryBudget()
+    {
+        // Twelve pictures, three across and four down, each two columns wide
+        // and six rows high: one colour each and a thin black cross.
+        constexpr int count = 12;
+        auto colour = [](int k) { return QColor::fromHsv(k * 360 / count, 255, 220).rgb(); };
+        Workbook out;
+        out.SetTextRC(1, 1, QStringLiteral("pictures"));
+        for (int k = 0; k < count; ++k) {
+            const float col = 2.0f + 3 * (k % 3), row = 2.0f + 7 * (k / 3);
+            int id = 0;
+            out.ObjNewPicture(col, row, col + 2, row + 6, id, QByteArray::number(k), 8, 320, 240);
+        }
+        const QString path = m_dir.filePath(QStringLiteral("pictures.xls"));
+        out.Write(path, FileExcel5);
+        QList<int> played(count, 0);
+        Workbook::SetPictureRenderer([&](const QByteArray& metafile) {
+            const int k = metafile.toInt();
+            ++played[k];
+            QImage image(320, 240, QImage::Format_RGB32);
+            image.fill(colour(k));
+            QPainter p(&image);
+            p.setPen(Qt::black);
+            p.drawLine(0, 0, 319, 239);
+            p.drawLine(0, 239, 319, 0);
+            return image;
+        });
+        const qint64 budget = PictureMemoryBudget();
+        SetPictureMemoryBudget(qint64(1) << 30);
+        {
+            F1Book b;
+            b.Read(path);
+            QCOMPARE(played, QList<int>(count, 0));
+            b.resize(760, 640);
+            b.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&b));
+            QTableView* v = b.view();
+            auto grab = [v] { return v->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+            // A point of picture k off its cross (0-based column and row).
+            auto centre = [v](int k) {
+                const int c = 1 + 3 * (k % 3), r = 1 + 7 * (k / 3);
+                return QPoint(v->columnViewportPosition(c) + v->columnWidth(c) / 2,
+                              v->rowViewportPosition(r + 3) + v->rowHeight(r + 3) / 4);
+            };
+            const QImage all = grab();
+            for (int k = 0; k < count; ++k) {
+                QVERIFY2(played[k] >= 1, qPrintable(QString::number(k)));
+                QCOMPARE(all.pixel(centre(k)), colour(k));
+            }
+            // Every picture is kept at the size it is shown, well under the
+            // size it was played at: shown again, none is played.
+            const qint64 allKept = PictureMemoryKept();
+            QVERIFY(allKept > 0 && allKept < count * 320 * 240 * 4 / 2);
+            const QList<int> before = played;
+            QCOMPARE(grab(), all);
+            QCOMPARE(played, before);
+
+            // A budget for four of them: the rest are dropped at once; the
+            // grid shows the same, playing them again as it goes.
+            const qint64 small = allKept * 4 / count + 16;
+            SetPictureMemoryBudget(small);
+            QVERIFY(PictureMemoryKept() <= small);
+            QCOMPARE(grab(), all);
+            QVERIFY(PictureMemoryKept() <= small);
+            for (int k = 0; k < count; ++k)
+                QVERIFY2(played[k] > before[k], qPrintable(QString::number(k)));
+
+            // Only the first three in view: the other nine scrolled away and
+            // back. The three of the last row stay kept while shown; the
+            // first three, dropped meanwhile, are played again and show as
+            // they did.
+            b.resize(760, v->rowViewportPosition(8) + (b.height() - v->viewport()->height()));
+            QCoreApplication::processEvents();
+            auto scrollTo = [v](int row) {
+                v->scrollTo(v->model()->index(row - 1, 0), QAbstractItemView::PositionAtTop);
+                QCoreApplication::processEvents();
+            };
+            const QImage top = grab();
+            for (int k = 0; k < 3; ++k)
+                QCOMPARE(top.pixel(centre(k)), colour(k));
+            for (int k : {3, 6, 9}) {
+                scrollTo(1 + 7 * (k / 3));
+                QCOMPARE(grab().pixel(centre(k)), colour(k));
+            }
+            const QList<int> bottom = played;
+            grab();
+            QCOMPARE(played, bottom);
+            scrollTo(1);
+            QCOMPARE(grab(), top);
+            for (int k = 0; k < 3; ++k)
+                QVERIFY2(played[k] > bottom[k], qPrintable(QString::number(k)));
+            QVERIFY(PictureMemoryKept() <= small);
+        }
+        QCOMPARE(PictureMemoryKept(), qint64(0));
+        SetPictureMemoryBudget(budget);
+        Workbook::SetPictureRenderer({});
+    }
+
     void printsToPdf()
     {
         F1Book b;
