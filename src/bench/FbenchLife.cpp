@@ -6,6 +6,7 @@
 #include "families/photometer/PhotometerSheet.h"
 
 #include "core/ArkiFunzFiles.h"
+#include "core/Conversions.h"
 #include "database/LoggerDb.h"
 #include "database/LoggerWindows.h"
 #include "core/Firmware.h"
@@ -34,6 +35,7 @@
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
+#include "platform/comm/TtyLink.h"
 #include "platform/cursor/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
@@ -55,6 +57,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 namespace bench {
 
@@ -80,6 +83,29 @@ void iniWrite(const char* section, const char* key, const QString& value)
     ArkiFunz::WriteIni(QLatin1String(section), QLatin1String(key), value, Globals::IniPath);
 }
 
+// [Bench] Baud as the bench port's rate: any rate the serial ports take.
+// Another value gives nothing: the port keeps 1200 baud and the user is told.
+std::optional<int32_t> benchBaud(const QString& text)
+{
+    try {
+        const int32_t rate = basic::CLng(text);
+        if (platform::comm::isSupportedBaud(rate))
+            return rate;
+    } catch (const basic::RuntimeError&) {
+    }
+    return std::nullopt;
+}
+
+// The message of a refused [Bench] Baud: the value and the rates taken.
+void tellRefusedBaud(const QString& text)
+{
+    QStringList rates;
+    for (const int rate : platform::comm::supportedBauds())
+        rates << QString::number(rate);
+    MsgBox(Util::FormatMessage(D(529), {Util::ShownValue(text), rates.join(QStringLiteral(", "))}),
+           Mb::OKOnly | Mb::Exclamation);
+}
+
 } // namespace
 
 void Fbench::init_globals()
@@ -87,6 +113,7 @@ void Fbench::init_globals()
     using namespace Globals;
     IniPath = AppFolder + QStringLiteral("8944.ini");
     AppPath = AppFolder;
+    bool dictionaryRead = false;
     try {
         QString v = iniRead("General", "Dictionary");
         DictFileName = missing(v) ? QStringLiteral("8944en.voc") : v;
@@ -122,8 +149,14 @@ void Fbench::init_globals()
         MSComm1->setCommPort(whole("Port", 1));
         BaudListIndex = whole("BaudIndex", 0);
         v = iniRead("Bench", "Baud");
-        MSComm1->setSettings(missing(v) ? QStringLiteral("1200,n,8,1")
-                                        : QString::number(basic::CInt(v)) + QStringLiteral(",n,8,1"));
+        // Told once the dictionary is loaded.
+        std::optional<QString> refusedBaud;
+        std::optional<int32_t> rate = missing(v) ? 1200 : benchBaud(v);
+        if (!rate) {
+            refusedBaud = v;
+            rate = 1200;
+        }
+        MSComm1->setSettings(QString::number(*rate) + QStringLiteral(",n,8,1"));
         if (model == QLatin1String("RQ 50914") || model == QLatin1String("RQ 50984")) {
             MSComm1->setSettings(QStringLiteral("2400,n,8,1"));
             BaudListIndex = 1;
@@ -159,6 +192,9 @@ void Fbench::init_globals()
         RQ56XYZSettings[0] = missing(v) ? 1 : basic::CInt(v);
 
         ArkiFunz::LoadDictionarySection(QStringLiteral("Bench"), AppPath + DictFileName, DictTexts);
+        dictionaryRead = true;
+        if (refusedBaud)
+            tellRefusedBaud(*refusedBaud);
         // The dictionary must carry a numeric [General] Bench key.
         basic::CInt(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Bench"), AppPath + DictFileName));
 
@@ -172,6 +208,22 @@ void Fbench::init_globals()
         DataModified = false;
     } catch (const basic::RuntimeError& e) {
         MsgBox(e.description(), Mb::OKOnly);
+        // A setting that does not read leaves the window whole all the same:
+        // the language's texts and captions (without them every later
+        // message box and caption would be empty) and the clock's values;
+        // the settings not read keep what they had.
+        if (!dictionaryRead && ArkiFunz::FileExists(AppPath + DictFileName))
+            dictionaryRead = basic::PassOver([] {
+                ArkiFunz::LoadDictionarySection(QStringLiteral("Bench"), AppPath + DictFileName, DictTexts);
+            });
+        if (dictionaryRead)
+            basic::PassOver([this] { init_strings(); });
+        AppFont.setStrikeOut(false);
+        AppFont.setUnderline(false);
+        SheetRow = 0;
+        AutologOn = false;
+        basic::PassOver([] { LcdPeriod = GetLcdPeriod(LcdPeriodIndex); });
+        DataModified = false;
     }
 }
 

@@ -110,6 +110,18 @@ QString FormatMessage(const QString& text, const QStringList& args)
     return out;
 }
 
+QString ShownValue(const QString& value, int most)
+{
+    QString out = value.left(most);
+    for (QChar& c : out) {
+        if (c.category() == QChar::Other_Control || c == QLatin1Char('%'))
+            c = QLatin1Char('?');
+    }
+    if (value.size() > most)
+        out += QStringLiteral("...");
+    return out;
+}
+
 void SelectAllText()
 {
     QWidget* window = QApplication::activeWindow();

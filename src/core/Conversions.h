@@ -37,6 +37,10 @@ QString RoundToMultipleOf5(const QString& text);
 // so a "%v" an argument brings in takes the next argument), then each "\n"
 // (backslash, n) by CR. More "%v" than arguments raises error 9.
 QString FormatMessage(const QString& text, const QStringList& args = {});
+// A value from outside (a setting, a meter's answer) as a message shows it:
+// its first `most` characters, "..." after them when there are more, each
+// control character and '%' (which the formatter would read) as '?'.
+QString ShownValue(const QString& value, int most = 20);
 // Selects the whole text of the active window's focused control; does
 // nothing when there is none or it holds no text.
 void SelectAllText();

@@ -74,6 +74,34 @@ struct LoggerDialogUse {
     decltype(platform::ui::CommonDialog::Flags) flags;
 };
 
+// The readings tables as the shipped databases make them.
+const QStringList& readingsColumns(const LoggerModel& m)
+{
+    static const QStringList rq53377{"Date", "Time", "Value1", "Value2", "Value3", "Value4", "InstrID", "TAG_ID",
+                                     "RecType", "Remark"};
+    static const QStringList rq50277{"Date", "Time", "Reading", "Value", "Value3", "Value4", "Value5", "TAG_ID",
+                                     "RecType", "Remark", "Parameter"};
+    return &m == &RQ53377Model() ? rq53377 : rq50277;
+}
+
+// The columns of a view, in the table's order and under its names: a text
+// (or a blob) longer than ViewTextLength comes cut to that length with "..."
+// after it, so that a cell of many megabytes is never read whole into the
+// view.
+QString viewColumns(const LoggerModel& m)
+{
+    QStringList out;
+    for (const QString& name : readingsColumns(m)) {
+        const QString c = QLatin1Char('"') + name + QLatin1Char('"');
+        // No quote in the text: char(46, 46, 46) is "..."; a number is never
+        // that long.
+        out << QStringLiteral("CASE WHEN length(%1) > %2 THEN substr(%1, 1, %2) || char(46, 46, 46) ELSE %1 END AS %1")
+                   .arg(c)
+                   .arg(ViewTextLength);
+    }
+    return out.join(QStringLiteral(", "));
+}
+
 double moment(double date, double time)
 {
     return basic::ToSerial(QDateTime(basic::SerialToDate(date), basic::SerialToTime(time)));
@@ -107,12 +135,7 @@ QString LoggerFile(const LoggerModel& m)
 
 void CheckReadingsColumns(const platform::db::Database& db, const LoggerModel& m, const QString& shown)
 {
-    // The readings tables as the shipped databases make them.
-    static const QStringList rq53377{"Date", "Time", "Value1", "Value2", "Value3", "Value4", "InstrID", "TAG_ID",
-                                     "RecType", "Remark"};
-    static const QStringList rq50277{"Date", "Time", "Reading", "Value", "Value3", "Value4", "Value5", "TAG_ID",
-                                     "RecType", "Remark", "Parameter"};
-    const QStringList& wanted = &m == &RQ53377Model() ? rq53377 : rq50277;
+    const QStringList& wanted = readingsColumns(m);
     QStringList found;
     platform::db::Recordset rs =
         db.openQuery(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {QString::fromLatin1(m.table)});
@@ -157,7 +180,8 @@ bool ReadStoredMoment(const QVariant& value, double& serial)
 
 LoggerStatement AllRecordsStatement(const LoggerModel& m)
 {
-    return {QStringLiteral("SELECT DISTINCT * FROM %1 ORDER BY \"Date\", \"Time\"").arg(quoted(m.table)), {}};
+    return {QStringLiteral("SELECT DISTINCT %1 FROM %2 ORDER BY \"Date\", \"Time\"").arg(viewColumns(m), quoted(m.table)),
+            {}};
 }
 
 LoggerStatement SelectionStatement(const LoggerModel& m, const Globals::LoggerQuery& q,
@@ -196,8 +220,8 @@ LoggerStatement SelectionStatement(const LoggerModel& m, const Globals::LoggerQu
             break;
         }
     }
-    s.sql = QStringLiteral("SELECT DISTINCT * FROM %1 WHERE %2 ORDER BY \"Date\", \"Time\"")
-                .arg(quoted(m.table), conditions.join(QStringLiteral(" AND ")));
+    s.sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3 ORDER BY \"Date\", \"Time\"")
+                .arg(viewColumns(m), quoted(m.table), conditions.join(QStringLiteral(" AND ")));
     return s;
 }
 

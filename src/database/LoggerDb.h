@@ -75,13 +75,19 @@ void CheckReadingsColumns(const platform::db::Database& db, const LoggerModel& m
 // the settings it had.
 platform::ui::CommonDialog& LoggerDialog(const LoggerModel& m);
 
+// The longest text a cell of a view shows; a longer text of the database is
+// cut to it and "..." follows (a sheet saved as an Excel file holds a little
+// more in a cell).
+constexpr int ViewTextLength = 2000;
+
 // A selection statement and the values bound to its '?' in order.
 struct LoggerStatement {
     QString sql;
     QVariantList values;
 };
 // All records of the model's table, or those the query selects, each
-// distinct record once, in order of Date and Time. allInstruments is the
+// distinct record once, in order of Date and Time, the long texts cut
+// (ViewTextLength). allInstruments is the
 // all-instruments text (dictionary 201): an InstrID equal to it, or to "All"
 // (the first-start value), selects every instrument.
 LoggerStatement AllRecordsStatement(const LoggerModel& m);

@@ -101,6 +101,7 @@ int32_t FillView(const LoggerModel& m, workbook::LoggerLotWindow& window, const 
 {
     platform::book::F1Book& sheet = *window.Sheet1;
     int32_t row = 1;
+    int32_t leftOut = 0;
     QString problem;
     auto fill = [&] {
         const platform::ui::HourglassGuard hourglass;
@@ -114,9 +115,12 @@ int32_t FillView(const LoggerModel& m, workbook::LoggerLotWindow& window, const 
             // The sheet offers the rows of the records (ten at least, as a lot's).
             sheet.SetMaxRow(std::clamp(rs.RecordCount(), 10, SheetRows));
             for (; !rs.eof(); rs.MoveNext()) {
-                const QVariant when = rs.value(1);
-                if (when.isNull() || when.toString().trimmed().isEmpty())
+                // A record without a time the view can read takes no row.
+                double serial = 0;
+                if (!ReadStoredMoment(rs.value(1), serial)) {
+                    ++leftOut;
                     continue;
+                }
                 if (row > SheetRows) {
                     problem = Util::FormatMessage(app::D(586), {QString::number(SheetRows)});
                     break;
@@ -135,6 +139,10 @@ int32_t FillView(const LoggerModel& m, workbook::LoggerLotWindow& window, const 
         sheet.SetMousePointer(0);
     };
     fill();
+    if (leftOut > 0) {
+        const QString count = Util::FormatMessage(app::D(543), {QString::number(leftOut)});
+        problem = problem.isEmpty() ? count : problem + QLatin1Char('\r') + count;
+    }
     // Told once the hourglass is gone.
     if (!problem.isEmpty())
         platform::ui::MsgBox(problem, platform::ui::Mb::OKOnly | platform::ui::Mb::Exclamation);

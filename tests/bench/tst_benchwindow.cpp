@@ -30,6 +30,7 @@
 #include "core/link/KTXYZLinkGlobals.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <cerrno>
 #include <QFile>
 #include <QLabel>
@@ -99,6 +100,51 @@ private Q_SLOTS:
         QCOMPARE(w.status->text(), D(32));
     }
 
+    // [Bench] Baud: every rate the serial ports take, also those beyond 16
+    // bits; another value is refused with a message naming it and the rates
+    // taken, the port keeps 1200 baud and the rest of the settings load.
+    void baudRates_data()
+    {
+        QTest::addColumn<QString>("baud");
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("38400") << "38400" << "38400,n,8,1";
+        QTest::newRow("57600") << "57600" << "57600,n,8,1";
+        QTest::newRow("115200") << "115200" << "115200,n,8,1";
+        QTest::newRow("230400") << "230400" << "230400,n,8,1";
+        QTest::newRow("300") << "300" << "300,n,8,1";
+        QTest::newRow("no standard rate") << "12345" << "";
+        QTest::newRow("beyond 32 bits") << "99999999999" << "";
+        QTest::newRow("no number") << "fast" << "";
+        QTest::newRow("zero") << "0" << "";
+    }
+    void baudRates()
+    {
+        QFETCH(QString, baud);
+        QFETCH(QString, settings);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 779"));
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Baud"), baud);
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("LCDIndex"), QStringLiteral("2"));
+        ScriptedPrompts script;
+        const bool refused = settings.isEmpty();
+        if (refused)
+            script.answer(Mb::OK, baud + QStringLiteral(" in 8944.ini"));
+        bench::Fbench w;
+        w.init_globals();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        if (refused) {
+            const QString text = script.asked().constFirst().message.text;
+            QVERIFY2(text.contains(QStringLiteral("1200, 1800, 2400, 4800, 9600, 19200, 38400, 57600, 115200")),
+                     qPrintable(text));
+            QCOMPARE(w.MSComm1->Settings(), QStringLiteral("1200,n,8,1"));
+        } else {
+            QCOMPARE(w.MSComm1->Settings(), settings);
+        }
+        QCOMPARE(Globals::LcdPeriod, 20000);
+        QCOMPARE(w.b_connect->text(), D(3));
+        QCOMPARE(w.status->text(), D(32));
+    }
+
     // Missing keys: defaults; a missing FontBold keeps the font's boldness.
     void settingsDefaults()
     {
@@ -120,19 +166,34 @@ private Q_SLOTS:
         QCOMPARE(Globals::UserCompany, QString());
     }
 
-    // A value that is no number ends the settings load with its message;
-    // what was read before stays, the captions keep their design texts.
+    // A value that does not read ends the reading of the settings with its
+    // message; what was read before stays, and the window is whole all the
+    // same: the language's texts and captions, the clock's period.
+    void settingsLoadError_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("SmplMax no number") << "SmplMax" << "many";
+        QTest::newRow("PortIndex overflow") << "PortIndex" << "99999";
+    }
     void settingsLoadError()
     {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
         BenchFixture fx;
-        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("SmplMax"), QStringLiteral("many"));
+        fx.writeIni(QStringLiteral("Bench"), key, value);
+        std::fill(Globals::DictTexts.begin(), Globals::DictTexts.end(), QString());
         ScriptedPrompts script;
         script.answer(Mb::OK);
         bench::Fbench w;
         w.init_globals();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(Globals::LcdPeriod, 0);
-        QCOMPARE(w.b_open->text(), QStringLiteral("Open"));
+        QVERIFY(!D(3).isEmpty());
+        QCOMPARE(w.b_connect->text(), D(3));
+        QCOMPARE(w.btnGetLot->text(), D(148));
+        QCOMPARE(w.status->text(), D(32));
+        // LCDIndex, read after the key, keeps its 0: every 10 seconds.
+        QCOMPARE(Globals::LcdPeriod, 10000);
     }
 
     // The shipped Greek dictionary: the controls use the Arial font of the

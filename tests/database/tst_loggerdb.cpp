@@ -3,6 +3,7 @@
 // sections, the samples stored and emptied, the lot tags table and the views.
 #include "LoggerFixture.h"
 
+#include "core/Conversions.h"
 #include "core/Globals.h"
 #include "core/IniFiles.h"
 #include "database/LoggerDb.h"
@@ -638,7 +639,7 @@ private Q_SLOTS:
     }
 
     // A view fills a new lot window: sorted, shown once, with lot names and
-    // record-type texts, a record without its time left out; the window is
+    // record-type texts, a record without its time left out and counted; the window is
     // unsaved afterwards. A file that cannot be read ends with the headings
     // and a message.
     void views_data()
@@ -671,7 +672,10 @@ private Q_SLOTS:
         m.query->InstrID = QStringLiteral("All");
         m.query->LogRecType = &m == &database::RQ53377Model() ? 2 : 0;
         for (bool selected : {false, true}) {
+            ScriptedPrompts told;
+            told.answer(Mb::OK, Util::FormatMessage(Globals::DictTexts.value(543), {QStringLiteral("1")}));
             workbook::LoggerLotWindow* w = database::OpenView(m, selected, nullptr);
+            QVERIFY2(told.finished(), qPrintable(told.report()));
             QVERIFY(w);
             QCOMPARE(w->Tag, QStringLiteral("REVIEW"));
             QCOMPARE(w->LotType, int16_t(3));
@@ -706,6 +710,48 @@ private Q_SLOTS:
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(w->Sheet1->TextRC(1, 1), QString());
         QCOMPARE(w->Sheet1->ColText(1), Globals::DictTexts.value(m.columns[0].title));
+    }
+
+    // Records whose time is missing or cannot be read take no row, and the
+    // view says how many it left out; a text of many megabytes shows cut,
+    // with "..." after it.
+    void viewsOfDamagedRecords_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("RQ 53377") << "RQ 53377";
+        QTest::newRow("RQ 50277") << "RQ 50277";
+    }
+    void viewsOfDamagedRecords()
+    {
+        QFETCH(QString, model);
+        Fixture fx(model);
+        QVERIFY(fx.ok());
+        const database::LoggerModel& m = *database::LoggerModelOf(model);
+        const QString file = m.query->LastMDBFile;
+        const QString table = QLatin1String(m.table);
+        const QString insert = QStringLiteral("INSERT INTO \"%1\" (\"Date\", \"Time\", \"RecType\", \"Remark\") ").arg(table);
+        Fixture::exec(file, insert + QStringLiteral("VALUES ('2026-03-04', '2026-03-04 10:00:00', '1', ?)"),
+                      {QString(8 * 1024 * 1024, QLatin1Char('r'))});
+        // 500 records without a usable time (none, empty, or no date-time),
+        // with dates and record types no view reads either; a record with
+        // an unreadable date but its time still shows.
+        Fixture::exec(file, QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 500) ")
+                                + insert
+                                + QStringLiteral("SELECT 'day ' || k, CASE k % 3 WHEN 0 THEN NULL WHEN 1 THEN '' "
+                                                 "ELSE 'at ' || k END, 'type ' || k, k FROM n"));
+        Fixture::exec(file, insert + QStringLiteral("VALUES ('someday', '2026-03-05 11:00:00', 'x', 'kept')"));
+        ScriptedPrompts script;
+        script.answer(Mb::OK, Util::FormatMessage(Globals::DictTexts.value(543), {QStringLiteral("500")}));
+        workbook::LoggerLotWindow* w = database::OpenView(m, false, nullptr);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        platform::book::F1Book& sheet = *w->Sheet1;
+        QCOMPARE(sheet.TextRC(1, 2), QStringLiteral("10:00:00"));
+        QCOMPARE(sheet.TextRC(2, 2), QStringLiteral("11:00:00"));
+        QCOMPARE(sheet.TextRC(2, 1), QStringLiteral("someday"));
+        QCOMPARE(sheet.TextRC(3, 2), QString());
+        const QString remark = sheet.TextRC(1, 8);
+        QCOMPARE(remark.size(), database::ViewTextLength + 3);
+        QVERIFY(remark.startsWith(QStringLiteral("rrr")) && remark.endsWith(QStringLiteral("r...")));
     }
 
     // The remarks column of a reopened RQ 53377 workbook, by its lot type.

@@ -1,5 +1,6 @@
 #include "families/tz944477/TZ944477.h"
 
+#include "core/Conversions.h"
 #include "core/FailureText.h"
 #include "core/Globals.h"
 #include "core/ModelText.h"
@@ -102,7 +103,7 @@ void SendBenchCommand(platform::comm::MSComm& port, const QString& command)
     Util::TraceSent(text);
 }
 
-int ReadTurbidityReply(platform::comm::MSComm& port, QByteArray& reply)
+int ReadTurbidityReply(platform::comm::MSComm& port, QByteArray& reply, bool* unending)
 {
     PointerKeeper hourglass(MousePointer::Hourglass);
     constexpr int Silence = 2000;
@@ -114,8 +115,8 @@ int ReadTurbidityReply(platform::comm::MSComm& port, QByteArray& reply)
     reply += read.bytes;
     // A meter that never stops sending gives no count.
     if (read.bounded) {
-        platform::ui::setScreenMousePointer(MousePointer::Default);
-        platform::ui::MsgBox(D(139), Mb::OKOnly);
+        if (unending)
+            *unending = true;
         return 0;
     }
     const Unframed u = UnframeReply(reply);
@@ -164,7 +165,12 @@ void ConnectTurbidityMeter(const MeterPanel& p)
         Globals::CurrentModel = p.cmb_model->currentText();
         p.enable_timer(true);
         p.putmsg(D(31));
-        ReadMeterInformation(p);
+        QByteArray countText;
+        const QString failure = CountFailureText(ReadMeterInformation(p, &countText), countText);
+        if (!failure.isEmpty()) {
+            platform::ui::setScreenMousePointer(MousePointer::Default);
+            platform::ui::MsgBox(failure, Mb::OKOnly);
+        }
     } catch (const std::exception& e) {
         platform::ui::setScreenMousePointer(MousePointer::Default);
         if (const QString gone = platform::comm::deviceGoneText(e); !gone.isEmpty())
@@ -174,29 +180,50 @@ void ConnectTurbidityMeter(const MeterPanel& p)
     }
 }
 
-void ReadMeterInformation(const MeterPanel& p)
+CountRead ReadMeterInformation(const MeterPanel& p, QByteArray* countText)
 {
     PointerKeeper hourglass(MousePointer::Hourglass);
     auto& port = *p.port;
     if (!IdentifyTurbidityMeter(port)) {
         DisconnectTurbidityMeter(p);
-        return;
+        return CountRead::NotIdentified;
     }
     readWaiting(port);
     SendBenchCommand(port, cmd(2));
     ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
     QByteArray reply = readWaiting(port);
-    if (ReadTurbidityReply(port, reply) == 0)
-        return;
-    const int32_t count = basic::CLng(QString::fromLatin1(reply));
-    Globals::PortableLots[0].SampleCount = count;
-    Globals::MeterLogCount = basic::CInt(double(count));
+    bool unending = false;
+    if (ReadTurbidityReply(port, reply, &unending) == 0)
+        return unending ? CountRead::Unending : CountRead::NoAnswer;
+    // A count no log can have is a damaged answer, as one that is no number:
+    // no count, no calibration information, and the link stays.
+    const std::optional<int> count = LogCount(reply);
+    if (!count) {
+        if (countText)
+            *countText = reply;
+        return CountRead::Unusable;
+    }
+    Globals::PortableLots[0].SampleCount = *count;
+    Globals::MeterLogCount = int16_t(*count);
     if (Globals::MeterLogCount == 0)
         p.lcd_clear();
     SendBenchCommand(port, cmd(4));
     for (int i = 0; i < 3; ++i)
         ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
     ShowInstrumentInformation(p, readWaiting(port), Globals::MeterLogCount);
+    return CountRead::Read;
+}
+
+QString CountFailureText(CountRead read, const QByteArray& countText)
+{
+    switch (read) {
+    case CountRead::Unending:
+        return D(139);
+    case CountRead::Unusable:
+        return Util::FormatMessage(D(530), {Util::ShownValue(QString::fromLatin1(countText))});
+    default:
+        return {};
+    }
 }
 
 void ShowInstrumentInformation(const MeterPanel& p, const QByteArray& reply, int count)
@@ -448,7 +475,18 @@ bool GetTurbidityLot(const MeterPanel& p)
         p.lcd_clear();
         auto& port = *p.port;
         readWaiting(port);
-        ReadMeterInformation(p);
+        QByteArray countText;
+        const CountRead countRead = ReadMeterInformation(p, &countText);
+        // No count to download by: told once, with the counts when the
+        // answer never ended.
+        if (countRead == CountRead::Unending || countRead == CountRead::Unusable) {
+            QString text = CountFailureText(countRead, countText);
+            if (countRead == CountRead::Unending)
+                text += logs::RecordCountLines(0, std::max(0, PortableLots[0].SampleCount));
+            platform::ui::setScreenMousePointer(MousePointer::Default);
+            platform::ui::MsgBox(text, Mb::OKOnly);
+            return false;
+        }
         if (MeterLogCount == 0) {
             platform::ui::MsgBox(D(138), Mb::OKOnly);
             return false;

@@ -26,13 +26,26 @@ void LoadBenchCommands(const MeterPanel& p);
 // Waits dlyprefix ms, writes command and CR.
 void SendBenchCommand(platform::comm::MSComm& port, const QString& command);
 // Completes a reply whose first part is in `reply` (until 2000 ms without
-// input) and unframes it (UnframeReply); the payload is left in `reply`.
-int ReadTurbidityReply(platform::comm::MSComm& port, QByteArray& reply);
+// input) and unframes it (UnframeReply); the payload is left in `reply`. A
+// reply that never ends gives 0 and sets *unending; the caller tells.
+int ReadTurbidityReply(platform::comm::MSComm& port, QByteArray& reply, bool* unending = nullptr);
 // Up to two tries; dictionary 126 for another meter, 141 for no answer.
 bool IdentifyTurbidityMeter(platform::comm::MSComm& port);
 
 void ConnectTurbidityMeter(const MeterPanel& p);
-void ReadMeterInformation(const MeterPanel& p);
+
+// What ReadMeterInformation got of the log count: the meter was not
+// identified (and is disconnected); the count was read; no usable answer
+// (the count stays as it was); an answer that never ended; a count that no
+// log of the meter can have (`countText` its payload). The last two are the
+// caller's to tell (CountFailureText).
+enum class CountRead { NotIdentified, Read, NoAnswer, Unending, Unusable };
+// Identification, log count, then the calibration information into the
+// instrument-information frame once the count is read.
+CountRead ReadMeterInformation(const MeterPanel& p, QByteArray* countText = nullptr);
+// The message of an answer that never ended (dictionary 139) or of a count
+// that cannot be used (naming it); empty for the other outcomes.
+QString CountFailureText(CountRead read, const QByteArray& countText);
 void ShowInstrumentInformation(const MeterPanel& p, const QByteArray& reply, int count);
 void DisconnectTurbidityMeter(const MeterPanel& p);
 void EnableTurbidityButtons(const MeterPanel& p);

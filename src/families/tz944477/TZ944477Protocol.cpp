@@ -54,6 +54,19 @@ Unframed UnframeReply(const QByteArray& reply)
     return out;
 }
 
+std::optional<int> LogCount(const QByteArray& payload)
+{
+    int32_t count = 0;
+    try {
+        count = basic::CLng(QString::fromLatin1(payload));
+    } catch (const basic::RuntimeError&) {
+        return std::nullopt;
+    }
+    if (count < 0 || count > MaxLogCount)
+        return std::nullopt;
+    return count;
+}
+
 std::optional<QByteArray> RecordPayload(const QByteArray& record)
 {
     if (record.size() != RecordBytes)

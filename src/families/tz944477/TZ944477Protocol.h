@@ -34,6 +34,11 @@ struct Unframed {
 };
 Unframed UnframeReply(const QByteArray& reply);
 
+// The log count of the payload of a log-count answer: a whole number from 0
+// to MaxLogCount; nothing for a payload that reads otherwise (not a number,
+// negative, or more records than a log of the meter holds).
+std::optional<int> LogCount(const QByteArray& payload);
+
 // The payload (17 characters) of a whole, valid record: 20 bytes, STX, ETX
 // before the check byte and the check byte right. nullopt otherwise.
 std::optional<QByteArray> RecordPayload(const QByteArray& record);
@@ -91,5 +96,8 @@ constexpr int32_t RecordBytes = 20;
 // The longest log-count reply: a frame of a few digits, with room for what
 // the meter may send around it.
 constexpr int32_t CountReplyLimit = 256;
+// The most records the log count of a meter reads: the program counts the
+// meter's log and the rows of a download in 16 bits.
+constexpr int MaxLogCount = 32767;
 
 } // namespace TZ944477

@@ -59,29 +59,20 @@ bool isGoneErrno(int e)
     return e == EIO || e == ENXIO || e == ENODEV || e == EBADF || e == EPIPE;
 }
 
+// The standard termios rates, from the lowest.
+constexpr std::pair<int, speed_t> Speeds[] = {
+    {50, B50},       {75, B75},       {110, B110},     {134, B134},       {150, B150},       {200, B200},
+    {300, B300},     {600, B600},     {1200, B1200},   {1800, B1800},     {2400, B2400},     {4800, B4800},
+    {9600, B9600},   {19200, B19200}, {38400, B38400}, {57600, B57600},   {115200, B115200}, {230400, B230400},
+};
+
 speed_t speedFor(int baud)
 {
-    switch (baud) {
-    case 50: return B50;
-    case 75: return B75;
-    case 110: return B110;
-    case 134: return B134;
-    case 150: return B150;
-    case 200: return B200;
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 1800: return B1800;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    default: return B0;
+    for (const auto& [rate, speed] : Speeds) {
+        if (rate == baud)
+            return speed;
     }
+    return B0;
 }
 
 } // namespace
@@ -89,6 +80,14 @@ speed_t speedFor(int baud)
 bool isSupportedBaud(int baud)
 {
     return speedFor(baud) != B0;
+}
+
+QList<int> supportedBauds()
+{
+    QList<int> out;
+    for (const auto& [rate, speed] : Speeds)
+        out << rate;
+    return out;
 }
 
 TtyLink::TtyLink(QString device) : m_device(std::move(device)) {}

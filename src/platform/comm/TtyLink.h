@@ -65,5 +65,7 @@ QByteArray decodeMarkedInput(const QByteArray& raw, int& state, char parity, QLi
 
 // Whether the baud rate can be set on a Linux serial device.
 bool isSupportedBaud(int baud);
+// Those rates, from the lowest.
+QList<int> supportedBauds();
 
 } // namespace platform::comm

@@ -90,7 +90,7 @@ const Reader Readers[] = {
      [](MSComm& port) {
          platform::comm::ReadUntilSilence(port, 1200, platform::comm::ReplyBounds(port, 4096, 1200));
      }},
-    {"turbidity count reply", 139,
+    {"turbidity count reply", 0,
      [](MSComm& port) {
          QByteArray reply;
          QCOMPARE(TZ944477::ReadTurbidityReply(port, reply), 0);

@@ -6,10 +6,12 @@
 // back by xlrd.
 #include "SimBench.h"
 
+#include "core/Conversions.h"
 #include "core/Globals.h"
 #include "bench/Fbench.h"
 #include "families/tz944477/TZ944477.h"
 #include "logs/GetLogCommands.h"
+#include "logs/LogDownload.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/Regional.h"
 #include "platform/book/F1Book.h"
@@ -291,6 +293,62 @@ private Q_SLOTS:
         QVERIFY2(t.script.asked().last().message.text.endsWith(D(595) + QStringLiteral(" 1")),
                  qPrintable(t.script.asked().last().message.text));
         QCOMPARE(t.w.F1Book1->LastRow(), 4);
+        QVERIFY(t.w.MSComm1->PortOpen());
+        QCOMPARE(t.w.b_connect->text(), D(4));
+    }
+
+    // A log count that no log can have (more than 16 bits count, negative,
+    // no number) is a damaged answer: the connect says so naming it and
+    // stays connected without count or calibration information; Get Lot
+    // says the same once and asks for no log.
+    void unusableCount_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::newRow("40000") << "40000";
+        QTest::newRow("negative") << "-0005";
+        QTest::newRow("no number") << "00x5";
+    }
+    void unusableCount()
+    {
+        QFETCH(QString, count);
+        Road t;
+        t.meter.generateLog(5);
+        t.meter.script(QStringLiteral("CNT"), count, 2);
+        const QString told = Util::FormatMessage(D(530), {count});
+        t.script.answer(Mb::OK, told);
+        QVERIFY(t.connect().isEmpty());
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QCOMPARE(t.meter.commands, (QStringList{"MOD", "CNT"}));
+        QVERIFY(t.w.MSComm1->PortOpen());
+        QCOMPARE(t.w.b_connect->text(), D(4));
+        QCOMPARE(t.w.status->text(), D(31));
+        QVERIFY(t.w.b_logsample->isEnabled() && t.w.btnGetLot->isEnabled() && !t.w.b_exit->isEnabled());
+        QVERIFY(!t.w.fraInstInfo->isVisible());
+
+        t.script.answer(Mb::OK, told);
+        t.w.btnGetLot->click();
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QVERIFY(!t.meter.commands.contains(QStringLiteral("LOG")));
+        QCOMPARE(t.w.F1Book1->LastRow(), 0);
+        QVERIFY(t.w.MSComm1->PortOpen());
+        QCOMPARE(t.w.b_connect->text(), D(4));
+        QVERIFY(t.w.b_connect->isEnabled() && t.w.btnGetLot->isEnabled());
+    }
+
+    // A log-count answer that never ends at Get Lot: one message, with the
+    // counts of the log known from the connect; no log is asked for.
+    void endlessCountAtGetLot()
+    {
+        Road t;
+        t.meter.generateLog(5);
+        t.meter.endlessLimit = 64 * 1024;
+        QVERIFY(t.connect().isEmpty());
+        t.meter.script(QStringLiteral("CNT"), QStringLiteral("\x02" "0005"), 1, sim::Meter::Scripted::Endless);
+        t.script.answer(Mb::OK, D(139) + logs::RecordCountLines(0, 5));
+        t.w.btnGetLot->click();
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QVERIFY(!t.meter.commands.contains(QStringLiteral("LOG")));
+        QCOMPARE(t.w.F1Book1->LastRow(), 0);
         QVERIFY(t.w.MSComm1->PortOpen());
         QCOMPARE(t.w.b_connect->text(), D(4));
     }
