@@ -349,7 +349,8 @@ void LinkBusy::takeClick(QWidget* watched, QEvent* event)
     if (event->type() == QEvent::Shortcut) {
         if (ender && !m_endedBy)
             m_endedBy = ender;
-        else if (auto* button = qobject_cast<QAbstractButton*>(watched); button && !ender && !m_heldClick)
+        else if (auto* button = qobject_cast<QAbstractButton*>(watched);
+                 button && !ender && button->isEnabled() && !m_heldClick)
             m_heldClick = button;
         return;
     }
