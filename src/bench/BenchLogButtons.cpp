@@ -115,7 +115,9 @@ void LogCmd_Click(bench::Fbench& w)
         if (SavePreviousLogRecs(w))
             return;
         Modulo1::DownloadLogIntoSheet(*w.MSComm1, bench::PhotometerView(w));
-        w.LogCmd->setEnabled(true);
+        // A download that lost the link (or that the user ended) leaves Get
+        // Log as the disconnect left it.
+        w.LogCmd->setEnabled(w.MSComm1->PortOpen());
     } else if (model == QLatin1String("RQ 988")) {
         rq988Route(w);
     } else if (model == QLatin1String("RQ 50277")) {
@@ -125,7 +127,7 @@ void LogCmd_Click(bench::Fbench& w)
         if (SavePreviousLogRecs(w))
             return;
         Modulo1::DownloadLogRQ50277(*w.MSComm1, bench::PhotometerView(w));
-        w.LogCmd->setEnabled(true);
+        w.LogCmd->setEnabled(w.MSComm1->PortOpen());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "bench/FbenchBusy.h"
 
 #include "core/Subsystems.h"
+#include "core/ModelText.h"
 #include "bench/Fbench.h"
 #include "logs/StatusProgress.h"
 #include "platform/clock/Waits.h"
@@ -44,12 +45,17 @@ void RunOnLink(Fbench& w, QObject* source, const std::function<void()>& handler,
         ended = busy.cancelled();
     }
     // Disconnect ended the operation: now that it is over, the window
-    // disconnects (a connect it ended has closed the port already).
-    if (ended && window && window->MSComm1->PortOpen())
+    // disconnects (a connect it ended has closed the port already), and its
+    // status panel says the user stopped it.
+    if (!ended || !window)
+        return;
+    if (window->MSComm1->PortOpen())
         RunOnLink(*window, window->b_connect, [window] {
             if (window)
                 window->b_connect_Click();
         });
+    if (window && !window->MSComm1->PortOpen())
+        window->putmsg(app::D(536));
 }
 
 } // namespace bench

@@ -14,6 +14,7 @@
 #include "platform/comm/MSComm.h"
 #include "dialogs/ChangeRange.h"
 #include "dialogs/RQ988Operations.h"
+#include "workbook/Workbook.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -174,7 +175,7 @@ public:
     void autolog_stop() override { m_f.autolog_stop(); }
     int16_t ClearSheet(bool ask) override { return m_f.ClearSheet(ask); }
     int16_t ClearSheetBeforeSampleLog(bool ask) override { return m_f.ClearSheetBeforeSampleLog(ask); }
-    int16_t ClearSheetBeforeLogDownload(bool ask) override { return m_f.ClearSheetBeforeLogDownload(ask); }
+    int16_t ClearSheetBeforeConnect(bool ask) override { return workbook::ClearSheetBeforeNewLog(m_f.workbookView(), ask); }
     void intesta_foglio() override { m_f.intesta_foglio(); }
     void setRQ79XMsgLabel(const QString& caption, bool visible) override
     {

@@ -122,6 +122,7 @@ void LabelProgress::begin()
     if (g_waitShare && g_waitShare->label() == m_label)
         g_waitShare->hide();
     m_caption = m_label->text();
+    m_drawn = m_caption;
     m_look = LabelLook(*m_label);
     g_runningLabel = m_label;
     setPercent(0);
@@ -130,7 +131,10 @@ void LabelProgress::begin()
 void LabelProgress::setPercent(int percent)
 {
     const int p = std::clamp(percent, 0, 100);
-    PaintProgress(*m_label, p, QStringLiteral("%1%").arg(p));
+    if (m_label->text() != m_drawn)
+        m_caption = m_label->text();
+    m_drawn = QStringLiteral("%1%").arg(p);
+    PaintProgress(*m_label, p, m_drawn);
 }
 
 void LabelProgress::end()
@@ -140,6 +144,9 @@ void LabelProgress::end()
     m_look.restore(*m_label);
     m_label->setStyleSheet(QString());
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A message put up while the bar showed (a disconnect's) is the caption.
+    if (m_label->text() != m_drawn)
+        m_caption = m_label->text();
     m_label->setText(m_caption);
     m_label->repaint();
 }

@@ -56,6 +56,9 @@ public:
 private:
     QLabel* m_label;
     QString m_caption;
+    // The bar's text last drawn: a text other than it on the label is a
+    // message put up since, the caption the panel shows at the end.
+    QString m_drawn;
     LabelLook m_look;
 };
 

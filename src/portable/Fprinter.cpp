@@ -209,9 +209,14 @@ void Fprinter::runOnLink(const std::function<void()>& handler)
     platform::ui::LinkBusy busy(this, {b_connect}, &progress);
     app::Guarded(handler);
     // Disconnect ended the operation: the window disconnects now, the meter
-    // no longer waited for (its waits end at once, as the operation's did).
-    if (busy.cancelled() && Globals::PortableConnected)
+    // no longer waited for (its waits end at once, as the operation's did),
+    // and its status panel says the user stopped it.
+    if (!busy.cancelled())
+        return;
+    if (Globals::PortableConnected)
         app::Guarded([this] { b_connect_Click(); });
+    if (!Globals::PortableConnected)
+        putmsg(D(536));
 }
 
 void Fprinter::MDIForm_Resize()

@@ -88,7 +88,8 @@ public:
     // Workbook-layer procedures of the bench window.
     virtual int16_t ClearSheet(bool ask) = 0;
     virtual int16_t ClearSheetBeforeSampleLog(bool ask) = 0;
-    virtual int16_t ClearSheetBeforeLogDownload(bool ask) = 0;
+    // The RQ 99X connect's clear: its question speaks of a new log.
+    virtual int16_t ClearSheetBeforeConnect(bool ask) = 0;
     virtual void intesta_foglio() = 0;
 
     // The warning label RQ79XMsgLabel of the LCD panel (KT 7X4 group).

@@ -188,6 +188,7 @@ void clearAllSheets(Book& book, bool restoreCurrent, RowTable& rows = Globals::S
 
 const ClearMember kClearSheet{Question::SaveFirst, 28, true, -1, 0, true, ModelRule::A, false};
 const ClearMember kBeforeLogDownload{Question::Formatted, 218, true, 1, 2, false, ModelRule::None, false};
+const ClearMember kBeforeNewLog{Question::Formatted, 314, true, 1, 2, false, ModelRule::None, false};
 const ClearMember kBeforeInstrumentChange{Question::Formatted, 289, true, 1, 2, false, ModelRule::A, false};
 const ClearMember kBeforeSampleLog{Question::Message, 287, true, 1, 2, false, ModelRule::A, false};
 const ClearMember kOnModelChange{Question::Formatted, 289, false, 1, 2, false, ModelRule::B, false};
@@ -233,6 +234,11 @@ int16_t ClearSheet(BenchWindow& w, bool ask)
 int16_t ClearSheetBeforeLogDownload(BenchWindow& w, bool ask)
 {
     return runClear(w, kBeforeLogDownload, ask, [&] { clearBenchSheet(w); });
+}
+
+int16_t ClearSheetBeforeNewLog(BenchWindow& w, bool ask)
+{
+    return runClear(w, kBeforeNewLog, ask, [&] { clearBenchSheet(w); });
 }
 
 int16_t ClearSheetBeforeInstrumentChange(BenchWindow& w, bool ask)

@@ -121,6 +121,8 @@ constexpr int16_t SaveCancelled = 0;
 // The bench window's clear methods (Fbench.ClearSheet and its siblings).
 int16_t ClearSheet(BenchWindow& w, bool ask);
 int16_t ClearSheetBeforeLogDownload(BenchWindow& w, bool ask);
+// The same clear before a connect starts a new log (its question says so).
+int16_t ClearSheetBeforeNewLog(BenchWindow& w, bool ask);
 int16_t ClearSheetBeforeInstrumentChange(BenchWindow& w, bool ask);
 int16_t ClearSheetBeforeSampleLog(BenchWindow& w, bool ask);
 // Fbench.b_clear_Click

@@ -267,13 +267,24 @@ private Q_SLOTS:
     }
 
     // A quiet guard (the clock's readings) shows nothing busy before its
-    // time, though only the ending control gets through; past it the
-    // window is busy as under any guard.
+    // time, though only the ending control gets through then; past it the
+    // window is busy as under any guard. A click on a button that looked
+    // live is made once the operation is over: once, however often it came,
+    // and only on a button enabled when clicked; an operation the user ended
+    // drops it.
+    void quietGuardShowsBusyLate_data()
+    {
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("operation done") << false;
+        QTest::newRow("operation ended") << true;
+    }
     void quietGuardShowsBusyLate()
     {
+        QFETCH(bool, ended);
         Window win;
         platform::ScopedVirtualClock clock;
         QSignalSpy otherClicks(win.other, &QPushButton::clicked);
+        QSignalSpy offClicks(win.off, &QPushButton::clicked);
         LoopWatch watch(*clock);
         bool busyEarly = false;
         bool busyLate = true;
@@ -282,14 +293,21 @@ private Q_SLOTS:
                 || platform::ui::screenMousePointer() == platform::ui::MousePointer::Hourglass;
             if (t < 900) {
                 busyEarly = busyEarly || busy;
+                QTest::mouseClick(win.off, Qt::LeftButton);
                 QTest::mouseClick(win.other, Qt::LeftButton);
             } else if (t >= 1000) {
                 busyLate = busyLate && busy && !win.other->isEnabled();
+                QTest::mouseClick(win.sibling, Qt::LeftButton);   // disabled by the busy look
             }
+            if (ended && t >= 2000)
+                QTest::mouseClick(win.stop, Qt::LeftButton);
         };
         {
             platform::ui::LinkBusy busy(&win.w, {win.stop}, nullptr, 1000);
-            ArkiFunz::Delay(3000);
+            ArkiFunz::Delay(1500);
+            win.off->setEnabled(true);   // the operation enables it: it was not when clicked
+            ArkiFunz::Delay(1500);
+            QCOMPARE(busy.cancelled(), ended);
         }
         watch.finish();
         QVERIFY(!busyEarly);
@@ -297,6 +315,68 @@ private Q_SLOTS:
         QCOMPARE(otherClicks.count(), 0);
         QVERIFY(win.other->isEnabled());
         QCOMPARE(platform::ui::screenMousePointer(), platform::ui::MousePointer::Default);
+        QSignalSpy siblingClicks(win.sibling, &QPushButton::clicked);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(otherClicks.count(), ended ? 0 : 1);
+        QCOMPARE(offClicks.count(), 0);
+        QCOMPARE(siblingClicks.count(), 0);
+    }
+
+    // Keys never end an operation: not Return, Enter or Space on the control
+    // that has the focus, nor on the ending control. The focus of a control
+    // the busy look disables is taken away, not moved on to the ending
+    // control, and comes back at the end; only a click pressed and released
+    // on the ending control ends the operation.
+    void keysNeverEnd_data()
+    {
+        QTest::addColumn<bool>("focusOnEnder");   // the operation was started from the ending control
+        QTest::newRow("focus on a control the busy look disables") << false;
+        QTest::newRow("focus on the ending control") << true;
+    }
+    void keysNeverEnd()
+    {
+        QFETCH(bool, focusOnEnder);
+        Window win;
+        win.w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&win.w));
+        QWidget* const focused = focusOnEnder ? static_cast<QWidget*>(win.stop) : win.other;
+        focused->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+        platform::ScopedVirtualClock clock;
+        LoopWatch watch(*clock);
+        bool focusOnStop = false;
+        bool clicked = false;
+        watch.at = [&](qint64 t) {
+            focusOnStop = focusOnStop || (!focusOnEnder && QApplication::focusWidget() == win.stop);
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+                QWidget* const target = QApplication::focusWidget() ? QApplication::focusWidget() : &win.w;
+                QTest::keyClick(target, key);
+                QTest::keyClick(win.stop, key);
+            }
+            // A press elsewhere released over the ending control is no click on it.
+            QTest::mousePress(win.other, Qt::LeftButton);
+            QTest::mouseRelease(win.stop, Qt::LeftButton);
+            if (t >= 8000 && !clicked) {
+                clicked = true;
+                QTest::mouseClick(win.stop, Qt::LeftButton);
+            }
+        };
+        bool endedByKeys = true;
+        QWidget* endedBy = nullptr;
+        {
+            platform::ui::LinkBusy busy(&win.w, {win.stop});
+            ArkiFunz::Delay(5000);
+            endedByKeys = busy.cancelled();
+            ArkiFunz::Delay(60000);
+            endedBy = busy.endedBy();
+        }
+        watch.finish();
+        QVERIFY(!endedByKeys);
+        QVERIFY(clicked);
+        QCOMPARE(endedBy, win.stop);
+        QVERIFY(!focusOnStop);
+        QCOMPARE(QApplication::focusWidget(), focused);
     }
 
     // A long wait paints the busy look once, not at every hand-over of the

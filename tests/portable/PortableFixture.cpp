@@ -165,13 +165,13 @@ Fprinter* PortableFixture::portableOverPty(const QString& model, const QStringLi
     return start();
 }
 
-void PortableFixture::checkIdle(Fprinter* f)
+void PortableFixture::checkIdle(Fprinter* f, int status)
 {
     QVERIFY(!Globals::PortableConnected);
     QVERIFY(!f->b_getlot->isEnabled());
     QVERIFY(f->b_settings->isEnabled() && f->b_exit->isEnabled() && f->cmb_model->isEnabled());
     QCOMPARE(f->b_connect->text(), D(3));
-    QCOMPARE(f->status->text(), D(36));
+    QCOMPARE(f->status->text(), D(status));
 }
 
 void PortableFixture::checkConnected(Fprinter* f)

@@ -72,8 +72,9 @@ public:
     std::unique_ptr<sim::PortableMeter> meter;
     std::unique_ptr<sim::PortableMeter> meter2;
 
-    // The window's state after a failed or no connect, and after a connect.
-    static void checkIdle(Fprinter* f);
+    // The window's state after a failed or no connect (its status panel
+    // showing that dictionary entry), and after a connect.
+    static void checkIdle(Fprinter* f, int status = 36);
     static void checkConnected(Fprinter* f);
 
 private:

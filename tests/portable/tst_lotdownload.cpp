@@ -36,6 +36,7 @@
 #include "LoopWatch.h"
 #include "PortableFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <algorithm>
 #include <QFile>
@@ -439,8 +440,8 @@ private Q_SLOTS:
 
     // The user's Disconnect while a lot download waits on a reply that never
     // ends: the window runs its events all along with Disconnect the one
-    // control left, the download ends at once without a message, and the
-    // link is closed.
+    // control left, the download ends at once without a message, the link
+    // is closed and the status panel says the user stopped it.
     void disconnectEndsTheWait()
     {
         ScriptedPrompts script;
@@ -466,7 +467,39 @@ private Q_SLOTS:
         QVERIFY(busyWhenClicked);
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(OpenWindows<Flot53377>().isEmpty());
-        PortableFixture::checkIdle(f);
+        PortableFixture::checkIdle(f, 536);
+    }
+
+    // Return, Enter and Space pressed again and again while a lot comes in
+    // end nothing: the focus of Get Lot does not move on to Disconnect, the
+    // lot window opens and the meter stays connected.
+    void strayKeysEndNothing()
+    {
+        ScriptedPrompts script;
+        Fprinter* f = connected(QStringLiteral("PH 614"), {lotOf(1, 300, QStringLiteral("1"))});
+        QVERIFY2(f, qPrintable(script.report()));
+        chooseRow(1);
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->b_getlot->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), f->b_getlot);
+        LoopWatch watch(dynamic_cast<platform::VirtualClock&>(platform::clock()));
+        int keys = 0;
+        bool focusOnDisconnect = false;
+        watch.at = [&](qint64) {
+            QWidget* const focus = QApplication::focusWidget();
+            focusOnDisconnect = focusOnDisconnect || focus == f->b_connect;
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+                QTest::keyClick(focus ? focus : static_cast<QWidget*>(f), key);
+            ++keys;
+        };
+        f->b_getlot->click();
+        watch.finish();
+        QVERIFY(keys > 10);
+        QVERIFY(!focusOnDisconnect);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(OpenWindows<Flot>().size(), 1);
+        PortableFixture::checkConnected(f);
     }
 
     // A value of the RQ 53377: signed, scaled, -58..302 degrees F, shown in

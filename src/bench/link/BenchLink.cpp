@@ -783,7 +783,7 @@ void LinkEngine::b_connect_Click()
         basic::PassOver([this] { m_view.F1Book1().SetSheet(1); });
         bench_connect();
     } else if (bench::IsRQ99X(m)) {
-        const int16_t r = m_view.ClearSheetBeforeLogDownload(true);
+        const int16_t r = m_view.ClearSheetBeforeConnect(true);
         if (r == 2 || r == 0)
             return;
         bench_connect();

@@ -10,6 +10,7 @@
 #include "logs/LogDownload.h"
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/Waits.h"
 #include "platform/comm/MSComm.h"
 #include "platform/comm/ReadUntilSilence.h"
 #include "platform/cursor/Hourglass.h"
@@ -376,6 +377,14 @@ int readFamily(platform::comm::MSComm& port, int family)
     YxxReply.clear();
     const std::optional<platform::comm::CommError> lost = collect(port, row, kind);
     const QString text = YxxReply;
+    // A log's reply the user ended: what came is kept for its whole records.
+    if (!lost && row.cleanup == Cleanup::LogData && platform::WaitCancelled()) {
+        trace(text);
+        Globals::YxxRecordText = text;
+        if (logs::ProgressPanel* bar = logs::CurrentProgressPanel())
+            bar->end();
+        return 0;
+    }
     if (lost) {
         trace(text);
         if (row.cleanup == Cleanup::LogData) {

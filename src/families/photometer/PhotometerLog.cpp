@@ -17,6 +17,7 @@
 #include "logs/LogDownload.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
+#include "platform/clock/Waits.h"
 #include "platform/comm/CommError.h"
 #include "platform/comm/DeviceGone.h"
 #include "platform/cursor/Hourglass.h"
@@ -155,6 +156,13 @@ int16_t transfer(platform::comm::MSComm& port, PhotometerWindow& w, bool twin502
         YxxBusy = false;
         return 0;
     };
+    // The records that arrived whole in the log's reply so far.
+    auto whole = [] {
+        const LogFamily& f = LogFamilyOf(Globals::PhotometerFamily);
+        const int count = std::max<int>(0, Globals::YxxRecordCount);
+        const qsizetype body = Globals::YxxRecordText.size() - (f.firstRecordAt - 1);
+        return int(std::clamp<qsizetype>(body / f.recordSize, 0, count));
+    };
     const bool rq50277Model = app::model() == QLatin1String("RQ 50277");
     int retries = 0;
     try {
@@ -183,6 +191,11 @@ int16_t transfer(platform::comm::MSComm& port, PhotometerWindow& w, bool twin502
         retries = 0;
         Globals::YxxRecordText.clear();
         while (Exchange(port, Kind::LogData, QStringLiteral("?LOG"), once) == 0) {
+            // Ended by the user: the records read so far are the log.
+            if (platform::WaitCancelled()) {
+                Globals::YxxRecordCount = int16_t(whole());
+                return done();
+            }
             Globals::YxxRetryCount = int16_t(++retries);
             if (retries >= 5 || YxxReplyEndless)
                 return fail();
@@ -192,10 +205,8 @@ int16_t transfer(platform::comm::MSComm& port, PhotometerWindow& w, bool twin502
         if (gone.isEmpty())
             throw;
         // The records that arrived whole before the device went are kept.
-        const LogFamily& f = LogFamilyOf(Globals::PhotometerFamily);
         const int count = std::max<int>(0, Globals::YxxRecordCount);
-        const qsizetype body = Globals::YxxRecordText.size() - (f.firstRecordAt - 1);
-        const int kept = int(std::clamp<qsizetype>(body / f.recordSize, 0, count));
+        const int kept = whole();
         if (kept == 0)
             return fail(gone);
         Globals::YxxRecordCount = int16_t(kept);

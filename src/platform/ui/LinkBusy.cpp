@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QAbstractItemView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -48,7 +47,7 @@ LinkBusy::~LinkBusy()
     platform::setWaitHost(m_previousHost);
     QCoreApplication::instance()->removeEventFilter(this);
     restoreState();
-    if (m_focusToRestore && m_focusMovedTo && QApplication::focusWidget() == m_focusMovedTo
+    if (m_focusMoved && m_focusToRestore && QApplication::focusWidget() == m_focusMovedTo
         && m_focusToRestore->isEnabled())
         m_focusToRestore->setFocus();
     // The widgets whose state changed unannounced repaint as they now are.
@@ -66,15 +65,32 @@ LinkBusy::~LinkBusy()
         m_hourglass.reset();
         setScreenMousePointer(m_pointerAtStart);
     }
+    // The click held back is made now, once, on a button still there to
+    // take it; an operation the user ended drops it.
+    if (m_heldClick && !m_endedBy) {
+        QPointer<QAbstractButton> held = m_heldClick;
+        QMetaObject::invokeMethod(
+            held,
+            [held] {
+                if (held && held->isEnabled() && held->isVisible())
+                    held->click();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 bool LinkBusy::isEnder(const QObject* o) const
 {
+    return enderOf(o) != nullptr;
+}
+
+QWidget* LinkBusy::enderOf(const QObject* o) const
+{
     for (; o; o = o->parent())
         for (const QPointer<QWidget>& e : m_enders)
             if (e == o)
-                return true;
-    return false;
+                return e;
+    return nullptr;
 }
 
 namespace {
@@ -107,6 +123,16 @@ bool keepsLook(const QWidget* w)
 }
 
 } // namespace
+
+bool LinkBusy::disabledByBusyLook(const QWidget* w) const
+{
+    if (!m_window || !w->isEnabled() || !m_window->isAncestorOf(w))
+        return false;
+    for (const QWidget* p = w; p && p != m_window; p = p->parentWidget())
+        if (isEnder(p) || keepsLook(p))
+            return false;
+    return true;
+}
 
 // Disables every control under parent but the ending ones (and what holds
 // them), enables the ending ones, and remembers what each was.
@@ -259,6 +285,11 @@ void LinkBusy::yield(qint64 passed, qint64 limit)
     QWidget* const focus = QApplication::focusWidget();
     if (focus != m_focusMovedTo)
         m_focusToRestore = focus;
+    // The focus of a control the busy look disables is taken away: moved on,
+    // it would land on an ending control, where a stray key is no deliberate
+    // click.
+    if (shown && focus && disabledByBusyLook(focus))
+        focus->clearFocus();
     if (shown) {
         m_quietToggle = m_busyPainted;
         applyBusyState();
@@ -271,7 +302,8 @@ void LinkBusy::yield(qint64 passed, qint64 limit)
     restoreState();
     m_quietToggle = false;
     QWidget* const moved = QApplication::focusWidget();
-    m_focusMovedTo = moved != m_focusToRestore ? moved : nullptr;
+    m_focusMoved = moved != m_focusToRestore;
+    m_focusMovedTo = m_focusMoved ? moved : nullptr;
 }
 
 bool LinkBusy::eventFilter(QObject* watched, QEvent* event)
@@ -307,22 +339,50 @@ bool LinkBusy::eventFilter(QObject* watched, QEvent* event)
         event->ignore();
         return true;
     }
-    if (isEnder(watched) && !m_endedBy) {
-        QWidget* ender = nullptr;
-        for (const QPointer<QWidget>& e : m_enders)
-            if (e && (e == watched || e->isAncestorOf(static_cast<QWidget*>(watched))))
-                ender = e;
-        bool ends = event->type() == QEvent::Shortcut;
-        if (event->type() == QEvent::MouseButtonRelease)
-            ends = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            ends = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
-        }
-        if (ends)
-            m_endedBy = ender;
-    }
+    takeClick(static_cast<QWidget*>(watched), event);
     return true;
+}
+
+void LinkBusy::takeClick(QWidget* watched, QEvent* event)
+{
+    QWidget* const ender = enderOf(watched);
+    if (event->type() == QEvent::Shortcut) {
+        if (ender && !m_endedBy)
+            m_endedBy = ender;
+        else if (auto* button = qobject_cast<QAbstractButton*>(watched);
+                 button && !ender && button->isEnabled() && !m_heldClick)
+            m_heldClick = button;
+        return;
+    }
+    // A click: the left button goes down and comes up on the control. (A key
+    // is no click here: the focus may sit on an ending control unasked.)
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        return;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return;
+    // What takes the click: the ending control, or a button that is live
+    // (enabled where the busy look is not on).
+    QWidget* target = ender;
+    if (!target) {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        target = button && button->isEnabled() ? button : nullptr;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_pressedOn = target;
+        return;
+    }
+    const bool clicked = target && m_pressedOn == target
+        && target->rect().contains(watched->mapTo(target, mouse->position().toPoint()));
+    m_pressedOn = nullptr;
+    if (!clicked)
+        return;
+    if (ender) {
+        if (!m_endedBy)
+            m_endedBy = ender;
+    } else if (!m_heldClick) {
+        m_heldClick = static_cast<QAbstractButton*>(target);
+    }
 }
 
 QWidget* RunGuarded(QWidget* window, const QList<QWidget*>& enders, BusyProgress* progress,

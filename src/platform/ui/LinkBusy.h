@@ -5,14 +5,20 @@
 // ones that end the operation (enabled) while the events run (labels and
 // grids keep their look: they show data and take no input then), and the
 // hourglass shown from the first hand-over to the end; a click on an ending
-// control ends the operation (every wait returns at once, the readers keep
-// what they read) and is remembered for the window to act on afterwards.
-// No other input reaches any window while a wait runs, and windows cannot be
-// closed then. A guard made while another one of the same window is active
-// does nothing; one of another window (a dialog that the operation shows,
-// with its own operations on the link) takes over until it ends.
+// control (pressed and released on it, or its shortcut) ends the operation
+// (every wait returns at once, the readers keep what they read) and is
+// remembered for the window to act on afterwards. Keys never end it, and the
+// keyboard focus of a control the busy window disables is taken away, not
+// moved on to an ending control. No other input reaches any window while a
+// wait runs, and windows cannot be closed then; a click on a button that
+// looked live then (one not disabled: the quiet part of an operation, another
+// window) is held and made once the operation is over, unless it was ended.
+// A guard made while another one of the same window is active does nothing;
+// one of another window (a dialog that the operation shows, with its own
+// operations on the link) takes over until it ends.
 #include "platform/clock/Waits.h"
 
+#include <QAbstractButton>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -45,7 +51,7 @@ public:
     // or more, once the operation has lasted ProgressAfterMs. quietMs: an
     // operation that comes back often (a reading of the clock) shows the
     // busy window and the hourglass only once it has lasted that long; its
-    // input is held back all the same.
+    // input is held back all the same, a click on a button made afterwards.
     LinkBusy(QWidget* window, const QList<QWidget*>& enders, BusyProgress* progress = nullptr,
              qint64 quietMs = 0);
     ~LinkBusy() override;
@@ -75,6 +81,13 @@ private:
         bool enabled;
     };
     bool isEnder(const QObject* o) const;
+    // The ending control that o is or lies in, or nullptr.
+    QWidget* enderOf(const QObject* o) const;
+    // True when the busy look disables w (the focus it has would move on).
+    bool disabledByBusyLook(const QWidget* w) const;
+    // A click on an ending control ends the operation; one on a live button
+    // is held for afterwards.
+    void takeClick(QWidget* watched, QEvent* event);
     void disableAllBut(QWidget* parent);
     void applyBusyState();
     void restoreState();
@@ -99,9 +112,15 @@ private:
     int m_pointerAtStart = 0;
     platform::WaitHost* m_previousHost = nullptr;
     QPointer<QWidget> m_endedBy;
-    // The focus before the busy state moved it, and where it moved it.
+    // The focus before the busy state moved it, and where it moved it (none
+    // when it was taken away).
     QPointer<QWidget> m_focusToRestore;
     QPointer<QWidget> m_focusMovedTo;
+    bool m_focusMoved = false;
+    // The control a left button went down on while a wait ran, and the
+    // click on a live button held for after the operation.
+    QPointer<QWidget> m_pressedOn;
+    QPointer<QAbstractButton> m_heldClick;
     bool m_yielding = false;
     bool m_filtering = false;
     // Once the busy look is painted, the state put on and taken off around
@@ -119,7 +138,7 @@ private:
 // Runs operation as an operation on the link of window, under a guard with
 // the ending controls and progress given; returns the ending control the
 // user clicked, or nullptr. A click let through while a wait runs starts
-// nothing.
+// nothing then.
 QWidget* RunGuarded(QWidget* window, const QList<QWidget*>& enders, BusyProgress* progress,
                     const std::function<void()>& operation);
 

@@ -82,7 +82,7 @@ public:
     void autolog_stop() override;
     int16_t ClearSheet(bool) override { calls << QStringLiteral("ClearSheet"); return clearAnswer; }
     int16_t ClearSheetBeforeSampleLog(bool) override { calls << QStringLiteral("ClearSheetBeforeSampleLog"); return clearAnswer; }
-    int16_t ClearSheetBeforeLogDownload(bool) override { calls << QStringLiteral("ClearSheetBeforeLogDownload"); return clearAnswer; }
+    int16_t ClearSheetBeforeConnect(bool) override { calls << QStringLiteral("ClearSheetBeforeConnect"); return clearAnswer; }
     void intesta_foglio() override { calls << QStringLiteral("intesta_foglio"); }
     void unloadForm(const QString& name) override { calls << QStringLiteral("unload ") + name; }
     void setRQ79XMsgLabel(const QString& caption, bool visible) override

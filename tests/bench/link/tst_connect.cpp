@@ -153,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(int(Globals::CommErrorState), state);
         QCOMPARE(b.view.connectCaption, QStringLiteral("D3"));
         QVERIFY(b.view.enabled.value(Control::b_open));
-        QVERIFY(b.view.calls.contains(QStringLiteral("ClearSheetBeforeLogDownload")));
+        QVERIFY(b.view.calls.contains(QStringLiteral("ClearSheetBeforeConnect")));
     }
 
     void rq99xConnected()

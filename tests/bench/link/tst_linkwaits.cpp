@@ -22,6 +22,10 @@
 #include "sim/KTXYZMeter.h"
 #include "sim/LogMemory.h"
 #include "sim/PhotometerMeter.h"
+#include "core/PhotometerGlobals.h"
+#include "core/PhotometerModels.h"
+#include "core/Conversions.h"
+#include "platform/ui/Prompts.h"
 #include "sim/RQ197XMeter.h"
 #include "sim/RQ556XXMeter.h"
 #include "sim/RQ988Meter.h"
@@ -30,6 +34,8 @@
 #include "sim/TurbidityMeter.h"
 #include "LoopWatch.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -86,11 +92,48 @@ QPushButton* holdLog(bench::Fbench& w, sim::Meter& meter, const QString& model, 
         static_cast<sim::TurbidityMeter&>(meter).generateLog(records);
         return w.btnGetLot;
     }
+    if (model == u"RQ 997") {
+        sim::InstallLog(static_cast<sim::RQ99XMeter&>(meter), sim::LogMemory::Generate(model, records));
+        return w.b_LOG_Download;
+    }
+    if (model == u"Y644") {
+        static_cast<sim::PhotometerMeter&>(meter).log.generate(records);
+        return w.LogCmd;
+    }
     if (model == u"RQ 988")
         static_cast<sim::RQ988Meter&>(meter).logRecords = sim::RQ988Meter::LogRecords(records);
     else
         sim::InstallLog(static_cast<sim::KTXYZMeter&>(meter), sim::LogMemory::Generate(model, records));
     return w.LogCmd;
+}
+
+// The records a download brought in: the RQ 988's log counts, the
+// TZ 9444-77's lot, the rows of the sheet for the others.
+int downloaded(const bench::Fbench& w, const QString& model)
+{
+    if (model == u"RQ 988") {
+        int filed = 0;
+        for (const int16_t n : Globals::RQ988LogCounts)
+            filed += n;
+        return filed;
+    }
+    int rows = 0;
+    for (int r = 1; r <= w.F1Book1->LastRow(); ++r)
+        rows += w.F1Book1->TypeRC(r, 1) != 0 ? 1 : 0;
+    return rows;
+}
+
+// What the window's shown buttons show: name, enabled, caption.
+QStringList buttonStates(const bench::Fbench& w)
+{
+    QStringList states;
+    for (const QAbstractButton* b : w.findChildren<QAbstractButton*>())
+        if (!b->objectName().isEmpty() && b->isVisibleTo(&w))
+            states << QStringLiteral("%1 %2 %3")
+                          .arg(b->objectName(), b->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"),
+                               b->text());
+    states.sort();
+    return states;
 }
 
 // A bench window on a model with its simulated meter, on the virtual clock.
@@ -100,8 +143,21 @@ struct Bench {
         TZ944477::ResetState();
         Globals::GetLotPending = false;
         Globals::SbtRequestPending = false;
+        Globals::YxxWarnNoAnswer = true;
+        Globals::RQ988LogCounts = {};
+        Modulo1::PhotometerModelCodes = {};
+        Modulo1::LoadPhotometerModelList();
         w.Form_Load();
         w.show();
+    }
+    // The window active, the focus on the control a click would leave it on.
+    bool focusOn(QWidget* control)
+    {
+        w.activateWindow();
+        if (!QTest::qWaitForWindowActive(&w))
+            return false;
+        control->setFocus();
+        return QTest::qWaitFor([control] { return QApplication::focusWidget() == control; });
     }
     // Connects, the clock stopped; false when the port stayed closed.
     bool connect()
@@ -395,6 +451,189 @@ private Q_SLOTS:
         QVERIFY(busyPointer);
         QCOMPARE(shownPercent(b.w), -1);
         QCOMPARE(platform::ui::screenMousePointer(), pointerBefore);
+    }
+
+    void strayKeys_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("records");   // a download of so many; 0: the connect
+        QTest::addColumn<bool>("silent");   // the meter does not answer
+        QTest::addColumn<int>("message");   // the dictionary entry the window shows; 0: none
+        QTest::newRow("RQ 997 LOG Download") << "RQ 997" << 300 << false << 0;
+        QTest::newRow("RQ 988 Get Log") << "RQ 988" << 300 << false << 0;
+        QTest::newRow("RQ 794 Get Log") << "RQ 794" << 300 << false << 0;
+        QTest::newRow("TZ 9444-77 Get Lot") << "TZ 9444-77" << 500 << false << 0;
+        QTest::newRow("Y644 Get Log") << "Y644" << 400 << false << 0;
+        QTest::newRow("Y644 connect, silent meter") << "Y644" << 0 << true << 186;
+        QTest::newRow("RQ 1979 connect") << "RQ 1979" << 0 << false << 0;
+    }
+    // Return, Enter and Space pressed again and again while an operation
+    // runs end nothing: the focus of the button clicked does not move on to
+    // Disconnect, the download brings in every record and the window stays
+    // connected; a connect to a silent meter ends with its own message.
+    void strayKeys()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, records);
+        QFETCH(bool, silent);
+        QFETCH(int, message);
+        Bench b(model);
+        QPushButton* button = b.w.b_connect;
+        if (records > 0) {
+            button = holdLog(b.w, *b.meter, model, records);
+            QVERIFY(b.connect());
+        }
+        if (silent)
+            b.meter->faults.silence.times = -1;
+        if (message != 0)
+            b.prompts.script.answer(platform::ui::Mb::OK, Globals::DictTexts.value(message));
+        QVERIFY(b.focusOn(button));
+        LoopWatch watch(*b.clock);
+        int keys = 0;
+        bool focusOnDisconnect = false;
+        watch.at = [&](qint64) {
+            QWidget* const focus = QApplication::focusWidget();
+            focusOnDisconnect = focusOnDisconnect || (button != b.w.b_connect && focus == b.w.b_connect);
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+                QTest::keyClick(focus ? focus : static_cast<QWidget*>(&b.w), key);
+            ++keys;
+        };
+        button->click();
+        watch.finish();
+        QVERIFY(keys > 10);
+        QVERIFY(!focusOnDisconnect);
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        QCOMPARE(b.w.MSComm1->PortOpen(), !silent);
+        if (records > 0) {
+            if (model == u"TZ 9444-77")
+                QCOMPARE(int(Globals::MeterLogCount), records);
+            else if (model != u"RQ 794")   // the KTXYZ records go to their store
+                QCOMPARE(downloaded(b.w, model), records);
+        }
+    }
+
+    void endedByUser_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("records");    // a download of so many; 0: the connect
+        QTest::addColumn<int>("question");   // the next Connect's save question; 0: none
+        QTest::newRow("RQ 997 LOG Download") << "RQ 997" << 300 << 314;
+        QTest::newRow("RQ 988 Get Log") << "RQ 988" << 300 << 314;
+        QTest::newRow("RQ 794 Get Log") << "RQ 794" << 300 << 314;
+        QTest::newRow("TZ 9444-77 Get Lot") << "TZ 9444-77" << 500 << 0;
+        QTest::newRow("Y644 Get Log") << "Y644" << 400 << 287;
+        QTest::newRow("Y644 connect") << "Y644" << 0 << 0;
+        QTest::newRow("RQ 1979 connect") << "RQ 1979" << 0 << 0;
+    }
+    // Disconnect clicked a third into an operation: the window is then what
+    // a Disconnect leaves (Connect caption, every button as after a plain
+    // Disconnect; after a connect, as after one that failed), its status
+    // panel says the user stopped it, the records read stay, and the next
+    // Connect asks no question about a download.
+    void endedByUser()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, records);
+        QFETCH(int, question);
+        QStringList disconnected;
+        {
+            Bench plain(model);
+            if (records > 0) {
+                holdLog(plain.w, *plain.meter, model, records);
+                QVERIFY(plain.connect());
+            } else {
+                plain.meter->faults.silence.times = -1;
+                plain.prompts.script.answer(platform::ui::Mb::OK);
+            }
+            plain.w.b_connect->click();
+            QVERIFY2(plain.prompts.script.finished(), qPrintable(plain.prompts.script.report()));
+            QVERIFY(!plain.w.MSComm1->PortOpen());
+            disconnected = buttonStates(plain.w);
+        }
+        Bench b(model);
+        QPushButton* button = b.w.b_connect;
+        if (records > 0) {
+            button = holdLog(b.w, *b.meter, model, records);
+            QVERIFY(b.connect());
+        }
+        LoopWatch watch(*b.clock);
+        bool clicked = false;
+        watch.at = [&](qint64 t) {
+            // A download a third through (its own bar, not a wait's share).
+            const bool third = shownPercent(b.w) >= 30 && b.w.status->text().at(0).isDigit();
+            if (clicked || (records > 0 ? !third : t < 1500))
+                return;
+            clicked = true;
+            watch.stop();
+            QTest::mouseClick(b.w.b_connect, Qt::LeftButton);
+        };
+        button->click();
+        watch.finish();
+        QVERIFY(clicked);
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        QVERIFY(!b.w.MSComm1->PortOpen());
+        QCOMPARE(b.w.status->text(), Globals::DictTexts.value(536));
+        QCOMPARE(buttonStates(b.w), disconnected);
+        const int kept = downloaded(b.w, model);
+        if (records > 0)
+            QVERIFY2(kept > 0 && kept < records, qPrintable(QString::number(kept)));
+        if (question == 0)
+            return;
+        // Connect again, the rows kept: the question speaks of what comes,
+        // and Cancel keeps them.
+        b.prompts.script.answer(platform::ui::Mb::Cancel, Util::FormatMessage(Globals::DictTexts.value(question)));
+        b.w.b_connect->click();
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        QVERIFY(!b.w.MSComm1->PortOpen());
+        QCOMPARE(downloaded(b.w, model), kept);
+    }
+
+    void clickDuringReading_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("RQ 997 LOG Download") << "RQ 997";
+        QTest::newRow("RQ 988 Get Log") << "RQ 988";
+        QTest::newRow("RQ 794 Get Log") << "RQ 794";
+    }
+    // The download button clicked (twice) while a reading of the clock holds
+    // the link, the window looking live: the download runs once the reading
+    // is over, once; a button disabled when clicked (and enabled right
+    // after) is not made.
+    void clickDuringReading()
+    {
+        QFETCH(QString, model);
+        constexpr int records = 5;
+        Bench b(model);
+        QPushButton* download = holdLog(b.w, *b.meter, model, records);
+        QVERIFY(b.connect());
+        b.w.b_about->setEnabled(false);
+        QCOMPARE(downloaded(b.w, model), 0);
+        LoopWatch watch(*b.clock);
+        bool clicked = false;
+        bool looksLive = false;
+        watch.at = [&](qint64) {
+            if (clicked || !platform::InsideWait())
+                return;
+            clicked = true;
+            looksLive = download->isEnabled();
+            QTest::mouseClick(download, Qt::LeftButton);
+            QTest::mouseClick(download, Qt::LeftButton);
+            QTest::mouseClick(b.w.b_about, Qt::LeftButton);
+            b.w.b_about->setEnabled(true);
+        };
+        for (int i = 0; i < 100 && !clicked; ++i) {
+            b.clock->advance(bench::TickMs);
+            QMetaObject::invokeMethod(b.w.tmr_lcd, "timeout");
+        }
+        watch.finish();
+        QVERIFY(clicked);
+        QVERIFY(looksLive);
+        QVERIFY(!platform::InsideWait());
+        QTRY_VERIFY(downloaded(b.w, model) > 0);
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        QVERIFY(b.w.MSComm1->PortOpen());
     }
 
     // A TZ 9444-77 lot of 500 records comes in with the events running and
