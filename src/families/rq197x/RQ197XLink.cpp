@@ -73,6 +73,10 @@ int32_t waitLimit(int32_t timeout, int32_t extra)
 // UART's receive FIFO holds.
 constexpr int ReplyStretch = 16;
 
+// The length of the last reply taken whole: the replies of a transfer (and
+// of the readings) come at one length, so the next one is expected at it.
+qsizetype g_lastReplyLength = 0;
+
 // Gathers a reply on the port until accept says it is complete or limit ms
 // have passed; the wait sleeps on the port. With yield, pending events run
 // after every look at the port (when no window guards the operation).
@@ -85,15 +89,23 @@ QString gather(platform::comm::MSComm& port, int32_t limit, Accept accept, bool 
     bool flowing = false;
     for (;;) {
         const qint64 passed = platform::GetTickCount() - start;
-        if (passed >= limit || accept(received))
+        if (passed >= limit)
             break;
+        if (accept(received)) {
+            g_lastReplyLength = received.size();
+            break;
+        }
         if (port.InBufferCount() > 0) {
             received += port.Input();
             flowing = true;
-        } else if (std::exchange(flowing, false)) {
+        } else if (std::exchange(flowing, false)
+                   && received.size() + ReplyStretch < std::max(g_lastReplyLength, qsizetype(ReplyStretch))) {
             // While it flows the reply is taken a stretch at a time, what came
             // in the time a stretch takes on the line: one wake-up per stretch,
-            // not per character. A meter that pauses is waited for as before.
+            // not per character. Its last stretch (by the length of the last
+            // reply) is waited for on the port, so that its end is seen as it
+            // comes: a nap there would hold every reply of a transfer up to a
+            // stretch's time. A meter that pauses is waited for as before.
             port.NapForInput(int(std::min<qint64>(limit - passed, port.LineTimeMs(ReplyStretch) + 1)));
         } else {
             port.WaitForInput(int(limit - passed));
