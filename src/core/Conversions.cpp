@@ -201,11 +201,16 @@ QString GetCommandChecksum(const QString& text)
 
 namespace Util {
 
-int MeterYear(int twoDigitYear)
+int TwoDigitYear(int twoDigitYear, int first19xx)
 {
     if (twoDigitYear < 0 || twoDigitYear > 99)
         return twoDigitYear;
-    return twoDigitYear >= 98 ? 1900 + twoDigitYear : 2000 + twoDigitYear;
+    return twoDigitYear >= first19xx ? 1900 + twoDigitYear : 2000 + twoDigitYear;
+}
+
+int MeterYear(int twoDigitYear)
+{
+    return TwoDigitYear(twoDigitYear, 98);
 }
 
 QString DateEntry(double serial)

@@ -45,10 +45,15 @@ QString ShownValue(const QString& value, int most = 20);
 // nothing when there is none or it holds no text.
 void SelectAllText();
 
-// The year of a meter's two-digit year field, for every decoder, report and
-// lot of the program: 98 and 99 are 1998 and 1999, 0 to 97 are 2000 to 2097
-// (no meter of these families was made before 1998). A value outside 0..99
-// (a year given in full) is returned as it is.
+// The year of a two-digit year field in a meter's own window: first19xx to
+// 99 are 19xx, 0 to first19xx - 1 are 20xx. A value outside 0..99 (a year
+// given in full) is returned as it is.
+int TwoDigitYear(int twoDigitYear, int first19xx);
+// The year of a meter's two-digit year field where the meter has no window
+// of its own: 98 and 99 are 1998 and 1999, 0 to 97 are 2000 to 2097 (no
+// meter of these families was made before 1998). The headers of the generic
+// lots (95 to 99 are 19xx) and the PH 649's setup read (99 is 1999) keep
+// their meters' windows.
 int MeterYear(int twoDigitYear);
 // A date as a row writer hands it to a sheet cell to parse: the regional
 // short date with the year in four digits, so that the sheet does not decide

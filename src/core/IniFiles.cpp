@@ -129,7 +129,7 @@ void LoadDialogTexts(const QString& file)
         {DialogText::Retry, "007"},  {DialogText::Ignore, "008"},   {DialogText::Yes, "009"},
         {DialogText::No, "010"},     {DialogText::LookIn, "011"},   {DialogText::FileName, "012"},
         {DialogText::FileType, "013"}, {DialogText::Open, "014"},   {DialogText::Save, "015"},
-        {DialogText::Replace, "016"},
+        {DialogText::Replace, "016"}, {DialogText::SaveAs, "017"},
     };
     static_assert(std::size(keys) == platform::ui::DialogTextCount);
     for (const auto& k : keys) {

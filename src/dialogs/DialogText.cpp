@@ -13,10 +13,18 @@ QString Text(int n)
     return app::D(n);
 }
 
-void Caption(QWidget* w, int n)
+QString TextOr(int n, const QString& design)
 {
     const QString t = Text(n);
     if (t.isEmpty() || t == QStringLiteral("Text %1").arg(n, 3, 10, QLatin1Char('0')))
+        return design;
+    return t;
+}
+
+void Caption(QWidget* w, int n)
+{
+    const QString t = TextOr(n, QString());
+    if (t.isEmpty())
         return;
     if (auto* b = qobject_cast<QAbstractButton*>(w))
         b->setText(t);

@@ -8,6 +8,9 @@ namespace dialogs {
 
 // Dictionary entry n of the running operation.
 QString Text(int n);
+// Entry n, or design while the dictionary has no text of its own for n (an
+// empty entry or the build's "Text nnn" placeholder).
+QString TextOr(int n, const QString& design);
 // Gives a control (button, label, frame or window) the caption of entry n;
 // a control keeps its design caption while the dictionary has no text of its
 // own for n (an empty entry or the build's "Text nnn" placeholder).

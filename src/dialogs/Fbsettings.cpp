@@ -53,6 +53,18 @@ constexpr int kLongestDelay = 3600;       // seconds
 constexpr int kMostSamples = 16000;       // rows of a sheet below its header
 constexpr int kLcdPeriodIndexCount = 5;
 
+// The LCD periods of the list: the number shown, whether it counts minutes,
+// and the seconds it gives. The fifth reads "1 min." and gives 30 s like the
+// fourth: stored settings rely on the index, and the meters are read at most
+// that often.
+struct LcdPeriodChoice {
+    int shown;
+    bool minutes;
+    int seconds;
+};
+constexpr std::array<LcdPeriodChoice, kLcdPeriodIndexCount> kLcdPeriods{
+    {{10, false, 10}, {15, false, 15}, {20, false, 20}, {30, false, 30}, {1, true, 30}}};
+
 using app::isModel;
 
 bool isKtLink()
@@ -159,12 +171,8 @@ Fbsettings::Fbsettings(QWidget* parent) : QDialog(parent)
     Frame2 = group(this, "Frame2", QStringLiteral("LCD"), 45, 1920, 4305, 1005);
     Label3 = label(Frame2, "Label3", QStringLiteral("Delay"), 240, 480, 1800);
     cmb_delay = combo(Frame2, "cmb_delay", 2160, 450, 1500);
-    // The fifth entry reads "1 min." and gives 30 s like the fourth: stored
-    // settings rely on the index, and the meters are read at most that often.
-    const std::array<std::pair<const char*, int>, kLcdPeriodIndexCount> delays{
-        {{"10 sec.", 10}, {"15 sec.", 15}, {"20 sec.", 20}, {"30 sec.", 30}, {"1 min.", 30}}};
-    for (auto [text, seconds] : delays)
-        cmb_delay->addItem(QLatin1String(text), seconds);
+    for (const LcdPeriodChoice& p : kLcdPeriods)
+        cmb_delay->addItem(QString(), p.seconds);
 
     Frame3 = group(this, "Frame3", QStringLiteral("Communication"), 4560, 0, 3990, 1695);
     Label4 = label(Frame3, "Label4", QStringLiteral("Port"), 240, 420, 1500);
@@ -226,6 +234,13 @@ void Fbsettings::Form_Load()
              {RQ197XFrame, 16},   {RQ197XCommOption[0], 525}, {RQ197XCommOption[1], 526},
              {RQ197XBaudLabel, 18}})
         Caption(w, n);
+    // The units of the sample delay and of the LCD periods, abbreviated.
+    Caption(Label6, 564);
+    for (int i = 0; i < cmb_delay->count(); ++i) {
+        const LcdPeriodChoice& p = kLcdPeriods[size_t(i)];
+        const QString unit = p.minutes ? TextOr(565, QStringLiteral("min.")) : TextOr(564, QStringLiteral("sec."));
+        cmb_delay->setItemText(i, QStringLiteral("%1 %2").arg(p.shown).arg(unit));
+    }
     // The unit options keep their symbols F, C and K in every language.
 
     const QFont font = Globals::AppScreenFont();

@@ -162,8 +162,11 @@ void FrmLim::buildControls()
 void FrmLim::Form_Load()
 {
     setWindowTitle(app::D(71));
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4; ++k) {
+        Label1[2 * k]->setText(app::D(558));
+        Label1[2 * k + 1]->setText(app::D(559));
         Label2[k]->setText(app::D(63));
+    }
     Label2[4]->setText(app::D(62));
     Check1->setText(app::D(60));
     Check2->setText(app::D(61));

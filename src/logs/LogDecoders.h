@@ -12,8 +12,8 @@
 // record has one).
 //
 // RQ 98X with old firmware: a decimals code (1-3; RQ 986 also 4, a ppm
-// record), a hex status digit, YYMMDDhhmm, then sign-and-digit fields (see
-// the Part of each model in the source).
+// record), a hex status digit, YYMMDDhhmm, then sign-and-digit fields laid
+// out by model (decodeOld98X in BenchLogDownloads.cpp).
 #include "logs/LogSamples.h"
 
 #include <QString>

@@ -123,7 +123,8 @@ void DecodeLotHeader(const QString& model, const QString& payload, LotSelection&
     const int dd = digits(payload, minute + 4, 2);
     const int mo = digits(payload, minute + 6, 2);
     const int yy = digits(payload, minute + 8, 2);
-    lot.FirstSampleTime = basic::DateSerial(Util::MeterYear(yy), mo, dd) + basic::TimeSerial(hh, mi, 0);
+    // These meters write 1995 to 1999 as 95 to 99.
+    lot.FirstSampleTime = basic::DateSerial(Util::TwoDigitYear(yy, 95), mo, dd) + basic::TimeSerial(hh, mi, 0);
     if (s)
         lot.SampleInterval = IntervalCodeSeconds(model, digits(payload, 17, 1)) / 86400.0;
     else

@@ -153,25 +153,13 @@ PromptFault FaultOf(const PromptSeen& p)
     return PromptFault::RuntimeError;
 }
 
-QStringList FaultsOf(const QList<PromptSeen>& seen, const QString& mode, const QString& model,
-                     const QList<KnownOpenWork>& open, QList<int>* used)
+QStringList FaultsOf(const QList<PromptSeen>& seen, const QString& mode, const QString& model)
 {
     QStringList out;
     for (const PromptSeen& p : seen) {
         const PromptFault fault = FaultOf(p);
         if (fault == PromptFault::None)
             continue;
-        int covered = -1;
-        for (int i = 0; i < open.size() && covered < 0; ++i) {
-            if (mode == QLatin1String(open[i].mode) && model == QLatin1String(open[i].model)
-                && p.command == QLatin1String(open[i].command) && fault == PromptFault::MissingProcedure)
-                covered = i;
-        }
-        if (covered >= 0) {
-            if (used && !used->contains(covered))
-                *used << covered;
-            continue;
-        }
         out << QStringLiteral("%1 | %2 | %3 | %4%5")
                    .arg(mode, model, p.command,
                         fault == PromptFault::MissingProcedure ? QString() : QStringLiteral("run-time error: "),

@@ -55,16 +55,5 @@ private:
 enum class PromptFault { None, MissingProcedure, RuntimeError };
 PromptFault FaultOf(const PromptSeen& p);
 
-// A missing procedure the test knows and lets pass until the work named is
-// in: the mode, the model, the command, the issue that builds it.
-struct KnownOpenWork {
-    const char* mode;
-    const char* model;
-    const char* command;
-    int issue;
-};
-
-// "mode | model | command | text" of each faulty record not covered by
-// open; the entries of open that covered one are added to used.
-QStringList FaultsOf(const QList<PromptSeen>& seen, const QString& mode, const QString& model,
-                     const QList<KnownOpenWork>& open, QList<int>* used = nullptr);
+// "mode | model | command | text" of each faulty record.
+QStringList FaultsOf(const QList<PromptSeen>& seen, const QString& mode, const QString& model);

@@ -59,11 +59,6 @@ namespace {
 const char* const kBench = "Bench-Top";
 const char* const kPortable = "Portable";
 
-// Work still being built: a command whose procedure is not there yet. Each
-// entry is let pass (and listed in the test's output) until its work lands;
-// then the entry goes. Nothing is open now.
-const QList<KnownOpenWork> kBuiltInOpenWork = {};
-
 const QString kPortableLine = QStringLiteral("loop:everymodel");
 
 // The portable port's far end: the simulated meter of the model now chosen.
@@ -126,7 +121,6 @@ class TestEveryModel : public QObject {
     QString m_folder;
     std::unique_ptr<DefaultAnswers> m_answers;
     std::unique_ptr<frmStartUp> m_start;
-    QList<int> m_openWorkMet;
     // The shipped models and Printer rows, read before the program runs (the
     // reading opens and closes the program's own instrument tables).
     QStringList m_benchModels;
@@ -183,7 +177,7 @@ class TestEveryModel : public QObject {
             m_start->Command2_Click();
         QVERIFY(Fprinter::instance());
         QVERIFY(portable || bench::Fbench::current());
-        const QStringList faults = FaultsOf(m_answers->seen, QLatin1String(portable ? kPortable : kBench), QStringLiteral("-"), kBuiltInOpenWork, &m_openWorkMet);
+        const QStringList faults = FaultsOf(m_answers->seen, QLatin1String(portable ? kPortable : kBench), QStringLiteral("-"));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
@@ -276,7 +270,7 @@ class TestEveryModel : public QObject {
     void checkFaults(const QString& model)
     {
         const QString mode = QLatin1String(Globals::PortableMode == 1 ? kPortable : kBench);
-        const QStringList faults = FaultsOf(m_answers->seen, mode, model, kBuiltInOpenWork, &m_openWorkMet);
+        const QStringList faults = FaultsOf(m_answers->seen, mode, model);
         if (qEnvironmentVariableIsSet("EVERYMODEL_TRACE"))
             for (const PromptSeen& p : m_answers->seen)
                 qInfo().noquote() << model << "|" << p.command << "|" << int(p.icon) << "|"
@@ -299,12 +293,6 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         stopProgram();
-        for (int i = 0; i < kBuiltInOpenWork.size(); ++i) {
-            const KnownOpenWork& w = kBuiltInOpenWork[i];
-            if (!m_openWorkMet.contains(i))
-                qInfo("Open work no longer met (its entry can go): %s, %s, %s, issue %d", w.mode, w.model, w.command,
-                      w.issue);
-        }
     }
 
     void benchTop_data()
@@ -536,12 +524,8 @@ private Q_SLOTS:
         m_answers->reopen.clear();
 
         checkFaults(model);
-        // Each model talks with its simulator, unless its connect is open work.
-        bool connectOpen = false;
-        for (const KnownOpenWork& w : kBuiltInOpenWork)
-            connectOpen = connectOpen || (QLatin1String(w.mode) == QLatin1String(kPortable)
-                                          && model == QLatin1String(w.model) && QLatin1String(w.command) == QLatin1String("Connect"));
-        QVERIFY2(connected || connectOpen, "not connected");
+        // Each model talks with its simulator.
+        QVERIFY2(connected, "not connected");
     }
 };
 

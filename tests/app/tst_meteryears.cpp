@@ -1,7 +1,8 @@
-// One rule for the two-digit year of every meter: 98 and 99 are 1998 and
-// 1999, every other value 20xx. Each decoder that reads a year from a meter
-// reply takes the same table, and a date handed to a sheet to parse keeps
-// its century under a short date with a two-digit year.
+// The two-digit years of the meters: 98 and 99 are 1998 and 1999, every
+// other value 20xx, for each decoder that reads a year from a meter reply
+// where the meter has no window of its own; the generic lot headers and the
+// PH 649 read theirs in their meter's window. A date handed to a sheet to
+// parse keeps its century under a short date with a two-digit year.
 #include "core/Conversions.h"
 #include "families/benchtable/SetupParsers.h"
 #include "families/ktxyz/KTXYZLotDecode.h"
@@ -85,21 +86,10 @@ private Q_SLOTS:
         const Globals::RQ988LogEntry e = RQ988Code::DecodeLogRecord(record);
         QCOMPARE(enteredYear(e.DateText), year);
 
-        // Setup read of the PH 649: the year at characters 28-29.
-        const QString fa = QStringLiteral("0315093007010012340701 0250") + two(yy);
-        const std::optional<benchlink::FrameRows> rows = benchlink::ParseFaAnswer(QStringLiteral("PH 649"), fa);
-        QVERIFY(rows && (*rows)[1]);
-        QVERIFY2((*rows)[1]->endsWith(QString::number(year)), qPrintable(*(*rows)[1]));
-
         // Lot header of the KTXYZ portables.
         KTXYZCode::LotHeader79X h;
         KTXYZCode::ParseLotHeaderRQ79X(QStringLiteral("01000010") + two(yy) + QStringLiteral("0315093000000060"), h);
         QCOMPARE(yearOf(h.StartTime), year);
-
-        // Lot header of the generic portable lot (layout G).
-        portable::LotSelection lot;
-        portable::DecodeLotHeader(QStringLiteral("RQ 5569"), QStringLiteral("010010000130091503") + two(yy) + QStringLiteral("000"), lot);
-        QCOMPARE(yearOf(lot.FirstSampleTime), year);
 
         // RQ 53377 lot-0 record.
         const RQ53377::LogRecord r = RQ53377::ParseLogRecord("1503" + digits + "0930" + QByteArray(15, 'x'));
@@ -117,6 +107,55 @@ private Q_SLOTS:
             0, entry, 1, {0, 0.1, 0.1, 0.1, 0.1}, false, portable::lots::Range53341);
         QVERIFY(!decoded.cells.isEmpty() && decoded.cells.first().col == 1);
         QCOMPARE(enteredYear(decoded.cells.first().text), year);
+    }
+
+    // Meters with a window of their own: the headers of the generic lots
+    // (both layouts) give 95 to 99 as 1995 to 1999, the PH 649's setup read
+    // gives only 99 as 1999.
+    void ownWindows_data()
+    {
+        QTest::addColumn<QString>("datum");
+        QTest::addColumn<int>("yy");
+        QTest::addColumn<int>("year");
+        for (const char* datum : {"lot G", "lot S"}) {
+            const QString d = QLatin1String(datum);
+            QTest::addRow("%s 00", datum) << d << 0 << 2000;
+            QTest::addRow("%s 30", datum) << d << 30 << 2030;
+            QTest::addRow("%s 94", datum) << d << 94 << 2094;
+            QTest::addRow("%s 95", datum) << d << 95 << 1995;
+            QTest::addRow("%s 97", datum) << d << 97 << 1997;
+            QTest::addRow("%s 99", datum) << d << 99 << 1999;
+        }
+        QTest::newRow("PH 649 00") << "PH 649" << 0 << 2000;
+        QTest::newRow("PH 649 30") << "PH 649" << 30 << 2030;
+        QTest::newRow("PH 649 97") << "PH 649" << 97 << 2097;
+        QTest::newRow("PH 649 98") << "PH 649" << 98 << 2098;
+        QTest::newRow("PH 649 99") << "PH 649" << 99 << 1999;
+    }
+    void ownWindows()
+    {
+        QFETCH(QString, datum);
+        QFETCH(int, yy);
+        QFETCH(int, year);
+        if (datum == QLatin1String("PH 649")) {
+            // The year at characters 28-29 of a 29-character answer.
+            const QString fa = QStringLiteral("0315093007010012340701 0250") + two(yy);
+            const std::optional<benchlink::FrameRows> rows = benchlink::ParseFaAnswer(datum, fa);
+            QVERIFY(rows && (*rows)[1]);
+            QVERIFY2((*rows)[1]->endsWith(QString::number(year)), qPrintable(*(*rows)[1]));
+            return;
+        }
+        // 1 March of the year, 09:30, from the header of an RQ 5569 lot
+        // (layout G) or a PH 647 lot (layout S).
+        portable::LotSelection lot;
+        if (datum == QLatin1String("lot G"))
+            portable::DecodeLotHeader(QStringLiteral("RQ 5569"),
+                                      QStringLiteral("01001010003009") + QStringLiteral("0103") + two(yy) + QStringLiteral("015"), lot);
+        else
+            portable::DecodeLotHeader(QStringLiteral("PH 647"),
+                                      QStringLiteral("0110003009") + QStringLiteral("0103") + two(yy) + QStringLiteral("30010"), lot);
+        QCOMPARE(basic::SerialToDate(lot.FirstSampleTime), QDate(year, 3, 1));
+        QCOMPARE(basic::SerialToTime(lot.FirstSampleTime), QTime(9, 30));
     }
 
     // The entry keeps four year digits whatever year digits the short date

@@ -347,10 +347,11 @@ private Q_SLOTS:
         QCOMPARE(defaultSeen, defaultAnswer);
     }
 
-    // With the Greek dictionary, the buttons of a question and the labels
-    // and buttons of the open and save dialogs read in Greek: none reads as
-    // the English text (OK aside, which reads the same in every language).
-    // A dictionary without the texts gives Qt's own back.
+    // With the Greek dictionary, the buttons of a question and the titles,
+    // labels and buttons of the open and save dialogs (their callers giving
+    // no title) read in Greek: none reads as the English text (OK aside,
+    // which reads the same in every language). A dictionary without the
+    // texts gives Qt's own back.
     void dialogTextsOfTheDictionary_data()
     {
         QTest::addColumn<int>("kind");   // a message box style, or -1 open, -2 save
@@ -367,19 +368,21 @@ private Q_SLOTS:
         const QString english = QStringLiteral(APP_BIN_DIR "/8944en.voc");
         const DialogTextsReset reset;
         ArkiFunz::LoadDialogTexts(greek);
-        // The texts of the dialogs, in the dictionary's [Index] 004 to 015.
+        // The texts of the dialogs, in the dictionary's [Index] 004 to 015
+        // and 017 (016 is the question before a file is replaced).
         QStringList englishTexts, greekTexts;
-        for (int key = 4; key <= 15; ++key) {
+        for (int key : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17}) {
             const QString k = QStringLiteral("%1").arg(key, 3, 10, QLatin1Char('0'));
             englishTexts << ArkiFunz::ReadDictionaryIni(QStringLiteral("Index"), k, english);
             greekTexts << ArkiFunz::ReadDictionaryIni(QStringLiteral("Index"), k, greek);
         }
         englishTexts.removeAll(QStringLiteral("OK"));
-        QCOMPARE(englishTexts.size(), 11);
+        QCOMPARE(englishTexts.size(), 12);
 
-        // The visible texts of the next dialog, '&' marks taken out.
+        // The title and the visible texts of the next dialog, '&' marks
+        // taken out.
         auto seenTexts = [](QWidget* w) {
-            QStringList texts;
+            QStringList texts{w->windowTitle()};
             for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
                 if (b->isVisible() && !b->text().isEmpty())
                     texts << b->text().remove(QLatin1Char('&'));
@@ -406,7 +409,7 @@ private Q_SLOTS:
             return seen;
         };
         const QStringList seen = show();
-        const int expected = kind == Mb::YesNoCancel || kind == Mb::AbortRetryIgnore ? 3 : kind == Mb::OKCancel ? 2 : 5;
+        const int expected = kind == Mb::YesNoCancel || kind == Mb::AbortRetryIgnore ? 3 : kind == Mb::OKCancel ? 2 : 6;
         int greekSeen = 0;
         for (const QString& text : seen) {
             QVERIFY2(!englishTexts.contains(text), qPrintable(text));

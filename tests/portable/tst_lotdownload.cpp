@@ -198,8 +198,8 @@ private Q_SLOTS:
         QTest::newRow("G, year 94 is 2094") << "RQ 566644" << "AB00011100001201019400"
                                                    "1" << 1 << QDateTime(QDate(2094, 1, 1), QTime(12, 0)) << 60
                                             << "1100";
-        QTest::newRow("G, year 95 is 2095") << "RQ 566644" << "AB00010001000001019599912" << 1
-                                            << QDateTime(QDate(2095, 1, 1), QTime(0, 0)) << 999 * 60 << "0001";
+        QTest::newRow("G, year 95 is 1995") << "RQ 566644" << "AB00010001000001019599912" << 1
+                                            << QDateTime(QDate(1995, 1, 1), QTime(0, 0)) << 999 * 60 << "0001";
         QTest::newRow("G, year 98 is 1998") << "RQ 566644" << "AB00010001000001019899912" << 1
                                             << QDateTime(QDate(1998, 1, 1), QTime(0, 0)) << 999 * 60 << "0001";
         QTest::newRow("G, minute 60 rolls over") << "RQ 566644" << "AB0001100060230101070010000" << 1

@@ -14,8 +14,8 @@
 // resolution digit after them, three or five blocks, and the RQ 986's
 // section bits with its ISE section (old: slope in four digits of tenths,
 // standard codes 7 to 9 keep the working value; new: slope in hundredths).
-// Two-digit years follow the program's one rule (98 and 99 are 19xx, every
-// other year 20xx).
+// Two-digit years are read as Util::MeterYear reads them (98 and 99 are
+// 19xx, every other year 20xx).
 #include <QDate>
 #include <QString>
 

@@ -210,8 +210,9 @@ std::optional<FrameRows> ParseFaAnswer(const QString& model, const QString& a)
         }
     }
     if (ph649) {
+        // The meter writes only 1999 as a year of the 1900s.
         if (yearRead)
-            rows[1] = basic::Format(basic::DateSerial(Util::MeterYear(year), month, day),
+            rows[1] = basic::Format(basic::DateSerial(Util::TwoDigitYear(year, 99), month, day),
                                     QStringLiteral("mmm dd, yyyy"));
         else
             rows[1] = basic::Format(basic::DateSerial(0, month, day), QStringLiteral("mmm dd"));

@@ -190,7 +190,7 @@ void secondValue(RQ988LogEntry& e, const QString& field, const QString& separato
     }
 }
 
-// The two-digit year as every meter's (Util::MeterYear); parts that are no
+// The two-digit year as Util::MeterYear reads it; parts that are no
 // number count as 0, and out-of-range parts carry over.
 void dateAndTime(RQ988LogEntry& e, const QString& reply, int at)
 {

@@ -116,8 +116,9 @@ enum class DialogText {
     OK, Cancel, Abort, Retry, Ignore, Yes, No,   // message box buttons
     LookIn, FileName, FileType, Open, Save,      // file dialog labels and buttons
     Replace,   // the question before a file is replaced, "%1" its name
+    SaveAs,    // the title of a save dialog whose caller gives none (an open dialog's is Open)
 };
-constexpr int DialogTextCount = int(DialogText::Replace) + 1;
+constexpr int DialogTextCount = int(DialogText::SaveAs) + 1;
 
 // The text set for a button or label; empty: Qt's own.
 QString dialogText(DialogText which);

@@ -156,8 +156,12 @@ int QtPrompts::messageBox(const MessageBoxRequest& request)
 
 std::optional<FileDialogAnswer> QtPrompts::fileDialog(const FileDialogRequest& request)
 {
-    QFileDialog dialog(request.parent ? request.parent : QApplication::activeWindow(),
-                       request.title);
+    // Without a title of the caller's, the dialog's own in the program's
+    // language (Qt's otherwise).
+    QString title = request.title;
+    if (title.isEmpty())
+        title = dialogText(request.save ? DialogText::SaveAs : DialogText::Open);
+    QFileDialog dialog(request.parent ? request.parent : QApplication::activeWindow(), title);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save || !request.fileMustExist ? QFileDialog::AnyFile
                                                                : QFileDialog::ExistingFile);

@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(basic::SerialToDate(g.NaClCalDate), QDate(2025, 3, 14));
     }
 
-    // Single fields by the Parts' edge cases: the reply, the result and one
+    // Single fields at their edges: the reply, the result and one
     // field of the record ("field=value").
     void fields_data()
     {
