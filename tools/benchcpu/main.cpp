@@ -133,7 +133,7 @@ public:
     void autolog_stop() override { Globals::AutologOn = false; }
     int16_t ClearSheet(bool) override { return 1; }
     int16_t ClearSheetBeforeSampleLog(bool) override { return 1; }
-    int16_t ClearSheetBeforeLogDownload(bool) override { return 1; }
+    int16_t ClearSheetBeforeConnect(bool) override { return 1; }
     void intesta_foglio() override {}
     void unloadForm(const QString&) override {}
     // The thermometer panel.

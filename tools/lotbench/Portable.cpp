@@ -3,6 +3,9 @@
 #include "ToolKit.h"
 
 #include "core/Globals.h"
+#include "core/Subsystems.h"
+#include "platform/book/F1Book.h"
+#include "portable/StatusWindows.h"
 #include "core/IniFiles.h"
 #include "app/MainWindow.h"
 #include "core/ShellGlobals.h"
@@ -63,6 +66,36 @@ bool PrintRound(int round, const tools::GuardedAndBare& g)
     std::printf("  %s\n", within ? "within 5 %" : "ABOVE 5 %");
     std::fflush(stdout);
     return within;
+}
+
+int TimeGetLot(Fprinter* f, double leastMs, int rounds, const std::function<bool()>& complete)
+{
+    tools::ShowAsUserSees(*f);
+    PrintHeading();
+    bool within = true;
+    for (int r = 1; r <= rounds; ++r) {
+        tools::GuardedAndBare g;
+        g.leastMs = leastMs;
+        for (const bool guarded : {true, false}) {
+            const int before = LotWindowCount(f);
+            Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
+            const tools::Measure m = tools::measure([&] {
+                if (guarded)
+                    f->b_getlot->click();
+                else
+                    app::Guarded([f] { f->b_getlot_Click(); });
+            });
+            if (LotWindowCount(f) != before + 1 || !complete()) {
+                std::fprintf(stderr, "lotbench: the lot was not downloaded\n");
+                return 1;
+            }
+            (guarded ? g.guardedMs : g.bareMs) = m.wall;
+            (guarded ? g.guardedCpuMs : g.bareCpuMs) = m.cpu;
+        }
+        within = PrintRound(r, g) && within;
+    }
+    std::printf("%s\n", within ? "within 5 %" : "ABOVE 5 %");
+    return within ? 0 : 3;
 }
 
 } // namespace lotbench

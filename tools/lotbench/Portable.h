@@ -3,6 +3,7 @@
 // the fresh application folder with the model on the simulator's device,
 // connected.
 #include <QString>
+#include <functional>
 
 class Fprinter;
 namespace tools { struct GuardedAndBare; }
@@ -21,4 +22,11 @@ int LotWindowCount(Fprinter* f);
 // the least.
 void PrintHeading();
 bool PrintRound(int round, const tools::GuardedAndBare& g);
+
+// Times Get Lot # of the lot chosen in the status window, in rounds: each
+// round clicked in the shown window and bare, printed beside leastMs. A lot
+// counts as downloaded when it opened a lot window and complete() holds.
+// 0 when every clicked figure is within 5 % of the least, 3 when one is not,
+// 1 (told on stderr) when a lot was not downloaded.
+int TimeGetLot(Fprinter* f, double leastMs, int rounds, const std::function<bool()>& complete);
 } // namespace lotbench

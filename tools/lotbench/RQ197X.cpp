@@ -73,34 +73,13 @@ int RQ197XLot(const QString& folder, int readings, int baud, int block, int roun
     std::printf("model %s, %d readings, %d baud, %d-byte blocks: %lld bytes, wire time %.0f ms, "
                 "replies %.0f ms\n",
                 qPrintable(model), readings, baud, block, requestBytes + replyBytes, wireMs, replyMs);
-    tools::ShowAsUserSees(*f);
-    PrintHeading();
-    bool within = true;
-    for (int r = 1; r <= rounds; ++r) {
-        tools::GuardedAndBare g;
-        g.leastMs = replyMs;
-        for (const bool guarded : {true, false}) {
-            const int before = LotWindowCount(f);
-            Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
-            const tools::Measure m = tools::measure([&] {
-                if (guarded)
-                    f->b_getlot->click();
-                else
-                    app::Guarded([f] { f->b_getlot_Click(); });
-            });
-            if (LotWindowCount(f) != before + 1 || RQ197X::RQ197XLotRecordCount != readings) {
-                std::fprintf(stderr, "lotbench: the lot was not downloaded\n");
-                return 1;
-            }
-            (guarded ? g.guardedMs : g.bareMs) = m.wall;
-            (guarded ? g.guardedCpuMs : g.bareCpuMs) = m.cpu;
-        }
-        within = PrintRound(r, g) && within;
-    }
-    std::printf("%s\n", within ? "within 5 %" : "ABOVE 5 %");
+    const int result =
+        TimeGetLot(f, replyMs, rounds, [readings] { return RQ197X::RQ197XLotRecordCount == readings; });
+    if (result == 1)
+        return 1;
     f->b_connect->click();
     host.stop();
-    return within ? 0 : 3;
+    return result;
 }
 
 } // namespace lotbench

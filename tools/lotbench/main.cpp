@@ -177,32 +177,10 @@ int main(int argc, char** argv)
 
     std::printf("model %s, %d samples, %d baud: %lld bytes, least %.0f ms (line %.0f ms, pauses %.0f ms)\n",
                 qPrintable(model), samples, lineBaud, requestBytes + replyBytes, leastMs, lineMs, pausesMs);
-    tools::ShowAsUserSees(*f);
-    lotbench::PrintHeading();
-    bool within = true;
-    for (int r = 1; r <= rounds; ++r) {
-        tools::GuardedAndBare g;
-        g.leastMs = leastMs;
-        for (const bool guarded : {true, false}) {
-            const int before = lotbench::LotWindowCount(f);
-            Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
-            const tools::Measure m = tools::measure([&] {
-                if (guarded)
-                    f->b_getlot->click();
-                else
-                    app::Guarded([f] { f->b_getlot_Click(); });
-            });
-            if (lotbench::LotWindowCount(f) != before + 1) {
-                std::fprintf(stderr, "lotbench: the lot was not downloaded\n");
-                return 1;
-            }
-            (guarded ? g.guardedMs : g.bareMs) = m.wall;
-            (guarded ? g.guardedCpuMs : g.bareCpuMs) = m.cpu;
-        }
-        within = lotbench::PrintRound(r, g) && within;
-    }
-    std::printf("%s\n", within ? "within 5 %" : "ABOVE 5 %");
+    const int result = lotbench::TimeGetLot(f, leastMs, rounds, [] { return true; });
+    if (result == 1)
+        return 1;
     f->b_connect->click();
     host.stop();
-    return within ? 0 : 3;
+    return result;
 }
