@@ -68,25 +68,24 @@ bool PrintRound(int round, const tools::GuardedAndBare& g)
     return within;
 }
 
-int TimeGetLot(Fprinter* f, double leastMs, int rounds, const std::function<bool()>& complete)
+int TimeRounds(QWidget& window, double leastMs, int rounds, const Round& round)
 {
-    tools::ShowAsUserSees(*f);
+    tools::ShowAsUserSees(window);
     PrintHeading();
     bool within = true;
     for (int r = 1; r <= rounds; ++r) {
         tools::GuardedAndBare g;
         g.leastMs = leastMs;
         for (const bool guarded : {true, false}) {
-            const int before = LotWindowCount(f);
-            Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
+            round.prepare();
             const tools::Measure m = tools::measure([&] {
                 if (guarded)
-                    f->b_getlot->click();
+                    round.button->click();
                 else
-                    app::Guarded([f] { f->b_getlot_Click(); });
+                    app::Guarded(round.bare);
             });
-            if (LotWindowCount(f) != before + 1 || !complete()) {
-                std::fprintf(stderr, "lotbench: the lot was not downloaded\n");
+            if (const QString why = round.failure(); !why.isEmpty()) {
+                std::fprintf(stderr, "lotbench: %s\n", qPrintable(why));
                 return 1;
             }
             (guarded ? g.guardedMs : g.bareMs) = m.wall;
@@ -96,6 +95,22 @@ int TimeGetLot(Fprinter* f, double leastMs, int rounds, const std::function<bool
     }
     std::printf("%s\n", within ? "within 5 %" : "ABOVE 5 %");
     return within ? 0 : 3;
+}
+
+int TimeGetLot(Fprinter* f, double leastMs, int rounds, const std::function<bool()>& complete)
+{
+    int before = 0;
+    return TimeRounds(*f, leastMs, rounds,
+                      {[&] {
+                           before = LotWindowCount(f);
+                           Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
+                       },
+                       f->b_getlot, [f] { f->b_getlot_Click(); },
+                       [&] {
+                           return LotWindowCount(f) == before + 1 && complete()
+                                      ? QString()
+                                      : QStringLiteral("the lot was not downloaded");
+                       }});
 }
 
 } // namespace lotbench

@@ -6,6 +6,8 @@
 #include <functional>
 
 class Fprinter;
+class QAbstractButton;
+class QWidget;
 namespace tools { struct GuardedAndBare; }
 class frmStartUp;
 
@@ -22,6 +24,22 @@ int LotWindowCount(Fprinter* f);
 // the least.
 void PrintHeading();
 bool PrintRound(int round, const tools::GuardedAndBare& g);
+
+// One timed operation: what comes before each run, the button a click
+// presses, the handler a bare run calls, and why a run failed (empty: it
+// did not).
+struct Round {
+    std::function<void()> prepare;
+    QAbstractButton* button;
+    std::function<void()> bare;
+    std::function<QString()> failure;
+};
+
+// Times the operation in rounds, each clicked in the shown window (the wait
+// guard installed, the window's events run at every wait) and bare, printed
+// beside leastMs. 0 when every clicked figure is within 5 % of the least, 3
+// when one is not, 1 (told on stderr) when a run failed.
+int TimeRounds(QWidget& window, double leastMs, int rounds, const Round& round);
 
 // Times Get Lot # of the lot chosen in the status window, in rounds: each
 // round clicked in the shown window and bare, printed beside leastMs. A lot

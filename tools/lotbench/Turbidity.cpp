@@ -67,34 +67,23 @@ int TurbidityLot(const QString& folder, int records, int baud, int rounds)
     const double leastMs = lineMs + pausesMs;
     std::printf("model %s, %d records, %d baud: %lld bytes, least %.0f ms (line %.0f ms, pauses %.0f ms)\n",
                 qPrintable(model), records, baud, requestBytes + replyBytes, leastMs, lineMs, pausesMs);
-    tools::ShowAsUserSees(*w);
-    PrintHeading();
-    bool within = true;
-    for (int r = 1; r <= rounds; ++r) {
-        tools::GuardedAndBare g;
-        g.leastMs = leastMs;
-        for (const bool guarded : {true, false}) {
-            w->F1Book1->ClearRange(1, 1, 32000, 8, 1);
-            Globals::DataModified = false;
-            const tools::Measure m = tools::measure([&] {
-                if (guarded)
-                    w->btnGetLot->click();
-                else
-                    app::Guarded([w] { logs::btnGetLot_Click(*w); });
-            });
-            if (w->F1Book1->LastRow() != records) {
-                std::fprintf(stderr, "lotbench: the log was not downloaded (%d rows)\n", w->F1Book1->LastRow());
-                return 1;
-            }
-            (guarded ? g.guardedMs : g.bareMs) = m.wall;
-            (guarded ? g.guardedCpuMs : g.bareCpuMs) = m.cpu;
-        }
-        within = PrintRound(r, g) && within;
-    }
-    std::printf("%s\n", within ? "within 5 %" : "ABOVE 5 %");
+    const int result = TimeRounds(
+        *w, leastMs, rounds,
+        {[w] {
+             w->F1Book1->ClearRange(1, 1, 32000, 8, 1);
+             Globals::DataModified = false;
+         },
+         w->btnGetLot, [w] { logs::btnGetLot_Click(*w); },
+         [w, records] {
+             return w->F1Book1->LastRow() == records
+                        ? QString()
+                        : QStringLiteral("the log was not downloaded (%1 rows)").arg(w->F1Book1->LastRow());
+         }});
+    if (result == 1)
+        return 1;
     w->b_connect->click();
     host.stop();
-    return within ? 0 : 3;
+    return result;
 }
 
 } // namespace lotbench
