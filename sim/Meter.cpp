@@ -17,6 +17,8 @@ void Meter::hostOpened(const platform::comm::LineSettings& settings, qint64 now)
 {
     // A line opened again is a device plugged in again: nothing in flight.
     setBaud(settings.baud);
+    if (m_firstOpenedMs < 0)
+        m_firstOpenedMs = now;
     m_out.clear();
     m_cutAtMs = -1;
     m_endless.clear();
@@ -33,7 +35,27 @@ void Meter::hostSettings(const platform::comm::LineSettings& settings)
 void Meter::receive(char byte, qint64 at)
 {
     m_received.append(byte);
-    onByte(byte, at);
+    if (!m_frozen && freezesAt(at * 1000))
+        freeze();
+    if (!m_frozen)
+        onByte(byte, at);
+}
+
+bool Meter::freezesAt(qint64 atUs) const
+{
+    if (faults.freezeAfterBytes >= 0 && m_sent >= faults.freezeAfterBytes)
+        return true;
+    return faults.freezeAfterMs >= 0 && m_firstOpenedMs >= 0
+        && atUs >= (m_firstOpenedMs + faults.freezeAfterMs) * 1000;
+}
+
+void Meter::freeze()
+{
+    // Whatever was on its way stays unsent; the line itself stays open.
+    m_frozen = true;
+    m_out.clear();
+    m_endless.clear();
+    m_endlessNextUs = -1;
 }
 
 void Meter::queue(const QByteArray& bytes, qint64 startUs)
@@ -69,7 +91,7 @@ bool Meter::replyScripted(const QString& command, qint64 at)
 
 void Meter::reply(const QByteArray& bytes, qint64 at)
 {
-    if (m_cutAtMs >= 0)
+    if (m_cutAtMs >= 0 || m_frozen)
         return;
     if (m_replies++ < faults.after) {
         queue(bytes, (at + latencyMs) * 1000);
@@ -128,12 +150,24 @@ QByteArray Meter::transmit(qint64 now)
 {
     QByteArray out;
     const qint64 nowUs = now * 1000;
+    if (m_frozen)
+        return out;
     while (!m_out.empty() && m_out.front().first <= nowUs) {
+        if (freezesAt(m_out.front().first)) {
+            freeze();
+            return out;
+        }
         out.append(m_out.front().second);
+        ++m_sent;
         m_out.pop_front();
     }
     if (m_endlessNextUs >= 0) {
         while (m_endlessNextUs >= 0 && m_endlessNextUs <= nowUs) {
+            if (freezesAt(m_endlessNextUs)) {
+                freeze();
+                return out;
+            }
+            ++m_sent;
             out.append(m_endless.at(m_endlessPos));
             m_endlessPos = (m_endlessPos + 1) % m_endless.size();
             m_endlessNextUs += byteMicros();

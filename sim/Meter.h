@@ -47,6 +47,12 @@ struct Faults {
     int lineCutAfter = 2;
     FaultSwitch endless;      // the reply never ends: its text repeats without end
     int after = 0;            // the switches wait for this many replies first
+    // The meter freezes (switched off, its battery flat) once it has sent
+    // this many bytes, or this many milliseconds after the line first
+    // opened (a pty host opens it when it starts serving) (-1: never): it sends and hears nothing more, and the line
+    // stays open, so the program sees silence rather than a device gone.
+    qint64 freezeAfterBytes = -1;
+    qint64 freezeAfterMs = -1;
 };
 
 class Meter : public platform::comm::LoopPeer {
@@ -62,6 +68,9 @@ public:
     const QByteArray& received() const { return m_received; }
     // Replies given since the line was opened (faults.after counts them).
     int replies() const { return m_replies; }
+    // Bytes sent since the meter was made; true once it has frozen.
+    qint64 bytesSent() const { return m_sent; }
+    bool frozen() const { return m_frozen; }
 
     // Replies given once each, in order, to a command before its usual
     // reply: a fault script per command. Framed payloads get the meter's
@@ -112,6 +121,11 @@ private:
     qsizetype m_endlessPos = 0;
     qint64 m_endlessSent = 0;
     int m_replies = 0;            // replies since the line was opened
+    qint64 m_sent = 0;            // bytes sent since the meter was made
+    qint64 m_firstOpenedMs = -1;
+    bool m_frozen = false;
+    bool freezesAt(qint64 atUs) const;
+    void freeze();
     void startEndless(const QByteArray& body, qint64 startUs);
 };
 

@@ -103,6 +103,14 @@ bool announce(sim::PtyHost& host, const QCommandLineParser& p)
     return true;
 }
 
+void applyFreeze(sim::Meter& meter, const QCommandLineParser& p)
+{
+    if (p.isSet(QStringLiteral("freeze-after-bytes")))
+        meter.faults.freezeAfterBytes = p.value(QStringLiteral("freeze-after-bytes")).toLongLong();
+    if (p.isSet(QStringLiteral("freeze-after-secs")))
+        meter.faults.freezeAfterMs = qint64(p.value(QStringLiteral("freeze-after-secs")).toDouble() * 1000);
+}
+
 int runPortable(const QCommandLineParser& p, const std::atomic<bool>& stop)
 {
     QTextStream err(stderr);
@@ -168,6 +176,7 @@ int runPortable(const QCommandLineParser& p, const std::atomic<bool>& stop)
     fault(meter.faults.garbage, "garbage");
     fault(meter.faults.cutShort, "cut-short");
     fault(meter.faults.lineCut, "line-cut");
+    applyFreeze(meter, p);
 
     sim::PtyHost host(meter, p.value(QStringLiteral("baud")).toInt());
     if (!host.open()) {

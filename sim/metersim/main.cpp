@@ -278,6 +278,7 @@ void applyFaults(sim::Meter& meter, const QCommandLineParser& p)
     if (p.isSet(QStringLiteral("delay-ms")))
         meter.faults.delayMs = p.value(QStringLiteral("delay-ms")).toInt();
     meter.faults.after = p.value(QStringLiteral("faults-after")).toInt();
+    metersim::applyFreeze(meter, p);
 }
 
 // lineBaud: the rate replies are paced at unless --baud says otherwise (0:
@@ -488,6 +489,14 @@ int main(int argc, char** argv)
          QStringLiteral("The fault switches wait for N replies first (e.g. --line-cut 1 --faults-after 3: the device "
                         "goes during the fourth reply)."),
          QStringLiteral("n"), QStringLiteral("0")},
+        {QStringLiteral("freeze-after-bytes"),
+         QStringLiteral("Fault: the meter freezes (as when switched off with its adapter still plugged in) once it "
+                        "has sent N bytes: it answers nothing more and the line stays open."),
+         QStringLiteral("n")},
+        {QStringLiteral("freeze-after-secs"),
+         QStringLiteral("Fault: the meter freezes S seconds (decimals taken) after it is switched on (when metersim starts "
+                        "serving): it answers nothing more and the line stays open."),
+         QStringLiteral("s")},
     };
     p.addOptions(options);
     metersim::addPortableOptions(p);

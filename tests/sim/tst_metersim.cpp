@@ -196,6 +196,39 @@ private Q_SLOTS:
         QVERIFY(tool.waitForFinished(10000));   // the tool ends with its pty
         port.setPortOpen(false);
     }
+
+    // A frozen meter goes silent with the line left open: the reply in
+    // flight stops where the freeze caught it, later commands get nothing,
+    // and the port raises no error.
+    void metersimFreeze_data()
+    {
+        QTest::addColumn<QStringList>("freeze");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("after 3 bytes") << QStringList{"--freeze-after-bytes", "3"} << QByteArray("7.0")
+                                       << QByteArray();
+        QTest::newRow("after 5 bytes") << QStringList{"--freeze-after-bytes", "5"} << QByteArray("7.00\r")
+                                       << QByteArray();
+        QTest::newRow("at once") << QStringList{"--freeze-after-secs", "0"} << QByteArray() << QByteArray();
+    }
+    void metersimFreeze()
+    {
+        QFETCH(QStringList, freeze);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QProcess tool;
+        tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"), QStringList{"--prefix", "35", "--cmd", "1=PH?"} + freeze);
+        g_com1 = WaitForFirstLine(tool);
+
+        MSComm port;
+        port.setPortOpen(true);
+        QCOMPARE(exchange(port, QStringLiteral("PH?"), 1500), first);
+        QCOMPARE(exchange(port, QStringLiteral("PH?"), 1500), second);
+        QCOMPARE(tool.state(), QProcess::Running);   // the line stays open
+        port.setPortOpen(false);
+        tool.terminate();
+        QVERIFY(tool.waitForFinished(10000));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMeterSim)
