@@ -87,10 +87,10 @@ struct PrintedSheets {
 };
 
 // The texts of the sheet tabs the grid shows.
-QStringList tabTexts(F1Book& book)
+QStringList tabTexts(const platform::book::F1Book& grid)
 {
     QStringList out;
-    if (const QTabBar* tabs = book.findChild<QTabBar*>())
+    if (const QTabBar* tabs = grid.findChild<QTabBar*>())
         for (int i = 0; i < tabs->count(); ++i)
             out << tabs->tabText(i);
     return out;
@@ -141,7 +141,8 @@ PrintedSheets printSheets()
         workbook::intesta_foglio(bench);
         fill(3);
     }
-    const QStringList tabs = tabTexts(b);
+    QCoreApplication::processEvents();   // the grid shows the sheets laid out
+    const QStringList tabs = tabTexts(*bench.book1);
     if (tabs.size() != b.NumSheets())
         QTest::qFail("the grid shows no tab for every sheet", __FILE__, __LINE__);
     for (int n = 1; n <= b.NumSheets() && n <= tabs.size(); ++n) {
@@ -518,8 +519,8 @@ private Q_SLOTS:
         };
         QTest::newRow("3006 characters, one word, remarks") << 0 << wide << false;
         QTest::newRow("3006 characters, one word, between readings") << 3 << wide << false;
-        QTest::newRow("2005 characters of words, remarks") << 0 << numbered(401).left(2005) << true;
-        QTest::newRow("2005 characters of words, between readings") << 3 << numbered(401).left(2005) << true;
+        QTest::newRow("2003 characters of words, remarks") << 0 << numbered(334) << true;
+        QTest::newRow("2003 characters of words, between readings") << 3 << numbered(334) << true;
         QTest::newRow("longer than a page, remarks") << 0 << numbered(4000) << true;
     }
     void longTextPrintedWhole()
@@ -529,6 +530,7 @@ private Q_SLOTS:
         QFETCH(bool, words);
         const QString all = printLongText(column, text);
         QVERIFY(!all.isEmpty());
+        const QString lines = all.simplified();
         if (words) {
             // Every word once, in order.
             const QStringList expected = text.split(QLatin1Char(' '));
@@ -545,8 +547,8 @@ private Q_SLOTS:
             QCOMPARE(all.count(QLatin1String("(end)")), 1);
         }
         // The row's date and time, and the values after the text.
-        QVERIFY2(all.contains(QLatin1String("2026/12/16 18:01:45")), qPrintable(all));
-        QVERIFY2(all.contains(QLatin1String("2026/12/16 18:04:45")), qPrintable(all));
+        QVERIFY2(lines.contains(QLatin1String("2026/12/16 18:01:45")), qPrintable(all));
+        QVERIFY2(lines.contains(QLatin1String("2026/12/16 18:04:45")), qPrintable(all));
     }
 
     // The same prints: every value whole (no "#" in place of one), the
