@@ -11,6 +11,7 @@
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/BookRender.h"
+#include "platform/book/SheetCaption.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/Prompts.h"
@@ -100,14 +101,21 @@ void applyAppFont(Book& sheet)
 // FilePrint without dialog, `copies` times, on the printer chosen in the
 // dialog, landscape. The sheet's titles are its column headings, which the
 // grid shows above the data: every page shows them too (the header block
-// below the data is printed without its row of titles for that).
+// below the data is printed without its row of titles for that). A row's
+// date and time (columns 1 and 2) are printed again on the pages that
+// continue the sheet to the right, so that every value is read against them.
 void printCopies(Book& sheet, CommonDialog& dialog, int copies)
 {
     sheet.SetPrintLandscape(dialog.Orientation == platform::ui::Cdl::Landscape);
     sheet.SetPrintCopies(1);
     const bool headings = sheet.PrintColHeading();
+    const int titles = sheet.PrintTitleColumns();
     sheet.SetPrintColHeading(true);
-    const auto restore = qScopeGuard([&] { sheet.SetPrintColHeading(headings); });
+    sheet.SetPrintTitleColumns(2);
+    const auto restore = qScopeGuard([&] {
+        sheet.SetPrintColHeading(headings);
+        sheet.SetPrintTitleColumns(titles);
+    });
     PrintSession::Print(sheet, dialog, copies);
 }
 
@@ -122,7 +130,8 @@ bool printBody(CommonDialog& dialog, Book& sheet, bool showDialog, int16_t named
     dialog.Flags = single ? PrintFlagsSingleCell : PrintFlagsSelection;
     const double now = basic::Now();
     sheet.SetPrintHeader(Globals::AppProductName + QLatin1Char(' ') + Globals::AppVersionText + QLatin1String(" - ")
-                         + sheet.SheetName(named > 0 ? named : ArkiFunz::SelectedSheet(sheet)) + QLatin1String(" - ")
+                         + platform::book::SheetCaption(sheet, named > 0 ? named : ArkiFunz::SelectedSheet(sheet))
+                         + QLatin1String(" - ")
                          + basic::Format(now, QStringLiteral("Short Date")) + QLatin1Char(' ')
                          + basic::Format(now, QStringLiteral("Short Time")));
     dialog.Orientation = platform::ui::Cdl::Landscape;

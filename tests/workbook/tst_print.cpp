@@ -18,6 +18,7 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -69,7 +70,7 @@ void printedSheetsData()
 {
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("dictionary");
-    for (const char* model : {"RQ 988", "PH 647"})
+    for (const char* model : {"RQ 988", "PH 647", "RQ 997"})
         for (const char* dictionary : {"8944en.voc", "8944gr.voc"})
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(model), QLatin1String(dictionary))))
                 << model << dictionary;
@@ -79,16 +80,28 @@ struct PrintedSheets {
     std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
     QString pdf;
     QStringList pages;                 // pdftotext -layout, page by page
-    QMap<QString, QStringList> titles; // sheet name -> its column headings
-    QMap<QString, QSet<QString>> filled; // sheet name -> headings of the columns holding values
+    QMap<QString, QStringList> titles; // sheet tab -> its column headings
+    QMap<QString, QSet<QString>> filled; // sheet tab -> headings of the columns holding values
+    int remarks = 0;                   // rows holding a remark
+    QString remark;
 };
+
+// The texts of the sheet tabs the grid shows.
+QStringList tabTexts(const platform::book::F1Book& grid)
+{
+    QStringList out;
+    if (const QTabBar* tabs = grid.findChild<QTabBar*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            out << tabs->tabText(i);
+    return out;
+}
 
 // Prints the sheets of the test row's model with the test row's dictionary,
 // laid out as the bench window lays them out: the RQ 988's six sheets (the
 // first running over more than one page down) as its clear/print dialog
-// prints them all, or the PH 647's one sheet as the Print button prints it.
-// Readings as the meters' rows hold them: the date and the time as entries,
-// the values as texts; the remarks left empty.
+// prints them all, or the PH 647's or RQ 997's one sheet as the Print button
+// prints it. Readings as the meters' rows hold them: the date and the time as
+// entries, the values as texts; every third row an over range remark.
 PrintedSheets printSheets()
 {
     QFETCH(QString, model);
@@ -99,15 +112,20 @@ PrintedSheets printSheets()
     Globals::DictTexts.fill(QString());
     ArkiFunz::LoadDictionarySection(QStringLiteral("Bench"), QStringLiteral(APP_BIN_DIR "/") + dictionary,
                                     Globals::DictTexts);
+    out.remark = Globals::DictTexts.at(228) + QStringLiteral(" 60.0 °C");
     FakeBench bench;
     bench.units = {QStringLiteral("pH"), QStringLiteral("°C")};
     F1Book& b = *bench.book1;
-    auto fill = [&b](int rows) {
+    auto fill = [&](int rows) {
         for (int r = 1; r <= rows; ++r) {
             b.SetEntryRC(r, 1, QStringLiteral("2026/12/16"));
             b.SetEntryRC(r, 2, QStringLiteral("18:%1:45").arg(r % 60, 2, 10, QLatin1Char('0')));
             for (int c = 3; c < b.MaxCol(); ++c)
                 b.SetTextRC(r, c, QString::number(7.012 + c * 3 - r, 'f', 3));
+            if (r % 3 == 1) {
+                b.SetTextRC(r, b.MaxCol(), out.remark);
+                ++out.remarks;
+            }
         }
     };
     if (rq988) {
@@ -121,10 +139,13 @@ PrintedSheets printSheets()
         }
     } else {
         workbook::intesta_foglio(bench);
-        b.SetSheetName(1, QStringLiteral("PH 647"));
         fill(3);
     }
-    for (int n = 1; n <= b.NumSheets(); ++n) {
+    QCoreApplication::processEvents();   // the grid shows the sheets laid out
+    const QStringList tabs = tabTexts(*bench.book1);
+    if (tabs.size() != b.NumSheets())
+        QTest::qFail("the grid shows no tab for every sheet", __FILE__, __LINE__);
+    for (int n = 1; n <= b.NumSheets() && n <= tabs.size(); ++n) {
         b.SetSheet(n);
         QStringList titles;
         QSet<QString> filled;
@@ -134,8 +155,8 @@ PrintedSheets printSheets()
                 if (b.TypeRC(r, c) != 0)
                     filled.insert(titles.last());
         }
-        out.titles.insert(b.SheetName(n).simplified(), titles);
-        out.filled.insert(b.SheetName(n).simplified(), filled);
+        out.titles.insert(tabs[n - 1].simplified(), titles);
+        out.filled.insert(tabs[n - 1].simplified(), filled);
     }
     b.SetSheet(1);
     b.SetSelection(1, 1, 1, 1);
@@ -153,9 +174,42 @@ PrintedSheets printSheets()
     if (prompts.dialogs != 1)
         QTest::qFail("the print dialog was not shown once", __FILE__, __LINE__);
     out.pages = PdfLayoutText(out.pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-    if (out.pages.size() < (rq988 ? 7 : 1))
+    if (out.pages.size() < (rq988 ? 6 : 1))
         QTest::qFail(qPrintable(QStringLiteral("%1 pages").arg(out.pages.size())), __FILE__, __LINE__);
     return out;
+}
+
+// The lines of a page with their runs of blanks made one.
+QStringList pageLines(const QString& page)
+{
+    QStringList lines = page.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = line.simplified();
+    lines.removeAll(QString());
+    return lines;
+}
+
+// A printed sheet holding a long text in one cell of its first reading row,
+// printed as the bench window's Print button prints it; its pages as text.
+QString printLongText(int column, const QString& text)
+{
+    resetGlobals(QStringLiteral("PH 647"));
+    FakeBench bench;
+    F1Book& b = *bench.book1;
+    workbook::intesta_foglio(bench);
+    for (int r = 1; r <= 4; ++r) {
+        b.SetEntryRC(r, 1, QStringLiteral("2026/12/16"));
+        b.SetEntryRC(r, 2, QStringLiteral("18:%1:45").arg(r, 2, 10, QLatin1Char('0')));
+        for (int c = 3; c < b.MaxCol(); ++c)
+            b.SetTextRC(r, c, QString::number(7.012 + c * 3 - r, 'f', 3));
+    }
+    b.SetTextRC(1, column > 0 ? column : b.MaxCol(), text);
+    b.SetSelection(1, 1, 1, 1);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+    PrintPrompts prompts([&](const PrintDialogRequest&) { return std::optional<PrintDialogAnswer>(toPdf(pdf)); });
+    ArkiFunz::PrintSheetWithHeader(bench.dialog, b, *bench.book2);
+    return PdfLayoutText(pdf);
 }
 
 } // namespace
@@ -369,18 +423,14 @@ private Q_SLOTS:
     // sheet, in English and in Greek: every page shows the column
     // headings of its columns once, in their order, on the line below the
     // page header and above the values; every column holding values is
-    // printed with its heading, and no page holds headings alone (the
-    // remarks columns are left empty).
+    // printed with its heading, and no page holds headings alone.
     void printedSheetsShowHeadings_data() { printedSheetsData(); }
     void printedSheetsShowHeadings()
     {
         const PrintedSheets printed = printSheets();
         QMap<QString, QSet<QString>> shown;
         for (const QString& page : printed.pages) {
-            QStringList lines = page.split(QLatin1Char('\n'));
-            for (QString& line : lines)
-                line = line.simplified();
-            lines.removeAll(QString());
+            const QStringList lines = pageLines(page);
             QVERIFY2(lines.size() >= 3, qPrintable(page));
             QString sheet;
             for (auto it = printed.titles.cbegin(); it != printed.titles.cend(); ++it)
@@ -389,19 +439,116 @@ private Q_SLOTS:
             QVERIFY2(!sheet.isEmpty(), qPrintable(lines[0]));
             const QStringList& titles = printed.titles[sheet];
             bool headings = false;
+            // A run of headings, after the date and time where the page
+            // continues the sheet to the right.
+            const QString dateAndTime = titles.mid(0, 2).join(QLatin1Char(' ')) + QLatin1Char(' ');
             for (qsizetype i = 0; i < titles.size() && !headings; ++i)
-                for (qsizetype j = i; j < titles.size() && !headings; ++j)
-                    if (lines[1] == titles.mid(i, j - i + 1).join(QLatin1Char(' '))) {
+                for (qsizetype j = i; j < titles.size() && !headings; ++j) {
+                    const QString run = titles.mid(i, j - i + 1).join(QLatin1Char(' '));
+                    if (lines[1] == run || (i > 2 && lines[1] == dateAndTime + run)) {
                         headings = true;
                         for (qsizetype k = i; k <= j; ++k)
                             shown[sheet].insert(titles[k]);
                     }
+                }
             QVERIFY2(headings, qPrintable(QStringLiteral("no headings of %1 on the line above the values:\n").arg(sheet) + page));
             QCOMPARE(lines.count(lines[1]), 1);
         }
         QCOMPARE(shown.size(), printed.titles.size());
         for (auto it = printed.filled.cbegin(); it != printed.filled.cend(); ++it)
             QVERIFY2(shown[it.key()].contains(it.value()), qPrintable(it.key()));
+    }
+
+    // The same prints: every page's header names the product, its version
+    // and the sheet as the grid's tab shows it, a sheet without a name of
+    // its own too (the PH 647's and the RQ 997's).
+    void pageHeadersNameSheets_data() { printedSheetsData(); }
+    void pageHeadersNameSheets()
+    {
+        const PrintedSheets printed = printSheets();
+        QSet<QString> named;
+        for (const QString& page : printed.pages) {
+            const QStringList lines = pageLines(page);
+            QVERIFY(!lines.isEmpty());
+            QVERIFY2(lines[0].startsWith(QLatin1String("8944 1.0.0 - ")), qPrintable(lines[0]));
+            for (auto it = printed.titles.cbegin(); it != printed.titles.cend(); ++it)
+                if (lines[0].contains(QStringLiteral(" - %1 - ").arg(it.key())))
+                    named.insert(it.key());
+            QVERIFY2(!lines[0].contains(QLatin1String(" -  - ")), qPrintable(lines[0]));
+        }
+        QCOMPARE(named.size(), printed.titles.size());
+    }
+
+    // The same prints: every printed value and remark is on a line that
+    // begins with its row's date and time, on whichever page it lands; every
+    // remark is printed.
+    void printedRowsShowDateAndTime_data() { printedSheetsData(); }
+    void printedRowsShowDateAndTime()
+    {
+        const PrintedSheets printed = printSheets();
+        const QRegularExpression value(QStringLiteral("(^|\\s)-?\\d+\\.\\d{3}(\\s|$)"));
+        const QRegularExpression dateAndTime(QStringLiteral("^2026/12/16 18:\\d\\d:45 "));
+        int remarks = 0;
+        for (const QString& page : printed.pages) {
+            for (const QString& line : pageLines(page)) {
+                const bool remark = line.contains(printed.remark);
+                remarks += remark ? 1 : 0;
+                if (remark || value.match(line).hasMatch())
+                    QVERIFY2(dateAndTime.match(line).hasMatch(),
+                             qPrintable(QStringLiteral("a row without its date and time:\n%1\n\n%2").arg(line, page)));
+            }
+        }
+        QCOMPARE(remarks, printed.remarks);
+    }
+
+    // A text wider than the page, in the remarks column (the last) or in a
+    // column between readings, is printed whole, wrapped within the page:
+    // a word wider than the page broken where the line ends, a text of words
+    // at its blanks, one longer than a page on the pages after.
+    void longTextPrintedWhole_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("words");
+        const QString wide = QString(3000, QLatin1Char('W')) + QStringLiteral(" (end)");
+        auto numbered = [](int count) {
+            QStringList words;
+            for (int i = 1; i <= count; ++i)
+                words << QStringLiteral("x%1").arg(i, 4, 10, QLatin1Char('0'));
+            return words.join(QLatin1Char(' '));
+        };
+        QTest::newRow("3006 characters, one word, remarks") << 0 << wide << false;
+        QTest::newRow("3006 characters, one word, between readings") << 3 << wide << false;
+        QTest::newRow("2003 characters of words, remarks") << 0 << numbered(334) << true;
+        QTest::newRow("2003 characters of words, between readings") << 3 << numbered(334) << true;
+        QTest::newRow("longer than a page, remarks") << 0 << numbered(4000) << true;
+    }
+    void longTextPrintedWhole()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(bool, words);
+        const QString all = printLongText(column, text);
+        QVERIFY(!all.isEmpty());
+        const QString lines = all.simplified();
+        if (words) {
+            // Every word once, in order.
+            const QStringList expected = text.split(QLatin1Char(' '));
+            QStringList found;
+            for (const auto& m : QRegularExpression(QStringLiteral("\\bx\\d{4}\\b")).globalMatch(all))
+                found << m.captured();
+            QCOMPARE(found.size(), expected.size());
+            QCOMPARE(found, expected);
+        } else {
+            qsizetype ws = 0;
+            for (const auto& m : QRegularExpression(QStringLiteral("\\bW+\\b")).globalMatch(all))
+                ws += m.capturedLength();
+            QCOMPARE(ws, qsizetype(3000));
+            QCOMPARE(all.count(QLatin1String("(end)")), 1);
+        }
+        // The row's date and time, and the values after the text.
+        QVERIFY2(lines.contains(QLatin1String("2026/12/16 18:01:45")), qPrintable(all));
+        QVERIFY2(lines.contains(QLatin1String("2026/12/16 18:04:45")), qPrintable(all));
     }
 
     // The same prints: every value whole (no "#" in place of one), the

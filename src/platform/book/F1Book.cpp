@@ -524,6 +524,12 @@ QString UnnamedSheetCaption(int n)
     return given.isEmpty() ? QStringLiteral("Sheet%1").arg(n) : given;
 }
 
+QString SheetCaption(const Workbook& book, int n)
+{
+    const QString name = book.SheetName(n);
+    return name.isEmpty() ? UnnamedSheetCaption(n) : name;
+}
+
 F1Book::F1Book(QWidget* parent)
     : QWidget(parent)
 {
@@ -707,8 +713,7 @@ void F1Book::rebuildTabs()
     while (m_tabs->count() > NumSheets())
         m_tabs->removeTab(m_tabs->count() - 1);
     for (int i = 0; i < NumSheets(); ++i) {
-        const QString name = SheetName(i + 1);
-        const QString shown = name.isEmpty() ? UnnamedSheetCaption(i + 1) : name;
+        const QString shown = SheetCaption(*this, i + 1);
         if (i < m_tabs->count())
             m_tabs->setTabText(i, shown);
         else

@@ -7,7 +7,12 @@
 
 namespace platform::book {
 
+class Workbook;
+
 void SetUnnamedSheetCaption(std::function<QString(int n)> caption);
 QString UnnamedSheetCaption(int n);
+// The text of the tab of sheet n: its name, or the caption of a sheet
+// without one. Page headers name a sheet by it.
+QString SheetCaption(const Workbook& book, int n);
 
 } // namespace platform::book

@@ -1218,6 +1218,14 @@ bool Workbook::PrintColHeading() const { return cur().printColHeading; }
 void Workbook::SetPrintColHeading(bool on) { cur().printColHeading = on; }
 bool Workbook::PrintFitToPage() const { return cur().printFitToPage; }
 void Workbook::SetPrintFitToPage(bool on) { cur().printFitToPage = on; }
+int Workbook::PrintTitleColumns() const { return cur().printTitleCols; }
+
+void Workbook::SetPrintTitleColumns(int count)
+{
+    if (count < 0 || count > kMaxCols)
+        fail(BookErr::InvalidArgument, QStringLiteral("Invalid number of title columns"));
+    cur().printTitleCols = count;
+}
 int Workbook::PrintCopies() const { return m_printCopies; }
 
 void Workbook::SetPrintCopies(int copies)

@@ -204,6 +204,11 @@ public:
     // one factor where it would not fit (never larger).
     bool PrintFitToPage() const;
     void SetPrintFitToPage(bool on);
+    // Columns 1 to `count` printed at the left of every page that continues
+    // the print area to the right (or starts right of them), so that each
+    // printed row shows them; 0 for none.
+    int PrintTitleColumns() const;
+    void SetPrintTitleColumns(int count);
     int PrintCopies() const;
     void SetPrintCopies(int copies);
     // Prints the current sheet (its print area, else its used area) on the

@@ -119,6 +119,7 @@ struct Sheet {
     bool printRowHeading = false;
     bool printColHeading = false;
     bool printFitToPage = false; // the whole area on one page, made smaller where needed
+    int printTitleCols = 0;      // the leading columns repeated on pages that continue to the right
     std::vector<Picture> pictures;
 };
 
