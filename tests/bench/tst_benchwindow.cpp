@@ -203,7 +203,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::newRow("SmplMax no number") << "SmplMax" << "many";
-        QTest::newRow("PortIndex overflow") << "PortIndex" << "99999";
+        QTest::newRow("AutoLogDelay overflow") << "AutoLogDelay" << "99999999999";
     }
     void settingsLoadError()
     {
@@ -620,7 +620,10 @@ private Q_SLOTS:
         QFETCH(QString, model);
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), model);
+        benchlink::InstallBenchLink();
+        ScriptedPrompts script;
         auto w = fx.load();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(Globals::CurrentModel.trimmed(), model.trimmed());
         for (QPushButton* b : {w->GLPCmd, w->FunctionCmd, w->LogCmd})
             QVERIFY2(b->isHidden() || !b->isEnabled(), qPrintable(b->objectName() + QStringLiteral(" enabled")));
