@@ -465,9 +465,11 @@ void Fbench::buildControls()
     FunctionCmd = makeButton(SSPanel3, "FunctionCmd", QStringLiteral("Options"));
     LogCmd = makeButton(SSPanel3, "LogCmd", QStringLiteral("Get Log"));
     GLPCmd = makeButton(SSPanel3, "GLPCmd", QStringLiteral("GLP Info"));
+    // They talk to the meter: its connect enables them.
     for (QPushButton* b : {FunctionCmd, LogCmd, GLPCmd}) {
         tw::place(b, 0, 45, 1260, kComboHeight + 30);
         b->hide();
+        b->setEnabled(false);
     }
 
     SSPanel1->installEventFilter(this);

@@ -5,6 +5,7 @@
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "core/ModelText.h"
+#include "core/PortSettings.h"
 #include "core/ShellGlobals.h"
 #include "core/Subsystems.h"
 #include "core/link/BenchGlobals.h"
@@ -17,6 +18,7 @@
 #include "bench/FbenchPhotometer.h"
 #include "dialogs/ChangeRange.h"
 #include "dialogs/Fbsettings.h"
+#include "dialogs/SettingsGroups.h"
 #include "families/photometer/PhotometerOptionsWindow.h"
 #include "bench/BenchLogButtons.h"
 #include "glp/RQ988GLPFrm.h"
@@ -70,13 +72,15 @@ void Fbench::b_settings_Click()
     list(dialog->cmb_delay, LcdPeriodIndex, std::nullopt);
     const bool usbKind = IsRQ197X(model) || model == QLatin1String("KT 704") || model == QLatin1String("KT 724")
         || model == QLatin1String("KT 734") || model == QLatin1String("KT 754");
+    // The baud list shows the rate the port runs at.
+    const int rate = SettingsBaud(MSComm1->Settings());
     if (!usbKind) {
         list(dialog->cmb_port, PortListIndex, closed);
-        list(dialog->cmb_baud, BaudListIndex, std::nullopt);
+        dialogs::ShowBaudRate(dialog->cmb_baud, rate);
     } else {
         list(dialog->RQ197Xcmb_port, PortListIndex, std::nullopt);
         dialog->RQ197XCOMMEdBox->setText(QStringLiteral("%1").arg(UsbPortNumber, 2, 10, QLatin1Char('0')));
-        list(dialog->RQ197Xcmb_baud, BaudListIndex, std::nullopt);
+        dialogs::ShowBaudRate(dialog->RQ197Xcmb_baud, rate);
         if (CommKind == 0)
             dialog->RQ197Xcmb_port->setEnabled(closed);
         else

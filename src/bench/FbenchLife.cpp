@@ -12,10 +12,12 @@
 #include "core/Firmware.h"
 #include "core/Globals.h"
 #include "core/IniFiles.h"
+#include "core/IniSchema.h"
 #include "core/IniWriteBatch.h"
 #include "core/InstanceMutex.h"
 #include "core/InstrumentDatabase.h"
 #include "core/ModelText.h"
+#include "core/PortSettings.h"
 #include "core/RegionalOverride.h"
 #include "core/ShellGlobals.h"
 #include "core/Temperature.h"
@@ -57,7 +59,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <algorithm>
-#include <optional>
+#include <utility>
 
 namespace bench {
 
@@ -83,29 +85,6 @@ void iniWrite(const char* section, const char* key, const QString& value)
     ArkiFunz::WriteIni(QLatin1String(section), QLatin1String(key), value, Globals::IniPath);
 }
 
-// [Bench] Baud as the bench port's rate: any rate the serial ports take.
-// Another value gives nothing: the port keeps 1200 baud and the user is told.
-std::optional<int32_t> benchBaud(const QString& text)
-{
-    try {
-        const int32_t rate = basic::CLng(text);
-        if (platform::comm::isSupportedBaud(rate))
-            return rate;
-    } catch (const basic::RuntimeError&) {
-    }
-    return std::nullopt;
-}
-
-// The message of a refused [Bench] Baud: the value and the rates taken.
-void tellRefusedBaud(const QString& text)
-{
-    QStringList rates;
-    for (const int rate : platform::comm::supportedBauds())
-        rates << QString::number(rate);
-    MsgBox(Util::FormatMessage(D(529), {Util::ShownValue(text), rates.join(QStringLiteral(", "))}),
-           Mb::OKOnly | Mb::Exclamation);
-}
-
 } // namespace
 
 void Fbench::init_globals()
@@ -114,6 +93,9 @@ void Fbench::init_globals()
     IniPath = AppFolder + QStringLiteral("8944.ini");
     AppPath = AppFolder;
     bool dictionaryRead = false;
+    // Port settings refused, told once the dictionary is loaded (or when the
+    // load goes on without it).
+    QList<RefusedSetting> refused;
     try {
         QString v = iniRead("General", "Dictionary");
         DictFileName = missing(v) ? QStringLiteral("8944en.voc") : v;
@@ -143,20 +125,19 @@ void Fbench::init_globals()
             const QString text = iniRead("Bench", key);
             return missing(text) ? whenMissing : basic::CInt(text);
         };
-        PortListIndex = whole("PortIndex", 0);
-        CommKind = whole("CommType", 0);
-        UsbPortNumber = whole("USBPort", 1);
-        MSComm1->setCommPort(whole("Port", 1));
-        BaudListIndex = whole("BaudIndex", 0);
-        v = iniRead("Bench", "Baud");
-        // Told once the dictionary is loaded.
-        std::optional<QString> refusedBaud;
-        std::optional<int32_t> rate = missing(v) ? 1200 : benchBaud(v);
-        if (!rate) {
-            refusedBaud = v;
-            rate = 1200;
-        }
-        MSComm1->setSettings(QString::number(*rate) + QStringLiteral(",n,8,1"));
+        // The port keys: a value that does not read is told once the
+        // dictionary is loaded, and the rest is read all the same.
+        const PortSettingsRead port = ReadPortSettings(
+            IniSchema::Port::BenchSection, IniPath,
+            {int16_t(PortListIndex), int16_t(CommKind), int16_t(UsbPortNumber), int16_t(MSComm1->CommPort()),
+             int16_t(BaudListIndex), 1200});
+        refused = port.refused;
+        PortListIndex = port.settings.portListIndex;
+        CommKind = port.settings.commKind;
+        UsbPortNumber = port.settings.usbPort;
+        BaudListIndex = port.settings.baudListIndex;
+        MSComm1->setCommPort(port.settings.port);
+        MSComm1->setSettings(QString::number(port.settings.baud) + IniSchema::Port::PortSettingsTail);
         if (model == QLatin1String("RQ 50914") || model == QLatin1String("RQ 50984")) {
             MSComm1->setSettings(QStringLiteral("2400,n,8,1"));
             BaudListIndex = 1;
@@ -179,6 +160,7 @@ void Fbench::init_globals()
             MsgBox(QStringLiteral("The language file %1 was not found in %2.\nThe window shows its built-in captions.")
                        .arg(DictFileName, AppPath),
                    Mb::OKOnly | Mb::Exclamation);
+            TellRefusedSettings(refused);
             return;
         }
 
@@ -193,8 +175,7 @@ void Fbench::init_globals()
 
         ArkiFunz::LoadDictionarySection(QStringLiteral("Bench"), AppPath + DictFileName, DictTexts);
         dictionaryRead = true;
-        if (refusedBaud)
-            tellRefusedBaud(*refusedBaud);
+        TellRefusedSettings(std::exchange(refused, {}));
         // The dictionary must carry a numeric [General] Bench key.
         basic::CInt(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Bench"), AppPath + DictFileName));
 
@@ -207,15 +188,17 @@ void Fbench::init_globals()
         LcdPeriod = GetLcdPeriod(LcdPeriodIndex);
         DataModified = false;
     } catch (const basic::RuntimeError& e) {
-        MsgBox(e.description(), Mb::OKOnly);
         // A setting that does not read leaves the window whole all the same:
         // the language's texts and captions (without them every later
         // message box and caption would be empty) and the clock's values;
-        // the settings not read keep what they had.
+        // the settings not read keep what they had. The port settings
+        // refused before it are told first, in the language loaded.
         if (!dictionaryRead && ArkiFunz::FileExists(AppPath + DictFileName))
             dictionaryRead = basic::PassOver([] {
                 ArkiFunz::LoadDictionarySection(QStringLiteral("Bench"), AppPath + DictFileName, DictTexts);
             });
+        TellRefusedSettings(std::exchange(refused, {}));
+        MsgBox(e.description(), Mb::OKOnly);
         if (dictionaryRead)
             basic::PassOver([this] { init_strings(); });
         AppFont.setStrikeOut(false);

@@ -155,6 +155,9 @@ void Fbench::cmb_model_Click()
         const int16_t r = ClearSheet(m_keepReadings ? false : m_clearBeforeModelChange);
         if (r != workbook::ClearResult::SaveCancelled) {
             CurrentModel = chosen;
+            // The new model's family buttons wait for its connect.
+            for (QPushButton* b : {GLPCmd, FunctionCmd, LogCmd})
+                b->setEnabled(false);
             get_benchcmd();
             if (IsRQ556XX(chosen)) {
                 RQ556XX::ApplyMeasureSelection(MeterPanelOf(*this));

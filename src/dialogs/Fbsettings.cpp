@@ -6,6 +6,7 @@
 #include "core/IniFiles.h"
 #include "core/IniWriteBatch.h"
 #include "core/ModelText.h"
+#include "core/PortSettings.h"
 #include "core/SerialSend.h"
 #include "core/ShellGlobals.h"
 #include "core/Subsystems.h"
@@ -180,7 +181,7 @@ Fbsettings::Fbsettings(QWidget* parent) : QDialog(parent)
     FillPortList(cmb_port, 4);
     Label5 = label(Frame3, "Label5", QStringLiteral("Baud rate"), 240, 1020, 1500);
     cmb_baud = combo(Frame3, "cmb_baud", 1800, 990, 1980);
-    for (int rate : {1200, 2400, 4800, 9600})
+    for (const int rate : std::span(Globals::BaudListRates).first(4))
         cmb_baud->addItem(QString::number(rate), rate);
     cmb_baud->setEnabled(false);
 
@@ -454,8 +455,9 @@ void Fbsettings::applyOk()
                 p->setCommPort(usbPort);
             }
             UsbPortNumber = usbPort;
-            BaudListIndex = selected(RQ197Xcmb_baud);
-            BaudRateText = QString::number(RQ197Xcmb_baud->itemData(BaudListIndex).toInt());
+            const int rate = RQ197Xcmb_baud->itemData(selected(RQ197Xcmb_baud)).toInt();
+            BaudListIndex = Globals::BaudListIndexOf(rate);
+            BaudRateText = QString::number(rate);
             p->setSettings(BaudRateText + QStringLiteral(",n,8,1"));
             if (!ArkiFunz::IsPortAvailable(*p)) {
                 MsgBox(Text(26), Mb::OKOnly | Mb::Critical);
@@ -469,11 +471,12 @@ void Fbsettings::applyOk()
         }
     } else if (!p->PortOpen()) {
         PortListIndex = selected(cmb_port);
-        BaudListIndex = selected(cmb_baud);
+        const int rate = cmb_baud->itemData(selected(cmb_baud)).toInt();
+        BaudListIndex = Globals::BaudListIndexOf(rate);
         MapChosenPort(cmb_port, PortListIndex);
         p->setPortKind(platform::comm::PortKind::Serial);
         p->setCommPort(cmb_port->itemData(PortListIndex).toInt());
-        BaudRateText = QString::number(cmb_baud->itemData(BaudListIndex).toInt());
+        BaudRateText = QString::number(rate);
         p->setSettings(BaudRateText + QStringLiteral(",n,8,1"));
         if (!ArkiFunz::IsPortAvailable(*p)) {
             MsgBox(Text(26), Mb::OKOnly);

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/IniFiles.h"
+#include "core/PortSettings.h"
 #include "core/ShellGlobals.h"
 #include "core/Subsystems.h"
 #include "dialogs/DialogText.h"
@@ -88,13 +89,26 @@ void LinkPortGroup::buildLinkPort(QWidget* dialog, const Layout& l)
         QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(l.boxDigits)), RQ197XCOMMEdBox));
     RQ197XBaudLabel = label(RQ197XFrame, "RQ197XBaudLabel", QStringLiteral("Baud rate"), 120, l.baudTop, 1900);
     RQ197Xcmb_baud = combo(RQ197XFrame, "RQ197Xcmb_baud", l.listLeft, l.baudTop - 30, l.listWidth);
-    for (int rate : {1200, 2400, 4800, 9600})
+    for (const int rate : std::span(Globals::BaudListRates).first(4))
         RQ197Xcmb_baud->addItem(QString::number(rate), rate);
     RQ197XFrame->hide();
 
     for (int i = 0; i < 2; ++i)
         QObject::connect(RQ197XCommOption[size_t(i)], &QRadioButton::clicked, RQ197XFrame,
                          [this, i] { RQ197XCommOption_Click(i); });
+}
+
+void ShowBaudRate(QComboBox* list, int baud)
+{
+    QList<int> rates;
+    for (int i = 0; i < list->count(); ++i)
+        rates << list->itemData(i).toInt();
+    int entry = Globals::BaudListEntry(baud, Globals::BaudListIndex, rates);
+    if (entry < 0) {
+        list->addItem(QString::number(baud), baud);
+        entry = list->count() - 1;
+    }
+    list->setCurrentIndex(entry);
 }
 
 void LinkPortGroup::loadLinkPort()

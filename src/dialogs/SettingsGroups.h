@@ -30,6 +30,11 @@ std::optional<int> CheckedOption(std::span<QRadioButton* const> options);
 // Enables (disables) a frame and its options together.
 void EnableOptions(QGroupBox* frame, std::span<QRadioButton* const> options, bool on);
 
+// A baud rate list (item data the rate) shows `baud`: the entry of that rate
+// is selected; a rate the list does not offer gets an entry of its own at the
+// end, so that the list shows the rate in use and OK keeps it.
+void ShowBaudRate(QComboBox* list, int baud);
+
 // The port of the meters with a choice of an RS 232 or a serial USB port
 // (RQ 1977 / 1979, KT link meters): the two kinds, the list of RS 232 ports,
 // the box of the USB port number (1 .. 99) and the baud rate list (1200 ..

@@ -7,15 +7,18 @@
 #include "core/CenterForm.h"
 #include "core/Globals.h"
 #include "core/IniFiles.h"
+#include "core/IniSchema.h"
 #include "core/IniWriteBatch.h"
 #include "core/InstanceMutex.h"
 #include "core/InstrumentDatabase.h"
 #include "core/ModelText.h"
+#include "core/PortSettings.h"
 #include "core/RegionalOverride.h"
 #include "core/ShellGlobals.h"
 #include "core/Temperature.h"
 #include "core/Subsystems.h"
 #include "dialogs/RQ988Operations.h"
+#include "dialogs/SettingsGroups.h"
 #include "portable/Fpsettings.h"
 #include "portable/StatusWindows.h"
 #include "logs/StatusProgress.h"
@@ -43,6 +46,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -228,35 +232,44 @@ void Fprinter::MDIForm_Resize()
 void Fprinter::init_globals()
 {
     const QString& ini = Globals::IniPath;
-    try {
-        Globals::IniPath = Globals::AppFolder + QStringLiteral("8944.ini");
-        Globals::AppPath = Globals::AppFolder;
-
+    Globals::IniPath = Globals::AppFolder + QStringLiteral("8944.ini");
+    Globals::AppPath = Globals::AppFolder;
+    // A value that does not read is told, and the settings after it are
+    // read all the same: the port's, the font's and the model's.
+    auto told = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const basic::RuntimeError& e) {
+            platform::ui::MsgBox(e.description(), OKOnly);
+        }
+    };
+    told([&ini] {
         QString v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Dictionary"), ini);
         Globals::DictFileName = v == ArkiFunz::MissingIniValue ? QStringLiteral("rqlog.ing") : v;
         v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("HelpFile"), ini);
         Globals::HelpFileName = v == ArkiFunz::MissingIniValue ? QStringLiteral("8944en.hlp") : v;
         v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Excel4Format"), ini);
         Globals::SaveAsExcel4 = v == ArkiFunz::MissingIniValue ? false : basic::CInt(v) != 0;
-        auto readInt = [&ini](const char* key, int missing) {
-            const QString text = ArkiFunz::ReadIni(QStringLiteral("Printer"), QLatin1String(key), ini);
-            return text == ArkiFunz::MissingIniValue ? missing : int(basic::CInt(text));
-        };
-        Globals::PortListIndex = readInt("PortIndex", 0);
-        Globals::CommKind = readInt("CommType", 0);
-        Globals::UsbPortNumber = readInt("USBPort", 1);
-        MSComm1->setCommPort(readInt("Port", 1));
-        Globals::BaudListIndex = readInt("BaudIndex", 0);
-        v = ArkiFunz::ReadIni(QStringLiteral("Printer"), QStringLiteral("Baud"), ini);
-        if (v == ArkiFunz::MissingIniValue) {
-            Globals::BaudRateText = QStringLiteral("1200");
-            MSComm1->setSettings(QStringLiteral("1200,n,8,1"));
-        } else {
-            Globals::BaudRateText = QString::number(basic::CInt(v));
-            MSComm1->setSettings(Globals::BaudRateText + QStringLiteral(",n,8,1"));
-        }
+    });
 
-        v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("FontName"), ini);
+    // The port keys; those refused are told once the dictionary is loaded.
+    const Globals::PortSettingsRead port = Globals::ReadPortSettings(
+        IniSchema::Port::PrinterSection, ini,
+        {int16_t(Globals::PortListIndex), int16_t(Globals::CommKind), int16_t(Globals::UsbPortNumber),
+         int16_t(MSComm1->CommPort()), int16_t(Globals::BaudListIndex), 1200});
+    m_refusedSettings = port.refused;
+    Globals::PortListIndex = port.settings.portListIndex;
+    Globals::CommKind = port.settings.commKind;
+    Globals::UsbPortNumber = port.settings.usbPort;
+    Globals::BaudListIndex = port.settings.baudListIndex;
+    Globals::BaudRateText = QString::number(port.settings.baud);
+    told([this, &port] {
+        MSComm1->setCommPort(port.settings.port);
+        MSComm1->setSettings(Globals::BaudRateText + IniSchema::Port::PortSettingsTail);
+    });
+
+    told([this, &ini] {
+        QString v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("FontName"), ini);
         Globals::AppFont.setFamily(v == ArkiFunz::MissingIniValue ? QStringLiteral("MS Sans Serif") : v.trimmed());
         v = ArkiFunz::ReadIni(QStringLiteral("Index"), QStringLiteral("000"), Globals::AppPath + Globals::DictFileName);
         Globals::LanguageName = v == ArkiFunz::MissingIniValue ? QStringLiteral("8944en.voc") : v;
@@ -267,16 +280,16 @@ void Fprinter::init_globals()
         v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("FontBold"), ini);
         if (v != ArkiFunz::MissingIniValue)
             Globals::AppFont.setBold(basic::CInt(v) != 0);
-        Globals::CurrentModel = ArkiFunz::ReadIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), ini);
-        Globals::AppFont.setStrikeOut(false);
-        Globals::AppFont.setUnderline(false);
+    });
+    Globals::CurrentModel = ArkiFunz::ReadIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), ini);
+    Globals::AppFont.setStrikeOut(false);
+    Globals::AppFont.setUnderline(false);
+    told([] {
         if (auto& load = app::Services().RQ53377LoadIni)
             load();
-        Globals::PortableConnected = false;
-        Globals::PortableLotCount = 0;
-    } catch (const basic::RuntimeError& e) {
-        platform::ui::MsgBox(e.description(), OKOnly);
-    }
+    });
+    Globals::PortableConnected = false;
+    Globals::PortableLotCount = 0;
 }
 
 void Fprinter::LoadPrinter()
@@ -288,9 +301,11 @@ void Fprinter::LoadPrinter()
     const QString dictPath = Globals::AppPath + Globals::DictFileName;
     if (!ArkiFunz::FileExists(dictPath)) {
         platform::ui::MsgBox(QStringLiteral("The dictionary file %1 is missing.").arg(dictPath), OKOnly);
+        Globals::TellRefusedSettings(std::exchange(m_refusedSettings, {}));
         return;
     }
     basic::PassOver([&] { ArkiFunz::LoadDictionarySection(QStringLiteral("Printer"), dictPath, Globals::DictTexts); });
+    Globals::TellRefusedSettings(std::exchange(m_refusedSettings, {}));
     basic::PassOver([this] { init_strings(); });
     setWindowTitle(Globals::AppProductName + QStringLiteral(" - ") + Globals::AppVersionText);
     putmsg(D(36));
@@ -514,13 +529,15 @@ void Fprinter::b_settings_Click()
 {
     auto* dialog = new Fpsettings(this);
     const bool portOpen = MSComm1->PortOpen();
+    // The baud list shows the rate the port runs at.
+    const int rate = Globals::SettingsBaud(MSComm1->Settings());
     if (!isRQ197X(Globals::CurrentModel)) {
         dialog->cmb_port->setCurrentIndex(Globals::PortListIndex);
-        dialog->cmb_baud->setCurrentIndex(Globals::BaudListIndex);
+        dialogs::ShowBaudRate(dialog->cmb_baud, rate);
     } else {
         dialog->RQ197Xcmb_port->setCurrentIndex(Globals::PortListIndex);
         dialog->RQ197XCOMMEdBox->setText(QStringLiteral("%1").arg(Globals::UsbPortNumber, 2, 10, QLatin1Char('0')));
-        dialog->RQ197Xcmb_baud->setCurrentIndex(Globals::BaudListIndex);
+        dialogs::ShowBaudRate(dialog->RQ197Xcmb_baud, rate);
         if (Globals::CommKind == 0)
             dialog->RQ197Xcmb_port->setEnabled(!portOpen);
         else if (Globals::CommKind == 1)

@@ -3,6 +3,7 @@
 // Bench-Top operation it only hosts the bench window (the shell's main
 // window, which derives from it, opens that); in Portable operation it is the
 // working window with its two toolbars and the portable model list.
+#include "core/PortSettings.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/CommonDialog.h"
 
@@ -195,4 +196,7 @@ private:
 
     QMdiArea* m_mdi = nullptr;
     bool m_unloaded = false;
+    // Port settings of 8944.ini refused at start, told once the dictionary
+    // is loaded.
+    QList<Globals::RefusedSetting> m_refusedSettings;
 };

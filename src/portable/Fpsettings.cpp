@@ -11,6 +11,7 @@
 #include "core/IniWriteBatch.h"
 #include "portable/Fprinter.h"
 #include "core/ModelText.h"
+#include "core/PortSettings.h"
 #include "core/ShellGlobals.h"
 #include "core/Subsystems.h"
 #include "core/link/LinkGlobals.h"
@@ -91,8 +92,9 @@ Fpsettings::Fpsettings(QWidget* parent) : QDialog(parent)
     QStringList ports;
     for (int n = 1; n <= 10; ++n)
         ports << QString::number(n);
-    const QStringList rates{QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"),
-                            QStringLiteral("9600"), QStringLiteral("19200")};
+    QStringList rates;
+    for (const int rate : Globals::BaudListRates)
+        rates << QString::number(rate);
 
     // Communication (every model but RQ 1977 / 1979) and its RQ197X twin in
     // the same place.
@@ -273,8 +275,9 @@ void Fpsettings::applyOk()
             p->setPortOpen(false);
         Globals::PortListIndex = selected(cmb_port);
         p->setCommPort(cmb_port->itemData(Globals::PortListIndex).toInt());
-        Globals::BaudListIndex = selected(cmb_baud);
-        Globals::BaudRateText = QString::number(cmb_baud->itemData(Globals::BaudListIndex).toInt());
+        const int rate = cmb_baud->itemData(selected(cmb_baud)).toInt();
+        Globals::BaudListIndex = Globals::BaudListIndexOf(rate);
+        Globals::BaudRateText = QString::number(rate);
         p->setSettings(Globals::BaudRateText + QStringLiteral(",N,8,1"));
         p->setPortOpen(true);
         storeUserInfo();
@@ -287,9 +290,10 @@ void Fpsettings::applyOk()
         p->setPortOpen(false);
     if (!p->PortOpen()) {
         Globals::UsbPortNumber = RQ197XCOMMEdBox->text().toInt();
-        Globals::BaudListIndex = selected(RQ197Xcmb_baud);
+        const int rate = RQ197Xcmb_baud->itemData(selected(RQ197Xcmb_baud)).toInt();
+        Globals::BaudListIndex = Globals::BaudListIndexOf(rate);
         Globals::PortListIndex = selected(RQ197Xcmb_port);
-        Globals::BaudRateText = QString::number(RQ197Xcmb_baud->itemData(Globals::BaudListIndex).toInt());
+        Globals::BaudRateText = QString::number(rate);
         if (RQ197XCommOption[0]->isChecked()) {
             Globals::CommKind = 0;
             p->setPortKind(platform::comm::PortKind::Serial);

@@ -472,21 +472,101 @@ private Q_SLOTS:
         QCOMPARE(Fprinter::instance()->b_settings->font().bold(), bold);
     }
 
-    // A setting that is not a number: the error's text, and the settings
-    // after it keep their earlier values; the start goes on.
+    // A setting that is not a number: the error's text; the setting keeps
+    // its earlier value, the settings after it are read all the same and the
+    // start goes on.
     void settingNotANumber()
     {
         writeIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("COM2"));
         writeIni(QStringLiteral("Printer"), QStringLiteral("BaudIndex"), QStringLiteral("2"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QStringLiteral("4800"));
         writeIni(QStringLiteral("Printer"), QStringLiteral("CommType"), QStringLiteral("1"));
-        Globals::BaudListIndex = 5;
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), QStringLiteral("RQ 794"));
         ScriptedPrompts script;
         script.answer(OK, QStringLiteral("Type mismatch"));
         auto w = start(1);
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(Globals::CommKind, 1);
-        QCOMPARE(Globals::BaudListIndex, 5);
-        QVERIFY(Fprinter::instance()->cmb_model->count() > 0);
+        QCOMPARE(Globals::BaudListIndex, 2);
+        QCOMPARE(Fprinter::instance()->MSComm1->CommPort(), 1);
+        QCOMPARE(Fprinter::instance()->MSComm1->Settings(), QStringLiteral("4800,n,8,1"));
+        QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 794"));
+    }
+
+    // Hand-written [Printer] port keys. Baud takes every rate the serial
+    // ports take; another value is refused with the message naming it (an
+    // empty one with the message that says so), in the language of the
+    // dictionary, and the port runs at 1200 baud. Whatever is refused, the
+    // rest of the section is read: the model the file names comes up. The
+    // Settings dialog shows the rate in use, whatever BaudIndex says, OK
+    // keeps it, and Exit writes it back with the model.
+    void handWrittenPortKeys_data()
+    {
+        QTest::addColumn<QString>("dictionary");
+        QTest::addColumn<QStringList>("keys");   // key=value lines of [Printer]
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<int>("baudIndex");
+        QTest::addColumn<QStringList>("told");   // a text of each message, in order
+        const QString en = kDict;
+        const QString gr = QStringLiteral("8944gr.voc");
+        QTest::newRow("38400") << en << QStringList{"Baud=38400"} << 38400 << 0 << QStringList{};
+        QTest::newRow("38400, Greek") << gr << QStringList{"Baud=38400"} << 38400 << 0 << QStringList{};
+        QTest::newRow("9600 without BaudIndex") << en << QStringList{"Baud=9600"} << 9600 << 3 << QStringList{};
+        QTest::newRow("9600 with the BaudIndex of 2400")
+            << en << QStringList{"Baud=9600", "BaudIndex=1"} << 9600 << 3 << QStringList{};
+        QTest::newRow("no standard rate") << en << QStringList{"Baud=12345"} << 1200 << 0
+                                          << QStringList{"12345 in 8944.ini ([Printer] Baud)"};
+        QTest::newRow("no standard rate, Greek")
+            << gr << QStringList{"Baud=38401"} << 1200 << 0
+            << QStringList{QString::fromUtf8("38401 στο 8944.ini ([Printer] Baud)")};
+        QTest::newRow("empty") << en << QStringList{"Baud="} << 1200 << 0
+                               << QStringList{"8944.ini ([Printer] Baud) is empty"};
+        QTest::newRow("USBPort no number, then a refused rate")
+            << en << QStringList{"USBPort=many", "Baud=38401"} << 1200 << 0
+            << QStringList{"Type mismatch", "38401 in 8944.ini"};
+    }
+    void handWrittenPortKeys()
+    {
+        QFETCH(QString, dictionary);
+        QFETCH(QStringList, keys);
+        QFETCH(int, baud);
+        QFETCH(int, baudIndex);
+        QFETCH(QStringList, told);
+        writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), dictionary);
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), QStringLiteral("RQ 53377"));
+        for (const QString& line : keys)
+            writeIni(QStringLiteral("Printer"), line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+        ScriptedPrompts script;
+        for (const QString& text : told)
+            script.answer(OK, text);
+        QString shown;
+        script.modal([&](QWidget* d) {
+            shown = d->findChild<QComboBox*>(QStringLiteral("cmb_baud"))->currentText();
+            d->findChild<QPushButton*>(QStringLiteral("b_ok"))->click();
+        }, QStringLiteral("Fpsettings"));
+        auto w = start(1);
+        Fprinter* f = Fprinter::instance();
+        QCOMPARE(f->cmb_model->currentText(), QStringLiteral("RQ 53377"));
+        QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 53377"));
+        QCOMPARE(f->MSComm1->Settings(), QStringLiteral("%1,n,8,1").arg(baud));
+        QCOMPARE(Globals::BaudListIndex, baudIndex);
+        QVERIFY(m_meter.open);
+        QCOMPARE(m_meter.baud, baud);
+        f->b_settings->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        for (const auto& asked : script.asked()) {
+            const QString text = asked.message.text;
+            if (text.contains(QStringLiteral("8944.ini")))
+                QVERIFY2(text.contains(QStringLiteral("1200, 1800, 2400")) && !text.contains(QStringLiteral("  ")),
+                         qPrintable(text));
+        }
+        QCOMPARE(shown, QString::number(baud));
+        QCOMPARE(m_meter.baud, baud);
+        f->b_exit->click();
+        QVERIFY(app::ProgramEnded());
+        QCOMPARE(ini(QStringLiteral("Printer"), QStringLiteral("Instrument")), QStringLiteral("RQ 53377"));
+        QCOMPARE(ini(QStringLiteral("Printer"), QStringLiteral("Baud")), QString::number(baud));
+        QCOMPARE(ini(QStringLiteral("Printer"), QStringLiteral("BaudIndex")), QString::number(baudIndex));
     }
 
     // The port opens at start for every model but the RQ197X meters; a port
@@ -743,6 +823,7 @@ private Q_SLOTS:
         writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model);
         writeIni(QStringLiteral("Printer"), QStringLiteral("PortIndex"), QStringLiteral("2"));
         writeIni(QStringLiteral("Printer"), QStringLiteral("BaudIndex"), QStringLiteral("3"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QStringLiteral("9600"));
         writeIni(QStringLiteral("Printer"), QStringLiteral("USBPort"), QStringLiteral("7"));
         writeIni(QStringLiteral("Printer"), QStringLiteral("CommType"), QString::number(commKind));
         writeIni(QStringLiteral("General"), QStringLiteral("Excel4Format"), QStringLiteral("-1"));

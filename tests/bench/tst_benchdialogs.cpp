@@ -128,6 +128,7 @@ private Q_SLOTS:
         QFETCH(int, baudIndex);
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Baud"), QStringLiteral("9600"));
         SilentMeter meter;
         ScriptedPrompts script;
         auto w = fx.load();
@@ -136,7 +137,6 @@ private Q_SLOTS:
         Globals::MaxSamples = 250;
         Globals::LcdPeriodIndex = 2;
         Globals::PortListIndex = 1;
-        Globals::BaudListIndex = 3;
         if (connected)
             w->MSComm1->setPortOpen(true);
         w->enable_timer(true);

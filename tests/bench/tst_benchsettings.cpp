@@ -180,6 +180,56 @@ private Q_SLOTS:
         QCOMPARE(fx->ini(QStringLiteral("General"), QStringLiteral("Excel4Format")), QStringLiteral("-1"));
     }
 
+    // A hand-written Baud with no BaudIndex, or one of another rate: the baud
+    // list shows the rate the port runs at, OK keeps it, and the bench window
+    // saves it with the entry that shows it. A rate the list does not offer
+    // has an entry of its own.
+    void baudListShowsTheRateInUse_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("baud");
+        QTest::addColumn<QString>("baudIndex");   // empty: no key
+        QTest::addColumn<QString>("savedIndex");
+        QTest::newRow("9600, no BaudIndex") << "RQ 5469" << "9600" << "" << "3";
+        QTest::newRow("9600, BaudIndex of 1200") << "RQ 5469" << "9600" << "0" << "3";
+        QTest::newRow("2400, BaudIndex agrees") << "RQ 5469" << "2400" << "1" << "1";
+        QTest::newRow("38400, beyond the list") << "RQ 5469" << "38400" << "3" << "0";
+        QTest::newRow("RQ 1979, 4800, no BaudIndex") << "RQ 1979" << "4800" << "" << "2";
+    }
+    void baudListShowsTheRateInUse()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, baud);
+        QFETCH(QString, baudIndex);
+        QFETCH(QString, savedIndex);
+        fx = std::make_unique<BenchFixture>();
+        fx->writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        fx->writeIni(QStringLiteral("Bench"), QStringLiteral("Baud"), baud);
+        if (!baudIndex.isEmpty())
+            fx->writeIni(QStringLiteral("Bench"), QStringLiteral("BaudIndex"), baudIndex);
+        meter = std::make_unique<SilentMeter>();
+        w = fx->load();
+        Globals::CurrentModel = model;
+        ScriptedPrompts script;
+        QString shown;
+        script.modal(
+            [&](QWidget* d) {
+                Fbsettings* s = settings(d);
+                QComboBox* list = s->Frame3->isVisibleTo(s) ? s->cmb_baud : s->RQ197Xcmb_baud;
+                shown = list->currentText();
+                QTest::mouseClick(s->Command1, Qt::LeftButton);
+                QVERIFY(!s->isVisible());
+            },
+            QStringLiteral("Fbsettings"));
+        w->b_settings_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(shown, baud);
+        QCOMPARE(w->MSComm1->Settings(), baud + QStringLiteral(",n,8,1"));
+        w->save_ini();
+        QCOMPARE(fx->ini(QStringLiteral("Bench"), QStringLiteral("Baud")), baud);
+        QCOMPARE(fx->ini(QStringLiteral("Bench"), QStringLiteral("BaudIndex")), savedIndex);
+    }
+
     // A refused entry (no number, a negative delay or one beyond an hour, a row
     // limit beyond the sheet) is named in a message and nothing at all is
     // applied; the dialog stays open until Cancel.

@@ -3,6 +3,7 @@
 // the window runs it, autolog and Log Sample.
 #include "BenchFixture.h"
 #include "BenchLoop.h"
+#include "ShippedModels.h"
 #include "SmallFileSystem.h"
 
 #include "core/Conversions.h"
@@ -100,47 +101,75 @@ private Q_SLOTS:
         QCOMPARE(w.status->text(), D(32));
     }
 
-    // [Bench] Baud: every rate the serial ports take, also those beyond 16
-    // bits; another value is refused with a message naming it and the rates
-    // taken, the port keeps 1200 baud and the rest of the settings load.
-    void baudRates_data()
+    // Hand-written [Bench] port keys. Baud takes every rate the serial ports
+    // take, also those beyond 16 bits; another value is refused with the
+    // message naming it (an empty one with the message that says so) and the
+    // port keeps 1200 baud. Every refused setting is told, in the order read,
+    // and the rest of the settings load. BaudListIndex, the Settings list's
+    // entry, follows the rate in use whatever BaudIndex says.
+    void handWrittenPortKeys_data()
     {
-        QTest::addColumn<QString>("baud");
+        QTest::addColumn<QStringList>("keys");   // key=value lines of [Bench]
         QTest::addColumn<QString>("settings");
-        QTest::newRow("38400") << "38400" << "38400,n,8,1";
-        QTest::newRow("57600") << "57600" << "57600,n,8,1";
-        QTest::newRow("115200") << "115200" << "115200,n,8,1";
-        QTest::newRow("230400") << "230400" << "230400,n,8,1";
-        QTest::newRow("300") << "300" << "300,n,8,1";
-        QTest::newRow("no standard rate") << "12345" << "";
-        QTest::newRow("beyond 32 bits") << "99999999999" << "";
-        QTest::newRow("no number") << "fast" << "";
-        QTest::newRow("zero") << "0" << "";
+        QTest::addColumn<int>("baudIndex");
+        QTest::addColumn<QStringList>("told");   // a text of each message, in order
+        const QStringList none;
+        QTest::newRow("38400") << QStringList{"Baud=38400"} << "38400,n,8,1" << 0 << none;
+        QTest::newRow("57600") << QStringList{"Baud=57600"} << "57600,n,8,1" << 0 << none;
+        QTest::newRow("115200") << QStringList{"Baud=115200"} << "115200,n,8,1" << 0 << none;
+        QTest::newRow("230400") << QStringList{"Baud=230400"} << "230400,n,8,1" << 0 << none;
+        QTest::newRow("300") << QStringList{"Baud=300"} << "300,n,8,1" << 0 << none;
+        QTest::newRow("9600 without BaudIndex") << QStringList{"Baud=9600"} << "9600,n,8,1" << 3 << none;
+        QTest::newRow("9600 with the BaudIndex of 1200")
+            << QStringList{"Baud=9600", "BaudIndex=0"} << "9600,n,8,1" << 3 << none;
+        QTest::newRow("4800 with BaudIndex 4800") << QStringList{"Baud=4800", "BaudIndex=2"} << "4800,n,8,1" << 2
+                                                  << none;
+        QTest::newRow("BaudIndex without Baud") << QStringList{"BaudIndex=3"} << "1200,n,8,1" << 0 << none;
+        QTest::newRow("no standard rate") << QStringList{"Baud=12345"} << "1200,n,8,1" << 0
+                                          << QStringList{"12345 in 8944.ini ([Bench] Baud)"};
+        QTest::newRow("beyond 32 bits") << QStringList{"Baud=99999999999"} << "1200,n,8,1" << 0
+                                        << QStringList{"99999999999 in 8944.ini"};
+        QTest::newRow("no number") << QStringList{"Baud=fast"} << "1200,n,8,1" << 0
+                                   << QStringList{"fast in 8944.ini"};
+        QTest::newRow("zero") << QStringList{"Baud=0"} << "1200,n,8,1" << 0 << QStringList{"0 in 8944.ini"};
+        QTest::newRow("empty") << QStringList{"Baud="} << "1200,n,8,1" << 0
+                               << QStringList{"8944.ini ([Bench] Baud) is empty"};
+        QTest::newRow("refused rate, then SmplMax no number")
+            << QStringList{"Baud=38401", "SmplMax=many"} << "1200,n,8,1" << 0
+            << QStringList{"38401 in 8944.ini", "Type mismatch"};
+        QTest::newRow("PortIndex overflow, then a refused rate")
+            << QStringList{"PortIndex=99999", "Baud=38401", "BaudIndex=2"} << "1200,n,8,1" << 0
+            << QStringList{"Overflow", "38401 in 8944.ini"};
     }
-    void baudRates()
+    void handWrittenPortKeys()
     {
-        QFETCH(QString, baud);
+        QFETCH(QStringList, keys);
         QFETCH(QString, settings);
+        QFETCH(int, baudIndex);
+        QFETCH(QStringList, told);
         BenchFixture fx;
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 779"));
-        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Baud"), baud);
-        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("LCDIndex"), QStringLiteral("2"));
+        for (const QString& line : keys)
+            fx.writeIni(QStringLiteral("Bench"), line.section(QLatin1Char('='), 0, 0),
+                        line.section(QLatin1Char('='), 1));
+        Globals::BaudListIndex = 3;
         ScriptedPrompts script;
-        const bool refused = settings.isEmpty();
-        if (refused)
-            script.answer(Mb::OK, baud + QStringLiteral(" in 8944.ini"));
+        for (const QString& text : told)
+            script.answer(Mb::OK, text);
         bench::Fbench w;
         w.init_globals();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        if (refused) {
-            const QString text = script.asked().constFirst().message.text;
+        for (const auto& asked : script.asked()) {
+            const QString text = asked.message.text;
+            if (!text.contains(QStringLiteral("8944.ini")))
+                continue;
             QVERIFY2(text.contains(QStringLiteral("1200, 1800, 2400, 4800, 9600, 19200, 38400, 57600, 115200")),
                      qPrintable(text));
-            QCOMPARE(w.MSComm1->Settings(), QStringLiteral("1200,n,8,1"));
-        } else {
-            QCOMPARE(w.MSComm1->Settings(), settings);
+            QVERIFY2(!text.contains(QStringLiteral("  ")), qPrintable(text));
         }
-        QCOMPARE(Globals::LcdPeriod, 20000);
+        QCOMPARE(w.MSComm1->Settings(), settings);
+        QCOMPARE(Globals::BaudListIndex, baudIndex);
+        QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 779"));
         QCOMPARE(w.b_connect->text(), D(3));
         QCOMPARE(w.status->text(), D(32));
     }
@@ -174,7 +203,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::newRow("SmplMax no number") << "SmplMax" << "many";
-        QTest::newRow("PortIndex overflow") << "PortIndex" << "99999";
+        QTest::newRow("AutoLogDelay overflow") << "AutoLogDelay" << "99999999999";
     }
     void settingsLoadError()
     {
@@ -575,6 +604,52 @@ private Q_SLOTS:
         QCOMPARE(Globals::KtxyzConnected, !disabled);
         QVERIFY(w->b_connect->isEnabled());
         QCOMPARE(w->status->text(), D(32));
+    }
+
+    // GLP Info, Options and Get Log talk to the meter: on a fresh window,
+    // before any Connect, none of them is offered, for every bench model of
+    // the shipped database.
+    void meterButtonsBeforeConnect_data()
+    {
+        QTest::addColumn<QString>("model");
+        for (const QString& model : ShippedBenchModels())
+            QTest::newRow(qPrintable(model)) << model;
+    }
+    void meterButtonsBeforeConnect()
+    {
+        QFETCH(QString, model);
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), model);
+        benchlink::InstallBenchLink();
+        ScriptedPrompts script;
+        auto w = fx.load();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::CurrentModel.trimmed(), model.trimmed());
+        for (QPushButton* b : {w->GLPCmd, w->FunctionCmd, w->LogCmd})
+            QVERIFY2(b->isHidden() || !b->isEnabled(), qPrintable(b->objectName() + QStringLiteral(" enabled")));
+    }
+
+    // The disconnect of a table-driven model leaves the buttons as its
+    // connect set them; another model chosen then waits for its own connect.
+    void meterButtonsAfterModelChange()
+    {
+        BenchFixture fx;
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("Y644"));
+        benchlink::InstallBenchLink();
+        ScriptedPrompts script;
+        auto w = fx.load();
+        for (QPushButton* b : {w->GLPCmd, w->FunctionCmd, w->LogCmd})
+            b->setEnabled(true);
+        w->bench_unconnect();
+        QVERIFY(w->LogCmd->isEnabled());
+        w->cmb_model_GotFocus();
+        w->cmb_model->setCurrentIndex(w->SetComboModel(QStringLiteral("RQ 779")));
+        w->cmb_model_Click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 779"));
+        for (QPushButton* b : {w->GLPCmd, w->FunctionCmd, w->LogCmd})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(w->GLPCmd->isVisibleTo(w.get()));
     }
 
     // Unsaved data: Cancel, or Yes with the save dialog cancelled, keeps the
