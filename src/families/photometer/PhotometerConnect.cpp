@@ -68,12 +68,14 @@ QString identifyByIndex(platform::comm::MSComm& port, const QString& reported)
     return LookUpModelCodeRQ50277(indexByte(YxxReply, 1));
 }
 
-// The method number of a "?PR#" reply: a whole number from 0 to 70.
-std::optional<int> methodNumber(const QString& reply)
+// The method number of a "?PR#" reply: a whole number from 0 to 70;
+// nullopt otherwise. `numeric`: the reply is a number at all (a reply cut
+// short or garbled, as a slow meter's replies are when they fall into the
+// exchange after their own, is none).
+std::optional<int> methodNumber(const QString& reply, bool& numeric)
 {
-    bool ok = false;
-    const int n = reply.trimmed().toInt(&ok);
-    if (!ok || n < 0 || n > MaxMethods)
+    const int n = reply.trimmed().toInt(&numeric);
+    if (!numeric || n < 0 || n > MaxMethods)
         return std::nullopt;
     return n;
 }
@@ -185,9 +187,11 @@ void ConnectPhotometer(platform::comm::MSComm& port, PhotometerWindow& w)
         YxxReply = StripReplyFraming(CutAtEnd(YxxReply));
         int n = 1;
         if (model != QLatin1String("Y997")) {
-            const std::optional<int> number = methodNumber(YxxReply);
+            bool numeric = false;
+            const std::optional<int> number = methodNumber(YxxReply, numeric);
             if (!number) {
-                MsgBox(D(187), Mb::OKOnly + Mb::Exclamation);
+                // A number outside the list, or no proper answer at all.
+                MsgBox(D(numeric ? 187 : 139), Mb::OKOnly + Mb::Exclamation);
                 cleanUp(port, w);
                 return;
             }

@@ -195,6 +195,24 @@ QString StripReplyFraming(const QString& text)
     return text;
 }
 
+namespace {
+// Characters of a log-data reply before its first record.
+int logLead(int replyFamily)
+{
+    return replyFamily == 644 ? 1 : 0;
+}
+} // namespace
+
+bool LogReplyCut(int replyFamily, const QString& text, int32_t expected)
+{
+    if (expected <= 0 || text.isEmpty())
+        return false;
+    const int lead = logLead(replyFamily);
+    if (lead > 0 && text.front() != QChar(ACK))
+        return false;
+    return text.size() - lead < expected;
+}
+
 int LeadingNumber(const QString& text)
 {
     const double v = basic::Val(text);
@@ -374,6 +392,7 @@ int readFamily(platform::comm::MSComm& port, int family)
     platform::ui::HourglassGuard hourglass;
     if (row.cleanup == Cleanup::LogCount)
         YxxExpectedLength = 0;
+    YxxReplyCut = false;
     YxxReply.clear();
     const std::optional<platform::comm::CommError> lost = collect(port, row, kind);
     const QString text = YxxReply;
@@ -404,6 +423,15 @@ int readFamily(platform::comm::MSComm& port, int family)
     // A reply that never ended is no reply, whatever it holds.
     if (YxxReplyEndless)
         return 0;
+    // Neither is a log that silence cut short: what came is kept for its
+    // whole records.
+    if (row.cleanup == Cleanup::LogData && LogReplyCut(family, text, YxxExpectedLength)) {
+        YxxReplyCut = true;
+        Globals::YxxRecordText = text;
+        if (logs::ProgressPanel* bar = logs::CurrentProgressPanel())
+            bar->end();
+        return 0;
+    }
     if (row.cleanup == Cleanup::TagId) {
         const int code = tagResult(text);
         if (code >= 0)
@@ -415,7 +443,9 @@ int readFamily(platform::comm::MSComm& port, int family)
     YxxReply = *cleaned;
     switch (row.cleanup) {
     case Cleanup::LogData:
-        Globals::YxxRecordText = YxxReply;
+        // The last character goes only when it follows the records: a log
+        // without its end character keeps its last record whole.
+        Globals::YxxRecordText = LogReplyCut(family, YxxReply, YxxExpectedLength) ? text : YxxReply;
         if (logs::ProgressPanel* bar = logs::CurrentProgressPanel())
             bar->end();
         break;

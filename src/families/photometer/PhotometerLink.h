@@ -75,6 +75,10 @@ inline bool SpecialFunctionOpen = false;
 // its kind (ReplyByteLimit of the expected log length for the log data) or
 // the time that many bytes take, and the exchange makes no more attempts.
 inline bool YxxReplyEndless = false;
+// The last log-data reply ended in silence short of the records its count
+// announced (LogReplyCut): the meter fell silent in the middle of its log.
+// Its reader gave no reply and left the text as it came in YxxRecordText.
+inline bool YxxReplyCut = false;
 
 struct YxxDateTime {
     QString Century;
@@ -166,6 +170,13 @@ int LeadingNumber(const QString& text);
 // time. 0, or 1 when the text was too short (the part is then invalid).
 int DecodeDateTimeY644(int part, const QString& text);
 int DecodeDateTimeRQ50277(int part, const QString& text);
+
+// True when a log-data reply of the reply family, as collected, holds fewer
+// characters of records than `expected` (YxxExpectedLength): the records
+// follow the Y644's leading ACK, the RQ 50277's first character. A text
+// that is no log reply (empty, or a Y644 text without its ACK) and an
+// expected length of 0 or less are never cut.
+bool LogReplyCut(int replyFamily, const QString& text, int32_t expected);
 
 // ---- readers and the exchange frame -----------------------------------------
 

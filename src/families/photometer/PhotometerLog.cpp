@@ -123,8 +123,10 @@ void styleRow(platform::book::Workbook& book, int row)
 
 // "?LUR" until the meter reports records (or the fourth answer), then
 // "?LOG"; five unanswered requests in a row fail the transfer.
-// A log transfer that the device's going away ended: the records that had
-// arrived whole, how many the meter holds, and the control's text.
+// A log transfer cut short, by the device going away or by the meter
+// falling silent in the middle of its log: the records that had arrived
+// whole, how many the meter holds, and what happened (the control's text,
+// or that the data came incomplete).
 struct LostTransfer {
     int kept = 0;
     int count = 0;
@@ -194,6 +196,14 @@ int16_t transfer(platform::comm::MSComm& port, PhotometerWindow& w, bool twin502
             // Ended by the user: the records read so far are the log.
             if (platform::WaitCancelled()) {
                 Globals::YxxRecordCount = int16_t(whole());
+                return done();
+            }
+            // The meter fell silent in the middle of its log: the records
+            // that arrived whole are kept and nothing more is asked of it.
+            // A cut before the first whole record is a failed attempt.
+            if (const int kept = whole(); YxxReplyCut && kept > 0) {
+                g_lostTransfer = LostTransfer{kept, std::max<int>(0, Globals::YxxRecordCount), D(139)};
+                Globals::YxxRecordCount = int16_t(kept);
                 return done();
             }
             Globals::YxxRetryCount = int16_t(++retries);
@@ -591,8 +601,8 @@ bool DownloadLogIntoSheet(platform::comm::MSComm& port, PhotometerWindow& w)
         ClearRecordTable();
     if ((rq ? TransferLogRQ50277(port, w) : DownloadLog(port, w)) != 0)
         return false;
-    // The device went away during the transfer: the records that arrived
-    // are shown, then the link ends with the message and the counts.
+    // The transfer was cut short: the records that arrived whole are shown,
+    // then the link ends with the message and the counts.
     const std::optional<LostTransfer> lost = std::exchange(g_lostTransfer, std::nullopt);
     const int16_t n = Globals::YxxRecordCount;
     if (rq) {

@@ -101,9 +101,11 @@ QString PadToTwoDigits(const QString& text);
 // ---- the procedures ----------------------------------------------------------
 
 // "?LUR" then "?LOG" into YxxRecordText and YxxRecordCount. 0 when the
-// exchange ended normally (also when the meter holds no record), 1 when
-// another exchange was running or the meter did not answer (dictionary 25,
-// link closed).
+// exchange ended normally (also when the meter holds no record) or was cut
+// short after whole records had arrived (the device gone, or the meter
+// silent in the middle of its log: YxxRecordCount is then the records kept),
+// 1 when another exchange was running or the meter did not answer
+// (dictionary 25, link closed).
 int16_t DownloadLog(platform::comm::MSComm& port, PhotometerWindow& w);
 int16_t TransferLogRQ50277(platform::comm::MSComm& port, PhotometerWindow& w);
 
@@ -135,8 +137,9 @@ int DecodedRecordCount();
 std::vector<RQ50277::LogSample> LoggerSamplesOf(const std::vector<YxxLogRecord>& records);
 
 // The whole download into the bench sheet's log layout (kind 2): clear,
-// transfer, and when it worked decode, spread, order and fill. True when the
-// transfer worked.
+// transfer, and when it worked decode, spread, order and fill. A transfer
+// cut short fills the records kept, then closes the link and tells the user
+// how many were kept and left out. True when the transfer worked.
 bool DownloadLogIntoSheet(platform::comm::MSComm& port, PhotometerWindow& w);
 // The RQ 50277 sequence: DownloadLogIntoSheet, the records stored in the
 // logger database, the marks, and the erase options of an open Special

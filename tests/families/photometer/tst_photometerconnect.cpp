@@ -294,21 +294,31 @@ private Q_SLOTS:
     }
 
     // A wrong model code, and a "?PR#" number that is no method number.
+    // A slow Y644's replies start 1.5 s after a command, later than the 1 s
+    // of silence that ends an identification or method read: each falls
+    // into the exchange after its own and the method read gets a reply that
+    // holds no number, so the meter does not answer properly.
     void failures_data()
     {
+        QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("reported");
         QTest::addColumn<QString>("cnqMethod");
+        QTest::addColumn<int>("latency");
         QTest::addColumn<int>("message");
-        QTest::newRow("a code no model has") << "Z123" << "" << 126;
-        QTest::newRow("method number 71") << "" << "71" << 187;
-        QTest::newRow("method number no number") << "" << "x" << 187;
+        QTest::newRow("a code no model has") << "YABS" << "Z123" << "" << 20 << 126;
+        QTest::newRow("method number 71") << "YABS" << "" << "71" << 20 << 187;
+        QTest::newRow("method number no number") << "YABS" << "" << "x" << 20 << 139;
+        QTest::newRow("slow Y644") << "Y644" << "" << "" << 1500 << 139;
     }
     void failures()
     {
+        QFETCH(QString, model);
         QFETCH(QString, reported);
         QFETCH(QString, cnqMethod);
+        QFETCH(int, latency);
         QFETCH(int, message);
-        PhotometerBench b(QStringLiteral("YABS"));
+        PhotometerBench b(model);
+        b.meter.latencyMs = latency;
         if (!reported.isEmpty())
             b.meter.reportedCode = reported;
         if (!cnqMethod.isEmpty())
@@ -319,6 +329,7 @@ private Q_SLOTS:
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
         QVERIFY(!b.port.PortOpen());
         QVERIFY(!Globals::YxxPortOpened);
+        QCOMPARE(b.window.status, PhotometerBench::D(32));
     }
 
     // The Y997 shows method 1 whatever number the meter reports.

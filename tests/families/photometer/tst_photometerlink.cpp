@@ -263,6 +263,61 @@ private Q_SLOTS:
         QCOMPARE(YxxExpectedLength, 264);
     }
 
+    void logReplyCut_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("cut");
+        const QString two644 = QString(32, QLatin1Char('r'));
+        const QString two502 = QString(44, QLatin1Char('r'));
+        QTest::newRow("644 whole") << 644 << Ack + two644 + Cr << 32 << false;
+        QTest::newRow("644 whole without its end") << 644 << Ack + two644 << 32 << false;
+        QTest::newRow("644 one byte short") << 644 << Ack + two644.left(31) << 32 << true;
+        QTest::newRow("644 the ACK alone") << 644 << Ack << 32 << true;
+        QTest::newRow("644 no ACK: no log") << 644 << two644.left(20) << 32 << false;
+        QTest::newRow("502 whole") << 502 << two502 + Cr << 44 << false;
+        QTest::newRow("502 in record 2") << 502 << two502.left(30) << 44 << true;
+        QTest::newRow("nothing came") << 502 << QString() << 44 << false;
+        QTest::newRow("no count to go by") << 502 << two502.left(30) << -22 << false;
+    }
+    void logReplyCut()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, text);
+        QFETCH(int, expected);
+        QFETCH(bool, cut);
+        QCOMPARE(LogReplyCut(family, text, expected), cut);
+    }
+
+    // The Y644 log read: a reply that silence cuts inside its records is
+    // none, its text kept as it came; a reply whose records are all there
+    // keeps its last record whole when the end character is missing.
+    void logRead_data()
+    {
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("recordText");
+        const QString two = QString(32, QLatin1Char('r'));
+        QTest::newRow("whole") << Ack + two + Cr << 33 << Ack + two;
+        QTest::newRow("whole without its end") << Ack + two << 32 << Ack + two;
+        QTest::newRow("cut in record 2") << Ack + two.left(20) << 0 << Ack + two.left(20);
+    }
+    void logRead()
+    {
+        QFETCH(QString, log);
+        QFETCH(int, result);
+        QFETCH(QString, recordText);
+        PhotometerBench b(QStringLiteral("Y644"));
+        b.open();
+        b.meter.script(QStringLiteral("?LUR"), QStringLiteral("\x06" "0002\r"), 1, sim::Meter::Scripted::Raw);
+        b.meter.script(QStringLiteral("?LOG"), log, 1, sim::Meter::Scripted::Raw);
+        QCOMPARE(Exchange(b.port, Kind::LogCount, QStringLiteral("?LUR")), 4);
+        QCOMPARE(Exchange(b.port, Kind::LogData, QStringLiteral("?LOG"), {.attempts = 1}), result);
+        QCOMPARE(YxxReplyCut, result == 0);
+        QCOMPARE(Globals::YxxRecordText, recordText);
+    }
+
     // A long Y644 log: 3000 records of 16 characters are expected whole
     // (beyond 16 bits); a count that is no number gives 0.
     void recordCountY644()
