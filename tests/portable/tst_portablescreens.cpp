@@ -3,17 +3,24 @@
 // window's area, maximised or not, whatever its content (what does not fit
 // scrolls inside the window); a downloaded lot shows all its rows; and in
 // Greek no text of the main, status, lot and bench windows stays English
-// unless it is a token (a unit, a model name, a number).
+// unless it is a token (a unit, a model name, a number); in every language,
+// with every portable model, no caption or heading of the main window, the
+// status sheet, a lot window and the logger views is cut.
 #include "CaptionCheck.h"
 #include "PortableFixture.h"
+#include "ShippedModels.h"
 
+#include "core/ArkiFunzFiles.h"
 #include "core/Globals.h"
+#include "core/InstrumentDatabase.h"
 #include "app/MainWindow.h"
 #include "core/ShellGlobals.h"
 #include "app/StartUpWindow.h"
 #include "platform/book/F1Book.h"
+#include "platform/comm/LoopLink.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "portable/StatusWindows.h"
+#include "sim/RQ197XMeter.h"
 #include "workbook/Flot53377.h"
 #include "workbook/LotWindow.h"
 
@@ -104,6 +111,29 @@ bool isToken(const QString& text)
     return noWord.match(t).hasMatch() || modelName.match(t).hasMatch() || tag.match(t).hasMatch()
            || symbols.contains(t);
 }
+
+// A user who takes the default button of every box and cancels every
+// dialog.
+class TakeDefaults final : public platform::ui::Prompts {
+public:
+    TakeDefaults() { platform::ui::installPrompts(this); }
+    ~TakeDefaults() override { platform::ui::installPrompts(nullptr); }
+    int messageBox(const platform::ui::MessageBoxRequest& r) override
+    {
+        // Retry would ask again and again.
+        const int answer = r.defaultAnswer();
+        return answer == platform::ui::Mb::Retry ? r.answers().last() : answer;
+    }
+    std::optional<platform::ui::FileDialogAnswer> fileDialog(const platform::ui::FileDialogRequest&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<platform::ui::PrintDialogAnswer> printDialog(const platform::ui::PrintDialogRequest&) override
+    {
+        return std::nullopt;
+    }
+    int showModal(QWidget*) override { return 0; }
+};
 
 } // namespace
 
@@ -296,6 +326,59 @@ private Q_SLOTS:
         QVERIFY(f->DelLotCmd->isVisible());
         const QStringList cut = CutCaptions(f);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+
+    // Every portable model of the shipped database in every language, the
+    // main window maximised on the 1280 x 1024 screen: connected, its first
+    // lot downloaded and, for the RQ 53377, both views of its logger
+    // database open, the toolbars, the status sheet, the lot window and the
+    // views show every caption and column heading whole.
+    void captionsWholeEveryModel_data()
+    {
+        QTest::addColumn<QString>("dictionary");
+        QTest::addColumn<QString>("model");
+        const QStringList models = ShippedPortableModels();
+        QVERIFY(!models.isEmpty());
+        for (const char* language : {"en", "es", "fr", "gr", "it", "pt"})
+            for (const QString& m : models)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(language), m)))
+                    << QStringLiteral("8944%1.voc").arg(QLatin1String(language)) << m;
+    }
+    void captionsWholeEveryModel()
+    {
+        QFETCH(QString, dictionary);
+        QFETCH(QString, model);
+        const TakeDefaults user;
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), dictionary);
+        Fprinter* f = fx.portable(model);
+        QVERIFY(f);
+        // The RQ197X meters speak their own protocol; one lot in memory.
+        const QString listed = Globals::PortableListName(model);
+        std::unique_ptr<sim::RQ197XMeter> rq197x;
+        if (listed == QLatin1String("RQ 1977") || listed == QLatin1String("RQ 1979")) {
+            rq197x = std::make_unique<sim::RQ197XMeter>(listed);
+            rq197x->lots.append({QByteArrayLiteral("LOT A"), 1, 0, 12, 3600});
+            platform::comm::registerLoopDevice(PortableFixture::kDevice, rq197x.get());
+        }
+        ArkiFunz::SelectComboText(f->cmb_model, listed);
+        showMain(f, true);
+        f->b_connect->click();
+        QCoreApplication::processEvents();
+        QVERIFY2(Globals::PortableConnected, "not connected");
+        Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
+        f->b_getlot->click();
+        QCoreApplication::processEvents();
+        QVERIFY(!OpenWindows<workbook::LotWindow>().isEmpty());
+        if (listed == QLatin1String("RQ 53377")) {
+            Fstatus::instance()->ViewEntireDatabase->trigger();
+            Fstatus::instance()->ViewSelectDatabase->trigger();
+        }
+        QCoreApplication::processEvents();
+        const QStringList cut = CutCaptions(f);
+        if (!cut.isEmpty())
+            SaveScreenshot(f, QStringLiteral("cut-%1-%2").arg(dictionary.mid(4, 2), QString(listed).remove(u' ')));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+        fx.tearDown();
     }
 
     // The same roads in English and in Greek: no text the Greek user reads
