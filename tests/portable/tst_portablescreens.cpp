@@ -140,6 +140,9 @@ public:
 class PortableScreensTest : public QObject {
     Q_OBJECT
     PortableFixture fx;
+    // Kept until the fixture has closed the port and the windows.
+    std::unique_ptr<sim::RQ197XMeter> m_rq197x;
+    std::unique_ptr<TakeDefaults> m_user;
 
     // The main window in the given state: maximised, or a window of
     // 900 x 650 in the middle of the screen.
@@ -235,6 +238,8 @@ private Q_SLOTS:
     {
         closeLots();
         fx.tearDown();
+        m_rq197x.reset();
+        m_user.reset();
     }
 
     // The status window, the GLP window, a downloaded lot and the view of
@@ -348,17 +353,16 @@ private Q_SLOTS:
     {
         QFETCH(QString, dictionary);
         QFETCH(QString, model);
-        const TakeDefaults user;
+        m_user = std::make_unique<TakeDefaults>();
         fx.writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), dictionary);
         Fprinter* f = fx.portable(model);
         QVERIFY(f);
         // The RQ197X meters speak their own protocol; one lot in memory.
         const QString listed = Globals::PortableListName(model);
-        std::unique_ptr<sim::RQ197XMeter> rq197x;
         if (listed == QLatin1String("RQ 1977") || listed == QLatin1String("RQ 1979")) {
-            rq197x = std::make_unique<sim::RQ197XMeter>(listed);
-            rq197x->lots.append({QByteArrayLiteral("LOT A"), 1, 0, 12, 3600});
-            platform::comm::registerLoopDevice(PortableFixture::kDevice, rq197x.get());
+            m_rq197x = std::make_unique<sim::RQ197XMeter>(listed);
+            m_rq197x->lots.append({QByteArrayLiteral("LOT A"), 1, 0, 12, 3600});
+            platform::comm::registerLoopDevice(PortableFixture::kDevice, m_rq197x.get());
         }
         ArkiFunz::SelectComboText(f->cmb_model, listed);
         showMain(f, true);
@@ -378,7 +382,6 @@ private Q_SLOTS:
         if (!cut.isEmpty())
             SaveScreenshot(f, QStringLiteral("cut-%1-%2").arg(dictionary.mid(4, 2), QString(listed).remove(u' ')));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
-        fx.tearDown();
     }
 
     // The same roads in English and in Greek: no text the Greek user reads
