@@ -51,12 +51,14 @@ QString describe(const QWidget* w, const QString& text, int need, int room)
 
 // The column headings of a sheet its heading cuts: each shown column's
 // text against the room the style leaves it in its section (the header
-// elides a longer one).
+// elides a longer one), and, for a column the grid's edge cuts, against the
+// part that shows where that part has room for the text.
 void cutHeadings(platform::book::F1Book* book, QStringList& cut)
 {
     QHeaderView* h = book->view()->horizontalHeader();
     if (h->isHidden())
         return;
+    const QRect grid = h->viewport()->rect();
     for (int c = 0; c < h->count(); ++c) {
         if (h->isSectionHidden(c) || h->sectionSize(c) == 0)
             continue;
@@ -65,13 +67,27 @@ void cutHeadings(platform::book::F1Book* book, QStringList& cut)
         opt.section = c;
         opt.orientation = Qt::Horizontal;
         opt.text = h->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        opt.rect = QRect(0, 0, h->sectionSize(c), h->height());
+        opt.rect = QRect(h->sectionViewportPosition(c), 0, h->sectionSize(c), h->height());
         if (opt.text.isEmpty())
             continue;
-        const int room = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h).width();
+        const QRect label = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h);
+        const QString what = QStringLiteral("heading %1: %2").arg(c + 1).arg(opt.text);
         const int need = widest(h->fontMetrics(), opt.text);
-        if (need > room)
-            cut << describe(book, QStringLiteral("heading %1: %2").arg(c + 1).arg(opt.text), need, room);
+        if (need > label.width()) {
+            cut << describe(book, what, need, label.width());
+            continue;
+        }
+        // Where the header draws the text in its section.
+        const QVariant a = h->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole);
+        const Qt::Alignment align = a.isValid() ? Qt::Alignment(a.toInt()) : h->defaultAlignment();
+        int left = label.left();
+        if (align & Qt::AlignRight)
+            left = label.right() + 1 - need;
+        else if (align & Qt::AlignHCenter)
+            left = label.left() + (label.width() - need) / 2;
+        const QRect shown = label.intersected(grid);
+        if (shown.width() >= need && (left < shown.left() || left + need - 1 > shown.right()))
+            cut << describe(book, what, need, shown.width()) + QStringLiteral(" (at the grid's edge)");
     }
 }
 
@@ -85,7 +101,8 @@ bool opaque(const QWidget* s)
         || s->autoFillBackground();
 }
 
-// The part of box (in w's coordinates) that no sibling above w covers.
+// The part of box (in w's coordinates) that no sibling above w covers
+// along the middle of its line.
 QRect uncovered(const QWidget* w, QRect box)
 {
     const QWidget* parent = w->parentWidget();
@@ -96,8 +113,11 @@ QRect uncovered(const QWidget* w, QRect box)
         auto* s = qobject_cast<QWidget*>(kids.at(i));
         if (!s || s->isWindow() || s->isHidden() || !opaque(s))
             continue;
+        // Only a sibling across the middle of the line covers the text; one
+        // that touches an edge of the box does not.
         const QRect over = s->geometry().translated(-w->pos());
-        if (!over.intersects(box))
+        const int middle = box.center().y();
+        if (!over.intersects(box) || over.top() > middle || over.bottom() < middle)
             continue;
         if (over.left() > box.left())
             box.setRight(over.left() - 1);

@@ -355,17 +355,25 @@ private Q_SLOTS:
         QFETCH(QString, model);
         m_user = std::make_unique<TakeDefaults>();
         fx.writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), dictionary);
-        Fprinter* f = fx.portable(model);
-        QVERIFY(f);
-        // The RQ197X meters speak their own protocol; one lot in memory.
+        // The model as the model list names it.
         const QString listed = Globals::PortableListName(model);
+        Fprinter* f = fx.portable(listed);
+        QVERIFY(f);
+        QCOMPARE(Globals::CurrentModel.trimmed(), listed);
+        // The RQ197X meters speak their own protocol; one lot in memory.
         if (listed == QLatin1String("RQ 1977") || listed == QLatin1String("RQ 1979")) {
             m_rq197x = std::make_unique<sim::RQ197XMeter>(listed);
             m_rq197x->lots.append({QByteArrayLiteral("LOT A"), 1, 0, 12, 3600});
             platform::comm::registerLoopDevice(PortableFixture::kDevice, m_rq197x.get());
         }
-        ArkiFunz::SelectComboText(f->cmb_model, listed);
         showMain(f, true);
+        // The user came from another model of the list.
+        const QString other = listed == QLatin1String("RQ 53377") ? QStringLiteral("RQ 1979") : QStringLiteral("RQ 53377");
+        for (const QString& chosen : {other, listed}) {
+            ArkiFunz::SelectComboText(f->cmb_model, chosen);
+            QCoreApplication::processEvents();
+            QCOMPARE(Globals::CurrentModel.trimmed(), chosen);
+        }
         f->b_connect->click();
         QCoreApplication::processEvents();
         QVERIFY2(Globals::PortableConnected, "not connected");
