@@ -85,9 +85,11 @@ const QStringList& readingsColumns(const LoggerModel& m)
 }
 
 // The columns of a view, in the table's order and under its names: a text
-// (or a blob) longer than ViewTextLength comes cut to that length with "..."
-// after it, so that a cell of many megabytes is never read whole into the
-// view.
+// (or a blob) longer than ViewTextLength characters comes cut to that length
+// with "..." after it, so that a cell of many megabytes is never read whole
+// into the view. A blob is measured and cut as the text it holds, so that
+// the cut falls between characters, never inside one. Last comes how many
+// records of the table the row stands for (ViewRecordsField).
 QString viewColumns(const LoggerModel& m)
 {
     QStringList out;
@@ -95,10 +97,22 @@ QString viewColumns(const LoggerModel& m)
         const QString c = QLatin1Char('"') + name + QLatin1Char('"');
         // No quote in the text: char(46, 46, 46) is "..."; a number is never
         // that long.
-        out << QStringLiteral("CASE WHEN length(%1) > %2 THEN substr(%1, 1, %2) || char(46, 46, 46) ELSE %1 END AS %1")
+        out << QStringLiteral("CASE WHEN length(CAST(%1 AS TEXT)) > %2 THEN substr(CAST(%1 AS TEXT), 1, %2) "
+                              "|| char(46, 46, 46) ELSE %1 END AS %1")
                    .arg(c)
                    .arg(ViewTextLength);
     }
+    out << QStringLiteral("count(*)");
+    return out.join(QStringLiteral(", "));
+}
+
+// The records a view shows once: those alike in every column, whole (two
+// long texts that differ only after the cut are two records).
+QString viewGroups(const LoggerModel& m)
+{
+    QStringList out;
+    for (const QString& name : readingsColumns(m))
+        out << QLatin1Char('"') + name + QLatin1Char('"');
     return out.join(QStringLiteral(", "));
 }
 
@@ -178,9 +192,15 @@ bool ReadStoredMoment(const QVariant& value, double& serial)
     return true;
 }
 
+int ViewRecordsField(const LoggerModel& m)
+{
+    return int(readingsColumns(m).size());
+}
+
 LoggerStatement AllRecordsStatement(const LoggerModel& m)
 {
-    return {QStringLiteral("SELECT DISTINCT %1 FROM %2 ORDER BY \"Date\", \"Time\"").arg(viewColumns(m), quoted(m.table)),
+    return {QStringLiteral("SELECT %1 FROM %2 GROUP BY %3 ORDER BY \"Date\", \"Time\"")
+                .arg(viewColumns(m), quoted(m.table), viewGroups(m)),
             {}};
 }
 
@@ -220,8 +240,8 @@ LoggerStatement SelectionStatement(const LoggerModel& m, const Globals::LoggerQu
             break;
         }
     }
-    s.sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3 ORDER BY \"Date\", \"Time\"")
-                .arg(viewColumns(m), quoted(m.table), conditions.join(QStringLiteral(" AND ")));
+    s.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %4 ORDER BY \"Date\", \"Time\"")
+                .arg(viewColumns(m), quoted(m.table), conditions.join(QStringLiteral(" AND ")), viewGroups(m));
     return s;
 }
 

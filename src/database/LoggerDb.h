@@ -87,10 +87,12 @@ struct LoggerStatement {
 };
 // All records of the model's table, or those the query selects, each
 // distinct record once, in order of Date and Time, the long texts cut
-// (ViewTextLength). allInstruments is the
+// (ViewTextLength); after the table's columns, field ViewRecordsField holds
+// how many records alike the row stands for. allInstruments is the
 // all-instruments text (dictionary 201): an InstrID equal to it, or to "All"
 // (the first-start value), selects every instrument.
 LoggerStatement AllRecordsStatement(const LoggerModel& m);
+int ViewRecordsField(const LoggerModel& m);
 LoggerStatement SelectionStatement(const LoggerModel& m, const Globals::LoggerQuery& q,
                                    const QString& allInstruments);
 

@@ -114,11 +114,14 @@ int32_t FillView(const LoggerModel& m, workbook::LoggerLotWindow& window, const 
             platform::db::Recordset rs = db.openQuery(statement.sql, statement.values);
             // The sheet offers the rows of the records (ten at least, as a lot's).
             sheet.SetMaxRow(std::clamp(rs.RecordCount(), 10, SheetRows));
+            const int records = ViewRecordsField(m);
             for (; !rs.eof(); rs.MoveNext()) {
-                // A record without a time the view can read takes no row.
-                double serial = 0;
-                if (!ReadStoredMoment(rs.value(1), serial)) {
-                    ++leftOut;
+                // A record with an empty time takes no row; one whose time
+                // does not read shows it as stored. Records stored more than
+                // once are one row but each counts.
+                const QVariant when = rs.value(1);
+                if (when.isNull() || when.toString().trimmed().isEmpty()) {
+                    leftOut += rs.value(records).toInt();
                     continue;
                 }
                 if (row > SheetRows) {

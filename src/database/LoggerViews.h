@@ -20,8 +20,8 @@ void SetViewSheet(const LoggerModel& m, workbook::LoggerLotWindow& window, const
 // Fills the sheet from row 1 with the records of the statement. A file that
 // cannot be read, or a statement refused, leaves the headings and tells the
 // user; records beyond the sheet's last row stop the fill with a message.
-// Records whose time is missing or cannot be read take no row, and the user
-// is told how many were left out.
+// Records whose time is empty take no row, and the user is told how many
+// records were left out; a time that does not read shows as stored.
 // The window counts as unsaved afterwards. Returns the rows written.
 int32_t FillView(const LoggerModel& m, workbook::LoggerLotWindow& window, const LoggerStatement& statement);
 // What the database commands of the menus and the operations dialog do for a

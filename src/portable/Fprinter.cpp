@@ -136,6 +136,7 @@ void Fprinter::buildControls()
     DBMenuCmd = upper("DBMenuCmd", QStringLiteral("Database"), 564);
     b_exit = upper("b_exit", QStringLiteral("Exit"), 570);
     b_getlot->setEnabled(false);
+    SSPanel1->installEventFilter(this);
     MSComm1 = new platform::comm::MSComm(this);
     MSComm1->setObjectName(QStringLiteral("MSComm1"));
     // Every arrival raises OnComm: while a break is noted the port is drained.
@@ -486,16 +487,36 @@ void Fprinter::ResizePrinter()
 
 void Fprinter::SetUpperButtonsStatus()
 {
+    DBMenuCmd->setVisible(Globals::CurrentModel.trimmed() == QLatin1String("RQ 53377"));
+    placeUpperButtons();
+}
+
+void Fprinter::placeUpperButtons()
+{
     const bool logger = Globals::CurrentModel.trimmed() == QLatin1String("RQ 53377");
-    auto left = [this](QPushButton* b, int twips) { b->move(platform::ui::twipsToPixelsX(twips, this), b->y()); };
+    auto left = [this](QPushButton* b, int twips) {
+        b->setGeometry(platform::ui::twipsToPixelsX(twips, this), b->y(), platform::ui::twipsToPixelsX(1400, this),
+                       b->height());
+    };
     left(b_settings, 2520);
     left(b_connect, logger ? 3920 : 3940);
     left(b_getlot, logger ? 5320 : 5340);
     left(b_open, logger ? 6720 : 6740);
     if (logger)
         left(DBMenuCmd, 8120);
-    DBMenuCmd->setVisible(logger);
     left(b_exit, logger ? 9520 : 8140);
+    // A caption longer in the user's language widens its button, and the
+    // buttons right of it move along.
+    platform::ui::FitCaptions(SSPanel1);
+}
+
+bool Fprinter::eventFilter(QObject* watched, QEvent* event)
+{
+    // A new caption (Connect and Disconnect, a language) lays the toolbar
+    // out again.
+    if (watched == SSPanel1 && event->type() == QEvent::LayoutRequest)
+        placeUpperButtons();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Fprinter::cmb_model_Click()

@@ -186,9 +186,13 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
+    // The upper toolbar's buttons at their places for the model, each as wide
+    // as its design or as its caption needs.
+    void placeUpperButtons();
     // Runs a command that talks to the meter under the window's link guard,
     // Disconnect its ending control; once ended, the window disconnects.
     void runOnLink(const std::function<void()>& handler);

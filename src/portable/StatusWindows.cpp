@@ -107,6 +107,10 @@ Fstatus::Fstatus(QWidget* parent) : QWidget(parent)
     FB1Sts = new platform::book::F1Book(this);
     FB1Sts->setObjectName(QStringLiteral("FB1Sts"));
     platform::ui::setGeometryTwips(FB1Sts, 60, 75, 6315, 2475);
+    // The RQ 53377's lot name column reaches past the widest window: the
+    // headings start at their columns' left edges, so that a column the
+    // window's edge cuts still shows its heading (as in the lot windows).
+    FB1Sts->view()->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     F1Book2 = std::make_unique<platform::book::Workbook>();
 
     LotsOperations = new QMenu(this);

@@ -111,6 +111,10 @@ LotWindow::LotWindow(const LotWindowDesign& design, QWidget* parent)
 
     Sheet1 = new F1Book(this);
     Sheet1->setObjectName(QStringLiteral("Sheet1"));
+    // The remarks column reaches far past the window: the headings start at
+    // their columns' left edges, so that a column the window's edge cuts
+    // still shows its heading.
+    Sheet1->view()->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     F1Book2 = new F1Book(this);
     F1Book2->setObjectName(QStringLiteral("F1Book2"));
     F1Book2->hide();

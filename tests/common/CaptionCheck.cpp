@@ -1,11 +1,15 @@
 #include "CaptionCheck.h"
 
+#include "platform/book/F1Book.h"
 #include "platform/ui/FitText.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -14,6 +18,8 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionHeader>
+#include <QTableView>
 #include <QTextDocument>
 #include <algorithm>
 
@@ -43,6 +49,101 @@ QString describe(const QWidget* w, const QString& text, int need, int room)
         .arg(room);
 }
 
+// The column headings of a sheet its heading cuts: each shown column's
+// text against the room the style leaves it in its section (the header
+// elides a longer one), and, for a column the grid's edge cuts, against the
+// part that shows where that part has room for the text.
+void cutHeadings(platform::book::F1Book* book, QStringList& cut)
+{
+    QHeaderView* h = book->view()->horizontalHeader();
+    if (h->isHidden())
+        return;
+    const QRect grid = h->viewport()->rect();
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c) || h->sectionSize(c) == 0)
+            continue;
+        QStyleOptionHeader opt;
+        opt.initFrom(h);
+        opt.section = c;
+        opt.orientation = Qt::Horizontal;
+        opt.text = h->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        opt.rect = QRect(h->sectionViewportPosition(c), 0, h->sectionSize(c), h->height());
+        if (opt.text.isEmpty())
+            continue;
+        const QRect label = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h);
+        const QString what = QStringLiteral("heading %1: %2").arg(c + 1).arg(opt.text);
+        const int need = widest(h->fontMetrics(), opt.text);
+        if (need > label.width()) {
+            cut << describe(book, what, need, label.width());
+            continue;
+        }
+        // Where the header draws the text in its section.
+        const QVariant a = h->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole);
+        const Qt::Alignment align = a.isValid() ? Qt::Alignment(a.toInt()) : h->defaultAlignment();
+        int left = label.left();
+        if (align & Qt::AlignRight)
+            left = label.right() + 1 - need;
+        else if (align & Qt::AlignHCenter)
+            left = label.left() + (label.width() - need) / 2;
+        const QRect shown = label.intersected(grid);
+        if (shown.width() >= need && (left < shown.left() || left + need - 1 > shown.right()))
+            cut << describe(book, what, need, shown.width()) + QStringLiteral(" (at the grid's edge)");
+    }
+}
+
+// Whether a sibling shows over w: the controls that paint text or a face.
+bool opaque(const QWidget* s)
+{
+    if (auto* l = qobject_cast<const QLabel*>(s))
+        return !l->text().isEmpty() || !l->pixmap().isNull() || l->autoFillBackground();
+    return qobject_cast<const QAbstractButton*>(s) || qobject_cast<const QLineEdit*>(s)
+        || qobject_cast<const QComboBox*>(s) || qobject_cast<const QAbstractScrollArea*>(s)
+        || s->autoFillBackground();
+}
+
+// The part of box (in w's coordinates) that no sibling above w covers
+// along the middle of its line.
+QRect uncovered(const QWidget* w, QRect box)
+{
+    const QWidget* parent = w->parentWidget();
+    if (!parent || w->isWindow())
+        return box;
+    const QObjectList& kids = parent->children();
+    for (qsizetype i = kids.indexOf(const_cast<QWidget*>(w)) + 1; i < kids.size(); ++i) {
+        auto* s = qobject_cast<QWidget*>(kids.at(i));
+        if (!s || s->isWindow() || s->isHidden() || !opaque(s))
+            continue;
+        // Only a sibling across the middle of the line covers the text; one
+        // that touches an edge of the box does not.
+        const QRect over = s->geometry().translated(-w->pos());
+        const int middle = box.center().y();
+        if (!over.intersects(box) || over.top() > middle || over.bottom() < middle)
+            continue;
+        if (over.left() > box.left())
+            box.setRight(over.left() - 1);
+        else
+            box.setLeft(over.right() + 1);
+    }
+    return box;
+}
+
+// A one-line caption placed in box by its alignment is cut when it is wider
+// than the box or reaches under a sibling shown over its control.
+void checkText(QWidget* w, const QString& text, const QRect& box, Qt::Alignment align, QStringList& cut)
+{
+    const int need = widest(w->fontMetrics(), text);
+    int left = box.left();
+    if (align & Qt::AlignRight)
+        left = box.right() + 1 - need;
+    else if (align & Qt::AlignHCenter)
+        left = box.left() + (box.width() - need) / 2;
+    const QRect free = uncovered(w, box);
+    if (need > box.width())
+        cut << describe(w, text, need, box.width());
+    else if (left < free.left() || left + need - 1 > free.right())
+        cut << describe(w, text, need, free.width()) + QStringLiteral(" (a control over it)");
+}
+
 } // namespace
 
 QStringList CutCaptions(QWidget* root)
@@ -52,6 +153,10 @@ QStringList CutCaptions(QWidget* root)
     for (QWidget* w : all) {
         if (!w->isVisibleTo(root) || platform::ui::KeepsDesignWidth(w))
             continue;
+        if (auto* book = qobject_cast<platform::book::F1Book*>(w)) {
+            cutHeadings(book, cut);
+            continue;
+        }
         const QFontMetrics fm = w->fontMetrics();
         QStyle* style = w->style();
         if (auto* l = qobject_cast<QLabel*>(w)) {
@@ -59,12 +164,10 @@ QStringList CutCaptions(QWidget* root)
             if (text.isEmpty() || l->wordWrap() || !l->pixmap().isNull() || l->textFormat() == Qt::RichText
                 || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
                 continue;
-            int room = l->contentsRect().width() - 2 * l->margin();
+            QRect box = l->contentsRect().adjusted(l->margin(), 0, -l->margin(), 0);
             if (l->indent() > 0)
-                room -= l->indent();
-            const int need = widest(fm, text);
-            if (need > room)
-                cut << describe(w, text, need, room);
+                box.setLeft(box.left() + l->indent());
+            checkText(w, text, box, l->alignment(), cut);
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             const QString text = withoutMnemonics(b->text());
             if (text.isEmpty())
@@ -79,12 +182,10 @@ QStringList CutCaptions(QWidget* root)
                 contents = QStyle::SE_RadioButtonContents;
             else if (!qobject_cast<QPushButton*>(b))
                 continue;   // tool buttons of composite controls
-            int room = style->subElementRect(contents, &opt, b).width();
+            QRect box = style->subElementRect(contents, &opt, b);
             if (!b->icon().isNull())
-                room -= b->iconSize().width();
-            const int need = widest(fm, text);
-            if (need > room)
-                cut << describe(w, text, need, room);
+                box.setLeft(box.left() + b->iconSize().width());
+            checkText(w, text, box, contents == QStyle::SE_PushButtonContents ? Qt::AlignHCenter : Qt::AlignLeft, cut);
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             const QString text = e->displayText();
             if (text.isEmpty())

@@ -8,7 +8,8 @@ class QWidget;
 // The captions under root that their controls cut: every label, push
 // button, check box, radio button, line edit and group box title visible in
 // root whose text is wider than the room its control gives it (measured
-// with the widget's font and the style's content rectangles). Widgets that
+// with the widget's font and the style's content rectangles), and every
+// shown column heading of a sheet wider than its section. Widgets that
 // show messages or values rather than captions (marked so by the program)
 // are left out. Each entry names the widget, its text and both widths.
 QStringList CutCaptions(QWidget* root);

@@ -712,46 +712,76 @@ private Q_SLOTS:
         QCOMPARE(w->Sheet1->ColText(1), Globals::DictTexts.value(m.columns[0].title));
     }
 
-    // Records whose time is missing or cannot be read take no row, and the
-    // view says how many it left out; a text of many megabytes shows cut,
-    // with "..." after it.
+    // A damaged database as the views meet it. Only records whose time is
+    // empty take no row, and the message counts each of them, copies stored
+    // alike too; a time that does not read shows as stored. A long text or
+    // blob shows cut by characters, with "..." after it, and two records
+    // that differ only after the cut are two rows.
     void viewsOfDamagedRecords_data()
     {
         QTest::addColumn<QString>("model");
-        QTest::newRow("RQ 53377") << "RQ 53377";
-        QTest::newRow("RQ 50277") << "RQ 50277";
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("RQ 53377, all") << "RQ 53377" << false;
+        QTest::newRow("RQ 53377, selected") << "RQ 53377" << true;
+        QTest::newRow("RQ 50277, all") << "RQ 50277" << false;
+        QTest::newRow("RQ 50277, selected") << "RQ 50277" << true;
     }
     void viewsOfDamagedRecords()
     {
         QFETCH(QString, model);
+        QFETCH(bool, selected);
         Fixture fx(model);
         QVERIFY(fx.ok());
         const database::LoggerModel& m = *database::LoggerModelOf(model);
+        m.query->InstrID = QStringLiteral("All");
+        m.query->TimeSelect = 0;
+        m.query->TagID = Tag1;
+        m.query->LogRecType = &m == &database::RQ53377Model() ? 2 : 0;
         const QString file = m.query->LastMDBFile;
-        const QString table = QLatin1String(m.table);
-        const QString insert = QStringLiteral("INSERT INTO \"%1\" (\"Date\", \"Time\", \"RecType\", \"Remark\") ").arg(table);
-        Fixture::exec(file, insert + QStringLiteral("VALUES ('2026-03-04', '2026-03-04 10:00:00', '1', ?)"),
-                      {QString(8 * 1024 * 1024, QLatin1Char('r'))});
-        // 500 records without a usable time (none, empty, or no date-time),
-        // with dates and record types no view reads either; a record with
-        // an unreadable date but its time still shows.
-        Fixture::exec(file, QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 500) ")
-                                + insert
-                                + QStringLiteral("SELECT 'day ' || k, CASE k % 3 WHEN 0 THEN NULL WHEN 1 THEN '' "
-                                                 "ELSE 'at ' || k END, 'type ' || k, k FROM n"));
-        Fixture::exec(file, insert + QStringLiteral("VALUES ('someday', '2026-03-05 11:00:00', 'x', 'kept')"));
+        const QString insert = QStringLiteral("INSERT INTO \"%1\" (\"Date\", \"Time\", \"TAG_ID\", \"RecType\", \"Remark\") ")
+                                   .arg(QLatin1String(m.table));
+        auto add = [&](int copies, const QString& date, const QVariant& time, const QVariant& remark) {
+            for (int k = 0; k < copies; ++k)
+                Fixture::exec(file, insert + QStringLiteral("VALUES (?, ?, ?, '1', ?)"), {date, time, Tag1, remark});
+        };
+        const QString euro(QChar(0x20AC));
+        add(1, QStringLiteral("2026-03-04"), QStringLiteral("2026-03-04 10:00:00"),
+            QString(8 * 1024 * 1024, QLatin1Char('r')));
+        add(1, QStringLiteral("2026-03-04"), QStringLiteral("2026-03-04 10:30:00"),
+            euro.repeated(2500).toUtf8());
+        add(1, QStringLiteral("2026-03-04"), QStringLiteral("2026-03-04 11:00:00"),
+            QString(2500, QLatin1Char('q')) + QLatin1Char('1'));
+        add(1, QStringLiteral("2026-03-04"), QStringLiteral("2026-03-04 11:00:00"),
+            QString(2500, QLatin1Char('q')) + QLatin1Char('2'));
+        // Passed over: 500 copies of one record without a time, an empty
+        // and a blank time.
+        add(500, QStringLiteral("2026-03-05"), QVariant(), QStringLiteral("lost"));
+        add(1, QStringLiteral("2026-03-05"), QString(), QStringLiteral("lost"));
+        add(1, QStringLiteral("2026-03-05"), QStringLiteral("  "), QStringLiteral("lost"));
+        // Shown as stored: a time that does not read, three copies of one
+        // whose date does not read either.
+        add(1, QStringLiteral("2026-03-06"), QStringLiteral("25:99"), QStringLiteral("odd time"));
+        add(3, QStringLiteral("someday"), QStringLiteral("at noon"), QStringLiteral("odd day"));
+
         ScriptedPrompts script;
-        script.answer(Mb::OK, Util::FormatMessage(Globals::DictTexts.value(543), {QStringLiteral("500")}));
-        workbook::LoggerLotWindow* w = database::OpenView(m, false, nullptr);
+        script.answer(Mb::OK, Util::FormatMessage(Globals::DictTexts.value(543), {QStringLiteral("502")}));
+        workbook::LoggerLotWindow* w = database::OpenView(m, selected, nullptr);
         QVERIFY2(script.finished(), qPrintable(script.report()));
         platform::book::F1Book& sheet = *w->Sheet1;
-        QCOMPARE(sheet.TextRC(1, 2), QStringLiteral("10:00:00"));
-        QCOMPARE(sheet.TextRC(2, 2), QStringLiteral("11:00:00"));
-        QCOMPARE(sheet.TextRC(2, 1), QStringLiteral("someday"));
-        QCOMPARE(sheet.TextRC(3, 2), QString());
-        const QString remark = sheet.TextRC(1, 8);
-        QCOMPARE(remark.size(), database::ViewTextLength + 3);
-        QVERIFY(remark.startsWith(QStringLiteral("rrr")) && remark.endsWith(QStringLiteral("r...")));
+        QStringList times, remarks;
+        for (int r = 1; r <= sheet.MaxRow() && !sheet.TextRC(r, 2).isEmpty(); ++r) {
+            times << sheet.TextRC(r, 1) + QLatin1Char(' ') + sheet.TextRC(r, 2);
+            remarks << sheet.TextRC(r, 8);
+        }
+        QCOMPARE(times, (QStringList{QStringLiteral("3/4/2026 10:00:00"), QStringLiteral("3/4/2026 10:30:00"),
+                                     QStringLiteral("3/4/2026 11:00:00"), QStringLiteral("3/4/2026 11:00:00"),
+                                     QStringLiteral("3/6/2026 25:99"), QStringLiteral("someday at noon")}));
+        QCOMPARE(remarks[0].size(), database::ViewTextLength + 3);
+        QVERIFY(remarks[0].startsWith(QStringLiteral("rrr")) && remarks[0].endsWith(QStringLiteral("r...")));
+        QCOMPARE(remarks[1], euro.repeated(database::ViewTextLength) + QStringLiteral("..."));
+        QCOMPARE(remarks[2], QString(database::ViewTextLength, QLatin1Char('q')) + QStringLiteral("..."));
+        QCOMPARE(remarks[3], remarks[2]);
+        QCOMPARE(remarks.mid(4), (QStringList{QStringLiteral("odd time"), QStringLiteral("odd day")}));
     }
 
     // The remarks column of a reopened RQ 53377 workbook, by its lot type.

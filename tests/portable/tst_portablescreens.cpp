@@ -3,17 +3,24 @@
 // window's area, maximised or not, whatever its content (what does not fit
 // scrolls inside the window); a downloaded lot shows all its rows; and in
 // Greek no text of the main, status, lot and bench windows stays English
-// unless it is a token (a unit, a model name, a number).
+// unless it is a token (a unit, a model name, a number); in every language,
+// with every portable model, no caption or heading of the main window, the
+// status sheet, a lot window and the logger views is cut.
 #include "CaptionCheck.h"
 #include "PortableFixture.h"
+#include "ShippedModels.h"
 
+#include "core/ArkiFunzFiles.h"
 #include "core/Globals.h"
+#include "core/InstrumentDatabase.h"
 #include "app/MainWindow.h"
 #include "core/ShellGlobals.h"
 #include "app/StartUpWindow.h"
 #include "platform/book/F1Book.h"
+#include "platform/comm/LoopLink.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "portable/StatusWindows.h"
+#include "sim/RQ197XMeter.h"
 #include "workbook/Flot53377.h"
 #include "workbook/LotWindow.h"
 
@@ -105,11 +112,37 @@ bool isToken(const QString& text)
            || symbols.contains(t);
 }
 
+// A user who takes the default button of every box and cancels every
+// dialog.
+class TakeDefaults final : public platform::ui::Prompts {
+public:
+    TakeDefaults() { platform::ui::installPrompts(this); }
+    ~TakeDefaults() override { platform::ui::installPrompts(nullptr); }
+    int messageBox(const platform::ui::MessageBoxRequest& r) override
+    {
+        // Retry would ask again and again.
+        const int answer = r.defaultAnswer();
+        return answer == platform::ui::Mb::Retry ? r.answers().last() : answer;
+    }
+    std::optional<platform::ui::FileDialogAnswer> fileDialog(const platform::ui::FileDialogRequest&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<platform::ui::PrintDialogAnswer> printDialog(const platform::ui::PrintDialogRequest&) override
+    {
+        return std::nullopt;
+    }
+    int showModal(QWidget*) override { return 0; }
+};
+
 } // namespace
 
 class PortableScreensTest : public QObject {
     Q_OBJECT
     PortableFixture fx;
+    // Kept until the fixture has closed the port and the windows.
+    std::unique_ptr<sim::RQ197XMeter> m_rq197x;
+    std::unique_ptr<TakeDefaults> m_user;
 
     // The main window in the given state: maximised, or a window of
     // 900 x 650 in the middle of the screen.
@@ -205,6 +238,8 @@ private Q_SLOTS:
     {
         closeLots();
         fx.tearDown();
+        m_rq197x.reset();
+        m_user.reset();
     }
 
     // The status window, the GLP window, a downloaded lot and the view of
@@ -295,6 +330,65 @@ private Q_SLOTS:
         showMain(f, true);
         QVERIFY(f->DelLotCmd->isVisible());
         const QStringList cut = CutCaptions(f);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+
+    // Every portable model of the shipped database in every language, the
+    // main window maximised on the 1280 x 1024 screen: connected, its first
+    // lot downloaded and, for the RQ 53377, both views of its logger
+    // database open, the toolbars, the status sheet, the lot window and the
+    // views show every caption and column heading whole.
+    void captionsWholeEveryModel_data()
+    {
+        QTest::addColumn<QString>("dictionary");
+        QTest::addColumn<QString>("model");
+        const QStringList models = ShippedPortableModels();
+        QVERIFY(!models.isEmpty());
+        for (const char* language : {"en", "es", "fr", "gr", "it", "pt"})
+            for (const QString& m : models)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(language), m)))
+                    << QStringLiteral("8944%1.voc").arg(QLatin1String(language)) << m;
+    }
+    void captionsWholeEveryModel()
+    {
+        QFETCH(QString, dictionary);
+        QFETCH(QString, model);
+        m_user = std::make_unique<TakeDefaults>();
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), dictionary);
+        // The model as the model list names it.
+        const QString listed = Globals::PortableListName(model);
+        Fprinter* f = fx.portable(listed);
+        QVERIFY(f);
+        QCOMPARE(Globals::CurrentModel.trimmed(), listed);
+        // The RQ197X meters speak their own protocol; one lot in memory.
+        if (listed == QLatin1String("RQ 1977") || listed == QLatin1String("RQ 1979")) {
+            m_rq197x = std::make_unique<sim::RQ197XMeter>(listed);
+            m_rq197x->lots.append({QByteArrayLiteral("LOT A"), 1, 0, 12, 3600});
+            platform::comm::registerLoopDevice(PortableFixture::kDevice, m_rq197x.get());
+        }
+        showMain(f, true);
+        // The user came from another model of the list.
+        const QString other = listed == QLatin1String("RQ 53377") ? QStringLiteral("RQ 1979") : QStringLiteral("RQ 53377");
+        for (const QString& chosen : {other, listed}) {
+            ArkiFunz::SelectComboText(f->cmb_model, chosen);
+            QCoreApplication::processEvents();
+            QCOMPARE(Globals::CurrentModel.trimmed(), chosen);
+        }
+        f->b_connect->click();
+        QCoreApplication::processEvents();
+        QVERIFY2(Globals::PortableConnected, "not connected");
+        Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
+        f->b_getlot->click();
+        QCoreApplication::processEvents();
+        QVERIFY(!OpenWindows<workbook::LotWindow>().isEmpty());
+        if (listed == QLatin1String("RQ 53377")) {
+            Fstatus::instance()->ViewEntireDatabase->trigger();
+            Fstatus::instance()->ViewSelectDatabase->trigger();
+        }
+        QCoreApplication::processEvents();
+        const QStringList cut = CutCaptions(f);
+        if (!cut.isEmpty())
+            SaveScreenshot(f, QStringLiteral("cut-%1-%2").arg(dictionary.mid(4, 2), QString(listed).remove(u' ')));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }
 
