@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 
@@ -176,6 +177,12 @@ private Q_SLOTS:
         host.start();
 
         ScriptedPrompts script;
+        // The windows go while the meter and the script are still there.
+        const auto closeWindowsFirst = qScopeGuard([this] {
+            Globals::DataModified = false;
+            CloseLotWindows<workbook::LotWindow>();
+            fx.tearDown();
+        });
         bench::Fbench* w = nullptr;
         Fprinter* f = nullptr;
         QPushButton* download = nullptr;
@@ -271,7 +278,8 @@ private Q_SLOTS:
         } else {
             QCOMPARE(w->b_connect->text(), D(3));
             QVERIFY(w->b_connect->isEnabled());
-            QVERIFY(!download->isEnabled());
+            // Out of reach: disabled, or hidden as a disconnect hides LOG Download.
+            QVERIFY(!download->isEnabled() || !download->isVisibleTo(w));
             QVERIFY(w->cmb_model->isEnabled());
             QCOMPARE(w->status->text(), D(32));
         }
