@@ -20,10 +20,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QPrinterInfo>
 #include <QTest>
 #include <QTimer>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace platform::ui;
 
@@ -543,6 +547,16 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(dlg.FileName).fileName(), QStringLiteral("lot1.xls"));
         QCOMPARE(filtersSeen.size(), 1);
         QVERIFY(filtersSeen.first().contains(QStringLiteral("*.xls")));
+
+        // What the dialog remembers (its history, the last folder) goes to
+        // the test's own home folder, never into the user's settings.
+        const QString remembered =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/QtProject.conf");
+        QVERIFY2(QFileInfo::exists(remembered), qPrintable(remembered));
+        QVERIFY(remembered.startsWith(QDir::homePath() + QLatin1Char('/')));
+        const passwd* user = getpwuid(getuid());
+        QVERIFY(user);
+        QVERIFY(QDir(QDir::homePath()) != QDir(QString::fromLocal8Bit(user->pw_dir)));
     }
 
     void twipsAt96Dpi_data()
