@@ -7,6 +7,7 @@
 // them, and the window's status and buttons are those of the link as it is
 // left (open: a connected meter's; closed: a disconnected one's).
 #include "core/Globals.h"
+#include "core/ShellGlobals.h"
 #include "bench/Fbench.h"
 #include "logs/LogDownload.h"
 #include "platform/book/F1Book.h"
@@ -24,6 +25,7 @@
 #include "sim/RQ99XMeter.h"
 #include "sim/TurbidityMeter.h"
 #include "workbook/LotWindow.h"
+#include "workbook/WorkbookGlobals.h"
 #include "LotPtyFixture.h"
 #include "PortableFixture.h"
 
@@ -32,6 +34,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
 
 using platform::ui::ScriptedPrompts;
@@ -96,16 +100,35 @@ QStringList rowsOf(platform::book::F1Book& book)
     return out;
 }
 
-// Where `part` stands in `whole` as one unbroken run of its lines, in order;
-// -1 when it does not.
-qsizetype runIn(const QStringList& part, const QStringList& whole)
+// The lines of rowsOf() that belong to sheet `sheet`.
+QStringList sheetLines(const QStringList& rows, int sheet)
 {
-    if (part.isEmpty())
-        return 0;
-    for (qsizetype at = 0; at + part.size() <= whole.size(); ++at)
-        if (whole.mid(at, part.size()) == part)
-            return at;
-    return -1;
+    const QString prefix = QStringLiteral("%1: ").arg(sheet);
+    QStringList out;
+    for (const QString& row : rows)
+        if (row.startsWith(prefix))
+            out << row;
+    return out;
+}
+
+// Whether the rows of every sheet in `part` stand in the same sheet of
+// `whole` as one unbroken run of its lines, in order (a log spread over
+// sheets by record kind keeps a run of each kind).
+bool runsIn(const QStringList& part, const QStringList& whole)
+{
+    int sheets = 0;
+    for (const QString& row : part + whole)
+        sheets = std::max(sheets, row.section(u':', 0, 0).toInt());
+    for (int sheet = 1; sheet <= sheets; ++sheet) {
+        const QStringList p = sheetLines(part, sheet);
+        const QStringList w = sheetLines(whole, sheet);
+        bool found = p.isEmpty();
+        for (qsizetype at = 0; !found && at + p.size() <= w.size(); ++at)
+            found = w.mid(at, p.size()) == p;
+        if (!found)
+            return false;
+    }
+    return true;
 }
 
 // The lot windows open now.
@@ -258,7 +281,7 @@ private Q_SLOTS:
 
         // Whole records of the download, in order, none empty or half.
         QVERIFY2(kept.size() < whole.size(), qPrintable(kept.join(u'\n')));
-        QVERIFY2(runIn(kept, whole) >= 0, qPrintable(kept.join(u'\n') + QStringLiteral("\n--- of ---\n") +
+        QVERIFY2(runsIn(kept, whole), qPrintable(kept.join(u'\n') + QStringLiteral("\n--- of ---\n") +
                                                      whole.join(u'\n')));
         if (keeps)
             QVERIFY2(!kept.isEmpty(), "no record kept");

@@ -342,14 +342,14 @@ private Q_SLOTS:
     void endlessCountAtGetLot_data()
     {
         QTest::addColumn<QString>("answer");
-        QTest::addColumn<QString>("told");
-        QTest::newRow("repeated count") << QStringLiteral("\x02" "0008") << D(139) + logs::RecordCountLines(0, 8);
-        QTest::newRow("no count") << QStringLiteral("\x02" "00x8") << D(139);
+        QTest::addColumn<int>("repeated");   // -1: no counts told
+        QTest::newRow("repeated count") << QStringLiteral("\x02" "0008") << 8;
+        QTest::newRow("no count") << QStringLiteral("\x02" "00x8") << -1;
     }
     void endlessCountAtGetLot()
     {
         QFETCH(QString, answer);
-        QFETCH(QString, told);
+        QFETCH(int, repeated);
         Road t;
         t.meter.generateLog(5);
         t.meter.endlessLimit = 64 * 1024;
@@ -357,6 +357,7 @@ private Q_SLOTS:
         QCOMPARE(int(Globals::MeterLogCount), 5);
         t.meter.generateLog(8);
         t.meter.script(QStringLiteral("CNT"), answer, 1, sim::Meter::Scripted::Endless);
+        const QString told = D(139) + (repeated < 0 ? QString() : logs::RecordCountLines(0, repeated));
         t.script.answer(Mb::OK, told);
         t.w.btnGetLot->click();
         QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
