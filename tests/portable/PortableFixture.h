@@ -70,10 +70,10 @@ public:
     // toolArgs) on a pseudo-terminal; the window, or nullptr when the tool
     // did not start.
     Fprinter* portableOverPty(const QString& model, const QStringList& toolArgs = {});
-    // Portable operation, or Bench-Top operation through the start-up
-    // window's other button, with the model selected on COM1 at `baud`,
-    // COM1 leading to `device` (a pseudo-terminal the test serves); the
-    // portable window or the bench window, or nullptr.
+    // Portable operation (at 9600 baud), or Bench-Top operation through the
+    // start-up window's other button (at `baud`), with the model selected on
+    // COM1 and COM1 leading to `device` (a pseudo-terminal the test serves);
+    // the portable window or the bench window, or nullptr.
     Fprinter* portableOn(const QString& model, const QString& device);
     bench::Fbench* benchOn(const QString& model, const QString& device, const QString& baud);
 
