@@ -12,6 +12,7 @@
 #include "core/ShellGlobals.h"
 #include "app/StartUpWindow.h"
 #include "app/SubsystemWiring.h"
+#include "bench/Fbench.h"
 #include "core/Subsystems.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/LoopLink.h"
@@ -124,11 +125,14 @@ PrinterCommandSet PortableFixture::shippedRow(const QString& model) const
     return row ? *row : PrinterCommandSet{};
 }
 
-Fprinter* PortableFixture::start()
+Fprinter* PortableFixture::start(int portableMode)
 {
     m_start = std::make_unique<frmStartUp>();
     m_start->Form_Load();
-    m_start->Command1_Click();
+    if (portableMode == 1)
+        m_start->Command1_Click();
+    else
+        m_start->Command2_Click();
     Fprinter* f = Fprinter::instance();
     if (f && f->MSComm1->PortOpen())
         f->MSComm1->setInBufferCount(0);
@@ -158,11 +162,26 @@ Fprinter* PortableFixture::portableOverPty(const QString& model, const QStringLi
     // The pty, or the link --link asked for.
     if (device.isEmpty() || !QFileInfo::exists(device))
         return nullptr;
+    return portableOn(model, device);
+}
+
+Fprinter* PortableFixture::portableOn(const QString& model, const QString& device)
+{
     writeIni(QStringLiteral("Ports"), QStringLiteral("COM1"), device);
     writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model);
     writeIni(QStringLiteral("Printer"), QStringLiteral("Baud"), QStringLiteral("9600"));
     writeIni(QStringLiteral("Printer"), QStringLiteral("BaudIndex"), QStringLiteral("3"));
     return start();
+}
+
+bench::Fbench* PortableFixture::benchOn(const QString& model, const QString& device, const QString& baud)
+{
+    writeIni(QStringLiteral("Ports"), QStringLiteral("COM1"), device);
+    writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), model);
+    writeIni(QStringLiteral("Bench"), QStringLiteral("Port"), QStringLiteral("1"));
+    writeIni(QStringLiteral("Bench"), QStringLiteral("Baud"), baud);
+    start(0);
+    return bench::Fbench::current();
 }
 
 void PortableFixture::checkIdle(Fprinter* f, int status)

@@ -17,6 +17,9 @@
 
 class Fprinter;
 class frmStartUp;
+namespace bench {
+class Fbench;
+}
 
 namespace platform {
 class ScopedVirtualClock;
@@ -67,6 +70,12 @@ public:
     // toolArgs) on a pseudo-terminal; the window, or nullptr when the tool
     // did not start.
     Fprinter* portableOverPty(const QString& model, const QStringList& toolArgs = {});
+    // Portable operation (at 9600 baud), or Bench-Top operation through the
+    // start-up window's other button (at `baud`), with the model selected on
+    // COM1 and COM1 leading to `device` (a pseudo-terminal the test serves);
+    // the portable window or the bench window, or nullptr.
+    Fprinter* portableOn(const QString& model, const QString& device);
+    bench::Fbench* benchOn(const QString& model, const QString& device, const QString& baud);
 
     // The meter of portable(), and a second one the test may put on COM2.
     std::unique_ptr<sim::PortableMeter> meter;
@@ -78,7 +87,9 @@ public:
     static void checkConnected(Fprinter* f);
 
 private:
-    Fprinter* start();
+    // Portable operation (portableMode 1) or Bench-Top operation (0) chosen
+    // in the start-up window.
+    Fprinter* start(int portableMode = 1);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_folder;

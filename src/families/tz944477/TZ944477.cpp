@@ -193,8 +193,11 @@ CountRead ReadMeterInformation(const MeterPanel& p, QByteArray* countText)
     ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
     QByteArray reply = readWaiting(port);
     bool unending = false;
-    if (ReadTurbidityReply(port, reply, &unending) == 0)
+    if (ReadTurbidityReply(port, reply, &unending) == 0) {
+        if (unending && countText)
+            *countText = reply;
         return unending ? CountRead::Unending : CountRead::NoAnswer;
+    }
     // A count no log can have is a damaged answer, as one that is no number:
     // no count, no calibration information, and the link stays.
     const std::optional<int> count = LogCount(reply);
@@ -477,12 +480,14 @@ bool GetTurbidityLot(const MeterPanel& p)
         readWaiting(port);
         QByteArray countText;
         const CountRead countRead = ReadMeterInformation(p, &countText);
-        // No count to download by: told once, with the counts when the
-        // answer never ended.
+        // No count to download by: told once; an answer that never ended
+        // with the count it repeats, when it repeats one (the count an
+        // earlier connect or download read may no longer be the meter's).
         if (countRead == CountRead::Unending || countRead == CountRead::Unusable) {
             QString text = CountFailureText(countRead, countText);
             if (countRead == CountRead::Unending)
-                text += logs::RecordCountLines(0, std::max(0, PortableLots[0].SampleCount));
+                if (const std::optional<int> repeated = RepeatedLogCount(countText))
+                    text += logs::RecordCountLines(0, *repeated);
             platform::ui::setScreenMousePointer(MousePointer::Default);
             platform::ui::MsgBox(text, Mb::OKOnly);
             return false;

@@ -37,7 +37,8 @@ void ConnectTurbidityMeter(const MeterPanel& p);
 // What ReadMeterInformation got of the log count: the meter was not
 // identified (and is disconnected); the count was read; no usable answer
 // (the count stays as it was); an answer that never ended; a count that no
-// log of the meter can have (`countText` its payload). The last two are the
+// log of the meter can have (`countText` its payload; for an answer that
+// never ended, what arrived of it). The last two are the
 // caller's to tell (CountFailureText).
 enum class CountRead { NotIdentified, Read, NoAnswer, Unending, Unusable };
 // Identification, log count, then the calibration information into the

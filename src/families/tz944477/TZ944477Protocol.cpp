@@ -67,6 +67,21 @@ std::optional<int> LogCount(const QByteArray& payload)
     return count;
 }
 
+std::optional<int> RepeatedLogCount(const QByteArray& unending)
+{
+    const qsizetype first = unending.indexOf(STX);
+    const qsizetype second = first < 0 ? -1 : unending.indexOf(STX, first + 1);
+    if (second < 0)
+        return std::nullopt;
+    const QByteArray frame = unending.mid(first, second - first);
+    if (unending.mid(second, frame.size()) != frame)
+        return std::nullopt;
+    const Unframed u = UnframeReply(frame);
+    if (u.result <= 1)
+        return std::nullopt;
+    return LogCount(u.text);
+}
+
 std::optional<QByteArray> RecordPayload(const QByteArray& record)
 {
     if (record.size() != RecordBytes)

@@ -39,6 +39,11 @@ Unframed UnframeReply(const QByteArray& reply);
 // negative, or more records than a log of the meter holds).
 std::optional<int> LogCount(const QByteArray& payload);
 
+// The log count a log-count answer that never ended keeps repeating: its
+// first frame (from an STX to the next STX), when the frame after it is the
+// same and its payload is a log count. Nothing otherwise.
+std::optional<int> RepeatedLogCount(const QByteArray& unending);
+
 // The payload (17 characters) of a whole, valid record: 20 bytes, STX, ETX
 // before the check byte and the check byte right. nullopt otherwise.
 std::optional<QByteArray> RecordPayload(const QByteArray& record);

@@ -335,18 +335,33 @@ private Q_SLOTS:
         QVERIFY(t.w.b_connect->isEnabled() && t.w.btnGetLot->isEnabled());
     }
 
-    // A log-count answer that never ends at Get Lot: one message, with the
-    // counts of the log known from the connect; no log is asked for.
+    // A log-count answer that never ends at Get Lot: one message, no log
+    // asked for; the counts are the ones the answer keeps repeating (the log
+    // has grown since the connect read its count), none when it repeats no
+    // count.
+    void endlessCountAtGetLot_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("repeated");   // -1: no counts told
+        QTest::newRow("repeated count") << QStringLiteral("\x02" "0008") << 8;
+        QTest::newRow("no count") << QStringLiteral("\x02" "00x8") << -1;
+    }
     void endlessCountAtGetLot()
     {
+        QFETCH(QString, answer);
+        QFETCH(int, repeated);
         Road t;
         t.meter.generateLog(5);
         t.meter.endlessLimit = 64 * 1024;
         QVERIFY(t.connect().isEmpty());
-        t.meter.script(QStringLiteral("CNT"), QStringLiteral("\x02" "0005"), 1, sim::Meter::Scripted::Endless);
-        t.script.answer(Mb::OK, D(139) + logs::RecordCountLines(0, 5));
+        QCOMPARE(int(Globals::MeterLogCount), 5);
+        t.meter.generateLog(8);
+        t.meter.script(QStringLiteral("CNT"), answer, 1, sim::Meter::Scripted::Endless);
+        const QString told = D(139) + (repeated < 0 ? QString() : logs::RecordCountLines(0, repeated));
+        t.script.answer(Mb::OK, told);
         t.w.btnGetLot->click();
         QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QCOMPARE(t.script.asked().last().message.text, told);
         QVERIFY(!t.meter.commands.contains(QStringLiteral("LOG")));
         QCOMPARE(t.w.F1Book1->LastRow(), 0);
         QVERIFY(t.w.MSComm1->PortOpen());
