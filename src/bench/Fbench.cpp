@@ -43,6 +43,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -421,6 +423,10 @@ void Fbench::buildControls()
     F1Book1 = new platform::book::F1Book(SSPanel2);
     F1Book1->setObjectName(QStringLiteral("F1Book1"));
     F1Book1->setLastColumnFills(true);
+    // A sheet's remarks column reaches past the frame: the headings start at
+    // their columns' left edges, so that a column the frame's edge cuts still
+    // shows its heading (as in the lot and status windows).
+    F1Book1->view()->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The workbook fills its frame, whatever size the frame is given.
     auto* bookLayout = new QHBoxLayout(SSPanel2);
     bookLayout->setContentsMargins(0, 0, 0, 0);

@@ -220,6 +220,8 @@ private Q_SLOTS:
         calibration(QStringLiteral("KT 734"));
         ScriptedPrompts script;
         bench->GLPCmd->setText(D(297));
+        // As the connect of the meter leaves the button.
+        bench->GLPCmd->setEnabled(true);
 
         KTXYZCode::GlpReport();
         QPointer<RQ988GLPFrm> hidden = RQ988GLPFrm::instance();

@@ -32,6 +32,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -100,14 +101,17 @@ QStringList rowsOf(platform::book::F1Book& book)
     return out;
 }
 
-// The lines of rowsOf() that belong to sheet `sheet`.
+// The lines of rowsOf() that belong to sheet `sheet`, their times without
+// the seconds: the records of one minute share its seconds out among them,
+// so the last minute of a cut log spreads them over fewer records.
 QStringList sheetLines(const QStringList& rows, int sheet)
 {
+    static const QRegularExpression seconds(QStringLiteral("\\b(\\d{1,2}:\\d{2}):\\d{2}\\b"));
     const QString prefix = QStringLiteral("%1: ").arg(sheet);
     QStringList out;
     for (const QString& row : rows)
         if (row.startsWith(prefix))
-            out << row;
+            out << QString(row).replace(seconds, QStringLiteral("\\1"));
     return out;
 }
 
