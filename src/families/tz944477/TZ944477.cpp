@@ -79,6 +79,20 @@ bool lostDuring(const MeterPanel& p, Step step)
     }
 }
 
+// A log-sample request that gets no answer: watchdog off, "----" back on
+// the LCD, autolog off, and the meter disconnected with Connect, Settings and
+// Exit within reach.
+void endRequestAndLink(const MeterPanel& p)
+{
+    if (p.tmrSBTWatchdog)
+        p.tmrSBTWatchdog->stop();
+    EnableTurbidityButtons(p);
+    ToggleSipDisplay(p);
+    Globals::SbtRequestPending = false;
+    SetTurbidityAutologStopped(p);
+    DisconnectTurbidityMeter(p);
+}
+
 } // namespace
 
 void ResetState()
@@ -128,21 +142,21 @@ int ReadTurbidityReply(platform::comm::MSComm& port, QByteArray& reply, bool* un
 bool IdentifyTurbidityMeter(platform::comm::MSComm& port)
 {
     PointerKeeper arrow(MousePointer::Default);
-    QByteArray reply;
-    for (int attempt = 0; attempt < 2 && reply.isEmpty(); ++attempt) {
+    Identity before = Identity::None;
+    Identity last = Identity::None;
+    // Asked again after no answer, or after text that stopped short of its
+    // line end without naming the meter.
+    for (int attempt = 0; attempt < 2 && (last == Identity::None || last == Identity::Unended); ++attempt) {
         readWaiting(port);
         SendBenchCommand(port, cmd(1));
         ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
-        reply = readWaiting(port);
+        before = last;
+        last = IdentityOf(readWaiting(port));
     }
-    if (reply.isEmpty()) {
-        platform::ui::MsgBox(D(141), Mb::OKOnly);
-        return false;
-    }
-    if (reply.contains("9444-77"))
-        return true;
-    platform::ui::MsgBox(D(126), Mb::OKOnly);
-    return false;
+    const int message = IdentityMessage(before, last);
+    if (message != 0)
+        platform::ui::MsgBox(D(message), Mb::OKOnly);
+    return message == 0;
 }
 
 // ---- connection and instrument information ---------------------------------------
@@ -350,8 +364,10 @@ void RequestTurbidityLog(const MeterPanel& p)
     if (p.tmrSBTWatchdog)
         p.tmrSBTWatchdog->start();
     auto& port = *p.port;
+    bool identified = false;
     const bool lost = lostDuring(p, [&] {
-        if (IdentifyTurbidityMeter(port)) {
+        identified = IdentifyTurbidityMeter(port);
+        if (identified) {
             readWaiting(port);
             Globals::SbtRequestPending = true;
             port.Output(SbtRequestFrame);
@@ -361,6 +377,11 @@ void RequestTurbidityLog(const MeterPanel& p)
     if (lost)
         return;
     Globals::DataModified = true;
+    // A meter that no longer answers (or another one) ends the link once its
+    // message is read, as at connect and Get Lot: no waiting for the watchdog
+    // with every button out of reach.
+    if (!identified)
+        endRequestAndLink(p);
 }
 
 void ReceiveTurbidityData(const MeterPanel& p)
@@ -437,13 +458,7 @@ void TurbidityAutologTick(const MeterPanel& p)
 
 void WatchdogExpired(const MeterPanel& p)
 {
-    if (p.tmrSBTWatchdog)
-        p.tmrSBTWatchdog->stop();
-    EnableTurbidityButtons(p);
-    ToggleSipDisplay(p);
-    Globals::SbtRequestPending = false;
-    SetTurbidityAutologStopped(p);
-    DisconnectTurbidityMeter(p);
+    endRequestAndLink(p);
     platform::ui::MsgBox(D(146), Mb::OKOnly);
 }
 

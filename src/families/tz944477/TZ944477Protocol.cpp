@@ -119,6 +119,30 @@ RecordFields ReadRecord(const QByteArray& payload)
     return f;
 }
 
+Identity IdentityOf(const QByteArray& answer)
+{
+    if (answer.isEmpty())
+        return Identity::None;
+    if (answer.contains("9444-77"))
+        return Identity::Ours;
+    return answer.endsWith('\r') || answer.endsWith('\n') ? Identity::Other : Identity::Unended;
+}
+
+int IdentityMessage(Identity before, Identity last)
+{
+    switch (last) {
+    case Identity::Ours:
+        return 0;
+    case Identity::Other:
+        return 126;
+    case Identity::Unended:
+        return before == Identity::Unended ? 126 : 139;
+    case Identity::None:
+        break;
+    }
+    return before == Identity::Unended ? 139 : 141;
+}
+
 bool IsErrorFrame(const QByteArray& cleaned)
 {
     return basic::Val(QString::fromLatin1(cleaned.mid(1, 6))) == 0 && cleaned.contains('4');

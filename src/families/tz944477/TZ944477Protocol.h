@@ -34,6 +34,19 @@ struct Unframed {
 };
 Unframed UnframeReply(const QByteArray& reply);
 
+// An answer to the identification request: none; the meter's (it holds its
+// model number "9444-77"); another meter's (a line ended by CR or LF without
+// it); or text that names no model and has no line end, which a meter that
+// stopped in the middle of its answer leaves (it is asked again).
+enum class Identity { None, Ours, Other, Unended };
+Identity IdentityOf(const QByteArray& answer);
+// The dictionary entry to tell once the requests are over, from the answers
+// to the last two (`before` None when one request was made): 0 for the
+// meter identified, 126 another meter (also one that answers with the same
+// kind of unended text twice), 139 an answer cut short (the meter fell
+// silent after part of it), 141 no answer at all.
+int IdentityMessage(Identity before, Identity last);
+
 // The log count of the payload of a log-count answer: a whole number from 0
 // to MaxLogCount; nothing for a payload that reads otherwise (not a number,
 // negative, or more records than a log of the meter holds).

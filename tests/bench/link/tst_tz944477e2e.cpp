@@ -178,6 +178,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("commands");
         QTest::newRow("no reply") << "silence" << 141 << QStringList{"MOD", "MOD"};
         QTest::newRow("another meter") << "ident" << 126 << QStringList{"MOD"};
+        // An answer without a line end is asked again; the same again is
+        // another meter's, not one cut short.
+        QTest::newRow("another meter, no line end") << "nak" << 126 << QStringList{"MOD", "MOD"};
         QTest::newRow("short transfer") << "cut" << 139 << QStringList{"MOD", "CNT", "CAL", "MOD", "CNT", "CAL", "LOG"};
     }
     void failures()
@@ -191,6 +194,8 @@ private Q_SLOTS:
             t.meter.faults.silence.times = -1;
         if (fault == u"ident")
             t.meter.ident = QStringLiteral("RQ 5363 V1.0\r\n");
+        if (fault == u"nak")
+            t.meter.ident = QStringLiteral("\x15");
         if (fault == u"cut")
             t.meter.logCut = 1;
         if (fault == u"cut") {
@@ -389,6 +394,55 @@ private Q_SLOTS:
         QCOMPARE(t.w.status->text(), D(32));
         QCOMPARE(t.w.b_connect->text(), D(3));
         QCOMPARE(t.w.F1Book1->LastRow(), 0);
+    }
+
+    // A meter that falls silent before or in the middle of its answer to the
+    // identification of a Log Sample or a Get Lot: the message says which
+    // (no answer, an answer cut short) and the link closes at once, with
+    // Connect, Settings and Exit within reach.
+    void silentAtIdentification_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("bytes");     // of the identity answer sent before the freeze
+        QTest::addColumn<int>("message");
+        QTest::newRow("Log Sample after a Get Lot cut by the freeze") << "sample after lot" << 0 << 141;
+        QTest::newRow("Log Sample, identity cut") << "sample" << 5 << 139;
+        QTest::newRow("Get Lot, identity cut after 3 bytes") << "lot" << 3 << 139;
+        QTest::newRow("Get Lot, identity cut after 9 bytes") << "lot" << 9 << 139;
+    }
+    void silentAtIdentification()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, bytes);
+        QFETCH(int, message);
+        Road t;
+        t.meter.generateLog(5);
+        QVERIFY(t.connect().isEmpty());
+        if (button == u"sample after lot") {
+            // Frozen 7 bytes into the third record of the transfer: two whole
+            // records are kept and the link stays open.
+            const int identity = 18, count = 7, calibration = 60;
+            t.meter.faults.freezeAfterBytes = t.meter.bytesSent() + identity + count + calibration + 2 * 20 + 7;
+            t.script.answer(Mb::OK, D(139));
+            t.w.btnGetLot->click();
+            QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+            QCOMPARE(t.w.F1Book1->LastRow(), 2);
+            QVERIFY(t.w.MSComm1->PortOpen());
+        } else {
+            t.meter.faults.freezeAfterBytes = t.meter.bytesSent() + bytes;
+        }
+        t.script.answer(Mb::OK, D(message));
+        (button == u"lot" ? t.w.btnGetLot : t.w.b_logsample)->click();
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QCOMPARE(t.script.asked().last().message.text, D(message));
+        QVERIFY(t.meter.frozen());
+        QVERIFY(!t.w.MSComm1->PortOpen());
+        QVERIFY(!t.w.tmrSBTWatchdog->isActive());
+        QVERIFY(!Globals::SbtRequestPending);
+        QCOMPARE(t.w.status->text(), D(32));
+        QCOMPARE(t.w.b_connect->text(), D(3));
+        QVERIFY(t.w.b_connect->isEnabled() && t.w.b_settings->isEnabled() && t.w.b_exit->isEnabled());
+        QVERIFY(t.w.cmb_model->isEnabled());
     }
 
     // The meter's error frame stops autolog with its message; "CAP" shows on
