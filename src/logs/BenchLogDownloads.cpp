@@ -25,6 +25,7 @@
 #include "platform/ui/Prompts.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Family.h"
+#include "workbook/KTXYZLayouts.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -427,6 +428,19 @@ void oldDownload(OldModel model, void (*loader)(int16_t&))
     plan.finish = [loader](int16_t& count) {
         seconds(count);
         loader(count);
+    };
+    plan.clear = [] {
+        if (!clearBeforeDownload())
+            return false;
+        // The clear leaves the sheet without a name: the log sheet is named
+        // as the model's log layout names it.
+        if (const auto* layout = KTXYZCode::LogLayoutOf(Globals::CurrentModel, KTXYZCode::UsesNewProtocolLayout())) {
+            platform::book::Workbook& book = workbook::benchWindow()->F1Book1();
+            const int n = std::min(book.NumSheets(), int(layout->sheets.size()));
+            for (int k = 1; k <= n; ++k)
+                book.SetSheetName(k, layout->sheets[size_t(k - 1)].name);
+        }
+        return true;
     };
     run(plan);
 }

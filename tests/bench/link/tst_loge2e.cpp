@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,18 +34,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("records");      // per record type
         QTest::addColumn<bool>("logButton");   // LOG Download (else Get Log)
         QTest::addColumn<int>("columns");      // columns of a row
-        QTest::newRow("RQ 99X record") << "table" << "RQ 997" << "04" << 12 << true << 10;
-        QTest::newRow("old RQ 99X record") << "table" << "RQ 996" << "03" << 12 << true << 5;
-        QTest::newRow("old RQ 987 record") << "ktxyz" << "RQ 987" << "1002" << 12 << false << 8;
-        QTest::newRow("old RQ 984 record") << "ktxyz" << "RQ 984" << "1002" << 12 << false << 7;
-        QTest::newRow("old RQ 986 record") << "ktxyz" << "RQ 986" << "1002" << 12 << false << 9;
+        QTest::addColumn<QString>("sheet");    // the name of the old-protocol log sheet
+        QTest::newRow("RQ 99X record") << "table" << "RQ 997" << "04" << 12 << true << 10 << "";
+        QTest::newRow("old RQ 99X record") << "table" << "RQ 996" << "03" << 12 << true << 5 << "";
+        QTest::newRow("old RQ 987 record") << "ktxyz" << "RQ 987" << "1002" << 12 << false << 8 << " RQ 987 ";
+        QTest::newRow("old RQ 984 record") << "ktxyz" << "RQ 984" << "1002" << 12 << false << 7 << " RQ 984 ";
+        QTest::newRow("old RQ 986 record") << "ktxyz" << "RQ 986" << "1002" << 12 << false << 9 << "RQ 986";
         // The KTXYZ record formats: the whole memory into the record store.
-        QTest::newRow("hex record") << "ktxyz" << "RQ 986" << "1103" << 12 << false << 0;
-        QTest::newRow("hex record RQ 984") << "ktxyz" << "RQ 984" << "1103" << 12 << false << 0;
-        QTest::newRow("pH/mV/ISE records") << "ktxyz" << "RQ 797" << "" << 12 << false << 0;
-        QTest::newRow("mixed pH records") << "ktxyz" << "RQ 794" << "" << 12 << false << 0;
-        QTest::newRow("conductivity records") << "ktxyz" << "KT 734" << "" << 12 << false << 0;
-        QTest::newRow("D.O. records") << "ktxyz" << "KT 754" << "" << 12 << false << 0;
+        QTest::newRow("hex record") << "ktxyz" << "RQ 986" << "1103" << 12 << false << 0 << "";
+        QTest::newRow("hex record RQ 984") << "ktxyz" << "RQ 984" << "1103" << 12 << false << 0 << "";
+        QTest::newRow("pH/mV/ISE records") << "ktxyz" << "RQ 797" << "" << 12 << false << 0 << "";
+        QTest::newRow("mixed pH records") << "ktxyz" << "RQ 794" << "" << 12 << false << 0 << "";
+        QTest::newRow("conductivity records") << "ktxyz" << "KT 734" << "" << 12 << false << 0 << "";
+        QTest::newRow("D.O. records") << "ktxyz" << "KT 754" << "" << 12 << false << 0 << "";
     }
     void download()
     {
@@ -54,6 +56,7 @@ private Q_SLOTS:
         QFETCH(int, records);
         QFETCH(bool, logButton);
         QFETCH(int, columns);
+        QFETCH(QString, sheet);
         QStringList options{"--log", QString::number(records)};
         if (!firmware.isEmpty())
             options << "--firmware" << firmware;
@@ -94,6 +97,9 @@ private Q_SLOTS:
                 }
                 if (columns > 5)
                     QCOMPARE(book.TextRC(2, 2), QStringLiteral("08:00:12"));
+                // The log sheet's tab is named after the model.
+                if (!sheet.isEmpty())
+                    QCOMPARE(book.tabBar()->tabText(0), sheet);
             }
             QVERIFY(Globals::DataModified);
             // The first two rows of every sheet.
@@ -117,6 +123,9 @@ private Q_SLOTS:
             w.b_save_Click();
             QVERIFY2(prompts.script.finished(), qPrintable(prompts.script.report()));
             QVERIFY(QFile::exists(path));
+            if (!sheet.isEmpty())
+                QCOMPARE(ReadBackWithXlrd(path, QStringLiteral("print('[%s]' % b.sheet_by_index(0).name)")).trimmed(),
+                         QStringLiteral("[%1]").arg(sheet));
 
             if (logButton) {
                 // The single-sheet workbook of the RQ 99X, read back apart.
