@@ -16,7 +16,7 @@ void addPhotometerLogOptions(QCommandLineParser& p)
         {QStringLiteral("log-nak"),
          QStringLiteral("Photometer: the first N \"?LOG\" are refused with NAK CR (-1: every one)."),
          QStringLiteral("n")},
-        {QStringLiteral("log-cut"),
+        {QStringLiteral("log-cut-at"),
          QStringLiteral("Photometer: the first \"?LOG\" replies end after these many bytes, one each "
                         "(comma-separated)."),
          QStringLiteral("k,...")},
@@ -40,7 +40,7 @@ void applyPhotometerLogOptions(const QCommandLineParser& p, sim::PhotometerMeter
     log.silentLog = p.isSet(QStringLiteral("log-silent"));
     if (p.isSet(QStringLiteral("log-nak")))
         log.nakLogs = p.value(QStringLiteral("log-nak")).toInt();
-    for (const QString& k : p.value(QStringLiteral("log-cut")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+    for (const QString& k : p.value(QStringLiteral("log-cut-at")).split(QLatin1Char(','), Qt::SkipEmptyParts))
         log.cutLogs << k.trimmed().toInt();
     log.logWithoutCr = p.isSet(QStringLiteral("log-no-cr"));
     log.nakErase = p.isSet(QStringLiteral("erase-nak"));
