@@ -97,10 +97,19 @@ std::optional<PhotometerLogMemory::Reply> PhotometerLogMemory::answer(const QStr
         return Reply{count, !rq, 0, false};
     }
     if (c == "?LOG") {
+        if (nakLogs != 0) {
+            if (nakLogs > 0)
+                --nakLogs;
+            return Reply{QByteArray(1, 21), false, 0, false};
+        }
         QByteArray all;
         for (const PhotometerLogRecord& r : records)
             all += encode(r);
-        return Reply{all, !rq, 0, silentLog};
+        Reply log{all, !rq, 0, silentLog};
+        log.endCr = !logWithoutCr;
+        if (!cutLogs.isEmpty())
+            log.keepBytes = cutLogs.takeFirst();
+        return log;
     }
     const QByteArray refused = QByteArray(1, 21) + "N";
     if ((c.startsWith("/LD") && c.size() == 4 && !(rq && c == "/LDA"))) {

@@ -49,6 +49,9 @@ public:
     int zeroCounts = 0;          // the next n "?LUR" answer 0
     bool badCount = false;       // "?LUR" answers a count that is no number
     bool silentLog = false;      // "?LOG" gets no answer
+    int nakLogs = 0;             // the next n "?LOG" are refused with NAK CR (-1: every one)
+    QList<int> cutLogs;          // the next "?LOG" replies, one each, end after this many bytes
+    bool logWithoutCr = false;   // "?LOG" replies lose their end CR
     bool nakErase = false;       // erases are refused
     bool invalidDate = false;    // "/D" answered "Invalid Date"
     bool invalidTime = false;    // "/T" answered "Invalide Time"
@@ -62,6 +65,8 @@ public:
         bool lead = true;        // the meter's ACK lead
         int delayMs = 0;
         bool silent = false;
+        bool endCr = true;       // the meter's end CR
+        int keepBytes = -1;      // >= 0: the reply ends after this many bytes
     };
     // The answer to a log or clock command; nullopt for other commands.
     std::optional<Reply> answer(const QString& command);

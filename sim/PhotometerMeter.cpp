@@ -91,7 +91,7 @@ QByteArray PhotometerMeter::errorReply() const
     return QByteArray(1, NAK) + QByteArray(1, CR);
 }
 
-void PhotometerMeter::send(const QByteArray& payload, qint64 at, bool withLead)
+void PhotometerMeter::send(const QByteArray& payload, qint64 at, bool withLead, bool endCr, int keepBytes)
 {
     QByteArray out;
     if (withLead && lead == Lead::Ack)
@@ -101,8 +101,10 @@ void PhotometerMeter::send(const QByteArray& payload, qint64 at, bool withLead)
     out += payload;
     if (endMarker)
         out += "     end";
-    if (finalCr)
+    if (finalCr && endCr)
         out += CR;
+    if (keepBytes >= 0)
+        out.truncate(keepBytes);
     if (pieceGapMs <= 0 || out.size() < 2) {
         reply(out, at);
         return;
@@ -124,7 +126,7 @@ void PhotometerMeter::answer(const QString& command, qint64 at)
     if (family != 944) {
         if (const auto r = log.answer(command)) {
             if (!r->silent)
-                send(r->payload, at + r->delayMs, r->lead);
+                send(r->payload, at + r->delayMs, r->lead, r->endCr, r->keepBytes);
             return;
         }
     }

@@ -69,7 +69,10 @@ protected:
 
 private:
     void answer(const QString& command, qint64 at);
-    void send(const QByteArray& payload, qint64 at, bool lead = true);
+    // The reply: the lead, the payload, the "end" marker and the CR as the
+    // switches say, without the CR when endCr is false, cut after keepBytes
+    // bytes when that is 0 or more.
+    void send(const QByteArray& payload, qint64 at, bool lead = true, bool endCr = true, int keepBytes = -1);
 
     QByteArray m_line;
     QByteArray m_wake;

@@ -203,14 +203,9 @@ int logLead(int replyFamily)
 }
 } // namespace
 
-bool LogReplyCut(int replyFamily, const QString& text, int32_t expected)
+bool LogReplyWhole(int replyFamily, const QString& text, int32_t expected)
 {
-    if (expected <= 0 || text.isEmpty())
-        return false;
-    const int lead = logLead(replyFamily);
-    if (lead > 0 && text.front() != QChar(ACK))
-        return false;
-    return text.size() - lead < expected;
+    return expected > 0 && text.size() - logLead(replyFamily) >= expected;
 }
 
 int LeadingNumber(const QString& text)
@@ -364,8 +359,12 @@ std::optional<platform::comm::CommError> collect(platform::comm::MSComm& port, c
             throw;
         lost = e;
     }
-    if (bar)
+    if (bar) {
+        // The bar is shown while the reply comes: whatever it brought, the
+        // panel shows its caption again.
         bar->setPercent(100);
+        bar->end();
+    }
     return lost;
 }
 
@@ -396,21 +395,17 @@ int readFamily(platform::comm::MSComm& port, int family)
     YxxReply.clear();
     const std::optional<platform::comm::CommError> lost = collect(port, row, kind);
     const QString text = YxxReply;
+    const bool log = row.cleanup == Cleanup::LogData;
     // A log's reply the user ended: what came is kept for its whole records.
-    if (!lost && row.cleanup == Cleanup::LogData && platform::WaitCancelled()) {
+    if (!lost && log && platform::WaitCancelled()) {
         trace(text);
         Globals::YxxRecordText = text;
-        if (logs::ProgressPanel* bar = logs::CurrentProgressPanel())
-            bar->end();
         return 0;
     }
     if (lost) {
         trace(text);
-        if (row.cleanup == Cleanup::LogData) {
+        if (log)
             Globals::YxxRecordText = text;
-            if (logs::ProgressPanel* bar = logs::CurrentProgressPanel())
-                bar->end();
-        }
         throw *lost;
     }
     if (row.classify) {
@@ -423,14 +418,21 @@ int readFamily(platform::comm::MSComm& port, int family)
     // A reply that never ended is no reply, whatever it holds.
     if (YxxReplyEndless)
         return 0;
-    // Neither is a log that silence cut short: what came is kept for its
-    // whole records.
-    if (row.cleanup == Cleanup::LogData && LogReplyCut(family, text, YxxExpectedLength)) {
-        YxxReplyCut = true;
-        Globals::YxxRecordText = text;
-        if (logs::ProgressPanel* bar = logs::CurrentProgressPanel())
-            bar->end();
-        return 0;
+    // A log is judged by the records its count announced: with all of them
+    // it is whole, whatever its lead and end characters; with fewer (a
+    // refusal, a reply cut short) it is none, and what came is kept for the
+    // transfer to weigh its whole records.
+    if (log && YxxExpectedLength > 0) {
+        if (!LogReplyWhole(family, text, YxxExpectedLength)) {
+            YxxReplyCut = !text.isEmpty();
+            Globals::YxxRecordText = text;
+            return 0;
+        }
+        // The last character goes only when it follows the records: a log
+        // without its end character keeps its last record whole.
+        YxxReply = text.left(text.size() - 1);
+        Globals::YxxRecordText = LogReplyWhole(family, YxxReply, YxxExpectedLength) ? YxxReply : text;
+        return int(YxxReply.size());
     }
     if (row.cleanup == Cleanup::TagId) {
         const int code = tagResult(text);
@@ -443,11 +445,8 @@ int readFamily(platform::comm::MSComm& port, int family)
     YxxReply = *cleaned;
     switch (row.cleanup) {
     case Cleanup::LogData:
-        // The last character goes only when it follows the records: a log
-        // without its end character keeps its last record whole.
-        Globals::YxxRecordText = LogReplyCut(family, YxxReply, YxxExpectedLength) ? text : YxxReply;
-        if (logs::ProgressPanel* bar = logs::CurrentProgressPanel())
-            bar->end();
+        // No count to go by: the reply as the acceptance test took it.
+        Globals::YxxRecordText = YxxReply;
         break;
     case Cleanup::LogCount: {
         const int perRecord = family == 502 ? 22 : 16;

@@ -75,9 +75,9 @@ inline bool SpecialFunctionOpen = false;
 // its kind (ReplyByteLimit of the expected log length for the log data) or
 // the time that many bytes take, and the exchange makes no more attempts.
 inline bool YxxReplyEndless = false;
-// The last log-data reply ended in silence short of the records its count
-// announced (LogReplyCut): the meter fell silent in the middle of its log.
-// Its reader gave no reply and left the text as it came in YxxRecordText.
+// The last log-data reply held fewer records than its count announced (a
+// refusal, or a reply cut short): its reader gave no reply and left the
+// text as it came in YxxRecordText.
 inline bool YxxReplyCut = false;
 
 struct YxxDateTime {
@@ -171,12 +171,13 @@ int LeadingNumber(const QString& text);
 int DecodeDateTimeY644(int part, const QString& text);
 int DecodeDateTimeRQ50277(int part, const QString& text);
 
-// True when a log-data reply of the reply family, as collected, holds fewer
-// characters of records than `expected` (YxxExpectedLength): the records
-// follow the Y644's leading ACK, the RQ 50277's first character. A text
-// that is no log reply (empty, or a Y644 text without its ACK) and an
-// expected length of 0 or less are never cut.
-bool LogReplyCut(int replyFamily, const QString& text, int32_t expected);
+// True when a log-data reply of the reply family, as collected, holds the
+// `expected` (YxxExpectedLength, more than 0) characters of records whole,
+// whatever its lead and end characters: the records follow the Y644's lead
+// character, the RQ 50277's first character. With fewer the reply is a
+// failed try; with an expected length of 0 or less the reader's acceptance
+// test judges it.
+bool LogReplyWhole(int replyFamily, const QString& text, int32_t expected);
 
 // ---- readers and the exchange frame -----------------------------------------
 

@@ -165,6 +165,24 @@ int16_t transfer(platform::comm::MSComm& port, PhotometerWindow& w, bool twin502
         const qsizetype body = Globals::YxxRecordText.size() - (f.firstRecordAt - 1);
         return int(std::clamp<qsizetype>(body / f.recordSize, 0, count));
     };
+    // The try that brought the most whole records, its text as it came.
+    int most = 0;
+    QString mostText;
+    auto weigh = [&] {
+        if (const int kept = whole(); kept > most) {
+            most = kept;
+            mostText = Globals::YxxRecordText;
+        }
+    };
+    // Only the whole records of the best try are kept: the log as far as it
+    // came, with the reason it ended there.
+    auto keepMost = [&](const QString& reason) {
+        const int count = std::max<int>(0, Globals::YxxRecordCount);
+        Globals::YxxRecordText = mostText;
+        Globals::YxxRecordCount = int16_t(most);
+        g_lostTransfer = LostTransfer{most, count, reason};
+        return done();
+    };
     const bool rq50277Model = app::model() == QLatin1String("RQ 50277");
     int retries = 0;
     try {
@@ -192,36 +210,32 @@ int16_t transfer(platform::comm::MSComm& port, PhotometerWindow& w, bool twin502
         }
         retries = 0;
         Globals::YxxRecordText.clear();
+        // A reply short of the records its count announced (a refusal, a
+        // reply cut short, a meter fallen silent) is a failed try and the
+        // log is asked again; when the tries run out, the whole records of
+        // the best try are kept.
         while (Exchange(port, Kind::LogData, QStringLiteral("?LOG"), once) == 0) {
+            if (!YxxReplyEndless)
+                weigh();
             // Ended by the user: the records read so far are the log.
             if (platform::WaitCancelled()) {
-                Globals::YxxRecordCount = int16_t(whole());
-                return done();
-            }
-            // The meter fell silent in the middle of its log: the records
-            // that arrived whole are kept and nothing more is asked of it.
-            // A cut before the first whole record is a failed attempt.
-            if (const int kept = whole(); YxxReplyCut && kept > 0) {
-                g_lostTransfer = LostTransfer{kept, std::max<int>(0, Globals::YxxRecordCount), D(139)};
-                Globals::YxxRecordCount = int16_t(kept);
+                Globals::YxxRecordText = mostText;
+                Globals::YxxRecordCount = int16_t(most);
                 return done();
             }
             Globals::YxxRetryCount = int16_t(++retries);
             if (retries >= 5 || YxxReplyEndless)
-                return fail();
+                return most > 0 ? keepMost(D(139)) : fail();
         }
     } catch (const std::exception& e) {
         const QString gone = platform::comm::deviceGoneText(e);
         if (gone.isEmpty())
             throw;
         // The records that arrived whole before the device went are kept.
-        const int count = std::max<int>(0, Globals::YxxRecordCount);
-        const int kept = whole();
-        if (kept == 0)
+        weigh();
+        if (most == 0)
             return fail(gone);
-        Globals::YxxRecordCount = int16_t(kept);
-        g_lostTransfer = LostTransfer{kept, count, gone};
-        return done();
+        return keepMost(gone);
     }
     return done();
 }

@@ -100,12 +100,14 @@ QString PadToTwoDigits(const QString& text);
 
 // ---- the procedures ----------------------------------------------------------
 
-// "?LUR" then "?LOG" into YxxRecordText and YxxRecordCount. 0 when the
-// exchange ended normally (also when the meter holds no record) or was cut
-// short after whole records had arrived (the device gone, or the meter
-// silent in the middle of its log: YxxRecordCount is then the records kept),
-// 1 when another exchange was running or the meter did not answer
-// (dictionary 25, link closed).
+// "?LUR" then "?LOG" into YxxRecordText and YxxRecordCount. A log reply
+// short of the records its count announced is a failed try: "?LOG" is asked
+// up to five times. 0 when the exchange ended normally (also when the meter
+// holds no record), or when it was cut short (the device gone, or every try
+// short of the log) after whole records had arrived: YxxRecordText is then
+// the try that brought the most and YxxRecordCount its whole records. 1 when
+// another exchange was running or no try brought a whole record (dictionary
+// 25, link closed).
 int16_t DownloadLog(platform::comm::MSComm& port, PhotometerWindow& w);
 int16_t TransferLogRQ50277(platform::comm::MSComm& port, PhotometerWindow& w);
 

@@ -263,31 +263,32 @@ private Q_SLOTS:
         QCOMPARE(YxxExpectedLength, 264);
     }
 
-    void logReplyCut_data()
+    void logReplyWhole_data()
     {
         QTest::addColumn<int>("family");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("expected");
-        QTest::addColumn<bool>("cut");
+        QTest::addColumn<bool>("whole");
         const QString two644 = QString(32, QLatin1Char('r'));
         const QString two502 = QString(44, QLatin1Char('r'));
-        QTest::newRow("644 whole") << 644 << Ack + two644 + Cr << 32 << false;
-        QTest::newRow("644 whole without its end") << 644 << Ack + two644 << 32 << false;
-        QTest::newRow("644 one byte short") << 644 << Ack + two644.left(31) << 32 << true;
-        QTest::newRow("644 the ACK alone") << 644 << Ack << 32 << true;
-        QTest::newRow("644 no ACK: no log") << 644 << two644.left(20) << 32 << false;
-        QTest::newRow("502 whole") << 502 << two502 + Cr << 44 << false;
-        QTest::newRow("502 in record 2") << 502 << two502.left(30) << 44 << true;
+        QTest::newRow("644 whole") << 644 << Ack + two644 + Cr << 32 << true;
+        QTest::newRow("644 whole without its end") << 644 << Ack + two644 << 32 << true;
+        QTest::newRow("644 whole, another lead") << 644 << Nak + two644 << 32 << true;
+        QTest::newRow("644 one byte short") << 644 << Ack + two644.left(31) << 32 << false;
+        QTest::newRow("644 NAK CR") << 644 << Nak + Cr << 32 << false;
+        QTest::newRow("502 whole") << 502 << two502 + Cr << 44 << true;
+        QTest::newRow("502 whole without its end") << 502 << two502 << 44 << true;
+        QTest::newRow("502 in record 2") << 502 << two502.left(30) << 44 << false;
         QTest::newRow("nothing came") << 502 << QString() << 44 << false;
-        QTest::newRow("no count to go by") << 502 << two502.left(30) << -22 << false;
+        QTest::newRow("no count to go by") << 502 << two502 << -22 << false;
     }
-    void logReplyCut()
+    void logReplyWhole()
     {
         QFETCH(int, family);
         QFETCH(QString, text);
         QFETCH(int, expected);
-        QFETCH(bool, cut);
-        QCOMPARE(LogReplyCut(family, text, expected), cut);
+        QFETCH(bool, whole);
+        QCOMPARE(LogReplyWhole(family, text, expected), whole);
     }
 
     // The Y644 log read: a reply that silence cuts inside its records is
