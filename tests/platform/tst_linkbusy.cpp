@@ -12,15 +12,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -377,6 +380,123 @@ private Q_SLOTS:
         QCOMPARE(endedBy, win.stop);
         QVERIFY(!focusOnStop);
         QCOMPARE(QApplication::focusWidget(), focused);
+    }
+
+    // Keys typed while a wait runs, each to whatever the keyboard goes to
+    // then, one key at every hand-over of the loop: what was typed into a
+    // control that takes text reaches it whole and in order once the
+    // operation is over, and not before (a key that ends a cell's edit would
+    // write into a sheet the operation may be writing). So for the editor of
+    // a grid's cell, for an entry field the busy look disables (its focus
+    // taken away meanwhile) and for the name field of a file dialog, another
+    // window; Escape closes no dialog and a button the focus was on is not
+    // pressed.
+    void typedTextArrives_data()
+    {
+        QTest::addColumn<QString>("into");
+        QTest::newRow("a cell of a grid") << "grid";
+        QTest::newRow("an entry field the busy look disables") << "field";
+        QTest::newRow("the name field of a file dialog") << "file dialog";
+        QTest::newRow("a button") << "button";
+    }
+    void typedTextArrives()
+    {
+        QFETCH(QString, into);
+        Window win;
+        auto* sheet = new QTableWidget(4, 2, &win.w);
+        sheet->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
+        sheet->setGeometry(0, 120, 240, 150);
+        auto* field = new QLineEdit(&win.w);
+        field->setGeometry(0, 280, 240, 25);
+        win.w.resize(240, 310);
+        sheet->show();
+        field->show();
+        QTemporaryDir folder;
+        QFileDialog dialog(&win.w);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDirectory(folder.path());
+        QSignalSpy dialogDone(&dialog, &QDialog::finished);
+        QSignalSpy otherClicks(win.other, &QPushButton::clicked);
+        QWidget* window = &win.w;
+        QWidget* focus = field;
+        if (into == u"grid") {
+            focus = sheet;
+            sheet->setCurrentCell(0, 1);
+        } else if (into == u"button") {
+            focus = win.other;
+        } else if (into == u"file dialog") {
+            dialog.show();
+            window = &dialog;
+            focus = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(focus);
+        }
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        focus->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), focus);
+
+        // Text with a slip mended, and in a grid a second cell reached with
+        // the arrow that ends the first one's edit; then Escape, which in a
+        // grid drops the edit of the third cell, and elsewhere a blank.
+        struct Key {
+            Qt::Key key;
+            QString text;
+        };
+        QList<Key> keys;
+        auto type = [&keys](const QString& text) {
+            for (const QChar c : text)
+                keys.append({c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown, QString(c)});
+        };
+        type(QStringLiteral("pH 7,0x"));
+        keys.append({Qt::Key_Backspace, QString()});
+        type(QStringLiteral("1 Τιμή ok"));
+        if (into == u"grid") {
+            keys.append({Qt::Key_Down, QString()});
+            type(QStringLiteral("αβγ"));
+            keys.append({Qt::Key_Return, QString()});
+            keys.append({Qt::Key_Down, QString()});
+            type(QStringLiteral("dropped"));
+        }
+        keys.append({Qt::Key_Escape, QString()});
+        if (into != u"grid")
+            keys.append({Qt::Key_Space, QStringLiteral(" ")});
+
+        platform::ScopedVirtualClock clock;
+        LoopWatch watch(*clock);
+        qsizetype typed = 0;
+        bool sheetUntouched = true;
+        watch.at = [&](qint64) {
+            if (typed < keys.size()) {
+                const Key& k = keys.at(typed++);
+                // As the window system gives it: to the focus of the active window.
+                QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), k.key, k.text, Qt::NoModifier);
+            }
+            for (int row = 0; row < sheet->rowCount(); ++row)
+                sheetUntouched = sheetUntouched && !sheet->item(row, 1);
+        };
+        {
+            platform::ui::LinkBusy busy(&win.w, {win.stop});
+            ArkiFunz::Delay(20000);
+            QVERIFY(!busy.cancelled());
+        }
+        watch.finish();
+        QCOMPARE(typed, keys.size());
+        QVERIFY(sheetUntouched);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const QString text = QStringLiteral("pH 7,01 Τιμή ok");
+        auto cell = [sheet](int row) { return sheet->item(row, 1) ? sheet->item(row, 1)->text() : QString(); };
+        QCOMPARE(cell(0), into == u"grid" ? text : QString());
+        QCOMPARE(cell(1), into == u"grid" ? QStringLiteral("αβγ") : QString());
+        QCOMPARE(cell(2), QString());
+        QCOMPARE(field->text(), into == u"field" ? text + QLatin1Char(' ') : QString());
+        if (into == u"file dialog")
+            QCOMPARE(static_cast<QLineEdit*>(focus)->text(), text + QLatin1Char(' '));
+        QCOMPARE(dialog.isVisible(), into == u"file dialog");
+        QCOMPARE(dialogDone.count(), 0);
+        QCOMPARE(otherClicks.count(), 0);
+        QCOMPARE(QApplication::focusWidget(), into == u"grid" ? static_cast<QWidget*>(sheet) : focus);
     }
 
     // A long wait paints the busy look once, not at every hand-over of the

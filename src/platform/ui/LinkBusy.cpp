@@ -11,13 +11,18 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 
 namespace platform::ui {
 
@@ -65,6 +70,7 @@ LinkBusy::~LinkBusy()
         m_hourglass.reset();
         setScreenMousePointer(m_pointerAtStart);
     }
+    giveHeldKeys();
     // The click held back is made now, once, on a button still there to
     // take it; an operation the user ended drops it.
     if (m_heldClick && !m_endedBy) {
@@ -122,7 +128,66 @@ bool keepsLook(const QWidget* w)
     return holder && holder->findChild<QAbstractItemView*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+// A control the user types text into: an entry field, a text box, an
+// editable list, or a grid whose cells open their editor at a key.
+bool takesText(const QWidget* w)
+{
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w))
+        return true;
+    if (const auto* box = qobject_cast<const QComboBox*>(w))
+        return box->isEditable();
+    const auto* view = qobject_cast<const QAbstractItemView*>(w);
+    return view && view->editTriggers().testFlag(QAbstractItemView::AnyKeyPressed);
+}
+
+// The outermost control taking text that w is or lies in: a grid for the
+// editor of its cell (the keys the editor leaves, the arrows, move the
+// grid's cell), w itself for an entry field.
+QWidget* textControlOf(QWidget* w)
+{
+    QWidget* outermost = nullptr;
+    for (QWidget* p = w; p; p = p->isWindow() ? nullptr : p->parentWidget())
+        if (takesText(p))
+            outermost = p;
+    return outermost;
+}
+
 } // namespace
+
+bool LinkBusy::typedInto(const QWidget* w) const
+{
+    if (takesText(w) || (w->focusProxy() && takesText(w->focusProxy())))
+        return true;
+    return w->isWindow() && !w->focusWidget() && m_focusToRestore && m_focusToRestore->window() == w
+        && takesText(m_focusToRestore);
+}
+
+void LinkBusy::giveHeldKeys()
+{
+    if (m_heldKeys.empty())
+        return;
+    std::vector<std::unique_ptr<QKeyEvent>> keys;
+    keys.swap(m_heldKeys);
+    QCoreApplication::instance()->installEventFilter(this);
+    m_givingKeys = true;
+    for (const std::unique_ptr<QKeyEvent>& key : keys) {
+        QWidget* const to = QApplication::focusWidget();
+        if (!to || !takesText(to))
+            continue;
+        m_keysReach = textControlOf(to);
+        QPointer<QAbstractItemView> grid = qobject_cast<QAbstractItemView*>(m_keysReach);
+        key->accept();
+        QCoreApplication::sendEvent(to, key.get());
+        // Enter ends a cell's edit from the event queue: the cell takes its
+        // text before the next key.
+        if (grid && grid->itemDelegate())
+            QCoreApplication::sendPostedEvents(grid->itemDelegate(), QEvent::MetaCall);
+    }
+    m_givingKeys = false;
+    m_keysReach = nullptr;
+    QCoreApplication::instance()->removeEventFilter(this);
+}
 
 bool LinkBusy::disabledByBusyLook(const QWidget* w) const
 {
@@ -315,6 +380,11 @@ bool LinkBusy::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
+        || event->type() == QEvent::ShortcutOverride;
+    // A key given back goes no further than the control taking it.
+    if (m_givingKeys && key && watched->isWidgetType())
+        return !m_keysReach || !(watched == m_keysReach || m_keysReach->isAncestorOf(static_cast<QWidget*>(watched)));
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -339,7 +409,16 @@ bool LinkBusy::eventFilter(QObject* watched, QEvent* event)
         event->ignore();
         return true;
     }
-    takeClick(static_cast<QWidget*>(watched), event);
+    auto* const widget = static_cast<QWidget*>(watched);
+    if (key && typedInto(widget)) {
+        // A control that takes text claims its own keys from the shortcuts,
+        // and what it takes waits for the operation to end.
+        if (event->type() == QEvent::ShortcutOverride)
+            return !takesText(widget);
+        m_heldKeys.emplace_back(static_cast<QKeyEvent*>(event)->clone());
+        return true;
+    }
+    takeClick(widget, event);
     return true;
 }
 

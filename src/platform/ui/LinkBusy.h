@@ -13,12 +13,20 @@
 // wait runs, and windows cannot be closed then; a click on a button that
 // looked live then (one not disabled: the quiet part of an operation, another
 // window) is held and made once the operation is over, unless it was ended.
+// Keys typed into a control that takes text (an entry field, a cell of a
+// grid, the name field of a file dialog; one the busy window disabled and
+// took the focus from) are held too and given, in the order typed, to the
+// control that has the focus once the operation is over: the text arrives
+// whole, and a key that ends a cell's edit writes into the sheet only when
+// the operation no longer does. What the control leaves of a key (a
+// dialog's default button, Escape closing its window) goes no further.
 // A guard made while another one of the same window is active does nothing;
 // one of another window (a dialog that the operation shows, with its own
 // operations on the link) takes over until it ends.
 #include "platform/clock/Waits.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -26,6 +34,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform::ui {
 
@@ -88,6 +97,13 @@ private:
     // A click on an ending control ends the operation; one on a live button
     // is held for afterwards.
     void takeClick(QWidget* watched, QEvent* event);
+    // True when a key that reached w is typed into a control that takes
+    // text: w, the entry field whose completions w lists, or the field of
+    // w's window that the busy look took the focus from.
+    bool typedInto(const QWidget* w) const;
+    // Gives the keys held to the control that has the focus, each as if it
+    // were typed now.
+    void giveHeldKeys();
     void disableAllBut(QWidget* parent);
     void applyBusyState();
     void restoreState();
@@ -121,6 +137,12 @@ private:
     // click on a live button held for after the operation.
     QPointer<QWidget> m_pressedOn;
     QPointer<QAbstractButton> m_heldClick;
+    // The keys typed into a control that takes text while a wait ran; while
+    // they are given, the control that takes them with what it holds (a
+    // grid with the editor of its cell).
+    std::vector<std::unique_ptr<QKeyEvent>> m_heldKeys;
+    QPointer<QWidget> m_keysReach;
+    bool m_givingKeys = false;
     bool m_yielding = false;
     bool m_filtering = false;
     // Once the busy look is painted, the state put on and taken off around

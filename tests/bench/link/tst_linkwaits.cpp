@@ -26,6 +26,7 @@
 #include "core/PhotometerModels.h"
 #include "core/Conversions.h"
 #include "platform/ui/Prompts.h"
+#include "workbook/BenchColumns.h"
 #include "sim/RQ197XMeter.h"
 #include "sim/RQ556XXMeter.h"
 #include "sim/RQ988Meter.h"
@@ -38,7 +39,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -632,6 +635,67 @@ private Q_SLOTS:
         QTRY_VERIFY(downloaded(b.w, model) > 0);
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents();
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        QVERIFY(b.w.MSComm1->PortOpen());
+    }
+
+    void remarksTypedDuringReadings_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("RQ 997") << "RQ 997";
+        QTest::newRow("PH 647") << "PH 647";
+    }
+    // Remarks typed into the remarks cells while the clock's readings hold
+    // the link, a key at every hand-over of a reading: every character
+    // arrives in order, Enter writes each cell once a reading is over, and
+    // the readings go on.
+    void remarksTypedDuringReadings()
+    {
+        QFETCH(QString, model);
+        Bench b(model);
+        QVERIFY(b.connect());
+        platform::book::F1Book& book = *b.w.F1Book1;
+        const int col = model == u"RQ 997" ? workbook::RQ99XColumnsOf(Globals::BenchCommands.nmisure).remarks
+                                           : workbook::StandardRemarksColumn(Globals::BenchCommands.nmisure);
+        QTableView* const view = book.view();
+        QVERIFY(b.focusOn(view));
+        const QStringList remarks{QStringLiteral("Buffer pH 7,01 - Τιμή εντάξει 25°C"), QStringLiteral("k13k14k15k16k17")};
+        LoopWatch watch(*b.clock);
+        int readings = 0;
+        for (qsizetype n = 0; n < remarks.size(); ++n) {
+            // The double click that lets the user write a remark opens its editor.
+            const QModelIndex index = view->model()->index(int(n) + 1, col - 1);
+            view->scrollTo(index);
+            const QPoint at = view->visualRect(index).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+            QList<std::pair<Qt::Key, QString>> keys;
+            for (const QChar c : remarks.at(n))
+                keys.append({c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown, QString(c)});
+            keys.append({Qt::Key_Return, QString()});
+            qsizetype typed = 0;
+            bool waited = false;
+            watch.at = [&](qint64) {
+                if (!platform::InsideWait() || typed == keys.size())
+                    return;
+                waited = true;
+                // As the window system gives a key: to the focus of the active window.
+                QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), keys.at(typed).first,
+                                    keys.at(typed).second, Qt::NoModifier);
+                ++typed;
+            };
+            for (int i = 0; i < 5000 && typed < keys.size(); ++i) {
+                b.clock->advance(bench::TickMs);
+                waited = false;
+                QMetaObject::invokeMethod(b.w.tmr_lcd, "timeout");
+                readings += waited ? 1 : 0;
+            }
+            QCOMPARE(typed, keys.size());
+            QCOMPARE(book.TextRC(int(n) + 2, col), remarks.at(n));
+        }
+        watch.finish();
+        QVERIFY2(readings > 5, qPrintable(QString::number(readings)));
         QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
         QVERIFY(b.w.MSComm1->PortOpen());
     }
