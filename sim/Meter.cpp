@@ -49,6 +49,16 @@ bool Meter::freezesAt(qint64 atUs) const
         && atUs >= (m_firstOpenedMs + faults.freezeAfterMs) * 1000;
 }
 
+bool Meter::sendsByteAt(qint64 atUs)
+{
+    if (!m_frozen && freezesAt(atUs))
+        freeze();
+    if (m_frozen)
+        return false;
+    ++m_sent;
+    return true;
+}
+
 void Meter::freeze()
 {
     // Whatever was on its way stays unsent; the line itself stays open.
@@ -153,21 +163,15 @@ QByteArray Meter::transmit(qint64 now)
     if (m_frozen)
         return out;
     while (!m_out.empty() && m_out.front().first <= nowUs) {
-        if (freezesAt(m_out.front().first)) {
-            freeze();
+        if (!sendsByteAt(m_out.front().first))
             return out;
-        }
         out.append(m_out.front().second);
-        ++m_sent;
         m_out.pop_front();
     }
     if (m_endlessNextUs >= 0) {
         while (m_endlessNextUs >= 0 && m_endlessNextUs <= nowUs) {
-            if (freezesAt(m_endlessNextUs)) {
-                freeze();
+            if (!sendsByteAt(m_endlessNextUs))
                 return out;
-            }
-            ++m_sent;
             out.append(m_endless.at(m_endlessPos));
             m_endlessPos = (m_endlessPos + 1) % m_endless.size();
             m_endlessNextUs += byteMicros();

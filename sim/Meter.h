@@ -106,6 +106,10 @@ protected:
     virtual QByteArray framed(const QString& payload) const { return payload.toLatin1(); }
     // Answers `command` from its script when one is queued: true when it did.
     bool replyScripted(const QString& command, qint64 at);
+    // Whether a byte due at `atUs` goes out: false once the meter has frozen,
+    // the freeze taking it when its moment has come. A byte that goes out is
+    // counted. For a meter that schedules its bytes itself.
+    bool sendsByteAt(qint64 atUs);
 
 private:
     qint64 byteMicros() const { return 10000000 / m_baud; }

@@ -67,6 +67,8 @@ QByteArray ThermometerMeter::burst(int n)
 
 void ThermometerMeter::schedule(qint64 nowMs)
 {
+    if (frozen())
+        return;
     const qint64 byteUs = 10000000 / baud();
     while (m_open && m_nextBurstMs >= 0 && m_nextBurstMs <= nowMs) {
         ++m_burst;
@@ -113,6 +115,12 @@ QByteArray ThermometerMeter::transmit(qint64 now)
     schedule(now);
     QByteArray out;
     while (!m_queue.empty() && m_queue.front().first <= now * 1000) {
+        if (!sendsByteAt(m_queue.front().first)) {
+            // Frozen: no burst more, and the line stays open.
+            m_queue.clear();
+            m_nextBurstMs = -1;
+            return out;
+        }
         out.append(m_queue.front().second);
         m_queue.pop_front();
     }
@@ -130,7 +138,7 @@ qint64 ThermometerMeter::nextEvent() const
         return (m_queue.front().first + 999) / 1000;
     if (m_cutAtMs >= 0)
         return m_cutAtMs;
-    if (!m_open || m_nextBurstMs < 0)
+    if (!m_open || m_nextBurstMs < 0 || frozen())
         return -1;
     // The first byte of the next burst.
     return m_nextBurstMs + (10000000 / baud() + 999) / 1000;

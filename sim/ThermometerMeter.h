@@ -6,8 +6,9 @@
 // frames short, send garbage or two frames in one burst. The faults every
 // meter takes apply to its bursts: silence (no burst), garbage (garbage in
 // place of the burst), endless (bytes without a separator, for the whole
-// period: the line never pauses) and a line cut (the line goes after
-// lineCutAfter bytes of the burst).
+// period: the line never pauses), a line cut (the line goes after
+// lineCutAfter bytes of the burst) and the freeze (nothing more once it has
+// sent so many bytes, or from a moment on; the line stays open).
 #include "sim/Meter.h"
 
 #include <QMap>

@@ -9,6 +9,7 @@
 #include "core/Conversions.h"
 #include "database/LoggerDb.h"
 #include "database/LoggerWindows.h"
+#include "dialogs/Fbsettings.h"
 #include "core/Firmware.h"
 #include "core/Globals.h"
 #include "core/IniFiles.h"
@@ -90,12 +91,16 @@ void iniWrite(const char* section, const char* key, const QString& value)
 void Fbench::init_globals()
 {
     using namespace Globals;
+    namespace General = IniSchema::General;
+    namespace BenchKey = IniSchema::Bench;
+    namespace Thermometer = IniSchema::Thermometer;
     IniPath = AppFolder + QStringLiteral("8944.ini");
     AppPath = AppFolder;
     bool dictionaryRead = false;
-    // Port settings refused, told once the dictionary is loaded (or when the
-    // load goes on without it).
-    QList<RefusedSetting> refused;
+    // A value of 8944.ini that cannot be taken leaves its setting as it was
+    // and the rest is read; each is told once the dictionary is loaded (or
+    // when the load goes on without it).
+    StartSettingsReader ini(IniPath);
     try {
         QString v = iniRead("General", "Dictionary");
         DictFileName = missing(v) ? QStringLiteral("8944en.voc") : v;
@@ -106,61 +111,54 @@ void Fbench::init_globals()
         AppFont.setFamily(missing(v) ? QStringLiteral("MS Sans Serif") : v.trimmed());
         if (ArkiFunz::IsGreekLanguageName(LanguageName))
             AppFont = Label11->font();
-        v = iniRead("General", "FontSize");
-        AppFont.setPointSizeF(missing(v) ? 8 : basic::CInt(v));
-        v = iniRead("General", "FontBold");
-        if (!missing(v))
-            AppFont.setBold(basic::CInt(v) != 0);
+        AppFont.setPointSizeF(
+            ini.whole(General::Section, General::FontSize, General::DefaultFontSize, qRound(AppFont.pointSizeF())));
+        if (const std::optional<bool> bold = ini.flag(General::Section, General::FontBold, AppFont.bold()))
+            AppFont.setBold(*bold);
         v = iniRead("General", "HelpFile");
         HelpFileName = missing(v) ? QStringLiteral("8944en.hlp") : v;
-        v = iniRead("General", "Excel4Format");
-        SaveAsExcel4 = missing(v) ? false : basic::CInt(v) != 0;
+        SaveAsExcel4 = ini.flag(General::Section, General::Excel4Format, SaveAsExcel4).value_or(false);
 
         v = iniRead("Bench", "Instrument");
         if (!v.isEmpty())
             CurrentModel = v;
         const QString model = CurrentModel.trimmed();
 
-        auto whole = [](const char* key, int16_t whenMissing) {
-            const QString text = iniRead("Bench", key);
-            return missing(text) ? whenMissing : basic::CInt(text);
-        };
-        // The port keys: a value that does not read is told once the
-        // dictionary is loaded, and the rest is read all the same.
-        const PortSettingsRead port = ReadPortSettings(
-            IniSchema::Port::BenchSection, IniPath,
+        const PortSettings port = ReadPortSettings(
+            ini, IniSchema::Port::BenchSection,
             {int16_t(PortListIndex), int16_t(CommKind), int16_t(UsbPortNumber), int16_t(MSComm1->CommPort()),
-             int16_t(BaudListIndex), 1200});
-        refused = port.refused;
-        PortListIndex = port.settings.portListIndex;
-        CommKind = port.settings.commKind;
-        UsbPortNumber = port.settings.usbPort;
-        BaudListIndex = port.settings.baudListIndex;
-        MSComm1->setCommPort(port.settings.port);
-        MSComm1->setSettings(QString::number(port.settings.baud) + IniSchema::Port::PortSettingsTail);
+             int16_t(BaudListIndex), 1200},
+            dialogs::Fbsettings::PortListEntries());
+        PortListIndex = port.portListIndex;
+        CommKind = port.commKind;
+        UsbPortNumber = port.usbPort;
+        BaudListIndex = port.baudListIndex;
+        MSComm1->setCommPort(port.port);
+        MSComm1->setSettings(QString::number(port.baud) + IniSchema::Port::PortSettingsTail);
         if (model == QLatin1String("RQ 50914") || model == QLatin1String("RQ 50984")) {
             MSComm1->setSettings(QStringLiteral("2400,n,8,1"));
             BaudListIndex = 1;
         }
         if (IsRQ556XX(model)) {
-            InputChannel = whole("SelectedInput", 0);
+            InputChannel = ini.whole(BenchKey::Section, BenchKey::SelectedInput, BenchKey::DefaultSelectedInput,
+                                     InputChannel);
             if (InputChannel == 3
                 && (model == QLatin1String("RQ 9644") || model == QLatin1String("RQ 5569")
                     || model == QLatin1String("RQ 5362")))
                 InputChannel = 0;
         }
-        v = iniRead("Bench", "AutoLogDelay");
-        AutologPeriod = missing(v) ? 60000 : basic::CLng(v);
+        AutologPeriod =
+            ini.wholeLong(BenchKey::Section, BenchKey::AutoLogDelay, BenchKey::DefaultAutoLogDelay, AutologPeriod);
         if (IsTurbidity(model))
             AutologPeriod = 20000;
-        MaxSamples = whole("SmplMax", 100);
-        LcdPeriodIndex = whole("LCDIndex", 0);
+        MaxSamples = ini.whole(BenchKey::Section, BenchKey::SmplMax, BenchKey::DefaultSmplMax, MaxSamples);
+        LcdPeriodIndex = ini.whole(BenchKey::Section, BenchKey::LCDIndex, BenchKey::DefaultLCDIndex, LcdPeriodIndex);
 
         if (!ArkiFunz::FileExists(AppPath + DictFileName)) {
             MsgBox(QStringLiteral("The language file %1 was not found in %2.\nThe window shows its built-in captions.")
                        .arg(DictFileName, AppPath),
                    Mb::OKOnly | Mb::Exclamation);
-            TellRefusedSettings(refused);
+            TellRefusedSettings(ini.takeRefused());
             return;
         }
 
@@ -168,14 +166,14 @@ void Fbench::init_globals()
         UserName = missing(v) ? QString() : v;
         v = iniRead("General", "Company");
         UserCompany = missing(v) ? QString() : v;
-        v = iniRead("53869", "Items");
-        SelectedItemsMask = missing(v) ? 0x7000 : basic::CLng(v);
-        v = iniRead("53869", "TempUnit");
-        RQ56XYZSettings[0] = missing(v) ? 1 : basic::CInt(v);
+        SelectedItemsMask = ini.wholeLong(Thermometer::Section, Thermometer::Items, Thermometer::DefaultItems,
+                                          SelectedItemsMask);
+        RQ56XYZSettings[0] = ini.whole(Thermometer::Section, Thermometer::TempUnit, Thermometer::DefaultTempUnit,
+                                       RQ56XYZSettings[0]);
 
         ArkiFunz::LoadDictionarySection(QStringLiteral("Bench"), AppPath + DictFileName, DictTexts);
         dictionaryRead = true;
-        TellRefusedSettings(std::exchange(refused, {}));
+        TellRefusedSettings(ini.takeRefused());
         // The dictionary must carry a numeric [General] Bench key.
         basic::CInt(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Bench"), AppPath + DictFileName));
 
@@ -188,16 +186,16 @@ void Fbench::init_globals()
         LcdPeriod = GetLcdPeriod(LcdPeriodIndex);
         DataModified = false;
     } catch (const basic::RuntimeError& e) {
-        // A setting that does not read leaves the window whole all the same:
-        // the language's texts and captions (without them every later
-        // message box and caption would be empty) and the clock's values;
-        // the settings not read keep what they had. The port settings
-        // refused before it are told first, in the language loaded.
+        // A step that fails leaves the window whole all the same: the
+        // language's texts and captions (without them every later message
+        // box and caption would be empty) and the clock's values; the
+        // settings not read keep what they had. The settings refused before
+        // it are told first, in the language loaded.
         if (!dictionaryRead && ArkiFunz::FileExists(AppPath + DictFileName))
             dictionaryRead = basic::PassOver([] {
                 ArkiFunz::LoadDictionarySection(QStringLiteral("Bench"), AppPath + DictFileName, DictTexts);
             });
-        TellRefusedSettings(std::exchange(refused, {}));
+        TellRefusedSettings(ini.takeRefused());
         MsgBox(e.description(), Mb::OKOnly);
         if (dictionaryRead)
             basic::PassOver([this] { init_strings(); });
@@ -247,8 +245,11 @@ void Fbench::save_ini()
     const auto num = [](long long n) { return QString::number(n); };
     iniWrite("Bench", "PortIndex", num(PortListIndex));
     iniWrite("Bench", "Port", num(MSComm1->CommPort()));
-    iniWrite("Bench", "BaudIndex", num(BaudListIndex));
-    iniWrite("Bench", "Baud", MSComm1->Settings().section(QLatin1Char(','), 0, 0));
+    // The entry the settings dialog shows for the rate, so that the two keys
+    // agree also for a rate its list adds.
+    const QString baud = MSComm1->Settings().section(QLatin1Char(','), 0, 0);
+    iniWrite("Bench", "BaudIndex", num(ShownBaudListEntry(SettingsBaud(baud), ShortBaudList)));
+    iniWrite("Bench", "Baud", baud);
     iniWrite("Bench", "CommType", num(CommKind));
     iniWrite("Bench", "USBPort", num(UsbPortNumber));
     iniWrite("Bench", "AutoLogDelay", num(AutologPeriod));

@@ -6,22 +6,31 @@
 #include "core/ModelText.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/comm/MSComm.h"
 #include "platform/comm/TtyLink.h"
 #include "platform/ui/Prompts.h"
 
 #include <QStringList>
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 namespace Globals {
 
 namespace {
 
 namespace Key = IniSchema::Port;
+using Kind = RefusedSetting::Kind;
 
 // The messages of a refused Baud: the value is named (529) or said to be
 // empty (583); each also names the rates taken.
 constexpr int RefusedBaudText = 529;
 constexpr int EmptyBaudText = 583;
+// The messages of another refused key: no whole number in the key's range
+// (560), no entry of the port list (567), an empty value (568).
+constexpr int RefusedNumberText = 560;
+constexpr int RefusedListEntryText = 567;
+constexpr int EmptyValueText = 568;
 
 QString takenRates()
 {
@@ -35,42 +44,98 @@ QString takenRates()
 QString builtIn(int entry, const QString& section)
 {
     const QString where = QStringLiteral("8944.ini ([%1] Baud)").arg(section);
-    return entry == EmptyBaudText
-        ? QStringLiteral("The baud rate in %1 is empty: the port runs at 1200 baud. The rates the program takes are %v.")
-              .arg(where)
-        : QStringLiteral("The baud rate %v in %1 cannot be used: the port runs at 1200 baud. The rates the program "
-                         "takes are %v.")
-              .arg(where);
+    switch (entry) {
+    case EmptyBaudText:
+        return QStringLiteral("The baud rate in %1 is empty: the port runs at 1200 baud. The rates the program takes are %v.")
+            .arg(where);
+    case RefusedBaudText:
+        return QStringLiteral("The baud rate %v in %1 cannot be used: the port runs at 1200 baud. The rates the program "
+                              "takes are %v.")
+            .arg(where);
+    case RefusedNumberText:
+        return QStringLiteral("The value %v in 8944.ini ([%v] %v) is no whole number from %v to %v: the program uses %v.");
+    case RefusedListEntryText:
+        return QStringLiteral("The value %v in 8944.ini ([%v] %v) is no entry of the port list, which has the entries %v "
+                              "to %v: the program uses %v.");
+    default:
+        return QStringLiteral("The value in 8944.ini ([%v] %v) is empty: the program uses %v.");
+    }
+}
+
+QString dictionaryText(int entry, const QString& section)
+{
+    const QString text = app::D(entry);
+    return text.isEmpty() ? builtIn(entry, section) : text;
 }
 
 } // namespace
 
-PortSettingsRead ReadPortSettings(const QString& section, const QString& iniPath, const PortSettings& start)
+QString StartSettingsReader::text(const QString& section, const QString& key) const
 {
-    PortSettingsRead read{start, {}};
-    PortSettings& s = read.settings;
-    // A whole number: the default when the key is missing; a value that does
-    // not read is refused and `into` keeps its value.
-    auto whole = [&](const QString& key, int16_t whenMissing, int16_t& into) {
-        const QString text = ArkiFunz::ReadIni(section, key, iniPath);
-        if (ArkiFunz::IsMissingIniValue(text)) {
-            into = whenMissing;
-            return;
-        }
-        try {
-            into = basic::CInt(text);
-        } catch (const basic::RuntimeError& e) {
-            read.refused.append({section, key, text, e.description()});
-        }
-    };
-    whole(Key::PortIndex, Key::DefaultPortIndex, s.portListIndex);
-    whole(Key::CommType, Key::DefaultCommType, s.commKind);
-    whole(Key::USBPort, Key::DefaultUSBPort, s.usbPort);
-    whole(Key::Port, Key::DefaultPort, s.port);
-    whole(Key::BaudIndex, Key::DefaultBaudIndex, s.baudListIndex);
+    return ArkiFunz::ReadIni(section, key, m_iniPath);
+}
+
+int16_t StartSettingsReader::whole(const QString& section, const QString& key, int whenMissing, int current, int least,
+                                   int most, RefusedSetting::Kind kind)
+{
+    const QString value = text(section, key);
+    if (ArkiFunz::IsMissingIniValue(value))
+        return int16_t(whenMissing);
+    try {
+        const int16_t n = basic::CInt(value);
+        if (n >= least && n <= most)
+            return n;
+    } catch (const basic::RuntimeError&) {
+    }
+    refuse({section, key, value, kind, least, most, QString::number(current)});
+    return int16_t(current);
+}
+
+int32_t StartSettingsReader::wholeLong(const QString& section, const QString& key, int32_t whenMissing,
+                                       int32_t current)
+{
+    const QString value = text(section, key);
+    if (ArkiFunz::IsMissingIniValue(value))
+        return whenMissing;
+    try {
+        return basic::CLng(value);
+    } catch (const basic::RuntimeError&) {
+    }
+    refuse({section, key, value, Kind::Number, INT32_MIN, INT32_MAX, QString::number(current)});
+    return current;
+}
+
+std::optional<bool> StartSettingsReader::flag(const QString& section, const QString& key, bool current)
+{
+    const QString value = text(section, key);
+    if (ArkiFunz::IsMissingIniValue(value))
+        return std::nullopt;
+    try {
+        return basic::CInt(value) != 0;
+    } catch (const basic::RuntimeError&) {
+    }
+    refuse({section, key, value, Kind::Number, -32768, 32767, current ? QStringLiteral("-1") : QStringLiteral("0")});
+    return current;
+}
+
+QList<RefusedSetting> StartSettingsReader::takeRefused()
+{
+    return std::exchange(m_refused, {});
+}
+
+PortSettings ReadPortSettings(StartSettingsReader& reader, const QString& section, const PortSettings& start,
+                              int portListEntries)
+{
+    PortSettings s = start;
+    s.portListIndex = reader.whole(section, Key::PortIndex, Key::DefaultPortIndex, start.portListIndex, 0,
+                                   portListEntries - 1, Kind::PortListEntry);
+    s.commKind = reader.whole(section, Key::CommType, Key::DefaultCommType, start.commKind);
+    s.usbPort = reader.whole(section, Key::USBPort, Key::DefaultUSBPort, start.usbPort);
+    s.port = reader.whole(section, Key::Port, Key::DefaultPort, start.port, 1, platform::comm::HighestCommPort);
+    s.baudListIndex = reader.whole(section, Key::BaudIndex, Key::DefaultBaudIndex, start.baudListIndex);
 
     s.baud = 1200;
-    const QString text = ArkiFunz::ReadIni(section, Key::Baud, iniPath);
+    const QString text = reader.text(section, Key::Baud);
     if (!ArkiFunz::IsMissingIniValue(text)) {
         bool taken = false;
         try {
@@ -81,28 +146,32 @@ PortSettingsRead ReadPortSettings(const QString& section, const QString& iniPath
         } catch (const basic::RuntimeError&) {
         }
         if (!taken)
-            read.refused.append({section, Key::Baud, text, QString()});
+            reader.refuse({section, Key::Baud, text, Kind::Baud, 0, 0, QString()});
     }
 
     // The list entry shows the rate in use, whatever BaudIndex says.
     s.baudListIndex = BaudListIndexOf(s.baud);
-    return read;
+    return s;
 }
 
 QString RefusedSettingMessage(const RefusedSetting& refused)
 {
-    if (!refused.error.isEmpty())
-        return refused.error;
     const bool empty = refused.value.trimmed().isEmpty();
-    const int entry = empty ? EmptyBaudText : RefusedBaudText;
-    QString text = app::D(entry);
-    if (text.isEmpty())
-        text = builtIn(entry, refused.section);
-    QStringList values;
-    if (!empty)
-        values << Util::ShownValue(refused.value);
-    values << takenRates();
-    return Util::FormatMessage(text, values);
+    const QString value = Util::ShownValue(refused.value);
+    if (refused.kind == Kind::Baud) {
+        QStringList values;
+        if (!empty)
+            values << value;
+        values << takenRates();
+        return Util::FormatMessage(dictionaryText(empty ? EmptyBaudText : RefusedBaudText, refused.section), values);
+    }
+    if (empty)
+        return Util::FormatMessage(dictionaryText(EmptyValueText, refused.section),
+                                   {refused.section, refused.key, refused.used});
+    const int entry = refused.kind == Kind::PortListEntry ? RefusedListEntryText : RefusedNumberText;
+    return Util::FormatMessage(dictionaryText(entry, refused.section),
+                               {value, refused.section, refused.key, QString::number(refused.least),
+                                QString::number(refused.most), refused.used});
 }
 
 void TellRefusedSettings(const QList<RefusedSetting>& refused)
@@ -123,6 +192,13 @@ int BaudListEntry(int32_t baud, int storedIndex, std::span<const int> rates)
 int16_t BaudListIndexOf(int32_t baud)
 {
     return int16_t(std::max(0, BaudListEntry(baud, -1, BaudListRates)));
+}
+
+int16_t ShownBaudListEntry(int32_t baud, int listed)
+{
+    const std::span<const int> rates = std::span(BaudListRates).first(size_t(listed));
+    const int entry = BaudListEntry(baud, -1, rates);
+    return int16_t(entry < 0 ? listed : entry);
 }
 
 int32_t SettingsBaud(const QString& settings)

@@ -41,6 +41,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <initializer_list>
 
 namespace dialogs {
@@ -53,6 +54,10 @@ namespace {
 constexpr int kLongestDelay = 3600;       // seconds
 constexpr int kMostSamples = 16000;       // rows of a sheet below its header
 constexpr int kLcdPeriodIndexCount = 5;
+// The numbered entries of the port lists: the bench port's, and the RQ197X
+// and KT link meters'.
+constexpr int kNumberedPorts = 4;
+constexpr int kLinkNumberedPorts = 10;
 
 // The LCD periods of the list: the number shown, whether it counts minutes,
 // and the seconds it gives. The fifth reads "1 min." and gives 30 s like the
@@ -116,6 +121,11 @@ std::optional<int32_t> wholeEntry(const QString& text)
 
 } // namespace
 
+int Fbsettings::PortListEntries()
+{
+    return int(std::max(PortChoices(kNumberedPorts).size(), PortChoices(kLinkNumberedPorts).size()));
+}
+
 int32_t SampleDelayStep(const QString& trimmedModel)
 {
     if (bench::IsThermometer(trimmedModel))
@@ -178,16 +188,16 @@ Fbsettings::Fbsettings(QWidget* parent) : QDialog(parent)
     Frame3 = group(this, "Frame3", QStringLiteral("Communication"), 4560, 0, 3990, 1695);
     Label4 = label(Frame3, "Label4", QStringLiteral("Port"), 240, 420, 1500);
     cmb_port = combo(Frame3, "cmb_port", 1800, 390, 1980);
-    FillPortList(cmb_port, 4);
+    FillPortList(cmb_port, kNumberedPorts);
     Label5 = label(Frame3, "Label5", QStringLiteral("Baud rate"), 240, 1020, 1500);
     cmb_baud = combo(Frame3, "cmb_baud", 1800, 990, 1980);
-    for (const int rate : std::span(Globals::BaudListRates).first(4))
+    for (const int rate : std::span(Globals::BaudListRates).first(Globals::ShortBaudList))
         cmb_baud->addItem(QString::number(rate), rate);
     cmb_baud->setEnabled(false);
 
     buildLinkPort(this, {.frame = {4560, 30, 3990, 1665}, .rs232Top = 330, .usbTop = 750, .baudTop = 1200,
                          .listLeft = 2100, .listWidth = 1800, .boxWidth = 600, .boxDigits = 2, .boxMaxLength = 2});
-    FillPortList(RQ197Xcmb_port, 10);
+    FillPortList(RQ197Xcmb_port, kLinkNumberedPorts);
     buildLotFolder(this, {4560, 1920, 3990, 1005}, {1200, 360, 1575, 435});
     buildUserInfo(this, {30, 3000, 8535, 1215}, 330);
     buildMeasDb(this, {30, 4260, 8535, 795}, 7080);

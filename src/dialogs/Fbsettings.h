@@ -27,6 +27,10 @@ class Fbsettings : public QDialog,
 public:
     explicit Fbsettings(QWidget* parent = nullptr);
 
+    // The entries of the longer of its port lists (the bench port's and the
+    // RQ197X and KT link meters'): the PortIndex values it can show.
+    static int PortListEntries();
+
     void Form_Load();
     void LoadInformation();
     void InitModels();

@@ -89,7 +89,7 @@ void LinkPortGroup::buildLinkPort(QWidget* dialog, const Layout& l)
         QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(l.boxDigits)), RQ197XCOMMEdBox));
     RQ197XBaudLabel = label(RQ197XFrame, "RQ197XBaudLabel", QStringLiteral("Baud rate"), 120, l.baudTop, 1900);
     RQ197Xcmb_baud = combo(RQ197XFrame, "RQ197Xcmb_baud", l.listLeft, l.baudTop - 30, l.listWidth);
-    for (const int rate : std::span(Globals::BaudListRates).first(4))
+    for (const int rate : std::span(Globals::BaudListRates).first(Globals::ShortBaudList))
         RQ197Xcmb_baud->addItem(QString::number(rate), rate);
     RQ197XFrame->hide();
 

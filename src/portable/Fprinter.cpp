@@ -235,60 +235,56 @@ void Fprinter::init_globals()
     const QString& ini = Globals::IniPath;
     Globals::IniPath = Globals::AppFolder + QStringLiteral("8944.ini");
     Globals::AppPath = Globals::AppFolder;
-    // A value that does not read is told, and the settings after it are
-    // read all the same: the port's, the font's and the model's.
-    auto told = [](const std::function<void()>& read) {
-        try {
-            read();
-        } catch (const basic::RuntimeError& e) {
-            platform::ui::MsgBox(e.description(), OKOnly);
-        }
-    };
-    told([&ini] {
-        QString v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Dictionary"), ini);
-        Globals::DictFileName = v == ArkiFunz::MissingIniValue ? QStringLiteral("rqlog.ing") : v;
-        v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("HelpFile"), ini);
-        Globals::HelpFileName = v == ArkiFunz::MissingIniValue ? QStringLiteral("8944en.hlp") : v;
-        v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Excel4Format"), ini);
-        Globals::SaveAsExcel4 = v == ArkiFunz::MissingIniValue ? false : basic::CInt(v) != 0;
-    });
+    namespace General = IniSchema::General;
+    // A value of 8944.ini that cannot be taken leaves its setting as it was
+    // and the rest is read; each is told once the dictionary is loaded.
+    Globals::StartSettingsReader settings(ini);
+    QString v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Dictionary"), ini);
+    Globals::DictFileName = v == ArkiFunz::MissingIniValue ? QStringLiteral("rqlog.ing") : v;
+    v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("HelpFile"), ini);
+    Globals::HelpFileName = v == ArkiFunz::MissingIniValue ? QStringLiteral("8944en.hlp") : v;
+    Globals::SaveAsExcel4 =
+        settings.flag(General::Section, General::Excel4Format, Globals::SaveAsExcel4).value_or(false);
 
-    // The port keys; those refused are told once the dictionary is loaded.
-    const Globals::PortSettingsRead port = Globals::ReadPortSettings(
-        IniSchema::Port::PrinterSection, ini,
+    const Globals::PortSettings port = Globals::ReadPortSettings(
+        settings, IniSchema::Port::PrinterSection,
         {int16_t(Globals::PortListIndex), int16_t(Globals::CommKind), int16_t(Globals::UsbPortNumber),
-         int16_t(MSComm1->CommPort()), int16_t(Globals::BaudListIndex), 1200});
-    m_refusedSettings = port.refused;
-    Globals::PortListIndex = port.settings.portListIndex;
-    Globals::CommKind = port.settings.commKind;
-    Globals::UsbPortNumber = port.settings.usbPort;
-    Globals::BaudListIndex = port.settings.baudListIndex;
-    Globals::BaudRateText = QString::number(port.settings.baud);
-    told([this, &port] {
-        MSComm1->setCommPort(port.settings.port);
+         int16_t(MSComm1->CommPort()), int16_t(Globals::BaudListIndex), 1200},
+        Fpsettings::PortListEntries);
+    Globals::PortListIndex = port.portListIndex;
+    Globals::CommKind = port.commKind;
+    Globals::UsbPortNumber = port.usbPort;
+    Globals::BaudListIndex = port.baudListIndex;
+    Globals::BaudRateText = QString::number(port.baud);
+    try {
+        MSComm1->setCommPort(port.port);
         MSComm1->setSettings(Globals::BaudRateText + IniSchema::Port::PortSettingsTail);
-    });
+    } catch (const basic::RuntimeError& e) {
+        platform::ui::MsgBox(e.description(), OKOnly);
+    }
 
-    told([this, &ini] {
-        QString v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("FontName"), ini);
-        Globals::AppFont.setFamily(v == ArkiFunz::MissingIniValue ? QStringLiteral("MS Sans Serif") : v.trimmed());
-        v = ArkiFunz::ReadIni(QStringLiteral("Index"), QStringLiteral("000"), Globals::AppPath + Globals::DictFileName);
-        Globals::LanguageName = v == ArkiFunz::MissingIniValue ? QStringLiteral("8944en.voc") : v;
-        if (ArkiFunz::IsGreekLanguageName(Globals::LanguageName))
-            Globals::AppFont = Label1->font();
-        v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("FontSize"), ini);
-        Globals::AppFont.setPointSizeF(v == ArkiFunz::MissingIniValue ? 8 : basic::CInt(v));
-        v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("FontBold"), ini);
-        if (v != ArkiFunz::MissingIniValue)
-            Globals::AppFont.setBold(basic::CInt(v) != 0);
-    });
+    v = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("FontName"), ini);
+    Globals::AppFont.setFamily(v == ArkiFunz::MissingIniValue ? QStringLiteral("MS Sans Serif") : v.trimmed());
+    v = ArkiFunz::ReadIni(QStringLiteral("Index"), QStringLiteral("000"), Globals::AppPath + Globals::DictFileName);
+    Globals::LanguageName = v == ArkiFunz::MissingIniValue ? QStringLiteral("8944en.voc") : v;
+    if (ArkiFunz::IsGreekLanguageName(Globals::LanguageName))
+        Globals::AppFont = Label1->font();
+    Globals::AppFont.setPointSizeF(settings.whole(General::Section, General::FontSize, General::DefaultFontSize,
+                                                  qRound(Globals::AppFont.pointSizeF())));
+    if (const std::optional<bool> bold = settings.flag(General::Section, General::FontBold, Globals::AppFont.bold()))
+        Globals::AppFont.setBold(*bold);
+    m_refusedSettings = settings.takeRefused();
     Globals::CurrentModel = ArkiFunz::ReadIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), ini);
     Globals::AppFont.setStrikeOut(false);
     Globals::AppFont.setUnderline(false);
-    told([] {
+    // A value of [53377] that does not read is told, and the reading goes
+    // on.
+    try {
         if (auto& load = app::Services().RQ53377LoadIni)
             load();
-    });
+    } catch (const basic::RuntimeError& e) {
+        platform::ui::MsgBox(e.description(), OKOnly);
+    }
     Globals::PortableConnected = false;
     Globals::PortableLotCount = 0;
 }
@@ -399,7 +395,12 @@ void Fprinter::save_ini()
     };
     write("Printer", "PortIndex", QString::number(Globals::PortListIndex));
     write("Printer", "Port", QString::number(MSComm1->CommPort()));
-    write("Printer", "BaudIndex", QString::number(Globals::BaudListIndex));
+    // The entry the settings dialog shows for the rate, so that the two keys
+    // agree also for a rate its list adds.
+    const int listed = isRQ197X(cmb_model->currentText()) ? Globals::ShortBaudList
+                                                          : int(std::size(Globals::BaudListRates));
+    write("Printer", "BaudIndex",
+          QString::number(Globals::ShownBaudListEntry(Globals::BaudRateText.toInt(), listed)));
     write("Printer", "Baud", Globals::BaudRateText);
     write("Printer", "Instrument", cmb_model->currentText());
     write("Printer", "CommType", QString::number(Globals::CommKind));

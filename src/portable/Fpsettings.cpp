@@ -90,7 +90,7 @@ Fpsettings::Fpsettings(QWidget* parent) : QDialog(parent)
     };
 
     QStringList ports;
-    for (int n = 1; n <= 10; ++n)
+    for (int n = 1; n <= PortListEntries; ++n)
         ports << QString::number(n);
     QStringList rates;
     for (const int rate : Globals::BaudListRates)

@@ -22,6 +22,10 @@ class Fpsettings : public QDialog,
 public:
     explicit Fpsettings(QWidget* parent = nullptr);
 
+    // The entries of its port list, ports 1 to 10 (the RQ197X list has
+    // fewer): the PortIndex values it can show.
+    static constexpr int PortListEntries = 10;
+
     void Form_Load();
     void LoadInformation();
     void b_ok_Click();

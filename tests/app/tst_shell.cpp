@@ -472,9 +472,9 @@ private Q_SLOTS:
         QCOMPARE(Fprinter::instance()->b_settings->font().bold(), bold);
     }
 
-    // A setting that is not a number: the error's text; the setting keeps
-    // its earlier value, the settings after it are read all the same and the
-    // start goes on.
+    // A setting that is not a number is named with its value; the setting
+    // keeps its earlier value, the settings after it are read all the same
+    // and the start goes on.
     void settingNotANumber()
     {
         writeIni(QStringLiteral("Printer"), QStringLiteral("Port"), QStringLiteral("COM2"));
@@ -483,7 +483,7 @@ private Q_SLOTS:
         writeIni(QStringLiteral("Printer"), QStringLiteral("CommType"), QStringLiteral("1"));
         writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), QStringLiteral("RQ 794"));
         ScriptedPrompts script;
-        script.answer(OK, QStringLiteral("Type mismatch"));
+        script.answer(OK, QStringLiteral("The value COM2 in 8944.ini ([Printer] Port)"));
         auto w = start(1);
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(Globals::CommKind, 1);
@@ -493,80 +493,152 @@ private Q_SLOTS:
         QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 794"));
     }
 
-    // Hand-written [Printer] port keys. Baud takes every rate the serial
-    // ports take; another value is refused with the message naming it (an
-    // empty one with the message that says so), in the language of the
-    // dictionary, and the port runs at 1200 baud. Whatever is refused, the
-    // rest of the section is read: the model the file names comes up. The
+    // Hand-written [Printer] keys. Baud takes every rate the serial ports
+    // take; another value is refused with the message naming it (an empty
+    // one with the message that says so), in the language of the dictionary,
+    // and the port runs at 1200 baud. A number key that holds no number it
+    // takes (a PortIndex no entry of the port list, a Port no port number) is
+    // refused with a message naming section, key and value in the language
+    // of the dictionary, and keeps its value. Whatever is refused, the rest
+    // of the section is read: the model the file names comes up. The
     // Settings dialog shows the rate in use, whatever BaudIndex says, OK
-    // keeps it, and Exit writes it back with the model.
+    // keeps it, and Exit writes the values in use, the rate with the entry
+    // the dialog shows it in (a rate its list lacks gets the entry it adds).
     void handWrittenPortKeys_data()
     {
         QTest::addColumn<QString>("dictionary");
-        QTest::addColumn<QStringList>("keys");   // key=value lines of [Printer]
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("keys");     // Key=value of [Printer], [Section]Key=value of another
         QTest::addColumn<int>("baud");
         QTest::addColumn<int>("baudIndex");
-        QTest::addColumn<QStringList>("told");   // a text of each message, in order
+        QTest::addColumn<QStringList>("told");     // a text of each message, in order
+        QTest::addColumn<QStringList>("written");  // keys as Exit writes them, as in keys
         const QString en = kDict;
         const QString gr = QStringLiteral("8944gr.voc");
-        QTest::newRow("38400") << en << QStringList{"Baud=38400"} << 38400 << 0 << QStringList{};
-        QTest::newRow("38400, Greek") << gr << QStringList{"Baud=38400"} << 38400 << 0 << QStringList{};
-        QTest::newRow("9600 without BaudIndex") << en << QStringList{"Baud=9600"} << 9600 << 3 << QStringList{};
+        const QString logger = QStringLiteral("RQ 53377");
+        const QStringList none;
+        QTest::newRow("38400") << en << logger << QStringList{"Baud=38400"} << 38400 << 0 << none
+                               << QStringList{"Baud=38400", "BaudIndex=5"};
+        QTest::newRow("38400, Greek") << gr << logger << QStringList{"Baud=38400"} << 38400 << 0 << none
+                                      << QStringList{"Baud=38400", "BaudIndex=5"};
+        QTest::newRow("38400 as written") << en << logger << QStringList{"Baud=38400", "BaudIndex=5"} << 38400 << 0
+                                          << none << QStringList{"Baud=38400", "BaudIndex=5"};
+        QTest::newRow("115200, RQ 1979") << en << QStringLiteral("RQ 1979") << QStringList{"Baud=115200"} << 115200
+                                         << 0 << none << QStringList{"Baud=115200", "BaudIndex=4"};
+        QTest::newRow("19200 as written") << en << logger << QStringList{"Baud=19200", "BaudIndex=4"} << 19200 << 4
+                                          << none << QStringList{"Baud=19200", "BaudIndex=4"};
+        QTest::newRow("9600 without BaudIndex") << en << logger << QStringList{"Baud=9600"} << 9600 << 3 << none
+                                                << QStringList{"Baud=9600", "BaudIndex=3"};
         QTest::newRow("9600 with the BaudIndex of 2400")
-            << en << QStringList{"Baud=9600", "BaudIndex=1"} << 9600 << 3 << QStringList{};
-        QTest::newRow("no standard rate") << en << QStringList{"Baud=12345"} << 1200 << 0
-                                          << QStringList{"12345 in 8944.ini ([Printer] Baud)"};
+            << en << logger << QStringList{"Baud=9600", "BaudIndex=1"} << 9600 << 3 << none
+            << QStringList{"Baud=9600", "BaudIndex=3"};
+        QTest::newRow("no standard rate") << en << logger << QStringList{"Baud=12345"} << 1200 << 0
+                                          << QStringList{"12345 in 8944.ini ([Printer] Baud)"}
+                                          << QStringList{"Baud=1200", "BaudIndex=0"};
         QTest::newRow("no standard rate, Greek")
-            << gr << QStringList{"Baud=38401"} << 1200 << 0
-            << QStringList{QString::fromUtf8("38401 στο 8944.ini ([Printer] Baud)")};
-        QTest::newRow("empty") << en << QStringList{"Baud="} << 1200 << 0
-                               << QStringList{"8944.ini ([Printer] Baud) is empty"};
+            << gr << logger << QStringList{"Baud=38401"} << 1200 << 0
+            << QStringList{QString::fromUtf8("38401 στο 8944.ini ([Printer] Baud)")} << QStringList{"Baud=1200"};
+        QTest::newRow("empty") << en << logger << QStringList{"Baud="} << 1200 << 0
+                               << QStringList{"8944.ini ([Printer] Baud) is empty"} << QStringList{"Baud=1200"};
         QTest::newRow("USBPort no number, then a refused rate")
-            << en << QStringList{"USBPort=many", "Baud=38401"} << 1200 << 0
-            << QStringList{"Type mismatch", "38401 in 8944.ini"};
+            << en << logger << QStringList{"USBPort=many", "Baud=38401"} << 1200 << 0
+            << QStringList{"The value many in 8944.ini ([Printer] USBPort) is no whole number from -32768 to 32767: "
+                           "the program uses 1.",
+                           "38401 in 8944.ini"}
+            << QStringList{"USBPort=1", "Baud=1200"};
+        QTest::newRow("USBPort overflow, Greek")
+            << gr << logger << QStringList{"USBPort=99999"} << 1200 << 0
+            << QStringList{QString::fromUtf8("Η τιμή 99999 στο 8944.ini ([Printer] USBPort) δεν είναι ακέραιος "
+                                             "αριθμός από -32768 έως 32767: το πρόγραμμα χρησιμοποιεί 1.")}
+            << QStringList{"USBPort=1"};
+        QTest::newRow("PortIndex beyond the port list")
+            << en << logger << QStringList{"PortIndex=10", "Baud=9600"} << 9600 << 3
+            << QStringList{"The value 10 in 8944.ini ([Printer] PortIndex) is no entry of the port list, which has "
+                           "the entries 0 to 9: the program uses 0."}
+            << QStringList{"PortIndex=0", "Baud=9600"};
+        QTest::newRow("PortIndex negative, Greek")
+            << gr << logger << QStringList{"PortIndex=-5"} << 1200 << 0
+            << QStringList{QString::fromUtf8("Η τιμή -5 στο 8944.ini ([Printer] PortIndex) δεν είναι στοιχείο της "
+                                             "λίστας θυρών, που έχει τα στοιχεία 0 έως 9: το πρόγραμμα "
+                                             "χρησιμοποιεί 0.")}
+            << QStringList{"PortIndex=0"};
+        QTest::newRow("Port no port number") << en << logger << QStringList{"Port=256", "CommType=1"} << 1200 << 0
+                                             << QStringList{"The value 256 in 8944.ini ([Printer] Port) is no whole "
+                                                            "number from 1 to 255: the program uses 1."}
+                                             << QStringList{"Port=1", "CommType=1"};
+        QTest::newRow("Excel4Format empty, Greek")
+            << gr << logger << QStringList{"[General]Excel4Format=", "Baud=4800"} << 4800 << 2
+            << QStringList{QString::fromUtf8("Η τιμή στο 8944.ini ([General] Excel4Format) είναι κενή: το "
+                                             "πρόγραμμα χρησιμοποιεί 0.")}
+            << QStringList{"[General]Excel4Format=0", "Baud=4800"};
     }
     void handWrittenPortKeys()
     {
         QFETCH(QString, dictionary);
+        QFETCH(QString, model);
         QFETCH(QStringList, keys);
         QFETCH(int, baud);
         QFETCH(int, baudIndex);
         QFETCH(QStringList, told);
+        QFETCH(QStringList, written);
+        // A line [Section]Key=value, or Key=value of [Printer].
+        auto split = [](const QString& line) {
+            const bool other = line.startsWith(QLatin1Char('['));
+            const QString section = other ? line.mid(1, line.indexOf(QLatin1Char(']')) - 1) : QStringLiteral("Printer");
+            const QString pair = other ? line.section(QLatin1Char(']'), 1) : line;
+            return QStringList{section, pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1)};
+        };
         writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), dictionary);
-        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), QStringLiteral("RQ 53377"));
-        for (const QString& line : keys)
-            writeIni(QStringLiteral("Printer"), line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), model);
+        for (const QString& line : keys) {
+            const QStringList key = split(line);
+            writeIni(key[0], key[1], key[2]);
+        }
+        Globals::PortListIndex = 0;
+        Globals::CommKind = 0;
+        Globals::UsbPortNumber = 1;
+        Globals::RQ197XPortableConnected = false;
+        const bool linkList = model == QLatin1String("RQ 1979");
         ScriptedPrompts script;
         for (const QString& text : told)
             script.answer(OK, text);
         QString shown;
+        int shownIndex = -1;
         script.modal([&](QWidget* d) {
-            shown = d->findChild<QComboBox*>(QStringLiteral("cmb_baud"))->currentText();
+            auto* list = d->findChild<QComboBox*>(linkList ? QStringLiteral("RQ197Xcmb_baud") : QStringLiteral("cmb_baud"));
+            shown = list->currentText();
+            shownIndex = list->currentIndex();
             d->findChild<QPushButton*>(QStringLiteral("b_ok"))->click();
         }, QStringLiteral("Fpsettings"));
         auto w = start(1);
         Fprinter* f = Fprinter::instance();
-        QCOMPARE(f->cmb_model->currentText(), QStringLiteral("RQ 53377"));
-        QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 53377"));
+        QCOMPARE(f->cmb_model->currentText(), model);
+        QCOMPARE(Globals::CurrentModel, model);
         QCOMPARE(f->MSComm1->Settings(), QStringLiteral("%1,n,8,1").arg(baud));
         QCOMPARE(Globals::BaudListIndex, baudIndex);
-        QVERIFY(m_meter.open);
-        QCOMPARE(m_meter.baud, baud);
+        QCOMPARE(m_meter.open, !linkList);
+        if (!linkList)
+            QCOMPARE(m_meter.baud, baud);
         f->b_settings->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         for (const auto& asked : script.asked()) {
             const QString text = asked.message.text;
-            if (text.contains(QStringLiteral("8944.ini")))
-                QVERIFY2(text.contains(QStringLiteral("1200, 1800, 2400")) && !text.contains(QStringLiteral("  ")),
-                         qPrintable(text));
+            if (text.contains(QStringLiteral("Baud)")))
+                QVERIFY2(text.contains(QStringLiteral("1200, 1800, 2400")), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("  ")), qPrintable(text));
         }
         QCOMPARE(shown, QString::number(baud));
         QCOMPARE(m_meter.baud, baud);
         f->b_exit->click();
         QVERIFY(app::ProgramEnded());
-        QCOMPARE(ini(QStringLiteral("Printer"), QStringLiteral("Instrument")), QStringLiteral("RQ 53377"));
+        QCOMPARE(ini(QStringLiteral("Printer"), QStringLiteral("Instrument")), model);
         QCOMPARE(ini(QStringLiteral("Printer"), QStringLiteral("Baud")), QString::number(baud));
-        QCOMPARE(ini(QStringLiteral("Printer"), QStringLiteral("BaudIndex")), QString::number(baudIndex));
+        // The file names the entry the dialog showed the rate in.
+        QCOMPARE(ini(QStringLiteral("Printer"), QStringLiteral("BaudIndex")), QString::number(shownIndex));
+        for (const QString& line : written) {
+            const QStringList key = split(line);
+            QCOMPARE(ini(key[0], key[1]), key[2]);
+        }
     }
 
     // The port opens at start for every model but the RQ197X meters; a port

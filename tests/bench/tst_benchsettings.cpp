@@ -183,7 +183,8 @@ private Q_SLOTS:
     // A hand-written Baud with no BaudIndex, or one of another rate: the baud
     // list shows the rate the port runs at, OK keeps it, and the bench window
     // saves it with the entry that shows it. A rate the list does not offer
-    // has an entry of its own.
+    // has an entry of its own, after the four rates of the list; the file so
+    // written reads back to the same rate, shown in the same entry.
     void baudListShowsTheRateInUse_data()
     {
         QTest::addColumn<QString>("model");
@@ -193,8 +194,11 @@ private Q_SLOTS:
         QTest::newRow("9600, no BaudIndex") << "RQ 5469" << "9600" << "" << "3";
         QTest::newRow("9600, BaudIndex of 1200") << "RQ 5469" << "9600" << "0" << "3";
         QTest::newRow("2400, BaudIndex agrees") << "RQ 5469" << "2400" << "1" << "1";
-        QTest::newRow("38400, beyond the list") << "RQ 5469" << "38400" << "3" << "0";
+        QTest::newRow("38400, beyond the list") << "RQ 5469" << "38400" << "3" << "4";
+        QTest::newRow("115200, BaudIndex of 1200") << "RQ 5469" << "115200" << "0" << "4";
+        QTest::newRow("19200, beyond the list") << "RQ 5469" << "19200" << "4" << "4";
         QTest::newRow("RQ 1979, 4800, no BaudIndex") << "RQ 1979" << "4800" << "" << "2";
+        QTest::newRow("RQ 1979, 38400") << "RQ 1979" << "38400" << "" << "4";
     }
     void baudListShowsTheRateInUse()
     {
@@ -208,26 +212,33 @@ private Q_SLOTS:
         if (!baudIndex.isEmpty())
             fx->writeIni(QStringLiteral("Bench"), QStringLiteral("BaudIndex"), baudIndex);
         meter = std::make_unique<SilentMeter>();
-        w = fx->load();
-        Globals::CurrentModel = model;
-        ScriptedPrompts script;
-        QString shown;
-        script.modal(
-            [&](QWidget* d) {
-                Fbsettings* s = settings(d);
-                QComboBox* list = s->Frame3->isVisibleTo(s) ? s->cmb_baud : s->RQ197Xcmb_baud;
-                shown = list->currentText();
-                QTest::mouseClick(s->Command1, Qt::LeftButton);
-                QVERIFY(!s->isVisible());
-            },
-            QStringLiteral("Fbsettings"));
-        w->b_settings_Click();
-        QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(shown, baud);
-        QCOMPARE(w->MSComm1->Settings(), baud + QStringLiteral(",n,8,1"));
-        w->save_ini();
-        QCOMPARE(fx->ini(QStringLiteral("Bench"), QStringLiteral("Baud")), baud);
-        QCOMPARE(fx->ini(QStringLiteral("Bench"), QStringLiteral("BaudIndex")), savedIndex);
+        // Twice: from the hand-written file, then from the file it saved.
+        for (int run = 0; run < 2; ++run) {
+            w = fx->load();
+            Globals::CurrentModel = model;
+            ScriptedPrompts script;
+            QString shown;
+            int shownIndex = -1;
+            script.modal(
+                [&](QWidget* d) {
+                    Fbsettings* s = settings(d);
+                    QComboBox* list = s->Frame3->isVisibleTo(s) ? s->cmb_baud : s->RQ197Xcmb_baud;
+                    shown = list->currentText();
+                    shownIndex = list->currentIndex();
+                    QTest::mouseClick(s->Command1, Qt::LeftButton);
+                    QVERIFY(!s->isVisible());
+                },
+                QStringLiteral("Fbsettings"));
+            w->b_settings_Click();
+            QVERIFY2(script.finished(), qPrintable(script.report()));
+            QCOMPARE(shown, baud);
+            QCOMPARE(QString::number(shownIndex), savedIndex);
+            QCOMPARE(w->MSComm1->Settings(), baud + QStringLiteral(",n,8,1"));
+            w->save_ini();
+            QCOMPARE(fx->ini(QStringLiteral("Bench"), QStringLiteral("Baud")), baud);
+            QCOMPARE(fx->ini(QStringLiteral("Bench"), QStringLiteral("BaudIndex")), savedIndex);
+            w.reset();
+        }
     }
 
     // A refused entry (no number, a negative delay or one beyond an hour, a row

@@ -29,6 +29,7 @@
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq56xyz/RQ56XYZGlobals.h"
 #include "core/link/KTXYZLinkGlobals.h"
+#include "dialogs/PortChoices.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -101,70 +102,132 @@ private Q_SLOTS:
         QCOMPARE(w.status->text(), D(32));
     }
 
-    // Hand-written [Bench] port keys. Baud takes every rate the serial ports
+    // Hand-written [Bench] keys. Baud takes every rate the serial ports
     // take, also those beyond 16 bits; another value is refused with the
     // message naming it (an empty one with the message that says so) and the
-    // port keeps 1200 baud. Every refused setting is told, in the order read,
+    // port keeps 1200 baud. A number key that holds no number it takes (a
+    // PortIndex no entry of the port list, a Port no port number) is refused
+    // with a message naming section, key and value in the language loaded,
+    // and keeps its value. Every refused setting is told, in the order read,
     // and the rest of the settings load. BaudListIndex, the Settings list's
-    // entry, follows the rate in use whatever BaudIndex says.
+    // entry, follows the rate in use whatever BaudIndex says; the exit writes
+    // the values in use, the rate with the entry the Settings list shows it
+    // in (a rate the list lacks gets the entry it adds after its four).
     void handWrittenPortKeys_data()
     {
-        QTest::addColumn<QStringList>("keys");   // key=value lines of [Bench]
+        QTest::addColumn<QString>("dictionary");
+        QTest::addColumn<QStringList>("keys");     // Key=value of [Bench], [Section]Key=value of another
         QTest::addColumn<QString>("settings");
         QTest::addColumn<int>("baudIndex");
-        QTest::addColumn<QStringList>("told");   // a text of each message, in order
+        QTest::addColumn<QStringList>("told");     // a text of each message, in order
+        QTest::addColumn<QStringList>("written");  // [Bench] keys as the exit writes them
+        const QString en = QStringLiteral("8944en.voc");
+        const QString gr = QStringLiteral("8944gr.voc");
         const QStringList none;
-        QTest::newRow("38400") << QStringList{"Baud=38400"} << "38400,n,8,1" << 0 << none;
-        QTest::newRow("57600") << QStringList{"Baud=57600"} << "57600,n,8,1" << 0 << none;
-        QTest::newRow("115200") << QStringList{"Baud=115200"} << "115200,n,8,1" << 0 << none;
-        QTest::newRow("230400") << QStringList{"Baud=230400"} << "230400,n,8,1" << 0 << none;
-        QTest::newRow("300") << QStringList{"Baud=300"} << "300,n,8,1" << 0 << none;
-        QTest::newRow("9600 without BaudIndex") << QStringList{"Baud=9600"} << "9600,n,8,1" << 3 << none;
-        QTest::newRow("9600 with the BaudIndex of 1200")
-            << QStringList{"Baud=9600", "BaudIndex=0"} << "9600,n,8,1" << 3 << none;
-        QTest::newRow("4800 with BaudIndex 4800") << QStringList{"Baud=4800", "BaudIndex=2"} << "4800,n,8,1" << 2
-                                                  << none;
-        QTest::newRow("BaudIndex without Baud") << QStringList{"BaudIndex=3"} << "1200,n,8,1" << 0 << none;
-        QTest::newRow("no standard rate") << QStringList{"Baud=12345"} << "1200,n,8,1" << 0
-                                          << QStringList{"12345 in 8944.ini ([Bench] Baud)"};
-        QTest::newRow("beyond 32 bits") << QStringList{"Baud=99999999999"} << "1200,n,8,1" << 0
-                                        << QStringList{"99999999999 in 8944.ini"};
-        QTest::newRow("no number") << QStringList{"Baud=fast"} << "1200,n,8,1" << 0
-                                   << QStringList{"fast in 8944.ini"};
-        QTest::newRow("zero") << QStringList{"Baud=0"} << "1200,n,8,1" << 0 << QStringList{"0 in 8944.ini"};
-        QTest::newRow("empty") << QStringList{"Baud="} << "1200,n,8,1" << 0
-                               << QStringList{"8944.ini ([Bench] Baud) is empty"};
+        auto rate = [&](const char* name, const QStringList& keys, const QString& baud, int index, int written,
+                        const QStringList& told = {}) {
+            QTest::newRow(name) << en << keys << baud + QStringLiteral(",n,8,1") << index << told
+                                << QStringList{QStringLiteral("Baud=") + baud,
+                                               QStringLiteral("BaudIndex=%1").arg(written)};
+        };
+        rate("38400", {"Baud=38400"}, "38400", 0, 4);
+        rate("57600", {"Baud=57600"}, "57600", 0, 4);
+        rate("115200", {"Baud=115200"}, "115200", 0, 4);
+        rate("230400", {"Baud=230400"}, "230400", 0, 4);
+        rate("300", {"Baud=300"}, "300", 0, 4);
+        rate("19200", {"Baud=19200", "BaudIndex=0"}, "19200", 4, 4);
+        rate("9600 without BaudIndex", {"Baud=9600"}, "9600", 3, 3);
+        rate("9600 with the BaudIndex of 1200", {"Baud=9600", "BaudIndex=0"}, "9600", 3, 3);
+        rate("4800 with BaudIndex 4800", {"Baud=4800", "BaudIndex=2"}, "4800", 2, 2);
+        rate("BaudIndex without Baud", {"BaudIndex=3"}, "1200", 0, 0);
+        rate("no standard rate", {"Baud=12345"}, "1200", 0, 0, {"12345 in 8944.ini ([Bench] Baud)"});
+        rate("beyond 32 bits", {"Baud=99999999999"}, "1200", 0, 0, {"99999999999 in 8944.ini"});
+        rate("no number", {"Baud=fast"}, "1200", 0, 0, {"fast in 8944.ini"});
+        rate("zero", {"Baud=0"}, "1200", 0, 0, {"0 in 8944.ini"});
+        rate("empty", {"Baud="}, "1200", 0, 0, {"8944.ini ([Bench] Baud) is empty"});
+
+        auto key = [&](const char* name, const QString& dictionary, const QStringList& keys, const QString& told,
+                       const QStringList& written) {
+            QTest::newRow(name) << dictionary << keys << "1200,n,8,1" << 0 << QStringList{told} << written;
+        };
+        key("SmplMax no number", en, {"SmplMax=many", "LCDIndex=2"},
+            "The value many in 8944.ini ([Bench] SmplMax) is no whole number from -32768 to 32767: the program "
+            "uses 100.",
+            {"SmplMax=100", "LCDIndex=2"});
+        key("SmplMax no number, Greek", gr, {"SmplMax=many"},
+            QString::fromUtf8("Η τιμή many στο 8944.ini ([Bench] SmplMax) δεν είναι ακέραιος αριθμός από -32768 "
+                              "έως 32767: το πρόγραμμα χρησιμοποιεί 100."),
+            {"SmplMax=100"});
+        key("SmplMax empty", en, {"SmplMax="}, "The value in 8944.ini ([Bench] SmplMax) is empty: the program uses 100.",
+            {"SmplMax=100"});
+        key("AutoLogDelay overflow", en, {"AutoLogDelay=1e10", "SmplMax=250"},
+            "The value 1e10 in 8944.ini ([Bench] AutoLogDelay) is no whole number from -2147483648 to 2147483647: "
+            "the program uses 60000.",
+            {"AutoLogDelay=60000", "SmplMax=250"});
+        key("LCDIndex below 16 bits", en, {"LCDIndex=-99999"},
+            "The value -99999 in 8944.ini ([Bench] LCDIndex) is no whole number from -32768 to 32767",
+            {"LCDIndex=0"});
+        key("CommType overflow", en, {"CommType=99999", "USBPort=7"}, "99999 in 8944.ini ([Bench] CommType)",
+            {"CommType=0", "USBPort=7"});
+        key("Port no port number", en, {"Port=0", "SmplMax=250"},
+            "The value 0 in 8944.ini ([Bench] Port) is no whole number from 1 to 255: the program uses 1.",
+            {"Port=1", "SmplMax=250"});
+        key("PortIndex beyond the port list", en, {"PortIndex=99", "Port=3"},
+            "The value 99 in 8944.ini ([Bench] PortIndex) is no entry of the port list, which has the entries 0 to "
+            "9: the program uses 0.",
+            {"PortIndex=0", "Port=3"});
+        key("PortIndex negative, Greek", gr, {"PortIndex=-5"},
+            QString::fromUtf8("Η τιμή -5 στο 8944.ini ([Bench] PortIndex) δεν είναι στοιχείο της λίστας θυρών, που "
+                              "έχει τα στοιχεία 0 έως 9: το πρόγραμμα χρησιμοποιεί 0."),
+            {"PortIndex=0"});
+        key("PortIndex, last entry", en, {"PortIndex=9"}, QString(), {"PortIndex=9"});
+        key("FontSize no number", en, {"[General]FontSize=big", "SmplMax=250"},
+            "The value big in 8944.ini ([General] FontSize) is no whole number", {"SmplMax=250"});
+        key("TempUnit no number", en, {"[53869]TempUnit=C"}, "The value C in 8944.ini ([53869] TempUnit)", {});
+
         QTest::newRow("refused rate, then SmplMax no number")
-            << QStringList{"Baud=38401", "SmplMax=many"} << "1200,n,8,1" << 0
-            << QStringList{"38401 in 8944.ini", "Type mismatch"};
+            << en << QStringList{"Baud=38401", "SmplMax=many"} << "1200,n,8,1" << 0
+            << QStringList{"38401 in 8944.ini", "The value many in 8944.ini ([Bench] SmplMax)"}
+            << QStringList{"Baud=1200", "SmplMax=100"};
         QTest::newRow("PortIndex overflow, then a refused rate")
-            << QStringList{"PortIndex=99999", "Baud=38401", "BaudIndex=2"} << "1200,n,8,1" << 0
-            << QStringList{"Overflow", "38401 in 8944.ini"};
+            << en << QStringList{"PortIndex=99999", "Baud=38401", "BaudIndex=2"} << "1200,n,8,1" << 0
+            << QStringList{"The value 99999 in 8944.ini ([Bench] PortIndex) is no entry", "38401 in 8944.ini"}
+            << QStringList{"PortIndex=0", "Baud=1200", "BaudIndex=0"};
     }
     void handWrittenPortKeys()
     {
+        QFETCH(QString, dictionary);
         QFETCH(QStringList, keys);
         QFETCH(QString, settings);
         QFETCH(int, baudIndex);
         QFETCH(QStringList, told);
+        QFETCH(QStringList, written);
+        dialogs::SetDeviceFolder(QStringLiteral("/nonexistent"));
         BenchFixture fx;
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), dictionary);
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 779"));
-        for (const QString& line : keys)
-            fx.writeIni(QStringLiteral("Bench"), line.section(QLatin1Char('='), 0, 0),
-                        line.section(QLatin1Char('='), 1));
+        for (const QString& line : keys) {
+            const bool other = line.startsWith(QLatin1Char('['));
+            const QString section = other ? line.mid(1, line.indexOf(QLatin1Char(']')) - 1) : QStringLiteral("Bench");
+            const QString pair = other ? line.section(QLatin1Char(']'), 1) : line;
+            fx.writeIni(section, pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+        }
         Globals::BaudListIndex = 3;
+        Globals::PortListIndex = 0;
+        Globals::CommKind = 0;
+        Globals::RQ56XYZSettings[0] = 1;
         ScriptedPrompts script;
         for (const QString& text : told)
-            script.answer(Mb::OK, text);
+            if (!text.isEmpty())
+                script.answer(Mb::OK, text);
         bench::Fbench w;
         w.init_globals();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         for (const auto& asked : script.asked()) {
             const QString text = asked.message.text;
-            if (!text.contains(QStringLiteral("8944.ini")))
-                continue;
-            QVERIFY2(text.contains(QStringLiteral("1200, 1800, 2400, 4800, 9600, 19200, 38400, 57600, 115200")),
-                     qPrintable(text));
+            if (text.contains(QStringLiteral("Baud)")))
+                QVERIFY2(text.contains(QStringLiteral("1200, 1800, 2400, 4800, 9600, 19200, 38400, 57600, 115200")),
+                         qPrintable(text));
             QVERIFY2(!text.contains(QStringLiteral("  ")), qPrintable(text));
         }
         QCOMPARE(w.MSComm1->Settings(), settings);
@@ -172,6 +235,10 @@ private Q_SLOTS:
         QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 779"));
         QCOMPARE(w.b_connect->text(), D(3));
         QCOMPARE(w.status->text(), D(32));
+        QCOMPARE(int(Globals::RQ56XYZSettings[0]), 1);
+        w.save_ini();
+        for (const QString& line : written)
+            QCOMPARE(fx.ini(QStringLiteral("Bench"), line.section(QLatin1Char('='), 0, 0)), line.section(QLatin1Char('='), 1));
     }
 
     // Missing keys: defaults; a missing FontBold keeps the font's boldness.
@@ -195,9 +262,9 @@ private Q_SLOTS:
         QCOMPARE(Globals::UserCompany, QString());
     }
 
-    // A value that does not read ends the reading of the settings with its
-    // message; what was read before stays, and the window is whole all the
-    // same: the language's texts and captions, the clock's period.
+    // A value that does not read is told with its message, and the window
+    // is whole all the same: the language's texts and captions, the clock's
+    // period.
     void settingsLoadError_data()
     {
         QTest::addColumn<QString>("key");

@@ -42,6 +42,19 @@ QByteArray exchange(MSComm& port, const QString& command, int timeout = 3000)
     return reply;
 }
 
+// What the port receives within ms milliseconds.
+QByteArray listen(MSComm& port, int ms)
+{
+    QByteArray got;
+    const qint64 start = platform::GetTickCount();
+    for (qint64 left = ms; left > 0; left = ms - (platform::GetTickCount() - start)) {
+        port.WaitForInput(int(left));
+        if (port.InBufferCount() > 0)
+            got += port.InputBytes();
+    }
+    return got;
+}
+
 } // namespace
 
 class TestMeterSim : public QObject {
@@ -199,31 +212,49 @@ private Q_SLOTS:
 
     // A frozen meter goes silent with the line left open: the reply in
     // flight stops where the freeze caught it, later commands get nothing,
-    // and the port raises no error.
+    // and the port raises no error. A thermometer, which talks unasked,
+    // stops its bursts the same way.
     void metersimFreeze_data()
     {
-        QTest::addColumn<QStringList>("freeze");
-        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("first");    // the thermometer: all it ever sends
         QTest::addColumn<QByteArray>("second");
-        QTest::newRow("after 3 bytes") << QStringList{"--freeze-after-bytes", "3"} << QByteArray("7.0")
+        const QStringList table{"--prefix", "35", "--cmd", "1=PH?"};
+        const QStringList thermometer{"--family", "thermometer", "--model", "RQ 56867R"};
+        QTest::newRow("after 3 bytes") << table + QStringList{"--freeze-after-bytes", "3"} << QByteArray("7.0")
                                        << QByteArray();
-        QTest::newRow("after 5 bytes") << QStringList{"--freeze-after-bytes", "5"} << QByteArray("7.00\r")
+        QTest::newRow("after 5 bytes") << table + QStringList{"--freeze-after-bytes", "5"} << QByteArray("7.00\r")
                                        << QByteArray();
-        QTest::newRow("at once") << QStringList{"--freeze-after-secs", "0"} << QByteArray() << QByteArray();
+        QTest::newRow("at once") << table + QStringList{"--freeze-after-secs", "0"} << QByteArray() << QByteArray();
+        QTest::newRow("thermometer, after 3 bytes")
+            << thermometer + QStringList{"--freeze-after-bytes", "3"} << QByteArray("\r\nK") << QByteArray();
+        QTest::newRow("thermometer, at once")
+            << thermometer + QStringList{"--freeze-after-secs", "0"} << QByteArray() << QByteArray();
     }
     void metersimFreeze()
     {
-        QFETCH(QStringList, freeze);
+        QFETCH(QStringList, options);
         QFETCH(QByteArray, first);
         QFETCH(QByteArray, second);
         QProcess tool;
-        tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"), QStringList{"--prefix", "35", "--cmd", "1=PH?"} + freeze);
+        tool.start(QStringLiteral(TOOLS_BIN_DIR "/metersim"), options);
         g_com1 = WaitForFirstLine(tool);
 
         MSComm port;
-        port.setPortOpen(true);
-        QCOMPARE(exchange(port, QStringLiteral("PH?"), 1500), first);
-        QCOMPARE(exchange(port, QStringLiteral("PH?"), 1500), second);
+        if (options.contains(QLatin1String("thermometer"))) {
+            // Its bursts come every second from its start; those sent before
+            // the port opened are not received, so the port sees the end of
+            // what the meter sent, and then nothing.
+            port.setSettings(QStringLiteral("1200,n,8,1"));
+            port.setPortOpen(true);
+            const QByteArray got = listen(port, 2500);
+            QVERIFY2(first.endsWith(got), got.toPercentEncoding().constData());
+            QCOMPARE(listen(port, 1500), second);
+        } else {
+            port.setPortOpen(true);
+            QCOMPARE(exchange(port, QStringLiteral("PH?"), 1500), first);
+            QCOMPARE(exchange(port, QStringLiteral("PH?"), 1500), second);
+        }
         QCOMPARE(tool.state(), QProcess::Running);   // the line stays open
         port.setPortOpen(false);
         tool.terminate();

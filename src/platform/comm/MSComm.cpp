@@ -91,7 +91,7 @@ void MSComm::setCommPort(int port)
 {
     if (m_link)
         raiseCommError(CommErr::PortOpened);
-    if (port < 1 || port > 255)
+    if (port < 1 || port > HighestCommPort)
         raiseCommError(CommErr::InvalidPort, QString::number(port));
     m_commPort = port;
 }

@@ -47,13 +47,16 @@ constexpr int comEventRxOver = 1008;
 constexpr int comEventRxParity = 1009;
 constexpr int comEventTxFull = 1010;
 
+// The port numbers a port takes: 1 to HighestCommPort.
+inline constexpr int HighestCommPort = 255;
+
 class MSComm : public QObject {
     Q_OBJECT
 public:
     explicit MSComm(QObject* parent = nullptr);
     ~MSComm() override;
 
-    // Port number, 1 to 255 (8002 otherwise); not while open (8000).
+    // Port number, 1 to HighestCommPort (8002 otherwise); not while open (8000).
     int CommPort() const { return m_commPort; }
     void setCommPort(int port);
     // Whether the number names a serial port or a serial USB adapter.
