@@ -764,7 +764,8 @@ private Q_SLOTS:
     // empty take no row, and the message counts each of them, copies stored
     // alike too; a time that does not read shows as stored. A long text or
     // blob shows cut by characters, with "..." after it, and two records
-    // that differ only after the cut are two rows.
+    // that differ only after the cut are two rows, while copies of a long
+    // record are one.
     void viewsOfDamagedRecords_data()
     {
         QTest::addColumn<QString>("model");
@@ -795,9 +796,10 @@ private Q_SLOTS:
         const QString euro(QChar(0x20AC));
         add(1, QStringLiteral("2026-03-04"), QStringLiteral("2026-03-04 10:00:00"),
             QString(8 * 1024 * 1024, QLatin1Char('r')));
-        add(1, QStringLiteral("2026-03-04"), QStringLiteral("2026-03-04 10:30:00"),
+        // Copies of a long blob and of a long text fold into one row each.
+        add(2, QStringLiteral("2026-03-04"), QStringLiteral("2026-03-04 10:30:00"),
             euro.repeated(2500).toUtf8());
-        add(1, QStringLiteral("2026-03-04"), QStringLiteral("2026-03-04 11:00:00"),
+        add(3, QStringLiteral("2026-03-04"), QStringLiteral("2026-03-04 11:00:00"),
             QString(2500, QLatin1Char('q')) + QLatin1Char('1'));
         add(1, QStringLiteral("2026-03-04"), QStringLiteral("2026-03-04 11:00:00"),
             QString(2500, QLatin1Char('q')) + QLatin1Char('2'));

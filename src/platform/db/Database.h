@@ -11,7 +11,7 @@
 // made elsewhere show in recordsets opened after them.
 //
 // Statements may call two functions of the program's own besides SQLite's:
-// - digest(x): for a text or a blob the SHA-256 of its bytes as stored (a
+// - digest(x): for a text or a blob the BLAKE2b-256 of its bytes as stored (a
 //   text and a blob of the same bytes differ), a blob of 32 bytes; NULL for
 //   any other value. Alike cells of any size compare as their digests do.
 // - left_chars(x, n, tail): a text or blob of more than n characters (a blob

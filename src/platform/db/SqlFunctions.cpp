@@ -28,7 +28,7 @@ const unsigned char* bytesOf(sqlite3_value* v, int& size)
     return p ? p : &empty;
 }
 
-// digest(x): SHA-256 of the type and the bytes of a text or blob.
+// digest(x): BLAKE2b-256 of the type and the bytes of a text or blob.
 void digest(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     int size = 0;
@@ -37,7 +37,7 @@ void digest(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     hash.addData(QByteArrayView(sqlite3_value_type(argv[0]) == SQLITE_TEXT ? "t" : "b", 1));
     hash.addData(QByteArrayView(p, size));
     const QByteArray result = hash.result();
