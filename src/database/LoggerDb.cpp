@@ -84,36 +84,39 @@ const QStringList& readingsColumns(const LoggerModel& m)
     return &m == &RQ53377Model() ? rq53377 : rq50277;
 }
 
-// The columns of a view, in the table's order and under its names: a text
-// (or a blob) longer than ViewTextLength characters comes cut to that length
-// with "..." after it, so that a cell of many megabytes is never read whole
-// into the view. A blob is measured and cut as the text it holds, so that
-// the cut falls between characters, never inside one. Last comes how many
-// records of the table the row stands for (ViewRecordsField).
-QString viewColumns(const LoggerModel& m)
+// The view of the records that pass `where` (may be empty): each record
+// once, those alike in every column folded into one row, in order of Date
+// and Time. A row holds the table's columns, in its order and under its
+// names, then how many records it stands for (ViewRecordsField). A text (or
+// a blob, read as the text it holds) longer than ViewTextLength characters
+// shows cut to that length between characters, with "..." after it.
+//
+// Records are alike when every column is: a cell as it shows and, for a
+// text or blob, the digest of the whole cell, so that two texts that differ
+// only after the cut stay two rows. The inner statement reads each cell
+// twice, once for each of the two, and hands on values of bounded size: the
+// grouping never holds a whole cell of many megabytes, as it would if it
+// grouped on the columns themselves.
+QString viewStatement(const LoggerModel& m, const QString& where)
 {
-    QStringList out;
+    QStringList inner, shown, groups;
+    int k = 0;
     for (const QString& name : readingsColumns(m)) {
         const QString c = QLatin1Char('"') + name + QLatin1Char('"');
-        // No quote in the text: char(46, 46, 46) is "..."; a number is never
-        // that long.
-        out << QStringLiteral("CASE WHEN length(CAST(%1 AS TEXT)) > %2 THEN substr(CAST(%1 AS TEXT), 1, %2) "
-                              "|| char(46, 46, 46) ELSE %1 END AS %1")
-                   .arg(c)
-                   .arg(ViewTextLength);
+        const QString key = QStringLiteral("\"key%1\"").arg(++k);
+        // No quote in the text: char(46, 46, 46) is "...".
+        inner << QStringLiteral("left_chars(%1, %2, char(46, 46, 46)) AS %1").arg(c).arg(ViewTextLength)
+              << QStringLiteral("digest(%1) AS %2").arg(c, key);
+        shown << c;
+        groups << c << key;
     }
-    out << QStringLiteral("count(*)");
-    return out.join(QStringLiteral(", "));
-}
-
-// The records a view shows once: those alike in every column, whole (two
-// long texts that differ only after the cut are two records).
-QString viewGroups(const LoggerModel& m)
-{
-    QStringList out;
-    for (const QString& name : readingsColumns(m))
-        out << QLatin1Char('"') + name + QLatin1Char('"');
-    return out.join(QStringLiteral(", "));
+    // MATERIALIZED keeps the inner statement whole: merged into the outer
+    // one, the grouping would carry the columns themselves again.
+    return QStringLiteral("WITH \"view\" AS MATERIALIZED (SELECT %1 FROM %2%3) "
+                          "SELECT %4, count(*) FROM \"view\" GROUP BY %5 ORDER BY \"Date\", \"Time\"")
+        .arg(inner.join(QStringLiteral(", ")), quoted(m.table),
+             where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, shown.join(QStringLiteral(", ")),
+             groups.join(QStringLiteral(", ")));
 }
 
 double moment(double date, double time)
@@ -199,9 +202,7 @@ int ViewRecordsField(const LoggerModel& m)
 
 LoggerStatement AllRecordsStatement(const LoggerModel& m)
 {
-    return {QStringLiteral("SELECT %1 FROM %2 GROUP BY %3 ORDER BY \"Date\", \"Time\"")
-                .arg(viewColumns(m), quoted(m.table), viewGroups(m)),
-            {}};
+    return {viewStatement(m, QString()), {}};
 }
 
 LoggerStatement SelectionStatement(const LoggerModel& m, const Globals::LoggerQuery& q,
@@ -240,8 +241,7 @@ LoggerStatement SelectionStatement(const LoggerModel& m, const Globals::LoggerQu
             break;
         }
     }
-    s.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %4 ORDER BY \"Date\", \"Time\"")
-                .arg(viewColumns(m), quoted(m.table), conditions.join(QStringLiteral(" AND ")), viewGroups(m));
+    s.sql = viewStatement(m, conditions.join(QStringLiteral(" AND ")));
     return s;
 }
 

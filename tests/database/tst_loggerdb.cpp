@@ -6,6 +6,7 @@
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "core/IniFiles.h"
+#include "database/FirstRun.h"
 #include "database/LoggerDb.h"
 #include "database/LoggerSamples.h"
 #include "database/LoggerViews.h"
@@ -343,6 +344,53 @@ private Q_SLOTS:
         QCOMPARE(q.EndDate, saved.EndDate);
         QCOMPARE(q.TagID, Tag1);
         QCOMPARE(q.LastMDBFile, fx.folder() + QLatin1String(m.fileName));
+    }
+
+    // The section as the first start writes it, loaded at start and saved at
+    // exit: a time of day at midnight on the zero date is written as a time,
+    // in the regional time format, and reads back as itself.
+    void iniSaveAtExit_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("hours24");
+        QTest::addColumn<QString>("midnight");
+        QTest::addColumn<QString>("startDate");
+        QTest::newRow("RQ 50277, 12-hour clock") << "RQ 50277" << false << "12:00:00 AM" << "1/1/2005";
+        QTest::newRow("RQ 50277, 24-hour clock") << "RQ 50277" << true << "00:00:00" << "01.01.2005";
+        QTest::newRow("RQ 53377, 12-hour clock") << "RQ 53377" << false << "12:00:00 AM" << "1/1/2005";
+        QTest::newRow("RQ 53377, 24-hour clock") << "RQ 53377" << true << "00:00:00" << "01.01.2005";
+    }
+    void iniSaveAtExit()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, hours24);
+        QFETCH(QString, midnight);
+        QFETCH(QString, startDate);
+        Fixture fx(model);
+        QVERIFY(fx.ok());
+        if (hours24) {
+            basic::regional().sDate = QStringLiteral(".");
+            basic::regional().sShortDate = QStringLiteral("dd.MM.yyyy");
+            basic::regional().iDate = 1;
+            basic::regional().iTime = 1;
+            basic::regional().iTLZero = 1;
+        }
+        Globals::WriteLoggerIniDefaults();
+        const bool rq53377 = model == QLatin1String("RQ 53377");
+        rq53377 ? RQ53377::LoadIni() : RQ50277::LoadIni();
+        rq53377 ? RQ53377::SaveIni() : RQ50277::SaveIni();
+        const QString section = model.mid(3);
+        auto ini = [&](const char* key) {
+            return ArkiFunz::ReadIni(section, QLatin1String(key), Globals::IniPath);
+        };
+        QCOMPARE(ini("StartTime"), midnight);
+        QCOMPARE(ini("EndTime"), midnight);
+        QCOMPARE(ini("StartDate"), startDate);
+        const Globals::LoggerQuery& q = *database::LoggerModelOf(model)->query;
+        rq53377 ? RQ53377::LoadIni() : RQ50277::LoadIni();
+        QCOMPARE(q.StartTime, 0.0);
+        QCOMPARE(q.EndTime, 0.0);
+        QCOMPARE(basic::SerialToDate(q.StartDate), QDate(2005, 1, 1));
     }
 
     // The reading of an RQ 50277 record by its divisor, stored with a point
@@ -716,7 +764,8 @@ private Q_SLOTS:
     // empty take no row, and the message counts each of them, copies stored
     // alike too; a time that does not read shows as stored. A long text or
     // blob shows cut by characters, with "..." after it, and two records
-    // that differ only after the cut are two rows.
+    // that differ only after the cut are two rows, while copies of a long
+    // record are one.
     void viewsOfDamagedRecords_data()
     {
         QTest::addColumn<QString>("model");
@@ -747,9 +796,10 @@ private Q_SLOTS:
         const QString euro(QChar(0x20AC));
         add(1, QStringLiteral("2026-03-04"), QStringLiteral("2026-03-04 10:00:00"),
             QString(8 * 1024 * 1024, QLatin1Char('r')));
-        add(1, QStringLiteral("2026-03-04"), QStringLiteral("2026-03-04 10:30:00"),
+        // Copies of a long blob and of a long text fold into one row each.
+        add(2, QStringLiteral("2026-03-04"), QStringLiteral("2026-03-04 10:30:00"),
             euro.repeated(2500).toUtf8());
-        add(1, QStringLiteral("2026-03-04"), QStringLiteral("2026-03-04 11:00:00"),
+        add(3, QStringLiteral("2026-03-04"), QStringLiteral("2026-03-04 11:00:00"),
             QString(2500, QLatin1Char('q')) + QLatin1Char('1'));
         add(1, QStringLiteral("2026-03-04"), QStringLiteral("2026-03-04 11:00:00"),
             QString(2500, QLatin1Char('q')) + QLatin1Char('2'));

@@ -494,6 +494,7 @@ void TestBasic::dateMasks_data()
     QTest::newRow("General Date") << t << "General Date" << "3/15/2002 2:30:05 PM";
     QTest::newRow("General Date no time") << DateSerial(2002, 3, 15) << "General Date" << "3/15/2002";
     QTest::newRow("General Date no day") << TimeSerial(14, 30, 5) << "General Date" << "2:30:05 PM";
+    QTest::newRow("General Date zero") << 0.0 << "General Date" << "12:00:00 AM";
     QTest::newRow("Long Time") << t << "Long Time" << "2:30:05 PM";
 }
 

@@ -332,9 +332,11 @@ QString shortDate(double serial)
 
 QString generalDate(double serial)
 {
+    // The time alone when the date part is zero, midnight of the zero date
+    // included; else the date alone at midnight.
     const double whole = std::trunc(serial);
     const bool hasTime = serial != whole;
-    if (whole == 0 && hasTime)
+    if (whole == 0)
         return LongTime(serial);
     if (!hasTime)
         return shortDate(serial);

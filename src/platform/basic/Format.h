@@ -35,7 +35,8 @@ QString Format(double value, const QString& mask);
 // otherwise returned unchanged.
 QString Format(const QString& value, const QString& mask);
 // A date serial by mask; an empty mask gives the General Date form, the
-// default text of a date value.
+// default text of a date value: the time alone when the date part is zero
+// (0 itself too), the date alone at midnight, else the date and the time.
 QString FormatDate(double serial, const QString& mask);
 QString FormatDate(const QDateTime& dateTime, const QString& mask);
 bool IsDateMask(const QString& mask);

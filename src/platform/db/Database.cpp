@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlError.h"
+#include "platform/db/SqlFunctions.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -186,6 +187,8 @@ Database Database::open(const QString& path)
             throw RuntimeError(DbErr::NotADatabase,
                                QStringLiteral("Unrecognized database format '%1'.").arg(path));
         }
+        // Without them a statement that calls them fails, and says so.
+        registerSqlFunctions(db);
     }
     return Database(std::move(conn));
 }

@@ -10,6 +10,15 @@
 // so a recordset kept open for the whole run never blocks writers; changes
 // made elsewhere show in recordsets opened after them.
 //
+// Statements may call two functions of the program's own besides SQLite's:
+// - digest(x): for a text or a blob the BLAKE2b-256 of its bytes as stored (a
+//   text and a blob of the same bytes differ), a blob of 32 bytes; NULL for
+//   any other value. Alike cells of any size compare as their digests do.
+// - left_chars(x, n, tail): a text or blob of more than n characters (a blob
+//   read as the text it holds) as its first n characters followed by tail,
+//   a text; any other value as it is. The cut falls between characters.
+// Either reads the value once, whatever its size.
+//
 // Every failure raises basic::RuntimeError with the number the original
 // database engine gave for the same condition (see DbErr); its text names the
 // file. A table or query is read to its end or raises: a damaged page or a
