@@ -5,9 +5,10 @@
 // readings, is printed as the Print button prints it (the header block
 // appended below the data, the print dialog answered with a PDF file, the
 // program's own print path to a PDF printer). One case puts a text of N
-// characters into the remarks cell of the first row; the other fills the
-// first row of a sheet of C columns with texts of 32,767 characters after
-// its date and time (columns 1 and 2, which every page repeats). Each
+// characters into the remarks cell of the first row; the other widens the
+// sheet to C columns (3 to 256) and fills its first row with texts of 32,767
+// characters after its date and time (columns 1 and 2, which every page
+// repeats), C - 2 long texts side by side. Each
 // figure is the wall and CPU time of one print, with the pages printed and
 // the time per page. --check reads the PDF back (pdftotext) and says whether
 // every word of the long texts is printed once, in order.
@@ -17,12 +18,10 @@
 // Defaults: --chars 100000,1000000 --columns 4,16,64,256 --column-chars 32767.
 // The texts are numbered words ("w0000001 w0000002 ..."), so that the
 // read-back can tell each one; --letters makes each text one word of letters.
+#include "BenchBooks.h"
 #include "ToolKit.h"
 #include "core/Globals.h"
-#include "platform/book/Workbook.h"
-#include "platform/ui/CommonDialog.h"
 #include "platform/ui/ScriptedPrompts.h"
-#include "workbook/BenchWindow.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "core/link/KTXYZLinkGlobals.h"
@@ -38,27 +37,11 @@
 
 namespace {
 
-// The bench window as the printers see it.
-class Bench final : public workbook::BenchWindow {
+// The bench window as the printers see it, measuring pH and temperature.
+class Bench final : public tools::BenchBooks {
 public:
-    platform::book::Workbook book1, book2;
-    platform::ui::CommonDialog dialog;
-    platform::book::Workbook& F1Book1() override { return book1; }
-    platform::book::Workbook& F1Book2() override { return book2; }
-    platform::ui::CommonDialog& dlg_lot() override { return dialog; }
-    bool timerEnabled() const override { return false; }
-    void enable_timer(bool) override {}
-    bool modelListEnabled() const override { return true; }
-    void setModelListEnabled(bool) override {}
-    void hideInstInfo() override {}
-    void enableLogCmd() override {}
-    void showOperations() override {}
-    void SetModeFromSelectedSheet() override {}
     int nmisure() const override { return 2; }
     QString um(int i) const override { return i == 1 ? QStringLiteral("pH") : QStringLiteral("°C"); }
-    int screenWidthTwips() const override { return 15360; }
-    void setBookWidth(int) override {}
-    void repaintGraph() override {}
 };
 
 bool g_letters = false;
