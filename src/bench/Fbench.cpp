@@ -43,8 +43,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -426,7 +424,7 @@ void Fbench::buildControls()
     // A sheet's remarks column reaches past the frame: the headings start at
     // their columns' left edges, so that a column the frame's edge cuts still
     // shows its heading (as in the lot and status windows).
-    F1Book1->view()->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    F1Book1->setHeadingsAtLeftEdges();
     // The workbook fills its frame, whatever size the frame is given.
     auto* bookLayout = new QHBoxLayout(SSPanel2);
     bookLayout->setContentsMargins(0, 0, 0, 0);

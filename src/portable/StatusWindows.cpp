@@ -110,7 +110,7 @@ Fstatus::Fstatus(QWidget* parent) : QWidget(parent)
     // The RQ 53377's lot name column reaches past the widest window: the
     // headings start at their columns' left edges, so that a column the
     // window's edge cuts still shows its heading (as in the lot windows).
-    FB1Sts->view()->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    FB1Sts->setHeadingsAtLeftEdges();
     F1Book2 = std::make_unique<platform::book::Workbook>();
 
     LotsOperations = new QMenu(this);

@@ -114,7 +114,7 @@ LotWindow::LotWindow(const LotWindowDesign& design, QWidget* parent)
     // The remarks column reaches far past the window: the headings start at
     // their columns' left edges, so that a column the window's edge cuts
     // still shows its heading.
-    Sheet1->view()->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Sheet1->setHeadingsAtLeftEdges();
     F1Book2 = new F1Book(this);
     F1Book2->setObjectName(QStringLiteral("F1Book2"));
     F1Book2->hide();

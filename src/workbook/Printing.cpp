@@ -129,11 +129,13 @@ bool printBody(CommonDialog& dialog, Book& sheet, bool showDialog, int16_t named
     const bool single = (s.bottom - s.top <= 0) && (s.right - s.left <= 0);
     dialog.Flags = single ? PrintFlagsSingleCell : PrintFlagsSelection;
     const double now = basic::Now();
-    sheet.SetPrintHeader(Globals::AppProductName + QLatin1Char(' ') + Globals::AppVersionText + QLatin1String(" - ")
-                         + platform::book::SheetCaption(sheet, named > 0 ? named : ArkiFunz::SelectedSheet(sheet))
-                         + QLatin1String(" - ")
-                         + basic::Format(now, QStringLiteral("Short Date")) + QLatin1Char(' ')
-                         + basic::Format(now, QStringLiteral("Short Time")));
+    // (An "&" of the texts is doubled, so that the header prints it as it
+    // stands rather than reading it as one of its codes.)
+    QString header = Globals::AppProductName + QLatin1Char(' ') + Globals::AppVersionText + QLatin1String(" - ")
+        + platform::book::SheetCaption(sheet, named > 0 ? named : ArkiFunz::SelectedSheet(sheet))
+        + QLatin1String(" - ") + basic::Format(now, QStringLiteral("Short Date")) + QLatin1Char(' ')
+        + basic::Format(now, QStringLiteral("Short Time"));
+    sheet.SetPrintHeader(header.replace(QLatin1Char('&'), QLatin1String("&&")));
     dialog.Orientation = platform::ui::Cdl::Landscape;
     dialog.Copies = 1;
     int copies = 1;

@@ -3,6 +3,9 @@
 // own blocks above the data (RQ197X): the block pasted above the data of the
 // current sheet, the checksum cells, the control shown, the rows taken off
 // again.
+#include "platform/basic/RuntimeError.h"
+
+#include <QString>
 #include <cstdint>
 
 namespace platform::book { class Workbook; }
@@ -20,6 +23,11 @@ void WriteChecksum(Book& data, int32_t sum);
 void ShowBook(Book& data);
 // Takes k rows off the top of the current sheet, whatever they hold.
 void RemoveRowsAbove(Book& data, int k);
+// What the user is told of a save that could not write its file: of a text
+// too long for the file, its row as the grid shows it (without the
+// `blockRows` rows of the block above the data), its column's heading and its
+// sheet's tab, in the user's language; else the failure's own text.
+QString FailureText(const basic::RuntimeError& e, Book& data, int blockRows);
 
 } // namespace workbook::savesteps
 

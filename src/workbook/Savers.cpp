@@ -9,7 +9,10 @@
 #include "core/Globals.h"
 #include "platform/basic/Number.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/book/SheetCaption.h"
 #include "platform/book/Workbook.h"
+#include "platform/book/xls/Xls.h"
+#include "core/Conversions.h"
 #include "core/IniFiles.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/cursor/Hourglass.h"
@@ -133,7 +136,11 @@ int16_t SaveSheetAsXls(CommonDialog& dialog, Book& data, Book& buffer)
         if (inserted && (!written || blockOnTop(data)))
             removeRowsAbove(data, k);
         basic::PassOver([&] { data.ClearClipboard(); });
-        throw;
+        try {
+            throw;
+        } catch (const basic::RuntimeError& e) {
+            throw basic::RuntimeError(e.number(), savesteps::FailureText(e, data, k));
+        }
     }
     return -1;
 }
@@ -202,7 +209,7 @@ int16_t saveEverySheet(CommonDialog& dialog, Book& data, Book& buffer, const She
         // The caller only learns "not saved"; tell the user why the file was
         // not written.
         if (!written)
-            platform::ui::MsgBox(e.description(), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
+            platform::ui::MsgBox(savesteps::FailureText(e, data, 14), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
         for (int s : withBlock) {
             basic::PassOver([&] { data.SetSheet(s); });
             if (!written || blockOnTop(data))
@@ -325,5 +332,25 @@ void PasteBlockAbove(Book& data, int k, bool& inserted) { pasteBlockAbove(data, 
 void WriteChecksum(Book& data, int32_t sum) { writeChecksum(data, sum); }
 void ShowBook(Book& data) { showBook(data); }
 void RemoveRowsAbove(Book& data, int k) { removeRowsAbove(data, k); }
+
+QString FailureText(const basic::RuntimeError& e, Book& data, int blockRows)
+{
+    const auto* tooLong = dynamic_cast<const platform::book::xls::TextTooLong*>(&e);
+    if (!tooLong)
+        return e.description();
+    QString heading, sheet;
+    basic::PassOver([&] {
+        const int current = data.Sheet();
+        data.SetSheet(tooLong->sheet());
+        heading = data.ColText(tooLong->col()).simplified();
+        sheet = platform::book::SheetCaption(data, tooLong->sheet());
+        data.SetSheet(current);
+    });
+    if (heading.isEmpty())
+        heading = Book::ColumnLetters(tooLong->col());
+    const int row = tooLong->row() > blockRows ? tooLong->row() - blockRows : tooLong->row();
+    return Util::FormatMessage(Dict(569), {QString::number(row), heading, sheet, QString::number(tooLong->length()),
+                                           QString::number(tooLong->most())});
+}
 
 } // namespace workbook::savesteps

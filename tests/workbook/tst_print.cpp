@@ -522,6 +522,8 @@ private Q_SLOTS:
         QTest::newRow("2003 characters of words, remarks") << 0 << numbered(334) << true;
         QTest::newRow("2003 characters of words, between readings") << 3 << numbered(334) << true;
         QTest::newRow("longer than a page, remarks") << 0 << numbered(4000) << true;
+        QTest::newRow("one word longer than a page, between readings")
+            << 3 << QString(40000, QLatin1Char('W')) + QStringLiteral(" (end)") << false;
     }
     void longTextPrintedWhole()
     {
@@ -543,7 +545,7 @@ private Q_SLOTS:
             qsizetype ws = 0;
             for (const auto& m : QRegularExpression(QStringLiteral("\\bW+\\b")).globalMatch(all))
                 ws += m.capturedLength();
-            QCOMPARE(ws, qsizetype(3000));
+            QCOMPARE(ws, text.count(QLatin1Char('W')));
             QCOMPARE(all.count(QLatin1String("(end)")), 1);
         }
         // The row's date and time, and the values after the text.
@@ -590,6 +592,40 @@ private Q_SLOTS:
         }
         // Three rows and the checksum at least.
         QVERIFY(apart >= 4);
+    }
+
+    // A sheet's name is printed in the page header as its tab shows it: an
+    // "&" in it is no header code ("&P" the page, "&D" the date, "&L" a
+    // section), and the "&&" of a layout's name shows as one "&".
+    void sheetNamePrintedAsItsTabShowsIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("layout's name") << "pH && mV" << "pH & mV";
+        QTest::newRow("page code") << "T&P" << "T&P";
+        QTest::newRow("date, section and doubled codes") << "&D &L&&A" << "&D &L&A";
+    }
+    void sheetNamePrintedAsItsTabShowsIt()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        FakeBench bench;
+        F1Book& b = *bench.book1;
+        fillReadings(b, 3);
+        b.SetSheetName(1, name);
+        QCoreApplication::processEvents();
+        // What the tab shows: its shortcut marks are not shown, "&&" is one "&".
+        QString tab = tabTexts(*bench.book1).value(0);
+        tab.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+        QCOMPARE(tab, shown);
+        b.SetSelection(1, 1, 1, 1);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("named.pdf"));
+        PrintPrompts prompts([&](const PrintDialogRequest&) { return std::optional<PrintDialogAnswer>(toPdf(pdf)); });
+        ArkiFunz::PrintSheetWithHeader(bench.dialog, b, *bench.book2);
+        const QStringList lines = pageLines(PdfLayoutText(pdf).section(QLatin1Char('\f'), 0, 0));
+        QVERIFY(!lines.isEmpty());
+        QVERIFY2(lines[0].startsWith(QStringLiteral("8944 1.0.0 - %1 - ").arg(shown)), qPrintable(lines[0]));
     }
 
     // A print the printer refuses is reported, and the sheet is given back.

@@ -2,7 +2,9 @@
 // when they are opened again; read back by an independent reader too.
 #include "BenchFixture.h"
 
+#include "core/Conversions.h"
 #include "core/Globals.h"
+#include "core/IniFiles.h"
 #include "families/rq988/RQ988Code.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/CodePage.h"
@@ -519,6 +521,75 @@ private Q_SLOTS:
             bench.book1->SetSheet(s);
             QCOMPARE(sheetEntries(*bench.book1), sheets[s - 1]);
         }
+    }
+
+    // A text too long for a cell of the file: the save says so in the
+    // user's language, naming the row as the grid shows it (not as the file
+    // holds it below the header block), the column's heading and the sheet
+    // as its tab shows it ("pH && mV" shows as "pH & mV"), in both
+    // operations; the single-sheet save passes it to its caller, the
+    // multi-sheet save tells the user itself.
+    void tooLongTextNamedAsShown_data()
+    {
+        QTest::addColumn<QString>("dictionary");
+        QTest::addColumn<bool>("portable");
+        QTest::addColumn<bool>("multi");
+        for (const char* dictionary : {"8944en.voc", "8944gr.voc"})
+            for (const bool portable : {false, true})
+                for (const bool multi : {false, true})
+                    if (!(portable && multi))
+                        QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                     .arg(QLatin1String(dictionary),
+                                                          portable ? QStringLiteral("portable") : QStringLiteral("bench"),
+                                                          multi ? QStringLiteral("every sheet") : QStringLiteral("one sheet"))))
+                            << dictionary << portable << multi;
+    }
+    void tooLongTextNamedAsShown()
+    {
+        QFETCH(QString, dictionary);
+        QFETCH(bool, portable);
+        QFETCH(bool, multi);
+        resetGlobals(multi ? QStringLiteral("KT 704") : QStringLiteral("RQ 9144"));
+        Globals::PortableMode = portable ? 1 : 0;
+        ArkiFunz::LoadDictionarySection(portable ? QStringLiteral("Printer") : QStringLiteral("Bench"),
+                                        QStringLiteral(APP_BIN_DIR "/") + dictionary, Globals::DictTexts);
+        FakeBench bench;
+        F1Book& b = *bench.book1;
+        const int sheet = multi ? 2 : 1;
+        b.SetNumSheets(multi ? 3 : 1);
+        for (int s = 1; s <= b.NumSheets(); ++s) {
+            b.SetSheet(s);
+            fillReadings(b, 3);
+        }
+        b.SetSheet(sheet);
+        b.SetSheetName(sheet, QStringLiteral("pH && mV"));
+        b.SetColText(5, QStringLiteral(" Remarks "));
+        b.SetTextRC(1, 5, QString(3000, QLatin1Char('x')));
+        b.SetSheet(1);
+        const QString expected = Util::FormatMessage(Globals::DictTexts.at(569),
+                                                     {QStringLiteral("1"), QStringLiteral("Remarks"),
+                                                      QStringLiteral("pH & mV"), QStringLiteral("3000"),
+                                                      QStringLiteral("2072")});
+        QVERIFY2(expected.contains(QLatin1String("pH & mV")) && expected.contains(QLatin1String("Remarks")),
+                 qPrintable(expected));
+        QTemporaryDir dir;
+        ScriptedPrompts script;
+        script.save(dir.filePath(QStringLiteral("long.xls")));
+        if (multi) {
+            script.answer(platform::ui::Mb::OK, expected);
+            QCOMPARE(KTXYZCode::SaveSheetsAsXls(bench.dialog, b, *bench.book2), int16_t(99));
+        } else {
+            QString told;
+            try {
+                ArkiFunz::SaveSheetAsXls(bench.dialog, b, *bench.book2);
+            } catch (const basic::RuntimeError& e) {
+                told = e.description();
+            }
+            QCOMPARE(told, expected);
+        }
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        b.SetSheet(sheet);
+        QCOMPARE(b.TextRC(1, 5).size(), 3000);
     }
 
     // A lot saved in Portable operation: instrument, lot number and lot mode in

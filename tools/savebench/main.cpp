@@ -11,6 +11,7 @@
 //
 // N rows per sheet (default 16370: the most an Excel file sheet holds under
 // a 14-row block).
+#include "BenchBooks.h"
 #include "ToolKit.h"
 #include "core/Globals.h"
 #include "core/link/KTXYZLinkGlobals.h"
@@ -20,9 +21,7 @@
 #include "families/rq197x/RQ197XShared.h"
 #include "families/rq197x/RQ197XTitle.h"
 #include "platform/book/Workbook.h"
-#include "platform/ui/CommonDialog.h"
 #include "platform/ui/ScriptedPrompts.h"
-#include "workbook/BenchWindow.h"
 #include "workbook/SaveSteps.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
@@ -38,26 +37,8 @@
 namespace {
 
 // The bench window as the savers and the row writer see it.
-class Bench final : public workbook::BenchWindow, public KTXYZCode::LiveRowWindow {
+class Bench final : public tools::BenchBooks, public KTXYZCode::LiveRowWindow {
 public:
-    platform::book::Workbook book1, book2;
-    platform::ui::CommonDialog dialog;
-    platform::book::Workbook& F1Book1() override { return book1; }
-    platform::book::Workbook& F1Book2() override { return book2; }
-    platform::ui::CommonDialog& dlg_lot() override { return dialog; }
-    bool timerEnabled() const override { return false; }
-    void enable_timer(bool) override {}
-    bool modelListEnabled() const override { return true; }
-    void setModelListEnabled(bool) override {}
-    void hideInstInfo() override {}
-    void enableLogCmd() override {}
-    void showOperations() override {}
-    void SetModeFromSelectedSheet() override {}
-    int nmisure() const override { return 0; }
-    QString um(int) const override { return {}; }
-    int screenWidthTwips() const override { return 15360; }
-    void setBookWidth(int) override {}
-    void repaintGraph() override {}
     platform::book::Workbook& book() override { return book1; }
     QString unitCaption(int) const override { return {}; }
     void autologStop() override {}

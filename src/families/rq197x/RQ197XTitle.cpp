@@ -197,7 +197,7 @@ int16_t SaveWorkbook(CommonDialog& dialog, Book& book, Book& scratch)
         PassOver([&] { book.SetSheet(current); });
         KTXYZCode::SaveSheetLastRows();
         if (!written) {
-            platform::ui::MsgBox(e.description(), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
+            platform::ui::MsgBox(steps::FailureText(e, book, kBlockRows), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
             return 99;
         }
         return -1;

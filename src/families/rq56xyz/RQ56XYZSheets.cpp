@@ -17,6 +17,7 @@
 #include "workbook/BenchWindow.h"
 #include "workbook/HeaderContent.h"
 #include "workbook/SaveSettings.h"
+#include "workbook/SaveSteps.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq56xyz/RQ56XYZGlobals.h"
@@ -176,7 +177,8 @@ int16_t SaveSheetsAsXls(platform::ui::CommonDialog& dialog, Workbook& book, Work
         book.SetCodePage(workbook::AnsiCodePage());
         book.Write(dialog.FileName, workbook::FileTypeForSave());
     } catch (const basic::RuntimeError& e) {
-        platform::ui::MsgBox(e.description(), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
+        platform::ui::MsgBox(workbook::savesteps::FailureText(e, book, kHeaderRows),
+                             platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
         result = 99;
     }
     // Last sheet first, so the hidden book ends with the block of sheet 1.

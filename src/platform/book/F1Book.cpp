@@ -526,8 +526,8 @@ QString UnnamedSheetCaption(int n)
 
 QString SheetCaption(const Workbook& book, int n)
 {
-    const QString name = book.SheetName(n);
-    return name.isEmpty() ? UnnamedSheetCaption(n) : name;
+    QString name = book.SheetName(n);
+    return name.isEmpty() ? UnnamedSheetCaption(n) : name.replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
 F1Book::F1Book(QWidget* parent)
@@ -706,6 +706,11 @@ void F1Book::applyPending()
         m_unpainted = true;
 }
 
+void F1Book::setHeadingsAtLeftEdges()
+{
+    m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
 void F1Book::rebuildTabs()
 {
     const bool old = m_syncing;
@@ -713,7 +718,8 @@ void F1Book::rebuildTabs()
     while (m_tabs->count() > NumSheets())
         m_tabs->removeTab(m_tabs->count() - 1);
     for (int i = 0; i < NumSheets(); ++i) {
-        const QString shown = SheetCaption(*this, i + 1);
+        // (A tab reads "&" as the mark of its shortcut key: it shows "&&" as "&".)
+        const QString shown = SheetCaption(*this, i + 1).replace(QLatin1Char('&'), QLatin1String("&&"));
         if (i < m_tabs->count())
             m_tabs->setTabText(i, shown);
         else

@@ -55,6 +55,11 @@ public:
 
     QTableView* view() const { return m_view; }
 
+    // The column headings start at their columns' left edges (rather than
+    // centred), so that a column the control's edge cuts still shows its
+    // heading.
+    void setHeadingsAtLeftEdges();
+
     // Where the columns of the sheet end before the grid's right edge, the
     // last visible column is shown wide enough to reach it (on screen only:
     // the width the sheet keeps stays). Off by default.

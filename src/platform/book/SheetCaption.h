@@ -11,8 +11,10 @@ class Workbook;
 
 void SetUnnamedSheetCaption(std::function<QString(int n)> caption);
 QString UnnamedSheetCaption(int n);
-// The text of the tab of sheet n: its name, or the caption of a sheet
-// without one. Page headers name a sheet by it.
+// The text the tab of sheet n shows: its name, or the caption of a sheet
+// without one. A doubled "&" in a name (the layouts name a sheet
+// "pH && mV") shows as one "&", any other "&" as it stands. Page headers and
+// messages name a sheet by it.
 QString SheetCaption(const Workbook& book, int n);
 
 } // namespace platform::book

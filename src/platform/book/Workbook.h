@@ -187,7 +187,7 @@ public:
 
     // ---- printing (settings of the current sheet) ----------------------
     QString PrintHeader() const;
-    void SetPrintHeader(const QString& text); // "&L", "&C", "&R" sections, "&P" page, "&N" pages
+    void SetPrintHeader(const QString& text); // "&L", "&C", "&R" sections, "&P" page, "&N" pages, "&&" an "&"
     QString PrintFooter() const;
     void SetPrintFooter(const QString& text);
     QString PrintArea() const;

@@ -20,6 +20,7 @@
 // BookErr::TooLarge naming the sheet, the workbook in memory keeps every row
 // and an existing file stays as it was. Likewise texts longer than a record
 // can hold (2,072 bytes) make the write fail instead of being cut.
+#include "platform/basic/RuntimeError.h"
 #include "platform/cells/BookData.h"
 
 #include <QByteArray>
@@ -29,6 +30,29 @@ namespace platform::book::xls {
 
 // Rows a file holds.
 constexpr int kFileMaxRows = 16384;
+
+// The failure (BookErr::TooLarge) of a write that meets a text longer than
+// a cell of the file holds: the sheet (from 1), the cell's row and column,
+// the text's length in characters and the most a cell holds. Its own text is
+// in English; the program tells the user in the user's language.
+class TextTooLong : public basic::RuntimeError {
+public:
+    TextTooLong(int sheet, int row, int col, qsizetype length, int most, QString description)
+        : RuntimeError(BookErr::TooLarge, std::move(description)), m_sheet(sheet), m_row(row), m_col(col),
+          m_length(length), m_most(most)
+    {
+    }
+    int sheet() const noexcept { return m_sheet; }
+    int row() const noexcept { return m_row; }
+    int col() const noexcept { return m_col; }
+    qsizetype length() const noexcept { return m_length; }
+    int most() const noexcept { return m_most; }
+
+private:
+    int m_sheet, m_row, m_col;
+    qsizetype m_length;
+    int m_most;
+};
 
 // The BIFF5 workbook stream (the "Book" stream of the compound file).
 QByteArray encodeBiff5Stream(const BookData& book);

@@ -443,10 +443,10 @@ void appendSheetStream(QByteArray& out, const BookData& book, size_t index, cons
                 const QString text = QString::fromRawData(view.data(), view.size()); // no copy
                 const QByteArray bytes = ansi(text, book.codePage);
                 if (bytes.size() > kMaxRecordBody - 8)
-                    fail(BookErr::TooLarge,
-                         QStringLiteral("The text of cell %1 on sheet \"%2\" is too long for the file (%3 characters)")
-                             .arg(CellRef(row, col), sheetFileName(book, index))
-                             .arg(text.size()));
+                    throw TextTooLong(int(index) + 1, row, col, text.size(), kMaxRecordBody - 8,
+                                      QStringLiteral("The text of cell %1 on sheet \"%2\" is too long for the file (%3 characters)")
+                                          .arg(CellRef(row, col), sheetFileName(book, index))
+                                          .arg(text.size()));
                 records.begin(rec::Label, 8 + unsigned(bytes.size()), row, col, xf);
                 records.u16(unsigned(bytes.size()));
                 records.bytes(bytes);
