@@ -25,6 +25,9 @@ void Meter::hostOpened(const platform::comm::LineSettings& settings, qint64 now)
     m_endlessNextUs = -1;
     m_lineFreeUs = now * 1000;
     m_replies = 0;
+    m_faultable = 0;
+    m_heard.clear();
+    m_command.clear();
 }
 
 void Meter::hostSettings(const platform::comm::LineSettings& settings)
@@ -35,6 +38,9 @@ void Meter::hostSettings(const platform::comm::LineSettings& settings)
 void Meter::receive(char byte, qint64 at)
 {
     m_received.append(byte);
+    m_heard.append(byte);
+    if (m_heard.size() > MaxCommand)
+        m_heard.remove(0, m_heard.size() - MaxCommand);
     if (!m_frozen && freezesAt(at * 1000))
         freeze();
     if (!m_frozen)
@@ -103,7 +109,14 @@ void Meter::reply(const QByteArray& bytes, qint64 at)
 {
     if (m_cutAtMs >= 0 || m_frozen)
         return;
-    if (m_replies++ < faults.after) {
+    ++m_replies;
+    // A reply sent in pieces answers the command heard before its first piece.
+    if (!m_heard.isEmpty()) {
+        m_command = m_heard;
+        m_heard.clear();
+    }
+    if ((!faults.onCommand.isEmpty() && !m_command.contains(faults.onCommand))
+        || m_faultable++ < faults.after) {
         queue(bytes, (at + latencyMs) * 1000);
         return;
     }
@@ -143,6 +156,12 @@ void Meter::reply(const QByteArray& bytes, qint64 at)
         out = out.left(faults.lineCutAfter);
         queue(out, startUs);
         m_cutAtMs = ceilMs(m_lineFreeUs) + 1;
+        return;
+    }
+    if (faults.pause.active() && out.size() > faults.pauseAfterBytes) {
+        faults.pause.use();
+        queue(out.left(faults.pauseAfterBytes), startUs);
+        queue(out.mid(faults.pauseAfterBytes), m_lineFreeUs + qint64(faults.pauseMs) * 1000);
         return;
     }
     queue(out, startUs);

@@ -39,6 +39,12 @@ struct Faults {
     FaultSwitch silence;      // no reply at all
     FaultSwitch delay;        // the reply comes delayMs later than usual
     int delayMs = 3000;
+    // The reply stops after pauseAfterBytes bytes, the line falls quiet for
+    // pauseMs, then the rest follows (a meter busy mid-reply). A reply no
+    // longer than pauseAfterBytes goes out whole and keeps the switch.
+    FaultSwitch pause;
+    int pauseAfterBytes = 1;
+    int pauseMs = 3000;
     FaultSwitch garbage;      // the reply is replaced by garbage bytes
     FaultSwitch cutShort;     // the reply loses its last cutBytes bytes
     int cutBytes = 1;
@@ -47,6 +53,9 @@ struct Faults {
     int lineCutAfter = 2;
     FaultSwitch endless;      // the reply never ends: its text repeats without end
     int after = 0;            // the switches wait for this many replies first
+    // When set, the switches (and `after`) count and take only the replies to
+    // commands that contain this text; other replies go out as usual.
+    QByteArray onCommand;
     // The meter freezes (switched off, its battery flat) once it has sent
     // this many bytes, or this many milliseconds after the line first
     // opened (a pty host opens it when it starts serving) (-1: never): it sends and hears nothing more, and the line
@@ -125,6 +134,9 @@ private:
     qsizetype m_endlessPos = 0;
     qint64 m_endlessSent = 0;
     int m_replies = 0;            // replies since the line was opened
+    int m_faultable = 0;          // of them, replies the fault switches may take
+    QByteArray m_heard;           // bytes heard since the last reply began
+    QByteArray m_command;         // what the reply being scheduled answers
     qint64 m_sent = 0;            // bytes sent since the meter was made
     qint64 m_firstOpenedMs = -1;
     bool m_frozen = false;

@@ -100,9 +100,23 @@ void ThermometerMeter::schedule(qint64 nowMs)
             bytes = bytes.left(faults.lineCutAfter);
         }
         qint64 at = m_nextBurstMs * 1000;
-        for (char c : bytes) {
+        if (faulty && faults.delay.active()) {
+            faults.delay.use();
+            at += qint64(faults.delayMs) * 1000;
+        }
+        // A late burst holds back the ones after it: the line sends in order.
+        if (!m_queue.empty())
+            at = std::max(at, m_queue.back().first);
+        qsizetype pauseAt = -1;
+        if (faulty && !cut && faults.pause.active() && bytes.size() > faults.pauseAfterBytes) {
+            faults.pause.use();
+            pauseAt = faults.pauseAfterBytes;
+        }
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            if (i == pauseAt)
+                at += qint64(faults.pauseMs) * 1000;
             at += byteUs;
-            m_queue.emplace_back(at, c);
+            m_queue.emplace_back(at, bytes.at(i));
         }
         if (cut)
             m_cutAtMs = (at + 999) / 1000 + 1;

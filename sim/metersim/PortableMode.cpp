@@ -12,7 +12,7 @@
 // (bytes after every STX/ETX reply), --script CMD=TEXT (a reply used once,
 // "\xNN" for a character code; an empty text is a silence), and the fault
 // switches of every simulated meter (--silence, --delay, --delay-ms,
-// --garbage, --cut-short, --line-cut). A pty carries no break: breaks are
+// --pause, --garbage, --cut-short, --line-cut). A pty carries no break: breaks are
 // injected only on the in-process line.
 #include "sim/metersim/PortableMode.h"
 
@@ -23,6 +23,7 @@
 
 #include <QCommandLineParser>
 #include <QTextStream>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -103,8 +104,18 @@ bool announce(sim::PtyHost& host, const QCommandLineParser& p)
     return true;
 }
 
-void applyFreeze(sim::Meter& meter, const QCommandLineParser& p)
+void applyTimeFaults(sim::Meter& meter, const QCommandLineParser& p)
 {
+    if (p.isSet(QStringLiteral("delay-ms")))
+        meter.faults.delayMs = p.value(QStringLiteral("delay-ms")).toInt();
+    if (p.isSet(QStringLiteral("delay-secs")))
+        meter.faults.delayMs = int(p.value(QStringLiteral("delay-secs")).toDouble() * 1000);
+    if (p.isSet(QStringLiteral("pause-after-bytes")))
+        meter.faults.pauseAfterBytes = std::max(0, p.value(QStringLiteral("pause-after-bytes")).toInt());
+    if (p.isSet(QStringLiteral("pause-secs")))
+        meter.faults.pauseMs = int(p.value(QStringLiteral("pause-secs")).toDouble() * 1000);
+    if (p.isSet(QStringLiteral("faults-on")))
+        meter.faults.onCommand = p.value(QStringLiteral("faults-on")).toLatin1();
     if (p.isSet(QStringLiteral("freeze-after-bytes")))
         meter.faults.freezeAfterBytes = p.value(QStringLiteral("freeze-after-bytes")).toLongLong();
     if (p.isSet(QStringLiteral("freeze-after-secs")))
@@ -171,12 +182,12 @@ int runPortable(const QCommandLineParser& p, const std::atomic<bool>& stop)
     };
     fault(meter.faults.silence, "silence");
     fault(meter.faults.delay, "delay");
-    if (p.isSet(QStringLiteral("delay-ms")))
-        meter.faults.delayMs = p.value(QStringLiteral("delay-ms")).toInt();
+    fault(meter.faults.pause, "pause");
     fault(meter.faults.garbage, "garbage");
     fault(meter.faults.cutShort, "cut-short");
     fault(meter.faults.lineCut, "line-cut");
-    applyFreeze(meter, p);
+    meter.faults.after = p.value(QStringLiteral("faults-after")).toInt();
+    applyTimeFaults(meter, p);
 
     sim::PtyHost host(meter, p.value(QStringLiteral("baud")).toInt());
     if (!host.open()) {

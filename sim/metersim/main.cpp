@@ -267,7 +267,7 @@ const FaultOption FaultOptions[] = {
     {"silence", &sim::Faults::silence},   {"delay", &sim::Faults::delay},
     {"garbage", &sim::Faults::garbage},   {"cut-short", &sim::Faults::cutShort},
     {"error", &sim::Faults::errorReply},  {"line-cut", &sim::Faults::lineCut},
-    {"endless", &sim::Faults::endless},
+    {"endless", &sim::Faults::endless},   {"pause", &sim::Faults::pause},
 };
 
 void applyFaults(sim::Meter& meter, const QCommandLineParser& p)
@@ -275,10 +275,8 @@ void applyFaults(sim::Meter& meter, const QCommandLineParser& p)
     meter.latencyMs = p.value(QStringLiteral("latency")).toInt();
     for (const FaultOption& f : FaultOptions)
         setFault(meter.faults.*(f.fault), p, QString::fromLatin1(f.name));
-    if (p.isSet(QStringLiteral("delay-ms")))
-        meter.faults.delayMs = p.value(QStringLiteral("delay-ms")).toInt();
     meter.faults.after = p.value(QStringLiteral("faults-after")).toInt();
-    metersim::applyFreeze(meter, p);
+    metersim::applyTimeFaults(meter, p);
 }
 
 // lineBaud: the rate replies are paced at unless --baud says otherwise (0:
@@ -479,7 +477,20 @@ int main(int argc, char** argv)
         {QStringLiteral("latency"), QStringLiteral("Milliseconds before a reply starts."), QStringLiteral("ms"), QStringLiteral("20")},
         {QStringLiteral("silence"), QStringLiteral("Fault: no reply, for the next N replies (-1 all)."), QStringLiteral("n")},
         {QStringLiteral("delay"), QStringLiteral("Fault: replies late, for the next N replies."), QStringLiteral("n")},
-        {QStringLiteral("delay-ms"), QStringLiteral("How late a delayed reply is."), QStringLiteral("ms")},
+        {QStringLiteral("delay-ms"), QStringLiteral("How late a delayed reply is (3000 unless given)."), QStringLiteral("ms")},
+        {QStringLiteral("delay-secs"), QStringLiteral("How late a delayed reply is, in seconds (decimals taken)."),
+         QStringLiteral("s")},
+        {QStringLiteral("pause"),
+         QStringLiteral("Fault: the reply stops part-way, the line falls quiet, then the rest follows; next N."),
+         QStringLiteral("n")},
+        {QStringLiteral("pause-after-bytes"), QStringLiteral("Where a paused reply stops (1 unless given)."),
+         QStringLiteral("n")},
+        {QStringLiteral("pause-secs"), QStringLiteral("How long a paused reply is quiet (3 unless given, decimals taken)."),
+         QStringLiteral("s")},
+        {QStringLiteral("faults-on"),
+         QStringLiteral("The fault switches count and take only the replies to commands containing TEXT "
+                        "(e.g. --pause 1 --faults-on \"?LOG\")."),
+         QStringLiteral("text")},
         {QStringLiteral("garbage"), QStringLiteral("Fault: garbage instead of the reply, next N."), QStringLiteral("n")},
         {QStringLiteral("cut-short"), QStringLiteral("Fault: the reply loses its last byte, next N."), QStringLiteral("n")},
         {QStringLiteral("error"), QStringLiteral("Fault: the meter's error reply, next N."), QStringLiteral("n")},

@@ -3,6 +3,7 @@
 #include "core/SerialSend.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
+#include "platform/comm/ReadUntilSilence.h"
 #include "sim/BenchTableMeter.h"
 
 #include <QSignalSpy>
@@ -194,6 +195,26 @@ private Q_SLOTS:
         m_meter->faults.silence.times = -1;
         for (int i = 0; i < 3; ++i)
             QVERIFY(exchange(*m_port, row5469(), QStringLiteral("PH?")).reply.isEmpty());
+    }
+
+    // A paused reply sends its head, falls quiet, then sends its tail; the
+    // switches can be kept for one command's replies.
+    void pausedReplyOnOneCommand()
+    {
+        start();
+        m_meter->readings[1] = QStringLiteral("21.2");
+        sim::Faults& f = m_meter->faults;
+        f.pause.times = 1;
+        f.pauseAfterBytes = 2;
+        f.pauseMs = 1300;
+        f.onCommand = "TE?";
+        QCOMPARE(exchange(*m_port, row5469(), QStringLiteral("PH?")).reply, QByteArray("7.00\r"));
+        const Result head = exchange(*m_port, row5469(), QStringLiteral("TE?"));
+        QCOMPARE(head.reply, QByteArray("21"));
+        QCOMPARE(head.elapsed, qint64(row5469().TimeOut));
+        // Dropping until the line is quiet takes the tail that came late.
+        QCOMPARE(platform::comm::DropUntilQuiet(*m_port, 500, 5000), QByteArray(".2\r"));
+        QCOMPARE(exchange(*m_port, row5469(), QStringLiteral("TE?")).reply, QByteArray("21.2\r"));
     }
 
     void lineCutMidReply()

@@ -69,4 +69,12 @@ SilenceReply ReadUntilSilence(MSComm& port, int silenceMs, const SilenceBounds& 
     return reply;
 }
 
+QByteArray DropUntilQuiet(MSComm& port, int quietMs, qint64 maxMs)
+{
+    SilenceReply dropped = ReadUntilSilence(port, quietMs, {0, maxMs});
+    if (dropped.lost)
+        throw *dropped.lost;
+    return dropped.bytes;
+}
+
 } // namespace platform::comm

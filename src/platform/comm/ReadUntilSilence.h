@@ -49,4 +49,12 @@ struct SilenceReply {
 SilenceReply ReadUntilSilence(MSComm& port, int silenceMs, const SilenceBounds& bounds,
                               const std::function<void(const QByteArray&, qint64)>& onChunk = {});
 
+// Reads and drops what waits on the port until the line has been quiet for
+// more than quietMs, or for maxMs in all (a peer that never stops cannot hold
+// it): before a command is asked again, so that the late end of an earlier
+// answer is never read as the answer to the next one. Restarts the stopwatch
+// as ReadUntilSilence does; a device gone meanwhile raises its error. Returns
+// the bytes dropped.
+QByteArray DropUntilQuiet(MSComm& port, int quietMs, qint64 maxMs);
+
 } // namespace platform::comm
