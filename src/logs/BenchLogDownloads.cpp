@@ -191,6 +191,14 @@ QString milliVolts(double mv, QString& remarks)
 
 // ---- the download loop ----------------------------------------------------
 
+// The message of a meter lost part-way through its records (dictionary 25):
+// how many records the download kept and how many it left out.
+void showLinkLost(int kept, int leftOut)
+{
+    platform::ui::MsgBox(D(25) + RecordCountLines(kept, leftOut),
+                         platform::ui::Mb::OKOnly + platform::ui::Mb::Critical);
+}
+
 // The year decoder's wish to see a record again.
 template <class F>
 bool decodeOnce(F&& f)
@@ -455,6 +463,9 @@ void run(const Plan& plan)
     int leftOut = 0;
     int16_t kept = 0;
     bool ended = false;
+    // The meter's count, and the records read whole before a lost meter.
+    std::optional<int16_t> counted;
+    int received = 0;
     {
         Session session(plan.progressBar);
         auto exchange = [&](const QString& command) {
@@ -468,6 +479,7 @@ void run(const Plan& plan)
             else if (!(count = RecordCount(*reply)))
                 failure = Failure::Unreadable;
             if (!failure) {
+                counted = count;
                 session.hourglass();
                 kept = int16_t(std::clamp<int>(*count, 0, plan.capacity));
                 leftOut = std::max(0, *count - plan.capacity);
@@ -497,6 +509,7 @@ void run(const Plan& plan)
                     }
                     if (failure || ended)
                         break;
+                    received = i;
                     if (plan.progress == Progress::Rounded)
                         session.setPercent(RoundedPercent(i, *count));
                     else if (plan.progress == Progress::TruncatedWithFocus)
@@ -515,8 +528,11 @@ void run(const Plan& plan)
         }
         session.close();
     }
-    if (failure)
-        ShowDownloadFailure(Globals::CommErrorState, *failure, plan.failureShown && plan.failureShown());
+    const bool shown = plan.failureShown && plan.failureShown();
+    if (failure == Failure::Link && counted && Globals::CommErrorState == 0 && !shown)
+        showLinkLost(received, std::max(0, *counted - received));
+    else if (failure)
+        ShowDownloadFailure(Globals::CommErrorState, *failure, shown);
     else if (!ended)
         ShowRecordsLeftOut(leftOut, kept);
 }

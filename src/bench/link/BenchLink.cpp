@@ -38,6 +38,7 @@
 #include "workbook/Family.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
+#include "views/LateAnswers.h"
 #include "views/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"
 #include "families/tz944477/TZ944477.h"
@@ -67,6 +68,11 @@ QString connectFailureReason(const basic::RuntimeError& e, const QString& device
         return comm->detail();
     return device + QStringLiteral(": ") + e.description();
 }
+
+// How long the line must stay quiet after the end of a CR-ended reply for
+// the reply to be whole: a few characters' time, and the batches in which a
+// USB serial adapter passes bytes on.
+constexpr int TrailingQuietMs = 20;
 using app::D;
 using app::IsOneOf;
 using app::model;
@@ -187,6 +193,20 @@ QString LinkEngine::collect(Framing framing)
     QString reply;
     for (;;) {
         const qint64 passed = platform::GetTickCount() - start;
+        if (framing == Framing::CrEnded && reply.contains(CR)) {
+            // A CR before the end: more than one answer, never a whole one.
+            if (!ReplyComplete(reply, framing))
+                break;
+            // The end of an answer is only the end when nothing follows it
+            // at once: the rest of a late answer ends at a CR as well, and
+            // the answer after it would follow on the same line.
+            if (port.InBufferCount() <= 0 && !port.WaitForInput(TrailingQuietMs))
+                break;
+            if (port.InBufferCount() <= 0)
+                break;
+            reply += port.Input();
+            continue;
+        }
         if (passed >= limit || ReplyComplete(reply, framing))
             break;
         if (port.InBufferCount() > 0) {
@@ -206,8 +226,9 @@ bool LinkEngine::transaction(const QString& command, TxKind kind)
     if (kind != TxKind::TdsFactor)
         Readings[2].clear();
     const Framing framing = kind == TxKind::CalStatus ? CalStatusFraming(model()) : Framing::CrEnded;
+    LateAnswers line(*this);
     for (int tries = 4; tries > 0; --tries) {
-        takeInput();
+        line.beforeTry();
         sendPrefix();
         ArkiFunz::Delay(c.dlyprefix);
         sendText(command + QString(CR));
@@ -220,6 +241,7 @@ bool LinkEngine::transaction(const QString& command, TxKind kind)
         if (j.retryStatus)
             m_view.putmsg(D(29));
         if (j.verdict == Verdict::Accept) {
+            line.taken();
             if (kind == TxKind::TdsFactor)
                 TdsFactor = basic::Val(j.text);
             else
@@ -228,6 +250,7 @@ bool LinkEngine::transaction(const QString& command, TxKind kind)
         }
         if (j.verdict == Verdict::Fail)
             break;
+        line.failed(reply, ReplyComplete(reply, framing));
     }
     bench_unconnect();
     return false;
@@ -348,11 +371,12 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
     // reading at once: no further try can reach the meter.
     try {
         takeInput();
+        LateAnswers line(*this);
         bool discardBeforeSet = true;
         for (;;) {
+            if (discardBeforeSet)
+                line.beforeTry();
             if (!c.set[k].isEmpty()) {
-                if (discardBeforeSet)
-                    takeInput();
                 const bool skip = mark && stxLike;
                 if (!skip)
                     sendPrefix();
@@ -381,8 +405,9 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
             if (!noPause && !stxLike && group != SampleGroup::RQ9144)
                 ArkiFunz::Delay(c.dlyprefix);
             sendText(c.cmd[k] + QString(CR));
-            Readings[k + 1] = collect(framing);
-            Util::TraceReceived(Readings[k + 1]);
+            const QString gathered = collect(framing);
+            Readings[k + 1] = gathered;
+            Util::TraceReceived(gathered);
             ArkiFunz::Delay(c.dlycmd2set);
             const Judgement j = JudgeSample(Readings[k + 1], group);
             if (j.errorState >= 0)
@@ -392,6 +417,7 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
             else if (j.mark == Mark::Clear)
                 mark = false;
             if (j.verdict == Verdict::Accept) {
+                line.taken();
                 Readings[k + 1] = j.text;
                 return true;
             }
@@ -399,6 +425,7 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
                 return false;
             if (--left <= 0)
                 return false;
+            line.failed(gathered, ReplyComplete(gathered, framing));
             discardBeforeSet = true;
         }
     } catch (const basic::RuntimeError&) {

@@ -102,8 +102,10 @@ bool ReplyComplete(const QString& reply, Framing framing)
 {
     if (reply.isEmpty())
         return false;
+    // A CR-ended reply holding a CR before its end is the end of one answer
+    // run into another: never complete.
     if (framing == Framing::CrEnded)
-        return reply.back() == CR;
+        return reply.back() == CR && reply.indexOf(CR) == reply.size() - 1;
     return reply.size() >= 2 && reply.front() == STX && reply.back() == ETX;
 }
 

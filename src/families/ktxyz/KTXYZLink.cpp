@@ -12,6 +12,7 @@
 #include "core/Trace.h"
 #include "core/link/BenchGlobals.h"
 #include "views/FamilyLink.h"
+#include "views/LateAnswers.h"
 #include "core/link/LinkGlobals.h"
 #include "glp/GlpDecoders.h"
 #include "glp/GlpRecord.h"
@@ -236,9 +237,11 @@ int16_t request(Request kind)
     bool accepted = false;
     try {
         discard();
+        benchlink::LateAnswers line(*g_link);
         int tries = RequestTries;
         int modeAnswers = 0;
         while (tries > 0) {
+            line.beforeTry();
             sendRequest(kind);
             LastSample.Reply = gather();
             Util::TraceReceived(LastSample.Reply);
@@ -246,6 +249,7 @@ int16_t request(Request kind)
             if (j.errorState >= 0)
                 CommErrorState = j.errorState;
             if (j.verdict == RequestJudgement::Accept) {
+                line.taken();
                 LastSample.Reply = j.content;
                 accepted = true;
                 break;
@@ -257,6 +261,7 @@ int16_t request(Request kind)
                 if (++modeAnswers <= MaxModeAnswers)
                     continue;
             }
+            line.failed(LastSample.Reply, FrameComplete(LastSample.Reply));
             --tries;
         }
     } catch (const basic::RuntimeError&) {
@@ -320,8 +325,9 @@ int16_t BenchCommand(const QString& command)
     QString last;
     bool errorAnswer = false;
     try {
+        benchlink::LateAnswers line(*g_link);
         for (int tries = ExchangeTries; tries > 0; --tries) {
-            discard();
+            line.beforeTry();
             send(prefix() + command + QString(CR));
             const QString gathered = gather();
             Util::TraceReceived(gathered);
@@ -329,6 +335,7 @@ int16_t BenchCommand(const QString& command)
             const ExchangeJudgement j = JudgeExchangeReply(gathered);
             last = j.content;
             if (j.verdict == ExchangeJudgement::Accept) {
+                line.taken();
                 LastSample.Reply = j.content;
                 return -1;
             }
@@ -337,6 +344,7 @@ int16_t BenchCommand(const QString& command)
                 errorAnswer = true;
                 break;
             }
+            line.failed(gathered, FrameComplete(gathered));
         }
     } catch (const basic::RuntimeError&) {
         // As for used-up tries.

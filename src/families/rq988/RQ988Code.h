@@ -58,8 +58,9 @@ CommandJudgement JudgeCommandReply(const QString& gathered);
 // One command transaction: up to 6 tries. True: the meter answered, the
 // text between STX and ETX is in RQ988LastSample.Reply. False: the failure
 // has been shown (dictionary 25, unless the meter's answer spoke of an
-// error itself) and the bench window disconnected.
-bool BenchCommand(const QString& command);
+// error itself, or the caller says it itself: `tellUser` false) and the
+// bench window disconnected.
+bool BenchCommand(const QString& command, bool tellUser = true);
 // The last failed transaction told the user so itself.
 bool ExchangeFailureShown();
 // The message of a failed RQ 988 operation by CommErrorState: 7 and 8 the

@@ -8,6 +8,7 @@
 #include "core/Trace.h"
 #include "core/link/BenchGlobals.h"
 #include "views/FamilyLink.h"
+#include "views/LateAnswers.h"
 #include "core/link/LinkGlobals.h"
 #include "glp/GlpFields.h"
 #include "platform/basic/Basic.h"
@@ -68,7 +69,7 @@ CommandJudgement JudgeCommandReply(const QString& gathered)
     return j;
 }
 
-bool BenchCommand(const QString& command)
+bool BenchCommand(const QString& command, bool tellUser)
 {
     using namespace Globals;
     RQ988LastSample.Reply.clear();
@@ -78,8 +79,9 @@ bool BenchCommand(const QString& command)
     const auto& c = BenchCommands;
     QString last;
     try {
+        benchlink::LateAnswers line(*g_link);
         for (int tries = CommandTries; tries > 0; --tries) {
-            g_link->takeInput();
+            line.beforeTry();
             g_link->sendPrefix();
             ArkiFunz::Delay(c.dlyprefix);
             g_link->sendText(command + QString(benchlink::CR));
@@ -89,6 +91,7 @@ bool BenchCommand(const QString& command)
             const CommandJudgement j = JudgeCommandReply(gathered);
             last = j.text;
             if (j.verdict == CommandJudgement::Accept) {
+                line.taken();
                 RQ988LastSample.Reply = j.text;
                 return true;
             }
@@ -96,11 +99,12 @@ bool BenchCommand(const QString& command)
                 CommErrorState = j.errorState;
                 break;
             }
+            line.failed(gathered, benchlink::ReplyComplete(gathered, benchlink::Framing::StxEtx));
         }
     } catch (const basic::RuntimeError&) {
         // As for used-up tries: the port failed under the exchange.
     }
-    if (!last.contains(QLatin1String("Err"))) {
+    if (tellUser && !last.contains(QLatin1String("Err"))) {
         MsgBox(D(25), Mb::OKOnly);
         g_failureShown = true;
     }

@@ -28,8 +28,9 @@ void GetLog()
         const int16_t r = ClearLogSheets(true, 0);
         return r == 1 || r == 98;
     };
+    // A lost meter is told by the download, with the records it kept.
     plan.exchange = [](const QString& command) -> std::optional<QString> {
-        if (!BenchCommand(command))
+        if (!BenchCommand(command, false))
             return std::nullopt;
         return Globals::RQ988LastSample.Reply;
     };

@@ -43,6 +43,8 @@ private Q_SLOTS:
         QTest::newRow("cr") << "7.01" + R << Framing::CrEnded << true;
         QTest::newRow("cr then lf") << "7.01" + R + "\n" << Framing::CrEnded << false;
         QTest::newRow("no cr") << "7.01" << Framing::CrEnded << false;
+        QTest::newRow("late tail, then an answer") << "02" + R + "7.02" + R << Framing::CrEnded << false;
+        QTest::newRow("cr alone") << R << Framing::CrEnded << true;
         QTest::newRow("empty") << "" << Framing::CrEnded << false;
         QTest::newRow("stx etx") << S + "7.01" + E << Framing::StxEtx << true;
         QTest::newRow("empty frame") << S + E << Framing::StxEtx << true;
@@ -94,6 +96,8 @@ private Q_SLOTS:
         QTest::newRow("plain can") << p << Can + "1" + R << V::Retry << M::Keep << -1 << "";
         QTest::newRow("plain nak accepted") << p << Nak + R << V::Accept << M::Keep << -1 << Nak;
         QTest::newRow("plain no cr") << p << "25.0" << V::Retry << M::Keep << -1 << "";
+        QTest::newRow("plain tail run into an answer") << p << "02" + R + "7.02" + R << V::Retry << M::Keep << -1 << "";
+        QTest::newRow("9144 tail run into an answer") << d << "2" + R + "8.45" + R << V::Retry << M::Clear << -1 << "";
     }
     void sample()
     {
