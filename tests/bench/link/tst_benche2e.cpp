@@ -287,6 +287,38 @@ private Q_SLOTS:
         QVERIFY(t.sim.stop(10000));
     }
 
+    // The first two "PH?" replies stop after two bytes, fall quiet past the
+    // window and resume: the link asks again, and what is shown, logged and
+    // saved is the meter's reading, never the end of the reply before.
+    void pausedOnceOverPty()
+    {
+        QTemporaryDir dir;
+        PtyLink t(QStringLiteral("PH 647"), {"--pause", "2", "--pause-after-bytes", "2", "--pause-secs", "1.3",
+                                             "--faults-on", "PH?"});
+        QVERIFY2(t.sim.started(), qPrintable(t.sim.failure()));
+        t.link.b_connect_Click();
+        QVERIFY2(t.prompts.asked().isEmpty(), qPrintable(t.prompts.report()));
+        Globals::AutologOn = true;
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(clockStep(t.link));
+            QCOMPARE(t.view.lcds[0], QStringLiteral("7.0"));
+            QCOMPARE(t.view.lcds[1], QStringLiteral("25.0"));
+        }
+        QCOMPARE(Globals::SheetRow, 3);
+        const QString path = dir.filePath(QStringLiteral("paused.xls"));
+        t.prompts.save(path);
+        QCOMPARE(ArkiFunz::SaveSheetAsXls(t.side.dialog, t.view.book, t.side.buffer), int16_t(-1));
+        QCOMPARE(ReadBackWithXlrd(path, QStringLiteral("s=b.sheet_by_index(0)\n"
+                                                       "print([s.cell_value(r,2) for r in range(s.nrows-3,s.nrows)])"))
+                     .trimmed(),
+                 QStringLiteral("[7.0, 7.0, 7.0]"));
+        Globals::AutologOn = false;
+        t.link.b_connect_Click();
+        QVERIFY2(t.prompts.finished(), qPrintable(t.prompts.report()));
+        Globals::CloseInstrWorkspace();
+        QVERIFY(t.sim.stop(10000));
+    }
+
     // An RQ 99X served by metersim from its shipped row: the connect reads
     // its identification, settings and calibration, a reading is shown and
     // logged under the layout's headings.

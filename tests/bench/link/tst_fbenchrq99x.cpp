@@ -43,12 +43,34 @@ QString D(int n)
 class TestFbenchRQ99X : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Also with the reading's "PH?" reply stopped after three bytes, quiet
+    // past the window, then resumed, or sent whole but late: the reading
+    // shown is the meter's.
+    void connectReadDisconnect_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("reading");
+        QTest::newRow("plain") << "" << QStringList({"PH?", "MV?", "TE?"});
+        QTest::newRow("PH? paused") << "pause" << QStringList({"PH?", "PH?", "MV?", "TE?"});
+        QTest::newRow("PH? late") << "late" << QStringList({"PH?", "PH?", "MV?", "TE?"});
+    }
     void connectReadDisconnect()
     {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, reading);
         platform::ScopedVirtualClock clock;
         sim::RQ99XMeter meter(QStringLiteral("RQ 997"), QStringLiteral("04"));
         meter.calibration.buffers = 1;
         meter.update();
+        meter.faults.onCommand = "PH?";
+        if (fault == QLatin1String("pause")) {
+            meter.faults.pause.times = 1;
+            meter.faults.pauseAfterBytes = 3;
+            meter.faults.pauseMs = 1800;
+        } else if (fault == QLatin1String("late")) {
+            meter.faults.delay.times = 1;
+            meter.faults.delayMs = 2000;
+        }
         WindowRoad road(QStringLiteral("RQ 997"), &meter);
         platform::ui::ScriptedPrompts script;
 
@@ -96,7 +118,7 @@ private Q_SLOTS:
                 clock->advance(bench::TickMs);
                 w.tmr_lcd_Timer();
             }
-            QCOMPARE(meter.commands, QStringList({"PH?", "MV?", "TE?"}));
+            QCOMPARE(meter.commands, reading);
             QCOMPARE(w.LCD[0]->text(), QStringLiteral("7.01"));
             QCOMPARE(w.LCD[1]->text(), QStringLiteral("-123.4"));
             QCOMPARE(w.LCD[2]->text(), QStringLiteral("25.3"));

@@ -108,6 +108,30 @@ private Q_SLOTS:
         w.hide();
     }
 
+    // Readings whose replies stop part-way and resume past the window, and
+    // one that comes whole but late: each reading shown is the meter's.
+    void pausedAndLateReadings()
+    {
+        SimBench b(QStringLiteral("ktxyz"), QStringLiteral("KT 704"),
+                   {"--pause", "1", "--pause-after-bytes", "4", "--pause-secs", "1.8", "--delay", "1", "--delay-secs",
+                    "2", "--faults-on", "RPH"});
+        bench::Fbench& w = b.w;
+        const QString connectFailure = b.connect();
+        QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
+        sim::KTXYZMeter same(QStringLiteral("KT 704"));
+        for (int i = 0; i < 3; ++i) {
+            Globals::LastSample.Reply.clear();
+            Globals::ReadingValid = false;
+            w.enable_timer(true);
+            QVERIFY(WaitUntil([] { return Globals::ReadingValid; }, 15000));
+            QCOMPARE(Globals::LastSample.Reply, same.readingReply());
+        }
+        QVERIFY(w.MSComm1->PortOpen());
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        w.b_connect->click();
+        w.hide();
+    }
+
     // A meter that never answers: one message, a disconnected window.
     void silentMeter()
     {

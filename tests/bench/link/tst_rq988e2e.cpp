@@ -277,6 +277,27 @@ private Q_SLOTS:
         w.hide();
     }
 
+    // The first reading's reply stops after four bytes, falls quiet past the
+    // window and resumes; the second comes whole but late: each reading
+    // shown is the meter's, the link stays up.
+    void pausedAndLateReadings()
+    {
+        ConnectedRQ988 c({"--pause", "1", "--pause-after-bytes", "4", "--pause-secs", "3.4", "--delay", "1",
+                          "--delay-secs", "3.5", "--faults-on", "RAS"});
+        QVERIFY2(c.failure.isEmpty(), qPrintable(c.failure));
+        bench::Fbench& w = c.w;
+        for (int i = 0; i < 3; ++i) {
+            w.LCD[0]->setText(QString());
+            w.enable_timer(true);
+            QVERIFY2(WaitUntil([&] { return !w.LCD[0]->text().isEmpty(); }, 20000), qPrintable(w.LCD[0]->text()));
+            QCOMPARE(w.LCD[0]->text(), QStringLiteral("7.012"));
+            QCOMPARE(w.LCD[1]->text(), QStringLiteral("-123.4"));
+        }
+        QVERIFY(w.MSComm1->PortOpen());
+        QVERIFY2(c.prompts.script.finished(), qPrintable(c.prompts.script.report()));
+        w.hide();
+    }
+
     // A meter that never answers, and a meter of another model: one message
     // each, a disconnected window.
     void failedConnect_data()

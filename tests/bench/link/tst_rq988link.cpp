@@ -224,6 +224,40 @@ private Q_SLOTS:
         QCOMPARE(b.meter.writes.last().bytes, QByteArray("PAR\r"));
     }
 
+    // A reply that stops part-way and resumes past the window, or comes
+    // whole but late: the answer taken is the meter's answer to that command,
+    // and the next command's answer is its own.
+    void lateAnswer_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("paused") << "pause" << 3400;
+        QTest::newRow("paused past the quiet") << "pause" << 5000;
+        QTest::newRow("late") << "late" << 3500;
+        QTest::newRow("late past two windows") << "late" << 6500;
+    }
+    void lateAnswer()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, ms);
+        RQ988Bench b;
+        b.meter.faults.onCommand = "PAR";
+        if (fault == QLatin1String("pause")) {
+            b.meter.faults.pause.times = 1;
+            b.meter.faults.pauseAfterBytes = 4;
+            b.meter.faults.pauseMs = ms;
+        } else {
+            b.meter.faults.delay.times = 1;
+            b.meter.faults.delayMs = ms;
+        }
+        b.open();
+        QVERIFY(RQ988Code::BenchCommand(QStringLiteral("PAR")));
+        QCOMPARE(Globals::RQ988LastSample.Reply, sim::RQ988Meter::ParReply());
+        QVERIFY(RQ988Code::BenchCommand(QStringLiteral("GLP")));
+        QCOMPARE(Globals::RQ988LastSample.Reply, sim::RQ988Meter::GlpReply());
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+    }
+
     // ---- connect -----------------------------------------------------------------
 
     void connect_data()
@@ -693,6 +727,30 @@ private Q_SLOTS:
         c.view.book.SetSheet(3);
         QCOMPARE(c.view.book.LastRow(), 200);
         QCOMPARE(c.view.book.TextRC(200, 3), RQ988Code::DecodeLogRecord(c.meter.logRecords[199]).MainValue);
+    }
+
+    // A meter that falls silent part-way through its log: the records read
+    // whole are written, and the one message says how many were kept and
+    // how many left out.
+    void downloadFrozen()
+    {
+        RQ988Bench b;
+        b.meter.logRecords = sim::RQ988Meter::LogRecords(300);
+        b.meter.faults.freezeAfterMs = 20000;
+        b.open();
+        b.prompts.answer(Mb::OK, D(25));
+        getLog();
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+        QVERIFY(!b.view.port.PortOpen());
+        int kept = 0;
+        for (int s = 1; s <= 5; ++s) {
+            b.view.book.SetSheet(s);
+            kept += b.view.book.LastRow();
+        }
+        QVERIFY2(kept > 0 && kept < 300, qPrintable(QString::number(kept)));
+        QCOMPARE(b.prompts.asked().size(), 1);
+        QCOMPARE(b.prompts.asked().last().message.text,
+                 D(25) + QStringLiteral("\r%1 %2\r%3 %4").arg(D(594)).arg(kept).arg(D(595)).arg(300 - kept));
     }
 
     // A live sample goes to the sheet of its mode: a full sheet on show does
