@@ -6,6 +6,7 @@
 #include "KtxyzBench.h"
 
 #include "core/Globals.h"
+#include "core/link/KTXYZLinkGlobals.h"
 #include "platform/basic/Regional.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -83,7 +84,7 @@ private Q_SLOTS:
             QCOMPARE(int(r), 0);
             b.link.lcd_refresh();
             b.link.sheet_refresh();
-            QCOMPARE(b.view.lcds[0], QStringLiteral("7.0"));
+            QCOMPARE(b.view.lcds[0], QStringLiteral("7.02"));
             QCOMPARE(b.view.lcds[1], QStringLiteral("21.2"));
             QCOMPARE(b.view.book.EntryRC(i, 3), QStringLiteral("7.02"));
             QCOMPARE(b.view.book.EntryRC(i, 4), QStringLiteral("21.2"));

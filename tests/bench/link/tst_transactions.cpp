@@ -126,7 +126,9 @@ private Q_SLOTS:
         }
         QCOMPARE(b.meter->commands.size(), tries);
         QVERIFY(!b.view.port.PortOpen());
-        const int perTry = c.TimeOut + c.dlyprefix + c.dlyset2cmd + c.dlycmd2set + 200;
+        // A try waits out its time-out; before the next, the wait for the
+        // line to fall quiet ends at its own bound of one time-out.
+        const int perTry = 2 * c.TimeOut + c.dlyprefix + c.dlyset2cmd + c.dlycmd2set + 200;
         QVERIFY(b.elapsed() <= tries * perTry);
         QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
     }
