@@ -5,11 +5,11 @@
 #include "core/Globals.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Family.h"
+#include "workbook/KTXYZLayouts.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "core/link/KTXYZLinkGlobals.h"
 
-#include <QApplication>
 #include <QTableView>
 #include <QTest>
 
@@ -139,6 +139,13 @@ private Q_SLOTS:
         bench.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
         QTableView* const view = bench.book1->view();
+        // The cell editor a double click opens, on the grid's viewport.
+        auto editor = [view]() -> QWidget* {
+            for (QWidget* w : view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->isVisible())
+                    return w;
+            return nullptr;
+        };
         for (int sheet = 1; sheet <= sheets; ++sheet) {
             book.SetSheet(sheet);
             QCoreApplication::processEvents();
@@ -149,13 +156,14 @@ private Q_SLOTS:
                 const QPoint at = view->visualRect(index).center();
                 QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
                 QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-                if (view->state() == QAbstractItemView::EditingState) {
+                if (QWidget* open = editor()) {
                     opened << book.ColText(col);
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    QTest::keyClick(open, Qt::Key_Escape);
                 }
-                QCOMPARE(view->state(), QAbstractItemView::NoState);
+                QVERIFY(!editor());
             }
-            QCOMPARE(opened, QStringList{Globals::DictTexts[24]});
+            QVERIFY2(opened == QStringList{Globals::DictTexts[24]},
+                     qPrintable(QStringLiteral("sheet %1 opens %2").arg(sheet).arg(opened.join(QLatin1Char(',')))));
         }
     }
 
