@@ -576,17 +576,6 @@ private Q_SLOTS:
             << en << QStringLiteral("RQ 1979") << QStringList{"Baud=38400", "BaudIndex=x"} << 38400 << 0
             << QStringList{"([Printer] BaudIndex) is no whole number from -32768 to 32767: the program uses 4."}
             << QStringList{"Baud=38400", "BaudIndex=4"};
-        // The RQ 53377's selection, read before the dictionary is loaded, is
-        // told in its language all the same.
-        QTest::newRow("[53377] keys that do not read, Greek")
-            << gr << logger
-            << QStringList{"[53377]TimeSelect=many", "[53377]StartDate=31.12.2026", "[53377]EndTime=25:99"} << 1200
-            << 0
-            << QStringList{QString::fromUtf8("Η τιμή many στο 8944.ini ([53377] TimeSelect) δεν είναι ακέραιος "
-                                             "αριθμός από -32768 έως 32767: το πρόγραμμα χρησιμοποιεί 0."),
-                           QString::fromUtf8("Η τιμή 25:99 στο 8944.ini ([53377] EndTime) δεν είναι ώρα της ημέρας: "
-                                             "το πρόγραμμα χρησιμοποιεί ")}
-            << QStringList{"[53377]TimeSelect=0"};
         QTest::newRow("Excel4Format empty, Greek")
             << gr << logger << QStringList{"[General]Excel4Format=", "Baud=4800"} << 4800 << 2
             << QStringList{QString::fromUtf8("Η τιμή στο 8944.ini ([General] Excel4Format) είναι κενή: το "

@@ -277,6 +277,7 @@ private Q_SLOTS:
         QFETCH(QString, dictionary);
         QFETCH(QStringList, told);
         BenchFixture fx;
+        Globals::RQ50277Query = Globals::LoggerQuery{};
         fx.writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), dictionary);
         fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 50277"));
         const QString section = QStringLiteral("50277");
