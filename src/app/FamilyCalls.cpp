@@ -72,6 +72,7 @@ void RQ197XResetChannelModes(bool bothChannels)
 void RQ197XLayoutSheets1977(int source) { RQ197X::LayoutSheets1977(source); }
 void RQ197XLayoutSheets1979(int source) { RQ197X::LayoutSheets1979(source); }
 void RQ197XInitIonUnitNames() { RQ197X::InitIonUnitNames(); }
+int RQ197XRemarksColumn(const QString& model, int sheet) { return RQ197X::RemarksColumn(model, sheet); }
 
 void AddTimeSeriesRow(Book& book, int32_t row) { Modulo2::AddTimeSeriesRow(book, row); }
 void PlotLotWindow(QWidget* lotWindow) { graph::Frmgraph::PlotLotWindow(lotWindow); }

@@ -50,6 +50,7 @@
 #include "families/rq56xyz/RQ56XYZGlobals.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,6 +87,30 @@ void iniWrite(const char* section, const char* key, const QString& value)
     ArkiFunz::WriteIni(QLatin1String(section), QLatin1String(key), value, Globals::IniPath);
 }
 
+// The dictionary file's [General] Bench key, its version number, must read
+// as a whole number; otherwise the error names the file and the key (in the
+// file's own language when it has the text: 584 a value, 588 no key).
+void checkDictionaryVersion(const QString& file)
+{
+    const QString value = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Bench"), file);
+    try {
+        basic::CInt(value);
+        return;
+    } catch (const basic::RuntimeError& e) {
+        const bool none = missing(value);
+        QString text = D(none ? 588 : 584);
+        if (text.isEmpty())
+            text = none ? QStringLiteral("The language file %v has no key Bench in section [General]; the program goes "
+                                         "on with its texts.")
+                        : QStringLiteral("The language file %v holds no whole number in section [General], key Bench "
+                                         "(it reads \"%v\"); the program goes on with its texts.");
+        QStringList values{QDir::toNativeSeparators(file)};
+        if (!none)
+            values << Util::ShownValue(value);
+        throw basic::RuntimeError(e.number(), Util::FormatMessage(text, values));
+    }
+}
+
 } // namespace
 
 void Fbench::init_globals()
@@ -97,6 +122,7 @@ void Fbench::init_globals()
     IniPath = AppFolder + QStringLiteral("8944.ini");
     AppPath = AppFolder;
     bool dictionaryRead = false;
+    bool loggerRead = false;
     // A value of 8944.ini that cannot be taken leaves its setting as it was
     // and the rest is read; each is told once the dictionary is loaded (or
     // when the load goes on without it).
@@ -128,7 +154,7 @@ void Fbench::init_globals()
             ini, IniSchema::Port::BenchSection,
             {int16_t(PortListIndex), int16_t(CommKind), int16_t(UsbPortNumber), int16_t(MSComm1->CommPort()),
              int16_t(BaudListIndex), 1200},
-            dialogs::Fbsettings::PortListEntries());
+            dialogs::Fbsettings::PortListEntries(), ShortBaudList);
         PortListIndex = port.portListIndex;
         CommKind = port.commKind;
         UsbPortNumber = port.usbPort;
@@ -138,6 +164,8 @@ void Fbench::init_globals()
         if (model == QLatin1String("RQ 50914") || model == QLatin1String("RQ 50984")) {
             MSComm1->setSettings(QStringLiteral("2400,n,8,1"));
             BaudListIndex = 1;
+            ini.amendUsed(IniSchema::Port::BenchSection, IniSchema::Port::BaudIndex,
+                          QString::number(ShownBaudListEntry(2400, ShortBaudList)));
         }
         if (IsRQ556XX(model)) {
             InputChannel = ini.whole(BenchKey::Section, BenchKey::SelectedInput, BenchKey::DefaultSelectedInput,
@@ -159,6 +187,8 @@ void Fbench::init_globals()
                        .arg(DictFileName, AppPath),
                    Mb::OKOnly | Mb::Exclamation);
             TellRefusedSettings(ini.takeRefused());
+            // The logger's selection is read all the same: exit writes it.
+            basic::PassOver([] { TellRefusedSettings(RQ50277::LoadIni()); });
             return;
         }
 
@@ -175,10 +205,11 @@ void Fbench::init_globals()
         dictionaryRead = true;
         TellRefusedSettings(ini.takeRefused());
         // The dictionary must carry a numeric [General] Bench key.
-        basic::CInt(ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("Bench"), AppPath + DictFileName));
+        checkDictionaryVersion(AppPath + DictFileName);
 
         init_strings();
-        RQ50277::LoadIni();
+        loggerRead = true;
+        TellRefusedSettings(RQ50277::LoadIni());
         AppFont.setStrikeOut(false);
         AppFont.setUnderline(false);
         SheetRow = 0;
@@ -199,6 +230,10 @@ void Fbench::init_globals()
         MsgBox(e.description(), Mb::OKOnly);
         if (dictionaryRead)
             basic::PassOver([this] { init_strings(); });
+        // The logger's selection is read all the same: exit writes it, and
+        // would otherwise put blanks in place of the user's.
+        if (!loggerRead)
+            basic::PassOver([] { TellRefusedSettings(RQ50277::LoadIni()); });
         AppFont.setStrikeOut(false);
         AppFont.setUnderline(false);
         SheetRow = 0;

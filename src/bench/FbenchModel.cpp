@@ -7,6 +7,7 @@
 #include "families/photometer/PhotometerSheet.h"
 
 #include "core/ArkiFunzFiles.h"
+#include "core/PortSettings.h"
 #include "database/LoggerDb.h"
 #include "database/LoggerWindows.h"
 #include "core/Globals.h"
@@ -211,7 +212,7 @@ void Fbench::cmb_model_Click()
         FormatFrame1();
     } else {
         if (IsTagLogger(model))
-            RQ50277::LoadIni();
+            Globals::TellRefusedSettings(RQ50277::LoadIni());
         Frame1->hide();
     }
     if (model == QLatin1String("RQ 50984")) {

@@ -31,6 +31,9 @@ constexpr int EmptyBaudText = 583;
 constexpr int RefusedNumberText = 560;
 constexpr int RefusedListEntryText = 567;
 constexpr int EmptyValueText = 568;
+// A key holding no date (579) or no time of day (581).
+constexpr int RefusedDateText = 579;
+constexpr int RefusedTimeText = 581;
 
 QString takenRates()
 {
@@ -57,6 +60,10 @@ QString builtIn(int entry, const QString& section)
     case RefusedListEntryText:
         return QStringLiteral("The value %v in 8944.ini ([%v] %v) is no entry of the port list, which has the entries %v "
                               "to %v: the program uses %v.");
+    case RefusedDateText:
+        return QStringLiteral("The value %v in 8944.ini ([%v] %v) is no date: the program uses %v.");
+    case RefusedTimeText:
+        return QStringLiteral("The value %v in 8944.ini ([%v] %v) is no time of day: the program uses %v.");
     default:
         return QStringLiteral("The value in 8944.ini ([%v] %v) is empty: the program uses %v.");
     }
@@ -118,13 +125,20 @@ std::optional<bool> StartSettingsReader::flag(const QString& section, const QStr
     return current;
 }
 
+void StartSettingsReader::amendUsed(const QString& section, const QString& key, const QString& used)
+{
+    for (RefusedSetting& r : m_refused)
+        if (r.section == section && r.key == key)
+            r.used = used;
+}
+
 QList<RefusedSetting> StartSettingsReader::takeRefused()
 {
     return std::exchange(m_refused, {});
 }
 
 PortSettings ReadPortSettings(StartSettingsReader& reader, const QString& section, const PortSettings& start,
-                              int portListEntries)
+                              int portListEntries, int listedRates)
 {
     PortSettings s = start;
     s.portListIndex = reader.whole(section, Key::PortIndex, Key::DefaultPortIndex, start.portListIndex, 0,
@@ -149,8 +163,10 @@ PortSettings ReadPortSettings(StartSettingsReader& reader, const QString& sectio
             reader.refuse({section, Key::Baud, text, Kind::Baud, 0, 0, QString()});
     }
 
-    // The list entry shows the rate in use, whatever BaudIndex says.
+    // The list entry shows the rate in use, whatever BaudIndex says; a
+    // refused BaudIndex is told with the entry written for that rate.
     s.baudListIndex = BaudListIndexOf(s.baud);
+    reader.amendUsed(section, Key::BaudIndex, QString::number(ShownBaudListEntry(s.baud, listedRates)));
     return s;
 }
 
@@ -168,6 +184,10 @@ QString RefusedSettingMessage(const RefusedSetting& refused)
     if (empty)
         return Util::FormatMessage(dictionaryText(EmptyValueText, refused.section),
                                    {refused.section, refused.key, refused.used});
+    if (refused.kind == Kind::Date || refused.kind == Kind::TimeOfDay)
+        return Util::FormatMessage(
+            dictionaryText(refused.kind == Kind::Date ? RefusedDateText : RefusedTimeText, refused.section),
+            {value, refused.section, refused.key, refused.used});
     const int entry = refused.kind == Kind::PortListEntry ? RefusedListEntryText : RefusedNumberText;
     return Util::FormatMessage(dictionaryText(entry, refused.section),
                                {value, refused.section, refused.key, QString::number(refused.least),

@@ -29,6 +29,8 @@ struct RefusedSetting {
         Baud,           // no rate the serial ports take (or an empty Baud)
         Number,         // no whole number from `least` to `most`
         PortListEntry,  // no entry of the settings' port list (`least` to `most`)
+        Date,           // no date
+        TimeOfDay,      // no time of day
     };
     QString section;
     QString key;
@@ -36,7 +38,8 @@ struct RefusedSetting {
     Kind kind = Kind::Baud;
     qint64 least = 0;
     qint64 most = 0;
-    // The value in use instead, as 8944.ini writes it (Number, PortListEntry).
+    // The value in use instead, as 8944.ini writes it at exit (every kind
+    // but Baud).
     QString used;
 };
 
@@ -61,6 +64,9 @@ public:
     // The text of a key; ArkiFunz::MissingIniValue when it is missing.
     QString text(const QString& section, const QString& key) const;
     void refuse(const RefusedSetting& refused) { m_refused.append(refused); }
+    // A later step sets a refused key's value otherwise: its message names
+    // `used` as the value in use.
+    void amendUsed(const QString& section, const QString& key, const QString& used);
     // The settings refused so far, in the order of reading; the list is
     // emptied.
     QList<RefusedSetting> takeRefused();
@@ -82,9 +88,11 @@ inline constexpr int ShortBaudList = 4;
 // takes every rate the serial ports take; another value (or none) is refused
 // and the port keeps 1200 baud. BaudListIndex follows the rate in use: the
 // entry of BaudListRates showing it, whatever BaudIndex says (0 for a rate no
-// list shows).
+// list shows). A refused BaudIndex names as the value used the one written
+// at exit for the rate in use: ShownBaudListEntry(rate, listedRates), the
+// window's baud list showing the first `listedRates` rates.
 PortSettings ReadPortSettings(StartSettingsReader& reader, const QString& section, const PortSettings& start,
-                              int portListEntries);
+                              int portListEntries, int listedRates);
 
 // The message of a refused setting in the language loaded (the dictionary
 // of the running operation; built-in English while it has no text).

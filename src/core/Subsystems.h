@@ -4,6 +4,9 @@
 // databases), the services the start-up and main windows call during the
 // portable initialisation, a model change and the exit, and the guard of
 // event handlers.
+#include "core/PortSettings.h"
+
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -15,10 +18,11 @@ namespace app {
 // initialisation, a model change and the exit. An empty slot is skipped.
 struct ShellServices {
     // Lot tags (table LotTagsID of instr.mdb: read again where next needed)
-    // and the RQ 53377 database selection (INI section [53377]).
+    // and the RQ 53377 database selection (INI section [53377]; the load
+    // gives the keys that did not read, for the window to tell).
     std::function<void()> ReadLotTagsWhenNeeded;
     std::function<void()> SaveLotTags;
-    std::function<void()> RQ53377LoadIni;
+    std::function<QList<Globals::RefusedSetting>()> RQ53377LoadIni;
     std::function<void()> RQ53377SaveIni;
     // Portable link: the protocol row of the selected model, the end command
     // sent at exit while connected (raises the port's error on a closed port),

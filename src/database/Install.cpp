@@ -11,7 +11,7 @@ void InstallLoggerDatabases()
     app::ShellServices& s = app::Services();
     s.ReadLotTagsWhenNeeded = [] { Util::ReadLotTagsWhenNeeded(); };
     s.SaveLotTags = [] { Util::SaveLotTags(); };
-    s.RQ53377LoadIni = [] { RQ53377::LoadIni(); };
+    s.RQ53377LoadIni = [] { return RQ53377::LoadIni(); };
     s.RQ53377SaveIni = [] { RQ53377::SaveIni(); };
 }
 

@@ -119,6 +119,12 @@ QString viewStatement(const LoggerModel& m, const QString& where)
              groups.join(QStringLiteral(", ")));
 }
 
+// A date or time of the section as 8944.ini holds it.
+QString iniDate(double serial)
+{
+    return basic::FormatDate(serial, QString());
+}
+
 double moment(double date, double time)
 {
     return basic::ToSerial(QDateTime(basic::SerialToDate(date), basic::SerialToTime(time)));
@@ -245,39 +251,57 @@ LoggerStatement SelectionStatement(const LoggerModel& m, const Globals::LoggerQu
     return s;
 }
 
-void LoadLoggerIni(const LoggerModel& m)
+QList<Globals::RefusedSetting> LoadLoggerIni(const LoggerModel& m)
 {
     using namespace IniSchema::Logger;
+    using Kind = Globals::RefusedSetting::Kind;
     Globals::LoggerQuery& q = *m.query;
     const QString section = QLatin1String(m.table);
     auto read = [&](const QString& key) {
         return ArkiFunz::ReadIni(section, key, Globals::IniPath);
     };
     // A key that is missing or does not read takes its first-start value;
-    // the keys after it still load.
-    auto number = [&](const QString& key) -> int16_t {
-        try {
-            return basic::CInt(read(key));
-        } catch (const basic::RuntimeError&) {
-            return basic::CInt(firstStartValue(m, key));
-        }
+    // the keys after it still load. A value that does not read is given back,
+    // once, so that the user learns that exit writes another in its place.
+    QList<Globals::RefusedSetting> refused;
+    auto refuse = [&](const QString& key, const QString& value, Kind kind, const QString& used) {
+        if (ArkiFunz::IsMissingIniValue(value))
+            return;
+        const QString told = key + QLatin1Char('=') + value;
+        if (q.ToldUnreadable.contains(told))
+            return;
+        q.ToldUnreadable << told;
+        refused.append({section, key, value, kind, -32768, 32767, used});
     };
-    auto date = [&](const QString& key) -> double {
+    auto number = [&](const QString& key) -> int16_t {
+        const QString value = read(key);
         try {
-            return basic::CDate(read(key));
+            return basic::CInt(value);
         } catch (const basic::RuntimeError&) {
-            return basic::CDate(firstStartValue(m, key));
         }
+        const int16_t used = basic::CInt(firstStartValue(m, key));
+        refuse(key, value, Kind::Number, QString::number(used));
+        return used;
+    };
+    auto date = [&](const QString& key, Kind kind) -> double {
+        const QString value = read(key);
+        try {
+            return basic::CDate(value);
+        } catch (const basic::RuntimeError&) {
+        }
+        const double used = basic::CDate(firstStartValue(m, key));
+        refuse(key, value, kind, iniDate(used));
+        return used;
     };
     auto text = [&](const QString& key, bool hasDefault) {
         const QString v = read(key);
         return ArkiFunz::IsMissingIniValue(v) && hasDefault ? firstStartValue(m, key) : v;
     };
     q.TimeSelect = number(TimeSelect);
-    q.StartDate = date(StartDate);
-    q.StartTime = date(StartTime);
-    q.EndDate = date(EndDate);
-    q.EndTime = date(EndTime);
+    q.StartDate = date(StartDate, Kind::Date);
+    q.StartTime = date(StartTime, Kind::TimeOfDay);
+    q.EndDate = date(EndDate, Kind::Date);
+    q.EndTime = date(EndTime, Kind::TimeOfDay);
     q.LogRecType = number(QLatin1String(m.recTypeKey));
     q.TagID = text(TagID, true);
     if (m.instrIds)
@@ -286,6 +310,7 @@ void LoadLoggerIni(const LoggerModel& m)
     if (m.instrIds)
         q.InstrID = text(InstrID, true);
     Globals::MeasDbFile = q.LastMDBFile;
+    return refused;
 }
 
 void SaveLoggerIni(const LoggerModel& m)
@@ -301,10 +326,10 @@ void SaveLoggerIni(const LoggerModel& m)
             write(key, value);
     };
     write(TimeSelect, QString::number(q.TimeSelect));
-    write(StartDate, basic::FormatDate(q.StartDate, QString()));
-    write(StartTime, basic::FormatDate(q.StartTime, QString()));
-    write(EndDate, basic::FormatDate(q.EndDate, QString()));
-    write(EndTime, basic::FormatDate(q.EndTime, QString()));
+    write(StartDate, iniDate(q.StartDate));
+    write(StartTime, iniDate(q.StartTime));
+    write(EndDate, iniDate(q.EndDate));
+    write(EndTime, iniDate(q.EndTime));
     write(QLatin1String(m.recTypeKey), QString::number(q.LogRecType));
     writeText(TagID, q.TagID);
     if (m.instrIds)
@@ -561,9 +586,9 @@ bool SaveLoggerDBAs()
 
 namespace RQ53377 {
 
-void LoadIni()
+QList<Globals::RefusedSetting> LoadIni()
 {
-    database::LoadLoggerIni(database::RQ53377Model());
+    return database::LoadLoggerIni(database::RQ53377Model());
 }
 
 void SaveIni()
@@ -580,9 +605,9 @@ database::LoggerStatement BuildQuery()
 
 namespace RQ50277 {
 
-void LoadIni()
+QList<Globals::RefusedSetting> LoadIni()
 {
-    database::LoadLoggerIni(database::RQ50277Model());
+    return database::LoadLoggerIni(database::RQ50277Model());
 }
 
 void SaveIni()

@@ -8,7 +8,10 @@
 // SQL is one fixed statement per model; every value that comes from outside
 // (tag, instrument id, record type, date-times) is bound, never written into
 // the text. Date is stored as "yyyy-MM-dd", Time as "yyyy-MM-dd HH:mm:ss".
+#include "core/PortSettings.h"
 #include "database/LoggerModels.h"
+
+#include <QList>
 
 #include <QString>
 #include <QVariantList>
@@ -104,21 +107,24 @@ QString StoredMoment(double serial);
 bool ReadStoredMoment(const QVariant& value, double& serial);
 
 // [53377] / [50277] of IniPath into the model's query and MeasDbFile; a key
-// that is missing or does not read keeps its first-start value, and the other
-// keys still load.
-void LoadLoggerIni(const LoggerModel& m);
+// that is missing or does not read takes its first-start value, and the other
+// keys still load. The keys whose value does not read are given back with the
+// value used (as SaveLoggerIni writes it), for the window to tell once its
+// dictionary is loaded; a value already given back by an earlier load of the
+// query is not given again.
+QList<Globals::RefusedSetting> LoadLoggerIni(const LoggerModel& m);
 void SaveLoggerIni(const LoggerModel& m);
 
 } // namespace database
 
 namespace RQ53377 {
-void LoadIni();
+QList<Globals::RefusedSetting> LoadIni();
 void SaveIni();
 database::LoggerStatement BuildQuery();
 } // namespace RQ53377
 
 namespace RQ50277 {
-void LoadIni();
+QList<Globals::RefusedSetting> LoadIni();
 void SaveIni();
 database::LoggerStatement BuildQuery();
 } // namespace RQ50277

@@ -6,6 +6,7 @@
 // in LoggerDb.h, LoggerViews.h and the windows DBMenuFrm and SelectFrm work
 // on a row; the namespaces RQ53377 and RQ50277 hold the model's procedures.
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -30,6 +31,9 @@ struct LoggerQuery {
     QString LastTempDegree;   // RQ 53377 only: the unit the status header last showed
     QString LastMDBFile;      // the database file in use
     QString InstrID;          // RQ 53377 only: an instrument id, or the all-instruments text
+    // The values of the section that did not read and were told ("key=value"):
+    // a later load of the same value tells it no more.
+    QStringList ToldUnreadable;
 };
 inline LoggerQuery RQ53377Query;
 inline LoggerQuery RQ50277Query;

@@ -246,11 +246,16 @@ void Fprinter::init_globals()
     Globals::SaveAsExcel4 =
         settings.flag(General::Section, General::Excel4Format, Globals::SaveAsExcel4).value_or(false);
 
+    // The baud list of the settings (the shorter one of the RQ 197X) gives
+    // the BaudIndex written at exit.
+    const int listedRates = isRQ197X(ArkiFunz::ReadIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), ini))
+                                ? Globals::ShortBaudList
+                                : int(std::size(Globals::BaudListRates));
     const Globals::PortSettings port = Globals::ReadPortSettings(
         settings, IniSchema::Port::PrinterSection,
         {int16_t(Globals::PortListIndex), int16_t(Globals::CommKind), int16_t(Globals::UsbPortNumber),
          int16_t(MSComm1->CommPort()), int16_t(Globals::BaudListIndex), 1200},
-        Fpsettings::PortListEntries);
+        Fpsettings::PortListEntries, listedRates);
     Globals::PortListIndex = port.portListIndex;
     Globals::CommKind = port.commKind;
     Globals::UsbPortNumber = port.usbPort;
@@ -277,11 +282,11 @@ void Fprinter::init_globals()
     Globals::CurrentModel = ArkiFunz::ReadIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), ini);
     Globals::AppFont.setStrikeOut(false);
     Globals::AppFont.setUnderline(false);
-    // A value of [53377] that does not read is told, and the reading goes
-    // on.
+    // A value of [53377] that does not read is told with the others once
+    // the dictionary is loaded, and the reading goes on.
     try {
         if (auto& load = app::Services().RQ53377LoadIni)
-            load();
+            m_refusedSettings.append(load());
     } catch (const basic::RuntimeError& e) {
         platform::ui::MsgBox(e.description(), OKOnly);
     }

@@ -41,6 +41,9 @@ void RQ197XResetChannelModes(bool bothChannels);
 void RQ197XLayoutSheets1977(int source);
 void RQ197XLayoutSheets1979(int source);
 void RQ197XInitIonUnitNames();
+// The column headed Remarks on a sheet of the RQ 1977 / 1979 live layout (0:
+// none).
+int RQ197XRemarksColumn(const QString& model, int sheet);
 // The time series of the shown Plot takes row `row` of the bench workbook.
 void AddTimeSeriesRow(Book& book, int32_t row);
 // The Plot of a lot window's lot.

@@ -31,12 +31,11 @@ int RemarksColumn(const QString& model, int sheetMode, int sheet)
                                    QStringLiteral("KT 754")};
     if (kt.contains(model))
         return (log && sheet == 5) ? 7 : 0;
-    if (model == QLatin1String("RQ 1977") || model == QLatin1String("RQ 1979")) {
-        if (live)
-            return sheet == 1 ? 12 : sheet == 2 ? 5 : sheet == 3 ? 7 : sheet == 4 ? 9 : 0;
-        if (log)
-            return (sheet >= 1 && sheet <= 4) ? 9 : sheet == 5 ? 7 : sheet == 6 ? 10 : 0;
-    }
+    // The RQ 1977 and RQ 1979 workbooks have one layout, whether they show
+    // readings or an opened file: the column headed Remarks of each sheet,
+    // never one holding a logged value. Lots (sheet modes 5 and 6) have none.
+    if (model == QLatin1String("RQ 1977") || model == QLatin1String("RQ 1979"))
+        return live || log ? family::RQ197XRemarksColumn(model, sheet) : 0;
     return 0;
 }
 

@@ -566,6 +566,16 @@ private Q_SLOTS:
                                              << QStringList{"The value 256 in 8944.ini ([Printer] Port) is no whole "
                                                             "number from 1 to 255: the program uses 1."}
                                              << QStringList{"Port=1", "CommType=1"};
+        // A BaudIndex that does not read names the entry Exit writes.
+        QTest::newRow("BaudIndex no number")
+            << en << logger << QStringList{"Baud=9600", "BaudIndex=x"} << 9600 << 3
+            << QStringList{"The value x in 8944.ini ([Printer] BaudIndex) is no whole number from -32768 to 32767: "
+                           "the program uses 3."}
+            << QStringList{"Baud=9600", "BaudIndex=3"};
+        QTest::newRow("BaudIndex no number, RQ 1979")
+            << en << QStringLiteral("RQ 1979") << QStringList{"Baud=38400", "BaudIndex=x"} << 38400 << 0
+            << QStringList{"([Printer] BaudIndex) is no whole number from -32768 to 32767: the program uses 4."}
+            << QStringList{"Baud=38400", "BaudIndex=4"};
         QTest::newRow("Excel4Format empty, Greek")
             << gr << logger << QStringList{"[General]Excel4Format=", "Baud=4800"} << 4800 << 2
             << QStringList{QString::fromUtf8("Η τιμή στο 8944.ini ([General] Excel4Format) είναι κενή: το "

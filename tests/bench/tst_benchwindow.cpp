@@ -23,6 +23,8 @@
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "core/IniFiles.h"
+#include "database/LoggerModels.h"
+#include "platform/basic/DateTime.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/Flot.h"
 #include "workbook/LotWindow.h"
@@ -32,6 +34,7 @@
 #include "dialogs/PortChoices.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <algorithm>
 #include <cerrno>
 #include <QFile>
@@ -140,6 +143,13 @@ private Q_SLOTS:
         rate("9600 with the BaudIndex of 1200", {"Baud=9600", "BaudIndex=0"}, "9600", 3, 3);
         rate("4800 with BaudIndex 4800", {"Baud=4800", "BaudIndex=2"}, "4800", 2, 2);
         rate("BaudIndex without Baud", {"BaudIndex=3"}, "1200", 0, 0);
+        // A BaudIndex that does not read is told with the entry written,
+        // the one showing the rate in use.
+        rate("BaudIndex no number, 4800", {"Baud=4800", "BaudIndex=fast"}, "4800", 2, 2,
+             {"The value fast in 8944.ini ([Bench] BaudIndex) is no whole number from -32768 to 32767: the program "
+              "uses 2."});
+        rate("BaudIndex no number, a rate the list lacks", {"Baud=38400", "BaudIndex=x"}, "38400", 0, 4,
+             {"([Bench] BaudIndex) is no whole number from -32768 to 32767: the program uses 4."});
         rate("no standard rate", {"Baud=12345"}, "1200", 0, 0, {"12345 in 8944.ini ([Bench] Baud)"});
         rate("beyond 32 bits", {"Baud=99999999999"}, "1200", 0, 0, {"99999999999 in 8944.ini"});
         rate("no number", {"Baud=fast"}, "1200", 0, 0, {"fast in 8944.ini"});
@@ -239,6 +249,106 @@ private Q_SLOTS:
         w.save_ini();
         for (const QString& line : written)
             QCOMPARE(fx.ini(QStringLiteral("Bench"), line.section(QLatin1Char('='), 0, 0)), line.section(QLatin1Char('='), 1));
+    }
+
+    // Hand-written keys of [50277] with the RQ 50277 chosen, whose load
+    // reads the section twice: a value that does not read is named once,
+    // with section, key and the value used, in the language loaded; the
+    // keys that read keep their values (a date with points too), and the
+    // exit writes the values named.
+    void handWrittenLoggerKeys_data()
+    {
+        QTest::addColumn<QString>("dictionary");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("English") << "8944en.voc"
+                                 << QStringList{"The value many in 8944.ini ([50277] TimeSelect) is no whole number "
+                                                "from -32768 to 32767: the program uses 0.",
+                                                "The value 25:99 in 8944.ini ([50277] EndTime) is no time of day: "
+                                                "the program uses "};
+        QTest::newRow("Greek") << "8944gr.voc"
+                               << QStringList{QString::fromUtf8("Η τιμή many στο 8944.ini ([50277] TimeSelect) δεν "
+                                                                "είναι ακέραιος αριθμός από -32768 έως 32767: το "
+                                                                "πρόγραμμα χρησιμοποιεί 0."),
+                                              QString::fromUtf8("Η τιμή 25:99 στο 8944.ini ([50277] EndTime) δεν "
+                                                                "είναι ώρα της ημέρας: το πρόγραμμα χρησιμοποιεί ")};
+    }
+    void handWrittenLoggerKeys()
+    {
+        QFETCH(QString, dictionary);
+        QFETCH(QStringList, told);
+        BenchFixture fx;
+        Globals::RQ50277Query = Globals::LoggerQuery{};
+        fx.writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), dictionary);
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 50277"));
+        const QString section = QStringLiteral("50277");
+        fx.writeIni(section, QStringLiteral("TimeSelect"), QStringLiteral("many"));
+        fx.writeIni(section, QStringLiteral("StartDate"), QStringLiteral("31.12.2026"));
+        fx.writeIni(section, QStringLiteral("EndDate"), QStringLiteral("31.12.2026"));
+        fx.writeIni(section, QStringLiteral("EndTime"), QStringLiteral("25:99"));
+        ScriptedPrompts script;
+        for (const QString& text : told)
+            script.answer(Mb::OK, text);
+        auto w = fx.load();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 50277"));
+        const Globals::LoggerQuery& q = Globals::RQ50277Query;
+        QCOMPARE(q.TimeSelect, int16_t(0));
+        QCOMPARE(basic::SerialToDate(q.StartDate), QDate(2026, 12, 31));
+        QCOMPARE(q.EndTime, 0.0);
+        w->bench_exit();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(fx.ini(section, QStringLiteral("TimeSelect")), QStringLiteral("0"));
+        QCOMPARE(basic::SerialToDate(basic::CDate(fx.ini(section, QStringLiteral("StartDate")))), QDate(2026, 12, 31));
+        const QString endTime = fx.ini(section, QStringLiteral("EndTime"));
+        QCOMPARE(basic::CDate(endTime), 0.0);
+        const QString named = script.asked().last().message.text;
+        QVERIFY2(named.endsWith(endTime + QLatin1Char('.')), qPrintable(named));
+    }
+
+    // A dictionary whose [General] Bench is no whole number, or missing: the
+    // message names the file and the key, the window keeps its texts, and
+    // the logger's selection is read all the same, so that the exit writes
+    // back the hand-written one.
+    void dictionaryVersionKey_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("no number") << "one" << "holds no whole number in section [General], key Bench (it reads \"one\")";
+        QTest::newRow("missing") << QString() << "has no key Bench in section [General]";
+    }
+    void dictionaryVersionKey()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, told);
+        BenchFixture fx;
+        const QString dictionary = fx.folder() + QStringLiteral("8944en.voc");
+        {
+            QFile file(dictionary);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QByteArray text = file.readAll();
+            file.close();
+            const qsizetype at = text.indexOf("\nBench=");
+            QVERIFY(at > 0);
+            const qsizetype end = text.indexOf('\n', at + 1);
+            const QByteArray line = text.mid(at, end - at);
+            const QByteArray cr = line.endsWith('\r') ? QByteArray("\r") : QByteArray();
+            text.replace(at, line.size(),
+                         value.isEmpty() ? "\nBenchVersion=1" + cr : "\nBench=" + value.toLatin1() + cr);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+        }
+        fx.writeIni(QStringLiteral("50277"), QStringLiteral("TimeSelect"), QStringLiteral("1"));
+        fx.writeIni(QStringLiteral("50277"), QStringLiteral("TagID"), QStringLiteral("00000000000007"));
+        ScriptedPrompts script;
+        script.answer(Mb::OK, QDir::toNativeSeparators(dictionary) + QLatin1Char(' ') + told);
+        bench::Fbench w;
+        w.init_globals();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(w.b_connect->text(), D(3));
+        QCOMPARE(Globals::RQ50277Query.TimeSelect, int16_t(1));
+        w.save_ini();
+        QCOMPARE(fx.ini(QStringLiteral("50277"), QStringLiteral("TimeSelect")), QStringLiteral("1"));
+        QCOMPARE(fx.ini(QStringLiteral("50277"), QStringLiteral("TagID")), QStringLiteral("00000000000007"));
     }
 
     // Missing keys: defaults; a missing FontBold keeps the font's boldness.

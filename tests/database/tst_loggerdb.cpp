@@ -346,6 +346,67 @@ private Q_SLOTS:
         QCOMPARE(q.LastMDBFile, fx.folder() + QLatin1String(m.fileName));
     }
 
+    // Hand-written keys of either section that do not read: each is given
+    // back once, with the value used as the exit writes it, in the message of
+    // its kind; the keys that read keep their values (a date with points
+    // too), and the section saved reads back without a word.
+    void unreadableKeysGivenBack_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("RQ 50277") << "RQ 50277";
+        QTest::newRow("RQ 53377") << "RQ 53377";
+    }
+    void unreadableKeysGivenBack()
+    {
+        using Kind = Globals::RefusedSetting::Kind;
+        QFETCH(QString, model);
+        Fixture fx(model);
+        QVERIFY(fx.ok());
+        Globals::WriteLoggerIniDefaults();
+        const database::LoggerModel& m = *database::LoggerModelOf(model);
+        const QString section = QLatin1String(m.table);
+        const QString recType = QLatin1String(m.recTypeKey);
+        auto ini = [&](const QString& key) { return ArkiFunz::ReadIni(section, key, Globals::IniPath); };
+        const struct {
+            QString key, value;
+            Kind kind;
+        } unreadable[] = {
+            {QStringLiteral("TimeSelect"), QStringLiteral("many"), Kind::Number},
+            {QStringLiteral("StartTime"), QString(), Kind::TimeOfDay},
+            {QStringLiteral("EndDate"), QStringLiteral("soon"), Kind::Date},
+            {QStringLiteral("EndTime"), QStringLiteral("25:99"), Kind::TimeOfDay},
+            {recType, QStringLiteral("99999"), Kind::Number},
+        };
+        for (const auto& u : unreadable)
+            ArkiFunz::WriteIni(section, u.key, u.value, Globals::IniPath);
+        ArkiFunz::WriteIni(section, QStringLiteral("StartDate"), QStringLiteral("31.12.2026"), Globals::IniPath);
+        Globals::LoggerQuery& q = *m.query;
+        q = Globals::LoggerQuery{};
+        const QList<Globals::RefusedSetting> refused = database::LoadLoggerIni(m);
+        QCOMPARE(refused.size(), qsizetype(std::size(unreadable)));
+        for (qsizetype i = 0; i < refused.size(); ++i) {
+            const Globals::RefusedSetting& r = refused.at(i);
+            QCOMPARE(r.section, section);
+            QCOMPARE(r.key, unreadable[i].key);
+            QCOMPARE(r.value, unreadable[i].value);
+            QCOMPARE(int(r.kind), int(unreadable[i].kind));
+            QVERIFY(!r.used.isEmpty());
+            QVERIFY2(Globals::RefusedSettingMessage(r).contains(r.used), qPrintable(Globals::RefusedSettingMessage(r)));
+        }
+        QCOMPARE(q.TimeSelect, int16_t(0));
+        QCOMPARE(basic::SerialToDate(q.StartDate), QDate(2026, 12, 31));
+        QCOMPARE(q.EndTime, 0.0);
+        QCOMPARE(q.LogRecType, int16_t(m.instrIds ? 2 : 0));
+        // Read again before the exit: nothing more is given back.
+        QVERIFY(database::LoadLoggerIni(m).isEmpty());
+        database::SaveLoggerIni(m);
+        for (const Globals::RefusedSetting& r : refused)
+            QCOMPARE(ini(r.key), r.used);
+        QCOMPARE(basic::SerialToDate(basic::CDate(ini(QStringLiteral("StartDate")))), QDate(2026, 12, 31));
+        q = Globals::LoggerQuery{};
+        QVERIFY(database::LoadLoggerIni(m).isEmpty());
+    }
+
     // The section as the first start writes it, loaded at start and saved at
     // exit: a time of day at midnight on the zero date is written as a time,
     // in the regional time format, and reads back as itself.

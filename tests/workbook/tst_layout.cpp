@@ -5,10 +5,12 @@
 #include "core/Globals.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Family.h"
+#include "workbook/KTXYZLayouts.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "core/link/KTXYZLinkGlobals.h"
 
+#include <QTableView>
 #include <QTest>
 
 using F1Book = platform::book::Workbook;
@@ -88,7 +90,7 @@ private Q_SLOTS:
         QTest::newRow("RQ 984 never") << "RQ 984" << 1 << 1 << 13 << false;
         QTest::newRow("KT 754 log sheet 5 col 7") << "KT 754" << 2 << 5 << 7 << true;
         QTest::newRow("KT 754 log sheet 4 col 7") << "KT 754" << 2 << 4 << 7 << false;
-        QTest::newRow("RQ 1979 log sheet 6") << "RQ 1979" << 4 << 6 << 10 << true;
+        QTest::newRow("RQ 1979 log sheet 6") << "RQ 1979" << 4 << 6 << 6 << true;
         QTest::newRow("RQ 1979 lot mode 5") << "RQ 1979" << 5 << 1 << 12 << false;
     }
     void remarksCells()
@@ -105,6 +107,64 @@ private Q_SLOTS:
         bench.book1->SetSheet(sheet);
         workbook::OnDoubleClick(bench, 3, col);
         QCOMPARE(!bench.book1->CellLocked(3, col), opens);
+    }
+
+    // The RQ 1977 and RQ 1979 sheets as their layout builds them: on every
+    // sheet a double click in the grid opens an editor on the column headed
+    // Remarks and on no column holding a logged value.
+    void remarksColumnOfRQ197X_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("sheetMode");
+        QTest::addColumn<int>("sheets");
+        QTest::newRow("RQ 1977 live") << "RQ 1977" << 1 << 3;
+        QTest::newRow("RQ 1977 opened log") << "RQ 1977" << 4 << 3;
+        QTest::newRow("RQ 1979 live") << "RQ 1979" << 1 << 8;
+        QTest::newRow("RQ 1979 opened live") << "RQ 1979" << 3 << 8;
+    }
+    void remarksColumnOfRQ197X()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, sheetMode);
+        QFETCH(int, sheets);
+        resetGlobals(model);
+        FakeBench bench;
+        F1Book& book = *bench.book1;
+        QObject::connect(bench.book1, &platform::book::F1Book::DblClick, bench.book1,
+                         [&bench](int32_t row, int32_t col) { workbook::OnDoubleClick(bench, row, col); });
+        KTXYZCode::SetLiveSheetLayout();
+        Globals::SheetMode = int16_t(sheetMode);
+        QCOMPARE(book.NumSheets(), sheets);
+        bench.window.resize(1600, 600);
+        bench.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
+        QTableView* const view = bench.book1->view();
+        // The cell editor a double click opens, on the grid's viewport.
+        auto editor = [view]() -> QWidget* {
+            for (QWidget* w : view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->isVisible())
+                    return w;
+            return nullptr;
+        };
+        for (int sheet = 1; sheet <= sheets; ++sheet) {
+            book.SetSheet(sheet);
+            QCoreApplication::processEvents();
+            QStringList opened;
+            for (int col = 1; col <= book.MaxCol(); ++col) {
+                const QModelIndex index = view->model()->index(1, col - 1);
+                view->scrollTo(index);
+                const QPoint at = view->visualRect(index).center();
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                if (QWidget* open = editor()) {
+                    opened << book.ColText(col);
+                    QTest::keyClick(open, Qt::Key_Escape);
+                }
+                QVERIFY(!editor());
+            }
+            QVERIFY2(opened == QStringList{Globals::DictTexts[24]},
+                     qPrintable(QStringLiteral("sheet %1 opens %2").arg(sheet).arg(opened.join(QLatin1Char(',')))));
+        }
     }
 
     void remarksOfTableModels()

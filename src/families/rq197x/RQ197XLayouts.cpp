@@ -15,6 +15,9 @@ using KTXYZCode::LayoutSheet;
 using KTXYZCode::SheetLayout;
 using KTXYZCode::TitleKind;
 
+// The heading of the remarks column.
+constexpr int RemarksTitle = 24;
+
 LayoutColumn dict(int n, int width)
 {
     return {TitleKind::Dictionary, n, {}, width};
@@ -29,19 +32,19 @@ LayoutSheet phSheet(const QString& name, const QString& t)
 {
     return {name, 14, {dict(22, 3000), dict(23, 2000), text(QStringLiteral(" pH "), 2000), text(QStringLiteral(" mV "), 2000),
                        text(t, 2000), dict(290, 3000), dict(86, 2000), dict(45, 2000), dict(85, 2000), dict(87, 2000),
-                       dict(89, 2000), dict(213, 2000), dict(214, 2000), dict(24, 13240)}};
+                       dict(89, 2000), dict(213, 2000), dict(214, 2000), dict(RemarksTitle, 13240)}};
 }
 
 LayoutSheet mvSheet(const QString& name, const QString& t)
 {
     return {name, 6, {dict(22, 3000), dict(23, 2800), text(QStringLiteral(" mV "), 2800), text(t, 2800),
-                      dict(290, 2800), dict(24, 20240)}};
+                      dict(290, 2800), dict(RemarksTitle, 20240)}};
 }
 
 LayoutSheet relMvSheet(const QString& name, const QString& t)
 {
     return {name, 8, {dict(22, 3000), dict(23, 2800), text(QStringLiteral("Rel mV"), 2800), text(QStringLiteral(" mV "), 2800),
-                      text(t, 2800), dict(290, 2800), dict(86, 2800), dict(24, 15740)}};
+                      text(t, 2800), dict(290, 2800), dict(86, 2800), dict(RemarksTitle, 15740)}};
 }
 
 // The temperature column (6) is given the width of its neighbours.
@@ -50,7 +53,7 @@ LayoutSheet ionSheet(const QString& name, const QString& t)
     return {name, 15, {dict(22, 3000), dict(23, 2000), text(QStringLiteral(" Ion "), 2500), dict(108, 2000),
                        text(QStringLiteral(" mV  "), 2000), text(t, 2000), dict(290, 3000), dict(538, 3000),
                        dict(45, 2000), dict(85, 2000), dict(87, 2000), dict(89, 2000), dict(213, 2000), dict(214, 2000),
-                       dict(24, 13240)}};
+                       dict(RemarksTitle, 13240)}};
 }
 
 void build(const QString& model, int source)
@@ -85,6 +88,18 @@ SheetLayout LiveLayout(const QString& model, const QString& t1, const QString& t
                          relMvSheet(QStringLiteral("Ch2-Rel mV"), t2), ionSheet(QStringLiteral(" Ch2-Ion  "), t2)};
     }
     return layout;
+}
+
+int RemarksColumn(const QString& model, int sheet)
+{
+    const SheetLayout layout = LiveLayout(model, QString(), QString());
+    if (sheet < 1 || sheet > int(layout.sheets.size()))
+        return 0;
+    const std::vector<LayoutColumn>& columns = layout.sheets[size_t(sheet - 1)].columns;
+    for (size_t k = 0; k < columns.size(); ++k)
+        if (columns[k].kind == TitleKind::Dictionary && columns[k].dict == RemarksTitle)
+            return int(k) + 1;
+    return 0;
 }
 
 void LayoutSheets()

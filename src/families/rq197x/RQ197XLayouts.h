@@ -20,4 +20,9 @@ void LayoutSheets();
 void LayoutSheets1977(int source);
 void LayoutSheets1979(int source);
 
+// The column headed Remarks on sheet `sheet` of a model's live layout, the
+// one column of the sheet that the user may write; 0 for a sheet the model
+// does not have.
+int RemarksColumn(const QString& model, int sheet);
+
 } // namespace RQ197X

@@ -91,6 +91,10 @@ public:
     bool namedByLetters(int section) const { return m_book->cur().colTexts.count(section + 1) == 0; }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
+        // A selection kept over a change of sheet may ask for a cell the
+        // sheet no longer has (an invalid index): it has no flags.
+        if (!index.isValid())
+            return Qt::NoItemFlags;
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         if (m_book->userMayEdit(index.row() + 1, index.column() + 1))
             f |= Qt::ItemIsEditable;
