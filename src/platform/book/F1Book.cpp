@@ -41,6 +41,7 @@ struct ShownSheet {
     F1Book* book;
     int sheet = 1;
     int rows = 0, cols = 0;   // its extents as the grid has them
+    bool held = false;        // changes wait for the edit to end
     bool switching = false;   // the guard below is switching sheets: the grid is not told
 };
 
@@ -50,7 +51,7 @@ public:
     explicit OnShownSheet(ShownSheet& shown) : m_shown(shown)
     {
         F1Book* const book = shown.book;
-        if (shown.sheet == book->Sheet() || shown.sheet > book->NumSheets())
+        if (!shown.held || shown.sheet == book->Sheet() || shown.sheet > book->NumSheets())
             return;
         m_was = book->Sheet();
         switchTo(shown.sheet);
@@ -210,6 +211,25 @@ public:
     }
 
 protected:
+    // The cell being edited keeps what the user typed: cells changed around
+    // it are shown anew, but its editor is not given the cell's text again.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override
+    {
+        const QModelIndex e = currentIndex();
+        if (!editing() || !e.isValid() || e.row() < topLeft.row() || e.row() > bottomRight.row()
+            || e.column() < topLeft.column() || e.column() > bottomRight.column()) {
+            QTableView::dataChanged(topLeft, bottomRight, roles);
+            return;
+        }
+        auto part = [&](int r1, int c1, int r2, int c2) {
+            if (r1 <= r2 && c1 <= c2)
+                QTableView::dataChanged(model()->index(r1, c1), model()->index(r2, c2), roles);
+        };
+        part(topLeft.row(), topLeft.column(), e.row() - 1, bottomRight.column());
+        part(e.row(), topLeft.column(), e.row(), e.column() - 1);
+        part(e.row(), e.column() + 1, e.row(), bottomRight.column());
+        part(e.row() + 1, topLeft.column(), bottomRight.row(), bottomRight.column());
+    }
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
     {
         QTableView::closeEditor(editor, hint);
@@ -805,6 +825,7 @@ void F1Book::applyPending()
     // written are shown, the rest waits until the edit ends (editEnded).
     if ((m_dirty & ~unsigned(ChangeCells)) && m_model->userEditing()) {
         if (m_model->editCanWait()) {
+            m_model->shown().held = true;
             if (m_dirty & ChangeCells) {
                 m_syncing = true;
                 if (std::exchange(m_allCells, false))
@@ -820,6 +841,7 @@ void F1Book::applyPending()
         if (!(m_dirty & ChangeSheets))
             m_model->endUserEdit();
     }
+    m_model->shown().held = false;
     const unsigned what = m_dirty;
     const bool allCells = std::exchange(m_allCells, false);
     m_dirty = 0;
