@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -107,7 +108,7 @@ private Q_SLOTS:
         b.view()->setCurrentIndex(at(b, 1, 5));
         b.view()->edit(at(b, 1, 5));
         QTRY_VERIFY(QApplication::focusWidget() != b.view());
-        QWidget* const editor = QApplication::focusWidget();
+        const QPointer<QWidget> editor = QApplication::focusWidget();
         QTest::keyClicks(editor, "rinsed");
 
         // The program's row, as a row writer leaves it.
@@ -125,7 +126,8 @@ private Q_SLOTS:
             QCOMPARE(b.EntryRC(1, 5), QString("rinsed"));
             return;
         }
-        QCOMPARE(QApplication::focusWidget(), editor);
+        QVERIFY(editor);
+        QCOMPARE(QApplication::focusWidget(), editor.data());
         QCOMPARE(b.tabBar()->currentIndex(), 0);
         QTest::keyClicks(editor, ", slow");
         QTest::keyClick(editor, Qt::Key_Return);
