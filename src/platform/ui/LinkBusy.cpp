@@ -211,7 +211,7 @@ void LinkBusy::giveHeldKeys()
         QCoreApplication::sendEvent(to, key.event.get());
         // Enter ends a cell's edit from the event queue: the cell takes its
         // text before the next key.
-        if (grid && control && grid->itemDelegate())
+        if (grid && key.control && grid->itemDelegate())
             QCoreApplication::sendPostedEvents(grid->itemDelegate(), QEvent::MetaCall);
         if (to != control && (!reached || reached->isHidden()))
             closedByKeys.insert(id);
