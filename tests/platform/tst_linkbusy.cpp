@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -497,6 +498,84 @@ private Q_SLOTS:
         QCOMPARE(dialogDone.count(), 0);
         QCOMPARE(otherClicks.count(), 0);
         QCOMPARE(QApplication::focusWidget(), into == u"grid" ? static_cast<QWidget*>(sheet) : focus);
+    }
+
+    // Keys typed into a cell's editor while a wait runs, with the text an
+    // input method commits between them, arrive in that editor in the order
+    // typed. When the editor is gone by the time the operation ends (the
+    // program moved the grid to another cell meanwhile), they are dropped:
+    // never typed into the cell the grid moved to, nor anywhere else.
+    void heldKeysKeepTheirCell_data()
+    {
+        QTest::addColumn<bool>("editorClosed");
+        QTest::newRow("the editor stays open") << false;
+        QTest::newRow("the program moves the grid meanwhile") << true;
+    }
+    void heldKeysKeepTheirCell()
+    {
+        QFETCH(bool, editorClosed);
+        Window win;
+        auto* sheet = new QTableWidget(4, 2, &win.w);
+        sheet->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
+        sheet->setGeometry(0, 120, 240, 150);
+        auto* field = new QLineEdit(&win.w);
+        field->setGeometry(0, 280, 240, 25);
+        win.w.resize(240, 310);
+        sheet->show();
+        field->show();
+        win.w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&win.w));
+        sheet->setFocus();
+        sheet->setCurrentCell(0, 1);
+        sheet->edit(sheet->model()->index(0, 1));
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        // As the window system gives keys and an input method's text: to
+        // the focus of the active window.
+        auto key = [](Qt::Key k, const QString& text) {
+            QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), k, text, Qt::NoModifier);
+        };
+        auto composed = [](const QString& text) {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+        };
+        key(Qt::Key_A, QStringLiteral("a"));
+        composed(QStringLiteral("ç"));
+        const std::vector<std::function<void()>> typed{
+            [&] { key(Qt::Key_B, QStringLiteral("b")); },
+            [&] { composed(QStringLiteral("é")); },
+            [&] { key(Qt::Key_C, QStringLiteral("c")); },
+            [&] {
+                if (editorClosed)
+                    sheet->setCurrentCell(2, 0);
+            },
+        };
+        platform::ScopedVirtualClock clock;
+        LoopWatch watch(*clock);
+        size_t done = 0;
+        bool heldBack = true;
+        watch.at = [&](qint64) {
+            if (done < typed.size())
+                typed[done++]();
+            heldBack = heldBack && (!sheet->item(0, 1) || sheet->item(0, 1)->text() != QStringLiteral("açbéc"));
+        };
+        {
+            platform::ui::LinkBusy busy(&win.w, {win.stop});
+            ArkiFunz::Delay(5000);
+        }
+        watch.finish();
+        QCOMPARE(done, typed.size());
+        QVERIFY(heldBack);
+        key(Qt::Key_Return, QString());
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        auto cell = [sheet](int row, int col) { return sheet->item(row, col) ? sheet->item(row, col)->text() : QString(); };
+        QCOMPARE(cell(0, 1), editorClosed ? QStringLiteral("aç") : QStringLiteral("açbéc"));
+        for (int row = 0; row < sheet->rowCount(); ++row)
+            for (int col = 0; col < sheet->columnCount(); ++col)
+                if (row != 0 || col != 1)
+                    QVERIFY2(cell(row, col).isEmpty(), qPrintable(cell(row, col)));
+        QVERIFY(field->text().isEmpty());
     }
 
     // A long wait paints the busy look once, not at every hand-over of the

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -31,21 +32,77 @@
 
 namespace platform::book {
 
+// The sheet the grid shows. While the user edits a cell, the grid keeps
+// showing the sheet and the cell being edited whatever the program makes
+// current meanwhile (a row logged on another sheet), and writes the typed
+// text there; the rest waits for the edit to end.
+struct ShownSheet {
+    explicit ShownSheet(F1Book* b) : book(b) {}
+    F1Book* book;
+    int sheet = 1;
+    int rows = 0, cols = 0;   // its extents as the grid has them
+    bool held = false;        // changes wait for the edit to end
+    bool switching = false;   // the guard below is switching sheets: the grid is not told
+};
+
+// While it lives, the book's current sheet is the one the grid shows.
+class OnShownSheet {
+public:
+    explicit OnShownSheet(ShownSheet& shown) : m_shown(shown)
+    {
+        F1Book* const book = shown.book;
+        if (!shown.held || shown.sheet == book->Sheet() || shown.sheet > book->NumSheets())
+            return;
+        m_was = book->Sheet();
+        switchTo(shown.sheet);
+    }
+    ~OnShownSheet()
+    {
+        if (m_was)
+            switchTo(m_was);
+    }
+    OnShownSheet(const OnShownSheet&) = delete;
+    OnShownSheet& operator=(const OnShownSheet&) = delete;
+
+private:
+    void switchTo(int n)
+    {
+        m_shown.switching = true;
+        m_shown.book->SetSheet(n);
+        m_shown.switching = false;
+    }
+    ShownSheet& m_shown;
+    int m_was = 0;
+};
+
 // The current sheet of the book as a table model for the view.
 class SheetModel : public QAbstractTableModel {
 public:
-    explicit SheetModel(F1Book* book) : QAbstractTableModel(book), m_book(book) {}
+    explicit SheetModel(F1Book* book) : QAbstractTableModel(book), m_book(book), m_shown(book) {}
+
+    ShownSheet& shown() const { return m_shown; }
+    // True while the user types into the editor of a cell.
+    bool userEditing() const;
+    // True when what changed can wait for the cell's edit to end.
+    bool editCanWait() const;
+    // Ends the edit of a cell, its text written.
+    void endUserEdit();
+    // The view closed a cell's editor: what waited for it is applied.
+    void editEnded();
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
+        const OnShownSheet shown(m_shown);
         return parent.isValid() ? 0 : m_book->MaxRow();
     }
     int columnCount(const QModelIndex& parent = {}) const override
     {
+        const OnShownSheet shown(m_shown);
         return parent.isValid() ? 0 : m_book->MaxCol();
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
+        const OnShownSheet shown(m_shown);
         const int row = index.row() + 1, col = index.column() + 1;
         switch (role) {
         case Qt::DisplayRole: {
@@ -77,6 +134,7 @@ public:
     {
         if (role != Qt::DisplayRole)
             return {};
+        const OnShownSheet shown(m_shown);
         if (orientation == Qt::Horizontal)
             return m_book->ColText(section + 1);
         return section + 1;
@@ -84,11 +142,16 @@ public:
     // The text a heading shows, as headerData gives it.
     QString headingText(int section, Qt::Orientation orientation) const
     {
+        const OnShownSheet shown(m_shown);
         return orientation == Qt::Horizontal ? m_book->ColText(section + 1) : QString::number(section + 1);
     }
     // True where column `section` has no heading text of its own: its
     // letters name it.
-    bool namedByLetters(int section) const { return m_book->cur().colTexts.count(section + 1) == 0; }
+    bool namedByLetters(int section) const
+    {
+        const OnShownSheet shown(m_shown);
+        return m_book->cur().colTexts.count(section + 1) == 0;
+    }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
         // A selection kept over a change of sheet may ask for a cell the
@@ -107,6 +170,8 @@ public:
         m_book->userEdited(index.row() + 1, index.column() + 1, value.toString());
         return true;
     }
+    // The sheet model of a grid.
+    static SheetModel* of(const QAbstractItemView* view) { return static_cast<SheetModel*>(view->model()); }
     void reset()
     {
         beginResetModel();
@@ -128,6 +193,7 @@ public:
 
 private:
     F1Book* m_book;
+    mutable ShownSheet m_shown;
 };
 
 // The table view plus the sheet's picture objects drawn over the cells.
@@ -140,9 +206,42 @@ public:
         setGridStyle(Qt::NoPen);
     }
 
+    bool editing() const { return state() == EditingState; }
+    // Writes the text of the editor into its cell and closes it.
+    void endEdit(QWidget* editor)
+    {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
 protected:
+    // The cell being edited keeps what the user typed: cells changed around
+    // it are shown anew, but its editor is not given the cell's text again.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override
+    {
+        const QModelIndex e = currentIndex();
+        if (!editing() || !e.isValid() || e.row() < topLeft.row() || e.row() > bottomRight.row()
+            || e.column() < topLeft.column() || e.column() > bottomRight.column()) {
+            QTableView::dataChanged(topLeft, bottomRight, roles);
+            return;
+        }
+        auto part = [&](int r1, int c1, int r2, int c2) {
+            if (r1 <= r2 && c1 <= c2)
+                QTableView::dataChanged(model()->index(r1, c1), model()->index(r2, c2), roles);
+        };
+        part(topLeft.row(), topLeft.column(), e.row() - 1, bottomRight.column());
+        part(e.row(), topLeft.column(), e.row(), e.column() - 1);
+        part(e.row(), e.column() + 1, e.row(), bottomRight.column());
+        part(e.row() + 1, topLeft.column(), bottomRight.row(), bottomRight.column());
+    }
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        QTableView::closeEditor(editor, hint);
+        SheetModel::of(this)->editEnded();
+    }
     void paintEvent(QPaintEvent* e) override
     {
+        const OnShownSheet shown(SheetModel::of(this)->shown());
         QTableView::paintEvent(e);
         paintGrid(e->region());
         const auto& pics = m_book->bookData().sheets[size_t(m_book->Sheet() - 1)].pictures;
@@ -235,8 +334,18 @@ class SheetDelegate : public QStyledItemDelegate {
 public:
     SheetDelegate(F1Book* book, QTableView* view) : QStyledItemDelegate(view), m_book(book), m_view(view) {}
 
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        m_editor = editor;
+        return editor;
+    }
+    // The editor of the cell being edited, if any.
+    QWidget* editor() const { return m_editor; }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        const OnShownSheet shown(SheetModel::of(m_view)->shown());
         const int row = index.row() + 1;
         const int type = m_book->TypeRC(row, index.column() + 1);
         // An empty cell that is neither selected nor current draws nothing of
@@ -331,6 +440,7 @@ private:
 
     F1Book* m_book;
     QTableView* m_view;
+    mutable QPointer<QWidget> m_editor;
 };
 
 // The grid's headings. A heading's size follows from its text, the heading's
@@ -589,6 +699,8 @@ F1Book::F1Book(QWidget* parent)
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (m_syncing || index < 0)
             return;
+        // A click on a tab ends the edit of a cell on the sheet left.
+        m_model->endUserEdit();
         try {
             SetSheet(index + 1);
         } catch (const basic::RuntimeError&) {
@@ -609,6 +721,7 @@ F1Book::F1Book(QWidget* parent)
             [this](const QModelIndex& current) {
                 if (m_syncing || !current.isValid())
                     return;
+                const OnShownSheet shown(m_model->shown());
                 auto& s = cur();
                 s.activeRow = current.row() + 1;
                 s.activeCol = current.column() + 1;
@@ -616,6 +729,7 @@ F1Book::F1Book(QWidget* parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this]() {
         if (m_syncing)
             return;
+        const OnShownSheet shown(m_model->shown());
         std::vector<Range> ranges;
         for (const QItemSelectionRange& r : m_view->selectionModel()->selection())
             ranges.push_back(Range{r.top() + 1, r.left() + 1, r.bottom() + 1, r.right() + 1});
@@ -640,10 +754,13 @@ F1Book::~F1Book()
     m_recalc->stop();
     delete m_view;
     delete m_model;
+    m_model = nullptr;
 }
 
 void F1Book::changed(unsigned what)
 {
+    if (m_model && m_model->shown().switching)
+        return;
     if (what & ChangeCells)
         m_allCells = true;
     schedule(what);
@@ -679,8 +796,56 @@ void F1Book::Refresh()
         QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
 }
 
+bool SheetModel::userEditing() const
+{
+    return static_cast<const GridView*>(m_book->m_view)->editing();
+}
+
+bool SheetModel::editCanWait() const
+{
+    if (m_book->m_dirty & F1Book::ChangeSheets || m_shown.sheet > m_book->NumSheets())
+        return false;
+    const auto& shown = m_book->sheetAt(m_shown.sheet);
+    return shown.maxRow == m_shown.rows && shown.maxCol == m_shown.cols;
+}
+
+void SheetModel::endUserEdit()
+{
+    if (!userEditing())
+        return;
+    if (QWidget* editor = static_cast<const SheetDelegate*>(m_book->m_view->itemDelegate())->editor())
+        static_cast<GridView*>(m_book->m_view)->endEdit(editor);
+}
+
+void SheetModel::editEnded()
+{
+    if (m_book->m_dirty)
+        m_book->m_pending->start();
+}
+
 void F1Book::applyPending()
 {
+    // The editor of a cell stays open while the program writes: the cells
+    // written are shown, the rest waits until the edit ends (editEnded).
+    if ((m_dirty & ~unsigned(ChangeCells)) && m_model->userEditing()) {
+        if (m_model->editCanWait()) {
+            m_model->shown().held = true;
+            if (m_dirty & ChangeCells) {
+                m_syncing = true;
+                if (std::exchange(m_allCells, false))
+                    m_model->refreshCells();
+                else
+                    m_model->refreshRows(m_firstRow, m_lastRow);
+                m_syncing = false;
+                m_dirty &= ~unsigned(ChangeCells);
+                m_unpainted = true;
+            }
+            return;
+        }
+        if (!(m_dirty & ChangeSheets))
+            m_model->endUserEdit();
+    }
+    m_model->shown().held = false;
     const unsigned what = m_dirty;
     const bool allCells = std::exchange(m_allCells, false);
     m_dirty = 0;
@@ -690,6 +855,10 @@ void F1Book::applyPending()
     if (what & (ChangeSheets | ChangeCurrent))
         rebuildTabs();
     if (what & (ChangeCurrent | ChangeLayout)) {
+        ShownSheet& shown = m_model->shown();
+        shown.sheet = Sheet();
+        shown.rows = MaxRow();
+        shown.cols = MaxCol();
         m_model->reset();
         applyLayout();
     } else {
@@ -799,6 +968,7 @@ void F1Book::setLastColumnFills(bool on)
 {
     m_lastColumnFills = on;
     applyPending();
+    const OnShownSheet shown(m_model->shown());
     fillLastColumn();
 }
 
@@ -850,12 +1020,14 @@ void F1Book::applyScroll()
 
 bool F1Book::userMayEdit(int row, int col) const
 {
+    const OnShownSheet shown(m_model->shown());
     return !(EnableProtection() && CellLocked(row, col));
 }
 
 void F1Book::userEdited(int row, int col, const QString& text)
 {
     try {
+        const OnShownSheet shown(m_model->shown());
         SetEntryRC(row, col, text);
     } catch (const basic::RuntimeError&) {
         return;
@@ -879,8 +1051,10 @@ bool F1Book::RowColFromPoint(int x, int y, int& row, int& col) const
 
 bool F1Book::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && m_lastColumnFills && watched == m_viewport)
+    if (event->type() == QEvent::Resize && m_lastColumnFills && watched == m_viewport) {
+        const OnShownSheet shown(m_model->shown());
         fillLastColumn();
+    }
     if (event->type() == QEvent::Paint && watched == m_viewport)
         m_unpainted = false;
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
@@ -895,6 +1069,7 @@ bool F1Book::eventFilter(QObject* watched, QEvent* event)
         if (ke->key() == Qt::Key_Delete) {
             // clears the selected cells the user may edit
             bool any = false;
+            const OnShownSheet shown(m_model->shown());
             for (const QModelIndex& i : m_view->selectionModel()->selectedIndexes()) {
                 const int r = i.row() + 1, c = i.column() + 1;
                 if (userMayEdit(r, c) && TypeRC(r, c) != TypeEmpty) {

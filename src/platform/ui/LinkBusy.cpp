@@ -163,26 +163,58 @@ bool LinkBusy::typedInto(const QWidget* w) const
         && takesText(m_focusToRestore);
 }
 
+QWidget* LinkBusy::typedTarget(QWidget* w) const
+{
+    if (takesText(w))
+        return w;
+    if (w->focusProxy() && takesText(w->focusProxy()))
+        return w->focusProxy();
+    return w->isWindow() && m_focusToRestore ? m_focusToRestore.data() : w;
+}
+
 void LinkBusy::giveHeldKeys()
 {
     if (m_heldKeys.empty())
         return;
-    std::vector<std::unique_ptr<QKeyEvent>> keys;
+    std::vector<HeldKey> keys;
     keys.swap(m_heldKeys);
     QCoreApplication::instance()->installEventFilter(this);
     m_givingKeys = true;
-    for (const std::unique_ptr<QKeyEvent>& key : keys) {
-        QWidget* const to = QApplication::focusWidget();
-        if (!to || !takesText(to))
+    // The editors of cells that a key given back closed.
+    QSet<const QObject*> closedByKeys;
+    for (const HeldKey& key : keys) {
+        QWidget* const control = key.control;
+        if (!control)
             continue;
-        m_keysReach = textControlOf(to);
-        QPointer<QAbstractItemView> grid = qobject_cast<QAbstractItemView*>(m_keysReach);
-        key->accept();
-        QCoreApplication::sendEvent(to, key.get());
+        auto* const grid = qobject_cast<QAbstractItemView*>(control);
+        // A cell's editor is gone once its grid closed it (hidden, then
+        // deleted later).
+        const bool inEditor = key.targetId != control;
+        QWidget* to = key.target;
+        if (!to || (inEditor && to->isHidden())) {
+            if (!grid || !closedByKeys.contains(key.targetId))
+                continue;
+            to = control;
+        }
+        // A key typed into the grid goes to the editor a key before it opened.
+        if (to == control && grid) {
+            QWidget* const focus = control->window()->focusWidget();
+            if (focus && control->isAncestorOf(focus))
+                to = focus;
+        }
+        if (!to->isEnabled() || !(takesText(to) || textControlOf(to) == control))
+            continue;
+        m_keysReach = control;
+        const QPointer<QWidget> reached = to;
+        const QObject* const id = to;
+        key.event->accept();
+        QCoreApplication::sendEvent(to, key.event.get());
         // Enter ends a cell's edit from the event queue: the cell takes its
         // text before the next key.
-        if (grid && grid->itemDelegate())
+        if (grid && key.control && grid->itemDelegate())
             QCoreApplication::sendPostedEvents(grid->itemDelegate(), QEvent::MetaCall);
+        if (to != control && (!reached || reached->isHidden()))
+            closedByKeys.insert(id);
     }
     m_givingKeys = false;
     m_keysReach = nullptr;
@@ -381,7 +413,7 @@ bool LinkBusy::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
-        || event->type() == QEvent::ShortcutOverride;
+        || event->type() == QEvent::ShortcutOverride || event->type() == QEvent::InputMethod;
     // A key given back goes no further than the control taking it.
     if (m_givingKeys && key && watched->isWidgetType())
         return !m_keysReach || !(watched == m_keysReach || m_keysReach->isAncestorOf(static_cast<QWidget*>(watched)));
@@ -392,6 +424,7 @@ bool LinkBusy::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Wheel:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+    case QEvent::InputMethod:
     case QEvent::Shortcut:
     case QEvent::ShortcutOverride:
     case QEvent::ContextMenu:
@@ -415,7 +448,8 @@ bool LinkBusy::eventFilter(QObject* watched, QEvent* event)
         // and what it takes waits for the operation to end.
         if (event->type() == QEvent::ShortcutOverride)
             return !takesText(widget);
-        m_heldKeys.emplace_back(static_cast<QKeyEvent*>(event)->clone());
+        QWidget* const target = typedTarget(widget);
+        m_heldKeys.push_back({std::unique_ptr<QEvent>(event->clone()), target, textControlOf(target), target});
         return true;
     }
     takeClick(widget, event);

@@ -15,11 +15,16 @@
 // window) is held and made once the operation is over, unless it was ended.
 // Keys typed into a control that takes text (an entry field, a cell of a
 // grid, the name field of a file dialog; one the busy window disabled and
-// took the focus from) are held too and given, in the order typed, to the
-// control that has the focus once the operation is over: the text arrives
-// whole, and a key that ends a cell's edit writes into the sheet only when
-// the operation no longer does. What the control leaves of a key (a
-// dialog's default button, Escape closing its window) goes no further.
+// took the focus from), and the text an input method commits there, are held
+// too and given, in the order typed, to the control they were typed into
+// once the operation is over: the text arrives whole, and a key that ends a
+// cell's edit writes into the sheet only when the operation no longer does.
+// Keys typed into a cell's editor go to that editor; once a key given back
+// has closed it (Enter, Tab, an arrow), the keys after it go on to the grid,
+// as they would have. Keys whose control is gone (an editor closed by other
+// means, a window closed) are dropped, never given to another control. What
+// the control leaves of a key (a dialog's default button, Escape closing its
+// window) goes no further.
 // A guard made while another one of the same window is active does nothing;
 // one of another window (a dialog that the operation shows, with its own
 // operations on the link) takes over until it ends.
@@ -101,8 +106,10 @@ private:
     // text: w, the entry field whose completions w lists, or the field of
     // w's window that the busy look took the focus from.
     bool typedInto(const QWidget* w) const;
-    // Gives the keys held to the control that has the focus, each as if it
-    // were typed now.
+    // The control a key or text that reached w was typed into.
+    QWidget* typedTarget(QWidget* w) const;
+    // Gives the keys held to the controls they were typed into, each as if
+    // it were typed now.
     void giveHeldKeys();
     void disableAllBut(QWidget* parent);
     void applyBusyState();
@@ -137,10 +144,17 @@ private:
     // click on a live button held for after the operation.
     QPointer<QWidget> m_pressedOn;
     QPointer<QAbstractButton> m_heldClick;
-    // The keys typed into a control that takes text while a wait ran; while
-    // they are given, the control that takes them with what it holds (a
-    // grid with the editor of its cell).
-    std::vector<std::unique_ptr<QKeyEvent>> m_heldKeys;
+    // A key (or an input method's text) typed into a control that takes
+    // text while a wait ran: the control it was typed into, and the one
+    // that takes it with what it holds (a grid with the editor of its cell).
+    struct HeldKey {
+        std::unique_ptr<QEvent> event;
+        QPointer<QWidget> target;
+        QPointer<QWidget> control;
+        const QObject* targetId = nullptr;   // who the target was, once it is gone
+    };
+    // The keys held; while they are given, the control that takes them.
+    std::vector<HeldKey> m_heldKeys;
     QPointer<QWidget> m_keysReach;
     bool m_givingKeys = false;
     bool m_yielding = false;

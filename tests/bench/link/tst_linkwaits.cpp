@@ -27,6 +27,7 @@
 #include "core/Conversions.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/BenchColumns.h"
+#include "workbook/Workbook.h"
 #include "sim/RQ197XMeter.h"
 #include "sim/RQ556XXMeter.h"
 #include "sim/RQ988Meter.h"
@@ -42,10 +43,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -139,10 +145,14 @@ QStringList buttonStates(const bench::Fbench& w)
     return states;
 }
 
-// A bench window on a model with its simulated meter, on the virtual clock.
+// A bench window on a model with its simulated meter, on the virtual clock;
+// autolog logs a row every autologDelay milliseconds where one is given.
 struct Bench {
-    explicit Bench(const QString& model) : meter(meterFor(model)), road(model, meter.get())
+    explicit Bench(const QString& model, const QString& autologDelay = {})
+        : meter(meterFor(model)), road(model, meter.get())
     {
+        if (!autologDelay.isEmpty())
+            road.writeIni("Bench", "AutoLogDelay", autologDelay);
         TZ944477::ResetState();
         Globals::GetLotPending = false;
         Globals::SbtRequestPending = false;
@@ -175,6 +185,33 @@ struct Bench {
     MeterSimPrompts prompts;
     bench::Fbench w;
 };
+
+// Every cell with contents of every sheet, by sheet, row and column (the
+// current sheet left as it was).
+using Cells = std::map<std::tuple<int, int, int>, QString>;
+Cells allCells(platform::book::F1Book& book)
+{
+    Cells cells;
+    const int current = book.Sheet();
+    for (int s = 1; s <= book.NumSheets(); ++s) {
+        book.SetSheet(s);
+        for (int r = 1; r <= book.LastRow(); ++r)
+            for (int c = 1; c <= book.LastCol(); ++c)
+                if (book.TypeRC(r, c) != 0)
+                    cells[{s, r, c}] = book.EntryRC(r, c);
+    }
+    book.SetSheet(current);
+    return cells;
+}
+
+// The column of the current sheet headed Remarks, or 0.
+int remarksColumn(const platform::book::F1Book& book)
+{
+    for (int c = 1; c <= book.MaxCol() && c <= 64; ++c)
+        if (book.ColText(c).trimmed() == Globals::DictTexts.value(24).trimmed())
+            return c;
+    return 0;
+}
 
 } // namespace
 
@@ -698,6 +735,136 @@ private Q_SLOTS:
         QVERIFY2(readings > 5, qPrintable(QString::number(readings)));
         QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
         QVERIFY(b.w.MSComm1->PortOpen());
+    }
+
+    void remarksTypedWhileRowsAreLogged_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("typedSheet");   // 0: the sheet the rows are logged on
+        QTest::newRow("RQ 997") << "RQ 997" << 0;
+        QTest::newRow("RQ 779") << "RQ 779" << 0;
+        QTest::newRow("PH 647") << "PH 647" << 0;
+        QTest::newRow("RQ 988, a remark on the mV sheet while pH rows are logged") << "RQ 988" << 2;
+    }
+    // A remark typed at a person's pace into the first row's Remarks while
+    // autolog logs rows, keys coming both while the link waits on the meter
+    // and between its readings: the editor stays open on its sheet, every
+    // key arrives in order, Enter writes the whole remark into the cell it
+    // was typed into, each row logged meanwhile is whole on its own sheet,
+    // and no other cell changes. The file saved holds the remark as typed.
+    void remarksTypedWhileRowsAreLogged()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, typedSheet);
+        Bench b(model, QStringLiteral("2000"));
+        QVERIFY(b.connect());
+        platform::book::F1Book& book = *b.w.F1Book1;
+        QTableView* const view = book.view();
+        QVERIFY(b.focusOn(view));
+        const bool rq988 = model == u"RQ 988";
+        auto tick = [&b] {
+            b.clock->advance(bench::TickMs);
+            QMetaObject::invokeMethod(b.w.tmr_lcd, "timeout");
+        };
+        b.w.b_autolog->click();
+        QVERIFY(Globals::AutologOn);
+        for (int i = 0; i < 2000 && book.LastRow() < 1; ++i)
+            tick();
+        const int logged = book.Sheet();
+        // The rows logged so far (on a single sheet, the current one).
+        auto rows = [&] { return rq988 ? int(Globals::RQ988SheetTable[size_t(logged)].CurRow) : book.LastRow(); };
+        QCOMPARE(rows(), 1);
+        if (typedSheet == 0)
+            typedSheet = logged;
+        QVERIFY(typedSheet != logged || !rq988);
+        const Cells before = allCells(book);
+
+        // The user shows the sheet and double-clicks its first row's Remarks.
+        if (typedSheet != book.Sheet()) {
+            QTabBar* const tabs = book.tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(typedSheet - 1).center());
+            QCOMPARE(book.Sheet(), typedSheet);
+        }
+        const int col = remarksColumn(book);
+        QVERIFY(col > 0);
+        const QModelIndex index = view->model()->index(0, col - 1);
+        view->scrollTo(index);
+        const QPoint at = view->visualRect(index).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+
+        // (Characters of the English dictionary's code page: the file keeps them.)
+        const QString remark = QStringLiteral("Buffer pH 7,01 - à 25°C, électrode rinsed; stirring slow");
+        QList<std::pair<Qt::Key, QString>> keys;
+        for (const QChar c : remark)
+            keys.append({c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown, QString(c)});
+        keys.append({Qt::Key_Return, QString()});
+        // A key every 600 ms of the meter's time, to the focus of the active
+        // window as the window system gives it, whether the link waits or not.
+        LoopWatch watch(*b.clock);
+        qint64 nextKey = b.clock->now();
+        qsizetype typed = 0;
+        bool editorKept = true;
+        auto typeDue = [&] {
+            if (typed == keys.size() || b.clock->now() < nextKey)
+                return;
+            const auto& key = keys.at(typed++);
+            nextKey += 600;
+            QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), key.first, key.second, Qt::NoModifier);
+            if (typed < keys.size())
+                editorKept = editorKept && editor && editor->isVisible() && book.tabBar()->currentIndex() == typedSheet - 1;
+        };
+        watch.at = [&](qint64) { typeDue(); };
+        for (int i = 0; i < 20000 && typed < keys.size(); ++i) {
+            tick();
+            typeDue();
+        }
+        QCOMPARE(typed, keys.size());
+        QVERIFY(editorKept);
+        const int loggedRows = rows();
+        QVERIFY2(loggedRows >= 3, qPrintable(QString::number(loggedRows)));
+        watch.finish();
+        b.w.b_autolog->click();
+        QVERIFY(!Globals::AutologOn);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+
+        // The remark whole in its cell; the rows logged whole on their sheet;
+        // nothing else changed.
+        const Cells after = allCells(book);
+        QCOMPARE(after.count({typedSheet, 1, col}) ? after.at({typedSheet, 1, col}) : QString(), remark);
+        for (const auto& [place, entry] : before)
+            if (place != std::tuple{typedSheet, 1, col})
+                QCOMPARE(after.count(place) ? after.at(place) : QStringLiteral("(gone)"), entry);
+        for (const auto& [place, entry] : after) {
+            const auto [s, r, c] = place;
+            if (before.count(place) || (s == typedSheet && r == 1 && c == col))
+                continue;
+            QVERIFY2(s == logged && r > 1 && r <= loggedRows,
+                     qPrintable(QStringLiteral("sheet %1 row %2 col %3: %4").arg(s).arg(r).arg(c).arg(entry)));
+        }
+        for (int r = 2; r <= loggedRows; ++r)
+            for (int c = 1; c <= 3; ++c)
+                QVERIFY2(after.count({logged, r, c}), qPrintable(QStringLiteral("row %1 col %2 empty").arg(r).arg(c)));
+
+        // Saved, and read back by an independent reader.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("remarks.xls"));
+        b.prompts.script.save(path);
+        QCOMPARE(ArkiFunz::SaveSheetAsXls(b.w.dlg_lot, *b.w.F1Book1, *b.w.F1Book2), int16_t(-1));
+        const QString read = ReadBackWithXlrd(
+            path, QStringLiteral("import sys\n"
+                                 "s = b.sheet_by_index(int(sys.argv[2]) - 1)\n"
+                                 "for r in range(s.nrows):\n"
+                                 "    for c in range(s.ncols):\n"
+                                 "        if s.cell_value(r, c) == sys.argv[3]:\n"
+                                 "            print(r, c)\n"),
+            {QString::number(typedSheet), remark});
+        QVERIFY2(!read.trimmed().isEmpty() && !read.startsWith(QLatin1String("xlrd failed")), qPrintable(read));
+        QCOMPARE(read.trimmed().count(QLatin1Char('\n')), 0);
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
     }
 
     // A TZ 9444-77 lot of 500 records comes in with the events running and

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -75,6 +76,71 @@ private Q_SLOTS:
         b.SetEnableProtection(false);
         QVERIFY(model->setData(at(b, 10, 4), "7.5", Qt::EditRole));
         QCOMPARE(b.NumberRC(10, 4), 7.5);
+    }
+
+    // The program writes while the user types into a cell: the editor stays
+    // open on its sheet with what was typed, and Enter writes it into that
+    // cell of that sheet; the sheet and cell the program made current are
+    // shown once the edit ends. A change of the shown sheet's extents ends
+    // the edit first, its text kept.
+    void editSurvivesTheProgramsWrites_data()
+    {
+        QTest::addColumn<bool>("otherSheet");   // the program writes on another sheet
+        QTest::addColumn<bool>("resized");      // and changes the shown sheet's extents
+        QTest::newRow("a row on the sheet shown") << false << false;
+        QTest::newRow("a row on another sheet") << true << false;
+        QTest::newRow("the sheet shown resized") << false << true;
+    }
+    void editSurvivesTheProgramsWrites()
+    {
+        QFETCH(bool, otherSheet);
+        QFETCH(bool, resized);
+        F1Book b;
+        b.SetNumSheets(2);
+        b.SetMaxRow(20);
+        b.SetMaxCol(5);
+        b.show();
+        b.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&b));
+        b.SetTextRC(1, 1, "logged");
+        QCoreApplication::processEvents();
+        b.view()->setFocus();
+        b.view()->setCurrentIndex(at(b, 1, 5));
+        b.view()->edit(at(b, 1, 5));
+        QTRY_VERIFY(QApplication::focusWidget() != b.view());
+        const QPointer<QWidget> editor = QApplication::focusWidget();
+        QTest::keyClicks(editor, "rinsed");
+
+        // The program's row, as a row writer leaves it.
+        if (otherSheet)
+            b.SetSheet(2);
+        b.SetTextRC(2, 1, "row 2");
+        b.SetTextRC(2, 5, "status");
+        b.SetActiveCell(2, 1);
+        b.ShowActiveCell();
+        if (resized)
+            b.SetMaxRow(30);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        if (resized) {
+            QCOMPARE(b.EntryRC(1, 5), QString("rinsed"));
+            return;
+        }
+        QVERIFY(editor);
+        QCOMPARE(QApplication::focusWidget(), editor.data());
+        QCOMPARE(b.tabBar()->currentIndex(), 0);
+        QTest::keyClicks(editor, ", slow");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(b.tabBar()->currentIndex(), otherSheet ? 1 : 0);
+        QCOMPARE(b.Sheet(), otherSheet ? 2 : 1);
+        QTRY_COMPARE(b.view()->currentIndex(), at(b, 2, 1));
+        b.SetSheet(1);
+        QCOMPARE(b.EntryRC(1, 5), QString("rinsed, slow"));
+        QCOMPARE(b.EntryRC(1, 1), QString("logged"));
+        QCOMPARE(b.EntryRC(2, 5), otherSheet ? QString() : QString("status"));
+        b.SetSheet(2);
+        QCOMPARE(b.EntryRC(1, 5), QString());
+        QCOMPARE(b.EntryRC(2, 5), otherSheet ? QString("status") : QString());
     }
 
     void gridShowsTheSheetsShape()
