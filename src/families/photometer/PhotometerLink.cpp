@@ -414,7 +414,6 @@ int tagResult(const QString& text)
     return -1;
 }
 
-// The reader of one reply family: collect, classify, trace, clean by the row.
 // What of a log-data reply that was no log is kept for the transfer to
 // weigh its whole records: the start of a log as it came, nothing of a
 // reply whose records are not where they belong.
@@ -445,6 +444,7 @@ int readFamily(platform::comm::MSComm& port, int family)
     return result;
 }
 
+// One read of a reply family: collect, classify, trace, clean by the row.
 int readReply(platform::comm::MSComm& port, int family)
 {
     const int kind = YxxReplyKind;
