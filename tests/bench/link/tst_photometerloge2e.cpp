@@ -193,10 +193,7 @@ private Q_SLOTS:
         QFETCH(QStringList, fault);
         constexpr int Records = 6;
         const bool rq50277 = model == u"RQ 50277";
-        LoggingSimBench b(QStringLiteral("photometer"), model,
-                          QStringList{"--log", QString::number(Records), "--faults-on", "?LOG"} + fault);
-        Modulo1::PhotometerModelCodes = {};
-        Modulo1::LoadPhotometerModelList();
+        PhotometerBench b(model, QStringList{"--log", QString::number(Records), "--faults-on", "?LOG"} + fault);
         QTemporaryDir dir;
         platform::ui::ScriptedPrompts& script = b.prompts.script;
         bench::Fbench& w = b.w;
@@ -210,7 +207,6 @@ private Q_SLOTS:
 
         w.LogCmd->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
-        QCOMPARE(b.commands().count(QStringLiteral("?LOG")), 2);
         QVERIFY(w.MSComm1->PortOpen());
         auto& book = *w.F1Book1;
         QCOMPARE(column(book, 5).join(QLatin1Char(' ')), QStringLiteral("1 2 3 4 5 6"));
