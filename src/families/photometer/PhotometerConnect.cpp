@@ -144,6 +144,7 @@ void ConnectPhotometer(platform::comm::MSComm& port, PhotometerWindow& w)
         Util::TraceSent(wake);
         ArkiFunz::Delay(1500);
         Flush(port);
+        ForgetLateReplies();
 
         if (family == 644 || family == 502)
             YxxConnected = false;

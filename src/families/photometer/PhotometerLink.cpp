@@ -17,6 +17,7 @@
 #include "core/PhotometerGlobals.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Modulo1 {
 
@@ -203,9 +204,27 @@ int logLead(int replyFamily)
 }
 } // namespace
 
+LogReplyShape JudgeLogReply(int replyFamily, const QString& text, int32_t expected)
+{
+    if (expected <= 0)
+        return LogReplyShape::Foreign;
+    if (text.isEmpty())
+        return LogReplyShape::Short;
+    const int lead = logLead(replyFamily);
+    if (lead > 0 && text.front() != QChar(ACK))
+        return LogReplyShape::Foreign;
+    const qsizetype body = text.size() - lead;
+    if (body < expected)
+        return LogReplyShape::Short;
+    // The records alone (the end character lost), or the records and CR.
+    if (body == expected || (body == qsizetype(expected) + 1 && text.back() == QChar(CR)))
+        return LogReplyShape::Whole;
+    return LogReplyShape::Foreign;
+}
+
 bool LogReplyWhole(int replyFamily, const QString& text, int32_t expected)
 {
-    return expected > 0 && text.size() - logLead(replyFamily) >= expected;
+    return JudgeLogReply(replyFamily, text, expected) == LogReplyShape::Whole;
 }
 
 int LeadingNumber(const QString& text)
@@ -297,6 +316,18 @@ bool isRQ50277Model()
     return app::model() == QLatin1String("RQ 50277");
 }
 
+// The last read brought no acceptable reply: the meter may still be sending
+// it. How long the line must be quiet before the next command (the failed
+// read's window, at most the longest window of an ordinary reply: the
+// erases' longer windows are the meter's working time, not a pause in a
+// reply) and the bounds of that reply.
+struct LateReply {
+    int quietMs = 0;
+    qint64 maxMs = 0;
+};
+std::optional<LateReply> g_lateReply;
+constexpr int LongestQuietMs = 3000;
+
 // The most bytes a reply of the kind may run to: the log data as long as
 // the record count announced (the longest log when it announced none),
 // every other reply a few dozen bytes.
@@ -383,8 +414,38 @@ int tagResult(const QString& text)
     return -1;
 }
 
-// The reader of one reply family: collect, classify, trace, clean by the row.
+// What of a log-data reply that was no log is kept for the transfer to
+// weigh its whole records: the start of a log as it came, nothing of a
+// reply whose records are not where they belong.
+QString logStart(int family, const QString& text)
+{
+    if (YxxExpectedLength > 0 && JudgeLogReply(family, text, YxxExpectedLength) == LogReplyShape::Foreign)
+        return QString();
+    return text;
+}
+
+int readReply(platform::comm::MSComm& port, int family);
+
+// The reader of one reply family; a read that brings no acceptable reply
+// leaves the drop owed before the next command.
 int readFamily(platform::comm::MSComm& port, int family)
+{
+    const ReaderRow row = ReaderRowOf(family, YxxReplyKind);
+    const platform::comm::SilenceBounds bounds =
+        platform::comm::ReplyBounds(port, byteLimit(YxxReplyKind), row.windowMs);
+    // Owed until the read ends with a reply (a device gone ends the line).
+    // The tag read asks nothing: it waits for the user's tag.
+    g_lateReply.reset();
+    if (row.cleanup != Cleanup::TagId)
+        g_lateReply = LateReply{std::min(row.windowMs, LongestQuietMs), bounds.maxMs};
+    const int result = readReply(port, family);
+    if (result != 0)
+        g_lateReply.reset();
+    return result;
+}
+
+// One read of a reply family: collect, classify, trace, clean by the row.
+int readReply(platform::comm::MSComm& port, int family)
 {
     const int kind = YxxReplyKind;
     const ReaderRow row = ReaderRowOf(family, kind);
@@ -399,13 +460,13 @@ int readFamily(platform::comm::MSComm& port, int family)
     // A log's reply the user ended: what came is kept for its whole records.
     if (!lost && log && platform::WaitCancelled()) {
         trace(text);
-        Globals::YxxRecordText = text;
+        Globals::YxxRecordText = logStart(family, text);
         return 0;
     }
     if (lost) {
         trace(text);
         if (log)
-            Globals::YxxRecordText = text;
+            Globals::YxxRecordText = logStart(family, text);
         throw *lost;
     }
     if (row.classify) {
@@ -418,20 +479,21 @@ int readFamily(platform::comm::MSComm& port, int family)
     // A reply that never ended is no reply, whatever it holds.
     if (YxxReplyEndless)
         return 0;
-    // A log is judged by the records its count announced: with all of them
-    // it is whole, whatever its lead and end characters; with fewer (a
-    // refusal, a reply cut short) it is none, and what came is kept for the
-    // transfer to weigh its whole records.
+    // A log is judged by the records its count announced: its lead, all of
+    // them and at most its end CR make it whole; with fewer (a refusal, a
+    // reply cut short) it is none, and what came is kept for the transfer
+    // to weigh its whole records; with more, or another lead (the late end
+    // of an earlier reply ahead of it), it is none and nothing is kept.
     if (log && YxxExpectedLength > 0) {
         if (!LogReplyWhole(family, text, YxxExpectedLength)) {
             YxxReplyCut = !text.isEmpty();
-            Globals::YxxRecordText = text;
+            Globals::YxxRecordText = logStart(family, text);
             return 0;
         }
-        // The last character goes only when it follows the records: a log
-        // without its end character keeps its last record whole.
+        // The last character goes only when it is the end CR: a log without
+        // its end character keeps its last record whole.
         YxxReply = text.left(text.size() - 1);
-        Globals::YxxRecordText = LogReplyWhole(family, YxxReply, YxxExpectedLength) ? YxxReply : text;
+        Globals::YxxRecordText = text.back() == QChar(CR) ? YxxReply : text;
         return int(YxxReply.size());
     }
     if (row.cleanup == Cleanup::TagId) {
@@ -502,6 +564,13 @@ int Exchange(platform::comm::MSComm& port, int kind, const QString& command, con
     Globals::YxxRetryCount = 0;
     for (int attempt = 0; attempt < options.attempts; ++attempt) {
         ArkiFunz::Delay(row.dlyprefix);
+        if (const std::optional<LateReply> late = std::exchange(g_lateReply, std::nullopt)) {
+            // A late answer to the failed read is dropped with the line's
+            // silence, not read as the answer to this command.
+            trace(QString::fromLatin1(platform::comm::DropUntilQuiet(port, late->quietMs, late->maxMs)));
+            if (platform::WaitCancelled())
+                return 0;
+        }
         YxxReplyKind = kind;
         ArkiFunz::SendCommand(port, command + QChar(CR), int16_t(std::clamp<int32_t>(row.TimeOut, 0, 32767)));
         if (options.extraWaitMs > 0)
@@ -529,6 +598,11 @@ void Flush(platform::comm::MSComm& port)
 {
     trace(port.Input());
     YxxReply.clear();
+}
+
+void ForgetLateReplies()
+{
+    g_lateReply.reset();
 }
 
 } // namespace Modulo1

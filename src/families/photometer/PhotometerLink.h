@@ -171,12 +171,19 @@ int LeadingNumber(const QString& text);
 int DecodeDateTimeY644(int part, const QString& text);
 int DecodeDateTimeRQ50277(int part, const QString& text);
 
-// True when a log-data reply of the reply family, as collected, holds the
-// `expected` (YxxExpectedLength, more than 0) characters of records whole,
-// whatever its lead and end characters: the records follow the Y644's lead
-// character, the RQ 50277's first character. With fewer the reply is a
-// failed try; with an expected length of 0 or less the reader's acceptance
-// test judges it.
+// How a log-data reply of the reply family, as collected, stands against the
+// `expected` (YxxExpectedLength, more than 0) characters of records its
+// count announced. The Y644's records follow its lead ACK, the RQ 50277's
+// begin with the first character; a whole reply holds the records and at
+// most its end CR. Whole: the log. Short: the start of the log (nothing, a
+// refusal, a reply cut short), a failed try whose whole records may be
+// kept. Foreign: longer than whole, or led by anything else (the late end
+// of an earlier reply ahead of this one), a failed try whose records are
+// not where they belong and are never kept. With an expected length of 0
+// or less every reply is Foreign (the reader's acceptance test judges it).
+enum class LogReplyShape { Whole, Short, Foreign };
+LogReplyShape JudgeLogReply(int replyFamily, const QString& text, int32_t expected);
+// JudgeLogReply gives Whole.
 bool LogReplyWhole(int replyFamily, const QString& text, int32_t expected);
 
 // ---- readers and the exchange frame -----------------------------------------
@@ -196,6 +203,12 @@ int ReadReplyRQ50277(platform::comm::MSComm& port);
 // send the command and CR, wait extraWaitMs when given, read with the reader.
 // YxxRetryCount counts the failed attempts and is 0 again after a reply. The
 // reader's result (0: every attempt failed, or a reply never ended).
+// After a read that brought no acceptable reply (in this exchange or an
+// earlier one), the meter may still be answering: before the command goes
+// out, what comes is read and dropped until the line has been quiet for the
+// failed read's window, so that the late end of that answer is never read
+// as the answer to this one. A user who ended the wait meanwhile gets 0 and
+// nothing is sent.
 struct ExchangeOptions {
     int extraWaitMs = 0;
     int attempts = 5;
@@ -207,5 +220,8 @@ int Exchange(platform::comm::MSComm& port, int kind, const QString& command, con
 void SendPrefix(platform::comm::MSComm& port);
 // Takes everything waiting on the port, traces it and empties YxxReply.
 void Flush(platform::comm::MSComm& port);
+// A fresh line owes nothing: no late answer of an earlier connection is
+// waited for before the next command.
+void ForgetLateReplies();
 
 } // namespace Modulo1

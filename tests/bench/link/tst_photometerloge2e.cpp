@@ -175,6 +175,69 @@ private Q_SLOTS:
         QVERIFY(b.sim.stop(10000));
     }
 
+    // The first "?LOG" reply pauses past the 3 s window and resumes, or
+    // comes whole but late: Get Log asks again once the line is quiet, and
+    // the rows shown, the saved file and the logger database hold the
+    // meter's records.
+    void lateLog_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("fault");
+        QTest::newRow("Y644, paused 4.5 s in record 3")
+            << "Y644" << QStringList{"--pause", "1", "--pause-after-bytes", "40", "--pause-secs", "4.5"};
+        QTest::newRow("RQ 50277, whole but 4.5 s late") << "RQ 50277" << QStringList{"--delay", "1", "--delay-secs", "4.5"};
+    }
+    void lateLog()
+    {
+        QFETCH(QString, model);
+        QFETCH(QStringList, fault);
+        constexpr int Records = 6;
+        const bool rq50277 = model == u"RQ 50277";
+        PhotometerBench b(model, QStringList{"--log", QString::number(Records), "--faults-on", "?LOG"} + fault);
+        QTemporaryDir dir;
+        platform::ui::ScriptedPrompts& script = b.prompts.script;
+        bench::Fbench& w = b.w;
+        sim::PhotometerLogMemory memory(rq50277 ? 502 : 644);
+        memory.generate(Records);
+        const QString failed = b.connect();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const QString db = database::LoggerFile(database::RQ50277Model());
+        const QString count = QStringLiteral("select count(*) from \"50277\"");
+        const int before = rq50277 ? run(QStringLiteral("sqlite3"), {db, count}).toInt() : 0;
+
+        w.LogCmd->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(w.MSComm1->PortOpen());
+        auto& book = *w.F1Book1;
+        QCOMPARE(column(book, 5).join(QLatin1Char(' ')), QStringLiteral("1 2 3 4 5 6"));
+        for (int row = 1; row <= Records; ++row) {
+            const sim::PhotometerLogRecord& r = memory.records[row - 1];
+            QCOMPARE(book.TextRC(row, 6), rq50277 ? QString::fromLatin1(r.tag.toHex().toUpper()) : QString::number(r.sample));
+            QCOMPARE(book.TextRC(row, 1), basic::FormatDate(basic::ToSerial(r.when.date()), QStringLiteral("Short Date")));
+        }
+        if (rq50277) {
+            const QString rows = run(QStringLiteral("sqlite3"),
+                                     {db, QStringLiteral("select TAG_ID || '|' || RecType from \"50277\" where rowid > %1 "
+                                                         "order by rowid").arg(before)});
+            QStringList expected;
+            for (const sim::PhotometerLogRecord& r : memory.records)
+                expected << QString::fromLatin1(r.tag.toHex().toUpper()) + QLatin1Char('|') + QString::number(r.method);
+            QCOMPARE(rows, expected.join(QLatin1Char('\n')));
+        }
+
+        const QString path = dir.filePath(QStringLiteral("log.xls"));
+        script.save(path);
+        QCOMPARE(ArkiFunz::SaveSheetAsXls(w.dlg_lot, *w.F1Book1, *w.F1Book2), int16_t(-1));
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        const QString read = ReadBackWithXlrd(path, QStringLiteral("s=b.sheet_by_index(0)\n"
+                                                                   "print(' '.join(str(s.cell_value(r,4)) for r in "
+                                                                   "range(s.nrows-6,s.nrows)))"))
+                                 .trimmed();
+        QCOMPARE(read, QStringLiteral("1 2 3 4 5 6"));
+        w.hide();
+        QVERIFY(b.sim.stop(10000));
+    }
+
     void rq50277FailedLogStoresNothing()
     {
         const QString model = QStringLiteral("RQ 50277");

@@ -308,7 +308,9 @@ private Q_SLOTS:
         QTest::newRow("a code no model has") << "YABS" << "Z123" << "" << 20 << 126;
         QTest::newRow("method number 71") << "YABS" << "" << "71" << 20 << 187;
         QTest::newRow("method number no number") << "YABS" << "" << "x" << 20 << 139;
-        QTest::newRow("slow Y644") << "Y644" << "" << "" << 1500 << 139;
+        // Every answer comes after its window: each is dropped before the
+        // command is asked again, never read as the next one's answer.
+        QTest::newRow("slow Y644") << "Y644" << "" << "" << 1500 << 186;
     }
     void failures()
     {

@@ -234,6 +234,57 @@ private Q_SLOTS:
         QCOMPARE(next, int(second.size()));
     }
 
+    // A reply that pauses past its window, or comes whole but late, is a
+    // failed try; what the meter still sends of it is dropped before the
+    // command goes out again, so the exchange's answer is the retry's alone.
+    void lateReplyDropped_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("pauseAfter");   // bytes before the pause; -1: the whole reply late
+        QTest::addColumn<int>("lateMs");
+        QTest::addColumn<QString>("reply");
+        // Window 1000 ms on the Y644, 3000 ms on the others.
+        QTest::newRow("Y644 ?PR# paused after its ACK") << "Y644" << int(Kind::Program) << "?PR#" << 1 << 1300 << Ack + "12";
+        QTest::newRow("Y644 ?PR# late") << "Y644" << int(Kind::Program) << "?PR#" << -1 << 1300 << Ack + "12";
+        QTest::newRow("Y944 ?CNQ paused in its value") << "Y944" << int(Kind::Reading) << "?CNQ" << 4 << 3500
+                                                       << "0123 0010 m";
+        QTest::newRow("RQ 50277 ?PR# paused before its CR") << "RQ 50277" << int(Kind::Program) << "?PR#" << 3 << 3500
+                                                            << Ack + "12";
+        QTest::newRow("RQ 50277 ?PR# late") << "RQ 50277" << int(Kind::Program) << "?PR#" << -1 << 3500 << Ack + "12";
+    }
+    void lateReplyDropped()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, kind);
+        QFETCH(QString, command);
+        QFETCH(int, pauseAfter);
+        QFETCH(int, lateMs);
+        QFETCH(QString, reply);
+        PhotometerBench b(model);
+        b.meter.method = 12;
+        b.meter.reading = QStringLiteral("0123 0010 m");
+        b.open();
+        sim::Faults& f = b.meter.faults;
+        f.onCommand = command.toLatin1();
+        if (pauseAfter >= 0) {
+            f.pause.times = 1;
+            f.pauseAfterBytes = pauseAfter;
+            f.pauseMs = lateMs;
+        } else {
+            f.delay.times = 1;
+            f.delayMs = lateMs;
+        }
+        ExchangeOptions options;
+        if (model == u"RQ 50277")
+            options.reader = &ReadReplyRQ50277;
+        QCOMPARE(Exchange(b.port, kind, command, options), int(reply.size()));
+        QCOMPARE(YxxReply, reply);
+        QCOMPARE(b.meter.commands.count(command), 2);
+        QCOMPARE(b.port.InBufferCount(), 0);
+    }
+
     // Five attempts on a silent meter, each with its pause and window.
     void fiveAttempts()
     {
@@ -273,12 +324,17 @@ private Q_SLOTS:
         const QString two502 = QString(44, QLatin1Char('r'));
         QTest::newRow("644 whole") << 644 << Ack + two644 + Cr << 32 << true;
         QTest::newRow("644 whole without its end") << 644 << Ack + two644 << 32 << true;
-        QTest::newRow("644 whole, another lead") << 644 << Nak + two644 << 32 << true;
+        QTest::newRow("644 led by another character") << 644 << Nak + two644 << 32 << false;
+        QTest::newRow("644 one byte past its CR") << 644 << Ack + two644 + Cr + "r" << 32 << false;
+        QTest::newRow("644 a record's end ahead of the whole") << 644 << two644.left(9) + Ack + two644 + Cr << 32
+                                                               << false;
         QTest::newRow("644 one byte short") << 644 << Ack + two644.left(31) << 32 << false;
         QTest::newRow("644 NAK CR") << 644 << Nak + Cr << 32 << false;
         QTest::newRow("502 whole") << 502 << two502 + Cr << 44 << true;
         QTest::newRow("502 whole without its end") << 502 << two502 << 44 << true;
         QTest::newRow("502 in record 2") << 502 << two502.left(30) << 44 << false;
+        QTest::newRow("502 a record's end ahead of the whole") << 502 << two502.left(13) + two502 + Cr << 44 << false;
+        QTest::newRow("502 one character more, no CR") << 502 << two502 + "r" << 44 << false;
         QTest::newRow("nothing came") << 502 << QString() << 44 << false;
         QTest::newRow("no count to go by") << 502 << two502 << -22 << false;
     }
