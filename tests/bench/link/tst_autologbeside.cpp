@@ -181,6 +181,57 @@ private Q_SLOTS:
         w.hide();
     }
 
+    // A save that fails tells why while its header blocks are still in the
+    // sheets: the rows due while that message is open wait, and come once
+    // the blocks are out, each in its own row below the rows before.
+    void rowsWaitWhileBlocksAreIn()
+    {
+        const QString model = QStringLiteral("RQ 988");
+        platform::ScopedVirtualClock clock;
+        const auto meter = meterFor(model);
+        WindowRoad road(model, meter.get());
+        road.writeIni("Bench", "AutoLogDelay", QStringLiteral("10000"));
+        ScriptedPrompts script;
+        bench::Fbench w;
+        const QString failed = LoadAndConnect(w, script);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        w.b_clear->click();
+        auto* ops = w.findChild<dialogs::RQ988Operations*>();
+        QVERIFY(ops);
+        w.b_autolog->click();
+        runClock(w, *clock, 25000);
+        const int before = loggedRows(model);
+        QVERIFY(before >= 2);
+
+        int whileTold = -1;
+        script.answer(Mb::Yes, D(28).trimmed())
+            .save(QStringLiteral("/nonexistent-folder-8944/x.xls"))
+            .answer(Mb::OK, QStringLiteral("nonexistent"))
+            .meanwhile([&] {
+                const int n = loggedRows(model);
+                runClock(w, *clock, 20000);
+                whileTold = loggedRows(model) - n;
+            });
+        const int sheet = w.F1Book1->Sheet();
+        ops->SheetOption[0]->click();
+        ops->ClearPrintCmd->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(whileTold, 0);
+        runClock(w, *clock, 1000);
+        QCOMPARE(loggedRows(model), before + 2);
+
+        // Nothing cleared; every row whole, no header text left among them.
+        w.F1Book1->SetSheet(sheet);
+        QCOMPARE(w.F1Book1->LastRow(), before + 2);
+        for (int r = 1; r <= before + 2; ++r) {
+            QVERIFY2(!w.F1Book1->EntryRC(r, 1).isEmpty() && !w.F1Book1->EntryRC(r, 3).isEmpty(),
+                     qPrintable(QStringLiteral("row %1").arg(r)));
+            QVERIFY(w.F1Book1->TextRC(r, 1) != QLatin1String("Checksum"));
+        }
+        w.b_autolog->click();
+        w.hide();
+    }
+
     // The sample limit: autolog fills the sheet to the limit and ends with
     // one message (not one per step after it); a Log Sample click on the full
     // sheet writes nothing and says so again.
