@@ -23,6 +23,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/Prompts.h"
+#include "workbook/LoggedRows.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "workbook/RQ988Globals.h"
@@ -70,6 +71,12 @@ void Fbench::tmr_lcd_Timer()
     // for the step to end.
     if (m_inTick)
         return;
+    // A save or a print has its header blocks in the sheets: the step stays
+    // due and is taken once they are out (late steps are caught up).
+    if (workbook::RowsHeld()) {
+        armTimer();
+        return;
+    }
     m_inTick = true;
     struct Leave {
         bool& flag;

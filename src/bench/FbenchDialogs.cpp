@@ -44,13 +44,17 @@ using app::D;
 
 void Fbench::b_about_Click()
 {
-    const ClockPause paused(*this);
+    // The clock goes on while the box is open, as it does for GLP Info.
     form_about::ShowModal(this);
 }
 
 void Fbench::b_settings_Click()
 {
     using namespace Globals;
+    // The dialog changes what the clock runs on (the sample delay, the
+    // sample limit, the reading period and the port while disconnected): the
+    // clock is held still while it is open and starts afresh afterwards.
+    // Autolog is never on here: its start disables Settings.
     const ClockPause paused(*this);
     auto* dialog = new dialogs::Fbsettings(this);
     // The dialog stores what the user confirms itself.

@@ -14,7 +14,6 @@
 #include "core/ShellGlobals.h"
 #include "core/Subsystems.h"
 #include "core/link/BenchGlobals.h"
-#include "bench/ClockPause.h"
 #include "core/ModelGroups.h"
 #include "workbook/WorkbookModelCheck.h"
 #include "views/MeterPanel.h"
@@ -308,10 +307,13 @@ int rowsInFile(platform::book::Workbook& book, const QString& model)
 
 } // namespace
 
+// Save, Export and Print leave the clock running: rows due while a dialog is
+// open are logged when due, and a save writes them too (it writes after its
+// dialog closes). What must not take a row (the header blocks in the sheets)
+// holds the rows itself until the blocks are out.
 void Fbench::b_save_Click()
 {
     using namespace Globals;
-    const ClockPause paused(*this);
     const QString model = CurrentModel.trimmed();
     // A log longer than an Excel file holds is not saved (nothing is cut
     // from it): the user is told that Export keeps every row.
@@ -348,7 +350,6 @@ void Fbench::b_save_Click()
 void Fbench::b_export_Click()
 {
     using namespace Globals;
-    const ClockPause paused(*this);
     dlg_lot.Filter = QStringLiteral("Text (*.CSV)|*.CSV");
     dlg_lot.DefaultExt = QStringLiteral("CSV");
     dlg_lot.InitDir = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("SavePath"), IniPath);
@@ -375,7 +376,6 @@ void Fbench::b_export_Click()
 void Fbench::b_print_Click()
 {
     using namespace Globals;
-    const ClockPause paused(*this);
     const QString model = CurrentModel.trimmed();
     auto operations = [&](bool rq988) {
         if (rq988)

@@ -6,9 +6,11 @@
 #include "views/FamilyLink.h"
 #include "workbook/Family.h"
 #include "core/ShellGlobals.h"
+#include "core/link/BenchGlobals.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "workbook/BenchWindow.h"
+#include "workbook/LoggedRows.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <algorithm>
@@ -55,8 +57,12 @@ void FinishLogRow(platform::book::Workbook& book, int r)
     });
     basic::PassOver([&] { book.SetSelEndCol(1); });
     if (Globals::SheetRow >= Globals::MaxSamples)
-        if (benchlink::Link* link = workbook::family::KtxyzAttachedLink())
+        if (benchlink::Link* link = workbook::family::KtxyzAttachedLink()) {
+            const bool running = Globals::AutologOn;
             link->view().autolog_stop();
+            if (running)
+                workbook::TellSheetFull(Globals::MaxSamples);
+        }
 }
 
 namespace {

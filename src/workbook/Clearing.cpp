@@ -94,16 +94,6 @@ void applyRule(BenchWindow& w, ModelRule rule)
     }
 }
 
-// The clock is given back its state at the end, on every way out.
-class ClockKeeper {
-public:
-    explicit ClockKeeper(BenchWindow& w) : m_w(w), m_was(w.timerEnabled()) { w.enable_timer(false); }
-    ~ClockKeeper() { m_w.enable_timer(m_was); }
-private:
-    BenchWindow& m_w;
-    bool m_was;
-};
-
 // The shared skeleton. `clear` empties the workbook as the member does.
 int16_t runClear(BenchWindow& w, const ClearMember& m, bool ask, const std::function<void()>& clear)
 {
@@ -112,7 +102,9 @@ int16_t runClear(BenchWindow& w, const ClearMember& m, bool ask, const std::func
         w.enable_timer(false);
         return clearedValue(m);
     }
-    ClockKeeper clock(w);
+    // The clock goes on while the question and the save dialog are open:
+    // rows due meanwhile are logged when due, a Yes saves them with the rest,
+    // and the clear that follows the save takes them away with the rows saved.
     const int answer = Globals::DataModified ? askQuestion(m) : No;
     if (answer != Yes && answer != No)
         return m.cancelValue;

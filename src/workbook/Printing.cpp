@@ -18,6 +18,7 @@
 #include "platform/ui/ViewHold.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/HeaderContent.h"
+#include "workbook/LoggedRows.h"
 #include "workbook/PrintSession.h"
 #include "workbook/SaveSteps.h"
 #include "workbook/WorkbookGlobals.h"
@@ -182,6 +183,9 @@ template <class Step>
 void printWithHeader(CommonDialog& dialog, Book& sheet, Book& header, int16_t multi, bool ask, Step step,
                      const SheetPrint& family = kKtxyzPrint)
 {
+    // The print dialog is asked with the block in the sheet: rows due meanwhile
+    // wait for the block to leave.
+    const RowHold held;
     Selection sel;
     bool multiCell = false;
     step([&] {

@@ -20,6 +20,7 @@
 #include "workbook/BenchWindow.h"
 #include "workbook/Family.h"
 #include "workbook/HeaderContent.h"
+#include "workbook/LoggedRows.h"
 #include "workbook/SaveSettings.h"
 #include "workbook/SaveSteps.h"
 #include "workbook/WorkbookGlobals.h"
@@ -114,6 +115,7 @@ int16_t SaveSheetAsXls(CommonDialog& dialog, Book& data, Book& buffer)
     if (!ArkiFunz::ShowSaveDialog(dialog))
         return 0;
     platform::ui::HourglassGuard busy;
+    const RowHold held;
     const int k = IsThermometerModel(Globals::CurrentModel.trimmed()) ? 20 : 14;
     bool inserted = false;
     bool written = false;
@@ -170,6 +172,7 @@ int16_t saveEverySheet(CommonDialog& dialog, Book& data, Book& buffer, const She
     if (!ArkiFunz::ShowSaveDialog(dialog))
         return 0;
     platform::ui::HourglassGuard busy;
+    const RowHold held;
     Book* bench = benchWindow() ? &benchWindow()->F1Book1() : &data;
     int current = 1;
     QVector<int> withBlock;

@@ -36,6 +36,7 @@
 #include "platform/cursor/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/Family.h"
+#include "workbook/LoggedRows.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "views/LateAnswers.h"
@@ -630,15 +631,21 @@ void LinkEngine::sheet_refresh()
         s = RQ988Mode + 1;
     const bool familyCount = bench::IsKtxyzFamily(m) || bench::IsRQ197X(m) || bench::IsThermometer(m);
     bool full = false;
+    int limit = MaxSamples;
     if (familyCount || m == QLatin1String("RQ 988")) {
         const auto& table = familyCount ? SheetTable : RQ988SheetTable;
         // A sheet beyond the table has no entry: it takes no rows.
         full = s < 0 || s >= int(table.size()) || table[s].CurRow >= table[s].MaxRows;
+        if (s >= 0 && s < int(table.size()))
+            limit = table[s].MaxRows;
     } else {
         full = SheetRow >= MaxSamples;
     }
     if (full) {
+        // The row is refused: autolog ends, and the user learns why, once
+        // per refused row (autolog asks no more once it has stopped).
         m_view.autolog_stop();
+        workbook::TellSheetFull(limit);
         return;
     }
 

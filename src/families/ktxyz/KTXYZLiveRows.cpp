@@ -8,6 +8,7 @@
 #include "core/ModelGroups.h"
 #include "views/FamilyLink.h"
 #include "families/ktxyz/KTXYZLink.h"
+#include "core/link/BenchGlobals.h"
 #include "core/link/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZLiveRowsCore.h"
 #include "workbook/KTXYZFormats.h"
@@ -16,6 +17,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/Prompts.h"
+#include "workbook/LoggedRows.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -77,8 +79,12 @@ void finishRow(LiveRowWindow& w, Workbook& book, const Globals::SheetInfo& info,
     book.SetSelStartCol(1);
     book.SetSelEndRow(row);
     book.SetSelEndCol(1);
-    if (info.CurRow >= info.MaxRows)
+    if (info.CurRow >= info.MaxRows) {
+        const bool running = Globals::AutologOn;
         w.autologStop();
+        if (running)
+            workbook::TellSheetFull(info.MaxRows);
+    }
 }
 
 } // namespace

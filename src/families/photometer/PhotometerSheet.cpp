@@ -8,6 +8,7 @@
 #include "core/link/BenchGlobals.h"
 #include "platform/basic/Basic.h"
 #include "platform/book/Workbook.h"
+#include "workbook/LoggedRows.h"
 #include "workbook/WorkbookGlobals.h"
 #include "core/PhotometerGlobals.h"
 
@@ -148,8 +149,12 @@ void AppendReadingRow(PhotometerWindow& w)
                      false, false);
     });
     PassOver([&] { book.SetSelection(row, 1, row, 1); });
-    if (SheetRow >= MaxSamples)
+    if (SheetRow >= MaxSamples) {
+        const bool running = AutologOn;
         w.autolog_stop();
+        if (running)
+            workbook::TellSheetFull(MaxSamples);
+    }
 }
 
 void ShowReading(PhotometerWindow& w)

@@ -8,12 +8,14 @@
 #include "core/ModelText.h"
 #include "views/FamilyLink.h"
 #include "families/ktxyz/KTXYZLink.h"
+#include "core/link/BenchGlobals.h"
 #include "core/link/KTXYZLinkGlobals.h"
 #include "families/ktxyz/KTXYZLiveRows.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Number.h"
 #include "platform/book/Workbook.h"
 #include "platform/ui/Prompts.h"
+#include "workbook/LoggedRows.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 
@@ -389,8 +391,12 @@ void finishRow(KTXYZCode::LiveRowWindow& w, Workbook& book, int sheet, int row, 
     if (row >= 1)
         formatRow(book, row, step);
     const Globals::SheetInfo& info = Globals::SheetTable[size_t(sheet)];
-    if (info.CurRow >= info.MaxRows)
+    if (info.CurRow >= info.MaxRows) {
+        const bool running = Globals::AutologOn;
         step([&] { w.autologStop(); });
+        if (running)
+            workbook::TellSheetFull(info.MaxRows);
+    }
 }
 
 void writeRow(KTXYZCode::LiveRowWindow& w, int16_t channel, RowSteps& step)

@@ -10,6 +10,7 @@
 #include "platform/cursor/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "workbook/HeaderContent.h"
+#include "workbook/LoggedRows.h"
 #include "workbook/SaveSettings.h"
 #include "workbook/SaveSteps.h"
 #include "workbook/PrintSession.h"
@@ -154,6 +155,7 @@ int16_t SaveWorkbook(CommonDialog& dialog, Book& book, Book& scratch)
     if (!ArkiFunz::ShowSaveDialog(dialog))
         return 0;
     platform::ui::HourglassGuard busy;
+    const workbook::RowHold held;
     int current = 1;
     // The sheets that carry an inserted block now: whatever happens, exactly
     // these blocks leave the workbook again.
@@ -210,6 +212,9 @@ int16_t SaveWorkbook(CommonDialog& dialog, Book& book, Book& scratch)
 void PrintSheetWithTitle(CommonDialog& dialog, Book& book, Book& scratch, int16_t n, bool ask)
 {
     const workbook::PrintSession session(book);
+    // The print dialog is asked with the block in the sheet: rows due
+    // meanwhile wait for the block to leave.
+    const workbook::RowHold held;
     const bool portable = Globals::PortableMode == 1;
     PassOver([&] { book.SetSheet(n); });
     int top = 1, left = 1, bottom = 1, right = 1;

@@ -19,6 +19,7 @@
 #include "platform/comm/DeviceGone.h"
 #include "platform/cursor/MousePointer.h"
 #include "platform/ui/Prompts.h"
+#include "workbook/LoggedRows.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QComboBox>
@@ -454,8 +455,12 @@ void writeRow(const MeterPanel& p)
     if (unit != RQ556XXUnits[6])
         writeValue(book, r, 4, RQ556XXReading[3], 1);
     logs::FinishLogRow(book, r);
-    if (r >= Globals::MaxSamples)
+    if (r >= Globals::MaxSamples) {
+        const bool running = Globals::AutologOn;
         AutologStop(p);
+        if (running)
+            workbook::TellSheetFull(Globals::MaxSamples);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "families/ktxyz/KTXYZLink.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/Workbook.h"
+#include "workbook/LoggedRows.h"
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq56xyz/RQ56XYZGlobals.h"
 
@@ -136,9 +137,12 @@ void AppendReading(platform::book::Workbook& book, const QString& model, benchli
     book.SetSelStartCol(1);
     book.SetSelEndRow(r);
     book.SetSelEndCol(1);
+    const bool full = info.CurRow >= info.MaxRows && link && AutologOn;
     if (info.CurRow >= info.MaxRows && link)
         link->view().autolog_stop();
     DataModified = true;
+    if (full)
+        workbook::TellSheetFull(info.MaxRows);
 }
 
 void AppendReading(benchlink::Link& link)

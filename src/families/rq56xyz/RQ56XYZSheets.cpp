@@ -16,6 +16,7 @@
 #include "platform/ui/Prompts.h"
 #include "workbook/BenchWindow.h"
 #include "workbook/HeaderContent.h"
+#include "workbook/LoggedRows.h"
 #include "workbook/SaveSettings.h"
 #include "workbook/SaveSteps.h"
 #include "workbook/Workbook.h"
@@ -153,6 +154,7 @@ int16_t SaveSheetsAsXls(platform::ui::CommonDialog& dialog, Workbook& book, Work
     if (!ArkiFunz::ShowSaveDialog(dialog))
         return 0;
     platform::ui::HourglassGuard busy;
+    const workbook::RowHold held;
     int current = 1;
     // Every sheet with its block rows in place, so each gets them out again
     // whatever happens: the sheets after the save are the sheets before it.

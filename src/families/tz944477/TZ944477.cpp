@@ -18,6 +18,7 @@
 #include "platform/cursor/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "core/link/PortableFrame.h"
+#include "workbook/LoggedRows.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QComboBox>
@@ -426,10 +427,15 @@ void ReceiveTurbidityData(const MeterPanel& p)
     setLcd0(p, WriteRecordRow(book, row, *payload));
     if (row > 9 && book.TopRow() + 10 >= row)
         book.SetTopRow(row - 9);
+    // The limit ends a running autolog; the user is told once the watchdog
+    // no longer runs.
+    const bool full = row >= MaxSamples && AutologOn;
     if (row >= MaxSamples)
         SetTurbidityAutologStopped(p);
     stopWatchdog();
     DataModified = true;
+    if (full)
+        workbook::TellSheetFull(MaxSamples);
 }
 
 void SetTurbidityAutologRunning(const MeterPanel& p)

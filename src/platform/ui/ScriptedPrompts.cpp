@@ -28,37 +28,45 @@ ScriptedPrompts::~ScriptedPrompts() { installPrompts(m_previous == this ? nullpt
 
 ScriptedPrompts& ScriptedPrompts::answer(int button, const QString& textContains)
 {
-    m_steps.push_back(Step{Kind::Message, button, textContains, {}, {}, {}});
+    m_steps.push_back(Step{Kind::Message, button, textContains, {}, {}, {}, {}});
     return *this;
 }
 
 ScriptedPrompts& ScriptedPrompts::open(const QString& path)
 {
-    m_steps.push_back(Step{Kind::Open, 0, {}, path, {}, {}});
+    m_steps.push_back(Step{Kind::Open, 0, {}, path, {}, {}, {}});
     return *this;
 }
 
 ScriptedPrompts& ScriptedPrompts::save(const QString& path)
 {
-    m_steps.push_back(Step{Kind::Save, 0, {}, path, {}, {}});
+    m_steps.push_back(Step{Kind::Save, 0, {}, path, {}, {}, {}});
     return *this;
 }
 
 ScriptedPrompts& ScriptedPrompts::print(const PrintDialogAnswer& answer)
 {
-    m_steps.push_back(Step{Kind::Print, 0, {}, {}, answer, {}});
+    m_steps.push_back(Step{Kind::Print, 0, {}, {}, answer, {}, {}});
     return *this;
 }
 
 ScriptedPrompts& ScriptedPrompts::cancelPrint()
 {
-    m_steps.push_back(Step{Kind::Print, 0, {}, {}, std::nullopt, {}});
+    m_steps.push_back(Step{Kind::Print, 0, {}, {}, std::nullopt, {}, {}});
     return *this;
 }
 
 ScriptedPrompts& ScriptedPrompts::modal(std::function<void(QWidget*)> action, const QString& windowName)
 {
-    m_steps.push_back(Step{Kind::Modal, 0, windowName, {}, {}, std::move(action)});
+    m_steps.push_back(Step{Kind::Modal, 0, windowName, {}, {}, std::move(action), {}});
+    return *this;
+}
+
+ScriptedPrompts& ScriptedPrompts::meanwhile(std::function<void()> action)
+{
+    if (m_steps.empty())
+        throw std::logic_error("meanwhile() follows the step it belongs to");
+    m_steps.back().meanwhile = std::move(action);
     return *this;
 }
 
@@ -88,6 +96,8 @@ int ScriptedPrompts::messageBox(const MessageBoxRequest& request)
         fail(QStringLiteral("message box \"%1\" does not contain \"%2\"").arg(request.text, step.text));
     if (!request.answers().contains(step.button))
         fail(QStringLiteral("message box \"%1\" has no button %2").arg(request.text).arg(step.button));
+    if (step.meanwhile)
+        step.meanwhile();
     return step.button;
 }
 
@@ -96,6 +106,8 @@ std::optional<FileDialogAnswer> ScriptedPrompts::fileDialog(const FileDialogRequ
     const Kind kind = request.save ? Kind::Save : Kind::Open;
     m_asked << Question{kind, {}, request, {}, {}};
     const Step step = next(kind, request.filters.join(QLatin1Char(';')));
+    if (step.meanwhile)
+        step.meanwhile();
     if (step.path.isEmpty())
         return std::nullopt;
     return FileDialogAnswer{step.path, request.filterIndex};
@@ -104,7 +116,10 @@ std::optional<FileDialogAnswer> ScriptedPrompts::fileDialog(const FileDialogRequ
 std::optional<PrintDialogAnswer> ScriptedPrompts::printDialog(const PrintDialogRequest& request)
 {
     m_asked << Question{Kind::Print, {}, {}, request, {}};
-    return next(Kind::Print, request.printerName).printAnswer;
+    const Step step = next(Kind::Print, request.printerName);
+    if (step.meanwhile)
+        step.meanwhile();
+    return step.printAnswer;
 }
 
 int ScriptedPrompts::showModal(QWidget* window)

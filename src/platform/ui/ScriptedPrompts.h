@@ -48,6 +48,10 @@ public:
     // The action runs with the window shown and must close (hide) it;
     // showModal then returns the dialog's result (0 for another window).
     ScriptedPrompts& modal(std::function<void(QWidget*)> action, const QString& windowName = {});
+    // What happens while the box or dialog of the step scripted last is
+    // open, before its answer is given (a clock that goes on, a meter that
+    // sends): the action runs inside the question, as events would.
+    ScriptedPrompts& meanwhile(std::function<void()> action);
 
     const QList<Question>& asked() const { return m_asked; }
     const QStringList& failures() const { return m_failures; }
@@ -69,6 +73,7 @@ private:
         QString path;
         std::optional<PrintDialogAnswer> printAnswer;
         std::function<void(QWidget*)> action;
+        std::function<void()> meanwhile;
     };
     Step next(Kind kind, const QString& describe);
     [[noreturn]] void fail(const QString& what);

@@ -223,7 +223,10 @@ private Q_SLOTS:
         b.link.sheet_refresh();
         QCOMPARE(Globals::SheetRow, 100);
         QCOMPARE(b.view.book.EntryRC(100, 3), QStringLiteral("12.34"));
+        // The full sheet refuses the row and says so.
+        b.prompts->answer(platform::ui::Mb::OK, Globals::DictTexts.value(589));
         b.link.sheet_refresh();
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
         QCOMPARE(Globals::SheetRow, 100);
         QCOMPARE(b.view.autologStops, 1);
         QCOMPARE(b.view.book.LastRow(), 100);

@@ -754,7 +754,7 @@ private Q_SLOTS:
     }
 
     // A live sample goes to the sheet of its mode: a full sheet on show does
-    // not stop it, its own full sheet does.
+    // not stop it, its own full sheet does, and says so.
     void sheetFullLooksAtTheTarget()
     {
         RQ988Bench b;
@@ -772,7 +772,9 @@ private Q_SLOTS:
         QCOMPARE(Globals::RQ988SheetTable[1].CurRow, 1);
         QCOMPARE(b.view.autologStops, 0);
         Globals::RQ988SheetTable[1].CurRow = 10;
+        b.prompts.answer(platform::ui::Mb::OK, D(589));
         b.link.sheet_refresh();
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
         QCOMPARE(Globals::RQ988SheetTable[1].CurRow, 10);
         QCOMPARE(b.view.autologStops, 1);
     }
