@@ -1,6 +1,7 @@
 #include "platform/comm/ReadUntilSilence.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/clock/Waits.h"
 #include "platform/comm/MSComm.h"
 
 #include <algorithm>
@@ -37,6 +38,10 @@ SilenceReply ReadUntilSilence(MSComm& port, int silenceMs, const SilenceBounds& 
     auto overTime = [&] { return bounds.maxMs > 0 && platform::GetTickCount() - begun >= bounds.maxMs; };
     try {
         for (;;) {
+            // The user ended the wait: the port's waits return at once from
+            // here on, so the read ends with what it holds.
+            if (platform::WaitCancelled())
+                break;
             if (port.InBufferCount() <= 0 && ArkiFunz::TimeoutElapsed(silenceMs))
                 break;
             if (overTime()) {
