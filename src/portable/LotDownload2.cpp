@@ -395,7 +395,14 @@ bool Fprinter::GetSingleLot(SingleLot family)
             Globals::NoDiscardPrompt = true;
             repaintGlpWindow();
         }
-        return fail();
+        const bool broken = CommuBreak || !MSComm1->PortOpen();
+        fail();
+        // A packet cut short, paused past the silence that ends it or
+        // damaged opens no window: the user is told, unless Disconnect broke
+        // the read off.
+        if (!broken)
+            platform::ui::MsgBox(D(156), platform::ui::Mb::OKOnly | platform::ui::Mb::Exclamation);
+        return false;
     }
 
     // Every record the meter announced is decoded: the sample table is made
