@@ -244,6 +244,14 @@ private Q_SLOTS:
         QTest::newRow("W") << QStringList{"--script", ":NEXTR=W"} << ":LASTR";
         QTest::newRow("N") << QStringList{"--script", ":NEXTR=N"} << ":NEXTR";
         QTest::newRow("bad checksum") << QStringList{"--script-raw", ":NEXTR=#4142FF\\x0D"} << ":LASTR";
+        // A block answered past the wait, whole or paused part-way: the
+        // retry's answer, which follows the late one, is never taken for the
+        // next block.
+        QTest::newRow("late block")
+            << QStringList{"--delay", "1", "--delay-secs", "2.8", "--faults-on", ":NEXTR"} << ":LASTR";
+        QTest::newRow("paused block") << QStringList{"--pause", "1", "--pause-after-bytes", "20", "--pause-secs",
+                                                     "2.8", "--faults-on", ":NEXTR"}
+                                      << ":LASTR";
     }
     void retries()
     {

@@ -205,12 +205,14 @@ constexpr int AnswerSilenceMs = 2000;
 // Requests of the log count and of the calibration made in all.
 constexpr int InformationTries = 2;
 
-void settleLine(platform::comm::MSComm& port)
+// True when something came meanwhile (an answer too late to be read).
+bool settleLine(platform::comm::MSComm& port)
 {
     const QByteArray dropped = platform::comm::DropUntilQuiet(
         port, AnswerSilenceMs, platform::comm::ReplyBounds(port, CountReplyLimit, AnswerSilenceMs).maxMs);
     if (!dropped.isEmpty())
         Util::TraceReceived(QString::fromLatin1(dropped));
+    return !dropped.isEmpty();
 }
 
 // The calibration answer: what came within three command delays, completed
@@ -264,8 +266,8 @@ CountRead ReadMeterInformation(const MeterPanel& p, QByteArray* countText)
     int result = 0;
     bool anything = false;
     for (int attempt = 0; attempt < InformationTries && !whole && !unending; ++attempt) {
-        if (attempt > 0)
-            settleLine(port);
+        if (attempt > 0 && settleLine(port))
+            anything = true;
         readWaiting(port);
         SendBenchCommand(port, cmd(2));
         ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);

@@ -96,6 +96,40 @@ private Q_SLOTS:
         w.hide();
     }
 
+    // Channel 1's first two readings answered 2.5 s late (the poll waits
+    // 2 s): each channel shows and logs its own readings, never the other's.
+    void lateChannelOne()
+    {
+        Globals::SheetTable = {};
+        SimBench b(QStringLiteral("rq197x"), QStringLiteral("RQ 1979"),
+                   {"--delay", "2", "--delay-secs", "2.5", "--faults-on", "MES1R"});
+        bench::Fbench& w = b.w;
+        const QString connectFailure = b.connect();
+        QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
+        const QString dec = Globals::DecimalSep;
+        const QString ch1 = QStringLiteral("7") + dec + QStringLiteral("0");
+        const QString ch2 = QStringLiteral("8") + dec;
+        for (int i = 0; i < 3; ++i) {
+            w.b_logsample->click();
+            QVERIFY2(lcd1(1).startsWith(QStringLiteral("7.0")) && lcd1(2).startsWith(QStringLiteral("8.")),
+                     qPrintable(lcd1(1) + QLatin1Char('|') + lcd1(2)));
+        }
+        QVERIFY(w.MSComm1->PortOpen());
+        auto& book = *w.F1Book1;
+        int rows = 0;
+        for (int s = 1; s <= book.NumSheets(); ++s) {
+            book.SetSheet(s);
+            const bool first = book.SheetName(s).contains(QStringLiteral("1"));
+            for (int r = 1; r <= Globals::SheetTable[size_t(s)].CurRow; ++r, ++rows) {
+                const QString v = book.TextRC(r, 3);
+                QVERIFY2(v.startsWith(first ? ch1 : ch2), qPrintable(book.SheetName(s) + QLatin1Char(' ') + v));
+            }
+        }
+        QCOMPARE(rows, 6);
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        w.hide();
+    }
+
     // An RQ 1979 answering while the RQ 1977 is selected: dictionary 126,
     // nothing more is sent, the window disconnected.
     void wrongModel()

@@ -288,8 +288,8 @@ private Q_SLOTS:
         QFETCH(int, ms);
         RqBench b(QStringLiteral("RQ 1979"));
         b.connect();
-        b.meter.channels[1].ph = 6.94;
-        b.meter.channels[2].ph = 7.14;
+        b.meter.channels[1].ph = 5.5;
+        b.meter.channels[2].ph = 8.5;
         sim::Faults& f = b.meter.faults;
         f.onCommand = ":MES1R";
         if (paused) {
@@ -303,9 +303,9 @@ private Q_SLOTS:
         for (int sample = 0; sample < 3; ++sample) {
             QCOMPARE(RQ197X::GetSample(1), int16_t(0));
             QCOMPARE(RQ197X::GetSample(2), int16_t(0));
-            QVERIFY2(RQ197X::ChannelReading[1].PhText.startsWith(QStringLiteral("6.9")),
+            QVERIFY2(RQ197X::ChannelReading[1].PhText.startsWith(QStringLiteral("5.")),
                      qPrintable(RQ197X::ChannelReading[1].PhText));
-            QVERIFY2(RQ197X::ChannelReading[2].PhText.startsWith(QStringLiteral("7.1")),
+            QVERIFY2(RQ197X::ChannelReading[2].PhText.startsWith(QStringLiteral("8.")),
                      qPrintable(RQ197X::ChannelReading[2].PhText));
         }
         QVERIFY(b.view.port.PortOpen());
