@@ -272,8 +272,9 @@ private Q_SLOTS:
         const qsizetype next = commands.indexOf(QStringLiteral(":NEXTR"));
         QVERIFY(next > 0);
         QCOMPARE(commands.value(next + 1), after);
-        // After a retry the loop goes on with ":NEXTR".
-        const qsizetype last = commands.indexOf(QStringLiteral(":LASTR"));
+        // After the retries the loop goes on with ":NEXTR" (the end of a
+        // paused block spoils one ":LASTR" answer more).
+        const qsizetype last = commands.lastIndexOf(QStringLiteral(":LASTR"));
         if (last > 0)
             QCOMPARE(commands.value(last + 1), QStringLiteral(":NEXTR"));
         QVERIFY(commands.contains(QStringLiteral(":LOGGR54414E4B")));

@@ -14,6 +14,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "platform/ui/TextBox.h"
+#include "workbook/WorkbookGlobals.h"
 #include "families/rq197x/RQ197XGlobals.h"
 
 #include <QComboBox>
@@ -101,19 +102,26 @@ private Q_SLOTS:
     void lateChannelOne()
     {
         Globals::SheetTable = {};
-        SimBench b(QStringLiteral("rq197x"), QStringLiteral("RQ 1979"),
-                   {"--delay", "2", "--delay-secs", "2.5", "--faults-on", "MES1R"});
+        LoggingSimBench b(QStringLiteral("rq197x"), QStringLiteral("RQ 1979"),
+                          {"--delay", "2", "--delay-secs", "2.5", "--faults-on", "MES1R"});
         bench::Fbench& w = b.w;
         const QString connectFailure = b.connect();
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
         const QString dec = Globals::DecimalSep;
         const QString ch1 = QStringLiteral("7") + dec + QStringLiteral("0");
         const QString ch2 = QStringLiteral("8") + dec;
-        for (int i = 0; i < 3; ++i) {
-            w.b_logsample->click();
+        // Three readings of each channel on the acquisition clock, the first
+        // two of channel 1 late.
+        for (int i = 1; i <= 3; ++i) {
+            w.enable_timer(true);
+            QVERIFY(WaitUntil([&] { return b.commands().count(QStringLiteral(":MES2R")) >= i; }, 20000));
+            QVERIFY(WaitUntil([&] { return lcd1(2) != QLatin1String("----"); }, 5000));
             QVERIFY2(lcd1(1).startsWith(QStringLiteral("7.0")) && lcd1(2).startsWith(QStringLiteral("8.")),
                      qPrintable(lcd1(1) + QLatin1Char('|') + lcd1(2)));
         }
+        QVERIFY(b.commands().count(QStringLiteral(":MES1R")) > 3);
+        for (int i = 0; i < 3; ++i)
+            w.b_logsample->click();
         QVERIFY(w.MSComm1->PortOpen());
         auto& book = *w.F1Book1;
         int rows = 0;
@@ -127,6 +135,8 @@ private Q_SLOTS:
         }
         QCOMPARE(rows, 6);
         QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        w.b_connect->click();   // Disconnect
+        QVERIFY(WaitUntil([&] { return !w.MSComm1->PortOpen(); }, 5000));
         w.hide();
     }
 
