@@ -119,7 +119,8 @@ private Q_SLOTS:
             QVERIFY2(lcd1(1).startsWith(QStringLiteral("7.0")) && lcd1(2).startsWith(QStringLiteral("8.")),
                      qPrintable(lcd1(1) + QLatin1Char('|') + lcd1(2)));
         }
-        QVERIFY(b.commands().count(QStringLiteral(":MES1R")) > 3);
+        // The late answers were asked for again.
+        QVERIFY2(b.commands().count(QStringLiteral(":MES1R")) > 3, qPrintable(b.commands().join(QLatin1Char(' '))));
         for (int i = 0; i < 3; ++i)
             w.b_logsample->click();
         QVERIFY(w.MSComm1->PortOpen());
