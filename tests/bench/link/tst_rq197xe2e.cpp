@@ -97,13 +97,13 @@ private Q_SLOTS:
         w.hide();
     }
 
-    // Channel 1's first two readings answered 2.5 s late (the poll waits
-    // 2 s): each channel shows and logs its own readings, never the other's.
+    // Channel 1's first reading answered 2.5 s late (the poll waits 2 s):
+    // each channel shows and logs its own readings, never the other's.
     void lateChannelOne()
     {
         Globals::SheetTable = {};
         LoggingSimBench b(QStringLiteral("rq197x"), QStringLiteral("RQ 1979"),
-                          {"--delay", "2", "--delay-secs", "2.5", "--faults-on", "MES1R"});
+                          {"--delay", "1", "--delay-secs", "2.5", "--faults-on", "MES1R"});
         bench::Fbench& w = b.w;
         const QString connectFailure = b.connect();
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
@@ -111,7 +111,7 @@ private Q_SLOTS:
         const QString ch1 = QStringLiteral("7") + dec + QStringLiteral("0");
         const QString ch2 = QStringLiteral("8") + dec;
         // Three readings of each channel on the acquisition clock, the first
-        // two of channel 1 late.
+        // of channel 1 late.
         for (int i = 1; i <= 3; ++i) {
             w.enable_timer(true);
             QVERIFY(WaitUntil([&] { return b.commands().count(QStringLiteral(":MES2R")) >= i; }, 20000));

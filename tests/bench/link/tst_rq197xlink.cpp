@@ -276,11 +276,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("paused");
         QTest::addColumn<int>("ms");
-        QTest::newRow("whole, 2.3 s late") << false << 2300;
-        QTest::newRow("whole, 2.8 s late") << false << 2800;
-        QTest::newRow("whole, 3.3 s late") << false << 3300;
-        QTest::newRow("paused 2.4 s after 10 bytes") << true << 2400;
-        QTest::newRow("paused 3.3 s after 40 bytes") << true << 3300;
+        // The meter answers half a second after a command: the retry's
+        // answer comes apart from the late one, after channel 2 has asked.
+        QTest::newRow("whole, 2.3 s late") << false << 1800;
+        QTest::newRow("whole, 2.8 s late") << false << 2300;
+        QTest::newRow("whole, 3.3 s late") << false << 2800;
+        QTest::newRow("paused 2.4 s after 10 bytes") << true << 1900;
+        QTest::newRow("paused 3.3 s after 40 bytes") << true << 2800;
     }
     void lateReadingStaysOnItsChannel()
     {
@@ -290,6 +292,7 @@ private Q_SLOTS:
         b.connect();
         b.meter.channels[1].ph = 5.5;
         b.meter.channels[2].ph = 8.5;
+        b.meter.latencyMs = 500;
         sim::Faults& f = b.meter.faults;
         f.onCommand = ":MES1R";
         if (paused) {
