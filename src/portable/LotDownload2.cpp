@@ -378,7 +378,8 @@ bool Fprinter::GetSingleLot(SingleLot family)
     if (Fstatus* s = Fstatus::instance())
         shown = s->FB1Sts->NumberRC(1, row().nch + 2);
     const qint64 expected = qint64(shown) * 17 + 2;
-    const QByteArray received = ReceiveLotReply(1200, expected, family == SingleLot::Flagged, progress);
+    constexpr int Silence = 1200;
+    const QByteArray received = ReceiveLotReply(Silence, expected, family == SingleLot::Flagged, progress);
     if (family != SingleLot::Flagged)
         Util::TraceReceived(text(received));
 
@@ -395,7 +396,22 @@ bool Fprinter::GetSingleLot(SingleLot family)
             Globals::NoDiscardPrompt = true;
             repaintGlpWindow();
         }
-        return fail();
+        const bool broken = CommuBreak || !MSComm1->PortOpen();
+        fail();
+        // A packet cut short, paused past the silence that ends it or
+        // damaged opens no window: the rest of it, still on its way, is
+        // dropped once the line is quiet (it is no answer to the next
+        // request), and the user is told, unless Disconnect broke the read
+        // off.
+        if (!broken) {
+            const QByteArray late = platform::comm::DropUntilQuiet(
+                *MSComm1, Silence,
+                platform::comm::ReplyBounds(*MSComm1, platform::comm::ReplyByteLimit(expected), Silence).maxMs);
+            if (!late.isEmpty())
+                Util::TraceReceived(text(late));
+            platform::ui::MsgBox(D(156), platform::ui::Mb::OKOnly | platform::ui::Mb::Exclamation);
+        }
+        return false;
     }
 
     // Every record the meter announced is decoded: the sample table is made

@@ -3,7 +3,9 @@
 // status row, the new lot window's cells, Save, and the saved file read back
 // with a verified checksum. On the in-process line: a reply with a wrong
 // byte sum costs the three-try families three requests and one message, the
-// single-lot meters one request and no message.
+// single-lot meters one request and their own message; a single lot that
+// pauses past its silence or comes late opens no window and says so, and
+// the next download is whole.
 #include "PortableFixture.h"
 #include "core/Globals.h"
 #include "app/MainWindow.h"
@@ -168,20 +170,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("request");
         QTest::addColumn<int>("requests");
-        QTest::addColumn<bool>("message");
-        QTest::newRow("RQ 53914") << "RQ 53914" << "LOT01" << 3 << true;
-        QTest::newRow("RQ 53314") << "RQ 53314" << "LOT01" << 3 << true;
-        QTest::newRow("RQ 53341") << "RQ 53341" << "LOT01" << 3 << true;
-        QTest::newRow("RQ 55711") << "RQ 55711" << "GLT" << 1 << false;
-        QTest::newRow("RQ 53704") << "RQ 53704" << "GLT" << 1 << false;
-        QTest::newRow("RQ 53604") << "RQ 53604" << "GLT" << 1 << false;
+        QTest::addColumn<int>("message");
+        QTest::newRow("RQ 53914") << "RQ 53914" << "LOT01" << 3 << 25;
+        QTest::newRow("RQ 53314") << "RQ 53314" << "LOT01" << 3 << 25;
+        QTest::newRow("RQ 53341") << "RQ 53341" << "LOT01" << 3 << 25;
+        QTest::newRow("RQ 55711") << "RQ 55711" << "GLT" << 1 << 156;
+        QTest::newRow("RQ 53704") << "RQ 53704" << "GLT" << 1 << 156;
+        QTest::newRow("RQ 53604") << "RQ 53604" << "GLT" << 1 << 156;
     }
     void wrongSum()
     {
         QFETCH(QString, model);
         QFETCH(QString, request);
         QFETCH(int, requests);
-        QFETCH(bool, message);
+        QFETCH(int, message);
         QVERIFY(fx.setUp());
         Fprinter* f = fx.portable(model);
         fx.meter->lots = {{1, 12, QStringLiteral("1001")}};
@@ -191,8 +193,7 @@ private Q_SLOTS:
         fx.meter->lotOptions.wrongSums = 3;
         fx.meter->commands.clear();
         ScriptedPrompts script;
-        if (message)
-            script.answer(Mb::OK, D(25));
+        script.answer(Mb::OK, D(message));
         getLot(f, 1);
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(fx.meter->commands.count(request), requests);
@@ -202,6 +203,83 @@ private Q_SLOTS:
         fx.meter->lotOptions.wrongSums = 0;
         getLot(f, 1);
         QCOMPARE(lotWindows(f).size(), 1);
+    }
+
+    // A single lot whose packet pauses part-way past the silence that ends
+    // it, or comes whole but late: no window, the user is told; the next
+    // download is the meter's lot, whole.
+    void lateSingleLot_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("paused");   // else late
+        QTest::newRow("RQ 53604 paused 2.4 s") << "RQ 53604" << true;
+        QTest::newRow("RQ 53604 2.4 s late") << "RQ 53604" << false;
+        QTest::newRow("RQ 55711 paused 2.4 s") << "RQ 55711" << true;
+    }
+    void lateSingleLot()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, paused);
+        QVERIFY(fx.setUp());
+        Fprinter* f = fx.portable(model);
+        fx.meter->sampleCount = 30;
+        f->b_connect->click();
+        PortableFixture::checkConnected(f);
+        sim::Faults& faults = fx.meter->faults;
+        faults.onCommand = "GLT";
+        (paused ? faults.pause : faults.delay).times = 1;
+        faults.pauseAfterBytes = 40;
+        faults.pauseMs = 2400;
+        faults.delayMs = 2400;
+        ScriptedPrompts script;
+        script.answer(Mb::OK, D(156));
+        getLot(f, 1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(lotWindows(f).isEmpty());
+        getLot(f, 1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        const QList<Flot*> windows = lotWindows(f);
+        QCOMPARE(windows.size(), 1);
+        QVERIFY(!windows.first()->Sheet1->TextRC(30, 1).isEmpty());
+        QVERIFY(windows.first()->Sheet1->TextRC(31, 1).isEmpty());
+    }
+
+    // Over a pseudo-terminal: the lot paused past its silence, then asked
+    // again at once; the second download is the meter's lot, saved whole.
+    void pausedSingleLotOverPty()
+    {
+        QVERIFY(fx.setUp(false));
+        ScriptedPrompts script;
+        Fprinter* f = fx.portableOverPty(QStringLiteral("RQ 53604"),
+                                         {"--count", "30", "--pause", "1", "--pause-after-bytes", "40",
+                                          "--pause-secs", "2.4", "--faults-on", "GLT"});
+        QVERIFY(f);
+        f->b_connect->click();
+        PortableFixture::checkConnected(f);
+        script.answer(Mb::OK, D(156));
+        getLot(f, 1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(lotWindows(f).isEmpty());
+        getLot(f, 1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        const QList<Flot*> windows = lotWindows(f);
+        QCOMPARE(windows.size(), 1);
+        Flot* w = windows.first();
+        QCOMPARE(w->ToBeSaved(), int16_t(-1));
+        QVERIFY(!cell(w, 30, 1).isEmpty());
+        QVERIFY(cell(w, 31, 1).isEmpty());
+        const QString file = m_dir.filePath(QStringLiteral("RQ53604paused.xls"));
+        ScriptedPrompts save;
+        save.save(file);
+        w->b_save->click();
+        QVERIFY2(save.finished(), qPrintable(save.report()));
+        workbook::Book back;
+        back.Read(file);
+        Globals::ChecksumState = 0;
+        Modulo1::VerifySheetChecksum(back, back);
+        QCOMPARE(Globals::ChecksumState, int16_t(1));
+        QCOMPARE(back.EntryRC(15 + 30 - 1, 1).isEmpty(), false);
+        QCOMPARE(back.EntryRC(15 + 30, 1).isEmpty(), true);
     }
 
     // The earlier download of the RQ 53914 family, which no control runs:

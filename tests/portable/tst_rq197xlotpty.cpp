@@ -244,6 +244,14 @@ private Q_SLOTS:
         QTest::newRow("W") << QStringList{"--script", ":NEXTR=W"} << ":LASTR";
         QTest::newRow("N") << QStringList{"--script", ":NEXTR=N"} << ":NEXTR";
         QTest::newRow("bad checksum") << QStringList{"--script-raw", ":NEXTR=#4142FF\\x0D"} << ":LASTR";
+        // A block answered past the wait, whole or paused part-way: the
+        // retry's answer, which follows the late one, is never taken for the
+        // next block.
+        QTest::newRow("late block")
+            << QStringList{"--delay", "1", "--delay-secs", "2.8", "--faults-on", ":NEXTR"} << ":LASTR";
+        QTest::newRow("paused block") << QStringList{"--pause", "1", "--pause-after-bytes", "20", "--pause-secs",
+                                                     "2.8", "--faults-on", ":NEXTR"}
+                                      << ":LASTR";
     }
     void retries()
     {
@@ -264,8 +272,9 @@ private Q_SLOTS:
         const qsizetype next = commands.indexOf(QStringLiteral(":NEXTR"));
         QVERIFY(next > 0);
         QCOMPARE(commands.value(next + 1), after);
-        // After a retry the loop goes on with ":NEXTR".
-        const qsizetype last = commands.indexOf(QStringLiteral(":LASTR"));
+        // After the retries the loop goes on with ":NEXTR" (the end of a
+        // paused block spoils one ":LASTR" answer more).
+        const qsizetype last = commands.lastIndexOf(QStringLiteral(":LASTR"));
         if (last > 0)
             QCOMPARE(commands.value(last + 1), QStringLiteral(":NEXTR"));
         QVERIFY(commands.contains(QStringLiteral(":LOGGR54414E4B")));

@@ -138,8 +138,9 @@ TryJudgement JudgePollTry(const QString& received)
     if (text.startsWith(QLatin1String("Err8")))
         return {TryVerdict::Stop, 8};
     // A reading is a whole record (32 bytes and the checksum byte) whose
-    // checksum is right: a cut or garbled reply is never shown or logged.
-    if (text.size() < 66 || !IsUpperHex(text) || !ReplyAccepted(received, 4))
+    // checksum is right: a cut or garbled reply is never shown or logged, nor
+    // one longer than a record (the end of a late reply run into the next).
+    if (text.size() != 66 || !IsUpperHex(text) || !ReplyAccepted(received, 4))
         return {TryVerdict::Retry, -1};
     return {TryVerdict::Done, -1};
 }

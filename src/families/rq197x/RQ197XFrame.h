@@ -54,8 +54,8 @@ TryJudgement JudgePortableTry(const QString& received);
 // A try of the reading poll (":MES"): a CR-ended reply with an upper-case
 // "W" or starting with ACK, CAN or NAK is retried; "Er6" / "Err6" retried
 // with 6; "Err7" / "Err8" stop with 7 / 8. Anything else is a reading only
-// when it is a whole 32-byte record in upper-case hex with a right checksum;
-// otherwise the try is retried.
+// when it is one whole 32-byte record in upper-case hex with a right
+// checksum, no shorter and no longer; otherwise the try is retried.
 TryJudgement JudgePollTry(const QString& received);
 
 // Transfer commands are retried as ":LASTR" on the portable port.

@@ -24,6 +24,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/clock/Waits.h"
 #include "platform/comm/MSComm.h"
+#include "platform/comm/ReadUntilSilence.h"
 #include "platform/cursor/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "core/link/PrinterCommands.h"
@@ -117,6 +118,29 @@ QString gather(platform::comm::MSComm& port, int32_t limit, Accept accept, bool 
     return received;
 }
 
+// A try that failed may still be answered: the meter's reply comes late, or
+// pauses and resumes, and arrives during the next try, followed by the
+// answer to that try. Before a command that follows a failed try (a retry,
+// or the next exchange on that port, another channel's reading included),
+// what waits is read and dropped until the line has been quiet this long,
+// so that the late answer to one command is never read as the answer to
+// the next.
+constexpr int SettleQuietMs = 500;
+
+// A try of the last exchange on the port failed: its answer may still come.
+bool g_benchUnsettled = false;
+bool g_portableUnsettled = false;
+
+// Before a try: drops what waits on the port (traced), and when the line may
+// still carry a late answer, everything until it has been quiet (at most
+// maxMs).
+void clearLine(platform::comm::MSComm& port, bool unsettled, int32_t maxMs)
+{
+    Util::TraceReceived(port.Input());
+    if (unsettled)
+        Util::TraceReceived(QString::fromLatin1(platform::comm::DropUntilQuiet(port, SettleQuietMs, maxMs)));
+}
+
 // The exchanges of a bench connect, counted for the progress it shows.
 int g_connectExchanges = 0;
 int g_connectDone = 0;
@@ -163,6 +187,7 @@ QString channelCommand(const char* head, int channel)
 void AttachLink(benchlink::Link* link)
 {
     g_link = link;
+    g_benchUnsettled = false;
 }
 
 void DetachLink(benchlink::Link* link)
@@ -175,6 +200,7 @@ void AttachPortablePort(platform::comm::MSComm* port, std::function<void()> unco
 {
     g_portablePort = port;
     g_portableUnconnect = std::move(unconnect);
+    g_portableUnsettled = false;
 }
 
 // ---- transactions --------------------------------------------------------------
@@ -194,8 +220,11 @@ bool BenchCommand(const QString& command)
             return false;
         auto& port = g_link->view().MSComm1();
         const int32_t limit = waitLimit(Globals::BenchCommands.TimeOut, BaudExtraTime);
+        bool failedTry = false;
+        // Until the exchange ends, its answer may still come.
+        const bool unsettled = std::exchange(g_benchUnsettled, true);
         for (int tries = 5; tries > 0 && !done; --tries) {
-            Util::TraceReceived(port.Input());
+            clearLine(port, unsettled || failedTry, limit);
             ArkiFunz::SendCommand(port, CommandFrame(command), int16_t(limit));
             const QString received =
                 gather(port, limit, [](const QString& r) { return ReplyAccepted(r, 4); }, false);
@@ -205,7 +234,9 @@ bool BenchCommand(const QString& command)
             if (j.errorState >= 0)
                 Globals::CommErrorState = j.errorState;
             done = j.verdict == TryVerdict::Done;
+            failedTry = failedTry || !done;
         }
+        g_benchUnsettled = failedTry;
     } catch (const basic::RuntimeError& e) {
         Globals::LastError = {e.number(), e.description(), QStringLiteral("RQ197X.BenchCommand")};
         done = false;
@@ -245,8 +276,11 @@ bool PortableCommand(const QString& command)
         auto& port = *g_portablePort;
         const int32_t limit = waitLimit(Globals::PrinterCommands.TimeOut, 0);
         QString sent = command;
+        bool failedTry = false;
+        // Until the exchange ends, its answer may still come.
+        const bool unsettled = std::exchange(g_portableUnsettled, true);
         for (int tries = 5; tries > 0 && !done && !g_portableBreak; --tries) {
-            Util::TraceReceived(port.Input());
+            clearLine(port, unsettled || failedTry, limit);
             ArkiFunz::SendCommand(port, CommandFrame(sent), int16_t(limit));
             const QString received = gather(
                 port, limit, [](const QString& r) { return g_portableBreak || ReplyAccepted(r, 5); }, true);
@@ -258,10 +292,12 @@ bool PortableCommand(const QString& command)
             if (j.errorState >= 0)
                 Globals::CommErrorState = j.errorState;
             done = j.verdict == TryVerdict::Done;
+            failedTry = failedTry || !done;
             // A transfer is resumed with the last block; "N" resends the same text.
             if (!done && j.errorState != LinkErrorCodes::RQ197XRefused && IsTransferCommand(sent))
                 sent = QStringLiteral(":LASTR");
         }
+        g_portableUnsettled = failedTry || !done;
     } catch (const basic::RuntimeError& e) {
         Globals::LastError = {e.number(), e.description(), QStringLiteral("RQ197X.PortableCommand")};
         done = false;
@@ -410,8 +446,11 @@ int16_t PollReading(int channel)
             Util::TraceReceived(port.Input());
             const int32_t limit = waitLimit(BenchCommands.TimeOut, 0);
             const QString command = QStringLiteral(":MES") + QString::number(channel) + QLatin1Char('R');
+            bool failedTry = false;
+            // Until the poll ends, an answer of it may still come.
+            const bool unsettled = std::exchange(g_benchUnsettled, true);
             for (int tries = 3; tries > 0; --tries) {
-                port.Input();
+                clearLine(port, unsettled || failedTry, limit);
                 ArkiFunz::SendCommand(port, CommandFrame(command), int16_t(limit));
                 LastSample.Reply.clear();
                 LastSample.Reply =
@@ -426,9 +465,11 @@ int16_t PollReading(int channel)
                     success = true;
                     break;
                 }
+                failedTry = true;
                 if (j.verdict == TryVerdict::Stop)
                     break;
             }
+            g_benchUnsettled = failedTry;
         } catch (const basic::RuntimeError& e) {
             LastError = {e.number(), e.description(), QStringLiteral("RQ197X.PollReading")};
         }

@@ -118,7 +118,7 @@ void SendBenchCommand(platform::comm::MSComm& port, const QString& command)
     Util::TraceSent(text);
 }
 
-int ReadTurbidityReply(platform::comm::MSComm& port, QByteArray& reply, bool* unending)
+int ReadTurbidityReply(platform::comm::MSComm& port, QByteArray& reply, bool* unending, QByteArray* received)
 {
     PointerKeeper hourglass(MousePointer::Hourglass);
     constexpr int Silence = 2000;
@@ -128,6 +128,8 @@ int ReadTurbidityReply(platform::comm::MSComm& port, QByteArray& reply, bool* un
     if (read.lost)
         throw *read.lost;
     reply += read.bytes;
+    if (received)
+        *received = reply;
     // A meter that never stops sending gives no count.
     if (read.bounded) {
         if (unending)
@@ -195,6 +197,59 @@ void ConnectTurbidityMeter(const MeterPanel& p)
     }
 }
 
+namespace {
+
+// The silence that ends an answer of the meter; a request is made again only
+// once the line has been quiet this long, so that the late end of the answer
+// that failed is dropped, never read as the answer to the next request.
+constexpr int AnswerSilenceMs = 2000;
+// Requests of the log count and of the calibration made in all.
+constexpr int InformationTries = 2;
+
+// True when something came meanwhile (an answer too late to be read).
+bool settleLine(platform::comm::MSComm& port)
+{
+    const QByteArray dropped = platform::comm::DropUntilQuiet(
+        port, AnswerSilenceMs, platform::comm::ReplyBounds(port, CountReplyLimit, AnswerSilenceMs).maxMs);
+    if (!dropped.isEmpty())
+        Util::TraceReceived(QString::fromLatin1(dropped));
+    return !dropped.isEmpty();
+}
+
+// The calibration answer: what came within three command delays, completed
+// until the line falls silent when it is not whole by then (a slow meter);
+// asked again once the line is quiet when it still is not. The last answer,
+// and whether it came whole.
+QByteArray readCalibration(platform::comm::MSComm& port, bool& whole)
+{
+    QByteArray reply;
+    for (int attempt = 0; attempt < InformationTries; ++attempt) {
+        if (attempt > 0)
+            settleLine(port);
+        readWaiting(port);
+        SendBenchCommand(port, cmd(4));
+        for (int i = 0; i < 3; ++i)
+            ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
+        reply = readWaiting(port);
+        if (reply.size() < CalibrationBytes) {
+            PointerKeeper hourglass(MousePointer::Hourglass);
+            const platform::comm::SilenceReply rest = platform::comm::ReadUntilSilence(
+                port, AnswerSilenceMs,
+                platform::comm::ReplyBounds(port, CalibrationBytes - reply.size(), AnswerSilenceMs),
+                [](const QByteArray& chunk, qint64) { Util::TraceReceived(QString::fromLatin1(chunk)); });
+            if (rest.lost)
+                throw *rest.lost;
+            reply += rest.bytes;
+        }
+        whole = CalibrationReplyWhole(reply);
+        if (whole)
+            break;
+    }
+    return reply;
+}
+
+} // namespace
+
 CountRead ReadMeterInformation(const MeterPanel& p, QByteArray* countText)
 {
     PointerKeeper hourglass(MousePointer::Hourglass);
@@ -203,16 +258,33 @@ CountRead ReadMeterInformation(const MeterPanel& p, QByteArray* countText)
         DisconnectTurbidityMeter(p);
         return CountRead::NotIdentified;
     }
-    readWaiting(port);
-    SendBenchCommand(port, cmd(2));
-    ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
-    QByteArray reply = readWaiting(port);
+    // An answer that did not come whole (late, or paused past the silence
+    // that ends it) is asked for again once the line is quiet; a count is
+    // taken from a whole answer only.
+    QByteArray reply;
     bool unending = false;
-    if (ReadTurbidityReply(port, reply, &unending) == 0) {
-        if (unending && countText)
-            *countText = reply;
-        return unending ? CountRead::Unending : CountRead::NoAnswer;
+    bool whole = false;
+    int result = 0;
+    bool anything = false;
+    for (int attempt = 0; attempt < InformationTries && !whole && !unending; ++attempt) {
+        if (attempt > 0 && settleLine(port))
+            anything = true;
+        readWaiting(port);
+        SendBenchCommand(port, cmd(2));
+        ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
+        reply = readWaiting(port);
+        QByteArray received;
+        result = ReadTurbidityReply(port, reply, &unending, &received);
+        whole = result != 0 && CountReplyWhole(received);
+        anything = anything || !received.isEmpty();
     }
+    if (unending) {
+        if (countText)
+            *countText = reply;
+        return CountRead::Unending;
+    }
+    if (!whole)
+        return anything ? CountRead::Incomplete : CountRead::NoAnswer;
     // A count no log can have is a damaged answer, as one that is no number:
     // no count, no calibration information, and the link stays.
     const std::optional<int> count = LogCount(reply);
@@ -225,18 +297,21 @@ CountRead ReadMeterInformation(const MeterPanel& p, QByteArray* countText)
     Globals::MeterLogCount = int16_t(*count);
     if (Globals::MeterLogCount == 0)
         p.lcd_clear();
-    SendBenchCommand(port, cmd(4));
-    for (int i = 0; i < 3; ++i)
-        ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
-    ShowInstrumentInformation(p, readWaiting(port), Globals::MeterLogCount);
-    return CountRead::Read;
+    bool calibrationWhole = false;
+    const QByteArray calibration = readCalibration(port, calibrationWhole);
+    ShowInstrumentInformation(p, calibration, Globals::MeterLogCount);
+    return calibrationWhole ? CountRead::Read : CountRead::CalibrationIncomplete;
 }
 
 QString CountFailureText(CountRead read, const QByteArray& countText)
 {
     switch (read) {
     case CountRead::Unending:
+    case CountRead::Incomplete:
+    case CountRead::CalibrationIncomplete:
         return D(139);
+    case CountRead::NoAnswer:
+        return D(141);
     case CountRead::Unusable:
         return Util::FormatMessage(D(530), {Util::ShownValue(QString::fromLatin1(countText))});
     default:
@@ -480,14 +555,23 @@ bool GetTurbidityLot(const MeterPanel& p)
             progress->end();
         progressOn = false;
     };
+    // The sheet is empty when a download begins: whatever way it ends, the
+    // rows a Log Sample follows (MeterLogCount while GetLotPending) are the
+    // rows it wrote, none when it wrote none.
+    struct WrittenRows {
+        int rows = 0;
+        ~WrittenRows() { Globals::MeterLogCount = int16_t(rows); }
+    } written;
     // Rows 1..n from the records in the order received: the last one
     // received lands in row 1.
     auto writeRows = [&](const QList<QByteArray>& received) {
         SetupTurbiditySheet(p);
         auto& book = *p.book;
         const int n = int(received.size());
-        for (int k = 1; k <= n; ++k)
+        for (int k = 1; k <= n; ++k) {
             setLcd0(p, WriteRecordRow(book, k, received.at(n - k)));
+            written.rows = k;
+        }
         MeterLogCount = int16_t(n);
         p.book->update();
         if (n > 0)
@@ -501,10 +585,19 @@ bool GetTurbidityLot(const MeterPanel& p)
         readWaiting(port);
         QByteArray countText;
         const CountRead countRead = ReadMeterInformation(p, &countText);
-        // No count to download by: told once; an answer that never ended
-        // with the count it repeats, when it repeats one (the count an
-        // earlier connect or download read may no longer be the meter's).
-        if (countRead == CountRead::Unending || countRead == CountRead::Unusable) {
+        // Not identified: told, and the link is closed.
+        if (countRead == CountRead::NotIdentified)
+            return false;
+        if (countRead == CountRead::CalibrationIncomplete) {
+            // The count is the meter's: told, the download goes on once the
+            // line is quiet (the end of a late answer is no log record).
+            platform::ui::setScreenMousePointer(MousePointer::Default);
+            platform::ui::MsgBox(CountFailureText(countRead, countText), Mb::OKOnly);
+            settleLine(port);
+        } else if (countRead != CountRead::Read) {
+            // No count to download by: told once; an answer that never ended
+            // with the count it repeats, when it repeats one (the count an
+            // earlier connect or download read may no longer be the meter's).
             QString text = CountFailureText(countRead, countText);
             if (countRead == CountRead::Unending)
                 if (const std::optional<int> repeated = RepeatedLogCount(countText))
@@ -568,6 +661,7 @@ bool GetTurbidityLot(const MeterPanel& p)
                 return false;
             }
             setLcd0(p, WriteRecordRow(book, k, *payload));
+            written.rows = k;
         }
         MeterLogCount = basic::CInt(double(count));
         progressEnd();

@@ -26,26 +26,34 @@ void LoadBenchCommands(const MeterPanel& p);
 // Waits dlyprefix ms, writes command and CR.
 void SendBenchCommand(platform::comm::MSComm& port, const QString& command);
 // Completes a reply whose first part is in `reply` (until 2000 ms without
-// input) and unframes it (UnframeReply); the payload is left in `reply`. A
-// reply that never ends gives 0 and sets *unending; the caller tells.
-int ReadTurbidityReply(platform::comm::MSComm& port, QByteArray& reply, bool* unending = nullptr);
+// input) and unframes it (UnframeReply); the payload is left in `reply`, the
+// bytes as received in *received. A reply that never ends gives 0 and sets
+// *unending; the caller tells.
+int ReadTurbidityReply(platform::comm::MSComm& port, QByteArray& reply, bool* unending = nullptr,
+                       QByteArray* received = nullptr);
 // Up to two tries; dictionary 126 for another meter, 141 for no answer.
 bool IdentifyTurbidityMeter(platform::comm::MSComm& port);
 
 void ConnectTurbidityMeter(const MeterPanel& p);
 
 // What ReadMeterInformation got of the log count: the meter was not
-// identified (and is disconnected); the count was read; no usable answer
-// (the count stays as it was); an answer that never ended; a count that no
-// log of the meter can have (`countText` its payload; for an answer that
-// never ended, what arrived of it). The last two are the
-// caller's to tell (CountFailureText).
-enum class CountRead { NotIdentified, Read, NoAnswer, Unending, Unusable };
+// identified (and is disconnected); the count and the calibration were read;
+// no answer at all to either request of the count; answers that never came
+// whole (late, or paused past the silence that ends them); an answer that
+// never ended; a count that no log of the meter can have (`countText` its
+// payload; for an answer that never ended, what arrived of it); the count
+// read but no whole calibration answer. In every case but the first two the
+// count stays as it was (the last: the count is read) and the caller tells
+// (CountFailureText).
+enum class CountRead { NotIdentified, Read, NoAnswer, Incomplete, Unending, Unusable, CalibrationIncomplete };
 // Identification, log count, then the calibration information into the
-// instrument-information frame once the count is read.
+// instrument-information frame once the count is read. An answer to the
+// count or the calibration that does not come whole is asked for once more,
+// after the line has been quiet for the silence that ends an answer.
 CountRead ReadMeterInformation(const MeterPanel& p, QByteArray* countText = nullptr);
-// The message of an answer that never ended (dictionary 139) or of a count
-// that cannot be used (naming it); empty for the other outcomes.
+// The message of an outcome: no answer (dictionary 141), an answer that
+// never came whole or never ended (139), a count that cannot be used
+// (naming it); empty when the meter was read or not identified.
 QString CountFailureText(CountRead read, const QByteArray& countText);
 void ShowInstrumentInformation(const MeterPanel& p, const QByteArray& reply, int count);
 void DisconnectTurbidityMeter(const MeterPanel& p);

@@ -67,6 +67,35 @@ std::optional<int> LogCount(const QByteArray& payload)
     return count;
 }
 
+namespace {
+// STX first, ETX before the check byte, neither between.
+bool oneFrame(const QByteArray& frame)
+{
+    const qsizetype n = frame.size();
+    if (n < 3 || frame.at(0) != STX || frame.at(n - 2) != ETX)
+        return false;
+    const QByteArray inside = frame.mid(1, n - 3);
+    return !inside.contains(STX) && !inside.contains(ETX);
+}
+} // namespace
+
+bool CountReplyWhole(const QByteArray& reply)
+{
+    QByteArray text = reply;
+    RQ56246::CleanTurbidityReply(text);
+    return oneFrame(text);
+}
+
+bool CalibrationReplyWhole(const QByteArray& reply)
+{
+    if (reply.size() != CalibrationBytes)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (!oneFrame(reply.mid(k * RecordBytes, RecordBytes)))
+            return false;
+    return true;
+}
+
 std::optional<int> RepeatedLogCount(const QByteArray& unending)
 {
     const qsizetype first = unending.indexOf(STX);

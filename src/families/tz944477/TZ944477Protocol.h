@@ -52,6 +52,16 @@ int IdentityMessage(Identity before, Identity last);
 // negative, or more records than a log of the meter holds).
 std::optional<int> LogCount(const QByteArray& payload);
 
+// A log-count answer came whole: cleaned, it is one frame, STX, the
+// payload, ETX and the check byte, and nothing else. A meter that paused in
+// the middle of its answer leaves a head without its end, or the rest of
+// it before the next answer: neither gives a count.
+bool CountReplyWhole(const QByteArray& reply);
+// A calibration answer came whole: its three records of RecordBytes bytes
+// each, every one from STX to ETX and its check byte (not compared), and
+// nothing more.
+bool CalibrationReplyWhole(const QByteArray& reply);
+
 // The log count a log-count answer that never ended keeps repeating: its
 // first frame (from an STX to the next STX), when the frame after it is the
 // same and its payload is a log count. Nothing otherwise.
@@ -111,6 +121,8 @@ bool AutologStep(qint64 now, qint64& lastTick, bool autologOn, int32_t period, i
 
 constexpr int32_t AutologStepMs = 20000;
 constexpr int32_t RecordBytes = 20;
+// The calibration answer: three records.
+constexpr int32_t CalibrationBytes = 3 * RecordBytes;
 // The longest log-count reply: a frame of a few digits, with room for what
 // the meter may send around it.
 constexpr int32_t CountReplyLimit = 256;

@@ -14,6 +14,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "platform/ui/TextBox.h"
+#include "workbook/WorkbookGlobals.h"
 #include "families/rq197x/RQ197XGlobals.h"
 
 #include <QComboBox>
@@ -91,6 +92,50 @@ private Q_SLOTS:
         QVERIFY2(report2.contains(D(414) + QStringLiteral(" 2 - Ion ")), qPrintable(report2));
         QVERIFY(report1.contains(QStringLiteral("-2.7 mV")));   // the re-read calibration
 
+        w.b_connect->click();   // Disconnect
+        QVERIFY(WaitUntil([&] { return !w.MSComm1->PortOpen(); }, 5000));
+        w.hide();
+    }
+
+    // Channel 1's first reading answered 2.5 s late (the poll waits 2 s):
+    // each channel shows and logs its own readings, never the other's.
+    void lateChannelOne()
+    {
+        Globals::SheetTable = {};
+        LoggingSimBench b(QStringLiteral("rq197x"), QStringLiteral("RQ 1979"),
+                          {"--delay", "1", "--delay-secs", "2.5", "--faults-on", "MES1R"});
+        bench::Fbench& w = b.w;
+        const QString connectFailure = b.connect();
+        QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
+        const QString dec = Globals::DecimalSep;
+        const QString ch1 = QStringLiteral("7") + dec + QStringLiteral("0");
+        const QString ch2 = QStringLiteral("8") + dec;
+        // Three readings of each channel on the acquisition clock, the first
+        // of channel 1 late.
+        for (int i = 1; i <= 3; ++i) {
+            w.enable_timer(true);
+            QVERIFY(WaitUntil([&] { return b.commands().count(QStringLiteral(":MES2R")) >= i; }, 20000));
+            QVERIFY(WaitUntil([&] { return lcd1(2) != QLatin1String("----"); }, 5000));
+            QVERIFY2(lcd1(1).startsWith(QStringLiteral("7.0")) && lcd1(2).startsWith(QStringLiteral("8.")),
+                     qPrintable(lcd1(1) + QLatin1Char('|') + lcd1(2)));
+        }
+        // The late answers were asked for again.
+        QVERIFY2(b.commands().count(QStringLiteral(":MES1R")) > 3, qPrintable(b.commands().join(QLatin1Char(' '))));
+        for (int i = 0; i < 3; ++i)
+            w.b_logsample->click();
+        QVERIFY(w.MSComm1->PortOpen());
+        auto& book = *w.F1Book1;
+        int rows = 0;
+        for (int s = 1; s <= book.NumSheets(); ++s) {
+            book.SetSheet(s);
+            const bool first = book.SheetName(s).contains(QStringLiteral("1"));
+            for (int r = 1; r <= Globals::SheetTable[size_t(s)].CurRow; ++r, ++rows) {
+                const QString v = book.TextRC(r, 3);
+                QVERIFY2(v.startsWith(first ? ch1 : ch2), qPrintable(book.SheetName(s) + QLatin1Char(' ') + v));
+            }
+        }
+        QCOMPARE(rows, 6);
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
         w.b_connect->click();   // Disconnect
         QVERIFY(WaitUntil([&] { return !w.MSComm1->PortOpen(); }, 5000));
         w.hide();

@@ -269,6 +269,69 @@ private Q_SLOTS:
         QVERIFY(!Globals::LastSample.SampleTime.isEmpty());
     }
 
+    // Channel 1's reading answered past the poll's window, whole or paused
+    // part-way: the late answer and the retry's answer both come, and neither
+    // may be taken for channel 2's reading. Each channel shows its own.
+    void lateReadingStaysOnItsChannel_data()
+    {
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<int>("ms");
+        // The meter answers half a second after a command: the retry's
+        // answer comes apart from the late one, after channel 2 has asked.
+        QTest::newRow("whole, 2.3 s late") << false << 1800;
+        QTest::newRow("whole, 2.8 s late") << false << 2300;
+        QTest::newRow("whole, 3.3 s late") << false << 2800;
+        QTest::newRow("paused 2.4 s after 10 bytes") << true << 1900;
+        QTest::newRow("paused 3.3 s after 40 bytes") << true << 2800;
+    }
+    void lateReadingStaysOnItsChannel()
+    {
+        QFETCH(bool, paused);
+        QFETCH(int, ms);
+        RqBench b(QStringLiteral("RQ 1979"));
+        b.connect();
+        b.meter.channels[1].ph = 5.5;
+        b.meter.channels[2].ph = 8.5;
+        b.meter.latencyMs = 500;
+        sim::Faults& f = b.meter.faults;
+        f.onCommand = ":MES1R";
+        if (paused) {
+            f.pause.times = 1;
+            f.pauseAfterBytes = ms < 3000 ? 10 : 40;
+            f.pauseMs = ms;
+        } else {
+            f.delay.times = 1;
+            f.delayMs = ms;
+        }
+        for (int sample = 0; sample < 3; ++sample) {
+            QCOMPARE(RQ197X::GetSample(1), int16_t(0));
+            QCOMPARE(RQ197X::GetSample(2), int16_t(0));
+            QVERIFY2(RQ197X::ChannelReading[1].PhText.startsWith(QStringLiteral("5.")),
+                     qPrintable(RQ197X::ChannelReading[1].PhText));
+            QVERIFY2(RQ197X::ChannelReading[2].PhText.startsWith(QStringLiteral("8.")),
+                     qPrintable(RQ197X::ChannelReading[2].PhText));
+        }
+        QVERIFY(b.view.port.PortOpen());
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+    }
+
+    // A late answer to a calibration read is not taken for the next read's:
+    // every block holds what the meter sent for it.
+    void lateBlockStaysWithItsCommand()
+    {
+        RqBench b(QStringLiteral("RQ 1979"));
+        sim::Faults& f = b.meter.faults;
+        f.onCommand = ":PGL1R";
+        f.delay.times = 1;
+        f.delayMs = 3500;
+        QCOMPARE(RQ197X::BenchConnect(), int16_t(0));
+        // Each block is followed by the reply's checksum byte.
+        QCOMPARE(RQ197X::ChannelGlp[1].RawPhBlock.chopped(1), QString::fromLatin1(b.meter.phGlp(1)));
+        QCOMPARE(RQ197X::ChannelGlp[1].RawIseBlock.chopped(1), QString::fromLatin1(b.meter.iseGlp(1)));
+        QCOMPARE(RQ197X::ChannelGlp[1].RawRelMvBlock.chopped(1), QString::fromLatin1(b.meter.relMvGlp(1)));
+        QCOMPARE(RQ197X::ChannelGlp[2].RawPhBlock.chopped(1), QString::fromLatin1(b.meter.phGlp(2)));
+    }
+
     // Bit 8 in pH mode: the pH calibration is read again, the report
     // rewritten, the channel polled again; the panel keeps its display.
     void calibrationChange()

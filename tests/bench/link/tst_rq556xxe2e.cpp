@@ -148,6 +148,46 @@ private Q_SLOTS:
         QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
     }
 
+    // A reading answered late, or paused past the silence that ends a
+    // reply: the reading shown and logged is the meter's, and the next
+    // reading is the next answer, never the end of the late one.
+    void lateReading_data()
+    {
+        QTest::addColumn<bool>("paused");   // else late
+        QTest::addColumn<int>("ms");
+        QTest::newRow("0.7 s late") << false << 700;
+        QTest::newRow("2 s late") << false << 2000;
+        QTest::newRow("paused 0.7 s") << true << 700;
+        QTest::newRow("paused 2 s") << true << 2000;
+    }
+    void lateReading()
+    {
+        QFETCH(bool, paused);
+        QFETCH(int, ms);
+        Road t;
+        QVERIFY(t.connect().isEmpty());
+        sim::Faults& f = t.meter.faults;
+        f.onCommand = "RDG";
+        (paused ? f.pause : f.delay).times = 1;
+        f.pauseAfterBytes = 5;
+        f.pauseMs = ms;
+        f.delayMs = ms;
+        t.meter.valueDigits = 1500;
+        QVERIFY(t.tickUntil([&] { return t.w.LCD[0]->text() == QLatin1String("1500"); }));
+        t.w.b_logsample->click();
+        t.meter.valueDigits = 1600;
+        const int before = t.readings();
+        QVERIFY(t.tickUntil([&] { return t.readings() > before; }));
+        QCOMPARE(t.w.LCD[0]->text(), QStringLiteral("1600"));
+        t.w.b_logsample->click();
+        auto& book = *t.w.F1Book1;
+        QCOMPARE(Globals::SheetRow, 2);
+        QCOMPARE(book.NumberRC(1, 3), 1500.0);
+        QCOMPARE(book.NumberRC(2, 3), 1600.0);
+        QVERIFY(t.w.MSComm1->PortOpen());
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+    }
+
     // Six failed tries with autolog on: the message, autolog off, no row,
     // disconnected.
     void sixFailures()

@@ -58,17 +58,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("main");
         QTest::addColumn<int>("valueColumn");
-        QTest::newRow("one probe") << "RQ 56867R" << "23.4" << 3;
-        QTest::newRow("two probes") << "RQ 56869R" << "3.3" << 13;
+        QTest::addColumn<QStringList>("faults");   // metersim switches
+        QTest::newRow("one probe") << "RQ 56867R" << "23.4" << 3 << QStringList{};
+        QTest::newRow("two probes") << "RQ 56869R" << "3.3" << 13 << QStringList{};
+        // Bursts that stop part-way and resume after longer than a period,
+        // then late ones: what is shown and logged is still the display.
+        QTest::newRow("one probe, bursts paused and late")
+            << "RQ 56867R" << "23.4" << 3
+            << QStringList{"--pause", "6", "--pause-after-bytes", "12", "--pause-secs", "0.7", "--delay", "6",
+                           "--delay-secs", "0.6"};
     }
     void thermometer()
     {
         QFETCH(QString, model);
         QFETCH(QString, main);
         QFETCH(int, valueColumn);
+        QFETCH(QStringList, faults);
         const QString dec = Globals::DecimalSep;
         Globals::SheetTable = {};
-        SimBench b(QStringLiteral("thermometer"), model, {QStringLiteral("--period"), QStringLiteral("250")});
+        SimBench b(QStringLiteral("thermometer"), model, QStringList{QStringLiteral("--period"), QStringLiteral("250")} + faults);
         MeterSimPrompts& prompts = b.prompts;
         bench::Fbench& w = b.w;
         QElapsedTimer listen;

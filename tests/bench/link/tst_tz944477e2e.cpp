@@ -139,6 +139,94 @@ private Q_SLOTS:
         QVERIFY(!Globals::GetLotPending);
     }
 
+    // The log count and the calibration answers at Connect, late or paused
+    // past the silence that ends them: asked again once the line is quiet,
+    // the count and the calibration points shown are the meter's; when no
+    // whole answer comes the user is told.
+    void lateAnswersAtConnect_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("paused");   // else late
+        QTest::addColumn<int>("times");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<int>("message");   // 0: none
+        QTest::addColumn<bool>("shown");    // the calibration panel
+        QTest::addColumn<int>("count");
+        QTest::newRow("count paused 2.8 s") << "CNT" << true << 1 << 2800 << 0 << true << 5;
+        QTest::newRow("count 2.8 s late") << "CNT" << false << 1 << 2800 << 0 << true << 5;
+        QTest::newRow("count always late") << "CNT" << false << -1 << 4000 << 139 << false << 0;
+        QTest::newRow("calibration 1.5 s late") << "CAL" << false << 1 << 1500 << 0 << true << 5;
+        QTest::newRow("calibration 4 s late") << "CAL" << false << 1 << 4000 << 0 << true << 5;
+        QTest::newRow("calibration paused 2.8 s") << "CAL" << true << 1 << 2800 << 0 << true << 5;
+        QTest::newRow("calibration always late") << "CAL" << false << -1 << 4000 << 139 << false << 5;
+    }
+    void lateAnswersAtConnect()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, paused);
+        QFETCH(int, times);
+        QFETCH(int, ms);
+        QFETCH(int, message);
+        QFETCH(bool, shown);
+        QFETCH(int, count);
+        Road t;
+        t.meter.generateLog(5);
+        sim::Faults& f = t.meter.faults;
+        f.onCommand = command.toLatin1();
+        if (paused) {
+            f.pause.times = times;
+            f.pauseAfterBytes = command == u"CNT" ? 3 : 25;
+            f.pauseMs = ms;
+        } else {
+            f.delay.times = times;
+            f.delayMs = ms;
+        }
+        if (message != 0)
+            t.script.answer(Mb::OK, D(message));
+        const QString failure = t.connect();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(int(Globals::MeterLogCount), count);
+        QVERIFY(t.w.MSComm1->PortOpen());
+        QCOMPARE(t.w.fraInstInfo->isVisible(), shown);
+        if (shown) {
+            const QString info = t.w.lblInstInfo->text();
+            QVERIFY2(info.contains(D(136) + QStringLiteral("5\r\n")), qPrintable(info));
+            QVERIFY2(info.contains(QStringLiteral("    500 NTU")), qPrintable(info));
+            QVERIFY2(info.contains(QStringLiteral("    0 NTU")), qPrintable(info));
+        }
+    }
+
+    // A Get Lot that kept no record (the transfer paused past its silence
+    // after a few bytes): the user is told, and the next Log Sample lands in
+    // row 1 of the empty sheet.
+    void getLotKeptNothing()
+    {
+        Road t;
+        t.meter.generateLog(5);
+        QVERIFY(t.connect().isEmpty());
+        sim::Faults& f = t.meter.faults;
+        f.onCommand = "LOG";
+        f.pause.times = 1;
+        f.pauseAfterBytes = 10;
+        f.pauseMs = 30000;
+        const QString told = D(139) + logs::RecordCountLines(0, 5);
+        t.script.answer(Mb::OK, told);
+        t.w.btnGetLot->click();
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QCOMPARE(t.w.F1Book1->LastRow(), 0);
+        QVERIFY(t.w.MSComm1->PortOpen());
+
+        t.clock->advance(40000);
+        QCoreApplication::processEvents();
+        t.w.MSComm1->setInBufferCount(0);
+        t.meter.sampleValue = QStringLiteral("0.520");
+        t.w.b_logsample->click();
+        QVERIFY(t.answer());
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QCOMPARE(t.w.F1Book1->LastRow(), 1);
+        QCOMPARE(t.w.F1Book1->TextRC(1, 3), regional("0.52"));
+    }
+
     // A log count whose check byte is 0x03 converts.
     void countWithCheckByte03()
     {

@@ -173,6 +173,7 @@ private Q_SLOTS:
         QTest::newRow("single CR") << CR << retry << -1;
         // Mended: a cut, garbled or lower-case record is never a reading.
         QTest::newRow("cut record") << reply(record.left(62)) << retry << -1;
+        QTest::newRow("longer than a record") << reply(record + "00") << retry << -1;
         QTest::newRow("bad checksum") << QStringLiteral("#") + record + "00\r" << retry << -1;
         QTest::newRow("lower-case hex") << reply(QString(64, QLatin1Char('a'))) << retry << -1;
         QTest::newRow("err6 lower case") << reply("err6") << retry << -1;
