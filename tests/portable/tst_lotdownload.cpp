@@ -329,10 +329,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("request");
         QTest::addColumn<int>("wrongSums");
         QTest::addColumn<int>("calls");
-        QTest::addColumn<bool>("message");
-        QTest::newRow("PH 614 fails") << "PH 614" << "LOT01" << 3 << 3 << true;
-        QTest::newRow("PH 614 succeeds") << "PH 614" << "LOT01" << 0 << 1 << false;
-        QTest::newRow("RQ 53714 fails once") << "RQ 53714" << "GLT" << 1 << 1 << false;
+        QTest::addColumn<int>("message");   // the entry told, 0: none
+        QTest::newRow("PH 614 fails") << "PH 614" << "LOT01" << 3 << 3 << 25;
+        QTest::newRow("PH 614 succeeds") << "PH 614" << "LOT01" << 0 << 1 << 0;
+        // A single-lot meter is asked once; the lot not received is told.
+        QTest::newRow("RQ 53714 fails once") << "RQ 53714" << "GLT" << 1 << 1 << 156;
     }
     void tries()
     {
@@ -340,7 +341,7 @@ private Q_SLOTS:
         QFETCH(QString, request);
         QFETCH(int, wrongSums);
         QFETCH(int, calls);
-        QFETCH(bool, message);
+        QFETCH(int, message);
         Fprinter* f = connected(model, {lotOf(1, 5, QStringLiteral("1"))});
         QVERIFY(f);
         Globals::LotTryCount = 0;
@@ -349,7 +350,7 @@ private Q_SLOTS:
         Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
         ScriptedPrompts script;
         if (message)
-            script.answer(Mb::OK, D(25));
+            script.answer(Mb::OK, D(message));
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(int(fx.meter->commands.count(request)), calls);

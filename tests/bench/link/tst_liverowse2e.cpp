@@ -8,6 +8,7 @@
 #include "TestView.h"
 
 #include "core/Globals.h"
+#include "core/ModelText.h"
 #include "bench/BenchClock.h"
 #include "core/link/BenchGlobals.h"
 #include "bench/Fbench.h"
@@ -17,6 +18,8 @@
 #include "platform/book/Workbook.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/ScriptedPrompts.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QFile>
@@ -117,7 +120,11 @@ private Q_SLOTS:
         Globals::ReadingRaw2 = QStringLiteral("250");
         Globals::SheetTable[1] = {100, 0};
         Globals::SheetTable[2] = {2, 2};
+        // The refused row ends autolog and tells the user the sheet is full.
+        platform::ui::ScriptedPrompts full;
+        full.answer(platform::ui::Mb::OK, app::D(589).left(12));
         link.sheet_refresh();
+        QVERIFY2(full.finished(), qPrintable(full.report()));
         QCOMPARE(view.autologStops, 1);
         QCOMPARE(Globals::SheetTable[2].CurRow, 2);
 

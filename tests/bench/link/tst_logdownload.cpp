@@ -314,7 +314,9 @@ private Q_SLOTS:
     {
         KtWindow k(QStringLiteral("RQ 987"), 0);
         Globals::MeterLogCount = 0;
-        k.prompts.script.answer(Mb::OK, D(141)).answer(Mb::OK, D(138));
+        // No count: the user is told the meter does not answer, and the
+        // download stops there.
+        k.prompts.script.answer(Mb::OK, D(141));
         logs::btnGetLot_Click(k.w);
         QVERIFY2(k.prompts.script.finished(), qPrintable(k.prompts.script.report()));
         QCOMPARE(k.w.b_connect->text(), D(3));

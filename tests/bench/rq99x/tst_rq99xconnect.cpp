@@ -2,6 +2,7 @@
 // RQ 99X (identification, setup and GLP listing), refuses a meter of another
 // model, and takes, paints and logs samples of an old-protocol RQ 98X.
 #include "core/Globals.h"
+#include "core/ModelText.h"
 #include "core/InstrumentDatabase.h"
 #include "core/link/BenchCommands.h"
 #include "bench/link/BenchLink.h"
@@ -275,9 +276,13 @@ private Q_SLOTS:
         QCOMPARE(m_view->book.TextRC(2, 5), QString("25.3"));
         QCOMPARE(m_view->book.TextRC(1, 6), QString("0.0"));
         QCOMPARE(m_view->book.TextRC(1, 7), QString("98.5"));
-        // The sheet is full: autolog stops and nothing more is written.
+        // The sheet is full: autolog stops, the user is told, and nothing
+        // more is written.
         Globals::AutologOn = true;
+        platform::ui::ScriptedPrompts full;
+        full.answer(platform::ui::Mb::OK, app::D(589).left(12));
         m_link->sheet_refresh();
+        QVERIFY2(full.finished(), qPrintable(full.report()));
         QVERIFY(!Globals::AutologOn);
         QCOMPARE(Globals::SheetRow, 2);
         QCOMPARE(m_view->book.TextRC(3, 3), QString());

@@ -4,6 +4,9 @@
 #include "families/rq556xx/RQ556XX.h"
 
 #include "core/Globals.h"
+#include "core/ModelText.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/ScriptedPrompts.h"
 #include "core/link/BenchGlobals.h"
 #include "platform/basic/Regional.h"
 #include "platform/basic/RuntimeError.h"
@@ -411,7 +414,13 @@ private Q_SLOTS:
         QCOMPARE(held(4), cell4);
         QCOMPARE(book.EntryRC(99, 2), QStringLiteral("10:20:30"));
         QVERIFY(Globals::DataModified);
-        AutologRow(p);
+        {
+            // The row that fills the sheet ends autolog and says so.
+            platform::ui::ScriptedPrompts full;
+            full.answer(platform::ui::Mb::OK, app::D(589).left(12));
+            AutologRow(p);
+            QVERIFY2(full.finished(), qPrintable(full.report()));
+        }
         QCOMPARE(Globals::SheetRow, 100);
         QVERIFY(!Globals::AutologOn);
         QCOMPARE(status, QStringLiteral("<31>"));
