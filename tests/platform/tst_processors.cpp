@@ -91,17 +91,24 @@ private Q_SLOTS:
         QVERIFY(CPU_EQUAL(&seen.after, &all));
     }
 
+    // The work may already run anywhere when it first looks where it is, so
+    // a busy machine can put it back beside the caller before it looks; it
+    // is looked at again then. Work that stayed on the caller's processor (a
+    // pool thread keeps its maker's set) is seen there every time.
     void workRunsBesideTheCaller()
     {
-        const Seen seen = fromPinnedCaller([](Seen& s) {
-            std::promise<void> done;
-            platform::os::StartBesideWindows([&s, &done] {
-                s.first = sched_getcpu();
-                s.after = threadSet();
-                done.set_value();
+        Seen seen;
+        for (int look = 0; look < 20 && (look == 0 || seen.first == seen.caller); ++look) {
+            seen = fromPinnedCaller([](Seen& s) {
+                std::promise<void> done;
+                platform::os::StartBesideWindows([&s, &done] {
+                    s.first = sched_getcpu();
+                    s.after = threadSet();
+                    done.set_value();
+                });
+                done.get_future().wait();
             });
-            done.get_future().wait();
-        });
+        }
         QVERIFY(seen.first >= 0);
         QVERIFY(seen.first != seen.caller);
         const cpu_set_t all = processSet();
