@@ -56,6 +56,21 @@ struct Window {
     }
 };
 
+// The window with a grid whose cells are edited and an entry field below.
+struct WindowWithText : Window {
+    QTableWidget* sheet = new QTableWidget(4, 2, &w);
+    QLineEdit* field = new QLineEdit(&w);
+    WindowWithText()
+    {
+        sheet->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
+        sheet->setGeometry(0, 120, 240, 150);
+        field->setGeometry(0, 280, 240, 25);
+        w.resize(240, 310);
+        sheet->show();
+        field->show();
+    }
+};
+
 
 // Counts the paints a control gets.
 class PaintCounter final : public QObject {
@@ -403,15 +418,9 @@ private Q_SLOTS:
     void typedTextArrives()
     {
         QFETCH(QString, into);
-        Window win;
-        auto* sheet = new QTableWidget(4, 2, &win.w);
-        sheet->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
-        sheet->setGeometry(0, 120, 240, 150);
-        auto* field = new QLineEdit(&win.w);
-        field->setGeometry(0, 280, 240, 25);
-        win.w.resize(240, 310);
-        sheet->show();
-        field->show();
+        WindowWithText win;
+        QTableWidget* const sheet = win.sheet;
+        QLineEdit* const field = win.field;
         QTemporaryDir folder;
         QFileDialog dialog(&win.w);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -514,15 +523,9 @@ private Q_SLOTS:
     void heldKeysKeepTheirCell()
     {
         QFETCH(bool, editorClosed);
-        Window win;
-        auto* sheet = new QTableWidget(4, 2, &win.w);
-        sheet->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
-        sheet->setGeometry(0, 120, 240, 150);
-        auto* field = new QLineEdit(&win.w);
-        field->setGeometry(0, 280, 240, 25);
-        win.w.resize(240, 310);
-        sheet->show();
-        field->show();
+        WindowWithText win;
+        QTableWidget* const sheet = win.sheet;
+        QLineEdit* const field = win.field;
         win.w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&win.w));
         sheet->setFocus();
