@@ -141,25 +141,33 @@ void BenchTableMeter::onByte(char byte, qint64 at)
     }
 }
 
+void BenchTableMeter::send(const QString& payload, qint64 at)
+{
+    reply(frame(payload), at);
+    if (lineFeedAfterMs >= 0 && m_framing == Framing::CrEnded)
+        follow("\n", lineFeedAfterMs);
+}
+
 void BenchTableMeter::answer(const QString& command, qint64 at)
 {
     commands << command;
+    commandTimes << at;
     if (replyScripted(command, at))
         return;
     for (int k = 0; k < 4; ++k) {
         if (!m_row.set[k].isEmpty() && command == m_row.set[k]) {
-            reply(frame(setReply), at);
+            send(setReply, at);
             return;
         }
     }
     for (int k = 0; k < 4; ++k) {
         if (!m_row.cmd[k].isEmpty() && command == m_row.cmd[k]) {
-            reply(frame(readings[k]), at);
+            send(readings[k], at);
             return;
         }
     }
     const auto extra = extraReplies.constFind(command);
-    reply(frame(extra != extraReplies.constEnd() ? *extra : unknownReply), at);
+    send(extra != extraReplies.constEnd() ? *extra : unknownReply, at);
 }
 
 } // namespace sim

@@ -43,11 +43,16 @@ public:
     // Payload of the error-reply fault.
     QString errorText;
 
+    // A CR-ended meter that ends its lines CR LF: the LF follows the CR
+    // this many ms later (-1: no LF).
+    int lineFeedAfterMs = -1;
     // An asleep meter ignores everything until it hears "zzzz".
     bool asleep = false;
     int wakeUps = 0;
     // Commands received after the prefix, in order (without prefix and CR).
     QStringList commands;
+    // When each of them ended (ms of its CR).
+    QList<qint64> commandTimes;
     // Texts received without the prefix, ended by CR (the closing command
     // DLE "ENR").
     QStringList unprefixed;
@@ -64,6 +69,7 @@ protected:
 
 private:
     void answer(const QString& command, qint64 at);
+    void send(const QString& payload, qint64 at);
 
     enum class State { Idle, Prefixed, Unprefixed };
     BenchRow m_row;

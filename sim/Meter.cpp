@@ -84,6 +84,13 @@ void Meter::queue(const QByteArray& bytes, qint64 startUs)
     m_lineFreeUs = t;
 }
 
+void Meter::follow(const QByteArray& bytes, qint64 gapMs)
+{
+    if (m_cutAtMs >= 0 || m_frozen)
+        return;
+    queue(bytes, m_lineFreeUs + gapMs * 1000);
+}
+
 void Meter::script(const QString& command, const QString& payload, int times, Scripted::Kind kind)
 {
     for (int i = 0; i < times; ++i)
@@ -115,6 +122,8 @@ void Meter::reply(const QByteArray& bytes, qint64 at)
         m_command = m_heard;
         m_heard.clear();
     }
+    if (beforeEachReply)
+        beforeEachReply(*this, m_command, bytes);
     if ((!faults.onCommand.isEmpty() && !m_command.contains(faults.onCommand))
         || m_faultable++ < faults.after) {
         queue(bytes, (at + latencyMs) * 1000);

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 namespace sim {
 
@@ -68,6 +69,11 @@ class Meter : public platform::comm::LoopPeer {
 public:
     Faults faults;
     int latencyMs = 20;       // from the end of a command to the first reply byte
+    // Called before each reply with the command it answers and the reply's
+    // bytes (framed): it may set `faults` and `latencyMs` for this reply
+    // alone (a switch set to 1 is used up by it), as a disturbed line
+    // varies from one reply to the next. Unset, the switches stand as set.
+    std::function<void(Meter& meter, const QByteArray& command, const QByteArray& reply)> beforeEachReply;
 
     // Line rate used to pace the reply bytes (the host sets it).
     void setBaud(int baud) { m_baud = baud > 0 ? baud : 9600; }
@@ -111,6 +117,9 @@ protected:
     virtual QByteArray errorReply() const = 0;
     // Schedules a reply to a command that ended at `at`, with the faults.
     void reply(const QByteArray& bytes, qint64 at);
+    // Bytes that follow the reply scheduled last after a gap of gapMs (a line
+    // feed a meter sends a moment after the CR that ends its reply).
+    void follow(const QByteArray& bytes, qint64 gapMs);
     // The meter's frame around a payload (none unless the meter has one).
     virtual QByteArray framed(const QString& payload) const { return payload.toLatin1(); }
     // Answers `command` from its script when one is queued: true when it did.

@@ -419,6 +419,8 @@ void Fbench::buildControls()
     SSPanel2 = makePanel(this, "SSPanel2");
     tw::place(SSPanel2, 0, kBookTop, kLcdWidth + 1600, 3000);
     F1Book1 = new platform::book::F1Book(SSPanel2);
+    // A sheet the user shows stays in front of the rows logged elsewhere.
+    F1Book1->setKeepsPickedSheet(true);
     F1Book1->setObjectName(QStringLiteral("F1Book1"));
     F1Book1->setLastColumnFills(true);
     // A sheet's remarks column reaches past the frame: the headings start at
@@ -597,6 +599,12 @@ void Fbench::connectEvents()
         app::Guarded([&] { workbook::OnMouseDown(*m_view, b, s, x, y); });
     });
     connect(F1Book1, &platform::book::F1Book::MouseUp, this, [this](int b, int s, int x, int y) {
+        // The mode of the sheet shown is taken once no operation on the
+        // meter reads it any more.
+        if (platform::InsideWait()) {
+            RunOnLink(*this, F1Book1, [this, b, s, x, y] { workbook::OnMouseUp(*m_view, b, s, x, y); });
+            return;
+        }
         app::Guarded([&] { workbook::OnMouseUp(*m_view, b, s, x, y); });
     });
 }

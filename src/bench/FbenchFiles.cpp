@@ -14,7 +14,9 @@
 #include "core/ShellGlobals.h"
 #include "core/Subsystems.h"
 #include "core/link/BenchGlobals.h"
+#include "bench/ClockPause.h"
 #include "core/ModelGroups.h"
+#include "workbook/SaveSteps.h"
 #include "workbook/WorkbookModelCheck.h"
 #include "views/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"
@@ -307,13 +309,15 @@ int rowsInFile(platform::book::Workbook& book, const QString& model)
 
 } // namespace
 
-// Save, Export and Print leave the clock running: rows due while a dialog is
-// open are logged when due, and a save writes them too (it writes after its
-// dialog closes). What must not take a row (the header blocks in the sheets)
-// holds the rows itself until the blocks are out.
+// Save, Export and Print leave the clock running: the live readings due while
+// a dialog is open are taken when due (autolog is never on here: its start
+// disables these commands). What must not take a row (the header blocks in
+// the sheets) holds the clock's steps itself until the blocks are out. When
+// the command ends, a live reading is taken at once.
 void Fbench::b_save_Click()
 {
     using namespace Globals;
+    const ReadingAfter reading(*this);
     const QString model = CurrentModel.trimmed();
     // A log longer than an Excel file holds is not saved (nothing is cut
     // from it): the user is told that Export keeps every row.
@@ -350,6 +354,7 @@ void Fbench::b_save_Click()
 void Fbench::b_export_Click()
 {
     using namespace Globals;
+    const ReadingAfter reading(*this);
     dlg_lot.Filter = QStringLiteral("Text (*.CSV)|*.CSV");
     dlg_lot.DefaultExt = QStringLiteral("CSV");
     dlg_lot.InitDir = ArkiFunz::ReadIni(QStringLiteral("General"), QStringLiteral("SavePath"), IniPath);
@@ -369,13 +374,14 @@ void Fbench::b_export_Click()
             ArkiFunz::ExportSheetAsText(*F1Book1, path, SheetRow);
     } catch (const basic::RuntimeError& e) {
         // The file could not be written: the message names it and the reason.
-        MsgBox(e.description(), Mb::OKOnly | Mb::Critical);
+        MsgBox(workbook::savesteps::WriteFailureText(e), Mb::OKOnly | Mb::Critical);
     }
 }
 
 void Fbench::b_print_Click()
 {
     using namespace Globals;
+    const ReadingAfter reading(*this);
     const QString model = CurrentModel.trimmed();
     auto operations = [&](bool rq988) {
         if (rq988)

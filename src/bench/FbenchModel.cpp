@@ -66,6 +66,19 @@ void selectQuietly(QComboBox* list, const QString& text)
         list->setCurrentIndex(0);
 }
 
+// The model's headings on the sheet in front: the photometers' sheet of
+// readings, the RQ556XX columns, the bench headings of every other model.
+void layHeadings(Fbench& w, const QString& model)
+{
+    if (IsPhotometer(model))
+        Modulo1::SetupFamilySheet(PhotometerView(w), 1);
+    else if (IsRQ556XX(model))
+        // The settings dialog sets its measure options when it opens.
+        RQ556XX::SetupColumns(*w.F1Book1);
+    else
+        w.intesta_foglio();
+}
+
 } // namespace
 
 int16_t Fbench::ClearSheet(bool ask) { return workbook::ClearSheet(*m_view, ask); }
@@ -174,14 +187,12 @@ void Fbench::cmb_model_Click()
         if (IsPhotometer(model)) {
             YxxWarnNoAnswer = true;
             Modulo1::LoadMethodTable();
-            Modulo1::SetupFamilySheet(PhotometerView(*this), 1);
+        }
+        layHeadings(*this, model);
+        if (IsPhotometer(model)) {
             if (!IsTagLogger(model))
                 tw::setWidth(SSPanel1, 6365.25);
-        } else if (IsRQ556XX(model)) {
-            // The settings dialog sets its measure options when it opens.
-            RQ556XX::SetupColumns(*F1Book1);
-        } else {
-            intesta_foglio();
+        } else if (!IsRQ556XX(model)) {
             tw::setWidth(SSPanel1, 5535);
         }
         if (!IsKtxyzFamily(model) && !IsRQ988(model)) {
@@ -261,6 +272,12 @@ void Fbench::revertModelChoice(const QString& previous)
 void Fbench::resetToOneSheet()
 {
     RQ988Code::ResetSheets();
+    // The sheet left is the workbook's first. The headings the choice laid
+    // before the clear went on the sheet in front, which a model of several
+    // sheets may have had on another (a tab the user clicked, the channel a
+    // connect brought forward): the model's own are laid on the sheet left,
+    // so that its readings are never saved under another model's headings.
+    layHeadings(*this, Globals::CurrentModel.trimmed());
 }
 
 void Fbench::applyOpenedLayout(bool photometer)

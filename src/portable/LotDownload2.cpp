@@ -373,12 +373,16 @@ bool Fprinter::GetSingleLot(SingleLot family)
         return false;
     }
     req_cmd(row().getlot);
+    const qint64 asked = platform::GetTickCount();
     portable::LotProgress progress(status);
     double shown = 0;
     if (Fstatus* s = Fstatus::instance())
         shown = s->FB1Sts->NumberRC(1, row().nch + 2);
     const qint64 expected = qint64(shown) * 17 + 2;
     constexpr int Silence = 1200;
+    // The exchange's own limit: the reply's bounds, from the request on.
+    const platform::comm::SilenceBounds bounds =
+        platform::comm::ReplyBounds(*MSComm1, platform::comm::ReplyByteLimit(expected), Silence);
     const QByteArray received = ReceiveLotReply(Silence, expected, family == SingleLot::Flagged, progress);
     if (family != SingleLot::Flagged)
         Util::TraceReceived(text(received));
@@ -402,13 +406,16 @@ bool Fprinter::GetSingleLot(SingleLot family)
         // damaged opens no window: the rest of it, still on its way, is
         // dropped once the line is quiet (it is no answer to the next
         // request), and the user is told, unless Disconnect broke the read
-        // off.
+        // off. The drop stays within the exchange's own limit, so a meter
+        // that never stops talking holds the program no longer than its
+        // reply's bounds.
         if (!broken) {
-            const QByteArray late = platform::comm::DropUntilQuiet(
-                *MSComm1, Silence,
-                platform::comm::ReplyBounds(*MSComm1, platform::comm::ReplyByteLimit(expected), Silence).maxMs);
-            if (!late.isEmpty())
-                Util::TraceReceived(text(late));
+            const qint64 left = bounds.maxMs - (platform::GetTickCount() - asked);
+            if (left > 0) {
+                const QByteArray late = platform::comm::DropUntilQuiet(*MSComm1, Silence, left);
+                if (!late.isEmpty())
+                    Util::TraceReceived(text(late));
+            }
             platform::ui::MsgBox(D(156), platform::ui::Mb::OKOnly | platform::ui::Mb::Exclamation);
         }
         return false;

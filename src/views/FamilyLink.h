@@ -35,13 +35,11 @@ public:
 
     // The bench port: reads what waits in it, traces it as received and
     // returns it; writes the prefix character of BenchCommands, or a text,
-    // and waits for the output to drain (at most TimeOut ms); gathers a reply
-    // until it is complete or TimeOut ms have passed (the wait sleeps on the
-    // port and lets no event through).
+    // and waits for the output to drain (at most TimeOut ms). The replies
+    // are read by a request on the port (views/BenchRequest.h).
     virtual QString takeInput() = 0;
     virtual void sendPrefix() = 0;
     virtual void sendText(const QString& text) = 0;
-    virtual QString collect(Framing framing) = 0;
 
 protected:
     BenchView& m_view;

@@ -168,6 +168,9 @@ void SetF1BookSheets(BenchWindow& w)
         ktxyzModeAfterChoice(1);
         setMaxRows(Globals::SheetTable, m == QLatin1String("RQ 1979") ? 8 : 4);
     } else if (IsThermometerModel(m)) {
+        // A thermometer's workbook is one sheet: the sheets of a model of
+        // several go, and their names with them.
+        KTXYZCode::ResetWorkbook();
         family::ThermometerSetSheetHeadings(m);
         SetF1BookWidth(w);
         ktxyzModeAfterChoice(1);

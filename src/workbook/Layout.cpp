@@ -56,7 +56,11 @@ void ResetWorkbook(RowCounters rows)
     workbook::BenchWindow* w = workbook::benchWindow();
     if (w) {
         Book& book = w->F1Book1();
+        // One cleared sheet, unnamed as a new workbook's sheet is: the name
+        // it had with the layout before would otherwise go into the files
+        // saved from the model that lays it next.
         PassOver([&] { book.SetNumSheets(1); });
+        PassOver([&] { book.SetSheetName(1, QString()); });
         PassOver([&] { book.SetBookSetting(109, 0); });
         PassOver([&] { book.SetBookSetting(6, 2); });
         PassOver([&] { book.ClearRange(-1, -1, -1, -1, 1); });

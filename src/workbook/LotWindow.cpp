@@ -14,6 +14,7 @@
 #include "platform/ui/Twips.h"
 #include "workbook/Family.h"
 #include "workbook/SaveSettings.h"
+#include "workbook/SaveSteps.h"
 #include "workbook/Workbook.h"
 
 #include <QCloseEvent>
@@ -515,7 +516,7 @@ void LotWindow::b_export_Click()
         ArkiFunz::ExportSheetAsText(*Sheet1, path);
     } catch (const basic::RuntimeError& e) {
         // The file could not be written: the message names it and the reason.
-        platform::ui::MsgBox(e.description(), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
+        platform::ui::MsgBox(savesteps::WriteFailureText(e), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
     }
 }
 

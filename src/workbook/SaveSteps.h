@@ -28,6 +28,9 @@ void RemoveRowsAbove(Book& data, int k);
 // `blockRows` rows of the block above the data), its column's heading and its
 // sheet's tab, in the user's language; else the failure's own text.
 QString FailureText(const basic::RuntimeError& e, Book& data, int blockRows);
+// Of a file that could not be written, the file and the system's reason in
+// the user's language; of any other failure its own text.
+QString WriteFailureText(const basic::RuntimeError& e);
 
 } // namespace workbook::savesteps
 

@@ -12,6 +12,7 @@
 #include "platform/book/SheetCaption.h"
 #include "platform/book/Workbook.h"
 #include "platform/book/xls/Xls.h"
+#include "platform/os/AtomicFile.h"
 #include "core/Conversions.h"
 #include "core/IniFiles.h"
 #include "platform/ui/CommonDialog.h"
@@ -26,6 +27,7 @@
 #include "workbook/WorkbookGlobals.h"
 #include "workbook/RQ988Globals.h"
 
+#include <QDir>
 #include <QVector>
 #include <functional>
 #include <QWidget>
@@ -336,8 +338,22 @@ void WriteChecksum(Book& data, int32_t sum) { writeChecksum(data, sum); }
 void ShowBook(Book& data) { showBook(data); }
 void RemoveRowsAbove(Book& data, int k) { removeRowsAbove(data, k); }
 
+QString WriteFailureText(const basic::RuntimeError& e)
+{
+    // A file that could not be written is named in the program's language
+    // (a dictionary without the text leaves the system's words).
+    if (const auto* failed = dynamic_cast<const platform::os::WriteFailed*>(&e)) {
+        const QString text = Dict(521);
+        if (text.contains(QLatin1String("%v")))
+            return Util::FormatMessage(text, {QDir::toNativeSeparators(failed->path()), failed->reason()});
+    }
+    return e.description();
+}
+
 QString FailureText(const basic::RuntimeError& e, Book& data, int blockRows)
 {
+    if (dynamic_cast<const platform::os::WriteFailed*>(&e))
+        return WriteFailureText(e);
     const auto* tooLong = dynamic_cast<const platform::book::xls::TextTooLong*>(&e);
     if (!tooLong)
         return e.description();

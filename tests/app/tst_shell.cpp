@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/IniFiles.h"
 #include "core/InstanceMutex.h"
+#include "core/IniSchema.h"
 #include "core/InstrumentDatabase.h"
 #include "app/MainWindow.h"
 #include "app/ProductArt.h"
@@ -15,7 +16,9 @@
 #include "app/StartUpWindow.h"
 #include "app/SubsystemWiring.h"
 #include "core/Subsystems.h"
+#include "database/LoggerModels.h"
 #include "database/LoggerWindows.h"
+#include "platform/basic/DateTime.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/db/Database.h"
@@ -649,6 +652,66 @@ private Q_SLOTS:
             const QStringList key = split(line);
             QCOMPARE(ini(key[0], key[1]), key[2]);
         }
+    }
+
+    // The start with keys of [53377] (the RQ 53377's database selection, read
+    // before the dictionary is loaded) that do not read, in Greek, through
+    // the services the program's start wires: each key is told once, in
+    // Greek, with its value and the value used, which is the value of a new
+    // installation; the other keys are read; Exit writes the values used.
+    void loggerKeysThatDoNotRead()
+    {
+        namespace Key = IniSchema::Logger;
+        app::RegisterSubsystems();
+        Globals::RQ53377Query = {};
+        const QString section = Key::Section53377;
+        // An installation that has started before: its first start wrote the
+        // section's first values, which the user has written over since.
+        {
+            auto db = platform::db::Database::open(m_folder + QStringLiteral("instr.mdb"));
+            QCOMPARE(db.execute(QStringLiteral("UPDATE Security SET FirstStart = 0")), 1);
+        }
+        writeIni(QStringLiteral("General"), QStringLiteral("Dictionary"), QStringLiteral("8944gr.voc"));
+        writeIni(QStringLiteral("Printer"), QStringLiteral("Instrument"), QStringLiteral("RQ 53377"));
+        writeIni(section, Key::TimeSelect, QStringLiteral("many"));
+        writeIni(section, Key::StartDate, QStringLiteral("2026/13/45"));
+        writeIni(section, Key::EndDate, QStringLiteral("2026/03/04"));
+        writeIni(section, Key::EndTime, QStringLiteral("25:99"));
+        writeIni(section, Key::TagID, QStringLiteral("00000000000042"));
+        ScriptedPrompts script;
+        script.answer(OK, QString::fromUtf8("Η τιμή many στο 8944.ini ([53377] TimeSelect) δεν είναι ακέραιος αριθμός "
+                                            "από -32768 έως 32767: το πρόγραμμα χρησιμοποιεί 0."))
+            .answer(OK, QString::fromUtf8("Η τιμή 2026/13/45 στο 8944.ini ([53377] StartDate) δεν είναι ημερομηνία: "
+                                          "το πρόγραμμα χρησιμοποιεί "))
+            .answer(OK, QString::fromUtf8("Η τιμή 25:99 στο 8944.ini ([53377] EndTime) δεν είναι ώρα της ημέρας: "
+                                          "το πρόγραμμα χρησιμοποιεί "));
+        auto w = start(1);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        Fprinter* f = Fprinter::instance();
+        QCOMPARE(Globals::CurrentModel, QStringLiteral("RQ 53377"));
+        const Globals::LoggerQuery& q = Globals::RQ53377Query;
+        QCOMPARE(q.TimeSelect, int16_t(Key::FirstTimeSelect.toInt()));
+        QCOMPARE(q.StartDate, basic::CDate(Key::FirstStartDate));
+        QCOMPARE(q.EndTime, basic::CDate(Key::FirstTime));
+        QCOMPARE(q.EndDate, basic::CDate(QStringLiteral("2026/03/04")));
+        QCOMPARE(q.TagID, QStringLiteral("00000000000042"));
+
+        // Another model and the RQ 53377 again: nothing more is told.
+        for (const QString& model : {QStringLiteral("KT 704"), QStringLiteral("RQ 53377")}) {
+            const int index = f->cmb_model->findText(model);
+            QVERIFY(index >= 0);
+            f->cmb_model->setCurrentIndex(index);
+            Q_EMIT f->cmb_model->activated(index);
+        }
+        f->b_exit->click();
+        QVERIFY(app::ProgramEnded());
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(script.asked().size(), 3);
+        QCOMPARE(ini(section, Key::TimeSelect), Key::FirstTimeSelect);
+        QCOMPARE(basic::CDate(ini(section, Key::StartDate)), basic::CDate(Key::FirstStartDate));
+        QCOMPARE(basic::CDate(ini(section, Key::EndTime)), basic::CDate(Key::FirstTime));
+        QCOMPARE(basic::CDate(ini(section, Key::EndDate)), basic::CDate(QStringLiteral("2026/03/04")));
+        QCOMPARE(ini(section, Key::TagID), QStringLiteral("00000000000042"));
     }
 
     // The port opens at start for every model but the RQ197X meters; a port

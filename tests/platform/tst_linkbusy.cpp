@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
@@ -123,6 +124,33 @@ private Q_SLOTS:
         ArkiFunz::Delay(5000);
         QCOMPARE(watch.runs, 0);
         QCOMPARE(platform::GetTickCount() - 1000000, 5000);
+    }
+
+    // A click on a button that only the busy look greys (a slow reading
+    // shows it) is made once the operation is over, never lost.
+    void clickOnGreyedButtonMadeAfterwards()
+    {
+        Window win;
+        platform::ScopedVirtualClock clock;
+        QSignalSpy siblingClicks(win.sibling, &QPushButton::clicked);
+        LoopWatch watch(*clock);
+        bool greyed = false;
+        watch.at = [&](qint64 t) {
+            if (t >= 500 && !greyed && !win.sibling->isEnabled()) {
+                greyed = true;
+                QTest::mouseClick(win.sibling, Qt::LeftButton);
+            }
+        };
+        {
+            platform::ui::LinkBusy busy(&win.w, {win.stop});
+            ArkiFunz::Delay(2000);
+            QCOMPARE(siblingClicks.count(), 0);
+        }
+        watch.finish();
+        QVERIFY(greyed);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(siblingClicks.count(), 1);
     }
 
     // Long waits and many short ones alike hand the loop its time at least
@@ -399,14 +427,13 @@ private Q_SLOTS:
     }
 
     // Keys typed while a wait runs, each to whatever the keyboard goes to
-    // then, one key at every hand-over of the loop: what was typed into a
-    // control that takes text reaches it whole and in order once the
-    // operation is over, and not before (a key that ends a cell's edit would
-    // write into a sheet the operation may be writing). So for the editor of
-    // a grid's cell, for an entry field the busy look disables (its focus
-    // taken away meanwhile) and for the name field of a file dialog, another
-    // window; Escape closes no dialog and a button the focus was on is not
-    // pressed.
+    // then, one key at every hand-over of the loop. The grid and the name
+    // field of a file dialog (another window) take them at once, as when
+    // nothing waits: the cells are written meanwhile, and Return in the
+    // dialog saves under the name typed. An entry field the busy look
+    // disables (its focus taken away meanwhile) gets what was typed into it
+    // whole and in order once the operation is over, Escape closing no
+    // window; a button the focus was on is not pressed.
     void typedTextArrives_data()
     {
         QTest::addColumn<QString>("into");
@@ -461,6 +488,8 @@ private Q_SLOTS:
         type(QStringLiteral("pH 7,0x"));
         keys.append({Qt::Key_Backspace, QString()});
         type(QStringLiteral("1 Τιμή ok"));
+        if (into == u"file dialog")
+            keys.append({Qt::Key_Return, QString()});
         if (into == u"grid") {
             keys.append({Qt::Key_Down, QString()});
             type(QStringLiteral("αβγ"));
@@ -468,14 +497,16 @@ private Q_SLOTS:
             keys.append({Qt::Key_Down, QString()});
             type(QStringLiteral("dropped"));
         }
-        keys.append({Qt::Key_Escape, QString()});
-        if (into != u"grid")
+        if (into != u"file dialog")
+            keys.append({Qt::Key_Escape, QString()});
+        if (into != u"grid" && into != u"file dialog")
             keys.append({Qt::Key_Space, QStringLiteral(" ")});
 
         platform::ScopedVirtualClock clock;
         LoopWatch watch(*clock);
         qsizetype typed = 0;
         bool sheetUntouched = true;
+        bool savedInTime = false;
         watch.at = [&](qint64) {
             if (typed < keys.size()) {
                 const Key& k = keys.at(typed++);
@@ -484,6 +515,7 @@ private Q_SLOTS:
             }
             for (int row = 0; row < sheet->rowCount(); ++row)
                 sheetUntouched = sheetUntouched && !sheet->item(row, 1);
+            savedInTime = savedInTime || dialogDone.count() > 0;
         };
         {
             platform::ui::LinkBusy busy(&win.w, {win.stop});
@@ -492,7 +524,8 @@ private Q_SLOTS:
         }
         watch.finish();
         QCOMPARE(typed, keys.size());
-        QVERIFY(sheetUntouched);
+        QCOMPARE(sheetUntouched, into != u"grid");
+        QCOMPARE(savedInTime, into == u"file dialog");
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
         const QString text = QStringLiteral("pH 7,01 Τιμή ok");
@@ -501,26 +534,29 @@ private Q_SLOTS:
         QCOMPARE(cell(1), into == u"grid" ? QStringLiteral("αβγ") : QString());
         QCOMPARE(cell(2), QString());
         QCOMPARE(field->text(), into == u"field" ? text + QLatin1Char(' ') : QString());
-        if (into == u"file dialog")
-            QCOMPARE(static_cast<QLineEdit*>(focus)->text(), text + QLatin1Char(' '));
-        QCOMPARE(dialog.isVisible(), into == u"file dialog");
-        QCOMPARE(dialogDone.count(), 0);
+        if (into == u"file dialog") {
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(dialog.selectedFiles(), QStringList{QDir(folder.path()).filePath(text)});
+        }
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialogDone.count(), into == u"file dialog" ? 1 : 0);
         QCOMPARE(otherClicks.count(), 0);
-        QCOMPARE(QApplication::focusWidget(), into == u"grid" ? static_cast<QWidget*>(sheet) : focus);
+        if (into != u"file dialog")
+            QCOMPARE(QApplication::focusWidget(), into == u"grid" ? static_cast<QWidget*>(sheet) : focus);
     }
 
     // Keys typed into a cell's editor while a wait runs, with the text an
-    // input method commits between them, arrive in that editor in the order
-    // typed. When the editor is gone by the time the operation ends (the
-    // program moved the grid to another cell meanwhile), they are dropped:
-    // never typed into the cell the grid moved to, nor anywhere else.
-    void heldKeysKeepTheirCell_data()
+    // input method commits between them, arrive in that editor at once, in
+    // the order typed. When the program moves the grid to another cell
+    // meanwhile, the edit ends with all that was typed in its own cell,
+    // never in the cell the grid moved to, nor anywhere else.
+    void keysReachTheirCellAtOnce_data()
     {
         QTest::addColumn<bool>("editorClosed");
         QTest::newRow("the editor stays open") << false;
         QTest::newRow("the program moves the grid meanwhile") << true;
     }
-    void heldKeysKeepTheirCell()
+    void keysReachTheirCellAtOnce()
     {
         QFETCH(bool, editorClosed);
         WindowWithText win;
@@ -556,11 +592,17 @@ private Q_SLOTS:
         platform::ScopedVirtualClock clock;
         LoopWatch watch(*clock);
         size_t done = 0;
-        bool heldBack = true;
+        const QStringList shown{QStringLiteral("açb"), QStringLiteral("açbé"), QStringLiteral("açbéc")};
+        bool atOnce = true;
         watch.at = [&](qint64) {
             if (done < typed.size())
                 typed[done++]();
-            heldBack = heldBack && (!sheet->item(0, 1) || sheet->item(0, 1)->text() != QStringLiteral("açbéc"));
+            // What each key left in the editor, while the editor is open.
+            auto* const editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            if (done >= 1 && done <= 3 && editor)
+                atOnce = atOnce && editor->text() == shown.at(qsizetype(done) - 1);
+            else if (done >= 1 && done <= 3)
+                atOnce = false;
         };
         {
             platform::ui::LinkBusy busy(&win.w, {win.stop});
@@ -568,17 +610,77 @@ private Q_SLOTS:
         }
         watch.finish();
         QCOMPARE(done, typed.size());
-        QVERIFY(heldBack);
+        QVERIFY(atOnce);
         key(Qt::Key_Return, QString());
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
         auto cell = [sheet](int row, int col) { return sheet->item(row, col) ? sheet->item(row, col)->text() : QString(); };
-        QCOMPARE(cell(0, 1), editorClosed ? QStringLiteral("aç") : QStringLiteral("açbéc"));
+        QCOMPARE(cell(0, 1), QStringLiteral("açbéc"));
         for (int row = 0; row < sheet->rowCount(); ++row)
             for (int col = 0; col < sheet->columnCount(); ++col)
                 if (row != 0 || col != 1)
                     QVERIFY2(cell(row, col).isEmpty(), qPrintable(cell(row, col)));
         QVERIFY(field->text().isEmpty());
+    }
+
+    // While a wait runs, a double click on a cell of the grid opens its
+    // editor at once and what is typed there is written when Return ends
+    // the edit, as when nothing waits; clicks on a button that looks live
+    // are made once, after the operation.
+    void gridTakesClicksAtOnce()
+    {
+        WindowWithText win;
+        QTableWidget* const sheet = win.sheet;
+        win.w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&win.w));
+        QSignalSpy otherClicks(win.other, &QPushButton::clicked);
+        const QPoint cell = sheet->visualRect(sheet->model()->index(2, 1)).center();
+        const QStringList steps{QStringLiteral("double click"), QStringLiteral("o"), QStringLiteral("k"),
+                                QStringLiteral("return"), QStringLiteral("other")};
+        platform::ScopedVirtualClock clock;
+        LoopWatch watch(*clock);
+        qsizetype step = 0;
+        bool editorOpened = false;
+        bool writtenInTime = false;
+        watch.at = [&](qint64) {
+            if (step == steps.size())
+                return;
+            const QString what = steps.at(step++);
+            if (what == u"double click") {
+                QTest::mouseClick(sheet->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+                QTest::mouseDClick(sheet->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+                editorOpened = qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr;
+            } else if (what == u"return") {
+                QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_Return, QString(), Qt::NoModifier);
+            } else if (what == u"other") {
+                writtenInTime = sheet->item(2, 1) && sheet->item(2, 1)->text() == u"ok";
+                QTest::mouseClick(win.other, Qt::LeftButton);
+                QTest::mouseClick(win.other, Qt::LeftButton);
+            } else {
+                QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key(what.at(0).toUpper().unicode()),
+                                    what, Qt::NoModifier);
+            }
+        };
+        QWidget* endedBy = nullptr;
+        {
+            platform::ui::LinkBusy busy(&win.w, {win.stop}, nullptr, 60000);
+            ArkiFunz::Delay(20000);
+            endedBy = busy.endedBy();
+        }
+        watch.finish();
+        QCOMPARE(step, steps.size());
+        QVERIFY(editorOpened);
+        QVERIFY(writtenInTime);
+        QVERIFY(!endedBy);
+        QCOMPARE(otherClicks.count(), 0);
+        QTRY_COMPARE(otherClicks.count(), 1);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(otherClicks.count(), 1);
+        for (int row = 0; row < sheet->rowCount(); ++row)
+            for (int col = 0; col < sheet->columnCount(); ++col)
+                QCOMPARE(sheet->item(row, col) ? sheet->item(row, col)->text() : QString(),
+                         row == 2 && col == 1 ? QStringLiteral("ok") : QString());
     }
 
     // A long wait paints the busy look once, not at every hand-over of the

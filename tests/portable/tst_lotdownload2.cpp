@@ -11,6 +11,9 @@
 #include "app/MainWindow.h"
 #include "platform/book/F1Book.h"
 #include "platform/book/Workbook.h"
+#include "platform/clock/Clock.h"
+#include "platform/comm/MSComm.h"
+#include "platform/comm/ReadUntilSilence.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "portable/LotDownload.h"
 #include "portable/StatusWindows.h"
@@ -242,6 +245,35 @@ private Q_SLOTS:
         QCOMPARE(windows.size(), 1);
         QVERIFY(!windows.first()->Sheet1->TextRC(30, 1).isEmpty());
         QVERIFY(windows.first()->Sheet1->TextRC(31, 1).isEmpty());
+    }
+
+    // A single-lot meter that never stops talking (at its fixed 2400 baud, a
+    // lot's bounds run to tens of seconds): the user is
+    // told within the reply's own bounds (the drop after the cut packet
+    // shares them, never starts them afresh) and no window opens.
+    void endlessSingleLotBounded()
+    {
+        QVERIFY(fx.setUp());
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53604"));
+        fx.meter->sampleCount = 30;
+        f->b_connect->click();
+        PortableFixture::checkConnected(f);
+        sim::Faults& faults = fx.meter->faults;
+        faults.onCommand = "GLT";
+        faults.endless.times = 1;
+        fx.meter->endlessLimit = 1 << 20;
+        ScriptedPrompts script;
+        script.answer(Mb::OK, D(156));
+        const qint64 t0 = platform::GetTickCount();
+        getLot(f, 1);
+        const qint64 told = platform::GetTickCount() - t0;
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(lotWindows(f).isEmpty());
+        // The status read before the request (its own silence of 2 s), then
+        // the reply's bounds.
+        const platform::comm::SilenceBounds bounds =
+            platform::comm::ReplyBounds(*f->MSComm1, platform::comm::ReplyByteLimit(30 * 17 + 2), 1200);
+        QVERIFY2(told <= 2 * 2000 + bounds.maxMs, qPrintable(QString::number(told)));
     }
 
     // Over a pseudo-terminal: the lot paused past its silence, then asked

@@ -252,6 +252,12 @@ private Q_SLOTS:
         QTest::newRow("paused block") << QStringList{"--pause", "1", "--pause-after-bytes", "20", "--pause-secs",
                                                      "2.8", "--faults-on", ":NEXTR"}
                                       << ":LASTR";
+        // Two blocks running, each answered late to its request and its
+        // retry: the late answers are the blocks' own and are settled
+        // before the next block is asked.
+        QTest::newRow("blocks late twice")
+            << QStringList{"--delay", "2", "--delay-secs", "2.8", "--faults-on", ":NEXTR"} << ":LASTR";
+        QTest::newRow("a meter slow to answer") << QStringList{"--latency", "200"} << ":NEXTR";
     }
     void retries()
     {

@@ -10,10 +10,14 @@
 #include "platform/basic/CodePage.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "workbook/Flot79X.h"
+#include "workbook/SaveSteps.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
 #include "workbook/RQ988Globals.h"
 
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -590,6 +594,71 @@ private Q_SLOTS:
         QVERIFY2(script.finished(), qPrintable(script.report()));
         b.SetSheet(sheet);
         QCOMPARE(b.TextRC(1, 5).size(), 3000);
+    }
+
+    // A file that cannot be written (its folder missing) is told in the
+    // dictionary's language, naming the file and the system's reason;
+    // nothing is written.
+    void unwritableFileToldInTheDictionarysLanguage_data()
+    {
+        QTest::addColumn<QString>("dictionary");
+        QTest::addColumn<bool>("multi");
+        for (const char* dictionary : {"8944en.voc", "8944gr.voc"})
+            for (const bool multi : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(dictionary),
+                                                                        multi ? QStringLiteral("every sheet")
+                                                                              : QStringLiteral("one sheet"))))
+                    << dictionary << multi;
+    }
+    void unwritableFileToldInTheDictionarysLanguage()
+    {
+        QFETCH(QString, dictionary);
+        QFETCH(bool, multi);
+        resetGlobals(multi ? QStringLiteral("KT 704") : QStringLiteral("RQ 9144"));
+        ArkiFunz::LoadDictionarySection(QStringLiteral("Bench"), QStringLiteral(APP_BIN_DIR "/") + dictionary,
+                                        Globals::DictTexts);
+        FakeBench bench;
+        F1Book& b = *bench.book1;
+        b.SetNumSheets(multi ? 3 : 1);
+        for (int s = 1; s <= b.NumSheets(); ++s) {
+            b.SetSheet(s);
+            fillReadings(b, 3);
+        }
+        b.SetSheet(1);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("gone/run.xls"));
+        const QString expected =
+            Util::FormatMessage(Globals::DictTexts.at(521), {path, QString::fromLocal8Bit(std::strerror(ENOENT))});
+        const bool english = dictionary == u"8944en.voc";
+        QVERIFY2(expected.contains(path) && expected.contains(QLatin1String("Cannot write")) == english,
+                 qPrintable(expected));
+        ScriptedPrompts script;
+        script.save(path);
+        if (multi) {
+            script.answer(platform::ui::Mb::OK, expected);
+            QCOMPARE(KTXYZCode::SaveSheetsAsXls(bench.dialog, b, *bench.book2), int16_t(99));
+        } else {
+            QString told;
+            try {
+                ArkiFunz::SaveSheetAsXls(bench.dialog, b, *bench.book2);
+            } catch (const basic::RuntimeError& e) {
+                told = e.description();
+            }
+            QCOMPARE(told, expected);
+        }
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(!QFileInfo::exists(path));
+
+        // Export's text file, told the same way.
+        const QString csv = dir.filePath(QStringLiteral("gone/run.csv"));
+        QString exportTold;
+        try {
+            ArkiFunz::ExportSheetAsText(b, csv);
+        } catch (const basic::RuntimeError& e) {
+            exportTold = workbook::savesteps::WriteFailureText(e);
+        }
+        QCOMPARE(exportTold,
+                 Util::FormatMessage(Globals::DictTexts.at(521), {csv, QString::fromLocal8Bit(std::strerror(ENOENT))}));
     }
 
     // A lot saved in Portable operation: instrument, lot number and lot mode in

@@ -8,7 +8,9 @@
 #include "families/rq988/RQ988Code.h"
 #include "platform/basic/Basic.h"
 #include "platform/clock/Clock.h"
+#include "platform/comm/MSComm.h"
 #include "platform/cursor/Hourglass.h"
+#include "views/BenchRequest.h"
 
 #include <algorithm>
 #include <optional>
@@ -40,23 +42,28 @@ bool reading(Link& link, int i, SampleKind kind, bool& resend)
     const QString m = app::model();
     const SampleGroup row = JudgementRow(kind);
     const bool framed = kind == SampleKind::Framed;
-    int tries = SampleTries(row);
-    link.takeInput();
-    bool readFirst = true;
+    const Framing framing = framed ? Framing::StxEtx : Framing::CrEnded;
+    const int all = SampleTries(row);
+    int tries = all;
+    auto& port = link.view().MSComm1();
+    // The query's request, begun anew after a set command (a request of its
+    // own, see BenchRequest).
+    std::optional<BenchRequest> query;
     for (;;) {
-        if (!c.set[size_t(i)].isEmpty()) {
-            if (readFirst)
-                link.takeInput();
-            const bool skip = framed && resend;
-            if (!skip)
-                link.sendPrefix();
+        QString answer;
+        if (!c.set[size_t(i)].isEmpty() && !(framed && resend)) {
+            query.reset();
+            BenchRequest set(port, framing, 1, c.TimeOut);
+            link.sendPrefix();
             if (pausesAfterSetPrefix(m, kind))
                 ArkiFunz::Delay(c.dlyprefix);
-            if (!skip)
-                link.sendText(c.set[size_t(i)] + QString(CR));
+            link.sendText(c.set[size_t(i)] + QString(CR));
+            set.sent();
+            ArkiFunz::Delay(c.dlyset2cmd);
+            answer = set.arrived().join(QString());
+        } else {
+            ArkiFunz::Delay(c.dlyset2cmd);
         }
-        ArkiFunz::Delay(c.dlyset2cmd);
-        const QString answer = link.takeInput();
         if (kind == SampleKind::RQ9144) {
             const Judgement s = JudgeRQ9144SetAnswer(answer);
             if (s.verdict == Verdict::Fail) {
@@ -68,35 +75,39 @@ bool reading(Link& link, int i, SampleKind kind, bool& resend)
                     return false;
                 --tries;
                 resend = true;
-                readFirst = false;
                 continue;
             }
         }
+        if (!query)
+            query.emplace(port, framing, all, c.TimeOut);
         link.sendPrefix();
         if (pausesAfterQueryPrefix(m, kind))
             ArkiFunz::Delay(c.dlyprefix);
         link.sendText(c.cmd[size_t(i)] + QString(CR));
-        QString& slot = link.Readings[size_t(i + 1)];
-        slot.clear();
-        slot = link.collect(framed ? Framing::StxEtx : Framing::CrEnded);
-        Util::TraceReceived(slot);
+        query->sent();
+        QStringList replies = query->read();
         ArkiFunz::Delay(c.dlycmd2set);
-        const Judgement j = JudgeSample(slot, row);
-        if (j.errorState >= 0)
-            Globals::CommErrorState = j.errorState;
-        if (j.mark == Mark::Set)
-            resend = true;
-        else if (j.mark == Mark::Clear)
-            resend = false;
-        if (j.verdict == Verdict::Accept) {
-            slot = j.text;
-            return true;
+        if (replies.isEmpty())
+            replies << query->heard();
+        QString& slot = link.Readings[size_t(i + 1)];
+        for (const QString& reply : replies) {
+            slot = reply;
+            const Judgement j = JudgeSample(slot, row);
+            if (j.errorState >= 0)
+                Globals::CommErrorState = j.errorState;
+            if (j.mark == Mark::Set)
+                resend = true;
+            else if (j.mark == Mark::Clear)
+                resend = false;
+            if (j.verdict == Verdict::Accept) {
+                slot = j.text;
+                return true;
+            }
+            if (j.verdict == Verdict::Fail)
+                return false;
         }
-        if (j.verdict == Verdict::Fail)
-            return false;
         if (--tries <= 0)
             return false;
-        readFirst = true;
     }
 }
 

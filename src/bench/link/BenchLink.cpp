@@ -39,7 +39,7 @@
 #include "workbook/LoggedRows.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookGlobals.h"
-#include "views/LateAnswers.h"
+#include "views/BenchRequest.h"
 #include "views/MeterPanel.h"
 #include "families/rq556xx/RQ556XX.h"
 #include "families/tz944477/TZ944477.h"
@@ -52,6 +52,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <optional>
 
 namespace benchlink {
 
@@ -70,10 +71,6 @@ QString connectFailureReason(const basic::RuntimeError& e, const QString& device
     return device + QStringLiteral(": ") + e.description();
 }
 
-// How long the line must stay quiet after the end of a CR-ended reply for
-// the reply to be whole: a few characters' time, and the batches in which a
-// USB serial adapter passes bytes on.
-constexpr int TrailingQuietMs = 20;
 using app::D;
 using app::IsOneOf;
 using app::model;
@@ -186,39 +183,6 @@ void LinkEngine::sendText(const QString& text)
     ArkiFunz::SendCommand(m_view.MSComm1(), text, Globals::BenchCommands.TimeOut);
 }
 
-QString LinkEngine::collect(Framing framing)
-{
-    auto& port = m_view.MSComm1();
-    const qint64 limit = Globals::BenchCommands.TimeOut;
-    const qint64 start = platform::GetTickCount();
-    QString reply;
-    for (;;) {
-        const qint64 passed = platform::GetTickCount() - start;
-        if (framing == Framing::CrEnded && reply.contains(CR)) {
-            // A CR before the end: more than one answer, never a whole one.
-            if (!ReplyComplete(reply, framing))
-                break;
-            // The end of an answer is only the end when nothing follows it
-            // at once: the rest of a late answer ends at a CR as well, and
-            // the answer after it would follow on the same line.
-            if (port.InBufferCount() <= 0 && !port.WaitForInput(TrailingQuietMs))
-                break;
-            if (port.InBufferCount() <= 0)
-                break;
-            reply += port.Input();
-            continue;
-        }
-        if (passed >= limit || ReplyComplete(reply, framing))
-            break;
-        if (port.InBufferCount() > 0) {
-            reply += port.Input();
-            continue;
-        }
-        port.WaitForInput(int(limit - passed));
-    }
-    return reply;
-}
-
 // ---- transactions -------------------------------------------------------------
 
 bool LinkEngine::transaction(const QString& command, TxKind kind)
@@ -227,31 +191,36 @@ bool LinkEngine::transaction(const QString& command, TxKind kind)
     if (kind != TxKind::TdsFactor)
         Readings[2].clear();
     const Framing framing = kind == TxKind::CalStatus ? CalStatusFraming(model()) : Framing::CrEnded;
-    LateAnswers line(*this);
-    for (int tries = 4; tries > 0; --tries) {
-        line.beforeTry();
+    constexpr int Tries = 4;
+    BenchRequest request(m_view.MSComm1(), framing, Tries, c.TimeOut);
+    for (int t = 0; t < Tries; ++t) {
         sendPrefix();
         ArkiFunz::Delay(c.dlyprefix);
         sendText(command + QString(CR));
-        const QString reply = collect(framing);
-        Util::TraceReceived(reply);
+        request.sent();
+        QStringList replies = request.read();
         ArkiFunz::Delay(c.dlycmd2set);
-        const Judgement j = kind == TxKind::CalStatus ? JudgeCalStatus(reply, framing) : JudgeQsbParam(reply);
-        if (j.errorState >= 0)
-            Globals::CommErrorState = j.errorState;
-        if (j.retryStatus)
-            m_view.putmsg(D(29));
-        if (j.verdict == Verdict::Accept) {
-            line.taken();
-            if (kind == TxKind::TdsFactor)
-                TdsFactor = basic::Val(j.text);
-            else
-                Readings[2] = j.text;
-            return true;
+        // A try that brought no whole reply is judged by what it heard.
+        if (replies.isEmpty())
+            replies << request.heard();
+        for (const QString& reply : replies) {
+            const Judgement j = kind == TxKind::CalStatus ? JudgeCalStatus(reply, framing) : JudgeQsbParam(reply);
+            if (j.errorState >= 0)
+                Globals::CommErrorState = j.errorState;
+            if (j.retryStatus)
+                m_view.putmsg(D(29));
+            if (j.verdict == Verdict::Accept) {
+                if (kind == TxKind::TdsFactor)
+                    TdsFactor = basic::Val(j.text);
+                else
+                    Readings[2] = j.text;
+                return true;
+            }
+            if (j.verdict == Verdict::Fail) {
+                bench_unconnect();
+                return false;
+            }
         }
-        if (j.verdict == Verdict::Fail)
-            break;
-        line.failed(reply, ReplyComplete(reply, framing));
     }
     bench_unconnect();
     return false;
@@ -364,32 +333,36 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
     const bool stxLike = group == SampleGroup::Stx || group == SampleGroup::RQ988;
     const bool noPause = IsNoPrefixPauseModel(m);
     const Framing framing = stxLike ? Framing::StxEtx : Framing::CrEnded;
-    int left = SampleTries(group);
+    const int tries = SampleTries(group);
+    int left = tries;
+    auto& port = m_view.MSComm1();
     // Each reading starts with its own set command: a resend mark left by
     // the reading before would skip it and read another quantity.
     mark = false;
     // A port that fails under the exchange (the device went away) ends the
     // reading at once: no further try can reach the meter.
     try {
-        takeInput();
-        LateAnswers line(*this);
-        bool discardBeforeSet = true;
+        // The query and its tries; begun anew after a set command, which is
+        // a request of its own: it goes once what the query's tries are
+        // owed has come, and the query once the set command's answer has.
+        std::optional<BenchRequest> query;
         for (;;) {
-            if (discardBeforeSet)
-                line.beforeTry();
-            if (!c.set[k].isEmpty()) {
-                const bool skip = mark && stxLike;
-                if (!skip)
-                    sendPrefix();
+            QString setAnswer;
+            if (!c.set[k].isEmpty() && !(mark && stxLike)) {
+                query.reset();
+                BenchRequest set(port, framing, 1, c.TimeOut);
+                sendPrefix();
                 if (!noPause && !stxLike)
                     ArkiFunz::Delay(c.dlyprefix);
-                if (!skip)
-                    sendText(c.set[k] + QString(CR));
+                sendText(c.set[k] + QString(CR));
+                set.sent();
+                ArkiFunz::Delay(c.dlyset2cmd);
+                setAnswer = set.arrived().join(QString());
+            } else {
+                ArkiFunz::Delay(c.dlyset2cmd);
             }
-            ArkiFunz::Delay(c.dlyset2cmd);
-            const QString answer = takeInput();
             if (group == SampleGroup::RQ9144) {
-                const Judgement s = JudgeRQ9144SetAnswer(answer);
+                const Judgement s = JudgeRQ9144SetAnswer(setAnswer);
                 if (s.verdict == Verdict::Fail) {
                     Globals::CommErrorState = s.errorState;
                     return false;
@@ -398,36 +371,39 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
                     if (--left <= 0)
                         return false;
                     mark = true;
-                    discardBeforeSet = false;
                     continue;
                 }
             }
+            if (!query)
+                query.emplace(port, framing, tries, c.TimeOut);
             sendPrefix();
             if (!noPause && !stxLike && group != SampleGroup::RQ9144)
                 ArkiFunz::Delay(c.dlyprefix);
             sendText(c.cmd[k] + QString(CR));
-            const QString gathered = collect(framing);
-            Readings[k + 1] = gathered;
-            Util::TraceReceived(gathered);
+            query->sent();
+            QStringList replies = query->read();
             ArkiFunz::Delay(c.dlycmd2set);
-            const Judgement j = JudgeSample(Readings[k + 1], group);
-            if (j.errorState >= 0)
-                Globals::CommErrorState = j.errorState;
-            if (j.mark == Mark::Set)
-                mark = true;
-            else if (j.mark == Mark::Clear)
-                mark = false;
-            if (j.verdict == Verdict::Accept) {
-                line.taken();
-                Readings[k + 1] = j.text;
-                return true;
+            // A try that brought no whole reply is judged by what it heard.
+            if (replies.isEmpty())
+                replies << query->heard();
+            for (const QString& reply : replies) {
+                Readings[k + 1] = reply;
+                const Judgement j = JudgeSample(reply, group);
+                if (j.errorState >= 0)
+                    Globals::CommErrorState = j.errorState;
+                if (j.mark == Mark::Set)
+                    mark = true;
+                else if (j.mark == Mark::Clear)
+                    mark = false;
+                if (j.verdict == Verdict::Accept) {
+                    Readings[k + 1] = j.text;
+                    return true;
+                }
+                if (j.verdict == Verdict::Fail)
+                    return false;
             }
-            if (j.verdict == Verdict::Fail)
-                return false;
             if (--left <= 0)
                 return false;
-            line.failed(gathered, ReplyComplete(gathered, framing));
-            discardBeforeSet = true;
         }
     } catch (const basic::RuntimeError&) {
         return false;

@@ -89,7 +89,6 @@ public:
     QString takeInput() override;
     void sendPrefix() override;
     void sendText(const QString& text) override;
-    QString collect(Framing framing) override;
 
 private:
     enum class TxKind { CalStatus, QsbParam, TdsFactor };

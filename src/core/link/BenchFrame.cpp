@@ -1,6 +1,7 @@
 #include "core/link/BenchFrame.h"
 
 #include "core/ModelGroups.h"
+#include "platform/comm/OwedAnswers.h"
 
 #include <QStringList>
 
@@ -107,6 +108,32 @@ bool ReplyComplete(const QString& reply, Framing framing)
     if (framing == Framing::CrEnded)
         return reply.back() == CR && reply.indexOf(CR) == reply.size() - 1;
     return reply.size() >= 2 && reply.front() == STX && reply.back() == ETX;
+}
+
+qsizetype MaxReplyBytes(Framing framing)
+{
+    return framing == Framing::CrEnded ? 256 : 1024;
+}
+
+qsizetype ReplyEnd(Framing framing, const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return 0;
+    qsizetype end = 0;
+    if (framing == Framing::CrEnded) {
+        end = platform::comm::CrEndedAnswer(bytes);
+    } else {
+        if (bytes.front() != char(STX.unicode()))
+            return -1;
+        const qsizetype etx = bytes.indexOf(char(ETX.unicode()), 1);
+        const qsizetype next = bytes.indexOf(char(STX.unicode()), 1);
+        if (next >= 0 && (etx < 0 || next < etx))
+            end = next;
+        else
+            end = etx < 0 ? 0 : etx + 1;
+    }
+    const qsizetype length = end > 0 ? end : bytes.size();
+    return length > MaxReplyBytes(framing) ? -1 : end;
 }
 
 QString StxPayload(const QString& reply)

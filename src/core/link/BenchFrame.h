@@ -8,6 +8,7 @@
 // ETX (the STX models) or ended by CR (every other model); it is complete
 // only when its last character is the ending one (and, for STX..ETX, its
 // first is STX), so anything after the ending character keeps it incomplete.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -43,6 +44,19 @@ int SampleTries(SampleGroup group);
 QString ClosingCommand();
 
 bool ReplyComplete(const QString& reply, Framing framing);
+// Where the first reply in bytes read from the bench port ends (the meter's
+// answers come one after the other on the line): its length when it is
+// whole, 0 while only its start has come, -1 when the bytes cannot be a
+// reply of this framing. A CR-ended reply ends at its CR (a LF right after
+// it belongs to it); an STX..ETX reply at its ETX, or where the next STX
+// begins before it (a reply cut short, never complete), and bytes that do
+// not begin with STX are none. Nor is a reply longer than any a bench meter
+// sends (MaxReplyBytes): a line that never stops talking.
+qsizetype ReplyEnd(Framing framing, const QByteArray& bytes);
+// The longest reply of each framing, its end included: the setup and
+// calibration texts of the CR-ended meters are a few dozen characters, the
+// STX frames a few hundred.
+qsizetype MaxReplyBytes(Framing framing);
 // Payload of an STX..ETX reply: the first and the last character dropped
 // from a reply of two or more characters (complete or not).
 QString StxPayload(const QString& reply);

@@ -12,7 +12,7 @@
 #include "core/Trace.h"
 #include "core/link/BenchGlobals.h"
 #include "views/FamilyLink.h"
-#include "views/LateAnswers.h"
+#include "views/BenchRequest.h"
 #include "core/link/LinkGlobals.h"
 #include "glp/GlpDecoders.h"
 #include "glp/GlpRecord.h"
@@ -40,12 +40,6 @@ bool g_failureShown = false;
 using app::D;
 using app::model;
 
-// Reads what waits in the port and writes it to the trace as received.
-void discard()
-{
-    g_link->takeInput();
-}
-
 void send(const QString& text)
 {
     g_link->sendText(text);
@@ -56,10 +50,21 @@ QString prefix()
     return QString(QChar(Globals::BenchCommands.cmdprefix));
 }
 
-// Gathers the reply until it is a complete frame or TimeOut ms have passed.
-QString gather()
+// A request of the family's STX..ETX replies on the bench port.
+benchlink::BenchRequest beginRequest(int tries)
 {
-    return g_link->collect(benchlink::Framing::StxEtx);
+    return benchlink::BenchRequest(g_link->view().MSComm1(), benchlink::Framing::StxEtx, tries,
+                                   Globals::BenchCommands.TimeOut);
+}
+
+// The replies a try brought, oldest first; when it brought no whole one,
+// what it heard, so that the try is judged by it.
+QStringList repliesOf(benchlink::BenchRequest& request)
+{
+    QStringList replies = request.read();
+    if (replies.isEmpty())
+        replies << request.heard();
+    return replies;
 }
 
 void closeLink()
@@ -165,36 +170,35 @@ int16_t handshake(bool rq, KtModel kt)
 
 // ---- live-reading requests --------------------------------------------------
 
-void sendRequest(Request request)
+// Sends one try of a reading request; false when the mode has no command
+// to send. What waits in the port is left for the request's read: it may
+// be a late answer of an earlier try.
+bool sendRequest(Request request)
 {
     const auto& c = Globals::BenchCommands;
     const QString command = RequestCommand(request, Globals::ReadingMode);
     switch (request) {
     case Request::RAS:
     case Request::Do:
-        discard();
         g_link->sendPrefix();
         ArkiFunz::Delay(c.dlyset2cmd);
-        discard();
         ArkiFunz::Delay(c.dlyprefix);
         send(command + QString(CR));
-        break;
+        return true;
     case Request::Ph:
-        discard();
-        if (!command.isEmpty())
-            send(prefix() + command + QString(CR));
-        break;
-    case Request::Ec:
-        discard();
-        discard();
+        if (command.isEmpty())
+            return false;
         send(prefix() + command + QString(CR));
-        break;
+        return true;
+    case Request::Ec:
+        send(prefix() + command + QString(CR));
+        return true;
     case Request::PhEc:
-        discard();
         ArkiFunz::Delay(c.dlyprefix);
         send(prefix() + command + QString(CR));
-        break;
+        return true;
     }
+    return false;
 }
 
 void showReading(Request request)
@@ -236,33 +240,37 @@ int16_t request(Request kind)
 
     bool accepted = false;
     try {
-        discard();
-        benchlink::LateAnswers line(*g_link);
+        benchlink::BenchRequest line = beginRequest(RequestTries);
         int tries = RequestTries;
         int modeAnswers = 0;
-        while (tries > 0) {
-            line.beforeTry();
-            sendRequest(kind);
-            LastSample.Reply = gather();
-            Util::TraceReceived(LastSample.Reply);
-            const RequestJudgement j = JudgeRequestReply(LastSample.Reply, kind);
-            if (j.errorState >= 0)
-                CommErrorState = j.errorState;
-            if (j.verdict == RequestJudgement::Accept) {
-                line.taken();
-                LastSample.Reply = j.content;
-                accepted = true;
-                break;
+        bool stop = false;
+        while (tries > 0 && !accepted && !stop) {
+            if (sendRequest(kind))
+                line.sent();
+            const QStringList replies = repliesOf(line);
+            bool modeRetry = false;
+            for (const QString& reply : replies) {
+                LastSample.Reply = reply;
+                const RequestJudgement j = JudgeRequestReply(reply, kind);
+                if (j.errorState >= 0)
+                    CommErrorState = j.errorState;
+                if (j.verdict == RequestJudgement::Accept) {
+                    LastSample.Reply = j.content;
+                    accepted = true;
+                    break;
+                }
+                if (j.verdict == RequestJudgement::Stop) {
+                    stop = true;
+                    break;
+                }
+                if (j.verdict == RequestJudgement::ModeAnswer) {
+                    ReadingMode = j.mode;
+                    if (++modeAnswers <= MaxModeAnswers)
+                        modeRetry = true;
+                }
             }
-            if (j.verdict == RequestJudgement::Stop)
-                break;
-            if (j.verdict == RequestJudgement::ModeAnswer) {
-                ReadingMode = j.mode;
-                if (++modeAnswers <= MaxModeAnswers)
-                    continue;
-            }
-            line.failed(LastSample.Reply, FrameComplete(LastSample.Reply));
-            --tries;
+            if (!accepted && !stop && !modeRetry)
+                --tries;
         }
     } catch (const basic::RuntimeError&) {
         // The port failed under the request (the device went away): no
@@ -325,26 +333,25 @@ int16_t BenchCommand(const QString& command)
     QString last;
     bool errorAnswer = false;
     try {
-        benchlink::LateAnswers line(*g_link);
-        for (int tries = ExchangeTries; tries > 0; --tries) {
-            line.beforeTry();
+        benchlink::BenchRequest line = beginRequest(ExchangeTries);
+        for (int tries = ExchangeTries; tries > 0 && !errorAnswer; --tries) {
             send(prefix() + command + QString(CR));
-            const QString gathered = gather();
-            Util::TraceReceived(gathered);
+            line.sent();
+            const QStringList replies = repliesOf(line);
             ArkiFunz::Delay(c.dlycmd2set);
-            const ExchangeJudgement j = JudgeExchangeReply(gathered);
-            last = j.content;
-            if (j.verdict == ExchangeJudgement::Accept) {
-                line.taken();
-                LastSample.Reply = j.content;
-                return -1;
+            for (const QString& reply : replies) {
+                const ExchangeJudgement j = JudgeExchangeReply(reply);
+                last = j.content;
+                if (j.verdict == ExchangeJudgement::Accept) {
+                    LastSample.Reply = j.content;
+                    return -1;
+                }
+                if (j.verdict == ExchangeJudgement::ErrorAnswer) {
+                    CommErrorState = j.errorState;
+                    errorAnswer = true;
+                    break;
+                }
             }
-            if (j.verdict == ExchangeJudgement::ErrorAnswer) {
-                CommErrorState = j.errorState;
-                errorAnswer = true;
-                break;
-            }
-            line.failed(gathered, FrameComplete(gathered));
         }
     } catch (const basic::RuntimeError&) {
         // As for used-up tries.

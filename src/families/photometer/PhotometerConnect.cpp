@@ -144,7 +144,8 @@ void ConnectPhotometer(platform::comm::MSComm& port, PhotometerWindow& w)
         Util::TraceSent(wake);
         ArkiFunz::Delay(1500);
         Flush(port);
-        ForgetLateReplies();
+        // A meter woken anew owes nothing of an earlier connection.
+        port.owedAnswers().forget();
 
         if (family == 644 || family == 502)
             YxxConnected = false;

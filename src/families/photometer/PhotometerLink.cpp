@@ -12,6 +12,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/clock/Waits.h"
 #include "platform/comm/MSComm.h"
+#include "platform/comm/OwedAnswers.h"
 #include "platform/comm/ReadUntilSilence.h"
 #include "platform/cursor/Hourglass.h"
 #include "core/PhotometerGlobals.h"
@@ -227,6 +228,71 @@ bool LogReplyWhole(int replyFamily, const QString& text, int32_t expected)
     return JudgeLogReply(replyFamily, text, expected) == LogReplyShape::Whole;
 }
 
+namespace {
+// A refusal: NAK, at most one more character, and CR.
+bool refusal(const QByteArray& bytes)
+{
+    return bytes.size() >= 2 && bytes.size() <= 3 && bytes.front() == char(NAK) && bytes.back() == char(CR);
+}
+
+// A number as a meter writes it: blanks, a sign, digits, blanks.
+bool numberText(const QByteArray& bytes, bool whole)
+{
+    const QByteArray t = bytes.trimmed();
+    const qsizetype from = t.startsWith('-') || t.startsWith('+') ? 1 : 0;
+    if (whole && t.size() == from)
+        return false;
+    return std::all_of(t.begin() + from, t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+} // namespace
+
+qsizetype PhotometerAnswerEnd(int replyFamily, int kind, const QString& command, int32_t expected,
+                              const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return 0;
+    if (bytes.front() == char(NAK)) {
+        const qsizetype cr = bytes.indexOf(char(CR));
+        if ((cr >= 0 && cr <= 2) || kind != Kind::LogData)
+            return platform::comm::CrEndedAnswer(bytes);
+    }
+    const bool ack = bytes.front() == char(ACK);
+    if (replyFamily == 644 && !ack && bytes.front() != char(NAK))
+        return -1;
+    const qsizetype lead = replyFamily == 644 ? 1 : 0;
+    if (kind == Kind::LogData && expected > 0) {
+        const qsizetype whole = lead + expected;
+        if (bytes.size() < whole)
+            return 0;
+        return bytes.size() > whole && bytes.at(whole) == char(CR) ? whole + 1 : whole;
+    }
+    if (kind == Kind::Identify && command.startsWith(QLatin1String("?R"))) {
+        // The index byte (any value) after the lead, and CR.
+        const qsizetype whole = lead + 2;
+        if (bytes.size() < whole)
+            return 0;
+        return bytes.at(whole - 1) == char(CR) ? whole : -1;
+    }
+    const qsizetype end = platform::comm::CrEndedAnswer(bytes);
+    if (replyFamily == 644) {
+        // One answer holds one lead: a second one is the next answer, ahead
+        // of which this one was cut.
+        const QByteArray text = end > 0 ? bytes.left(end) : bytes;
+        if (text.indexOf(char(ACK), 1) >= 0 || text.indexOf(char(NAK), 1) >= 0)
+            return kind == Kind::Date || kind == Kind::Time || kind == Kind::LogData ? end : -1;
+    }
+    if (kind == Kind::Program) {
+        // A number, blanks around it, an "end" marker after it.
+        const qsizetype from = ack ? 1 : 0;
+        if (end == 0)
+            return numberText(bytes.mid(from, 1), false) ? 0 : -1;
+        const qsizetype cr = bytes.indexOf(char(CR));
+        if (!numberText(CutAtEnd(QString::fromLatin1(bytes.mid(from, cr - from))).toLatin1(), true))
+            return -1;
+    }
+    return end;
+}
+
 int LeadingNumber(const QString& text)
 {
     const double v = basic::Val(text);
@@ -316,17 +382,21 @@ bool isRQ50277Model()
     return app::model() == QLatin1String("RQ 50277");
 }
 
-// The last read brought no acceptable reply: the meter may still be sending
-// it. How long the line must be quiet before the next command (the failed
-// read's window, at most the longest window of an ordinary reply: the
-// erases' longer windows are the meter's working time, not a pause in a
-// reply) and the bounds of that reply.
-struct LateReply {
-    int quietMs = 0;
-    qint64 maxMs = 0;
-};
-std::optional<LateReply> g_lateReply;
-constexpr int LongestQuietMs = 3000;
+// The command of the request being read, for the shape of its answer.
+QString g_command;
+// A log of this request was heard cut or foreign: what a later try hears
+// may begin with the rest of it, so its bytes are never split into answers.
+bool g_logCut = false;
+
+// The reply family a reader reads by.
+int readerFamily(int (*reader)(platform::comm::MSComm&))
+{
+    if (reader == &ReadReplyRQ50277)
+        return 502;
+    if (reader == &ReadReplyY644)
+        return 644;
+    return ReplyFamily(Globals::PhotometerFamily);
+}
 
 // The most bytes a reply of the kind may run to: the log data as long as
 // the record count announced (the longest log when it announced none),
@@ -357,6 +427,8 @@ std::optional<platform::comm::CommError> collect(platform::comm::MSComm& port, c
     try {
         for (;;) {
             if (tag && TagReadCancel)
+                break;
+            if (platform::WaitCancelled())
                 break;
             if (YxxReply.size() >= bounds.maxBytes || clock.now() - begun >= bounds.maxMs) {
                 YxxReplyEndless = true;
@@ -424,26 +496,6 @@ QString logStart(int family, const QString& text)
     return text;
 }
 
-int readReply(platform::comm::MSComm& port, int family);
-
-// The reader of one reply family; a read that brings no acceptable reply
-// leaves the drop owed before the next command.
-int readFamily(platform::comm::MSComm& port, int family)
-{
-    const ReaderRow row = ReaderRowOf(family, YxxReplyKind);
-    const platform::comm::SilenceBounds bounds =
-        platform::comm::ReplyBounds(port, byteLimit(YxxReplyKind), row.windowMs);
-    // Owed until the read ends with a reply (a device gone ends the line).
-    // The tag read asks nothing: it waits for the user's tag.
-    g_lateReply.reset();
-    if (row.cleanup != Cleanup::TagId)
-        g_lateReply = LateReply{std::min(row.windowMs, LongestQuietMs), bounds.maxMs};
-    const int result = readReply(port, family);
-    if (result != 0)
-        g_lateReply.reset();
-    return result;
-}
-
 // One read of a reply family: collect, classify, trace, clean by the row.
 int readReply(platform::comm::MSComm& port, int family)
 {
@@ -453,18 +505,49 @@ int readReply(platform::comm::MSComm& port, int family)
     if (row.cleanup == Cleanup::LogCount)
         YxxExpectedLength = 0;
     YxxReplyCut = false;
-    YxxReply.clear();
-    const std::optional<platform::comm::CommError> lost = collect(port, row, kind);
-    const QString text = YxxReply;
     const bool log = row.cleanup == Cleanup::LogData;
+    // Every read but the tag read's answers a try the meter owes: a start
+    // of an answer heard before and left open is joined to what comes.
+    const bool owes = row.cleanup != Cleanup::TagId;
+    platform::comm::OwedAnswers& owed = port.owedAnswers();
+    const QByteArray open = owes ? owed.join({}) : QByteArray();
+    YxxReply = QString::fromLatin1(open);
+    // >0 a whole answer of that length; 0 the start of one; -1 foreign.
+    auto judge = [&](const QByteArray& bytes) -> qsizetype {
+        if (log && YxxExpectedLength > 0 && !refusal(bytes)) {
+            switch (JudgeLogReply(family, QString::fromLatin1(bytes), YxxExpectedLength)) {
+            case LogReplyShape::Whole: return bytes.size();
+            case LogReplyShape::Short: return 0;
+            case LogReplyShape::Foreign: {
+                // Read from an answer's start, with more than one try owed:
+                // the log and what follows of the next try's answer.
+                const qsizetype whole = PhotometerAnswerEnd(family, kind, g_command, YxxExpectedLength, bytes);
+                return !g_logCut && open.isEmpty() && owed.owed() > 1 && whole > 0 && whole < bytes.size()
+                               && PhotometerAnswerEnd(family, kind, g_command, YxxExpectedLength, bytes.mid(whole)) >= 0
+                           ? whole
+                           : -1;
+            }
+            }
+        }
+        return PhotometerAnswerEnd(family, kind, g_command, YxxExpectedLength, bytes);
+    };
+    std::optional<platform::comm::CommError> lost = collect(port, row, kind);
+    // A start and no end after the window's silence: the answer may have
+    // paused; its rest is waited for until the line has been quiet one
+    // window more.
+    if (owes && !lost && !YxxReplyEndless && !platform::WaitCancelled() && !YxxReply.isEmpty()
+        && judge(YxxReply.toLatin1()) == 0)
+        lost = collect(port, row, kind);
+    QString text = YxxReply;
+    const QString heard = text.mid(open.size());
     // A log's reply the user ended: what came is kept for its whole records.
     if (!lost && log && platform::WaitCancelled()) {
-        trace(text);
+        trace(heard);
         Globals::YxxRecordText = logStart(family, text);
         return 0;
     }
     if (lost) {
-        trace(text);
+        trace(heard);
         if (log)
             Globals::YxxRecordText = logStart(family, text);
         throw *lost;
@@ -475,10 +558,53 @@ int readReply(platform::comm::MSComm& port, int family)
         else
             ClassifyReplyRQ50277(kind, text);
     }
-    trace(text);
+    trace(heard);
     // A reply that never ended is no reply, whatever it holds.
     if (YxxReplyEndless)
         return 0;
+    if (owes) {
+        QByteArray got = text.toLatin1();
+        qsizetype n = judge(got);
+        if (n < 0 && !open.isEmpty() && got.size() > open.size()) {
+            // The start kept open was an answer cut short for good: what
+            // this try heard is judged alone.
+            const QByteArray fresh = got.mid(open.size());
+            if (judge(fresh) >= 0) {
+                owed.answered();
+                got = fresh;
+                n = judge(got);
+            }
+        }
+        if (n < 0) {
+            // No answer of this command (the end of another one ahead of
+            // it, or more than a whole one): a failed try, nothing of it
+            // kept or shown.
+            if (log) {
+                g_logCut = true;
+                YxxReplyCut = true;
+                Globals::YxxRecordText.clear();
+            }
+            return 0;
+        }
+        if (n == 0) {
+            // Only the start of an answer: a failed try. A text's start
+            // stays open and the next try's bytes are joined to it; a log
+            // cut short is weighed for its whole records on its own (its
+            // records say nothing of where a later reply's begin).
+            if (log && YxxExpectedLength > 0) {
+                g_logCut = g_logCut || !got.isEmpty();
+                YxxReplyCut = !got.isEmpty();
+                Globals::YxxRecordText = logStart(family, QString::fromLatin1(got));
+            } else {
+                owed.keepOpen(got);
+            }
+            return 0;
+        }
+        // The first whole answer (every whole answer heard is counted; a
+        // start after them stays open).
+        text = QString::fromLatin1(owed.takeAnswers(got));
+        YxxReply = text;
+    }
     // A log is judged by the records its count announced: its lead, all of
     // them and at most its end CR make it whole; with fewer (a refusal, a
     // reply cut short) it is none, and what came is kept for the transfer
@@ -545,36 +671,51 @@ int readReply(platform::comm::MSComm& port, int family)
 
 int ReadReplyY644(platform::comm::MSComm& port)
 {
-    return readFamily(port, 644);
+    return readReply(port, 644);
 }
 
 int ReadReplyRQ50277(platform::comm::MSComm& port)
 {
-    return readFamily(port, 502);
+    return readReply(port, 502);
 }
 
 int ReadReply(platform::comm::MSComm& port)
 {
-    return readFamily(port, ReplyFamily(Globals::PhotometerFamily));
+    return readReply(port, ReplyFamily(Globals::PhotometerFamily));
 }
 
 int Exchange(platform::comm::MSComm& port, int kind, const QString& command, const ExchangeOptions& options)
 {
     const auto& row = Globals::BenchCommands;
     Globals::YxxRetryCount = 0;
+    const int family = readerFamily(options.reader);
+    g_command = command;
+    platform::comm::OwedAnswers& owed = port.owedAnswers();
+    if (!options.again) {
+        g_logCut = false;
+        // A new request: the line settles while tries of an earlier one
+        // may still be answered.
+        const int32_t expected = YxxExpectedLength;
+        const platform::comm::AnswerShape shape{
+            [family, kind, command, expected](const QByteArray& bytes) {
+                return PhotometerAnswerEnd(family, kind, command, expected, bytes);
+            },
+            ReaderRowOf(family, kind).windowMs, options.requestTries > 0 ? options.requestTries : options.attempts};
+        trace(QString::fromLatin1(owed.begin(port, shape)));
+    }
     for (int attempt = 0; attempt < options.attempts; ++attempt) {
+        if (platform::WaitCancelled())
+            return 0;
         ArkiFunz::Delay(row.dlyprefix);
-        if (const std::optional<LateReply> late = std::exchange(g_lateReply, std::nullopt)) {
-            // A late answer to the failed read is dropped with the line's
-            // silence, not read as the answer to this command.
-            trace(QString::fromLatin1(platform::comm::DropUntilQuiet(port, late->quietMs, late->maxMs)));
-            if (platform::WaitCancelled())
-                return 0;
-        }
+        if (platform::WaitCancelled())
+            return 0;
         YxxReplyKind = kind;
         ArkiFunz::SendCommand(port, command + QChar(CR), int16_t(std::clamp<int32_t>(row.TimeOut, 0, 32767)));
+        owed.sent();
         if (options.extraWaitMs > 0)
             ArkiFunz::Delay(options.extraWaitMs);
+        // A try that heard nothing waited its window in silence: the next
+        // goes at once.
         const int r = options.reader(port);
         if (r != 0) {
             Globals::YxxRetryCount = 0;
@@ -598,11 +739,6 @@ void Flush(platform::comm::MSComm& port)
 {
     trace(port.Input());
     YxxReply.clear();
-}
-
-void ForgetLateReplies()
-{
-    g_lateReply.reset();
 }
 
 } // namespace Modulo1

@@ -4,7 +4,9 @@
 //
 // A command is its text and CR. A reply is every byte that arrives until the
 // port has been silent for the reader's window W; no marker ends it early
-// (only the RQ 50277 tag read ends at its CR). Photometers answer in three
+// (only the RQ 50277 tag read ends at its CR). A reply heard without its end
+// (PhotometerAnswerEnd) waits one window more for its rest, and is joined to
+// what the next try hears when that does not bring it. Photometers answer in three
 // reply families: 644, 502 (the RQ 50277) and every other value (944 and the
 // rest). Which window, which acceptance test and which clean-up a reply gets
 // is one row of the family x kind table below; the readers only collect by
@@ -14,6 +16,7 @@
 // character of its own code, so BCD and other raw bytes pass unchanged.
 #include "core/PhotometerGlobals.h"
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -199,20 +202,36 @@ int ReadReplyY644(platform::comm::MSComm& port);
 // with nothing received, 2 a lone CAN, 3 a lone NAK, 0 nothing usable.
 int ReadReplyRQ50277(platform::comm::MSComm& port);
 
-// One exchange: up to `attempts` times wait dlyprefix ms, set YxxReplyKind,
+// Where the answer to a command of the kind ends in the bytes heard (the
+// meter's lead, ACK or NAK and one more character, counted): the length of
+// the first whole answer, 0 while they are only its start, -1 when they
+// cannot be its answer (foreign). A text answer ends at its CR; the family
+// 644 leads every answer by ACK or NAK; "?PR#" is answered by a number; the
+// "?R" index is one byte and CR; the log data is its lead and the records
+// its count announced (`expected`), and its end CR when it follows; a NAK
+// and CR is a refusal, whole.
+qsizetype PhotometerAnswerEnd(int replyFamily, int kind, const QString& command, int32_t expected,
+                              const QByteArray& bytes);
+
+// One request: up to `attempts` times wait dlyprefix ms, set YxxReplyKind,
 // send the command and CR, wait extraWaitMs when given, read with the reader.
 // YxxRetryCount counts the failed attempts and is 0 again after a reply. The
 // reader's result (0: every attempt failed, or a reply never ended).
-// After a read that brought no acceptable reply (in this exchange or an
-// earlier one), the meter may still be answering: before the command goes
-// out, what comes is read and dropped until the line has been quiet for the
-// failed read's window, so that the late end of that answer is never read
-// as the answer to this one. A user who ended the wait meanwhile gets 0 and
-// nothing is sent.
+// Every try sent may still be answered (the port's OwedAnswers): before the
+// request's first try the line settles while tries of an earlier request
+// may still be answered; what arrives while tries of this request are owed
+// answers this request; a try that heard nothing is asked again at once; a
+// start heard is joined to what follows; a reply that cannot answer this
+// command is a failed try and never its answer. A caller that makes the
+// tries of one request one call at a time passes `again` on every call but
+// the first, and the request's tries in all. A user who ended the wait gets
+// 0 and nothing more is sent.
 struct ExchangeOptions {
     int extraWaitMs = 0;
     int attempts = 5;
     int (*reader)(platform::comm::MSComm&) = &ReadReply;
+    bool again = false;     // a further try of the request the last exchange began
+    int requestTries = 0;   // the request's tries in all (0: attempts)
 };
 int Exchange(platform::comm::MSComm& port, int kind, const QString& command, const ExchangeOptions& options = {});
 
@@ -220,8 +239,5 @@ int Exchange(platform::comm::MSComm& port, int kind, const QString& command, con
 void SendPrefix(platform::comm::MSComm& port);
 // Takes everything waiting on the port, traces it and empties YxxReply.
 void Flush(platform::comm::MSComm& port);
-// A fresh line owes nothing: no late answer of an earlier connection is
-// waited for before the next command.
-void ForgetLateReplies();
 
 } // namespace Modulo1

@@ -143,7 +143,9 @@ int16_t transfer(platform::comm::MSComm& port, PhotometerWindow& w, bool twin502
     auto hourglass = std::make_unique<platform::ui::HourglassGuard>();
     Globals::YxxRetryCount = 0;
     g_lostTransfer.reset();
-    const ExchangeOptions once{.attempts = 1};
+    // One try a call; the tries after a failed one are tries of the same
+    // request (the line is not settled between them).
+    auto once = [](int retries) { return ExchangeOptions{.attempts = 1, .again = retries > 0, .requestTries = 5}; };
     auto fail = [&](const QString& deviceText = {}) -> int16_t {
         platform::ui::MsgBox(app::FailureText(25, deviceText), twin502 ? Mb::OKOnly : Mb::OKOnly + Mb::Critical);
         DisconnectPhotometer(port, w);
@@ -187,7 +189,7 @@ int16_t transfer(platform::comm::MSComm& port, PhotometerWindow& w, bool twin502
     int retries = 0;
     try {
         for (int n = 1;; ++n) {
-            if (Exchange(port, Kind::LogCount, QStringLiteral("?LUR"), once) == 0) {
+            if (Exchange(port, Kind::LogCount, QStringLiteral("?LUR"), once(retries)) == 0) {
                 Globals::YxxRetryCount = int16_t(++retries);
                 if (retries >= 5 || YxxReplyEndless)
                     return fail();
@@ -214,7 +216,7 @@ int16_t transfer(platform::comm::MSComm& port, PhotometerWindow& w, bool twin502
         // reply cut short, a meter fallen silent) is a failed try and the
         // log is asked again; when the tries run out, the whole records of
         // the best try are kept.
-        while (Exchange(port, Kind::LogData, QStringLiteral("?LOG"), once) == 0) {
+        while (Exchange(port, Kind::LogData, QStringLiteral("?LOG"), once(retries)) == 0) {
             if (!YxxReplyEndless)
                 weigh();
             // Ended by the user: the records read so far are the log.

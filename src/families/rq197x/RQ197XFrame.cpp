@@ -145,6 +145,20 @@ TryJudgement JudgePollTry(const QString& received)
     return {TryVerdict::Done, -1};
 }
 
+qsizetype ReplyEnd(const QByteArray& bytes)
+{
+    const qsizetype cr = bytes.indexOf('\r', 1);
+    return cr < 0 ? 0 : cr + 1;
+}
+
+qsizetype ReadingReplyEnd(const QByteArray& bytes)
+{
+    const qsizetype n = ReplyEnd(bytes);
+    if (n > ReadingReplyBytes || (n == 0 && bytes.size() >= ReadingReplyBytes))
+        return -1;
+    return n;
+}
+
 bool IsTransferCommand(const QString& command)
 {
     const QString letters = command.mid(1, 5).toUpper();

@@ -9,6 +9,7 @@
 // a status letter), two checksum digits over everything before them (leading
 // character included, leading zero kept) and CR. The checksum of a text is
 // (256 - XOR of its character codes) mod 256.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -57,6 +58,18 @@ TryJudgement JudgePortableTry(const QString& received);
 // when it is one whole 32-byte record in upper-case hex with a right
 // checksum, no shorter and no longer; otherwise the try is retried.
 TryJudgement JudgePollTry(const QString& received);
+
+// Where a reply ends, for the exchanges that keep a meter's late answers
+// apart: the length of the first whole reply at the start of the bytes, up
+// to and with its CR (the leading character is never examined, so it may be
+// a CR itself); 0 while no reply has ended.
+qsizetype ReplyEnd(const QByteArray& bytes);
+// A reading (":MES") as received: leading character, the record (32 bytes
+// and the checksum byte as hex pairs) and CR.
+constexpr qsizetype ReadingReplyBytes = 68;
+// The same for a reading: -1 when the bytes run longer than a whole reading
+// before their end (no reading of this channel, nor of the other).
+qsizetype ReadingReplyEnd(const QByteArray& bytes);
 
 // Transfer commands are retried as ":LASTR" on the portable port.
 bool IsTransferCommand(const QString& command);

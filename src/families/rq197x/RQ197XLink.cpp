@@ -24,7 +24,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/clock/Waits.h"
 #include "platform/comm/MSComm.h"
-#include "platform/comm/ReadUntilSilence.h"
+#include "platform/comm/OwedAnswers.h"
 #include "platform/cursor/Hourglass.h"
 #include "platform/ui/Prompts.h"
 #include "core/link/PrinterCommands.h"
@@ -78,67 +78,78 @@ constexpr int ReplyStretch = 16;
 // of the readings) come at one length, so the next one is expected at it.
 qsizetype g_lastReplyLength = 0;
 
-// Gathers a reply on the port until accept says it is complete or limit ms
-// have passed; the wait sleeps on the port. With yield, pending events run
-// after every look at the port (when no window guards the operation).
-template <class Accept>
-QString gather(platform::comm::MSComm& port, int32_t limit, Accept accept, bool yield)
+// One try's read, right after the try went out, keeping the rule of the
+// port's owed answers: it waits up to the window for a whole reply (end
+// tells where one ends), joined to the start of one an earlier try heard;
+// a try that heard part of a reply waits for the rest until the line has
+// been quiet for one window. All within the request's budget. The wait
+// sleeps on the port; with yield, pending events run after every look at
+// the port (when no window guards the operation), and stop ends it.
+QByteArray readTry(platform::comm::MSComm& port, platform::comm::OwedAnswers& owed,
+                   const platform::comm::AnswerEnd& end, qint64 window, bool yield,
+                   const std::function<bool()>& stop = {})
 {
+    QByteArray got = owed.join({});
     const qint64 start = platform::GetTickCount();
-    QString received;
+    qint64 last = start;
     // Characters came since the last wait: the reply is on the line.
     bool flowing = false;
     for (;;) {
-        const qint64 passed = platform::GetTickCount() - start;
-        if (passed >= limit)
+        if ((stop && stop()) || platform::WaitCancelled())
             break;
-        if (accept(received)) {
-            g_lastReplyLength = received.size();
+        if (!got.isEmpty() && end(got) != 0)
             break;
-        }
         if (port.InBufferCount() > 0) {
-            received += port.Input();
+            got += port.InputBytes();
+            last = platform::GetTickCount();
             flowing = true;
-        } else if (std::exchange(flowing, false)
-                   && received.size() + ReplyStretch < std::max(g_lastReplyLength, qsizetype(ReplyStretch))) {
+            continue;
+        }
+        const qint64 now = platform::GetTickCount();
+        const qint64 until = got.isEmpty() ? start + window : std::max(start + window, last + window);
+        const qint64 left = std::min(until - now, owed.budgetLeftMs());
+        if (left <= 0)
+            break;
+        if (std::exchange(flowing, false)
+            && got.size() + ReplyStretch < std::max(g_lastReplyLength, qsizetype(ReplyStretch))) {
             // While it flows the reply is taken a stretch at a time, what came
             // in the time a stretch takes on the line: one wake-up per stretch,
             // not per character. Its last stretch (by the length of the last
             // reply) is waited for on the port, so that its end is seen as it
             // comes: a nap there would hold every reply of a transfer up to a
             // stretch's time. A meter that pauses is waited for as before.
-            port.NapForInput(int(std::min<qint64>(limit - passed, port.LineTimeMs(ReplyStretch) + 1)));
+            port.NapForInput(int(std::min<qint64>(left, port.LineTimeMs(ReplyStretch) + 1)));
         } else {
-            port.WaitForInput(int(limit - passed));
+            port.WaitForInput(int(std::min<qint64>(left, std::numeric_limits<int>::max())));
         }
         // A window busy with the operation runs its events from the wait.
         if (yield && !platform::waitHost())
             QCoreApplication::processEvents();
     }
-    return received;
+    if (const qsizetype n = end(got); n > 0)
+        g_lastReplyLength = n;
+    return got;
 }
 
-// A try that failed may still be answered: the meter's reply comes late, or
-// pauses and resumes, and arrives during the next try, followed by the
-// answer to that try. Before a command that follows a failed try (a retry,
-// or the next exchange on that port, another channel's reading included),
-// what waits is read and dropped until the line has been quiet this long,
-// so that the late answer to one command is never read as the answer to
-// the next.
-constexpr int SettleQuietMs = 500;
-
-// A try of the last exchange on the port failed: its answer may still come.
-bool g_benchUnsettled = false;
-bool g_portableUnsettled = false;
-
-// Before a try: drops what waits on the port (traced), and when the line may
-// still carry a late answer, everything until it has been quiet (at most
-// maxMs).
-void clearLine(platform::comm::MSComm& port, bool unsettled, int32_t maxMs)
+// What one try brought: the first whole reply in it (every whole reply is
+// counted as answered, a trailing part stays open for the next try), or,
+// when none, what it heard; bytes that cannot be a reply of the command are
+// a failed try and are dropped with what follows until the line is quiet.
+QString takeTry(platform::comm::MSComm& port, platform::comm::OwedAnswers& owed,
+                const platform::comm::AnswerEnd& end, const QByteArray& got)
 {
-    Util::TraceReceived(port.Input());
-    if (unsettled)
-        Util::TraceReceived(QString::fromLatin1(platform::comm::DropUntilQuiet(port, SettleQuietMs, maxMs)));
+    if (end(got) < 0) {
+        Util::TraceReceived(QString::fromLatin1(owed.dropForeign(port)));
+        return QString::fromLatin1(got);
+    }
+    const QByteArray answer = owed.takeAnswers(got);
+    return QString::fromLatin1(answer.isEmpty() ? got : answer);
+}
+
+void traceDropped(const QByteArray& dropped)
+{
+    if (!dropped.isEmpty())
+        Util::TraceReceived(QString::fromLatin1(dropped));
 }
 
 // The exchanges of a bench connect, counted for the progress it shows.
@@ -187,7 +198,6 @@ QString channelCommand(const char* head, int channel)
 void AttachLink(benchlink::Link* link)
 {
     g_link = link;
-    g_benchUnsettled = false;
 }
 
 void DetachLink(benchlink::Link* link)
@@ -200,7 +210,6 @@ void AttachPortablePort(platform::comm::MSComm* port, std::function<void()> unco
 {
     g_portablePort = port;
     g_portableUnconnect = std::move(unconnect);
-    g_portableUnsettled = false;
 }
 
 // ---- transactions --------------------------------------------------------------
@@ -220,23 +229,25 @@ bool BenchCommand(const QString& command)
             return false;
         auto& port = g_link->view().MSComm1();
         const int32_t limit = waitLimit(Globals::BenchCommands.TimeOut, BaudExtraTime);
-        bool failedTry = false;
-        // Until the exchange ends, its answer may still come.
-        const bool unsettled = std::exchange(g_benchUnsettled, true);
-        for (int tries = 5; tries > 0 && !done; --tries) {
-            clearLine(port, unsettled || failedTry, limit);
+        constexpr int Tries = 5;
+        platform::comm::OwedAnswers& owed = port.owedAnswers();
+        // What earlier requests may still be answered settles first.
+        traceDropped(owed.begin(port, {ReplyEnd, limit, Tries}));
+        // No retry once the request's budget is spent (a meter that never
+        // stops talking).
+        for (int tries = Tries; tries > 0 && !done && (tries == Tries || owed.budgetLeftMs() > 0); --tries) {
             ArkiFunz::SendCommand(port, CommandFrame(command), int16_t(limit));
-            const QString received =
-                gather(port, limit, [](const QString& r) { return ReplyAccepted(r, 4); }, false);
-            Util::TraceReceived(received + QLatin1Char(' ') + QStringLiteral("%1").arg(tries, 4, 10, QLatin1Char('0')));
+            owed.sent();
+            const QByteArray got = readTry(port, owed, ReplyEnd, limit, false);
+            const QString received = takeTry(port, owed, ReplyEnd, got);
+            Util::TraceReceived(QString::fromLatin1(got) + QLatin1Char(' ')
+                                + QStringLiteral("%1").arg(tries, 4, 10, QLatin1Char('0')));
             text = ReplyText(received);
             const TryJudgement j = JudgeBenchTry(received);
             if (j.errorState >= 0)
                 Globals::CommErrorState = j.errorState;
             done = j.verdict == TryVerdict::Done;
-            failedTry = failedTry || !done;
         }
-        g_benchUnsettled = failedTry;
     } catch (const basic::RuntimeError& e) {
         Globals::LastError = {e.number(), e.description(), QStringLiteral("RQ197X.BenchCommand")};
         done = false;
@@ -275,29 +286,31 @@ bool PortableCommand(const QString& command)
     try {
         auto& port = *g_portablePort;
         const int32_t limit = waitLimit(Globals::PrinterCommands.TimeOut, 0);
+        constexpr int Tries = 5;
         QString sent = command;
-        bool failedTry = false;
-        // Until the exchange ends, its answer may still come.
-        const bool unsettled = std::exchange(g_portableUnsettled, true);
-        for (int tries = 5; tries > 0 && !done && !g_portableBreak; --tries) {
-            clearLine(port, unsettled || failedTry, limit);
+        platform::comm::OwedAnswers& owed = port.owedAnswers();
+        // What earlier requests may still be answered settles first; a
+        // transfer's retries (":LASTR") ask for the same block.
+        traceDropped(owed.begin(port, {ReplyEnd, limit, Tries}));
+        for (int tries = Tries; tries > 0 && !done && !g_portableBreak && (tries == Tries || owed.budgetLeftMs() > 0);
+             --tries) {
             ArkiFunz::SendCommand(port, CommandFrame(sent), int16_t(limit));
-            const QString received = gather(
-                port, limit, [](const QString& r) { return g_portableBreak || ReplyAccepted(r, 5); }, true);
+            owed.sent();
+            const QByteArray got = readTry(port, owed, ReplyEnd, limit, true, [] { return g_portableBreak; });
             if (g_portableBreak)
                 break;
-            Util::TraceReceived(received + QStringLiteral("  ") + QStringLiteral("%1").arg(tries, 2, 10, QLatin1Char('0')));
+            const QString received = takeTry(port, owed, ReplyEnd, got);
+            Util::TraceReceived(QString::fromLatin1(got) + QStringLiteral("  ")
+                                + QStringLiteral("%1").arg(tries, 2, 10, QLatin1Char('0')));
             text = ReplyText(received);
             const TryJudgement j = JudgePortableTry(received);
             if (j.errorState >= 0)
                 Globals::CommErrorState = j.errorState;
             done = j.verdict == TryVerdict::Done;
-            failedTry = failedTry || !done;
             // A transfer is resumed with the last block; "N" resends the same text.
             if (!done && j.errorState != LinkErrorCodes::RQ197XRefused && IsTransferCommand(sent))
                 sent = QStringLiteral(":LASTR");
         }
-        g_portableUnsettled = failedTry || !done;
     } catch (const basic::RuntimeError& e) {
         Globals::LastError = {e.number(), e.description(), QStringLiteral("RQ197X.PortableCommand")};
         done = false;
@@ -443,20 +456,21 @@ int16_t PollReading(int channel)
         CommErrorState = 0;
         try {
             auto& port = view.MSComm1();
-            Util::TraceReceived(port.Input());
             const int32_t limit = waitLimit(BenchCommands.TimeOut, 0);
             const QString command = QStringLiteral(":MES") + QString::number(channel) + QLatin1Char('R');
-            bool failedTry = false;
-            // Until the poll ends, an answer of it may still come.
-            const bool unsettled = std::exchange(g_benchUnsettled, true);
-            for (int tries = 3; tries > 0; --tries) {
-                clearLine(port, unsettled || failedTry, limit);
+            constexpr int Tries = 3;
+            platform::comm::OwedAnswers& owed = port.owedAnswers();
+            // Before this channel is asked, every earlier request (the other
+            // channel's late reading included) has been answered or the line
+            // has been quiet as long as this meter has been late.
+            traceDropped(owed.begin(port, {ReadingReplyEnd, limit, Tries}));
+            for (int tries = Tries; tries > 0 && (tries == Tries || owed.budgetLeftMs() > 0); --tries) {
                 ArkiFunz::SendCommand(port, CommandFrame(command), int16_t(limit));
+                owed.sent();
                 LastSample.Reply.clear();
-                LastSample.Reply =
-                    gather(port, limit, [](const QString& r) { return r.endsWith(CR); }, false);
-                const QString received = LastSample.Reply;
-                Util::TraceReceived(received);
+                const QByteArray got = readTry(port, owed, ReadingReplyEnd, limit, false);
+                const QString received = takeTry(port, owed, ReadingReplyEnd, got);
+                Util::TraceReceived(QString::fromLatin1(got));
                 LastSample.Reply = ReplyText(received);
                 const TryJudgement j = JudgePollTry(received);
                 if (j.errorState >= 0)
@@ -465,11 +479,9 @@ int16_t PollReading(int channel)
                     success = true;
                     break;
                 }
-                failedTry = true;
                 if (j.verdict == TryVerdict::Stop)
                     break;
             }
-            g_benchUnsettled = failedTry;
         } catch (const basic::RuntimeError& e) {
             LastError = {e.number(), e.description(), QStringLiteral("RQ197X.PollReading")};
         }

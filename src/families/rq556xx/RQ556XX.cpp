@@ -15,6 +15,7 @@
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
+#include "platform/comm/OwedAnswers.h"
 #include "platform/comm/ReadUntilSilence.h"
 #include "platform/comm/DeviceGone.h"
 #include "platform/cursor/MousePointer.h"
@@ -74,6 +75,52 @@ QByteArray exchange(platform::comm::MSComm& port, int command)
     if (CheckReply(reply) != 0)
         throw ConnectFailed{Damaged};
     return reply;
+}
+
+// Tries of a reading.
+constexpr int ReadingTries = 6;
+
+// One try of a reading, from its request to the next: the wait before the
+// reply is read, the reply's silence and the wait after a failed try.
+qint64 readingWindowMs()
+{
+    return qint64(row().dlyprefix) + 2 * qint64(row().dlyset2cmd) + row().TimeOut;
+}
+
+void traceDropped(const QByteArray& dropped)
+{
+    if (!dropped.isEmpty())
+        Util::TraceReceived(QString::fromLatin1(dropped));
+}
+
+// One try's read, keeping the rule of the port's owed answers: joined to the
+// start of a reply an earlier try heard, until a whole reply has come or
+// the line has been quiet for TimeOut since the last byte, within the reply
+// bounds. What it read, joined.
+QByteArray readTry(platform::comm::MSComm& port, platform::comm::OwedAnswers& owed)
+{
+    PointerKeeper hourglass(MousePointer::Hourglass);
+    port.setNullDiscard(false);
+    port.setInputMode(1);
+    QByteArray got = owed.join({});
+    const platform::comm::SilenceBounds bounds =
+        platform::comm::ReplyBounds(port, platform::comm::ReplyByteLimit(0), row().TimeOut);
+    const qint64 begun = platform::GetTickCount();
+    qint64 last = begun;
+    while (ReplyEnd(got) == 0 && got.size() < bounds.maxBytes && platform::GetTickCount() - begun < bounds.maxMs) {
+        const QByteArray chunk = port.InputBytes();
+        if (!chunk.isEmpty()) {
+            Util::TraceReceived(QString::fromLatin1(chunk));
+            last = platform::GetTickCount();
+            got += chunk;
+            continue;
+        }
+        const qint64 left = row().TimeOut - (platform::GetTickCount() - last);
+        if (left < 0)
+            break;
+        port.WaitForInput(int(left + 1));
+    }
+    return got;
 }
 
 } // namespace
@@ -258,12 +305,30 @@ int RequestReading(const MeterPanel& p)
     bool done = false;
     QString gone;
     try {
-        for (int attempt = 0; attempt < 6 && !done; ++attempt) {
-            discard(port);
+        // A reading is one request of up to six tries: what an earlier
+        // request may still bring settles first, and a late or paused answer
+        // to one of these tries is this reading's.
+        platform::comm::OwedAnswers& owed = port.owedAnswers();
+        auto begin = [&] { traceDropped(owed.begin(port, {ReplyEnd, readingWindowMs(), ReadingTries})); };
+        begin();
+        for (int attempt = 0; attempt < ReadingTries && !done; ++attempt) {
             SendRequest(port, row().cmd[2]);
+            owed.sent();
             ArkiFunz::Delay(row().dlyset2cmd, true);
-            QByteArray reply;
-            const int16_t n = ReadReply(port, reply);
+            const QByteArray got = readTry(port, owed);
+            if (ReplyEnd(got) < 0) {
+                // No reply of this meter: a failed try, shown nowhere. A
+                // meter that talks on past the request's budget is not
+                // asked again.
+                traceDropped(owed.dropForeign(port));
+                if (owed.budgetLeftMs() <= 0)
+                    break;
+                continue;
+            }
+            ReplyReader reader;
+            reader.feed(owed.takeAnswers(got));
+            const QByteArray reply = reader.reply();
+            const qsizetype n = reply.size();
             if (n >= 15) {
                 // A reply that cannot be decoded is a failed try.
                 const std::optional<Reading> reading = DecodeReading(reply, InputChannel);
@@ -277,6 +342,8 @@ int RequestReading(const MeterPanel& p)
                     break;
                 }
                 ArkiFunz::Delay(row().dlyset2cmd, true);
+                // The measure is selected again once no try is owed.
+                begin();
                 SendSetting(port, InputChannel + 1);
                 ArkiFunz::Delay(6000, true);
             } else if (n == 1 && reply.at(0) == CAN) {

@@ -131,6 +131,23 @@ bool ReplyReader::feed(const QByteArray& chunk)
     return m_complete;
 }
 
+qsizetype ReplyEnd(const QByteArray& bytes)
+{
+    // No reply of the family runs to more than a few dozen bytes.
+    constexpr qsizetype Longest = 256;
+    if (bytes.isEmpty())
+        return 0;
+    if (bytes.at(0) == 0x18)
+        return 1;
+    if (bytes.at(0) != STX)
+        return -1;
+    const qsizetype etx = bytes.indexOf(ETX, 1);
+    const qsizetype end = etx < 0 ? 0 : etx + 2;
+    if (end > Longest || (end == 0 && bytes.size() >= Longest))
+        return -1;
+    return end <= bytes.size() ? end : 0;
+}
+
 QString NextToken(QString& text)
 {
     const qsizetype i = text.indexOf(QLatin1Char(' '));

@@ -55,6 +55,13 @@ private:
     bool m_complete = false;
 };
 
+// Where a reply ends on the line, for the answers a meter still owes: the
+// length of the first whole reply at the start of the bytes (STX, payload,
+// ETX and the check byte; a lone CAN is a whole refusal), 0 while it has
+// not ended, -1 when the bytes cannot be a reply (another lead, or longer
+// than any reply of the family before their end).
+qsizetype ReplyEnd(const QByteArray& bytes);
+
 // The characters before the first blank; `text` keeps what follows it.
 QString NextToken(QString& text);
 // The characters after the last blank; `text` keeps everything up to and

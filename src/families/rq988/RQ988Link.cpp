@@ -8,7 +8,7 @@
 #include "core/Trace.h"
 #include "core/link/BenchGlobals.h"
 #include "views/FamilyLink.h"
-#include "views/LateAnswers.h"
+#include "views/BenchRequest.h"
 #include "core/link/LinkGlobals.h"
 #include "glp/GlpFields.h"
 #include "platform/basic/Basic.h"
@@ -79,27 +79,31 @@ bool BenchCommand(const QString& command, bool tellUser)
     const auto& c = BenchCommands;
     QString last;
     try {
-        benchlink::LateAnswers line(*g_link);
-        for (int tries = CommandTries; tries > 0; --tries) {
-            line.beforeTry();
+        benchlink::BenchRequest line(g_link->view().MSComm1(), benchlink::Framing::StxEtx, CommandTries, c.TimeOut);
+        bool failed = false;
+        for (int tries = CommandTries; tries > 0 && !failed; --tries) {
             g_link->sendPrefix();
             ArkiFunz::Delay(c.dlyprefix);
             g_link->sendText(command + QString(benchlink::CR));
-            const QString gathered = g_link->collect(benchlink::Framing::StxEtx);
-            Util::TraceReceived(gathered);
+            line.sent();
+            QStringList replies = line.read();
             ArkiFunz::Delay(c.dlycmd2set);
-            const CommandJudgement j = JudgeCommandReply(gathered);
-            last = j.text;
-            if (j.verdict == CommandJudgement::Accept) {
-                line.taken();
-                RQ988LastSample.Reply = j.text;
-                return true;
+            // A try that brought no whole reply is judged by what it heard.
+            if (replies.isEmpty())
+                replies << line.heard();
+            for (const QString& reply : replies) {
+                const CommandJudgement j = JudgeCommandReply(reply);
+                last = j.text;
+                if (j.verdict == CommandJudgement::Accept) {
+                    RQ988LastSample.Reply = j.text;
+                    return true;
+                }
+                if (j.verdict == CommandJudgement::Fail) {
+                    CommErrorState = j.errorState;
+                    failed = true;
+                    break;
+                }
             }
-            if (j.verdict == CommandJudgement::Fail) {
-                CommErrorState = j.errorState;
-                break;
-            }
-            line.failed(gathered, benchlink::ReplyComplete(gathered, benchlink::Framing::StxEtx));
         }
     } catch (const basic::RuntimeError&) {
         // As for used-up tries: the port failed under the exchange.

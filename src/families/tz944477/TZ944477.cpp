@@ -13,6 +13,7 @@
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
+#include "platform/comm/OwedAnswers.h"
 #include "platform/comm/ReadUntilSilence.h"
 #include "platform/comm/DeviceGone.h"
 #include "platform/cursor/MousePointer.h"
@@ -57,6 +58,27 @@ void setLcd0(const MeterPanel& p, const QString& text)
 const QString& cmd(int k)
 {
     return Globals::BenchCommands.cmd[size_t(k)];
+}
+
+// The silence that ends an answer of the meter is the window of each of its
+// requests: an answer may still come as long as the line has not been quiet
+// that long since the request went out.
+constexpr int AnswerSilenceMs = 2000;
+// Requests of the identification, the log count and the calibration made
+// in all.
+constexpr int InformationTries = 2;
+
+// Begins a request of the meter: what earlier requests may still be
+// answered (a late or paused answer, the rest of a download that did not
+// come whole) is read and dropped first (traced), until each is answered or
+// the line has been quiet as long as the meter has shown itself late.
+platform::comm::OwedAnswers& beginRequest(platform::comm::MSComm& port, platform::comm::AnswerEnd end)
+{
+    platform::comm::OwedAnswers& owed = port.owedAnswers();
+    const QByteArray dropped = owed.begin(port, {std::move(end), AnswerSilenceMs, InformationTries});
+    if (!dropped.isEmpty())
+        Util::TraceReceived(QString::fromLatin1(dropped));
+    return owed;
 }
 
 } // namespace
@@ -147,14 +169,22 @@ bool IdentifyTurbidityMeter(platform::comm::MSComm& port)
     PointerKeeper arrow(MousePointer::Default);
     Identity before = Identity::None;
     Identity last = Identity::None;
+    platform::comm::OwedAnswers& owed = beginRequest(port, IdentityAnswerEnd);
     // Asked again after no answer, or after text that stopped short of its
-    // line end without naming the meter.
-    for (int attempt = 0; attempt < 2 && (last == Identity::None || last == Identity::Unended); ++attempt) {
-        readWaiting(port);
+    // line end without naming the meter; what the first request brings late
+    // is joined to what it brought.
+    for (int attempt = 0; attempt < InformationTries && (last == Identity::None || last == Identity::Unended);
+         ++attempt) {
         SendBenchCommand(port, cmd(1));
+        owed.sent();
         ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
         before = last;
-        last = IdentityOf(readWaiting(port));
+        const QByteArray heard = readWaiting(port);
+        const QByteArray answer = owed.join(heard);
+        owed.takeAnswers(answer);
+        // A request that heard nothing was not answered, whatever the one
+        // before it left.
+        last = heard.isEmpty() ? Identity::None : IdentityOf(answer);
     }
     const int message = IdentityMessage(before, last);
     if (message != 0)
@@ -199,38 +229,20 @@ void ConnectTurbidityMeter(const MeterPanel& p)
 
 namespace {
 
-// The silence that ends an answer of the meter; a request is made again only
-// once the line has been quiet this long, so that the late end of the answer
-// that failed is dropped, never read as the answer to the next request.
-constexpr int AnswerSilenceMs = 2000;
-// Requests of the log count and of the calibration made in all.
-constexpr int InformationTries = 2;
-
-// True when something came meanwhile (an answer too late to be read).
-bool settleLine(platform::comm::MSComm& port)
-{
-    const QByteArray dropped = platform::comm::DropUntilQuiet(
-        port, AnswerSilenceMs, platform::comm::ReplyBounds(port, CountReplyLimit, AnswerSilenceMs).maxMs);
-    if (!dropped.isEmpty())
-        Util::TraceReceived(QString::fromLatin1(dropped));
-    return !dropped.isEmpty();
-}
-
 // The calibration answer: what came within three command delays, completed
 // until the line falls silent when it is not whole by then (a slow meter);
-// asked again once the line is quiet when it still is not. The last answer,
-// and whether it came whole.
+// asked again when it still is not, the late answer to the first request
+// taken when it comes. The answer, and whether it came whole.
 QByteArray readCalibration(platform::comm::MSComm& port, bool& whole)
 {
     QByteArray reply;
+    platform::comm::OwedAnswers& owed = beginRequest(port, CalibrationAnswerEnd);
     for (int attempt = 0; attempt < InformationTries; ++attempt) {
-        if (attempt > 0)
-            settleLine(port);
-        readWaiting(port);
         SendBenchCommand(port, cmd(4));
+        owed.sent();
         for (int i = 0; i < 3; ++i)
             ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
-        reply = readWaiting(port);
+        reply = owed.join(readWaiting(port));
         if (reply.size() < CalibrationBytes) {
             PointerKeeper hourglass(MousePointer::Hourglass);
             const platform::comm::SilenceReply rest = platform::comm::ReadUntilSilence(
@@ -241,6 +253,8 @@ QByteArray readCalibration(platform::comm::MSComm& port, bool& whole)
                 throw *rest.lost;
             reply += rest.bytes;
         }
+        if (const QByteArray answer = owed.takeAnswers(reply); !answer.isEmpty())
+            reply = answer;
         whole = CalibrationReplyWhole(reply);
         if (whole)
             break;
@@ -259,24 +273,28 @@ CountRead ReadMeterInformation(const MeterPanel& p, QByteArray* countText)
         return CountRead::NotIdentified;
     }
     // An answer that did not come whole (late, or paused past the silence
-    // that ends it) is asked for again once the line is quiet; a count is
+    // that ends it) is asked for again; the late answer to the first request
+    // is taken when it comes, a paused one joined to its start. A count is
     // taken from a whole answer only.
     QByteArray reply;
     bool unending = false;
     bool whole = false;
-    int result = 0;
     bool anything = false;
+    platform::comm::OwedAnswers& owed = beginRequest(port, CountAnswerEnd);
     for (int attempt = 0; attempt < InformationTries && !whole && !unending; ++attempt) {
-        if (attempt > 0 && settleLine(port))
-            anything = true;
-        readWaiting(port);
         SendBenchCommand(port, cmd(2));
+        owed.sent();
         ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
-        reply = readWaiting(port);
+        reply = owed.join(readWaiting(port));
         QByteArray received;
-        result = ReadTurbidityReply(port, reply, &unending, &received);
-        whole = result != 0 && CountReplyWhole(received);
+        ReadTurbidityReply(port, reply, &unending, &received);
         anything = anything || !received.isEmpty();
+        if (unending)
+            break;
+        const QByteArray answer = owed.takeAnswers(received);
+        whole = CountReplyWhole(answer);
+        if (whole)
+            reply = UnframeReply(answer).text;
     }
     if (unending) {
         if (countText)
@@ -444,7 +462,9 @@ void RequestTurbidityLog(const MeterPanel& p)
     const bool lost = lostDuring(p, [&] {
         identified = IdentifyTurbidityMeter(port);
         if (identified) {
-            readWaiting(port);
+            // The answer to a second identification request is dropped
+            // first: the answer read by the receive event is the record.
+            beginRequest(port, [](const QByteArray& bytes) { return bytes.size() >= RecordBytes ? RecordBytes : 0; });
             Globals::SbtRequestPending = true;
             port.Output(SbtRequestFrame);
             Util::TraceSent(QString::fromLatin1(SbtRequestFrame));
@@ -593,7 +613,6 @@ bool GetTurbidityLot(const MeterPanel& p)
             // line is quiet (the end of a late answer is no log record).
             platform::ui::setScreenMousePointer(MousePointer::Default);
             platform::ui::MsgBox(CountFailureText(countRead, countText), Mb::OKOnly);
-            settleLine(port);
         } else if (countRead != CountRead::Read) {
             // No count to download by: told once; an answer that never ended
             // with the count it repeats, when it repeats one (the count an
@@ -610,14 +629,18 @@ bool GetTurbidityLot(const MeterPanel& p)
             platform::ui::MsgBox(D(138), Mb::OKOnly);
             return false;
         }
+        const qint64 expected = qint64(MeterLogCount) * RecordBytes;
+        // The end of a late calibration answer is no log record.
+        platform::comm::OwedAnswers& owed =
+            beginRequest(port, [expected](const QByteArray& bytes) { return LogAnswerEnd(bytes, expected); });
         SendBenchCommand(port, cmd(3));
+        owed.sent();
         if (progress) {
             progress->begin();
             progressOn = true;
         }
         // 32-bit: a log of any length the count allows downloads.
         const int32_t count = PortableLots[0].SampleCount;
-        const qint64 expected = qint64(MeterLogCount) * RecordBytes;
         ArkiFunz::Delay(BenchCommands.dlyset2cmd);
         int shown = 0;
         constexpr int Silence = 1200;
@@ -635,6 +658,9 @@ bool GetTurbidityLot(const MeterPanel& p)
         // that went away: the records that arrived whole are kept and the
         // user is told how many are missing.
         if (transfer.lost || transfer.bounded || data.size() < expected) {
+            // The download is still owed: what the meter sends of it later
+            // is dropped before the next request.
+            owed.keepOpen(transfer.bounded ? QByteArray() : data);
             const QList<QByteArray> received = ReceivedRecords(data, count);
             if (!received.isEmpty())
                 writeRows(received);
@@ -648,6 +674,7 @@ bool GetTurbidityLot(const MeterPanel& p)
             platform::ui::MsgBox(D(139) + counts, Mb::OKOnly);
             return !received.isEmpty();
         }
+        owed.answered();
         if (progress)
             progress->setPercent(100);
         SetupTurbiditySheet(p);

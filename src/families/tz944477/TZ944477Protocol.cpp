@@ -96,6 +96,42 @@ bool CalibrationReplyWhole(const QByteArray& reply)
     return true;
 }
 
+qsizetype IdentityAnswerEnd(const QByteArray& bytes)
+{
+    const qsizetype cr = bytes.indexOf('\r');
+    const qsizetype lf = bytes.indexOf('\n');
+    if (cr >= 0 && (lf < 0 || cr < lf)) {
+        // The meter ends its lines CR LF: a CR last of all waits for what
+        // follows it, so that its LF is never left to the next answer.
+        if (cr + 1 == bytes.size())
+            return 0;
+        return bytes.at(cr + 1) == '\n' ? cr + 2 : cr + 1;
+    }
+    return lf < 0 ? 0 : lf + 1;
+}
+
+qsizetype CountAnswerEnd(const QByteArray& bytes)
+{
+    const qsizetype stx = bytes.indexOf(STX);
+    const qsizetype etx = stx < 0 ? -1 : bytes.indexOf(ETX, stx + 1);
+    const qsizetype end = etx < 0 ? 0 : etx + 2;
+    if (end > CountReplyLimit || (end == 0 && bytes.size() >= CountReplyLimit))
+        return -1;
+    return end <= bytes.size() ? end : 0;
+}
+
+qsizetype CalibrationAnswerEnd(const QByteArray& bytes)
+{
+    if (!bytes.isEmpty() && bytes.at(0) != STX)
+        return -1;
+    return bytes.size() >= CalibrationBytes ? CalibrationBytes : 0;
+}
+
+qsizetype LogAnswerEnd(const QByteArray& bytes, qint64 expected)
+{
+    return bytes.size() >= expected ? qsizetype(expected) : 0;
+}
+
 std::optional<int> RepeatedLogCount(const QByteArray& unending)
 {
     const qsizetype first = unending.indexOf(STX);

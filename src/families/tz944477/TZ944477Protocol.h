@@ -62,6 +62,21 @@ bool CountReplyWhole(const QByteArray& reply);
 // nothing more.
 bool CalibrationReplyWhole(const QByteArray& reply);
 
+// Where the meter's answers end, for the answers a meter still owes on its
+// port: the length of the first whole answer at the start of the bytes, 0
+// while it has not ended, -1 when the bytes cannot be one.
+// An identification: text up to its line end (CR LF, LF, or a CR that
+// something other than LF follows).
+qsizetype IdentityAnswerEnd(const QByteArray& bytes);
+// A log count: one frame, STX, the digits, ETX and the check byte (what
+// comes before the STX belongs to it); longer than CountReplyLimit before
+// its end, none.
+qsizetype CountAnswerEnd(const QByteArray& bytes);
+// The calibration: its three records, the first beginning with STX.
+qsizetype CalibrationAnswerEnd(const QByteArray& bytes);
+// A log transfer of `expected` bytes.
+qsizetype LogAnswerEnd(const QByteArray& bytes, qint64 expected);
+
 // The log count a log-count answer that never ended keeps repeating: its
 // first frame (from an STX to the next STX), when the frame after it is the
 // same and its payload is a log count. Nothing otherwise.

@@ -4,6 +4,7 @@
 #include "platform/book/BookRender.h"
 #include "platform/book/ScrollBarCache.h"
 #include "platform/book/SheetCaption.h"
+#include "platform/clock/Waits.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace platform::book {
@@ -35,30 +37,39 @@ namespace platform::book {
 // The sheet the grid shows. While the user edits a cell, the grid keeps
 // showing the sheet and the cell being edited whatever the program makes
 // current meanwhile (a row logged on another sheet), and writes the typed
-// text there; the rest waits for the edit to end.
+// text there; the rest waits for the edit to end. A sheet the user picked by
+// its tab is shown likewise while an operation on a meter runs, and the
+// program's current sheet follows it once the operation is over; a grid that
+// keeps the sheet picked (setKeepsPickedSheet) shows it until the user picks
+// another or its sheets are cut.
 struct ShownSheet {
     explicit ShownSheet(F1Book* b) : book(b) {}
     F1Book* book;
     int sheet = 1;
     int rows = 0, cols = 0;   // its extents as the grid has them
-    bool held = false;        // changes wait for the edit to end
+    bool held = false;        // the program's current sheet is not the one shown
     bool switching = false;   // the guard below is switching sheets: the grid is not told
+    bool picked = false;      // the user picked the sheet shown by its tab
 };
 
-// While it lives, the book's current sheet is the one the grid shows.
+// While it lives, the book's current sheet is the one the grid shows (what
+// the grid asks and what the user does there concern that sheet, even when
+// the program made another current since the grid was last brought up to
+// date).
 class OnShownSheet {
 public:
     explicit OnShownSheet(ShownSheet& shown) : m_shown(shown)
     {
         F1Book* const book = shown.book;
-        if (!shown.held || shown.sheet == book->Sheet() || shown.sheet > book->NumSheets())
+        if (shown.sheet == book->Sheet() || shown.sheet > book->NumSheets())
             return;
         m_was = book->Sheet();
         switchTo(shown.sheet);
     }
     ~OnShownSheet()
     {
-        if (m_was)
+        // (Code run meanwhile that chose a sheet of its own keeps it.)
+        if (m_was && m_shown.book->Sheet() == m_shown.sheet && m_was <= m_shown.book->NumSheets())
             switchTo(m_was);
     }
     OnShownSheet(const OnShownSheet&) = delete;
@@ -690,33 +701,60 @@ F1Book::F1Book(QWidget* parent)
     m_pending = new QTimer(this);
     m_pending->setSingleShot(true);
     m_pending->setInterval(0);
-    connect(m_pending, &QTimer::timeout, this, &F1Book::applyPending);
+    connect(m_pending, &QTimer::timeout, this, [this] { applyPending(true); });
+    m_followPick = new QTimer(this);
+    m_followPick->setSingleShot(true);
+    m_followPick->setInterval(FollowPickMs);
+    connect(m_followPick, &QTimer::timeout, this, [this] { applyPending(true); });
     m_recalc = new QTimer(this);
     m_recalc->setSingleShot(true);
     m_recalc->setInterval(0);
     connect(m_recalc, &QTimer::timeout, this, &F1Book::EndRecalc);
 
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
-        if (m_syncing || index < 0)
+        if (m_syncing || index < 0 || index >= NumSheets())
             return;
         // A click on a tab ends the edit of a cell on the sheet left.
         m_model->endUserEdit();
-        try {
-            SetSheet(index + 1);
-        } catch (const basic::RuntimeError&) {
-            return;
+        ShownSheet& shown = m_model->shown();
+        shown.sheet = index + 1;
+        shown.picked = true;
+        m_showPicked = true;
+        // An operation on a meter keeps the sheet it writes on current; the
+        // grid shows the one picked, and the current sheet follows it once
+        // the operation is over.
+        if (OperationRuns()) {
+            schedule(ChangeCurrent);
+        } else {
+            if (!m_keepsPicked)
+                shown.picked = false;
+            try {
+                SetSheet(index + 1);
+            } catch (const basic::RuntimeError&) {
+                return;
+            }
         }
         applyPending();
+        const OnShownSheet on(m_model->shown());
         Q_EMIT SheetChange(index + 1);
     });
-    connect(m_view, &QTableView::clicked, this,
-            [this](const QModelIndex& i) { Q_EMIT Click(i.row() + 1, i.column() + 1); });
-    connect(m_view, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& i) { Q_EMIT DblClick(i.row() + 1, i.column() + 1); });
-    connect(m_view->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
-            [this](int c) { Q_EMIT DblClick(0, c + 1); });
-    connect(m_view->verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
-            [this](int r) { Q_EMIT DblClick(r + 1, 0); });
+    // The user's clicks are told with the sheet shown current.
+    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        const OnShownSheet on(m_model->shown());
+        Q_EMIT Click(i.row() + 1, i.column() + 1);
+    });
+    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        const OnShownSheet on(m_model->shown());
+        Q_EMIT DblClick(i.row() + 1, i.column() + 1);
+    });
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int c) {
+        const OnShownSheet on(m_model->shown());
+        Q_EMIT DblClick(0, c + 1);
+    });
+    connect(m_view->verticalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int r) {
+        const OnShownSheet on(m_model->shown());
+        Q_EMIT DblClick(r + 1, 0);
+    });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (m_syncing || !current.isValid())
@@ -752,6 +790,7 @@ F1Book::~F1Book()
     // the view and its model go while the workbook they show still exists
     m_pending->stop();
     m_recalc->stop();
+    m_followPick->stop();
     delete m_view;
     delete m_model;
     m_model = nullptr;
@@ -823,8 +862,54 @@ void SheetModel::editEnded()
         m_book->m_pending->start();
 }
 
-void F1Book::applyPending()
+bool F1Book::OperationRuns()
 {
+    return platform::waitHost() != nullptr || platform::InsideWait();
+}
+
+void F1Book::setKeepsPickedSheet(bool on)
+{
+    m_keepsPicked = on;
+    if (!on)
+        m_model->shown().picked = false;
+}
+
+void F1Book::applyPending(bool fromLoop)
+{
+    ShownSheet& picked = m_model->shown();
+    if (picked.picked && (picked.sheet > NumSheets() || NumSheets() < m_tabs->count()))
+        picked.picked = false;
+    if (picked.picked && Sheet() != picked.sheet) {
+        // What the program changed around the sheet it made current (a row
+        // logged there) is not brought forward: the grid stays on the sheet
+        // picked, its cells shown anew.
+        if (!std::exchange(m_showPicked, false)) {
+            // (The sheet shown is laid out anew only when its extents changed.)
+            const auto& shown = sheetAt(picked.sheet);
+            unsigned other = ChangeCurrent | ChangeSelection | ChangeScroll;
+            if (shown.maxRow == picked.rows && shown.maxCol == picked.cols)
+                other |= ChangeLayout;
+            m_dirty &= ~other;
+            if (m_dirty & ChangeCells)
+                m_allCells = true;
+        }
+        // Once no operation runs (from the event loop, not from the
+        // program's own Refresh between two writes), and the end of the
+        // recalculation has told the row written, the current sheet is the
+        // one picked again, as if the user picked it now.
+        if (!fromLoop || OperationRuns() || m_recalc->isActive()) {
+            // (Looked at again until the operation is over.)
+            if (!m_followPick->isActive())
+                m_followPick->start();
+        } else {
+            picked.switching = true;
+            SetSheet(picked.sheet);
+            picked.switching = false;
+            if (!m_keepsPicked)
+                picked.picked = false;
+        }
+    }
+    m_showPicked = false;
     // The editor of a cell stays open while the program writes: the cells
     // written are shown, the rest waits until the edit ends (editEnded).
     if ((m_dirty & ~unsigned(ChangeCells)) && m_model->userEditing()) {
@@ -845,12 +930,17 @@ void F1Book::applyPending()
         if (!(m_dirty & ChangeSheets))
             m_model->endUserEdit();
     }
-    m_model->shown().held = false;
+    picked.held = picked.picked && Sheet() != picked.sheet;
     const unsigned what = m_dirty;
     const bool allCells = std::exchange(m_allCells, false);
     m_dirty = 0;
     if (!what)
         return;
+    // (Brought up to date, the grid shows the program's current sheet, or
+    // the one picked.)
+    std::optional<OnShownSheet> onPicked;
+    if (picked.held)
+        onPicked.emplace(picked);
     m_syncing = true;
     if (what & (ChangeSheets | ChangeCurrent))
         rebuildTabs();
@@ -1060,6 +1150,7 @@ bool F1Book::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint p = static_cast<QWidget*>(watched)->mapTo(this, me->position().toPoint());
+        const OnShownSheet shown(m_model->shown());
         if (event->type() == QEvent::MouseButtonPress)
             Q_EMIT MouseDown(buttonOf(me->button()), shiftOf(me->modifiers()), p.x(), p.y());
         else

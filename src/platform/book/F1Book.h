@@ -28,6 +28,7 @@
 //   on a sheet tab gives a MouseUp as well.
 // - SheetChange(sheet): the user chose another sheet by its tab (a SetSheet
 //   call by the program raises no event).
+// The user's events are raised with the sheet shown current.
 #include "platform/book/Workbook.h"
 
 #include <QWidget>
@@ -66,6 +67,15 @@ public:
     void setLastColumnFills(bool on);
     QTabBar* tabBar() const { return m_tabs; }
 
+    // A sheet the user picks by its tab stays shown while the program writes
+    // elsewhere (a row logged on another sheet comes not forward), until the
+    // user picks another or the sheets are cut; the program's current sheet
+    // goes back to it once no operation on a meter runs. Off by default: the
+    // grid shows the sheet the program makes current.
+    void setKeepsPickedSheet(bool on);
+    // True while an operation on a meter runs (its waits hand over events).
+    static bool OperationRuns();
+
 Q_SIGNALS:
     void Click(int nRow, int nCol);
     void DblClick(int nRow, int nCol);
@@ -83,7 +93,8 @@ protected:
 private:
     friend class SheetModel;
     void schedule(unsigned what);
-    void applyPending();
+    // fromLoop: called from the event loop, not from the program's Refresh.
+    void applyPending(bool fromLoop = false);
     void rebuildTabs();
     void applyLayout();
     void applyWidths();
@@ -103,6 +114,10 @@ private:
     SheetModel* m_model = nullptr;
     QTimer* m_pending = nullptr;
     QTimer* m_recalc = nullptr;
+    // Looks, while an operation runs, whether it is over, for the current
+    // sheet to follow the sheet the user picked.
+    QTimer* m_followPick = nullptr;
+    static constexpr int FollowPickMs = 100;
     unsigned m_dirty = 0;
     // The rows whose cells changed since the grid was last brought up to
     // date, unless a change reached cells elsewhere (m_allCells).
@@ -111,6 +126,8 @@ private:
     bool m_syncing = false;
     bool m_unpainted = true;        // changes applied that the grid has not painted yet
     bool m_lastColumnFills = false;
+    bool m_keepsPicked = false;
+    bool m_showPicked = false;      // the next apply shows the sheet the user picked
     // The rows the grid hid or gave a height of their own, from the sheet
     // shown last: a reset with as many rows keeps each row as it was.
     std::vector<int> m_shapedRows;

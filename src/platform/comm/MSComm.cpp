@@ -127,6 +127,7 @@ void MSComm::setPortOpen(bool open)
         std::unique_ptr<Link> link = makeLink(device());
         link->open(m_line);
         m_in.clear();
+        m_owedAnswers.forget();
         m_lostReported = false;
         m_overflowReported = false;
         m_arrivalPosted = false;
@@ -145,6 +146,7 @@ void MSComm::setPortOpen(bool open)
     if (!m_link)
         raiseCommError(CommErr::DeviceNotOpen);
     closeLink();
+    m_owedAnswers.forget();
 }
 
 void MSComm::setInputMode(int mode)
@@ -292,6 +294,8 @@ void MSComm::Output(const QString& text)
 void MSComm::Output(const QByteArray& bytes)
 {
     Link& link = openLink();
+    if (platform::WaitCancelled())
+        return;
     if (link.lost())
         raiseCommError(CommErr::ReadError, device() + QStringLiteral(": the device is gone"));
     link.write(bytes);

@@ -13,6 +13,7 @@
 // each one.
 #include "platform/comm/CommError.h"
 #include "platform/comm/Link.h"
+#include "platform/comm/OwedAnswers.h"
 #include "platform/comm/PortMap.h"
 
 #include <QObject>
@@ -103,7 +104,8 @@ public:
     QByteArray InputBytes();
 
     // Sends a text (one byte per character; characters beyond 255 become
-    // "?") or bytes. Never waits.
+    // "?") or bytes. Never waits. Once the user ended the wait of the
+    // operation on the link it sends nothing: the operation is over.
     void Output(const QString& text);
     void Output(const QByteArray& bytes);
     void Output(const char* text) { Output(QByteArray(text)); }
@@ -126,6 +128,10 @@ public:
     int LineTimeMs(int count) const;
     // Sleeps until the output queue is empty or ms have passed.
     bool WaitForOutput(int ms);
+
+    // The answers the meter on this port still owes (see OwedAnswers.h);
+    // forgotten whenever the port opens or closes.
+    OwedAnswers& owedAnswers() { return m_owedAnswers; }
 
 Q_SIGNALS:
     // Raised from the event loop while RThreshold is above 0, with CommEvent:
@@ -175,6 +181,7 @@ private:
     bool m_overflowReported = false;
     QList<int> m_lineEvents;
     bool m_lineEventsPosted = false;
+    OwedAnswers m_owedAnswers;
 };
 
 } // namespace platform::comm

@@ -38,9 +38,10 @@ int errorNumberFor(int err)
 
 [[noreturn]] void raise(const QString& path, int err)
 {
-    throw basic::RuntimeError(errorNumberFor(err), QStringLiteral("Cannot write \"%1\": %2")
-                                                       .arg(QDir::toNativeSeparators(path),
-                                                            QString::fromLocal8Bit(std::strerror(err))));
+    const QString reason = QString::fromLocal8Bit(std::strerror(err));
+    throw WriteFailed(errorNumberFor(err),
+                      QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), reason), path,
+                      reason);
 }
 
 // Writes all of data to fd; the errno of the failure, 0 when written.
@@ -79,9 +80,10 @@ void refuseSpecial(const QString& path, const QString& target)
     struct stat st {};
     // A folder makes the rename fail by itself (and says so).
     if (::stat(QFile::encodeName(target).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        throw basic::RuntimeError(75, QStringLiteral("Cannot write \"%1\": it is not a regular file (a pipe, device "
-                                                     "or socket)")
-                                          .arg(QDir::toNativeSeparators(path)));
+        throw WriteFailed(75,
+                          QStringLiteral("Cannot write \"%1\": it is not a regular file (a pipe, device or socket)")
+                              .arg(QDir::toNativeSeparators(path)),
+                          path, QString::fromLocal8Bit(std::strerror(EINVAL)));
 }
 
 // Runs fill on a fresh temporary file beside path and renames it over path.
@@ -100,9 +102,10 @@ void replaceWith(const QString& path, const std::function<int(int fd)>& fill)
     struct stat old {};
     if (::stat(targetName.constData(), &old) == 0 && S_ISREG(old.st_mode)
         && ((old.st_mode & 0222) == 0 || ::access(targetName.constData(), W_OK) != 0))
-        throw basic::RuntimeError(basic::Err::PermissionDenied,
-                                  QStringLiteral("Cannot write \"%1\": %2 (the file is read-only)")
-                                      .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(EACCES))));
+        throw WriteFailed(basic::Err::PermissionDenied,
+                          QStringLiteral("Cannot write \"%1\": %2 (the file is read-only)")
+                              .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(EACCES))),
+                          path, QString::fromLocal8Bit(std::strerror(EACCES)));
     QByteArray tempName = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName())
                           + ".XXXXXX";
     const int fd = ::mkstemp(tempName.data());

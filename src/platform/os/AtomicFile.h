@@ -14,13 +14,33 @@
 // Its description reads: Cannot write "<path>": <reason>.
 // A target that exists and is a FIFO, a device or a socket is never
 // replaced: 75, "... it is not a regular file ...".
+#include "platform/basic/RuntimeError.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace platform::os {
 
+// The error raised when a file could not be written: it names the file
+// (as the caller gave it) and the system's reason for the program's own
+// message.
+class WriteFailed : public basic::RuntimeError {
+public:
+    WriteFailed(int number, QString description, QString path, QString reason)
+        : RuntimeError(number, std::move(description)), m_path(std::move(path)), m_reason(std::move(reason))
+    {
+    }
+    const QString& path() const noexcept { return m_path; }
+    const QString& reason() const noexcept { return m_reason; }
+
+private:
+    QString m_path;
+    QString m_reason;
+};
+
 // Writes bytes as the whole new content of path (created when missing; an
-// existing file keeps its permissions). Raises basic::RuntimeError.
+// existing file keeps its permissions). Raises WriteFailed (basic::RuntimeError
+// 52 for an empty name).
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // Raises 75 when path (a symbolic link followed) is a FIFO, a device or a

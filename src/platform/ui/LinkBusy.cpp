@@ -11,6 +11,12 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAction>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
@@ -71,6 +77,20 @@ LinkBusy::~LinkBusy()
         setScreenMousePointer(m_pointerAtStart);
     }
     giveHeldKeys();
+    // A command's shortcut held back is made now, once; an operation the
+    // user ended drops it.
+    if (m_heldShortcut.event && m_heldShortcut.receiver && !m_endedBy) {
+        QPointer<QObject> receiver = m_heldShortcut.receiver;
+        std::shared_ptr<QEvent> shortcut(m_heldShortcut.event.release());
+        QMetaObject::invokeMethod(
+            receiver,
+            [receiver, shortcut] {
+                auto* const action = qobject_cast<QAction*>(receiver);
+                if (receiver && (!action || action->isEnabled()))
+                    QCoreApplication::sendEvent(receiver, shortcut.get());
+            },
+            Qt::QueuedConnection);
+    }
     // The click held back is made now, once, on a button still there to
     // take it; an operation the user ended drops it.
     if (m_heldClick && !m_endedBy) {
@@ -155,6 +175,62 @@ QWidget* textControlOf(QWidget* w)
 
 } // namespace
 
+namespace {
+
+// A dialog of the toolkit's own: a file dialog, a message box, a question
+// for a text or a number. It never talks to a meter.
+bool isToolkitDialog(const QWidget* w)
+{
+    return qobject_cast<const QFileDialog*>(w) || qobject_cast<const QMessageBox*>(w)
+        || qobject_cast<const QInputDialog*>(w);
+}
+
+// What shows data and takes the user's input without talking to a meter:
+// a grid (its cells, its cells' editors, its headings and scroll bars) and
+// the tabs of a workbook's sheets.
+bool showsData(const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->isWindow() ? nullptr : p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p) || (qobject_cast<const QTabBar*>(p) && keepsLook(p)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool LinkBusy::takenAtOnce(const QWidget* w, const QEvent* event) const
+{
+    // A context menu is a window of commands of its own.
+    if (event->type() == QEvent::ContextMenu)
+        return false;
+    const QWidget* top = w->window();
+    // A list popped up for a control (an entry field's completions, a
+    // list's choices) takes input as the control does; a menu does not.
+    if (top->windowType() == Qt::Popup) {
+        if (qobject_cast<const QMenu*>(top))
+            return false;
+        const QWidget* owner = top->parentWidget() ? top->parentWidget() : top->focusProxy();
+        if (!owner || owner->window() == top)
+            return false;
+        w = owner;
+        top = owner->window();
+    }
+    // In the window busy with the operation, the grid alone.
+    if (m_window && (w == m_window || m_window->isAncestorOf(w)))
+        return showsData(w);
+    // The toolkit's dialogs are all taken; in the other windows, what shows
+    // data, the fields typed into and the scroll bars are, and their
+    // buttons are held (they may start an operation of their own).
+    if (isToolkitDialog(top))
+        return true;
+    if (!w->isEnabled())
+        return false;
+    for (const QWidget* p = w; p; p = p->isWindow() ? nullptr : p->parentWidget())
+        if (takesText(p) || qobject_cast<const QAbstractSlider*>(p))
+            return true;
+    return showsData(w);
+}
+
 bool LinkBusy::typedInto(const QWidget* w) const
 {
     if (takesText(w) || (w->focusProxy() && takesText(w->focusProxy())))
@@ -229,6 +305,11 @@ bool LinkBusy::disabledByBusyLook(const QWidget* w) const
         if (isEnder(p) || keepsLook(p))
             return false;
     return true;
+}
+
+bool LinkBusy::greyedByBusyLook(const QWidget* w) const
+{
+    return std::any_of(m_saved.begin(), m_saved.end(), [w](const Saved& s) { return s.widget == w && s.enabled; });
 }
 
 // Disables every control under parent but the ending ones (and what holds
@@ -399,6 +480,14 @@ void LinkBusy::yield(qint64 passed, qint64 limit)
     restoreState();
     m_quietToggle = false;
     QWidget* const moved = QApplication::focusWidget();
+    // The user moves the focus where input is taken (the editor of a cell
+    // opened, another window): it stays where the user put it.
+    if (moved && moved != m_focusToRestore && !(m_window && (moved == m_window || m_window->isAncestorOf(moved)) && !showsData(moved))) {
+        m_focusToRestore = moved;
+        m_focusMoved = false;
+        m_focusMovedTo = nullptr;
+        return;
+    }
     m_focusMoved = moved != m_focusToRestore;
     m_focusMovedTo = m_focusMoved ? moved : nullptr;
 }
@@ -436,13 +525,28 @@ bool LinkBusy::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
-    if (!m_yielding || !watched->isWidgetType())
+    if (!m_yielding)
         return false;   // a window's own events reach its widgets, where they are judged
+    if (!watched->isWidgetType()) {
+        // A shortcut of a menu's command (an action) starts what the
+        // command starts: it is made once the operation is over.
+        if (event->type() == QEvent::Shortcut && !m_heldShortcut.event) {
+            m_heldShortcut.event.reset(event->clone());
+            m_heldShortcut.receiver = watched;
+        }
+        return event->type() == QEvent::Shortcut;
+    }
+    auto* const widget = static_cast<QWidget*>(watched);
     if (event->type() == QEvent::Close) {
+        // A dialog of the toolkit's own closes as it answers (a file dialog
+        // accepted); no other window closes under the operation.
+        if (isToolkitDialog(widget) && widget != m_window)
+            return false;
         event->ignore();
         return true;
     }
-    auto* const widget = static_cast<QWidget*>(watched);
+    if (takenAtOnce(widget, event))
+        return false;
     if (key && typedInto(widget)) {
         // A control that takes text claims its own keys from the shortcuts,
         // and what it takes waits for the operation to end.
@@ -475,11 +579,12 @@ void LinkBusy::takeClick(QWidget* watched, QEvent* event)
     if (mouse->button() != Qt::LeftButton)
         return;
     // What takes the click: the ending control, or a button that is live
-    // (enabled where the busy look is not on).
+    // (enabled where the busy look is not on) or that only the busy look
+    // greys: its click is made once the operation is over, never lost.
     QWidget* target = ender;
     if (!target) {
         auto* button = qobject_cast<QAbstractButton*>(watched);
-        target = button && button->isEnabled() ? button : nullptr;
+        target = button && (button->isEnabled() || greyedByBusyLook(button)) ? button : nullptr;
     }
     if (event->type() == QEvent::MouseButtonPress) {
         m_pressedOn = target;

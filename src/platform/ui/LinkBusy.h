@@ -3,28 +3,28 @@
 // guard: the waits on the meter (platform::WaitInSlices) hand it their time.
 // It then keeps the windows painting, with its controls disabled but the
 // ones that end the operation (enabled) while the events run (labels and
-// grids keep their look: they show data and take no input then), and the
-// hourglass shown from the first hand-over to the end; a click on an ending
-// control (pressed and released on it, or its shortcut) ends the operation
-// (every wait returns at once, the readers keep what they read) and is
-// remembered for the window to act on afterwards. Keys never end it, and the
-// keyboard focus of a control the busy window disables is taken away, not
-// moved on to an ending control. No other input reaches any window while a
-// wait runs, and windows cannot be closed then; a click on a button that
-// looked live then (one not disabled: the quiet part of an operation, another
-// window) is held and made once the operation is over, unless it was ended.
-// Keys typed into a control that takes text (an entry field, a cell of a
-// grid, the name field of a file dialog; one the busy window disabled and
-// took the focus from), and the text an input method commits there, are held
-// too and given, in the order typed, to the control they were typed into
-// once the operation is over: the text arrives whole, and a key that ends a
-// cell's edit writes into the sheet only when the operation no longer does.
-// Keys typed into a cell's editor go to that editor; once a key given back
-// has closed it (Enter, Tab, an arrow), the keys after it go on to the grid,
-// as they would have. Keys whose control is gone (an editor closed by other
-// means, a window closed) are dropped, never given to another control. What
-// the control leaves of a key (a dialog's default button, Escape closing its
-// window) goes no further.
+// grids keep their look), and the hourglass shown from the first hand-over
+// to the end; a click on an ending control (pressed and released on it, or
+// its shortcut) ends the operation (every wait returns at once, the readers
+// keep what they read) and is remembered for the window to act on
+// afterwards. Keys never end it, and the keyboard focus of a control the
+// busy window disables is taken away, not moved on to an ending control.
+// What talks to no meter takes the user's input at once while a wait runs,
+// as when nothing waits: the window's grid (its cells, the editor of a cell,
+// its headings, scroll bars and sheet tabs), the dialogs of the toolkit's
+// own (a file dialog, a message box) and, in other windows, grids, fields
+// typed into and scroll bars. The rest waits: a click on a button that
+// looked live then (one not disabled: the quiet part of an operation,
+// another window), or a command's shortcut, is held and made once the
+// operation is over, unless it was ended; a menu, a list of choices and a
+// context menu take nothing meanwhile, and no window but a dialog of the
+// toolkit's own (closing as it answers) can be closed.
+// Keys typed into a control that takes text and that the busy window
+// disabled (its focus taken away), and the text an input method commits
+// there, are held and given, in the order typed, to the control they were
+// typed into once the operation is over. Keys whose control is gone (a
+// window closed) are dropped, never given to another control. What the
+// control leaves of a key given back goes no further.
 // A guard made while another one of the same window is active does nothing;
 // one of another window (a dialog that the operation shows, with its own
 // operations on the link) takes over until it ends.
@@ -65,7 +65,7 @@ public:
     // or more, once the operation has lasted ProgressAfterMs. quietMs: an
     // operation that comes back often (a reading of the clock) shows the
     // busy window and the hourglass only once it has lasted that long; its
-    // input is held back all the same, a click on a button made afterwards.
+    // input is judged all the same, a click on a button made afterwards.
     LinkBusy(QWidget* window, const QList<QWidget*>& enders, BusyProgress* progress = nullptr,
              qint64 quietMs = 0);
     ~LinkBusy() override;
@@ -99,9 +99,17 @@ private:
     QWidget* enderOf(const QObject* o) const;
     // True when the busy look disables w (the focus it has would move on).
     bool disabledByBusyLook(const QWidget* w) const;
-    // A click on an ending control ends the operation; one on a live button
-    // is held for afterwards.
+    // True when w is a control that was enabled and only the busy look
+    // disabled it.
+    bool greyedByBusyLook(const QWidget* w) const;
+    // A click on an ending control ends the operation; one on a live button,
+    // or on one the busy look greyed, is held for afterwards.
     void takeClick(QWidget* watched, QEvent* event);
+    // True when input that reached w while a wait runs is taken at once,
+    // as when nothing waits: w shows data (the grid, its editors and sheet
+    // tabs), lies in a dialog of the toolkit's own (a file dialog, a message
+    // box) or is a field or a scroll bar of another window.
+    bool takenAtOnce(const QWidget* w, const QEvent* event) const;
     // True when a key that reached w is typed into a control that takes
     // text: w, the entry field whose completions w lists, or the field of
     // w's window that the busy look took the focus from.
@@ -144,6 +152,12 @@ private:
     // click on a live button held for after the operation.
     QPointer<QWidget> m_pressedOn;
     QPointer<QAbstractButton> m_heldClick;
+    // The shortcut of a command (an action) held for after the operation.
+    struct HeldShortcut {
+        std::unique_ptr<QEvent> event;
+        QPointer<QObject> receiver;
+    };
+    HeldShortcut m_heldShortcut;
     // A key (or an input method's text) typed into a control that takes
     // text while a wait ran: the control it was typed into, and the one
     // that takes it with what it holds (a grid with the editor of its cell).

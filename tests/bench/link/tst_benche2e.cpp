@@ -186,6 +186,72 @@ private Q_SLOTS:
         QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
     }
 
+    // The same road with a slow meter, and one whose "PH?" replies come
+    // late on every try, late on the retry, or stop part-way (at the first
+    // byte, half way, one byte short) and resume past the window, "TE?"
+    // answered at once: what is shown, logged and saved is each command's
+    // own answer.
+    void disturbedRoad_data()
+    {
+        QTest::addColumn<int>("latency");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("200 ms latency") << 200 << "" << 0 << 0;
+        QTest::newRow("150 ms, every try 2.5 s late") << 150 << "late" << 0 << 2500;
+        QTest::newRow("250 ms, the retry 1.8 s late") << 250 << "retry late" << 0 << 1800;
+        QTest::newRow("200 ms, paused at 1 byte") << 200 << "pause" << 1 << 1500;
+        QTest::newRow("200 ms, paused half way") << 200 << "pause" << 2 << 1500;
+        QTest::newRow("200 ms, paused one byte short") << 200 << "pause" << 4 << 1500;
+    }
+    void disturbedRoad()
+    {
+        QFETCH(int, latency);
+        QFETCH(QString, fault);
+        QFETCH(int, bytes);
+        QFETCH(int, ms);
+        LoopBench b(QStringLiteral("PH 647"));
+        resetRunGlobals();
+        WorkbookSide side(b.view);
+        Globals::BenchCommands = {};
+        b.meter->latencyMs = latency;
+        b.meter->readings[0] = QStringLiteral("7.03");
+        b.meter->readings[1] = QStringLiteral("21.2");
+        sim::Faults& f = b.meter->faults;
+        f.onCommand = "PH?";
+        if (fault == u"late") {
+            f.delay.times = -1;
+            f.delayMs = ms;
+        } else if (fault == u"retry late") {
+            f.silence.times = 1;
+            f.delay.times = 1;
+            f.delayMs = ms;
+        } else if (fault == u"pause") {
+            f.pause.times = -1;
+            f.pauseAfterBytes = bytes;
+            f.pauseMs = ms;
+        }
+        b.link.b_connect_Click();
+        QVERIFY2(b.prompts->asked().isEmpty(), qPrintable(b.prompts->report()));
+        QVERIFY(b.view.port.PortOpen());
+        Globals::AutologOn = true;
+        for (int i = 1; i <= 3; ++i) {
+            b.clock->advance(10000);
+            b.view.lcds.fill(QString());
+            QVERIFY(clockStep(b.link));
+            QCOMPARE(b.view.lcds[0], QStringLiteral("7.03"));
+            QCOMPARE(b.view.lcds[1], QStringLiteral("21.2"));
+            QCOMPARE(b.view.book.EntryRC(i, 3), QStringLiteral("7.03"));
+            QCOMPARE(b.view.book.EntryRC(i, 4), QStringLiteral("21.2"));
+        }
+        QTemporaryDir dir;
+        saveAndReopen(b, side, dir.filePath(QStringLiteral("disturbed.xls")), 3);
+        Globals::AutologOn = false;
+        b.link.b_connect_Click();
+        QVERIFY(!b.view.port.PortOpen());
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
     // A table-driven connect leaves unsaved rows where they are; a meter
     // that does not answer its setup read fails the connect with a message.
     void connectEdges()

@@ -60,6 +60,36 @@ private Q_SLOTS:
         QCOMPARE(ReplyComplete(reply, framing), complete);
     }
 
+    // Where the first reply on the line ends, replies following each other.
+    void replyEnd_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Framing>("framing");
+        QTest::addColumn<qsizetype>("end");
+        QTest::newRow("cr") << QByteArray("7.01\r") << Framing::CrEnded << qsizetype(5);
+        QTest::newRow("cr lf") << QByteArray("7.01\r\n") << Framing::CrEnded << qsizetype(6);
+        QTest::newRow("two replies") << QByteArray("7.01\r25.3\r") << Framing::CrEnded << qsizetype(5);
+        QTest::newRow("start only") << QByteArray("7.0") << Framing::CrEnded << qsizetype(0);
+        QTest::newRow("stx etx") << QByteArray("\x02" "7.01\x03") << Framing::StxEtx << qsizetype(6);
+        QTest::newRow("two frames") << QByteArray("\x02" "7.01\x03\x02" "0012\x03") << Framing::StxEtx << qsizetype(6);
+        QTest::newRow("frame start") << QByteArray("\x02" "7.0") << Framing::StxEtx << qsizetype(0);
+        QTest::newRow("cut frame, then a frame") << QByteArray("\x02" "7.0\x02" "7.01\x03") << Framing::StxEtx
+                                                  << qsizetype(4);
+        QTest::newRow("no stx") << QByteArray("x\x02" "7.01\x03") << Framing::StxEtx << qsizetype(-1);
+        QTest::newRow("tail of a frame") << QByteArray("01\x03") << Framing::StxEtx << qsizetype(-1);
+        QTest::newRow("empty") << QByteArray() << Framing::StxEtx << qsizetype(0);
+        QTest::newRow("a line that never stops") << QByteArray(300, '7') << Framing::CrEnded << qsizetype(-1);
+        QTest::newRow("a CR after too much") << QByteArray(300, '7') + '\r' << Framing::CrEnded << qsizetype(-1);
+        QTest::newRow("a frame that never ends") << '\x02' + QByteArray(1100, '7') << Framing::StxEtx << qsizetype(-1);
+    }
+    void replyEnd()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Framing, framing);
+        QFETCH(qsizetype, end);
+        QCOMPARE(ReplyEnd(framing, bytes), end);
+    }
+
     void sample_data()
     {
         QTest::addColumn<SampleGroup>("group");

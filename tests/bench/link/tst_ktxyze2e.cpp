@@ -108,13 +108,30 @@ private Q_SLOTS:
         w.hide();
     }
 
-    // Readings whose replies stop part-way and resume past the window, and
-    // one that comes whole but late: each reading shown is the meter's.
-    void pausedAndLateReadings()
+    // A slow meter, and one whose reading replies come late on every try,
+    // late on the retry, or stop part-way (at the first byte, half way, one
+    // byte short) and resume past the window: each reading taken is the
+    // meter's.
+    void disturbedReadings_data()
     {
-        SimBench b(QStringLiteral("ktxyz"), QStringLiteral("KT 704"),
-                   {"--pause", "1", "--pause-after-bytes", "4", "--pause-secs", "1.8", "--delay", "1", "--delay-secs",
-                    "2", "--faults-on", "RPH"});
+        QTest::addColumn<QStringList>("options");
+        const int whole = int(sim::KTXYZMeter(QStringLiteral("KT 704")).readingReply().size()) + 2;
+        const QStringList onRph{"--faults-on", "RPH"};
+        QTest::newRow("200 ms latency") << QStringList{"--latency", "200"};
+        QTest::newRow("150 ms, every try late")
+            << (QStringList{"--latency", "150", "--delay", "-1", "--delay-secs", "2"} + onRph);
+        QTest::newRow("250 ms, the retry late")
+            << (QStringList{"--latency", "250", "--silence", "1", "--delay", "1", "--delay-secs", "2"} + onRph);
+        for (const auto& [name, bytes] : {std::pair{"paused at 1 byte", 1}, std::pair{"paused half way", whole / 2},
+                                          std::pair{"paused one byte short", whole - 1}})
+            QTest::newRow(name) << (QStringList{"--latency", "200", "--pause", "-1", "--pause-after-bytes",
+                                                QString::number(bytes), "--pause-secs", "1.8"}
+                                    + onRph);
+    }
+    void disturbedReadings()
+    {
+        QFETCH(QStringList, options);
+        SimBench b(QStringLiteral("ktxyz"), QStringLiteral("KT 704"), options);
         bench::Fbench& w = b.w;
         const QString connectFailure = b.connect();
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
@@ -123,7 +140,7 @@ private Q_SLOTS:
             Globals::LastSample.Reply.clear();
             Globals::ReadingValid = false;
             w.enable_timer(true);
-            QVERIFY(WaitUntil([] { return Globals::ReadingValid; }, 15000));
+            QVERIFY(WaitUntil([] { return Globals::ReadingValid; }, 20000));
             QCOMPARE(Globals::LastSample.Reply, same.readingReply());
         }
         QVERIFY(w.MSComm1->PortOpen());

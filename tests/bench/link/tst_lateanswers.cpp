@@ -1,7 +1,8 @@
 // Replies that stop part-way, fall quiet past the window and resume, or come
-// whole but late, on the bench link over the loop link and the virtual clock:
-// the link asks again, and what it takes, shows and writes is what the meter
-// sent as the answer to that command, or nothing at all.
+// whole but late, on one try or on every try, on the bench link over the loop
+// link and the virtual clock: every try sent may still be answered, so what
+// the link takes, shows and writes for a command is what the meter sent as
+// the answer to that command, never another command's.
 #include "BenchFixture.h"
 #include "KtxyzBench.h"
 
@@ -42,46 +43,46 @@ private Q_SLOTS:
     // readings, each shown and logged, with one query's replies disturbed.
     void crEndedReadings_data()
     {
+        QTest::addColumn<int>("latency");
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("command");
         QTest::addColumn<int>("bytes");
         QTest::addColumn<int>("ms");
         QTest::addColumn<int>("times");   // replies taken by the fault, -1 every one
-        QTest::newRow("PH? paused just past the window") << "pause" << "PH?" << 2 << 1300 << 1;
-        QTest::newRow("TE? paused just past the window") << "pause" << "TE?" << 2 << 1300 << 1;
-        QTest::newRow("PH? paused past the quiet") << "pause" << "PH?" << 2 << 2400 << 1;
-        QTest::newRow("PH? cut after its first byte") << "pause" << "PH?" << 1 << 1700 << 1;
-        QTest::newRow("every PH? paused") << "pause" << "PH?" << 2 << 1300 << -1;
-        QTest::newRow("PH? late") << "late" << "PH?" << 0 << 1500 << 1;
-        QTest::newRow("TE? late past two windows") << "late" << "TE?" << 0 << 2600 << 1;
+        QTest::newRow("PH? paused just past the window") << 20 << "pause" << "PH?" << 2 << 1300 << 1;
+        QTest::newRow("TE? paused just past the window") << 20 << "pause" << "TE?" << 2 << 1300 << 1;
+        QTest::newRow("PH? paused past the quiet") << 20 << "pause" << "PH?" << 2 << 2400 << 1;
+        QTest::newRow("PH? cut after its first byte") << 20 << "pause" << "PH?" << 1 << 1700 << 1;
+        QTest::newRow("every PH? paused") << 20 << "pause" << "PH?" << 2 << 1300 << -1;
+        QTest::newRow("PH? late") << 20 << "late" << "PH?" << 0 << 1500 << 1;
+        QTest::newRow("TE? late past two windows") << 20 << "late" << "TE?" << 0 << 2600 << 1;
+        QTest::newRow("every PH? 2.5 s late") << 20 << "late" << "PH?" << 0 << 2500 << -1;
+        QTest::newRow("every PH? 2.8 s late") << 20 << "late" << "PH?" << 0 << 2800 << -1;
+        QTest::newRow("every PH? 3.2 s late") << 20 << "late" << "PH?" << 0 << 3200 << -1;
+        QTest::newRow("every TE? 2.5 s late") << 20 << "late" << "TE?" << 0 << 2500 << -1;
+        QTest::newRow("200 ms, every PH? paused 1.5 s at 2 bytes") << 200 << "pause" << "PH?" << 2 << 1500 << -1;
+        QTest::newRow("200 ms, every PH? paused at 1 byte") << 200 << "pause" << "PH?" << 1 << 1500 << -1;
+        QTest::newRow("200 ms, every PH? paused one byte short") << 200 << "pause" << "PH?" << 4 << 1500 << -1;
+        QTest::newRow("200 ms, every PH? paused past two windows") << 200 << "pause" << "PH?" << 2 << 2600 << -1;
     }
     void crEndedReadings()
     {
+        QFETCH(int, latency);
         QFETCH(QString, fault);
         QFETCH(QString, command);
         QFETCH(int, bytes);
         QFETCH(int, ms);
         QFETCH(int, times);
         LoopBench b(QStringLiteral("PH 647"));
+        b.meter->latencyMs = latency;
         b.meter->readings[0] = QStringLiteral("7.02");
         b.meter->readings[1] = QStringLiteral("21.2");
         arm(*b.meter, fault, command, bytes, ms, times);
         b.open();
         Globals::AutologOn = true;
-        if (times < 0)
-            b.prompts->answer(platform::ui::Mb::OK, QStringLiteral("D25"));
         for (int i = 1; i <= 3; ++i) {
             b.view.lcds.fill(QString());
-            const int16_t r = b.link.get_sample();
-            if (times < 0) {
-                // Never a whole answer: nothing is shown or written, the
-                // user is told, the link closed.
-                QCOMPARE(int(r), 2);
-                QVERIFY(!b.view.port.PortOpen());
-                QCOMPARE(Globals::SheetRow, 0);
-                break;
-            }
-            QCOMPARE(int(r), 0);
+            QCOMPARE(int(b.link.get_sample()), 0);
             b.link.lcd_refresh();
             b.link.sheet_refresh();
             QCOMPARE(b.view.lcds[0], QStringLiteral("7.02"));
@@ -90,31 +91,75 @@ private Q_SLOTS:
             QCOMPARE(b.view.book.EntryRC(i, 4), QStringLiteral("21.2"));
             b.clock->advance(5000);
         }
+        QVERIFY(b.view.port.PortOpen());
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
+    // A meter that ends its lines CR LF, the LF with its CR or a moment
+    // after it: each reply ends at its CR, the LF is dropped, and every
+    // reading is taken on its first try.
+    void crLfReadAtOnce_data()
+    {
+        QTest::addColumn<int>("lineFeedMs");
+        QTest::newRow("LF with the CR") << 0;
+        QTest::newRow("LF 8 ms after the CR") << 8;
+        QTest::newRow("LF 40 ms after the CR") << 40;
+    }
+    void crLfReadAtOnce()
+    {
+        QFETCH(int, lineFeedMs);
+        LoopBench b(QStringLiteral("PH 647"));
+        b.meter->lineFeedAfterMs = lineFeedMs;
+        b.meter->readings[0] = QStringLiteral("7.01");
+        b.meter->readings[1] = QStringLiteral("25.3");
+        b.open();
+        QVERIFY(b.link.GetCalStatus(QStringLiteral("FA?")));
+        QCOMPARE(b.link.Readings[2], b.meter->extraReplies.value(QStringLiteral("FA?")));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(int(b.link.get_sample()), 0);
+            QCOMPARE(b.link.Readings[2], QStringLiteral("7.01"));
+            QCOMPARE(b.link.Readings[3], QStringLiteral("25.3"));
+            b.clock->advance(5000);
+        }
+        QCOMPARE(b.commands(), QStringLiteral("FA? PH? TE? PH? TE? PH? TE?"));
         QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
     }
 
     // The STX bench meters' live readings (an RQ 99X, the RQ 988) and a
-    // KTXYZ reading request: the values taken equal the meter's.
+    // KTXYZ reading request: the values taken equal the meter's, each query
+    // its own.
     void stxReadings_data()
     {
         QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("query");   // the reading whose replies are disturbed
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("ms");
-        QTest::newRow("RQ 997 paused") << "RQ 997" << "pause" << 1800;
-        QTest::newRow("RQ 997 late") << "RQ 997" << "late" << 2000;
-        QTest::newRow("RQ 988 paused") << "RQ 988" << "pause" << 3400;
-        QTest::newRow("RQ 988 late") << "RQ 988" << "late" << 3500;
-        QTest::newRow("RQ 779 paused") << "RQ 779" << "pause" << 1800;
-        QTest::newRow("RQ 779 late") << "RQ 779" << "late" << 2000;
+        QTest::addColumn<int>("times");
+        QTest::newRow("RQ 997 paused") << "RQ 997" << 1 << "pause" << 1800 << 1;
+        QTest::newRow("RQ 997 late") << "RQ 997" << 1 << "late" << 2000 << 1;
+        QTest::newRow("RQ 997 PH? late once, two frames in one read") << "RQ 997" << 1 << "late" << 1600 << 1;
+        QTest::newRow("RQ 997 PH? and its retry 1.6 s late") << "RQ 997" << 1 << "late" << 1600 << 2;
+        QTest::newRow("RQ 997 PH? and its retry 1.8 s late") << "RQ 997" << 1 << "late" << 1800 << 2;
+        QTest::newRow("RQ 997 PH? and its retry 2.8 s late") << "RQ 997" << 1 << "late" << 2800 << 2;
+        QTest::newRow("RQ 997 MV? late twice") << "RQ 997" << 2 << "late" << 1800 << 2;
+        QTest::newRow("RQ 997 every PH? paused") << "RQ 997" << 1 << "pause" << 1800 << -1;
+        QTest::newRow("RQ 988 paused") << "RQ 988" << 1 << "pause" << 3400 << 1;
+        QTest::newRow("RQ 988 late") << "RQ 988" << 1 << "late" << 3500 << 1;
+        QTest::newRow("RQ 988 late on every try") << "RQ 988" << 1 << "late" << 4000 << -1;
+        QTest::newRow("RQ 779 paused") << "RQ 779" << 1 << "pause" << 1800 << 1;
+        QTest::newRow("RQ 779 late") << "RQ 779" << 1 << "late" << 2000 << 1;
+        QTest::newRow("RQ 779 late on every try") << "RQ 779" << 1 << "late" << 2500 << -1;
     }
     void stxReadings()
     {
         QFETCH(QString, model);
+        QFETCH(int, query);
         QFETCH(QString, fault);
         QFETCH(int, ms);
+        QFETCH(int, times);
         if (model == QLatin1String("RQ 779")) {
             KtBench b(model);
-            arm(b.meter, fault, QStringLiteral("RAS"), 3, ms, 1);
+            arm(b.meter, fault, QStringLiteral("RAS"), 3, ms, times);
             b.open();
             for (int i = 0; i < 3; ++i) {
                 Globals::LastSample.Reply.clear();
@@ -127,9 +172,9 @@ private Q_SLOTS:
         }
         LoopBench b(model);
         const int n = Globals::BenchCommands.nmisure;
-        QVERIFY(n >= 1);
-        // The first query's replies: the pause falls inside the payload.
-        arm(*b.meter, fault, Globals::BenchCommands.cmd[1], 3, ms, 1);
+        QVERIFY(n >= query);
+        // The pause falls inside the payload.
+        arm(*b.meter, fault, Globals::BenchCommands.cmd[query], 3, ms, times);
         b.open();
         for (int i = 0; i < 3; ++i) {
             for (int k = 1; k <= n; ++k)

@@ -26,6 +26,7 @@
 #include "core/PhotometerModels.h"
 #include "core/Conversions.h"
 #include "platform/ui/Prompts.h"
+#include "platform/ui/QtPrompts.h"
 #include "workbook/BenchColumns.h"
 #include "workbook/Workbook.h"
 #include "sim/RQ197XMeter.h"
@@ -39,6 +40,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -213,6 +217,57 @@ int remarksColumn(const platform::book::F1Book& book)
     return 0;
 }
 
+// The keys that type text, then Return when asked.
+QList<std::pair<Qt::Key, QString>> keysOf(const QString& text, bool thenReturn)
+{
+    QList<std::pair<Qt::Key, QString>> keys;
+    for (const QChar c : text)
+        keys.append({c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown, QString(c)});
+    if (thenReturn)
+        keys.append({Qt::Key_Return, QString()});
+    return keys;
+}
+
+// A key as the window system gives it: to the focus of the active window.
+void typeKey(const std::pair<Qt::Key, QString>& key)
+{
+    QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), key.first, key.second, Qt::NoModifier);
+}
+
+// The toolkit's own file dialogs; the questions answered by a script.
+class RealFileDialogs final : public platform::ui::Prompts {
+public:
+    explicit RealFileDialogs(platform::ui::Prompts& script) : m_script(script)
+    {
+        platform::ui::installPrompts(this);
+    }
+    ~RealFileDialogs() override { platform::ui::installPrompts(&m_script); }
+    int messageBox(const platform::ui::MessageBoxRequest& r) override { return m_script.messageBox(r); }
+    std::optional<platform::ui::FileDialogAnswer> fileDialog(const platform::ui::FileDialogRequest& r) override
+    {
+        return m_qt.fileDialog(r);
+    }
+    std::optional<platform::ui::PrintDialogAnswer> printDialog(const platform::ui::PrintDialogRequest& r) override
+    {
+        return m_script.printDialog(r);
+    }
+    int showModal(QWidget* w) override { return m_script.showModal(w); }
+
+private:
+    platform::ui::Prompts& m_script;
+    platform::ui::QtPrompts m_qt;
+};
+
+// The double click that opens the editor of a cell, as a user gives it.
+void doubleClickCell(QTableView* view, int row, int col)
+{
+    const QModelIndex index = view->model()->index(row - 1, col - 1);
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
@@ -357,6 +412,54 @@ private Q_SLOTS:
         QVERIFY(clicked);
         QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
         QVERIFY(!b.w.MSComm1->PortOpen());
+        QVERIFY(!platform::waitHost());
+    }
+
+    void disconnectWhileAnswersAreLate_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("lateMs");
+        QTest::newRow("PH 647") << "PH 647" << 2500;
+        QTest::newRow("RQ 997") << "RQ 997" << 1800;
+    }
+    // A reading whose first query is answered late on every try, Disconnect
+    // clicked while it waits: nothing more goes to the meter after the click
+    // (no further try, no next query), the link is closed and nothing is
+    // told.
+    void disconnectWhileAnswersAreLate()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, lateMs);
+        Bench b(model);
+        QVERIFY(b.connect());
+        b.meter->faults.onCommand = "PH?";
+        b.meter->faults.delay.times = -1;
+        b.meter->faults.delayMs = lateMs;
+        LoopWatch watch(*b.clock);
+        bool clicked = false;
+        qsizetype heard = -1;
+        watch.at = [&](qint64 t) {
+            if (clicked || t < 1500 || !platform::InsideWait())
+                return;
+            clicked = true;
+            watch.stop();
+            heard = b.meter->received().size();
+            QTest::mouseClick(b.w.b_connect, Qt::LeftButton);
+        };
+        for (int i = 0; i < 2000 && !clicked; ++i) {
+            b.clock->advance(bench::TickMs);
+            QMetaObject::invokeMethod(b.w.tmr_lcd, "timeout");
+            QCoreApplication::processEvents();
+        }
+        watch.finish();
+        QVERIFY(clicked);
+        for (int i = 0; i < 10; ++i) {
+            b.clock->advance(bench::TickMs);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(b.meter->received().size(), heard);
+        QVERIFY(!b.w.MSComm1->PortOpen());
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
         QVERIFY(!platform::waitHost());
     }
 
@@ -864,6 +967,274 @@ private Q_SLOTS:
             {QString::number(typedSheet), remark});
         QVERIFY2(!read.trimmed().isEmpty() && !read.startsWith(QLatin1String("xlrd failed")), qPrintable(read));
         QCOMPARE(read.trimmed().count(QLatin1Char('\n')), 0);
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+    }
+
+    void saveNameTypedDuringReadings_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("RQ 997") << "RQ 997";
+        QTest::newRow("PH 647") << "PH 647";
+    }
+    // The Save dialog open while the clock's readings fall due: the file's
+    // whole path typed key by key into its name field while the readings
+    // wait on the meter, then Return. Every key arrives as typed (the folder
+    // list that pops up under the field included), Return saves, and the
+    // workbook is saved under the name typed, without a message.
+    void saveNameTypedDuringReadings()
+    {
+        QFETCH(QString, model);
+        Bench b(model);
+        QVERIFY(b.connect());
+        RealFileDialogs dialogs(b.prompts);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("run 7.xls"));
+        const auto keys = keysOf(path, true);
+        LoopWatch watch(*b.clock);
+        qsizetype typed = 0;
+        int readings = 0;
+        watch.at = [&](qint64) {
+            if (!platform::InsideWait() || typed == keys.size())
+                return;
+            typeKey(keys.at(typed++));
+        };
+        // The clock's readings fall due inside the dialog, as its timer runs there.
+        QTimer clockTimer;
+        clockTimer.setInterval(0);
+        QObject::connect(&clockTimer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (platform::InsideWait() || !dialog || !dialog->isVisible())
+                return;
+            if (!dialog->isActiveWindow()) {
+                dialog->activateWindow();
+                return;
+            }
+            if (readings == 0) {
+                // The name proposed makes way for the one typed.
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->clear();
+                name->setFocus();
+            }
+            if (readings++ > 5000) {
+                dialog->reject();
+                return;
+            }
+            b.clock->advance(bench::TickMs);
+            QMetaObject::invokeMethod(b.w.tmr_lcd, "timeout");
+        });
+        clockTimer.start();
+        b.w.b_save->click();
+        clockTimer.stop();
+        watch.finish();
+        QCOMPARE(typed, keys.size());
+        QVERIFY2(readings > 5 && readings <= 5000, qPrintable(QString::number(readings)));
+        QVERIFY2(QFileInfo::exists(path), qPrintable(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u',')));
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        QVERIFY(b.w.MSComm1->PortOpen());
+    }
+
+    void cellDoubleClickedAsAReadingStarts_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("RQ 997") << "RQ 997";
+        QTest::newRow("PH 647") << "PH 647";
+    }
+    // A double click on a remarks cell at the very first hand-over of a
+    // reading opens its editor at once, and the remark typed while the next
+    // readings wait lands whole in that cell.
+    void cellDoubleClickedAsAReadingStarts()
+    {
+        QFETCH(QString, model);
+        Bench b(model);
+        QVERIFY(b.connect());
+        platform::book::F1Book& book = *b.w.F1Book1;
+        const int col = model == u"RQ 997" ? workbook::RQ99XColumnsOf(Globals::BenchCommands.nmisure).remarks
+                                           : workbook::StandardRemarksColumn(Globals::BenchCommands.nmisure);
+        QTableView* const view = book.view();
+        QVERIFY(b.focusOn(view));
+        const QString remark = QStringLiteral("pH 7,01 - Τιμή ok");
+        const auto keys = keysOf(remark, true);
+        LoopWatch watch(*b.clock);
+        bool clicked = false;
+        bool editorAtOnce = false;
+        qsizetype typed = 0;
+        watch.at = [&](qint64) {
+            if (!platform::InsideWait())
+                return;
+            if (!clicked) {
+                clicked = true;
+                doubleClickCell(view, 3, col);
+                editorAtOnce = qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr;
+                return;
+            }
+            if (typed < keys.size())
+                typeKey(keys.at(typed++));
+        };
+        for (int i = 0; i < 5000 && typed < keys.size(); ++i) {
+            b.clock->advance(bench::TickMs);
+            QMetaObject::invokeMethod(b.w.tmr_lcd, "timeout");
+        }
+        watch.finish();
+        QVERIFY(editorAtOnce);
+        QCOMPARE(typed, keys.size());
+        QCOMPARE(book.TextRC(3, col), remark);
+        for (int r = 1; r <= 5; ++r)
+            if (r != 3)
+                QCOMPARE(book.TextRC(r, col), QString());
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+    }
+
+    void pickedSheetStaysBesideAutolog_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("duringReading");   // the tab is clicked while a reading waits
+        QTest::newRow("RQ 988, mV picked before a row") << "RQ 988" << false;
+        QTest::newRow("RQ 988, mV picked as a reading waits") << "RQ 988" << true;
+    }
+    // Autolog logs pH rows; the user picks the mV sheet by its tab, shortly
+    // before a row is due or while a reading waits on the meter. The mV
+    // sheet stays in front while the rows are logged, whole, on the pH
+    // sheet; the remark then typed into mV row 1 lands there, and no other
+    // cell changes.
+    void pickedSheetStaysBesideAutolog()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, duringReading);
+        Bench b(model, QStringLiteral("2000"));
+        QVERIFY(b.connect());
+        platform::book::F1Book& book = *b.w.F1Book1;
+        QTableView* const view = book.view();
+        QVERIFY(b.focusOn(view));
+        auto tick = [&b] {
+            b.clock->advance(bench::TickMs);
+            QMetaObject::invokeMethod(b.w.tmr_lcd, "timeout");
+        };
+        b.w.b_autolog->click();
+        QVERIFY(Globals::AutologOn);
+        for (int i = 0; i < 2000 && book.LastRow() < 1; ++i)
+            tick();
+        const int logged = book.Sheet();
+        auto rows = [&] { return int(Globals::RQ988SheetTable[size_t(logged)].CurRow); };
+        QCOMPARE(rows(), 1);
+        constexpr int picked = 2;
+        QVERIFY(picked != logged);
+        // Most of the way to the next row.
+        for (int i = 0; i < 2000 / bench::TickMs - 10; ++i)
+            tick();
+        QCOMPARE(rows(), 1);
+        const Cells before = allCells(book);
+        QTabBar* const tabs = book.tabBar();
+        auto clickTab = [tabs] {
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(picked - 1).center());
+        };
+        LoopWatch watch(*b.clock);
+        bool clickedInReading = false;
+        watch.at = [&](qint64) {
+            if (!duringReading || clickedInReading || !platform::InsideWait())
+                return;
+            clickedInReading = true;
+            clickTab();
+        };
+        if (!duringReading)
+            clickTab();
+        QCOMPARE(tabs->currentIndex(), duringReading ? logged - 1 : picked - 1);
+        for (int i = 0; i < 2000 && rows() < 3; ++i)
+            tick();
+        QVERIFY(!duringReading || clickedInReading);
+        QCOMPARE(rows(), 3);
+        QCOMPARE(tabs->currentIndex(), picked - 1);
+        QTRY_COMPARE(book.Sheet(), picked);
+
+        // The remark typed into the sheet in front, while rows are logged.
+        const int col = remarksColumn(book);
+        QVERIFY(col > 0);
+        doubleClickCell(view, 1, col);
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        const QString remark = QStringLiteral("mV 162 - rinsed");
+        const auto keys = keysOf(remark, true);
+        qsizetype typed = 0;
+        watch.at = [&](qint64) {
+            if (platform::InsideWait() && typed < keys.size())
+                typeKey(keys.at(typed++));
+        };
+        for (int i = 0; i < 5000 && typed < keys.size(); ++i)
+            tick();
+        watch.finish();
+        QCOMPARE(typed, keys.size());
+        const int loggedRows = rows();
+        b.w.b_autolog->click();
+        QVERIFY(!Globals::AutologOn);
+        QCOMPARE(tabs->currentIndex(), picked - 1);
+
+        const Cells after = allCells(book);
+        QCOMPARE(after.count({picked, 1, col}) ? after.at({picked, 1, col}) : QString(), remark);
+        for (const auto& [place, entry] : before)
+            QCOMPARE(after.count(place) ? after.at(place) : QStringLiteral("(gone)"), entry);
+        for (const auto& [place, entry] : after) {
+            const auto [s, r, c] = place;
+            if (before.count(place) || place == std::tuple{picked, 1, col})
+                continue;
+            QVERIFY2(s == logged && r > 1 && r <= loggedRows,
+                     qPrintable(QStringLiteral("sheet %1 row %2 col %3: %4").arg(s).arg(r).arg(c).arg(entry)));
+        }
+        for (int r = 2; r <= loggedRows; ++r)
+            for (int c = 1; c <= 3; ++c)
+                QVERIFY2(after.count({logged, r, c}), qPrintable(QStringLiteral("row %1 col %2 empty").arg(r).arg(c)));
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+    }
+
+    void stopAutologWhileTyping_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("RQ 997") << "RQ 997";
+        QTest::newRow("PH 647") << "PH 647";
+    }
+    // A remark typed while autolog runs, a key at every hand-over of the
+    // readings; Stop Autolog clicked half way, right after a key, while a
+    // reading waits, and the typing goes on. Every key typed is in the cell
+    // once Return ends the edit, and autolog stops once the reading is over.
+    void stopAutologWhileTyping()
+    {
+        QFETCH(QString, model);
+        Bench b(model, QStringLiteral("2000"));
+        QVERIFY(b.connect());
+        platform::book::F1Book& book = *b.w.F1Book1;
+        QTableView* const view = book.view();
+        QVERIFY(b.focusOn(view));
+        auto tick = [&b] {
+            b.clock->advance(bench::TickMs);
+            QMetaObject::invokeMethod(b.w.tmr_lcd, "timeout");
+        };
+        b.w.b_autolog->click();
+        QVERIFY(Globals::AutologOn);
+        for (int i = 0; i < 2000 && book.LastRow() < 1; ++i)
+            tick();
+        const int col = remarksColumn(book);
+        QVERIFY(col > 0);
+        doubleClickCell(view, 1, col);
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        const QString remark = QStringLiteral("Buffer 4,01 then 7,00; slow");
+        const auto keys = keysOf(remark, true);
+        LoopWatch watch(*b.clock);
+        qsizetype typed = 0;
+        bool stopClicked = false;
+        watch.at = [&](qint64) {
+            if (!platform::InsideWait() || typed == keys.size())
+                return;
+            typeKey(keys.at(typed++));
+            if (typed == keys.size() / 2) {
+                stopClicked = true;
+                QTest::mouseClick(b.w.b_autolog, Qt::LeftButton);
+            }
+        };
+        for (int i = 0; i < 5000 && typed < keys.size(); ++i)
+            tick();
+        watch.finish();
+        QVERIFY(stopClicked);
+        QCOMPARE(typed, keys.size());
+        QTRY_VERIFY(!Globals::AutologOn);
+        QCOMPARE(book.TextRC(1, col), remark);
         QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
     }
 

@@ -186,6 +186,14 @@ private Q_SLOTS:
         QTest::newRow("Y644, paused 4.5 s in record 3")
             << "Y644" << QStringList{"--pause", "1", "--pause-after-bytes", "40", "--pause-secs", "4.5"};
         QTest::newRow("RQ 50277, whole but 4.5 s late") << "RQ 50277" << QStringList{"--delay", "1", "--delay-secs", "4.5"};
+        QTest::newRow("RQ 50277, every try 4.5 s late")
+            << "RQ 50277" << QStringList{"--delay", "5", "--delay-secs", "4.5"};
+        // The log of six records is 132 characters and CR.
+        for (const char* at : {"1", "66", "132"})
+            QTest::addRow("RQ 50277, paused 4.5 s after %s characters", at)
+                << "RQ 50277" << QStringList{"--pause", "1", "--pause-after-bytes", at, "--pause-secs", "4.5"};
+        QTest::newRow("Y644, paused 7 s after its ACK")
+            << "Y644" << QStringList{"--pause", "1", "--pause-after-bytes", "1", "--pause-secs", "7"};
     }
     void lateLog()
     {

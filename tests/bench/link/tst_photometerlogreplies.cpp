@@ -77,8 +77,9 @@ private Q_SLOTS:
                               << 3 << true << -1 << 0;
             row("frozen") << 0 << false << QList<int>{} << 3 * size + 7 << 1 << 3 << true << -1 << 0;
             row("frozen in the first record") << 0 << false << QList<int>{} << 7 << 1 << 0 << true << -1 << 0;
-            // The rest comes while the line is let fall quiet: dropped.
-            row("paused 4.5 s, resumed") << 0 << false << QList<int>{} << -1 << 2 << 5 << false << 2 * size + 3 << 4500;
+            // The rest comes within one window more of quiet: joined to its
+            // start, the log of the first try.
+            row("paused 4.5 s, resumed") << 0 << false << QList<int>{} << -1 << 1 << 5 << false << 2 * size + 3 << 4500;
             row("whole but 4.5 s late") << 0 << false << QList<int>{} << -1 << 2 << 5 << false << -1 << 4500;
             // The rest comes after the quiet, ahead of the second reply: that
             // reply is longer than whole, and the third is the log.

@@ -1,7 +1,9 @@
 // The RQ 1977 / RQ 1979 end to end: the bench window, its Connect button, its
 // acquisition clock and its GLP Info button on the real clock, the simulated
-// meter served by metersim on a pseudo-terminal. The meter's command log
-// (with times) shows what reached it.
+// meter served by metersim on a pseudo-terminal (the meter's command log,
+// with times, shows what reached it); and late, slow and paused readings on
+// the virtual clock against the simulator behind a loop link.
+#include "BenchFixture.h"
 #include "SimBench.h"
 
 #include "core/Globals.h"
@@ -14,12 +16,15 @@
 #include "platform/comm/MSComm.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "platform/ui/TextBox.h"
+#include "sim/RQ197XMeter.h"
 #include "workbook/WorkbookGlobals.h"
 #include "families/rq197x/RQ197XGlobals.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -33,7 +38,35 @@ QString lcd1(int channel)
     return l ? l->text() : QString();
 }
 
+// An RQ 1979 and the bench window on the virtual clock.
+struct Road {
+    Road() : meter(QStringLiteral("RQ 1979")), road(QStringLiteral("RQ 1979"), &meter)
+    {
+        Globals::SheetTable = {};
+    }
+    platform::ScopedVirtualClock clock;
+    sim::RQ197XMeter meter;
+    WindowRoad road;
+    platform::ui::ScriptedPrompts script;
+    bench::Fbench w;
+
+    QString connect() { return LoadAndConnect(w, script); }
+    // Ticks the window's clock until done() or the ticks run out.
+    bool tickUntil(const std::function<bool()>& done, int ticks = 4000)
+    {
+        w.tmr_lcd->stop();
+        for (int i = 0; i < ticks && !done(); ++i) {
+            clock->advance(bench::TickMs);
+            w.tmr_lcd_Timer();
+            QCoreApplication::processEvents();
+        }
+        return done();
+    }
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(sim::Faults)
 
 class TestRQ197XE2E : public QObject {
     Q_OBJECT
@@ -97,32 +130,100 @@ private Q_SLOTS:
         w.hide();
     }
 
-    // Channel 1's first reading answered 2.5 s late (the poll waits 2 s):
-    // each channel shows and logs its own readings, never the other's.
+    // Channel 1's reading answered late, on one try or more, by a meter slow
+    // to start, or paused part-way: each channel's display and its Log Sample
+    // rows keep the channel's own readings, never the other's.
+    void lateChannelOne_data()
+    {
+        QTest::addColumn<int>("latency");
+        QTest::addColumn<sim::Faults>("faults");
+        sim::Faults f;
+        f.onCommand = ":MES1R";
+        QTest::newRow("answers after 150 ms") << 150 << f;
+        QTest::newRow("answers after 250 ms") << 250 << f;
+        sim::Faults late = f;
+        late.delay.times = -1;
+        late.delayMs = 2500;
+        QTest::newRow("every try 2.5 s late") << 20 << late;
+        late.delay.times = 2;
+        for (int ms : {2600, 3200, 4200})
+            QTest::addRow("the reading and its retry %d ms late", ms) << 20 << [&] {
+                late.delayMs = ms;
+                return late;
+            }();
+        sim::Faults paused = f;
+        paused.pause.times = 1;
+        paused.pauseMs = 2600;
+        for (int bytes : {1, 34, 67})
+            QTest::addRow("paused 2.6 s after %d bytes, answers after 200 ms", bytes) << 200 << [&] {
+                paused.pauseAfterBytes = bytes;
+                return paused;
+            }();
+    }
     void lateChannelOne()
+    {
+        QFETCH(int, latency);
+        QFETCH(sim::Faults, faults);
+        Road t;
+        t.meter.channels[1].ph = 5.5;
+        t.meter.channels[2].ph = 8.5;
+        const QString connectFailure = t.connect();
+        QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
+        t.meter.latencyMs = latency;
+        t.meter.faults = faults;
+        bench::Fbench& w = t.w;
+        // Three readings of each channel on the acquisition clock, each
+        // logged.
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(t.tickUntil([&] { return t.meter.commands.count(QStringLiteral(":MES2R")) >= i; }));
+            QVERIFY(t.tickUntil([&] { return lcd1(2) != QLatin1String("----"); }));
+            QVERIFY2(lcd1(1).startsWith(QLatin1Char('5')) && lcd1(2).startsWith(QLatin1Char('8')),
+                     qPrintable(lcd1(1) + QLatin1Char('|') + lcd1(2)));
+            w.b_logsample->click();
+        }
+        QVERIFY(w.MSComm1->PortOpen());
+        auto& book = *w.F1Book1;
+        int rows = 0;
+        for (int s = 1; s <= book.NumSheets(); ++s) {
+            book.SetSheet(s);
+            const bool first = book.SheetName(s).contains(QStringLiteral("1"));
+            for (int r = 1; r <= Globals::SheetTable[size_t(s)].CurRow; ++r, ++rows) {
+                const QString v = book.TextRC(r, 3);
+                QVERIFY2(v.startsWith(first ? QLatin1Char('5') : QLatin1Char('8')),
+                         qPrintable(book.SheetName(s) + QLatin1Char(' ') + v));
+            }
+        }
+        QCOMPARE(rows, 6);
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        w.b_connect->click();   // Disconnect
+        QVERIFY(!w.MSComm1->PortOpen());
+        w.hide();
+    }
+
+    // Over a pseudo-terminal in real time: channel 1's reading and its retry
+    // answered 3.2 s late (the poll waits 2 s): each channel shows and logs
+    // its own readings.
+    void lateChannelOneOverPty()
     {
         Globals::SheetTable = {};
         LoggingSimBench b(QStringLiteral("rq197x"), QStringLiteral("RQ 1979"),
-                          {"--delay", "1", "--delay-secs", "2.5", "--faults-on", "MES1R"});
+                          {"--delay", "2", "--delay-secs", "3.2", "--faults-on", "MES1R"});
         bench::Fbench& w = b.w;
         const QString connectFailure = b.connect();
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
         const QString dec = Globals::DecimalSep;
         const QString ch1 = QStringLiteral("7") + dec + QStringLiteral("0");
         const QString ch2 = QStringLiteral("8") + dec;
-        // Three readings of each channel on the acquisition clock, the first
-        // of channel 1 late.
-        for (int i = 1; i <= 3; ++i) {
+        for (int i = 1; i <= 2; ++i) {
             w.enable_timer(true);
-            QVERIFY(WaitUntil([&] { return b.commands().count(QStringLiteral(":MES2R")) >= i; }, 20000));
+            QVERIFY(WaitUntil([&] { return b.commands().count(QStringLiteral(":MES2R")) >= i; }, 30000));
             QVERIFY(WaitUntil([&] { return lcd1(2) != QLatin1String("----"); }, 5000));
             QVERIFY2(lcd1(1).startsWith(QStringLiteral("7.0")) && lcd1(2).startsWith(QStringLiteral("8.")),
                      qPrintable(lcd1(1) + QLatin1Char('|') + lcd1(2)));
+            w.b_logsample->click();
         }
         // The late answers were asked for again.
-        QVERIFY2(b.commands().count(QStringLiteral(":MES1R")) > 3, qPrintable(b.commands().join(QLatin1Char(' '))));
-        for (int i = 0; i < 3; ++i)
-            w.b_logsample->click();
+        QVERIFY2(b.commands().count(QStringLiteral(":MES1R")) > 2, qPrintable(b.commands().join(QLatin1Char(' '))));
         QVERIFY(w.MSComm1->PortOpen());
         auto& book = *w.F1Book1;
         int rows = 0;
@@ -134,10 +235,26 @@ private Q_SLOTS:
                 QVERIFY2(v.startsWith(first ? ch1 : ch2), qPrintable(book.SheetName(s) + QLatin1Char(' ') + v));
             }
         }
-        QCOMPARE(rows, 6);
+        QCOMPARE(rows, 4);
         QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
         w.b_connect->click();   // Disconnect
         QVERIFY(WaitUntil([&] { return !w.MSComm1->PortOpen(); }, 5000));
+
+        // Saved and read back: each channel's sheets hold its own readings.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("late.xls"));
+        b.prompts.script.save(path);
+        w.b_save_Click();
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        const QString out = ReadBackWithXlrd(path, QStringLiteral(
+                                                       "for i in range(b.nsheets):\n"
+                                                       "  s=b.sheet_by_index(i)\n"
+                                                       "  for r in range(14,s.nrows):\n"
+                                                       "    print(s.name.strip()[2], s.cell_value(r,2))\n"));
+        const QStringList lines = out.trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 4);
+        for (const QString& l : lines)
+            QVERIFY2(l.startsWith(QStringLiteral("1 7.0")) || l.startsWith(QStringLiteral("2 8.")), qPrintable(out));
         w.hide();
     }
 

@@ -26,6 +26,8 @@
 
 namespace Mb = platform::ui::Mb;
 
+Q_DECLARE_METATYPE(sim::Faults)
+
 namespace {
 
 const QString Device = QStringLiteral("loop:rq197x");
@@ -269,40 +271,56 @@ private Q_SLOTS:
         QVERIFY(!Globals::LastSample.SampleTime.isEmpty());
     }
 
-    // Channel 1's reading answered past the poll's window, whole or paused
-    // part-way: the late answer and the retry's answer both come, and neither
+    // Channel 1's reading answered past the poll's window (2 s), on one try
+    // or several, whole or paused part-way, by a meter slow or quick to
+    // start: every answer that comes belongs to a ":MES1R" sent, and none
     // may be taken for channel 2's reading. Each channel shows its own.
     void lateReadingStaysOnItsChannel_data()
     {
-        QTest::addColumn<bool>("paused");
-        QTest::addColumn<int>("ms");
-        // The meter answers half a second after a command: the retry's
-        // answer comes apart from the late one, after channel 2 has asked.
-        QTest::newRow("whole, 2.3 s late") << false << 1800;
-        QTest::newRow("whole, 2.8 s late") << false << 2300;
-        QTest::newRow("whole, 3.3 s late") << false << 2800;
-        QTest::newRow("paused 2.4 s after 10 bytes") << true << 1900;
-        QTest::newRow("paused 3.3 s after 40 bytes") << true << 2800;
+        QTest::addColumn<int>("latency");
+        QTest::addColumn<sim::Faults>("faults");
+        sim::Faults f;
+        f.onCommand = ":MES1R";
+        sim::Faults late = f;
+        late.delay.times = 1;
+        for (int ms : {1800, 2300, 2800})
+            QTest::addRow("once, %d ms late, answers after 500 ms", ms + 500) << 500 << [&] {
+                late.delayMs = ms;
+                return late;
+            }();
+        late.delay.times = 2;
+        for (int ms : {2600, 3000, 3200, 4200})
+            QTest::addRow("the reading and its retry %d ms late", ms) << 20 << [&] {
+                late.delayMs = ms;
+                return late;
+            }();
+        late.delay.times = -1;
+        late.delayMs = 2500;
+        QTest::newRow("every try 2.5 s late") << 20 << late;
+        QTest::newRow("answers after 150 ms") << 150 << f;
+        QTest::newRow("answers after 250 ms") << 250 << f;
+        sim::Faults paused = f;
+        paused.pause.times = 1;
+        paused.pauseMs = 2600;
+        for (int bytes : {1, 34, 67})
+            QTest::addRow("paused 2.6 s after %d bytes, answers after 200 ms", bytes) << 200 << [&] {
+                paused.pauseAfterBytes = bytes;
+                return paused;
+            }();
+        paused.pauseAfterBytes = 10;
+        paused.pauseMs = 1900;
+        QTest::newRow("paused 1.9 s after 10 bytes, answers after 500 ms") << 500 << paused;
     }
     void lateReadingStaysOnItsChannel()
     {
-        QFETCH(bool, paused);
-        QFETCH(int, ms);
+        QFETCH(int, latency);
+        QFETCH(sim::Faults, faults);
         RqBench b(QStringLiteral("RQ 1979"));
         b.connect();
         b.meter.channels[1].ph = 5.5;
         b.meter.channels[2].ph = 8.5;
-        b.meter.latencyMs = 500;
-        sim::Faults& f = b.meter.faults;
-        f.onCommand = ":MES1R";
-        if (paused) {
-            f.pause.times = 1;
-            f.pauseAfterBytes = ms < 3000 ? 10 : 40;
-            f.pauseMs = ms;
-        } else {
-            f.delay.times = 1;
-            f.delayMs = ms;
-        }
+        b.meter.latencyMs = latency;
+        b.meter.faults = faults;
         for (int sample = 0; sample < 3; ++sample) {
             QCOMPARE(RQ197X::GetSample(1), int16_t(0));
             QCOMPARE(RQ197X::GetSample(2), int16_t(0));
@@ -312,6 +330,32 @@ private Q_SLOTS:
                      qPrintable(RQ197X::ChannelReading[2].PhText));
         }
         QVERIFY(b.view.port.PortOpen());
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+    }
+
+    // A meter that never answers a reading is told within the poll's three
+    // windows and one more; one that never stops talking likewise.
+    void unansweredReadingBounded_data()
+    {
+        QTest::addColumn<bool>("endless");
+        QTest::newRow("silent") << false;
+        QTest::newRow("never stops") << true;
+    }
+    void unansweredReadingBounded()
+    {
+        QFETCH(bool, endless);
+        RqBench b(QStringLiteral("RQ 1979"));
+        b.connect();
+        b.meter.endlessLimit = 1 << 20;
+        b.meter.script(QStringLiteral(":MES1R"), endless ? QStringLiteral("0123") : QString(), 3,
+                       endless ? sim::Meter::Scripted::Endless : sim::Meter::Scripted::Silent);
+        b.prompts.answer(Mb::OK, QStringLiteral("D25"));
+        const qint64 begun = b.clock->now();
+        QCOMPARE(RQ197X::PollReading(1), int16_t(2));
+        const qint64 took = b.clock->now() - begun;
+        const qint64 window = Globals::BenchCommands.TimeOut;
+        QVERIFY2(took <= 3 * window + window, qPrintable(QString::number(took)));
+        qInfo("told after %lld ms (window %lld ms)", took, window);
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
     }
 

@@ -67,6 +67,8 @@ struct Road {
 
 } // namespace
 
+Q_DECLARE_METATYPE(sim::Faults)
+
 class TestRQ556XXE2E : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -148,36 +150,60 @@ private Q_SLOTS:
         QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
     }
 
-    // A reading answered late, or paused past the silence that ends a
-    // reply: the reading shown and logged is the meter's, and the next
-    // reading is the next answer, never the end of the late one.
+    // A reading answered late (on one try, a try and its retry, or every
+    // try), by a meter slow to start, or paused past the silence that ends a
+    // reply: the reading shown and logged is the meter's answer to its own
+    // request, and the next reading is the next answer, never the end of the
+    // late one.
     void lateReading_data()
     {
-        QTest::addColumn<bool>("paused");   // else late
-        QTest::addColumn<int>("ms");
-        QTest::newRow("0.7 s late") << false << 700;
-        QTest::newRow("2 s late") << false << 2000;
-        QTest::newRow("paused 0.7 s") << true << 700;
-        QTest::newRow("paused 2 s") << true << 2000;
+        QTest::addColumn<int>("latency");
+        QTest::addColumn<sim::Faults>("faults");
+        sim::Faults f;
+        f.onCommand = "RDG";
+        QTest::newRow("answers after 150 ms") << 150 << f;
+        QTest::newRow("answers after 250 ms") << 250 << f;
+        sim::Faults late = f;
+        late.delay.times = 1;
+        for (int ms : {700, 2000}) {
+            late.delayMs = ms;
+            QTest::addRow("%d ms late", ms) << 20 << late;
+        }
+        late.delay.times = 2;
+        late.delayMs = 1200;
+        QTest::newRow("a try and its retry 1.2 s late") << 20 << late;
+        late.delay.times = -1;
+        QTest::newRow("every try 1.2 s late") << 20 << late;
+        sim::Faults paused = f;
+        paused.pause.times = 1;
+        paused.pauseAfterBytes = 5;
+        for (int ms : {700, 2000}) {
+            paused.pauseMs = ms;
+            QTest::addRow("paused %d ms", ms) << 20 << paused;
+        }
+        paused.pauseMs = 1500;
+        for (int at : {1, 9, 17}) {
+            paused.pauseAfterBytes = at;
+            QTest::addRow("paused 1.5 s after %d bytes, answers after 200 ms", at) << 200 << paused;
+        }
     }
     void lateReading()
     {
-        QFETCH(bool, paused);
-        QFETCH(int, ms);
+        QFETCH(int, latency);
+        QFETCH(sim::Faults, faults);
         Road t;
         QVERIFY(t.connect().isEmpty());
-        sim::Faults& f = t.meter.faults;
-        f.onCommand = "RDG";
-        (paused ? f.pause : f.delay).times = 1;
-        f.pauseAfterBytes = 5;
-        f.pauseMs = ms;
-        f.delayMs = ms;
+        t.meter.latencyMs = latency;
+        t.meter.faults = faults;
         t.meter.valueDigits = 1500;
         QVERIFY(t.tickUntil([&] { return t.w.LCD[0]->text() == QLatin1String("1500"); }));
         t.w.b_logsample->click();
+        // The next reading asked at once, while a try of the last one may
+        // still be answered.
         t.meter.valueDigits = 1600;
-        const int before = t.readings();
-        QVERIFY(t.tickUntil([&] { return t.readings() > before; }));
+        const bench::MeterPanel p = bench::MeterPanelOf(t.w);
+        QCOMPARE(RQ556XX::RequestReading(p), 0);
+        RQ556XX::PaintLcd(p);
         QCOMPARE(t.w.LCD[0]->text(), QStringLiteral("1600"));
         t.w.b_logsample->click();
         auto& book = *t.w.F1Book1;
@@ -185,6 +211,36 @@ private Q_SLOTS:
         QCOMPARE(book.NumberRC(1, 3), 1500.0);
         QCOMPARE(book.NumberRC(2, 3), 1600.0);
         QVERIFY(t.w.MSComm1->PortOpen());
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+    }
+
+    // A meter that stops answering readings, or never stops talking: told
+    // within the six tries' windows and one more.
+    void unansweredReadingBounded_data()
+    {
+        QTest::addColumn<bool>("endless");
+        QTest::newRow("silent") << false;
+        QTest::newRow("never stops") << true;
+    }
+    void unansweredReadingBounded()
+    {
+        QFETCH(bool, endless);
+        Road t;
+        QVERIFY(t.connect().isEmpty());
+        t.meter.endlessLimit = 1 << 20;
+        if (endless)
+            t.meter.script(QStringLiteral("RDG"), QStringLiteral("\x02 0"), 1, sim::Meter::Scripted::Endless);
+        else
+            t.meter.faults.silence.times = -1;
+        t.script.answer(Mb::OK, D(25));
+        t.w.tmr_lcd->stop();
+        const qint64 begun = t.clock->now();
+        QCOMPARE(RQ556XX::RequestReading(bench::MeterPanelOf(t.w)), 2);
+        const qint64 took = t.clock->now() - begun;
+        const auto& row = Globals::BenchCommands;
+        const qint64 window = row.dlyprefix + 2 * row.dlyset2cmd + row.TimeOut;
+        QVERIFY2(took <= 6 * window + window, qPrintable(QString::number(took)));
+        qInfo("told after %lld ms (window %lld ms)", took, window);
         QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
     }
 

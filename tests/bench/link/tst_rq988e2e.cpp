@@ -277,19 +277,36 @@ private Q_SLOTS:
         w.hide();
     }
 
-    // The first reading's reply stops after four bytes, falls quiet past the
-    // window and resumes; the second comes whole but late: each reading
-    // shown is the meter's, the link stays up.
-    void pausedAndLateReadings()
+    // A slow meter, and one whose reading replies come late on every try,
+    // late on the retry, or stop part-way (at the first byte, half way, one
+    // byte short) and resume past the window: each reading shown is the
+    // meter's, the link stays up.
+    void disturbedReadings_data()
     {
-        ConnectedRQ988 c({"--pause", "1", "--pause-after-bytes", "4", "--pause-secs", "3.4", "--delay", "1",
-                          "--delay-secs", "3.5", "--faults-on", "RAS"});
+        QTest::addColumn<QStringList>("options");
+        const int whole = int(sim::RQ988Meter().readingReply().size()) + 2;
+        const QStringList onRas{"--faults-on", "RAS"};
+        QTest::newRow("200 ms latency") << QStringList{"--latency", "200"};
+        QTest::newRow("150 ms, every try late")
+            << (QStringList{"--latency", "150", "--delay", "-1", "--delay-secs", "3.5"} + onRas);
+        QTest::newRow("250 ms, the retry late")
+            << (QStringList{"--latency", "250", "--silence", "1", "--delay", "1", "--delay-secs", "3.5"} + onRas);
+        for (const auto& [name, bytes] : {std::pair{"paused at 1 byte", 1}, std::pair{"paused half way", whole / 2},
+                                          std::pair{"paused one byte short", whole - 1}})
+            QTest::newRow(name) << (QStringList{"--latency", "200", "--pause", "-1", "--pause-after-bytes",
+                                                QString::number(bytes), "--pause-secs", "3.4"}
+                                    + onRas);
+    }
+    void disturbedReadings()
+    {
+        QFETCH(QStringList, options);
+        ConnectedRQ988 c(options);
         QVERIFY2(c.failure.isEmpty(), qPrintable(c.failure));
         bench::Fbench& w = c.w;
         for (int i = 0; i < 3; ++i) {
             w.LCD[0]->setText(QString());
             w.enable_timer(true);
-            QVERIFY2(WaitUntil([&] { return !w.LCD[0]->text().isEmpty(); }, 20000), qPrintable(w.LCD[0]->text()));
+            QVERIFY2(WaitUntil([&] { return !w.LCD[0]->text().isEmpty(); }, 30000), qPrintable(w.LCD[0]->text()));
             QCOMPARE(w.LCD[0]->text(), QStringLiteral("7.012"));
             QCOMPARE(w.LCD[1]->text(), QStringLiteral("-123.4"));
         }

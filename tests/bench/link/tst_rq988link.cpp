@@ -231,23 +231,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("ms");
-        QTest::newRow("paused") << "pause" << 3400;
-        QTest::newRow("paused past the quiet") << "pause" << 5000;
-        QTest::newRow("late") << "late" << 3500;
-        QTest::newRow("late past two windows") << "late" << 6500;
+        QTest::addColumn<int>("times");   // replies taken by the fault, -1 every one
+        QTest::newRow("paused") << "pause" << 3400 << 1;
+        QTest::newRow("paused past the quiet") << "pause" << 5000 << 1;
+        QTest::newRow("late") << "late" << 3500 << 1;
+        QTest::newRow("late past two windows") << "late" << 6500 << 1;
+        QTest::newRow("late on every try") << "late" << 3500 << -1;
+        QTest::newRow("the first two tries late past two windows") << "late" << 6500 << 2;
+        QTest::newRow("paused on every try") << "pause" << 3400 << -1;
     }
     void lateAnswer()
     {
         QFETCH(QString, fault);
         QFETCH(int, ms);
+        QFETCH(int, times);
         RQ988Bench b;
         b.meter.faults.onCommand = "PAR";
         if (fault == QLatin1String("pause")) {
-            b.meter.faults.pause.times = 1;
+            b.meter.faults.pause.times = times;
             b.meter.faults.pauseAfterBytes = 4;
             b.meter.faults.pauseMs = ms;
         } else {
-            b.meter.faults.delay.times = 1;
+            b.meter.faults.delay.times = times;
             b.meter.faults.delayMs = ms;
         }
         b.open();
@@ -256,6 +261,33 @@ private Q_SLOTS:
         QVERIFY(RQ988Code::BenchCommand(QStringLiteral("GLP")));
         QCOMPARE(Globals::RQ988LastSample.Reply, sim::RQ988Meter::GlpReply());
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+    }
+
+    // A meter that never answers or never stops talking is told within the
+    // command's tries and one window more.
+    void failingMeterToldInTime_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("silent") << "silent";
+        QTest::newRow("endless") << "endless";
+    }
+    void failingMeterToldInTime()
+    {
+        QFETCH(QString, fault);
+        RQ988Bench b;
+        if (fault == u"silent")
+            b.meter.faults.silence.times = -1;
+        else
+            b.meter.faults.endless.times = -1;
+        b.open();
+        b.prompts.answer(Mb::OK, D(25));
+        QVERIFY(!RQ988Code::BenchCommand(QStringLiteral("PAR")));
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+        QVERIFY(!b.view.port.PortOpen());
+        const auto& c = Globals::BenchCommands;
+        const qint64 took = b.clock->now() - b.start;
+        qInfo("%s: told after %lld ms", qPrintable(fault), took);
+        QVERIFY2(took <= 7 * c.TimeOut + 6 * (c.dlyprefix + c.dlycmd2set + 50), qPrintable(QString::number(took)));
     }
 
     // ---- connect -----------------------------------------------------------------

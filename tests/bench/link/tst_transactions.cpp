@@ -100,8 +100,8 @@ private Q_SLOTS:
     }
 
     // A meter that never ends its reply (or keeps the line busy with bytes)
-    // cannot hold the program: every try ends at its time-out, the tries run
-    // out, the link is closed.
+    // cannot hold the program: the request's tries and one window more, the
+    // link is closed and the user told.
     void endlessReplyIsBounded_data()
     {
         QTest::addColumn<QString>("model");
@@ -109,6 +109,7 @@ private Q_SLOTS:
         QTest::newRow("transaction") << "RQ 50984" << 4;
         QTest::newRow("sampler plain") << "PH 647" << 4;
         QTest::newRow("sampler stx") << "RQ 997" << 8;
+        QTest::newRow("sampler RQ 988") << "RQ 988" << 8;
     }
     void endlessReplyIsBounded()
     {
@@ -116,7 +117,7 @@ private Q_SLOTS:
         QFETCH(int, tries);
         LoopBench b(model);
         b.open();
-        b.meter->faults.endless.times = 1;
+        b.meter->faults.endless.times = -1;
         const auto& c = Globals::BenchCommands;
         if (model == QLatin1String("RQ 50984")) {
             QVERIFY(!b.link.GetCalStatus(QStringLiteral("CS?")));
@@ -126,11 +127,54 @@ private Q_SLOTS:
         }
         QCOMPARE(b.meter->commands.size(), tries);
         QVERIFY(!b.view.port.PortOpen());
-        // A try waits out its time-out; before the next, the wait for the
-        // line to fall quiet ends at its own bound of one time-out.
-        const int perTry = 2 * c.TimeOut + c.dlyprefix + c.dlyset2cmd + c.dlycmd2set + 200;
-        QVERIFY(b.elapsed() <= tries * perTry);
+        // The sending and the row's pauses of each try besides.
+        const int pauses = c.dlyprefix + c.dlyset2cmd + c.dlycmd2set + 50;
+        qInfo("%s: told after %lld ms", qPrintable(model), b.elapsed());
+        QVERIFY2(b.elapsed() <= (tries + 1) * c.TimeOut + tries * pauses, qPrintable(QString::number(b.elapsed())));
         QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
+    // A silent meter is told within the request's tries and one window.
+    void silentMeterIsBounded_data() { endlessReplyIsBounded_data(); }
+    void silentMeterIsBounded()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, tries);
+        LoopBench b(model);
+        b.open();
+        b.meter->faults.silence.times = -1;
+        const auto& c = Globals::BenchCommands;
+        if (model == QLatin1String("RQ 50984")) {
+            QVERIFY(!b.link.GetCalStatus(QStringLiteral("CS?")));
+        } else {
+            b.prompts->answer(OK, QStringLiteral("D25"));
+            QCOMPARE(b.link.get_sample_old(), int16_t(2));
+        }
+        QCOMPARE(b.meter->commands.size(), tries);
+        const int pauses = c.dlyprefix + c.dlyset2cmd + c.dlycmd2set + 50;
+        qInfo("%s: told after %lld ms", qPrintable(model), b.elapsed());
+        QVERIFY2(b.elapsed() <= (tries + 1) * c.TimeOut + tries * pauses, qPrintable(QString::number(b.elapsed())));
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
+    // An STX reply cut short (its ETX lost): the try waits for the rest
+    // until the line has been quiet for one window, then asks again; the cut
+    // reply is never read as a value.
+    void cutReplyRetriedAfterOneWindow()
+    {
+        const QString model = QStringLiteral("RQ 997");
+        LoopBench b(model);
+        b.open();
+        const auto& c = Globals::BenchCommands;
+        b.meter->faults.onCommand = c.cmd[1].toLatin1();
+        b.meter->faults.cutShort.times = 1;
+        QCOMPARE(b.link.get_sample_old(), int16_t(0));
+        for (int k = 1; k <= c.nmisure; ++k)
+            QCOMPARE(b.link.Readings[k + 1], b.meter->readings[k - 1]);
+        QCOMPARE(b.meter->commands.mid(0, 2), QStringList(2, c.cmd[1]));
+        const qint64 apart = b.meter->commandTimes.at(1) - b.meter->commandTimes.at(0);
+        qInfo("%s: asked again %lld ms after the cut reply's command", qPrintable(model), apart);
+        QVERIFY2(apart <= c.TimeOut + c.dlyprefix + c.dlycmd2set + 100, qPrintable(QString::number(apart)));
     }
 
     void tdsFactor_data()

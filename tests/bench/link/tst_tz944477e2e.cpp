@@ -146,36 +146,51 @@ private Q_SLOTS:
     void lateAnswersAtConnect_data()
     {
         QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("latency");
         QTest::addColumn<bool>("paused");   // else late
         QTest::addColumn<int>("times");
+        QTest::addColumn<int>("at");        // bytes before the pause
         QTest::addColumn<int>("ms");
         QTest::addColumn<int>("message");   // 0: none
         QTest::addColumn<bool>("shown");    // the calibration panel
         QTest::addColumn<int>("count");
-        QTest::newRow("count paused 2.8 s") << "CNT" << true << 1 << 2800 << 0 << true << 5;
-        QTest::newRow("count 2.8 s late") << "CNT" << false << 1 << 2800 << 0 << true << 5;
-        QTest::newRow("count always late") << "CNT" << false << -1 << 4000 << 139 << false << 0;
-        QTest::newRow("calibration 1.5 s late") << "CAL" << false << 1 << 1500 << 0 << true << 5;
-        QTest::newRow("calibration 4 s late") << "CAL" << false << 1 << 4000 << 0 << true << 5;
-        QTest::newRow("calibration paused 2.8 s") << "CAL" << true << 1 << 2800 << 0 << true << 5;
-        QTest::newRow("calibration always late") << "CAL" << false << -1 << 4000 << 139 << false << 5;
+        QTest::newRow("answers after 150 ms") << "CNT" << 150 << false << 0 << 0 << 0 << 0 << true << 5;
+        QTest::newRow("answers after 250 ms") << "CNT" << 250 << false << 0 << 0 << 0 << 0 << true << 5;
+        QTest::newRow("count paused 2.8 s") << "CNT" << 20 << true << 1 << 3 << 2800 << 0 << true << 5;
+        for (int at : {1, 4, 7})
+            QTest::addRow("count paused 2.8 s after %d bytes, answers after 200 ms", at)
+                << "CNT" << 200 << true << 1 << at << 2800 << 0 << true << 5;
+        QTest::newRow("count 2.8 s late") << "CNT" << 20 << false << 1 << 0 << 2800 << 0 << true << 5;
+        QTest::newRow("count and its retry 2.8 s late") << "CNT" << 20 << false << 2 << 0 << 2800 << 0 << true << 5;
+        // Late past both requests' silences: no answer to read a count from.
+        QTest::newRow("count always 5 s late") << "CNT" << 20 << false << -1 << 0 << 5000 << 141 << false << 0;
+        QTest::newRow("calibration 1.5 s late") << "CAL" << 20 << false << 1 << 0 << 1500 << 0 << true << 5;
+        QTest::newRow("calibration 4 s late") << "CAL" << 20 << false << 1 << 0 << 4000 << 0 << true << 5;
+        QTest::newRow("calibration and its retry 4 s late") << "CAL" << 20 << false << 2 << 0 << 4000 << 0 << true << 5;
+        for (int at : {1, 30, 59})
+            QTest::addRow("calibration paused 2.8 s after %d bytes, answers after 200 ms", at)
+                << "CAL" << 200 << true << 1 << at << 2800 << 0 << true << 5;
+        QTest::newRow("calibration always 6 s late") << "CAL" << 20 << false << -1 << 0 << 6000 << 139 << false << 5;
     }
     void lateAnswersAtConnect()
     {
         QFETCH(QString, command);
+        QFETCH(int, latency);
         QFETCH(bool, paused);
         QFETCH(int, times);
+        QFETCH(int, at);
         QFETCH(int, ms);
         QFETCH(int, message);
         QFETCH(bool, shown);
         QFETCH(int, count);
         Road t;
         t.meter.generateLog(5);
+        t.meter.latencyMs = latency;
         sim::Faults& f = t.meter.faults;
         f.onCommand = command.toLatin1();
         if (paused) {
             f.pause.times = times;
-            f.pauseAfterBytes = command == u"CNT" ? 3 : 25;
+            f.pauseAfterBytes = at;
             f.pauseMs = ms;
         } else {
             f.delay.times = times;
@@ -194,6 +209,50 @@ private Q_SLOTS:
             QVERIFY2(info.contains(QStringLiteral("    500 NTU")), qPrintable(info));
             QVERIFY2(info.contains(QStringLiteral("    0 NTU")), qPrintable(info));
         }
+        // The next request reads the meter's own answer.
+        t.meter.sampleValue = QStringLiteral("0.520");
+        t.w.b_logsample->click();
+        QVERIFY(t.answer());
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QCOMPARE(t.w.F1Book1->TextRC(t.w.F1Book1->LastRow(), 3), regional("0.52"));
+        QVERIFY(t.w.MSComm1->PortOpen());
+    }
+
+    // Get Lot answered late, past the silence that ends the transfer: told
+    // that no record was kept; what the meter then sends of the log is
+    // dropped, so the Log Sample that follows at once reads the meter's own
+    // answer, and the link stays.
+    void getLotLate_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::newRow("2.5 s late") << 2500;
+        QTest::newRow("3 s late") << 3000;
+        QTest::newRow("3.5 s late") << 3500;
+    }
+    void getLotLate()
+    {
+        QFETCH(int, ms);
+        Road t;
+        t.meter.generateLog(5);
+        QVERIFY(t.connect().isEmpty());
+        sim::Faults& f = t.meter.faults;
+        f.onCommand = "LOG";
+        f.delay.times = 1;
+        f.delayMs = ms;
+        t.script.answer(Mb::OK, D(139) + logs::RecordCountLines(0, 5));
+        t.w.btnGetLot->click();
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QCOMPARE(t.w.F1Book1->LastRow(), 0);
+        QVERIFY(t.w.MSComm1->PortOpen());
+
+        t.meter.sampleValue = QStringLiteral("0.520");
+        t.w.b_logsample->click();
+        QVERIFY(t.answer());
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QCOMPARE(t.w.F1Book1->LastRow(), 1);
+        QCOMPARE(t.w.F1Book1->TextRC(1, 3), regional("0.52"));
+        QVERIFY(t.w.MSComm1->PortOpen());
+        QCOMPARE(t.w.b_connect->text(), D(4));
     }
 
     // A Get Lot that kept no record (the transfer paused past its silence

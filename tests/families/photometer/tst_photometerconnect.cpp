@@ -294,10 +294,6 @@ private Q_SLOTS:
     }
 
     // A wrong model code, and a "?PR#" number that is no method number.
-    // A slow Y644's replies start 1.5 s after a command, later than the 1 s
-    // of silence that ends an identification or method read: each falls
-    // into the exchange after its own and the method read gets a reply that
-    // holds no number, so the meter does not answer properly.
     void failures_data()
     {
         QTest::addColumn<QString>("model");
@@ -307,10 +303,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("message");
         QTest::newRow("a code no model has") << "YABS" << "Z123" << "" << 20 << 126;
         QTest::newRow("method number 71") << "YABS" << "" << "71" << 20 << 187;
-        QTest::newRow("method number no number") << "YABS" << "" << "x" << 20 << 139;
-        // Every answer comes after its window: each is dropped before the
-        // command is asked again, never read as the next one's answer.
-        QTest::newRow("slow Y644") << "Y644" << "" << "" << 1500 << 186;
+        // A reply that holds no number is no answer to "?PR#": a failed try
+        // every time, so the meter does not answer.
+        QTest::newRow("method number no number") << "YABS" << "" << "x" << 20 << 25;
     }
     void failures()
     {
@@ -324,7 +319,7 @@ private Q_SLOTS:
         if (!reported.isEmpty())
             b.meter.reportedCode = reported;
         if (!cnqMethod.isEmpty())
-            b.meter.script(QStringLiteral("?PR#"), QStringLiteral("\x06") + cnqMethod + QStringLiteral("\r"), 1,
+            b.meter.script(QStringLiteral("?PR#"), QStringLiteral("\x06") + cnqMethod + QStringLiteral("\r"), 5,
                            sim::Meter::Scripted::Raw);
         b.prompts.answer(OK, PhotometerBench::D(message));
         ConnectPhotometer(b.port, b.window);
@@ -332,6 +327,20 @@ private Q_SLOTS:
         QVERIFY(!b.port.PortOpen());
         QVERIFY(!Globals::YxxPortOpened);
         QCOMPARE(b.window.status, PhotometerBench::D(32));
+    }
+
+    // A meter whose every answer comes after its window is read all the
+    // same: each late answer is taken while the retry waits, and the next
+    // command never gets it.
+    void slowMeterConnects()
+    {
+        PhotometerBench b(QStringLiteral("Y644"));
+        b.meter.latencyMs = 1500;
+        b.meter.method = 2;
+        ConnectPhotometer(b.port, b.window);
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+        QVERIFY(b.port.PortOpen());
+        QCOMPARE(b.window.lcds[1], YxxMethods[2].Name);
     }
 
     // The Y997 shows method 1 whatever number the meter reports.

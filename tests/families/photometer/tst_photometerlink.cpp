@@ -13,6 +13,8 @@
 
 using namespace Modulo1;
 
+Q_DECLARE_METATYPE(sim::Faults)
+
 namespace {
 const QString Ack(QChar(6));
 const QString Nak(QChar(21));
@@ -202,42 +204,207 @@ private Q_SLOTS:
         QVERIFY(e.DateValid && e.TimeValid);
     }
 
-    // A reply in two pieces: a pause shorter than the window is one reply,
-    // a longer one ends the read and the rest starts the next.
+    // A reply in two pieces: a pause shorter than the window is one reply;
+    // a start heard alone waits one window more for its rest; past that the
+    // try fails and the start stays open: the next read joins the rest to it,
+    // never reads the rest alone.
     void pieces_data()
     {
         QTest::addColumn<QString>("model");
         QTest::addColumn<int>("gap");
-        QTest::addColumn<QString>("first");
-        QTest::addColumn<QString>("second");
-        QTest::newRow("644, 800 ms < 1000") << "Y644" << 800 << "12" << "";
-        QTest::newRow("644, 1500 ms > 1000") << "Y644" << 1500 << Ack << "2";
-        QTest::newRow("944, 2500 ms < 3000") << "Y944" << 2500 << "12" << "";
-        QTest::newRow("944, 3500 ms > 3000") << "Y944" << 3500 << Ack << "2";
+        QTest::addColumn<bool>("joinedInTheTry");
+        QTest::newRow("644, 800 ms < 1000") << "Y644" << 800 << true;
+        QTest::newRow("644, 1500 ms: one window more") << "Y644" << 1500 << true;
+        QTest::newRow("644, 2500 ms: past two windows") << "Y644" << 2500 << false;
+        QTest::newRow("944, 2500 ms < 3000") << "Y944" << 2500 << true;
+        QTest::newRow("944, 3500 ms: one window more") << "Y944" << 3500 << true;
+        QTest::newRow("944, 6500 ms: past two windows") << "Y944" << 6500 << false;
     }
     void pieces()
     {
         QFETCH(QString, model);
         QFETCH(int, gap);
-        QFETCH(QString, first);
-        QFETCH(QString, second);
+        QFETCH(bool, joinedInTheTry);
         PhotometerBench b(model);
         b.meter.method = 12;
         b.meter.pieceGapMs = gap;
         b.meter.lead = sim::PhotometerMeter::Lead::Ack;
         b.open();
-        QVERIFY(Exchange(b.port, Kind::Program, QStringLiteral("?PR#"), {0, 1}) > 0);
-        QCOMPARE(StripReplyFraming(CutAtEnd(YxxReply)), first == Ack ? QString() : first);
-        QCOMPARE(YxxReply.startsWith(Ack), true);
-        const int next = ReadReply(b.port);
-        QCOMPARE(YxxReply, second);
-        QCOMPARE(next, int(second.size()));
+        const int got = Exchange(b.port, Kind::Program, QStringLiteral("?PR#"), {0, 1});
+        QCOMPARE(got > 0, joinedInTheTry);
+        if (!joinedInTheTry) {
+            QCOMPARE(b.port.owedAnswers().open(), QByteArray("\x06" "1"));
+            QCOMPARE(ReadReply(b.port), 3);
+        }
+        QCOMPARE(StripReplyFraming(CutAtEnd(YxxReply)), QStringLiteral("12"));
+        QCOMPARE(b.port.owedAnswers().owed(), 0);
     }
 
-    // A reply that pauses past its window, or comes whole but late, is a
-    // failed try; what the meter still sends of it is dropped before the
-    // command goes out again, so the exchange's answer is the retry's alone.
-    void lateReplyDropped_data()
+    // Where an answer ends, by family and command: the lead, a number for
+    // "?PR#", the index byte of "?R", the records of the log; foreign when
+    // it cannot be this command's answer.
+    void answerEnd_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("end");
+        const QByteArray ack(1, 6);
+        const QByteArray nak(1, 21);
+        const QString r = QStringLiteral("?R") + QChar(0) + QChar(1);
+        QTest::newRow("start") << 644 << 5 << "?PR#" << ack + "1" << 0;
+        QTest::newRow("number") << 644 << 5 << "?PR#" << ack + "12\r" << 4;
+        QTest::newRow("two numbers") << 644 << 5 << "?PR#" << ack + "12\r" + ack + "12\r" << 4;
+        QTest::newRow("number and end marker") << 944 << 5 << "?PR#" << QByteArray("12     end\r") << 11;
+        QTest::newRow("644 without its ACK") << 644 << 5 << "?PR#" << QByteArray("12\r") << -1;
+        QTest::newRow("a reading for ?PR#") << 944 << 5 << "?PR#" << QByteArray("0123 0010 m\r") << -1;
+        QTest::newRow("a reading's tail for ?PR#") << 502 << 5 << "?PR#" << QByteArray("m\r") << -1;
+        QTest::newRow("a tail's start for ?PR#") << 944 << 5 << "?PR#" << QByteArray("m") << -1;
+        QTest::newRow("a negative number") << 944 << 5 << "?PR#" << QByteArray("-1\r") << 3;
+        QTest::newRow("letters for ?PR#") << 644 << 5 << "?PR#" << QByteArray("\x06" "AB\r") << -1;
+        QTest::newRow("refusal") << 644 << 5 << "?PR#" << nak + "?\r" << 3;
+        QTest::newRow("reading") << 944 << 17 << "?CNQ" << QByteArray("0123 0010 m\r") << 12;
+        QTest::newRow("644 tail of a reading") << 644 << 17 << "?CNQ" << QByteArray("10 m\r") << -1;
+        QTest::newRow("644 a cut reading ahead of the next") << 644 << 17 << "?CNQ" << ack + "0123 0" + ack + "0123 0010 m\r"
+                                                             << -1;
+        QTest::newRow("644 BCD date holding ACK") << 644 << 12 << "?DAT" << ack + "\x20\x06\x06\x15\r" << 6;
+        QTest::newRow("?R index 13") << 644 << 2 << r << ack + "\r\r" << 3;
+        QTest::newRow("?R without lead") << 502 << 2 << r << QByteArray("\x0b\r") << 2;
+        QTest::newRow("?R too long") << 944 << 2 << r << QByteArray("12\r") << -1;
+        QTest::newRow("log start") << 644 << 8 << "?LOG" << ack + QByteArray(20, '\r') << 0;
+        QTest::newRow("log whole") << 644 << 8 << "?LOG" << ack + QByteArray(32, '\r') << 33;
+        QTest::newRow("log and its CR") << 644 << 8 << "?LOG" << ack + QByteArray(33, '\r') << 34;
+        QTest::newRow("log refused") << 502 << 8 << "?LOG" << nak + "\r" << 2;
+        QTest::newRow("502 log") << 502 << 8 << "?LOG" << QByteArray(32, 'r') + "\r" + ack << 33;
+    }
+    void answerEnd()
+    {
+        QFETCH(int, family);
+        QFETCH(int, kind);
+        QFETCH(QString, command);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, end);
+        QCOMPARE(PhotometerAnswerEnd(family, kind, command, 32, bytes), qsizetype(end));
+    }
+
+    // Late, paused and cut answers of one command, then the next command:
+    // each request gets its own command's answer, whatever the first one
+    // left, through the family's own reader.
+    void eachRequestItsOwnAnswer_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<sim::Faults>("faults");
+        auto on = [](const QByteArray& command, sim::Faults f) {
+            f.onCommand = command;
+            return f;
+        };
+        for (const char* m : {"Y644", "Y944", "RQ 50277"}) {
+            const QString model = QString::fromLatin1(m);
+            const int w = model == u"Y644" ? 1000 : 3000;
+            for (const QByteArray command : {QByteArray("?PR#"), QByteArray("?CNQ")}) {
+                const QByteArray row = QByteArray(m) + ' ' + command + ' ';
+                sim::Faults f;
+                f.delay.times = 5;
+                f.delayMs = w * 5 / 2;
+                QTest::newRow(row + "every try 2.5 windows late") << model << on(command, f);
+                f.delayMs = w * 4;
+                QTest::newRow(row + "every try 4 windows late") << model << on(command, f);
+                f = {};
+                f.silence.times = 1;
+                QTest::newRow(row + "unanswered once") << model << on(command, f);
+                f = {};
+                f.delay.times = 1;
+                f.after = 1;
+                f.delayMs = w * 3 / 2;
+                QTest::newRow(row + "the retry late") << model << on(command, f);
+                f = {};
+                f.pause.times = 40;
+                for (int at : {1, 3, 11}) {
+                    if (command == "?PR#" && at > 3)
+                        continue;
+                    f.pauseAfterBytes = at;
+                    f.pauseMs = w * 3 / 2;
+                    QTest::newRow(row + "every reply paused 1.5 windows at byte " + QByteArray::number(at))
+                        << model << on(command, f);
+                    f.pauseMs = w * 5 / 2;
+                    QTest::newRow(row + "every reply paused 2.5 windows at byte " + QByteArray::number(at))
+                        << model << on(command, f);
+                }
+            }
+        }
+    }
+    void eachRequestItsOwnAnswer()
+    {
+        QFETCH(QString, model);
+        QFETCH(sim::Faults, faults);
+        PhotometerBench b(model);
+        const bool rq50277 = model == u"RQ 50277";
+        b.meter.method = 12;
+        b.meter.reading = rq50277 ? QStringLiteral("0123 0010 M") : QStringLiteral("0123 0010 m");
+        b.open();
+        b.meter.faults = faults;
+        ExchangeOptions options;
+        if (rq50277)
+            options.reader = &ReadReplyRQ50277;
+        auto ask = [&](int kind, const QString& c) {
+            return Exchange(b.port, kind, c, options) > 0 ? StripReplyFraming(CutAtEnd(YxxReply)) : QString();
+        };
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(ask(Kind::Program, QStringLiteral("?PR#")), QStringLiteral("12"));
+            QCOMPARE(ask(Kind::Reading, QStringLiteral("?CNQ")), b.meter.reading);
+        }
+    }
+
+    // A silent meter is asked again at once after each window and told
+    // within its tries and one window more; a meter that never stops is
+    // told within that time too; once the meter answers again the next
+    // request gets its own answer.
+    void silentOrEndlessMeterTold_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("endless");
+        for (const char* model : {"Y644", "Y944", "RQ 50277"}) {
+            QTest::addRow("%s silent", model) << QString::fromLatin1(model) << false;
+            QTest::addRow("%s endless", model) << QString::fromLatin1(model) << true;
+        }
+    }
+    void silentOrEndlessMeterTold()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, endless);
+        PhotometerBench b(model);
+        const bool rq50277 = model == u"RQ 50277";
+        b.meter.method = 12;
+        b.open();
+        ExchangeOptions options;
+        if (rq50277)
+            options.reader = &ReadReplyRQ50277;
+        const int family = rq50277 ? 502 : ReplyFamily(Globals::PhotometerFamily);
+        const qint64 window = ReaderRowOf(family, Kind::Program).windowMs;
+        if (endless) {
+            b.meter.endlessLimit = 1 << 20;
+            b.meter.script(QStringLiteral("?PR#"), QStringLiteral("0123456789"), 1, sim::Meter::Scripted::Endless);
+        } else {
+            b.meter.faults.silence.times = -1;
+        }
+        const qint64 t0 = b.elapsed();
+        QCOMPARE(Exchange(b.port, Kind::Program, QStringLiteral("?PR#"), options), 0);
+        const qint64 told = b.elapsed() - t0;
+        QVERIFY2(told <= 5 * window + window, qPrintable(QString::number(told)));
+        QCOMPARE(b.meter.commands.count(QStringLiteral("?PR#")), endless ? 1 : 5);
+        QCOMPARE(YxxReplyEndless, endless);
+        if (endless)
+            return;
+        b.meter.faults.silence.times = 0;
+        QVERIFY(Exchange(b.port, Kind::Program, QStringLiteral("?PR#"), options) > 0);
+        QCOMPARE(StripReplyFraming(CutAtEnd(YxxReply)), QStringLiteral("12"));
+    }
+
+    // A reply that pauses past its window is waited for one window more and
+    // joined; one that comes whole but late is taken while the retry waits;
+    // the retry's own answer, late in turn, is never the next command's.
+    void lateReplyJoinedOrTaken_data()
     {
         QTest::addColumn<QString>("model");
         QTest::addColumn<int>("kind");
@@ -245,16 +412,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("pauseAfter");   // bytes before the pause; -1: the whole reply late
         QTest::addColumn<int>("lateMs");
         QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("tries");
         // Window 1000 ms on the Y644, 3000 ms on the others.
-        QTest::newRow("Y644 ?PR# paused after its ACK") << "Y644" << int(Kind::Program) << "?PR#" << 1 << 1300 << Ack + "12";
-        QTest::newRow("Y644 ?PR# late") << "Y644" << int(Kind::Program) << "?PR#" << -1 << 1300 << Ack + "12";
+        QTest::newRow("Y644 ?PR# paused after its ACK") << "Y644" << int(Kind::Program) << "?PR#" << 1 << 1300 << Ack + "12" << 1;
+        QTest::newRow("Y644 ?PR# late") << "Y644" << int(Kind::Program) << "?PR#" << -1 << 1300 << Ack + "12" << 2;
         QTest::newRow("Y944 ?CNQ paused in its value") << "Y944" << int(Kind::Reading) << "?CNQ" << 4 << 3500
-                                                       << "0123 0010 m";
+                                                       << "0123 0010 m" << 1;
         QTest::newRow("RQ 50277 ?PR# paused before its CR") << "RQ 50277" << int(Kind::Program) << "?PR#" << 3 << 3500
-                                                            << Ack + "12";
-        QTest::newRow("RQ 50277 ?PR# late") << "RQ 50277" << int(Kind::Program) << "?PR#" << -1 << 3500 << Ack + "12";
+                                                            << Ack + "12" << 1;
+        QTest::newRow("RQ 50277 ?PR# late") << "RQ 50277" << int(Kind::Program) << "?PR#" << -1 << 3500 << Ack + "12" << 2;
     }
-    void lateReplyDropped()
+    void lateReplyJoinedOrTaken()
     {
         QFETCH(QString, model);
         QFETCH(int, kind);
@@ -262,6 +430,7 @@ private Q_SLOTS:
         QFETCH(int, pauseAfter);
         QFETCH(int, lateMs);
         QFETCH(QString, reply);
+        QFETCH(int, tries);
         PhotometerBench b(model);
         b.meter.method = 12;
         b.meter.reading = QStringLiteral("0123 0010 m");
@@ -281,8 +450,9 @@ private Q_SLOTS:
             options.reader = &ReadReplyRQ50277;
         QCOMPARE(Exchange(b.port, kind, command, options), int(reply.size()));
         QCOMPARE(YxxReply, reply);
-        QCOMPARE(b.meter.commands.count(command), 2);
-        QCOMPARE(b.port.InBufferCount(), 0);
+        QCOMPARE(b.meter.commands.count(command), tries);
+        QVERIFY(Exchange(b.port, Kind::Battery, QStringLiteral("?BAT"), options) > 0);
+        QCOMPARE(StripReplyFraming(CutAtEnd(YxxReply)), QStringLiteral("87"));
     }
 
     // Five attempts on a silent meter, each with its pause and window.

@@ -8,12 +8,16 @@
 #include "families/photometer/PhotometerConnect.h"
 #include "families/photometer/PhotometerLink.h"
 #include "families/photometer/PhotometerSample.h"
+#include "families/photometer/PhotometerSheet.h"
+#include "workbook/WorkbookGlobals.h"
 #include "platform/clock/Waits.h"
 
 #include <QtTest>
 
 using namespace Modulo1;
 using platform::ui::Mb::OK;
+
+Q_DECLARE_METATYPE(sim::Faults)
 
 namespace {
 // The meter connected as the program leaves it after Connect.
@@ -195,24 +199,27 @@ private Q_SLOTS:
         QCOMPARE(b.window.status, PhotometerBench::D(31));
     }
 
-    // "?PR#" equal to the method count is a method; one above it, or no
-    // number, keeps the previous method after dictionary 187.
+    // "?PR#" equal to the method count is a method; one above it, or a
+    // negative number, keeps the previous method after dictionary 187; a
+    // reply that is no number is no answer to "?PR#": the meter is asked
+    // again and its own method taken.
     void methodNumber_data()
     {
         QTest::addColumn<QString>("reply");
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("count") << "count" << true;
-        QTest::newRow("count + 1") << "count+1" << false;
-        QTest::newRow("letters") << "AB" << false;
-        QTest::newRow("negative") << "-1" << false;
+        QTest::addColumn<QString>("reaction");
+        QTest::newRow("count") << "count" << "taken";
+        QTest::newRow("count + 1") << "count+1" << "187";
+        QTest::newRow("letters") << "AB" << "asked again";
+        QTest::newRow("negative") << "-1" << "187";
     }
     void methodNumber()
     {
         QFETCH(QString, reply);
-        QFETCH(bool, taken);
+        QFETCH(QString, reaction);
         PhotometerBench b(QStringLiteral("Y641"));
         b.meter.model = QStringLiteral("Y641");
         b.meter.index = 3;
+        b.meter.method = 2;
         connectMeter(b);
         const QString n = reply == QLatin1String("count")     ? QString::number(YxxMethodCount)
                           : reply == QLatin1String("count+1") ? QString::number(YxxMethodCount + 1)
@@ -220,15 +227,17 @@ private Q_SLOTS:
         b.meter.script(QStringLiteral("?PR#"), QStringLiteral("\x06") + n + QStringLiteral("\r"), 1,
                        sim::Meter::Scripted::Raw);
         YxxSampleMethod = QStringLiteral("before");
-        if (!taken)
+        if (reaction == u"187")
             b.prompts.answer(OK, PhotometerBench::D(187));
+        const int asked = int(b.meter.commands.count(QStringLiteral("?PR#")));
         QCOMPARE(LogSample(b.port, b.window), int16_t(0));
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
-        QCOMPARE(YxxSampleMethod, taken ? YxxMethods[size_t(YxxMethodCount)].Name : QStringLiteral("before"));
+        QCOMPARE(b.meter.commands.count(QStringLiteral("?PR#")) - asked, reaction == u"asked again" ? 2 : 1);
+        QCOMPARE(YxxSampleMethod, reaction == u"taken"         ? YxxMethods[size_t(YxxMethodCount)].Name
+                                  : reaction == u"asked again" ? YxxMethods[2].Name
+                                                               : QStringLiteral("before"));
     }
 
-    // A battery answer that is no number: dictionary 189, the sample ends
-    // with the display word and the link stays.
     void batteryNotANumber()
     {
         PhotometerBench b(QStringLiteral("Y644"));
@@ -255,6 +264,62 @@ private Q_SLOTS:
         YxxBusy = true;
         QCOMPARE(LogSample(b.port, b.window), int16_t(1));
         YxxBusy = false;
+    }
+
+    // A meter late on every try, late on the retry, or pausing inside its
+    // replies, on any of the sample's commands: the value shown and the row
+    // written are the meter's own reading, the method its own method.
+    void valuesAreTheirOwnAnswers_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<sim::Faults>("faults");
+        for (const char* m : {"Y644", "Y944", "RQ 50277"}) {
+            const int w = QByteArray(m) == "Y644" ? 1000 : 3000;
+            for (const char* command : {"?PR#", "?ERR", "?CNQ"}) {
+                sim::Faults f;
+                f.onCommand = command;
+                f.delay.times = 10;
+                f.delayMs = w * 5 / 2;
+                QTest::addRow("%s %s every try late", m, command) << QString::fromLatin1(m) << f;
+                f.delay = {};
+                f.delay.times = 1;
+                f.after = 1;
+                f.silence.times = 1;
+                f.delayMs = w * 3 / 2;
+                QTest::addRow("%s %s the retry late", m, command) << QString::fromLatin1(m) << f;
+                f.delay = {};
+                f.silence = {};
+                f.after = 0;
+                f.pause.times = 10;
+                f.pauseAfterBytes = 2;
+                f.pauseMs = w * 5 / 2;
+                QTest::addRow("%s %s every reply paused", m, command) << QString::fromLatin1(m) << f;
+            }
+        }
+    }
+    void valuesAreTheirOwnAnswers()
+    {
+        QFETCH(QString, model);
+        QFETCH(sim::Faults, faults);
+        PhotometerBench b(model);
+        connectMeter(b);
+        const bool alt = model == QLatin1String("RQ 50277");
+        b.meter.reading = alt ? QStringLiteral("0123 0010 M") : QStringLiteral("0123 0010 m");
+        b.meter.method = 2;
+        b.meter.faults = faults;
+        Globals::SheetRow = 0;
+        Globals::YxxManualSample = true;
+        for (int row = 1; row <= 2; ++row) {
+            QCOMPARE(alt ? LogSampleAlt(b.port, b.window) : LogSample(b.port, b.window), int16_t(0));
+            ShowReading(b.window);
+            AppendReadingRow(b.window);
+            QCOMPARE(b.window.lcds[0], ValueText(12.3, 1));
+            QCOMPARE(b.window.lcds[1], YxxMethods[2].Name);
+            QCOMPARE(b.window.book.TextRC(row, 3), ValueText(12.3, 1));
+            QCOMPARE(b.window.book.TextRC(row, 5), YxxMethods[2].Name);
+        }
+        Globals::YxxManualSample = false;
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
     }
 
     void familyZeroAsksFirmware()

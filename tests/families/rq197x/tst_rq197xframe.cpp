@@ -188,6 +188,36 @@ private Q_SLOTS:
         QCOMPARE(int(j.errorState), state);
     }
 
+    // Where a reply ends, for the exchanges that keep late answers apart:
+    // at its CR, the leading character never looked at; a reading that runs
+    // longer than a whole one before its end is none.
+    void replyEnds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qsizetype>("reply");
+        QTest::addColumn<qsizetype>("reading");
+        const QByteArray record = reply(QString(64, QLatin1Char('0'))).toLatin1();
+        QTest::newRow("nothing") << QByteArray() << qsizetype(0) << qsizetype(0);
+        QTest::newRow("a start") << record.left(10) << qsizetype(0) << qsizetype(0);
+        QTest::newRow("one byte short") << record.chopped(1) << qsizetype(0) << qsizetype(0);
+        QTest::newRow("whole reading") << record << qsizetype(68) << qsizetype(68);
+        QTest::newRow("two readings") << record + record << qsizetype(68) << qsizetype(68);
+        QTest::newRow("a status reply, then a start") << QByteArray("#W00\r#01") << qsizetype(5) << qsizetype(5);
+        QTest::newRow("CR as the leading character") << QByteArray("\rO00\r") << qsizetype(5) << qsizetype(5);
+        QTest::newRow("a lone CR") << QByteArray("\r") << qsizetype(0) << qsizetype(0);
+        QTest::newRow("a start run into a whole reading") << record.left(20) + record << qsizetype(88) << qsizetype(-1);
+        QTest::newRow("a reading's length without its end") << record.left(30) + record.left(38) << qsizetype(0)
+                                                            << qsizetype(-1);
+    }
+    void replyEnds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qsizetype, reply);
+        QFETCH(qsizetype, reading);
+        QCOMPARE(ReplyEnd(bytes), reply);
+        QCOMPARE(ReadingReplyEnd(bytes), reading);
+    }
+
     void transferCommands()
     {
         for (const char* c : {":LOGGR616263", ":LISTR", ":LASTR", ":NEXTR", ":nextr"})

@@ -83,6 +83,52 @@ private Q_SLOTS:
     }
 
     // The record's cells: 1001 without a point is over range.
+    // A log-count answer is whole only as one frame and nothing besides: the
+    // head of an answer paused half-way, its rest, and a late answer run
+    // into the next one give no count. Where each answer ends, for the
+    // answers the meter still owes: at the check byte after the ETX.
+    void countAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<qsizetype>("end");
+        const QByteArray count = frame("00005");
+        QTest::newRow("one frame") << count << true << qsizetype(8);
+        QTest::newRow("check byte 0x03") << frame("00346") << true << qsizetype(8);
+        QTest::newRow("noise before the frame") << QByteArray("zz") + count << true << qsizetype(10);
+        QTest::newRow("nothing") << QByteArray() << false << qsizetype(0);
+        QTest::newRow("the head, paused after 1 byte") << count.left(1) << false << qsizetype(0);
+        QTest::newRow("the head, paused half-way") << count.left(4) << false << qsizetype(0);
+        QTest::newRow("one byte short") << count.chopped(1) << false << qsizetype(0);
+        QTest::newRow("the rest alone") << count.mid(4) << false << qsizetype(0);
+        QTest::newRow("a late answer and the next") << count + count << false << qsizetype(8);
+        QTest::newRow("a head run into a whole answer") << count.left(4) + count << false << qsizetype(12);
+        QTest::newRow("no end in 256 bytes") << QByteArray(1, '\x02') + QByteArray(255, '0') << false << qsizetype(-1);
+    }
+    void countAnswers()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, whole);
+        QFETCH(qsizetype, end);
+        QCOMPARE(CountReplyWhole(reply), whole);
+        QCOMPARE(CountAnswerEnd(reply), end);
+    }
+
+    void answerEnds()
+    {
+        QCOMPARE(IdentityAnswerEnd("TZ 9444-77 V1.0\r\nxx"), qsizetype(17));
+        QCOMPARE(IdentityAnswerEnd("TZ 9444-77\n"), qsizetype(11));
+        QCOMPARE(IdentityAnswerEnd("TZ 9444-77\r"), qsizetype(0));
+        QCOMPARE(IdentityAnswerEnd("TZ 9444-77\rTZ"), qsizetype(11));
+        QCOMPARE(IdentityAnswerEnd("TZ 9444"), qsizetype(0));
+        const QByteArray calibration = record("00500") + record("010.0") + record("0.000");
+        QCOMPARE(CalibrationAnswerEnd(calibration + "x"), qsizetype(60));
+        QCOMPARE(CalibrationAnswerEnd(calibration.left(59)), qsizetype(0));
+        QCOMPARE(CalibrationAnswerEnd(calibration.mid(30)), qsizetype(-1));
+        QCOMPARE(LogAnswerEnd(calibration, 40), qsizetype(40));
+        QCOMPARE(LogAnswerEnd(calibration, 100), qsizetype(0));
+    }
+
     void records_data()
     {
         QTest::addColumn<QByteArray>("value");

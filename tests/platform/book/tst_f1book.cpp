@@ -5,10 +5,12 @@
 #include "platform/book/F1Book.h"
 #include "platform/book/ScrollBarCache.h"
 #include "platform/book/SheetCaption.h"
+#include "platform/clock/Waits.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
@@ -141,6 +143,97 @@ private Q_SLOTS:
         b.SetSheet(2);
         QCOMPARE(b.EntryRC(1, 5), QString());
         QCOMPARE(b.EntryRC(2, 5), otherSheet ? QString("status") : QString());
+    }
+
+    // A sheet the user picks by its tab: the program's rows written on
+    // another sheet, which it makes current, come not forward where the grid
+    // keeps the sheet picked (the program's current sheet is the one picked
+    // again once it is done), and do where it does not. A tab clicked while
+    // an operation on a meter runs leaves the program's current sheet as the
+    // operation set it until the operation is over; the user's double click
+    // meanwhile is told with the sheet shown current, and the text typed
+    // lands on the sheet shown.
+    void pickedSheetStaysInFront_data()
+    {
+        QTest::addColumn<bool>("keeps");       // the grid keeps the sheet picked
+        QTest::addColumn<bool>("operation");   // the tab is clicked while an operation runs
+        QTest::newRow("kept") << true << false;
+        QTest::newRow("kept, picked during an operation") << true << true;
+        QTest::newRow("not kept") << false << false;
+        QTest::newRow("not kept, picked during an operation") << false << true;
+    }
+    void pickedSheetStaysInFront()
+    {
+        QFETCH(bool, keeps);
+        QFETCH(bool, operation);
+        F1Book b;
+        b.resize(600, 400);
+        b.SetNumSheets(2);
+        b.SetMaxRow(20);
+        b.SetMaxCol(5);
+        b.setKeepsPickedSheet(keeps);
+        b.show();
+        b.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&b));
+        auto writeRow = [&b](int row) {
+            // As a row writer leaves it: its sheet current, its row active.
+            b.SetSheet(1);
+            b.SetTextRC(row, 1, QStringLiteral("row %1").arg(row));
+            b.SetActiveCell(row, 1);
+            b.ShowActiveCell();
+        };
+        writeRow(1);
+        QCoreApplication::processEvents();
+
+        struct Operation final : platform::WaitHost {
+            void yield(qint64, qint64) override {}
+            bool cancelled() const override { return false; }
+        } host;
+        platform::WaitHost* const before = operation ? platform::setWaitHost(&host) : nullptr;
+        QSignalSpy dbl(&b, &F1Book::DblClick);
+        int sheetAtDblClick = 0;
+        connect(&b, &F1Book::DblClick, &b, [&] { sheetAtDblClick = b.Sheet(); });
+        QTest::mouseClick(b.tabBar(), Qt::LeftButton, Qt::NoModifier, b.tabBar()->tabRect(1).center());
+        QCOMPARE(b.tabBar()->currentIndex(), 1);
+        QCOMPARE(b.Sheet(), operation ? 1 : 2);
+        writeRow(2);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        const bool stays = keeps || operation;
+        QCOMPARE(b.tabBar()->currentIndex(), stays ? 1 : 0);
+        if (stays) {
+            // The user writes a remark into the sheet shown.
+            const QPoint cell = b.view()->visualRect(at(b, 3, 5)).center();
+            QTest::mouseClick(b.view()->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+            QTest::mouseDClick(b.view()->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+            QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+            QCOMPARE(sheetAtDblClick, 2);
+            QTest::keyClicks(QApplication::focusWidget(), "rinsed");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            writeRow(3);
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            QCOMPARE(b.tabBar()->currentIndex(), 1);
+            QCOMPARE(b.Sheet(), operation ? 1 : 2);
+        }
+        if (operation)
+            platform::setWaitHost(before);
+        // Once no operation runs, the program's current sheet is the one shown.
+        QTRY_COMPARE(b.Sheet(), b.tabBar()->currentIndex() + 1);
+        QCOMPARE(b.tabBar()->currentIndex(), stays ? 1 : 0);
+        if (!keeps && operation) {
+            // The pick is taken once; rows logged after it come forward again.
+            writeRow(4);
+            QTRY_COMPARE(b.tabBar()->currentIndex(), 0);
+        }
+        b.SetSheet(1);
+        for (int r = 1; r <= (stays ? 3 : 2); ++r)
+            QCOMPARE(b.EntryRC(r, 1), QStringLiteral("row %1").arg(r));
+        QCOMPARE(b.EntryRC(3, 5), QString());
+        b.SetSheet(2);
+        QCOMPARE(b.EntryRC(3, 5), stays ? QStringLiteral("rinsed") : QString());
+        for (int r = 1; r <= 4; ++r)
+            QCOMPARE(b.EntryRC(r, 1), QString());
     }
 
     void gridShowsTheSheetsShape()

@@ -639,8 +639,12 @@ void writeFile(const BookData& book, const QString& path, int fileType)
     auto write = [&](const QByteArray& bytes) {
         try {
             platform::os::writeFileAtomically(path, bytes);
+        } catch (const platform::os::WriteFailed& e) {
+            // a read-only target keeps its own number (70); the file stays named
+            throw platform::os::WriteFailed(
+                e.number() == basic::Err::PermissionDenied ? e.number() : BookErr::FileAccess, e.description(),
+                e.path(), e.reason());
         } catch (const basic::RuntimeError& e) {
-            // a read-only target keeps its own number (70)
             fail(e.number() == basic::Err::PermissionDenied ? e.number() : BookErr::FileAccess, e.description());
         }
     };
