@@ -72,6 +72,8 @@ const QList<FamilyModels>& Table()
         {"rq197x", {QStringLiteral("RQ 1979")}},
         {"photometer", {QStringLiteral("Y644")}},
         {"rq556xx", {QStringLiteral("RQ 9644")}},
+        {"thermometer", {QStringLiteral("RQ 56869R")}},
+        {"turbidity", {QStringLiteral("TZ 9444-77")}},
     };
     return table;
 }
@@ -259,17 +261,16 @@ struct Reference {
     QString problem;
 };
 
-// Runs the window's clock for ms of the meter's time as its timer would.
+// Runs the window's clock for ms of the meter's time as its timer would,
+// with the port's receive events (a meter that talks unasked is read there).
 void runClock(bench::Fbench& w, platform::VirtualClock& clock, qint64 ms)
 {
     const qint64 end = clock.now() + ms;
     while (clock.now() < end) {
-        if (!w.tmr_lcd->isActive()) {
-            clock.advance(end - clock.now());
-            return;
-        }
-        clock.advance(std::min<qint64>(w.tmr_lcd->interval(), end - clock.now()));
-        if (clock.now() < end)
+        const qint64 step = w.tmr_lcd->isActive() ? w.tmr_lcd->interval() : 200;
+        clock.advance(std::min<qint64>(step, end - clock.now()));
+        QCoreApplication::processEvents();
+        if (clock.now() < end && w.tmr_lcd->isActive())
             w.tmr_lcd_Timer();
     }
 }
@@ -756,11 +757,14 @@ QString Soak::check(const Snapshot& now)
             .arg(m_book->SheetName(shownSheet()))
             .arg(m_userTab)
             .arg(m_book->SheetName(m_userTab));
-    // A clicked cell is the current one, unless a write moved it since.
-    if (m_clicked && m_clicked->second == m_writes) {
+    // A clicked cell is the current one, unless a row logged since on the
+    // sheet in front made its first cell the current one.
+    if (m_clicked) {
         const auto [s, r, c] = m_clicked->first;
         const QModelIndex current = m_book->view()->currentIndex();
-        if (shownSheet() != s || current.row() != r - 1 || current.column() != c - 1)
+        const bool movedToRow = m_clicked->second != m_writes && current.column() == 0
+                                && rows.count({shownSheet(), current.row() + 1});
+        if ((shownSheet() != s || current.row() != r - 1 || current.column() != c - 1) && !movedToRow)
             return QStringLiteral("the user clicked %1; the current cell is sheet %2 row %3 column %4")
                 .arg(place(m_clicked->first))
                 .arg(shownSheet())
@@ -942,14 +946,32 @@ void Soak::plan()
             break;
         }
         case Kind::ClickCell: {
-            const int r = int(between(1, std::max(1, m_book->LastRow() + 2)));
-            const int c = int(between(1, std::max(1, m_book->LastCol())));
-            m_what = QStringLiteral("click row %1 column %2").arg(r).arg(c);
-            input(between(300, 3000), [this, r, c] {
+            // A cell of the sheet in front when the person clicks, in its
+            // rows up to two below the last one filled and in the columns
+            // it shows (the sheet in front then may not be the one in
+            // front now).
+            const int rowPick = int(between(0, 100000));
+            const int colPick = int(between(0, 100000));
+            m_what = QStringLiteral("click a cell");
+            input(between(300, 3000), [this, rowPick, colPick] {
+                const int sheet = shownSheet();
+                int lastRow = 0;
+                for (const auto& [p, v] : m_base.cells)
+                    if (std::get<0>(p) == sheet)
+                        lastRow = std::max(lastRow, std::get<1>(p));
+                QTableView* view = m_book->view();
+                QList<int> shownColumns;
+                for (int c = 1; c <= view->model()->columnCount(); ++c)
+                    if (!view->isColumnHidden(c - 1))
+                        shownColumns << c;
+                if (shownColumns.isEmpty())
+                    return;
+                const int r = 1 + rowPick % (lastRow + 2);
+                const int c = shownColumns.at(colPick % shownColumns.size());
                 activate();
-                m_clicked = {Place{shownSheet(), r, c}, m_writes};
-                m_what += QStringLiteral(" of sheet %1%2").arg(shownSheet()).arg(moment());
-                QTest::mouseClick(m_book->view()->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(r, c));
+                m_clicked = {Place{sheet, r, c}, m_writes};
+                m_what = QStringLiteral("click row %1 column %2 of sheet %3%4").arg(r).arg(c).arg(sheet).arg(moment());
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(r, c));
             });
             break;
         }

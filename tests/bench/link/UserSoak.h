@@ -30,7 +30,7 @@
 namespace usersoak {
 
 // The families the soak drives, by name: "table", "rq99x", "ktxyz",
-// "rq988", "rq197x", "photometer", "rq556xx".
+// "rq988", "rq197x", "photometer", "rq556xx", "thermometer", "turbidity".
 QStringList Families();
 // The models of a family the soak starts on (empty for an unknown family).
 QStringList ModelsOf(const QString& family);
