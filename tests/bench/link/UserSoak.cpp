@@ -758,13 +758,16 @@ QString Soak::check(const Snapshot& now)
             .arg(m_userTab)
             .arg(m_book->SheetName(m_userTab));
     // A clicked cell is the current one, unless a row logged since on the
-    // sheet in front made its first cell the current one.
+    // sheet in front made its first cell the current one, or the program
+    // brought another sheet forward (a reading shows the sheet of its mode)
+    // while the user chose none by its tab.
     if (m_clicked) {
         const auto [s, r, c] = m_clicked->first;
         const QModelIndex current = m_book->view()->currentIndex();
         const bool movedToRow = m_clicked->second != m_writes && current.column() == 0
                                 && rows.count({shownSheet(), current.row() + 1});
-        if ((shownSheet() != s || current.row() != r - 1 || current.column() != c - 1) && !movedToRow)
+        const bool sheetBrought = shownSheet() != s && m_userTab == 0 && m_book->Sheet() == shownSheet();
+        if ((shownSheet() != s || current.row() != r - 1 || current.column() != c - 1) && !movedToRow && !sheetBrought)
             return QStringLiteral("the user clicked %1; the current cell is sheet %2 row %3 column %4")
                 .arg(place(m_clicked->first))
                 .arg(shownSheet())
