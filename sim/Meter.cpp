@@ -47,6 +47,13 @@ void Meter::receive(char byte, qint64 at)
         onByte(byte, at);
 }
 
+bool Meter::replyingAt(qint64 atMs) const
+{
+    if (m_frozen)
+        return false;
+    return m_endlessNextUs >= 0 || (!m_out.empty() && m_out.back().first > atMs * 1000);
+}
+
 bool Meter::freezesAt(qint64 atUs) const
 {
     if (faults.freezeAfterBytes >= 0 && m_sent >= faults.freezeAfterBytes)

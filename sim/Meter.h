@@ -86,6 +86,9 @@ public:
     // Bytes sent since the meter was made; true once it has frozen.
     qint64 bytesSent() const { return m_sent; }
     bool frozen() const { return m_frozen; }
+    // Whether a reply is still on its way at atMs: a byte of it due later,
+    // or an endless one running.
+    bool replyingAt(qint64 atMs) const;
 
     // Replies given once each, in order, to a command before its usual
     // reply: a fault script per command. Framed payloads get the meter's

@@ -192,6 +192,9 @@ void PortableMeter::answer(const QByteArray& frame, qint64 at)
         text.remove(0, requestPrefix.size());
     const QString command = QString::fromLatin1(text);
     commands.append(command);
+    timedCommands.append({at, command});
+    if (replyingAt(at))
+        heardWhileReplying.append(command);
 
     auto scripted = m_scripted.find(command);
     if (scripted != m_scripted.end() && !scripted->isEmpty()) {

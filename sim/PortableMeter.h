@@ -75,6 +75,10 @@ public:
     // Commands received (without prefix characters, prefixes and CR), set
     // commands with their parameter, in order.
     QStringList commands;
+    // The same with the time each came (ms), and those that came while a
+    // reply to an earlier one was still on its way.
+    QList<QPair<qint64, QString>> timedCommands;
+    QStringList heardWhileReplying;
     // Every byte received with its arrival time (ms).
     QList<QPair<qint64, char>> timedBytes;
     // The end command came.

@@ -71,8 +71,9 @@ public:
     void req_cmd(const QString& cmd);
     bool set_cmd(const QString& cmd, const QString& par, bool mustwait);
     bool chk_answer();
-    // numBytes 0: no expected length.
-    bool get_packet(QString& buffer, int numBytes = 0);
+    // numBytes 0: no expected length; maxBytes, without one, the longest
+    // packet taken (0: any up to the reader's ceiling).
+    bool get_packet(QString& buffer, int numBytes = 0, qint64 maxBytes = 0);
     int16_t get_packet_2(QString& buffer);
     // seen, when given, receives what actually arrived (a 2- or 3-character
     // payload is not a CAN or NAK there).
@@ -102,6 +103,20 @@ public:
     platform::comm::SilenceReply CollectUntilSilence(int silenceMs, qint64 maxBytes);
     // Reads and traces everything waiting on the port; the text is dropped.
     void DrainInput();
+    // The portable port keeps one request in flight (its OwedAnswers): an
+    // exchange begins by letting what earlier requests may still be answered
+    // come in, dropped and traced, before its own command goes out; its tries
+    // are request frames sent with RequestTry, or set frames sent with the
+    // answer check. SettleLine only lets the line settle, before a command
+    // that waits for no answer.
+    void BeginExchange(const platform::comm::AnswerShape& shape);
+    void RequestTry(const QString& cmd);
+    void SettleLine();
+    // The shape of a text packet read by get_packet (numBytes and maxBytes as
+    // there), its window the row's TimeOut and extraMs waited before the
+    // read; the shape of a set frame's answer.
+    platform::comm::AnswerShape TextPacketShape(int numBytes, qint64 maxBytes = 0, int extraMs = 0) const;
+    platform::comm::AnswerShape SetFrameShape() const;
     // Opens the serial trace window and switches the trace on.
     void ShowSerialTrace();
 
@@ -148,7 +163,12 @@ public:
     bool GetSingleLot(SingleLot family);
     // Every byte of a lot reply until silenceMs pass without new ones, after
     // the pause of cmd2cmddelay; the progress follows expected.
-    QByteArray ReceiveLotReply(int silenceMs, qint64 expected, bool traceChunks, portable::LotProgress& progress);
+    // With `end`, the reply is read as the answer owed to the request sent
+    // last (the port's OwedAnswers): a start heard before is joined to what
+    // comes, and the read ends once it holds a whole answer or bytes that
+    // can be none.
+    QByteArray ReceiveLotReply(int silenceMs, qint64 expected, bool traceChunks, portable::LotProgress& progress,
+                               const platform::comm::AnswerEnd& end = {});
     // A new lot window laid out for the selection and filled with the lot.
     Flot* OpenDecodedLot(const portable::LotSelection& selection, const portable::lots::DecodedLot& lot);
     void WriteLotCells(workbook::LotWindow* window, const portable::lots::DecodedLot& lot);

@@ -19,8 +19,10 @@
 #include "portable/KTXYZPortable.h"
 #include "portable/LotReply.h"
 #include "core/link/PortableFrame.h"
+#include "portable/PortableAnswers.h"
 #include "portable/PortableLink.h"
 #include "portable/SingleLotStatus.h"
+#include "portable/StatusDecode.h"
 #include "portable/PortableText.h"
 
 #include <QApplication>
@@ -185,8 +187,12 @@ bool Fprinter::set_cmd(const QString& cmd, const QString& par, bool mustwait)
         platform::ui::HourglassGuard hourglass;
         writeSteps(MSComm1, portable::SetFrame(row(), model(), cmd, par), false);
     }
-    if (mustwait)
+    if (mustwait) {
+        // A set frame whose answer is awaited is a try that may still be
+        // answered.
+        MSComm1->owedAnswers().sent();
         result = chk_answer();
+    }
     ArkiFunz::Delay(row().cmd2cmddelay);
     return result;
 }
@@ -198,7 +204,11 @@ bool Fprinter::chk_answer()
     ArkiFunz::Delay(row().TimeOut);
     if (MSComm1->InBufferCount() <= 0)
         return false;
-    const QByteArray answer = MSComm1->InputBytes();
+    platform::comm::OwedAnswers& owed = MSComm1->owedAnswers();
+    const QByteArray answer = owed.join(MSComm1->InputBytes());
+    // Whatever came answers the try; nothing that came is left for the
+    // next request.
+    owed.answered();
     Util::TraceReceived(text(answer));
     const portable::AnswerCheck check =
         portable::CheckAnswer(answer, row().ACK, portable::FamilyOf(model()) == portable::Family::KTXYZ);
@@ -216,6 +226,7 @@ bool Fprinter::set_baud()
 {
     if (Globals::BaudListIndex == 0)
         return true;
+    BeginExchange(SetFrameShape());
     if (!set_cmd(row().baudcmd, portable::BaudCode(Globals::BaudListIndex), true))
         return false;
     MSComm1->setSettings(Globals::BaudRateText + QStringLiteral(",n,8,1"));
@@ -231,49 +242,80 @@ int Fprinter::Delay(int dtime)
 // ---------------------------------------------------------------------------
 // Packet readers
 
-bool Fprinter::get_packet(QString& buffer, int numBytes)
+namespace {
+
+qint64 packetLimit(int numBytes, qint64 maxBytes)
+{
+    const qint64 limit = numBytes > 0 ? numBytes : maxBytes;
+    return limit > 0 ? std::min(limit, portable::TextPacketCeiling) : portable::TextPacketCeiling;
+}
+
+} // namespace
+
+bool Fprinter::get_packet(QString& buffer, int numBytes, qint64 maxBytes)
 {
     platform::ui::HourglassGuard hourglass;
     const bool progress = numBytes > 0;
     if (progress)
         setFlood(status, true);
-    portable::TextPacketReader reader(row().end, numBytes);
     buffer.clear();
-    bool done = false;
+    // The packet is read as the answer of the request sent last: a start of
+    // it heard before (a paused answer) is joined to what comes; a tail alone
+    // or a reply longer than the packet can be is no answer.
+    platform::comm::OwedAnswers& owed = MSComm1->owedAnswers();
+    const platform::comm::AnswerShape shape = TextPacketShape(numBytes, maxBytes);
+    const qint64 limit = packetLimit(numBytes, maxBytes);
     const int timeout = row().TimeOut;
-    qint64 start = platform::GetTickCount();
-    while (!done && platform::GetTickCount() - start < timeout) {
+    // A meter that never stops sending holds the read no longer than a
+    // packet as long as the limit takes on the line.
+    const platform::comm::SilenceBounds bounds = platform::comm::ReplyBounds(*MSComm1, limit, timeout);
+    QByteArray got = owed.join({});
+    qsizetype whole = got.isEmpty() ? 0 : shape.end(got);
+    const qint64 begun = platform::GetTickCount();
+    qint64 start = begun;
+    while (whole == 0) {
         if (CommuBreak) {
-            buffer.clear();
             if (progress)
                 setFlood(status, false);
             return false;
         }
+        const qint64 now = platform::GetTickCount();
+        if (now - start >= timeout || now - begun >= bounds.maxMs)
+            break;
         if (MSComm1->InBufferCount() > 0) {
             start = platform::GetTickCount();
-            const portable::TextPacketReader::State state = reader.feed(MSComm1->InputBytes());
-            if (state == portable::TextPacketReader::State::TooLong) {
-                buffer = text(reader.buffer());
-                if (progress)
-                    setFlood(status, false);
-                return false;
-            }
-            done = state == portable::TextPacketReader::State::Done;
+            got += MSComm1->InputBytes();
+            whole = shape.end(got);
             if (progress)
-                setFloodPercent(status, reader.percent());
+                setFloodPercent(status, int(std::min<qint64>(100, qRound64(double(got.size()) * 100.0 / numBytes))));
         } else {
-            MSComm1->WaitForInput(int(std::max<qint64>(1, timeout - (platform::GetTickCount() - start))));
+            MSComm1->WaitForInput(int(std::max<qint64>(1, timeout - (now - start))));
         }
     }
-    buffer = text(reader.buffer());
+    buffer = text(got);
     Util::TraceReceived(buffer);
     if (progress)
         setFloodPercent(status, 100);
-    if (done)
-        buffer = text(reader.payload());
     if (progress)
         setFlood(status, false);
-    return done;
+    if (whole > 0) {
+        const QByteArray packet = portable::TextPacketOf(owed.takeAnswers(got), char(row().end));
+        buffer = text(packet.size() > 2 ? packet.mid(1, packet.size() - 2) : packet);
+        return true;
+    }
+    if (whole < 0) {
+        // No answer of the request: it counts as the try's answer, and what
+        // follows it is dropped once the line is quiet.
+        const QByteArray dropped = owed.dropForeign(*MSComm1);
+        Util::TraceReceived(text(dropped));
+        owed.answered();
+        return false;
+    }
+    // Silence before the end: the start stays open, so that the rest, when
+    // it comes, is joined to it and dropped with it before the next request.
+    if (!got.isEmpty())
+        owed.keepOpen(got);
+    return false;
 }
 
 int16_t Fprinter::get_packet_2(QString& buffer)
@@ -350,6 +392,34 @@ void Fprinter::DrainInput()
 {
     const QString waiting = MSComm1->Input();
     Util::TraceReceived(waiting);
+}
+
+void Fprinter::BeginExchange(const platform::comm::AnswerShape& shape)
+{
+    const QByteArray dropped = MSComm1->owedAnswers().begin(*MSComm1, shape);
+    Util::TraceReceived(text(dropped));
+}
+
+void Fprinter::RequestTry(const QString& cmd)
+{
+    req_cmd(cmd);
+    MSComm1->owedAnswers().sent();
+}
+
+void Fprinter::SettleLine()
+{
+    BeginExchange({{}, std::max(1, int(row().TimeOut)), 1});
+}
+
+platform::comm::AnswerShape Fprinter::TextPacketShape(int numBytes, qint64 maxBytes, int extraMs) const
+{
+    return portable::TextPacketAnswer(row().start, row().end, packetLimit(numBytes, maxBytes),
+                                      std::max(1, int(row().TimeOut)) + extraMs);
+}
+
+platform::comm::AnswerShape Fprinter::SetFrameShape() const
+{
+    return portable::SetAnswer(row().ACK, row().NAK, std::max(1, int(row().TimeOut)));
 }
 
 // ---------------------------------------------------------------------------
@@ -430,8 +500,23 @@ bool Fprinter::get_status(bool& nolot)
         MSComm1->setInputMode(platform::comm::comInputModeBinary);
         const int branch = portable::StatusBranch(model());
         if (branch >= 5) {
-            req_cmd(row().status);
-            ArkiFunz::Delay(1000);
+            // The generic directory is a text packet, read after the pause:
+            // its window is the pause and the row's TimeOut.
+            constexpr int StatusPauseMs = 1000;
+            if (branch == 7 && model() != QLatin1String("RQ 53377")) {
+                BeginExchange(TextPacketShape(0, portable::GenericStatusLimit, StatusPauseMs));
+            } else {
+                // A binary directory ends with a silence; it is whole once it
+                // reads as a directory.
+                const bool tagged = model() == QLatin1String("RQ 53377");
+                const int silenceMs = branch == 5 ? 2000 : 1000;
+                BeginExchange({[tagged](const QByteArray& bytes) -> qsizetype {
+                                   return portable::DecodeLotDirectory(bytes, tagged) ? bytes.size() : 0;
+                               },
+                               StatusPauseMs + silenceMs, 1});
+            }
+            RequestTry(row().status);
+            ArkiFunz::Delay(StatusPauseMs);
         }
         switch (branch) {
         case 1: {
@@ -484,7 +569,7 @@ bool Fprinter::Connect_501144()
 {
     basic::PassOver([this] { get_printercmd(); });
     putmsg(D(34));
-    basic::PassOver([this] { DrainInput(); });
+    basic::PassOver([this] { SettleLine(); });
     bool nolot = false;
     if (get_status(nolot)) {
         enterConnected(*this);
@@ -625,7 +710,9 @@ void Fprinter::b_connect_Click()
         finish();
         return;
     }
-    step([this] { DrainInput(); });
+    // A port left open by a connect that failed may still hear the answer
+    // to its last request: it is dropped before the first command.
+    step([this] { SettleLine(); });
 
     bool identifiedOk = false;
     step([&] { identifiedOk = printer_connect(); });

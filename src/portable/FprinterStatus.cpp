@@ -18,6 +18,7 @@
 #include "core/link/PortableFrame.h"
 #include "database/LotTags.h"
 #include "portable/PortableLink.h"
+#include "portable/PortableAnswers.h"
 #include "portable/StatusDecode.h"
 #include "portable/KTXYZPortable.h"
 #include "portable/StatusWindows.h"
@@ -229,7 +230,7 @@ platform::comm::SilenceReply Fprinter::CollectUntilSilence(int silenceMs, qint64
 bool Fprinter::GetStatusGeneric(bool& nolot)
 {
     QString packet;
-    if (!get_packet(packet))
+    if (!get_packet(packet, 0, portable::GenericStatusLimit))
         return false;
     statusWindowRead();
     nolot = false;
@@ -326,10 +327,17 @@ bool readDirectoryStatus(Fprinter& w, const DirectoryFamily& family, bool& nolot
     // many times that long is no directory, and a meter that never stops
     // sending ends there.
     constexpr qint64 DirectoryReplyLimit = 8192;
-    const QByteArray reply = w.CollectUntilSilence(family.silenceMs, DirectoryReplyLimit).bytes;
+    platform::comm::OwedAnswers& owed = w.MSComm1->owedAnswers();
+    const QByteArray reply = owed.join(w.CollectUntilSilence(family.silenceMs, DirectoryReplyLimit).bytes);
     const std::optional<portable::LotDirectory> directory = portable::DecodeLotDirectory(reply, family.tagged);
-    if (!directory)
+    if (!directory) {
+        // Paused past the silence or cut short: the start stays open, and
+        // the rest is dropped with it before the next request.
+        if (!reply.isEmpty())
+            owed.keepOpen(reply);
         return false;
+    }
+    owed.answered();
     platform::ui::setScreenMousePointer(platform::ui::MousePointer::Hourglass);
     if (!family.readGlp(w))
         return false;

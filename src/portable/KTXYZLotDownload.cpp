@@ -55,6 +55,9 @@ bool RequestLotRQ79X(Fprinter& w, int channel, const QString& lotText, bool wait
     platform::ui::setScreenMousePointer(pointer);
     bool result = true;
     if (wait) {
+        // A request whose answer is awaited is a try that may still be
+        // answered.
+        w.MSComm1->owedAnswers().sent();
         result = false;
         basic::PassOver([&] { result = w.chk_answer(); });
     }
@@ -93,6 +96,11 @@ bool ReadLotReplyRQ79X(Fprinter& w, QString& reply, int largest)
     LotReplyReader79X reader(row().end, largest, row().TimeOut, platform::GetTickCount());
     using State = LotReplyReader79X::State;
     State state = State::Reading;
+    // The start of the reply heard before (a paused answer) is joined to
+    // what comes.
+    platform::comm::OwedAnswers& owed = w.MSComm1->owedAnswers();
+    if (const QByteArray open = owed.join({}); !open.isEmpty())
+        state = reader.feed(open, platform::GetTickCount());
     auto stopped = [&] { return !window || window->CommuBreak || !window->MSComm1->PortOpen(); };
     while (state == State::Reading) {
         if (stopped())
@@ -122,6 +130,15 @@ bool ReadLotReplyRQ79X(Fprinter& w, QString& reply, int largest)
     const bool complete = state == State::Complete;
     if (!window)
         return false;
+    // A reply that ended (whole, an error answer, too long) answered the
+    // request; one cut off by silence stays open for its rest, which is
+    // dropped before the next request.
+    if (state == State::Reading || state == State::Silence || state == State::NoReply) {
+        if (!window->CommuBreak && !reader.reply().isEmpty())
+            owed.keepOpen(reader.reply());
+    } else {
+        owed.answered();
+    }
     if (complete)
         progress.show(largest, largest);
     progress.stop();
@@ -145,8 +162,12 @@ bool failDownload(Fprinter& w, int channel, bool alwaysGeneric)
         platform::ui::MsgBox(D(271) + QLatin1Char('\r') + D(272), OKOnly | Exclamation);
     else
         platform::ui::MsgBox(D(25), OKOnly);
-    if (w.MSComm1->PortOpen())
+    if (w.MSComm1->PortOpen()) {
+        // Once what the meter may still send for the failed request has
+        // come, or the line has been quiet.
+        basic::PassOver([&] { w.SettleLine(); });
         RequestLotRQ79X(w, channel, QString(), false);
+    }
     w.printer_unconnect();
     return false;
 }
@@ -245,9 +266,14 @@ bool GetLotRQ79X()
     QString payload;
     for (int retries = 0;; ++retries) {
         const QString lotText = QStringLiteral("%1").arg(header.LotNumber, 3, 10, QLatin1Char('0'));
+        basic::PassOver([&] { w->BeginExchange(w->SetFrameShape()); });
         if (!RequestLotRQ79X(*w, channel, lotText, true))
             return failDownload(*w, channel, false);
-        basic::PassOver([&] { SendGetLotRQ79X(*w, row().getlot); });
+        basic::PassOver([&] {
+            w->BeginExchange(w->TextPacketShape(header.ExpectedLength));
+            SendGetLotRQ79X(*w, row().getlot);
+            w->MSComm1->owedAnswers().sent();
+        });
         if (!ReadLotReplyRQ79X(*w, payload, header.ExpectedLength)) {
             if (!Fprinter::instance())
                 return false;

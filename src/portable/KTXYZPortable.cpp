@@ -83,8 +83,10 @@ void FillStatusRowsRQ79X(int count)
 bool ReadLotDirectoryRQ79X(Fprinter& w, bool& tooShort, bool& filled)
 {
     const PrinterCommandSet& row = Globals::PrinterCommands;
-    w.req_cmd(row.status);
-    ArkiFunz::Delay(1000);
+    constexpr int PauseMs = 1000;
+    w.BeginExchange(w.TextPacketShape(0, 0, PauseMs));
+    w.RequestTry(row.status);
+    ArkiFunz::Delay(PauseMs);
     QString payload;
     if (!w.get_packet(payload))
         return false;

@@ -102,8 +102,11 @@ void Fprinter::b_getlot_Click()
     try {
         const int tries = portable::LotTries(routine);
         bool done = false;
-        for (int n = 1; n <= tries && !done && !CommuBreak; ++n)
+        for (int n = 1; n <= tries && !done && !CommuBreak; ++n) {
+            portable::SetLotTry(n);
             done = tryOnce();
+        }
+        portable::SetLotTry(1);
         if (!done)
             platform::ui::MsgBox(D(25), OKOnly | Critical);
     } catch (const basic::RuntimeError& e) {
@@ -166,14 +169,21 @@ bool Fprinter::get_lot()
         putmsg(QString());
         platform::ui::setScreenMousePointer(platform::ui::MousePointer::Default);
         platform::ui::MsgBox(D(25), OKOnly | Critical);
-        basic::PassOver([this] { set_cmd(row().endcmd, QString(), false); });
+        // The end command goes once what the meter may still send for the
+        // failed request has come or the line has been quiet.
+        basic::PassOver([this] {
+            SettleLine();
+            set_cmd(row().endcmd, QString(), false);
+        });
         printer_unconnect();
         return false;
     };
 
+    BeginExchange(SetFrameShape());
     if (!set_cmd(row().setlot, basic::Format(double(lot.LotNumber), QStringLiteral("00")), true))
         return fail();
-    req_cmd(row().getlot);
+    BeginExchange(TextPacketShape(lot.PacketLength));
+    RequestTry(row().getlot);
     QString payload;
     if (!get_packet(payload, lot.PacketLength))
         return fail();

@@ -65,7 +65,8 @@ void repaintGlpWindow()
 // limit, when the time limit has passed, or when the read is broken off (a
 // break or Disconnect sets CommuBreak, the port closes, the device goes
 // away). What arrived so far is returned; the caller's checks decide.
-QByteArray Fprinter::ReceiveLotReply(int silenceMs, qint64 expected, bool traceChunks, portable::LotProgress& progress)
+QByteArray Fprinter::ReceiveLotReply(int silenceMs, qint64 expected, bool traceChunks, portable::LotProgress& progress,
+                                     const platform::comm::AnswerEnd& end)
 {
     portable::ReplyPending pending;
     ArkiFunz::Delay(row().cmd2cmddelay);
@@ -75,11 +76,13 @@ QByteArray Fprinter::ReceiveLotReply(int silenceMs, qint64 expected, bool traceC
     const qint64 timeLimit = bounds.maxMs;
     const qint64 start = platform::GetTickCount();
     qint64 lastByte = start;
-    QByteArray reply;
+    QByteArray reply = end ? MSComm1->owedAnswers().join({}) : QByteArray();
     QPointer<Fprinter> window(this);
     auto stopped = [&] { return !window || window->CommuBreak || !window->MSComm1->PortOpen(); };
     for (;;) {
         if (stopped())
+            break;
+        if (end && !reply.isEmpty() && end(reply) != 0)
             break;
         // A device that went away ends the read here; the caller's handler
         // reports it and ends the link.

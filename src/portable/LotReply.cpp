@@ -7,6 +7,7 @@ namespace portable {
 namespace {
 bool g_lotReplyPending = false;
 bool g_disconnectAfterLot = false;
+int g_lotTry = 1;
 } // namespace
 
 ReplyPending::ReplyPending()
@@ -32,6 +33,16 @@ void AskDisconnectAfterLot()
 bool TakeDisconnectAfterLot()
 {
     return std::exchange(g_disconnectAfterLot, false);
+}
+
+int LotTry()
+{
+    return g_lotTry;
+}
+
+void SetLotTry(int n)
+{
+    g_lotTry = n;
 }
 
 } // namespace portable

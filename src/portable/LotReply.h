@@ -22,5 +22,9 @@ bool LotReplyPending();
 // Get Lot, which then ends the link).
 void AskDisconnectAfterLot();
 bool TakeDisconnectAfterLot();
+// The try of the Get Lot # click under way (1 for the first, set by the
+// dispatch): a download tried again keeps what its earlier tries are owed.
+int LotTry();
+void SetLotTry(int n);
 
 } // namespace portable

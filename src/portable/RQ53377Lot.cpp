@@ -21,6 +21,8 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
+#include "platform/comm/MSComm.h"
+#include "platform/comm/ReadUntilSilence.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlError.h"
 #include "platform/cursor/MousePointer.h"
@@ -87,6 +89,24 @@ bool AcceptReply(const QByteArray& reply, int32_t expected)
     return sum % 256 == 0;
 }
 
+qsizetype LotAnswerEnd(const QByteArray& bytes, int32_t expected)
+{
+    if (bytes.isEmpty())
+        return 0;
+    if (bytes.front() != portable::STX)
+        return -1;
+    // The first ETX from the expected length on that closes a body whose
+    // bytes sum to 0.
+    const qsizetype least = std::max<qsizetype>(expected, 2);
+    unsigned sum = 0;
+    for (qsizetype i = 1; i < bytes.size(); ++i) {
+        if (i + 1 >= least && bytes.at(i) == portable::ETX && sum % 256 == 0)
+            return i + 1;
+        sum += uint8_t(bytes.at(i));
+    }
+    return 0;
+}
+
 void InitSamplesArray()
 {
     const double date = basic::DateSerial(2004, 1, 1);
@@ -145,7 +165,6 @@ bool Fprinter::GetLot_53377()
     };
     const PrinterCommandSet& row = Globals::PrinterCommands;
     const int nch = std::clamp<int>(row.nch, 0, 4);
-    basic::PassOver([this] { DrainInput(); });
 
     const int r = Fstatus::instance() ? Fstatus::instance()->FB1Sts->Row() : 1;
     const bool lotZero = lot.LotNumber == 0;
@@ -157,11 +176,38 @@ bool Fprinter::GetLot_53377()
             ++channels;
     const int32_t announced = std::max<int32_t>(entry.SampleCount, 0);
     const int32_t expected = lotZero ? announced * 25 + 2 : announced * 2 * channels + 2;
+    // Each try waits for its reply until the line has been quiet a second.
+    // The first try begins the exchange, dropping what earlier requests may
+    // still be answered; a try again keeps what the earlier tries are owed:
+    // a late reply to one of them is this lot's, a paused one is joined.
+    constexpr int SilenceMs = 1000;
+    const platform::comm::AnswerShape shape{
+        [expected](const QByteArray& bytes) { return RQ53377::LotAnswerEnd(bytes, expected); }, SilenceMs,
+        portable::LotTries(portable::LotRoutine::RQ53377)};
+    if (portable::LotTry() <= 1)
+        basic::PassOver([&] { BeginExchange(shape); });
     if (lotZero)
-        req_cmd(QStringLiteral("LOD"));
+        RequestTry(QStringLiteral("LOD"));
     else
-        req_cmd(row.getlot + basic::Format(double(lot.LotNumber), QStringLiteral("00")));
-    const QByteArray reply = ReceiveLotReply(1000, expected, true, progress);
+        RequestTry(row.getlot + basic::Format(double(lot.LotNumber), QStringLiteral("00")));
+    platform::comm::OwedAnswers& owed = MSComm1->owedAnswers();
+    const QByteArray got = ReceiveLotReply(SilenceMs, expected, true, progress, shape.end);
+    const qsizetype whole = got.isEmpty() ? 0 : shape.end(got);
+    QByteArray reply;
+    if (whole > 0) {
+        reply = owed.takeAnswers(got);
+    } else if (whole < 0 || got.size() >= platform::comm::ReplyByteLimit(expected)) {
+        // No lot reply, or one longer than a lot can be: the try has failed,
+        // and what follows is dropped once the line is quiet, unless the
+        // read was broken off.
+        if (!CommuBreak && MSComm1->PortOpen())
+            Util::TraceReceived(QString::fromLatin1(owed.dropForeign(*MSComm1)));
+        owed.answered();
+    } else if (!got.isEmpty()) {
+        // Cut short or paused past the silence: the start stays open for
+        // the rest.
+        owed.keepOpen(got);
+    }
     ClearSamples_53377();
     if (!RQ53377::AcceptReply(reply, expected)) {
         Globals::NoDiscardPrompt = true;

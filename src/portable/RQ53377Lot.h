@@ -40,6 +40,10 @@ double SampleTime(double start, double interval, int32_t sample);
 // Byte sum of a reply's body (between STX and ETX) is 0 modulo 256, the
 // reply is at least `expected` bytes long and framed by STX and ETX.
 bool AcceptReply(const QByteArray& reply, int32_t expected);
+// Where a lot reply of at least `expected` bytes ends: STX first, then the
+// first ETX from the expected length on that closes a body summing to 0;
+// bytes that do not start with STX are no lot reply.
+qsizetype LotAnswerEnd(const QByteArray& bytes, int32_t expected);
 
 // Resets entries 1..16500 (date 1 January 2004).
 void InitSamplesArray();

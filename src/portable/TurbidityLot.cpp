@@ -14,6 +14,7 @@
 #include "platform/book/CellFormat.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/Waits.h"
 #include "platform/comm/MSComm.h"
 #include "platform/cursor/MousePointer.h"
 #include "platform/ui/Prompts.h"
@@ -77,7 +78,9 @@ bool DownloadTurbidityLot()
             status->update();
         return result;
     };
-    w->DrainInput();
+    // What the meter may still send for an earlier request (a lot that did
+    // not come whole) is dropped before the first command.
+    w->SettleLine();
     bool notANumber = false;
     if (!ReadTurbidityStatus(&notANumber)) {
         if (notANumber)
@@ -85,15 +88,38 @@ bool DownloadTurbidityLot()
         return finish(false);
     }
     WakeTurbidityMeter(*w);
-    w->req_cmd(row().getlot);
     const int nch = std::clamp<int>(row().nch, 0, 4);
     Fstatus* status = Fstatus::instance();
     const double count = status ? status->FB1Sts->NumberRC(1, nch + 2) : Globals::PortableLots[0].SampleCount;
     const qint64 expected = qint64(count) * 20;
+    // The lot ends when the line has been quiet for SilenceMs; it is whole
+    // once the announced records are in.
+    constexpr int SilenceMs = 1200;
+    platform::comm::OwedAnswers& owed = w->MSComm1->owedAnswers();
+    w->BeginExchange({[expected](const QByteArray& bytes) -> qsizetype {
+                          return bytes.size() >= std::max<qint64>(expected, 1) ? std::max<qint64>(expected, 1) : 0;
+                      },
+                      SilenceMs + row().cmd2cmddelay, 1});
+    w->RequestTry(row().getlot);
+    const qint64 asked = platform::GetTickCount();
+    const platform::comm::SilenceBounds bounds =
+        platform::comm::ReplyBounds(*w->MSComm1, platform::comm::ReplyByteLimit(expected), SilenceMs);
     ArkiFunz::Delay(row().cmd2cmddelay);
-    const platform::comm::SilenceReply transfer = w->CollectUntilSilence(1200, platform::comm::ReplyByteLimit(expected));
+    const platform::comm::SilenceReply transfer = w->CollectUntilSilence(SilenceMs, bounds.maxBytes);
     QByteArray received = transfer.bytes;
+    if (!received.isEmpty())
+        owed.answered();
     if (transfer.bounded || received.size() < expected) {
+        // A lot cut short or paused past the silence: the rest, still on its
+        // way, is dropped once the line is quiet (within the exchange's own
+        // limit). A lot that did not come at all is still owed: the next
+        // request waits for it. A meter that did not stop within the bounds
+        // is told at once.
+        if (!received.isEmpty() && !transfer.bounded && !platform::WaitCancelled()) {
+            const qint64 left = bounds.maxMs - (platform::GetTickCount() - asked);
+            if (left > 0)
+                Util::TraceReceived(QString::fromLatin1(platform::comm::DropUntilQuiet(*w->MSComm1, SilenceMs, left)));
+        }
         platform::ui::MsgBox(D(156), OKOnly);
         return finish(false);
     }

@@ -1,0 +1,52 @@
+#include "portable/PortableAnswers.h"
+
+namespace portable {
+
+qsizetype TextPacketEnd(const QByteArray& bytes, char start, char end, qint64 limit)
+{
+    const qsizetype skip = end == '\r' && bytes.startsWith('\n') ? 1 : 0;
+    if (bytes.size() <= skip)
+        return 0;
+    if (bytes.at(skip) != start)
+        return -1;
+    const qsizetype at = bytes.indexOf(end, skip + 1);
+    if (at < 0)
+        return bytes.size() - skip > limit ? -1 : 0;
+    if (at + 1 - skip > limit)
+        return -1;
+    return end == '\r' && at + 1 < bytes.size() && bytes.at(at + 1) == '\n' ? at + 2 : at + 1;
+}
+
+platform::comm::AnswerShape TextPacketAnswer(int start, int end, qint64 limit, qint64 windowMs)
+{
+    const char s = char(start);
+    const char e = char(end);
+    return {[s, e, limit](const QByteArray& bytes) { return TextPacketEnd(bytes, s, e, limit); }, windowMs, 1};
+}
+
+QByteArray TextPacketOf(const QByteArray& answer, char end)
+{
+    QByteArray packet = answer;
+    if (end == '\r') {
+        if (packet.startsWith('\n'))
+            packet.remove(0, 1);
+        if (packet.size() >= 2 && packet.endsWith('\n') && packet.at(packet.size() - 2) == '\r')
+            packet.chop(1);
+    }
+    return packet;
+}
+
+platform::comm::AnswerShape SetAnswer(int ack, int nak, qint64 windowMs)
+{
+    const char a = char(ack);
+    const char n = char(nak);
+    return {[a, n](const QByteArray& bytes) -> qsizetype {
+                for (qsizetype i = 0; i < bytes.size(); ++i)
+                    if (bytes.at(i) == a || bytes.at(i) == n)
+                        return i + 1;
+                return 0;
+            },
+            windowMs, 1};
+}
+
+} // namespace portable

@@ -1,0 +1,31 @@
+#pragma once
+// The shapes of the portable meters' answers, for the one-request-in-flight
+// rule of the port (platform/comm/OwedAnswers.h): where an answer ends, and
+// what can be no answer of the command asked.
+#include "platform/comm/OwedAnswers.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace portable {
+
+// The longest text packet a reader takes when no length is announced.
+inline constexpr qint64 TextPacketCeiling = 65534;
+// The longest generic lot directory: 99 records of 10 characters between
+// the start and the end character.
+inline constexpr qint64 GenericStatusLimit = 99 * 10 + 2;
+
+// A text packet: the start character first, the end character last (a line
+// feed right after a CR end belongs to it; one left over before the start
+// character from the answer before is passed over). Longer than `limit`
+// without its end, or starting otherwise, it is no answer of the command.
+qsizetype TextPacketEnd(const QByteArray& bytes, char start, char end, qint64 limit);
+platform::comm::AnswerShape TextPacketAnswer(int start, int end, qint64 limit, qint64 windowMs);
+// The packet of a whole answer without what TextPacketEnd passes over or
+// takes after its end character.
+QByteArray TextPacketOf(const QByteArray& answer, char end);
+
+// The answer to a set frame: it ends with the ACK or the NAK character.
+platform::comm::AnswerShape SetAnswer(int ack, int nak, qint64 windowMs);
+
+} // namespace portable

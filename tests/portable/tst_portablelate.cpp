@@ -1,0 +1,314 @@
+// Late, paused and endless answers of the portable meters' text exchanges,
+// through the program's own Connect and Get Lot # against the simulated
+// meter on an in-process line: no command goes out while the meter may
+// still answer the request before it (what it still sends is dropped
+// first), a paused answer is joined to its start, and a meter that answers
+// too late, pauses past the window or never stops is told within the
+// exchange's tries x window and one window more.
+#include "PortableFixture.h"
+#include "app/MainWindow.h"
+#include "core/Globals.h"
+#include "core/ShellGlobals.h"
+#include "platform/book/F1Book.h"
+#include "platform/clock/Clock.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "portable/StatusWindows.h"
+#include "sim/PortableMeter.h"
+#include "workbook/Flot.h"
+#include "workbook/Flot53377.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using platform::ui::ScriptedPrompts;
+namespace Mb = platform::ui::Mb;
+
+namespace {
+
+// How the meter's answer to one command goes wrong.
+enum class Fault { None, Late, Paused, Endless };
+
+void setFault(sim::PortableMeter& meter, const QString& command, Fault fault, int ms, int pauseAfter = 1)
+{
+    meter.faults = {};
+    meter.faults.onCommand = command.toLatin1();
+    switch (fault) {
+    case Fault::None:
+        break;
+    case Fault::Late:
+        meter.faults.delay.times = 1;
+        meter.faults.delayMs = ms;
+        break;
+    case Fault::Paused:
+        meter.faults.pause.times = 1;
+        meter.faults.pauseAfterBytes = pauseAfter;
+        meter.faults.pauseMs = ms;
+        break;
+    case Fault::Endless:
+        meter.faults.endless.times = 1;
+        break;
+    }
+}
+
+// When the meter heard the last command that holds `command` (ms), or -1.
+qint64 heardAt(const sim::PortableMeter& meter, const QString& command)
+{
+    for (qsizetype i = meter.timedCommands.size() - 1; i >= 0; --i)
+        if (meter.timedCommands.at(i).second.contains(command))
+            return meter.timedCommands.at(i).first;
+    return -1;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class PortableLateTest : public QObject {
+    Q_OBJECT
+
+    PortableFixture fx;
+
+private Q_SLOTS:
+    void initTestCase() { PortableFixture::InitRun("8944-portablelate-"); }
+    void init() { QVERIFY(fx.setUp()); }
+    void cleanup()
+    {
+        Globals::NoDiscardPrompt = true;
+        for (Flot* w : OpenWindows<Flot>())
+            delete w;
+        for (Flot53377* w : OpenWindows<Flot53377>())
+            delete w;
+        Globals::NoDiscardPrompt = false;
+        fx.tearDown();
+    }
+
+    // Get Lot # of a generic meter: the set-lot answer and the lot packet,
+    // each one try of the row's TimeOut (1000 ms).
+    void genericLot_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<int>("pauseAfter");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("clean") << "GLT" << Fault::None << 0 << 0 << true;
+        QTest::newRow("set-lot answer late") << "SLT" << Fault::Late << 1500 << 0 << false;
+        QTest::newRow("lot late") << "GLT" << Fault::Late << 1500 << 0 << false;
+        QTest::newRow("lot paused within its window") << "GLT" << Fault::Paused << 700 << 20 << true;
+        QTest::newRow("lot paused past its window") << "GLT" << Fault::Paused << 1500 << 20 << false;
+        QTest::newRow("lot paused one byte short") << "GLT" << Fault::Paused << 1500 << -1 << false;
+        QTest::newRow("lot endless") << "GLT" << Fault::Endless << 0 << 0 << false;
+    }
+    void genericLot()
+    {
+        QFETCH(QString, command);
+        QFETCH(Fault, fault);
+        QFETCH(int, ms);
+        QFETCH(int, pauseAfter);
+        QFETCH(bool, taken);
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(QStringLiteral("RQ 566644"));
+        QVERIFY(f);
+        fx.meter->lots = {{3, 12, QStringLiteral("1")}};
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        PortableFixture::checkConnected(f);
+        const qint64 window = Globals::PrinterCommands.TimeOut;
+
+        if (pauseAfter < 0) {
+            // The lot packet but its end character.
+            fx.meter->selectedLot = 3;
+            pauseAfter = int(fx.meter->lotReply().size()) - 1;
+        }
+        setFault(*fx.meter, command, fault, ms, pauseAfter);
+        fx.meter->heardWhileReplying.clear();
+        qint64 toldAt = -1;
+        if (!taken)
+            script.answer(Mb::OK, D(25)).meanwhile([&] { toldAt = platform::GetTickCount(); });
+        Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+
+        if (taken) {
+            QCOMPARE(OpenWindows<Flot>().size(), 1);
+            QCOMPARE(OpenWindows<Flot>().first()->Sheet1->LastRow(), 12);
+            PortableFixture::checkConnected(f);
+        } else {
+            QVERIFY(OpenWindows<Flot>().isEmpty());
+            PortableFixture::checkIdle(f);
+            // Told within the exchange's one try and one window more.
+            const qint64 asked = heardAt(*fx.meter, command);
+            QVERIFY(asked >= 0);
+            qInfo("told after %lld ms", toldAt - asked);
+            QVERIFY2(toldAt - asked <= 2 * window, qPrintable(QStringLiteral("told after %1 ms").arg(toldAt - asked)));
+        }
+        // The end command waited for what the meter still sent; a meter
+        // that never stops is left talking once the exchange's time is up.
+        if (fault != Fault::Endless)
+            QVERIFY2(fx.meter->heardWhileReplying.isEmpty(), qPrintable(fx.meter->heardWhileReplying.join(u' ')));
+    }
+
+    // The lot directory at Connect: one try, its window the pause after the
+    // request and the row's TimeOut (the text packet of a generic meter) or
+    // the silence that ends a binary directory (2000 ms both). A failed
+    // connect leaves the port open; the next Connect starts once the answer
+    // still owed has come or the line has been quiet, and reads the
+    // directory whole.
+    void status_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<int>("pauseAfter");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("generic, late within its window") << "RQ 566644" << Fault::Late << 1500 << 0 << true;
+        QTest::newRow("generic, late") << "RQ 566644" << Fault::Late << 2500 << 0 << false;
+        QTest::newRow("generic, paused within its window") << "RQ 566644" << Fault::Paused << 700 << 3 << true;
+        QTest::newRow("generic, paused past its window") << "RQ 566644" << Fault::Paused << 2500 << 3 << false;
+        QTest::newRow("generic, endless") << "RQ 566644" << Fault::Endless << 0 << 0 << false;
+        QTest::newRow("binary, late") << "RQ 53347" << Fault::Late << 2500 << 0 << false;
+        QTest::newRow("binary, paused past its window") << "RQ 53347" << Fault::Paused << 2500 << 3 << false;
+    }
+    void status()
+    {
+        QFETCH(QString, model);
+        QFETCH(Fault, fault);
+        QFETCH(int, ms);
+        QFETCH(int, pauseAfter);
+        QFETCH(bool, taken);
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(model);
+        QVERIFY(f);
+        fx.meter->lots = {{3, 12, QStringLiteral("1")}, {5, 7, QStringLiteral("1")}};
+        setFault(*fx.meter, QStringLiteral("STS"), fault, ms, pauseAfter);
+        qint64 toldAt = -1;
+        if (!taken)
+            script.answer(Mb::OK, D(25)).meanwhile([&] { toldAt = platform::GetTickCount(); });
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        if (!taken) {
+            QVERIFY(!Globals::PortableConnected);
+            const qint64 asked = heardAt(*fx.meter, QStringLiteral("STS"));
+            QVERIFY(asked >= 0);
+            const qint64 window = 1000 + Globals::PrinterCommands.TimeOut;
+            qInfo("told after %lld ms", toldAt - asked);
+            QVERIFY2(toldAt - asked <= 2 * window, qPrintable(QStringLiteral("told after %1 ms").arg(toldAt - asked)));
+            if (fault == Fault::Endless)
+                return;
+            f->b_connect->click();
+            QVERIFY2(script.finished(), qPrintable(script.report()));
+        }
+        QVERIFY(Globals::PortableConnected);
+        QCOMPARE(Globals::PortableLotCount, 2);
+        QVERIFY2(fx.meter->heardWhileReplying.isEmpty(), qPrintable(fx.meter->heardWhileReplying.join(u' ')));
+    }
+
+    // Get Lot # of the RQ 53377: three tries, each waiting for the reply
+    // until the line has been quiet a second. A late or paused reply to an
+    // earlier try is the lot's; the next download starts once the replies
+    // still owed have come.
+    void rq53377Lot_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("late on every try") << Fault::Late << 2 << 1500 << 2 << true;
+        QTest::newRow("late on every try, later") << Fault::Late << 3 << 2500 << 3 << true;
+        QTest::newRow("paused past the silence") << Fault::Paused << 1 << 1500 << 2 << true;
+        QTest::newRow("endless") << Fault::Endless << 1 << 0 << 3 << false;
+    }
+    void rq53377Lot()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(int, times);
+        QFETCH(int, ms);
+        QFETCH(int, requests);
+        QFETCH(bool, taken);
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53377"));
+        QVERIFY(f);
+        fx.meter->lots = {{1, 6, QStringLiteral("1")}};
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        PortableFixture::checkConnected(f);
+
+        setFault(*fx.meter, QStringLiteral("LOT01"), fault, ms, 5);
+        fx.meter->faults.delay.times = fault == Fault::Late ? times : 0;
+        fx.meter->commands.clear();
+        fx.meter->heardWhileReplying.clear();
+        qint64 toldAt = -1;
+        if (!taken)
+            script.answer(Mb::OK, D(25)).meanwhile([&] { toldAt = platform::GetTickCount(); });
+        const qint64 clicked = platform::GetTickCount();
+        Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(int(fx.meter->commands.count(QStringLiteral("LOT01"))), requests);
+        if (!taken) {
+            QVERIFY(OpenWindows<Flot53377>().isEmpty());
+            // Three tries of a second, one second more, and the pause before
+            // each read.
+            const qint64 bound = 3 * 1000 + 1000 + 3 * Globals::PrinterCommands.cmd2cmddelay;
+            qInfo("told after %lld ms", toldAt - clicked);
+            QVERIFY2(toldAt - clicked <= bound, qPrintable(QStringLiteral("told after %1 ms").arg(toldAt - clicked)));
+            return;
+        }
+        QCOMPARE(OpenWindows<Flot53377>().size(), 1);
+        QCOMPARE(OpenWindows<Flot53377>().first()->Sheet1->LastRow(), 6);
+
+        // The next download: asked once what is still owed has come, and
+        // taken whole.
+        fx.meter->faults = {};
+        fx.meter->commands.clear();
+        fx.meter->heardWhileReplying.clear();
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(int(fx.meter->commands.count(QStringLiteral("LOT01"))), 1);
+        QCOMPARE(OpenWindows<Flot53377>().size(), 2);
+        QVERIFY2(fx.meter->heardWhileReplying.isEmpty(), qPrintable(fx.meter->heardWhileReplying.join(u' ')));
+    }
+
+    // Get Lot of a portable turbidity meter: one try, the lot ending with a
+    // silence of 1200 ms after the pause that follows the request. A lot that
+    // came late or paused past the silence is told, and the next download
+    // starts once it has come.
+    void turbidityLot_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("late") << Fault::Late << 1600;
+        QTest::newRow("paused past the silence") << Fault::Paused << 1500;
+    }
+    void turbidityLot()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(int, ms);
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(QStringLiteral("Y 791"));
+        QVERIFY(f);
+        fx.meter->sampleCount = 5;
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(Globals::PortableConnected);
+
+        setFault(*fx.meter, Globals::PrinterCommands.getlot, fault, ms, 25);
+        script.answer(Mb::OK, D(156));
+        Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(OpenWindows<Flot>().isEmpty());
+
+        fx.meter->faults = {};
+        fx.meter->heardWhileReplying.clear();
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(OpenWindows<Flot>().size(), 1);
+        QCOMPARE(OpenWindows<Flot>().first()->Sheet1->LastRow(), 5);
+        QVERIFY2(fx.meter->heardWhileReplying.isEmpty(), qPrintable(fx.meter->heardWhileReplying.join(u' ')));
+    }
+};
+
+QTEST_MAIN(PortableLateTest)
+#include "tst_portablelate.moc"
