@@ -314,6 +314,9 @@ int16_t sample(platform::comm::MSComm& port, PhotometerWindow& w, bool rq50277)
                 return failure();
         }
         if (status != 0 && status != 5) {
+            // An RQ 50277 status without a word leaves the display empty:
+            // the user is told that no reading was taken.
+            const bool unread = rq50277 && DisplayWordForRQ50277(status).word.value_or(QString()).isEmpty();
             if (!rq50277 && isCalModel())
                 w.setUm(0, status == 6 ? QStringLiteral("%") : QString());
             else if (status != 19)
@@ -323,6 +326,8 @@ int16_t sample(platform::comm::MSComm& port, PhotometerWindow& w, bool rq50277)
             if (status != 19)
                 w.setLcd(1, YxxSampleMethod);
             YxxBusy = false;
+            if (unread)
+                MsgBox(D(188), Mb::OKOnly + Mb::Exclamation);
             return 3;
         }
 

@@ -90,6 +90,8 @@ QByteArray readTry(platform::comm::MSComm& port, platform::comm::OwedAnswers& ow
                    const std::function<bool()>& stop = {})
 {
     QByteArray got = owed.join({});
+    // The start of a reply an earlier try heard, still open.
+    qsizetype open = got.size();
     const qint64 start = platform::GetTickCount();
     qint64 last = start;
     // Characters came since the last wait: the reply is on the line.
@@ -97,8 +99,17 @@ QByteArray readTry(platform::comm::MSComm& port, platform::comm::OwedAnswers& ow
     for (;;) {
         if ((stop && stop()) || platform::WaitCancelled())
             break;
-        if (!got.isEmpty() && end(got) != 0)
+        if (!got.isEmpty() && end(got) != 0) {
+            // The open start and what this try heard make no reply: the
+            // start was a reply cut short for good (or garbage), and it
+            // answered its try. What this try heard is judged alone.
+            if (end(got) < 0 && open > 0 && got.size() > open && end(got.mid(open)) >= 0) {
+                owed.answered();
+                got.remove(0, std::exchange(open, 0));
+                continue;
+            }
             break;
+        }
         if (port.InBufferCount() > 0) {
             got += port.InputBytes();
             last = platform::GetTickCount();
@@ -150,6 +161,68 @@ void traceDropped(const QByteArray& dropped)
 {
     if (!dropped.isEmpty())
         Util::TraceReceived(QString::fromLatin1(dropped));
+}
+
+// The bench port's last try, while tries of its request may still be
+// answered: when it went out, the request's span of tries and window, and
+// where its answers end.
+struct LastTry {
+    qint64 at = -1;
+    qint64 spanMs = 0;
+    qint64 windowMs = 0;
+    platform::comm::AnswerEnd end;
+};
+LastTry g_benchLastTry;
+
+void benchTrySent(platform::comm::OwedAnswers& owed, const platform::comm::AnswerEnd& end, qint64 windowMs, int tries)
+{
+    owed.sent();
+    g_benchLastTry = {platform::GetTickCount(), windowMs * tries, windowMs, end};
+}
+
+// Before another request goes out on the bench port: a meter may answer
+// any try as late as its request's whole span of tries, and nothing in a
+// reply names its command or channel, so while tries of the last request
+// are owed the line is read (answers counted, dropped and traced) until each
+// of them has been answered, or the span of tries and one window have passed
+// since the last of them went out. What this meter showed of its lateness
+// alone is no bound: a later try may come later still. Once the bytes stop
+// making answers (the rest of a reply cut short, garbage) nothing more is
+// counted: the line is read to the end of that time. A meter that answered
+// every try costs nothing here.
+void settleOwedTries(platform::comm::MSComm& port, platform::comm::OwedAnswers& owed)
+{
+    const LastTry last = std::exchange(g_benchLastTry, {});
+    if (owed.owed() == 0 || last.at < 0 || !last.end)
+        return;
+    const qint64 until = last.at + last.spanMs + last.windowMs;
+    QByteArray stream = owed.join({});
+    bool counting = true;
+    while ((owed.owed() > 0 || !counting) && !platform::WaitCancelled()) {
+        const qint64 left = until - platform::GetTickCount();
+        if (left <= 0)
+            break;
+        if (port.InBufferCount() == 0) {
+            port.WaitForInput(int(std::min<qint64>(left, std::numeric_limits<int>::max())));
+            continue;
+        }
+        const QByteArray bytes = port.InputBytes();
+        traceDropped(bytes);
+        if (!counting)
+            continue;
+        stream += bytes;
+        for (qsizetype n = last.end(stream); n != 0; n = last.end(stream)) {
+            if (n < 0) {
+                counting = false;
+                stream.clear();
+                break;
+            }
+            stream.remove(0, n);
+            owed.answered();
+        }
+    }
+    if (counting)
+        owed.keepOpen(stream);
 }
 
 // The exchanges of a bench connect, counted for the progress it shows.
@@ -232,12 +305,13 @@ bool BenchCommand(const QString& command)
         constexpr int Tries = 5;
         platform::comm::OwedAnswers& owed = port.owedAnswers();
         // What earlier requests may still be answered settles first.
+        settleOwedTries(port, owed);
         traceDropped(owed.begin(port, {ReplyEnd, limit, Tries}));
         // No retry once the request's budget is spent (a meter that never
         // stops talking).
         for (int tries = Tries; tries > 0 && !done && (tries == Tries || owed.budgetLeftMs() > 0); --tries) {
             ArkiFunz::SendCommand(port, CommandFrame(command), int16_t(limit));
-            owed.sent();
+            benchTrySent(owed, ReplyEnd, limit, Tries);
             const QByteArray got = readTry(port, owed, ReplyEnd, limit, false);
             const QString received = takeTry(port, owed, ReplyEnd, got);
             Util::TraceReceived(QString::fromLatin1(got) + QLatin1Char(' ')
@@ -463,10 +537,11 @@ int16_t PollReading(int channel)
             // Before this channel is asked, every earlier request (the other
             // channel's late reading included) has been answered or the line
             // has been quiet as long as this meter has been late.
+            settleOwedTries(port, owed);
             traceDropped(owed.begin(port, {ReadingReplyEnd, limit, Tries}));
             for (int tries = Tries; tries > 0 && (tries == Tries || owed.budgetLeftMs() > 0); --tries) {
                 ArkiFunz::SendCommand(port, CommandFrame(command), int16_t(limit));
-                owed.sent();
+                benchTrySent(owed, ReadingReplyEnd, limit, Tries);
                 LastSample.Reply.clear();
                 const QByteArray got = readTry(port, owed, ReadingReplyEnd, limit, false);
                 const QString received = takeTry(port, owed, ReadingReplyEnd, got);

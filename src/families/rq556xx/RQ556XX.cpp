@@ -14,6 +14,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/Waits.h"
 #include "platform/comm/MSComm.h"
 #include "platform/comm/OwedAnswers.h"
 #include "platform/comm/ReadUntilSilence.h"
@@ -30,6 +31,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <climits>
+#include <utility>
 
 namespace RQ556XX {
 
@@ -121,6 +124,88 @@ QByteArray readTry(platform::comm::MSComm& port, platform::comm::OwedAnswers& ow
         port.WaitForInput(int(left + 1));
     }
     return got;
+}
+
+// When the last try of a reading went out, while the reading's tries may
+// still be answered.
+qint64 g_lastTryAt = -1;
+
+// Before another reading goes out: a meter may answer any try as late as
+// its reading's whole span of tries, and a reply does not say which request
+// it answers (every reading asks the same command), so while tries of the
+// last reading are owed the line is read (answers counted, dropped and
+// traced) until each of them has been answered, or the span of tries and
+// one window have passed since the last of them went out. What the meter
+// showed of its lateness alone is no bound: a later try may come later
+// still. Once the bytes stop making replies (a reply cut short, garbage)
+// nothing more is counted: the line is read to the end of that time. A
+// meter that answered every try costs nothing here.
+void settleOwedTries(platform::comm::MSComm& port, platform::comm::OwedAnswers& owed)
+{
+    const qint64 last = std::exchange(g_lastTryAt, -1);
+    if (owed.owed() == 0 || last < 0)
+        return;
+    const qint64 until = last + (ReadingTries + 1) * readingWindowMs();
+    QByteArray stream = owed.join({});
+    bool counting = true;
+    while ((owed.owed() > 0 || !counting) && !platform::WaitCancelled()) {
+        const qint64 left = until - platform::GetTickCount();
+        if (left <= 0)
+            break;
+        if (port.InBufferCount() == 0) {
+            port.WaitForInput(int(std::min<qint64>(left, INT_MAX)));
+            continue;
+        }
+        const QByteArray bytes = port.InputBytes();
+        traceDropped(bytes);
+        if (!counting)
+            continue;
+        stream += bytes;
+        for (qsizetype cut = CutReplyAhead(stream); cut > 0; cut = CutReplyAhead(stream)) {
+            stream.remove(0, cut);
+            owed.answered();
+        }
+        for (qsizetype n = ReplyEnd(stream); n != 0; n = ReplyEnd(stream)) {
+            if (n < 0) {
+                counting = false;
+                stream.clear();
+                break;
+            }
+            stream.remove(0, n);
+            owed.answered();
+        }
+    }
+    if (counting)
+        owed.keepOpen(stream);
+}
+
+// A try heard bytes that are no reply of this meter, or a meter that talks
+// on past a reply's end: they are dropped (traced) until the line has been
+// quiet for one window, and no longer than the reading's span of tries from
+// its beginning. False when the line never fell quiet: no try can be
+// answered then.
+bool dropTalk(platform::comm::MSComm& port, platform::comm::OwedAnswers& owed)
+{
+    owed.keepOpen({});
+    const qint64 window = readingWindowMs();
+    const qint64 begun = platform::GetTickCount();
+    const qint64 limit = owed.budgetLeftMs() - window;
+    qint64 last = begun;
+    for (;;) {
+        if (platform::WaitCancelled())
+            return false;
+        const qint64 now = platform::GetTickCount();
+        if (now - last >= window)
+            return true;
+        if (now - begun >= limit)
+            return false;
+        if (port.InBufferCount() > 0) {
+            traceDropped(port.InputBytes());
+            last = platform::GetTickCount();
+            continue;
+        }
+        port.WaitForInput(int(std::max<qint64>(1, std::min(window - (now - last), limit - (now - begun)))));
+    }
 }
 
 } // namespace
@@ -309,19 +394,33 @@ int RequestReading(const MeterPanel& p)
         // request may still bring settles first, and a late or paused answer
         // to one of these tries is this reading's.
         platform::comm::OwedAnswers& owed = port.owedAnswers();
-        auto begin = [&] { traceDropped(owed.begin(port, {ReplyEnd, readingWindowMs(), ReadingTries})); };
+        auto begin = [&] {
+            settleOwedTries(port, owed);
+            traceDropped(owed.begin(port, {ReplyEnd, readingWindowMs(), ReadingTries}));
+        };
         begin();
         for (int attempt = 0; attempt < ReadingTries && !done; ++attempt) {
             SendRequest(port, row().cmd[2]);
             owed.sent();
+            g_lastTryAt = platform::GetTickCount();
             ArkiFunz::Delay(row().dlyset2cmd, true);
-            const QByteArray got = readTry(port, owed);
-            if (ReplyEnd(got) < 0) {
-                // No reply of this meter: a failed try, shown nowhere. A
-                // meter that talks on past the request's budget is not
-                // asked again.
-                traceDropped(owed.dropForeign(port));
-                if (owed.budgetLeftMs() <= 0)
+            QByteArray got = readTry(port, owed);
+            // A reply cut short for good answered its try: the reply after
+            // it is judged alone, never joined to it.
+            for (qsizetype cut = CutReplyAhead(got); cut > 0; cut = CutReplyAhead(got)) {
+                owed.answered();
+                got.remove(0, cut);
+            }
+            // A reply's end is followed by silence: a meter that talks on
+            // sends its next byte at once.
+            if (const qsizetype end = ReplyEnd(got); end > 0 && got.size() == end && port.WaitForInput(port.LineTimeMs(2)))
+                got += port.InputBytes();
+            const qsizetype end = ReplyEnd(got);
+            if (end < 0 || (end > 0 && ReplyEnd(got.mid(end)) < 0)) {
+                // No reply of this meter, or one that the meter talks on
+                // past: a failed try, shown nowhere. A meter that talks on
+                // through the reading's tries is not asked again.
+                if (!dropTalk(port, owed))
                     break;
                 continue;
             }

@@ -148,6 +148,17 @@ qsizetype ReplyEnd(const QByteArray& bytes)
     return end <= bytes.size() ? end : 0;
 }
 
+qsizetype CutReplyAhead(const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || bytes.at(0) != STX)
+        return 0;
+    const qsizetype next = bytes.indexOf(STX, 1);
+    if (next < 0)
+        return 0;
+    const qsizetype etx = bytes.indexOf(ETX, 1);
+    return etx < 0 || next < etx ? next : 0;
+}
+
 QString NextToken(QString& text)
 {
     const qsizetype i = text.indexOf(QLatin1Char(' '));

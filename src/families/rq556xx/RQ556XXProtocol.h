@@ -61,6 +61,10 @@ private:
 // not ended, -1 when the bytes cannot be a reply (another lead, or longer
 // than any reply of the family before their end).
 qsizetype ReplyEnd(const QByteArray& bytes);
+// A reply cut short for good (its end lost) ahead of the next one: where the
+// next reply's STX stands when the bytes begin with a reply that another STX
+// interrupts before its ETX; 0 otherwise.
+qsizetype CutReplyAhead(const QByteArray& bytes);
 
 // The characters before the first blank; `text` keeps what follows it.
 QString NextToken(QString& text);

@@ -164,11 +164,35 @@ int ReadTurbidityReply(platform::comm::MSComm& port, QByteArray& reply, bool* un
     return u.result;
 }
 
+namespace {
+
+// The meter goes on talking past the answers its requests are owed (`owing`,
+// the request just made among them): `answer` holds more whole answers than
+// that, or bytes after them, or the line brings more at once after their
+// end. A meter that answers each request once falls silent after its answer.
+bool TalksOn(platform::comm::MSComm& port, const QByteArray& answer, int owing)
+{
+    QByteArray rest = answer;
+    int whole = 0;
+    for (qsizetype n = IdentityAnswerEnd(rest); n > 0; n = IdentityAnswerEnd(rest)) {
+        rest.remove(0, n);
+        ++whole;
+    }
+    if (whole > owing)
+        return true;
+    if (whole < owing || whole == 0)
+        return false;
+    return !rest.isEmpty() || (port.WaitForInput(port.LineTimeMs(2)) && !readWaiting(port).isEmpty());
+}
+
+} // namespace
+
 bool IdentifyTurbidityMeter(platform::comm::MSComm& port)
 {
     PointerKeeper arrow(MousePointer::Default);
     Identity before = Identity::None;
     Identity last = Identity::None;
+    bool talking = false;
     platform::comm::OwedAnswers& owed = beginRequest(port, IdentityAnswerEnd);
     // Asked again after no answer, or after text that stopped short of its
     // line end without naming the meter; what the first request brings late
@@ -179,14 +203,21 @@ bool IdentifyTurbidityMeter(platform::comm::MSComm& port)
         owed.sent();
         ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
         before = last;
+        const int owing = owed.owed();
         const QByteArray heard = readWaiting(port);
         const QByteArray answer = owed.join(heard);
+        // A meter that never stops talking is no meter identified: what it
+        // sends runs into every answer after it.
+        if (TalksOn(port, answer, owing)) {
+            talking = true;
+            break;
+        }
         owed.takeAnswers(answer);
         // A request that heard nothing was not answered, whatever the one
         // before it left.
         last = heard.isEmpty() ? Identity::None : IdentityOf(answer);
     }
-    const int message = IdentityMessage(before, last);
+    const int message = talking ? 139 : IdentityMessage(before, last);
     if (message != 0)
         platform::ui::MsgBox(D(message), Mb::OKOnly);
     return message == 0;

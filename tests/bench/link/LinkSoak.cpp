@@ -512,8 +512,14 @@ public:
                 {QStringLiteral("display 2"), QString::number(m_meter.temperatureDigits / 10.0, 'f', 1), w.LCD[1]->text(),
                  true}};
     }
-    // The reading's six attempts.
+    // The reading's six attempts, each its wait before the reply is read,
+    // the reply's silence and the wait after a failed try.
     int tries() const override { return 6; }
+    qint64 windowMs() const override
+    {
+        const auto& row = Globals::BenchCommands;
+        return qint64(row.dlyprefix) + 2 * qint64(row.dlyset2cmd) + row.TimeOut;
+    }
 };
 
 class PhotometerFamily final : public WindowFamily<sim::PhotometerMeter> {

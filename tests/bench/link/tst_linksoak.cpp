@@ -62,10 +62,8 @@ private Q_SLOTS:
 
 private:
     static constexpr int Samples = 1000;
-    inline static const QStringList KnownFailing = {
-        QStringLiteral("ph647"),  QStringLiteral("rq997"),    QStringLiteral("ktxyz"),
-        QStringLiteral("rq988"),  QStringLiteral("rq1979"),   QStringLiteral("tz944477"),
-        QStringLiteral("rq556xx"), QStringLiteral("rq50277")};
+    inline static const QStringList KnownFailing = {QStringLiteral("ph647"), QStringLiteral("rq997"),
+                                                    QStringLiteral("ktxyz"), QStringLiteral("rq988")};
 };
 
 QTEST_MAIN(TestLinkSoak)

@@ -137,20 +137,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("latency");
         QTest::addColumn<sim::Faults>("faults");
+        // Channel 1's replies in turn, past the faults: "late N" (ms),
+        // "garbage", "cut N" (bytes lost at the end), "endless N" (bytes), or
+        // "" on time.
+        QTest::addColumn<QStringList>("replies");
         sim::Faults f;
         f.onCommand = ":MES1R";
-        QTest::newRow("answers after 150 ms") << 150 << f;
-        QTest::newRow("answers after 250 ms") << 250 << f;
+        QTest::newRow("answers after 150 ms") << 150 << f << QStringList{};
+        QTest::newRow("answers after 250 ms") << 250 << f << QStringList{};
         sim::Faults late = f;
         late.delay.times = -1;
         late.delayMs = 2500;
-        QTest::newRow("every try 2.5 s late") << 20 << late;
+        QTest::newRow("every try 2.5 s late") << 20 << late << QStringList{};
         late.delay.times = 2;
         for (int ms : {2600, 3200, 4200})
             QTest::addRow("the reading and its retry %d ms late", ms) << 20 << [&] {
                 late.delayMs = ms;
                 return late;
-            }();
+            }() << QStringList{};
         sim::Faults paused = f;
         paused.pause.times = 1;
         paused.pauseMs = 2600;
@@ -158,12 +162,17 @@ private Q_SLOTS:
             QTest::addRow("paused 2.6 s after %d bytes, answers after 200 ms", bytes) << 200 << [&] {
                 paused.pauseAfterBytes = bytes;
                 return paused;
-            }();
+            }() << QStringList{};
+        QTest::newRow("the retry later than the reading was") << 20 << f << QStringList{"late 2600", "late 5800"};
+        for (const char* first : {"garbage", "cut 14", "endless 300"})
+            QTest::addRow("%s, then each retry later than the one before", first)
+                << 20 << f << QStringList{QString::fromLatin1(first), "late 2500", "late 5000"};
     }
     void lateChannelOne()
     {
         QFETCH(int, latency);
         QFETCH(sim::Faults, faults);
+        QFETCH(QStringList, replies);
         Road t;
         t.meter.channels[1].ph = 5.5;
         t.meter.channels[2].ph = 8.5;
@@ -171,6 +180,24 @@ private Q_SLOTS:
         QVERIFY2(connectFailure.isEmpty(), qPrintable(connectFailure));
         t.meter.latencyMs = latency;
         t.meter.faults = faults;
+        t.meter.beforeEachReply = [&replies](sim::Meter& m, const QByteArray& command, const QByteArray&) {
+            if (!command.contains(":MES1R") || replies.isEmpty())
+                return;
+            const QStringList fault = replies.takeFirst().split(QLatin1Char(' '));
+            const int n = fault.value(1).toInt();
+            if (fault.first() == QLatin1String("late")) {
+                m.faults.delay.times = 1;
+                m.faults.delayMs = n;
+            } else if (fault.first() == QLatin1String("garbage")) {
+                m.faults.garbage.times = 1;
+            } else if (fault.first() == QLatin1String("cut")) {
+                m.faults.cutShort.times = 1;
+                m.faults.cutBytes = n;
+            } else if (fault.first() == QLatin1String("endless")) {
+                m.faults.endless.times = 1;
+                m.endlessLimit = n;
+            }
+        };
         bench::Fbench& w = t.w;
         // Three readings of each channel on the acquisition clock, each
         // logged.
@@ -181,6 +208,7 @@ private Q_SLOTS:
                      qPrintable(lcd1(1) + QLatin1Char('|') + lcd1(2)));
             w.b_logsample->click();
         }
+        t.meter.beforeEachReply = {};
         QVERIFY(w.MSComm1->PortOpen());
         auto& book = *w.F1Book1;
         int rows = 0;

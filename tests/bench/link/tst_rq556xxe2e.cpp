@@ -159,77 +159,106 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("latency");
         QTest::addColumn<sim::Faults>("faults");
+        // Each reading reply in turn late by this much (0: on time), past
+        // the faults.
+        QTest::addColumn<QList<int>>("delays");
         sim::Faults f;
         f.onCommand = "RDG";
-        QTest::newRow("answers after 150 ms") << 150 << f;
-        QTest::newRow("answers after 250 ms") << 250 << f;
+        QTest::newRow("answers after 150 ms") << 150 << f << QList<int>{};
+        QTest::newRow("answers after 250 ms") << 250 << f << QList<int>{};
         sim::Faults late = f;
         late.delay.times = 1;
         for (int ms : {700, 2000}) {
             late.delayMs = ms;
-            QTest::addRow("%d ms late", ms) << 20 << late;
+            QTest::addRow("%d ms late", ms) << 20 << late << QList<int>{};
         }
         late.delay.times = 2;
         late.delayMs = 1200;
-        QTest::newRow("a try and its retry 1.2 s late") << 20 << late;
+        QTest::newRow("a try and its retry 1.2 s late") << 20 << late << QList<int>{};
         late.delay.times = -1;
-        QTest::newRow("every try 1.2 s late") << 20 << late;
+        QTest::newRow("every try 1.2 s late") << 20 << late << QList<int>{};
+        QTest::newRow("a try 1.2 s late, its retry later than that") << 20 << f << QList<int>{1200, 5000};
         sim::Faults paused = f;
         paused.pause.times = 1;
         paused.pauseAfterBytes = 5;
         for (int ms : {700, 2000}) {
             paused.pauseMs = ms;
-            QTest::addRow("paused %d ms", ms) << 20 << paused;
+            QTest::addRow("paused %d ms", ms) << 20 << paused << QList<int>{};
         }
         paused.pauseMs = 1500;
         for (int at : {1, 9, 17}) {
             paused.pauseAfterBytes = at;
-            QTest::addRow("paused 1.5 s after %d bytes, answers after 200 ms", at) << 200 << paused;
+            QTest::addRow("paused 1.5 s after %d bytes, answers after 200 ms", at) << 200 << paused << QList<int>{};
+        }
+        sim::Faults cut = f;
+        cut.cutShort.times = 1;
+        for (int bytes : {1, 10, 17}) {
+            cut.cutBytes = bytes;
+            QTest::addRow("cut short by %d bytes, the retry answered", bytes) << 20 << cut << QList<int>{};
         }
     }
     void lateReading()
     {
         QFETCH(int, latency);
         QFETCH(sim::Faults, faults);
+        QFETCH(QList<int>, delays);
         Road t;
         QVERIFY(t.connect().isEmpty());
         t.meter.latencyMs = latency;
         t.meter.faults = faults;
+        t.meter.beforeEachReply = [&delays](sim::Meter& m, const QByteArray& command, const QByteArray&) {
+            if (command.contains("RDG") && !delays.isEmpty()) {
+                m.faults.delay.times = 1;
+                m.faults.delayMs = delays.takeFirst();
+            }
+        };
         t.meter.valueDigits = 1500;
+        t.meter.temperatureDigits = 213;
         QVERIFY(t.tickUntil([&] { return t.w.LCD[0]->text() == QLatin1String("1500"); }));
+        QCOMPARE(t.w.LCD[1]->text(), regional("21.3"));
         t.w.b_logsample->click();
         // The next reading asked at once, while a try of the last one may
         // still be answered.
         t.meter.valueDigits = 1600;
+        t.meter.temperatureDigits = 224;
         const bench::MeterPanel p = bench::MeterPanelOf(t.w);
         QCOMPARE(RQ556XX::RequestReading(p), 0);
         RQ556XX::PaintLcd(p);
         QCOMPARE(t.w.LCD[0]->text(), QStringLiteral("1600"));
+        QCOMPARE(t.w.LCD[1]->text(), regional("22.4"));
         t.w.b_logsample->click();
         auto& book = *t.w.F1Book1;
         QCOMPARE(Globals::SheetRow, 2);
         QCOMPARE(book.NumberRC(1, 3), 1500.0);
         QCOMPARE(book.NumberRC(2, 3), 1600.0);
+        QCOMPARE(book.NumberRC(2, 4), 22.4);
         QVERIFY(t.w.MSComm1->PortOpen());
         QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        t.meter.beforeEachReply = {};
     }
 
     // A meter that stops answering readings, or never stops talking: told
     // within the six tries' windows and one more.
     void unansweredReadingBounded_data()
     {
-        QTest::addColumn<bool>("endless");
-        QTest::newRow("silent") << false;
-        QTest::newRow("never stops") << true;
+        QTest::addColumn<QString>("meter");
+        QTest::newRow("silent") << "silent";
+        QTest::newRow("never stops") << "endless";
+        // Its reading over and over, each frame's last byte (the check byte)
+        // left out: every frame reads as a reading whose check byte is the
+        // next frame's STX.
+        QTest::newRow("repeats its reading without end") << "repeats";
     }
     void unansweredReadingBounded()
     {
-        QFETCH(bool, endless);
+        QFETCH(QString, meter);
         Road t;
         QVERIFY(t.connect().isEmpty());
         t.meter.endlessLimit = 1 << 20;
-        if (endless)
+        if (meter == QLatin1String("endless"))
             t.meter.script(QStringLiteral("RDG"), QStringLiteral("\x02 0"), 1, sim::Meter::Scripted::Endless);
+        else if (meter == QLatin1String("repeats"))
+            t.meter.faults.endless.times = -1;
         else
             t.meter.faults.silence.times = -1;
         t.script.answer(Mb::OK, D(25));

@@ -592,6 +592,36 @@ private Q_SLOTS:
         QVERIFY(t.w.cmb_model->isEnabled());
     }
 
+    // A meter that repeats its identification without end at a Log Sample
+    // or a Get Lot: nothing more is asked of it and nothing it sends is
+    // written; the message says the answer is damaged and the link closes.
+    void talksOnAtIdentification_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Log Sample") << "sample";
+        QTest::newRow("Get Lot") << "lot";
+    }
+    void talksOnAtIdentification()
+    {
+        QFETCH(QString, button);
+        Road t;
+        t.meter.generateLog(5);
+        QVERIFY(t.connect().isEmpty());
+        const qsizetype asked = t.meter.commands.size();
+        t.meter.endlessLimit = 64 * 1024;
+        t.meter.faults.after = t.meter.replies();
+        t.meter.faults.endless.times = 1;
+        t.script.answer(Mb::OK, D(139));
+        (button == u"lot" ? t.w.btnGetLot : t.w.b_logsample)->click();
+        t.answer();
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
+        QCOMPARE(t.meter.commands.mid(asked), QStringList{QStringLiteral("MOD")});
+        QVERIFY(!t.w.MSComm1->PortOpen());
+        QVERIFY(!Globals::SbtRequestPending);
+        QCOMPARE(t.w.F1Book1->LastRow(), 0);
+        QCOMPARE(t.w.status->text(), D(32));
+    }
+
     // The meter's error frame stops autolog with its message; "CAP" shows on
     // the LCD; a damaged answer is reported; none of them writes a row.
     void answersWithoutRow_data()

@@ -159,7 +159,8 @@ private Q_SLOTS:
         }
     }
 
-    // Display words: no reading, the word on LCD(0), result 3.
+    // Display words: no reading, the word on LCD(0), result 3; an RQ 50277
+    // status without a word says that no reading was taken.
     void displayWords_data()
     {
         QTest::addColumn<QString>("model");
@@ -174,6 +175,7 @@ private Q_SLOTS:
         QTest::newRow("family 944 C") << "Y944" << "C" << "" << "unchanged" << "unchanged";
         QTest::newRow("family 644 <") << "Y644" << "<" << "-HI-" << "" << "method";
         QTest::newRow("RQ 50277 @") << "RQ 50277" << "@" << "" << "" << "method";
+        QTest::newRow("RQ 50277 CAP") << "RQ 50277" << "1" << "CAP" << "" << "method";
     }
     void displayWords()
     {
@@ -189,6 +191,8 @@ private Q_SLOTS:
         b.window.lcds[1] = QStringLiteral("unchanged");
         b.window.ums[0] = QStringLiteral("unchanged");
         const bool alt = model == QLatin1String("RQ 50277");
+        if (alt && lcd0.isEmpty())
+            b.prompts.answer(OK, PhotometerBench::D(188));
         QCOMPARE(alt ? LogSampleAlt(b.port, b.window) : LogSample(b.port, b.window), int16_t(3));
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
         QCOMPARE(b.window.lcds[0], lcd0);
@@ -273,6 +277,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("model");
         QTest::addColumn<sim::Faults>("faults");
+        // The replies to the faults' command in turn late by this much, past
+        // the faults.
+        QTest::addColumn<QList<int>>("delays");
         for (const char* m : {"Y644", "Y944", "RQ 50277"}) {
             const int w = QByteArray(m) == "Y644" ? 1000 : 3000;
             for (const char* command : {"?PR#", "?ERR", "?CNQ"}) {
@@ -280,33 +287,47 @@ private Q_SLOTS:
                 f.onCommand = command;
                 f.delay.times = 10;
                 f.delayMs = w * 5 / 2;
-                QTest::addRow("%s %s every try late", m, command) << QString::fromLatin1(m) << f;
+                QTest::addRow("%s %s every try late", m, command) << QString::fromLatin1(m) << f << QList<int>{};
                 f.delay = {};
                 f.delay.times = 1;
                 f.after = 1;
                 f.silence.times = 1;
                 f.delayMs = w * 3 / 2;
-                QTest::addRow("%s %s the retry late", m, command) << QString::fromLatin1(m) << f;
+                QTest::addRow("%s %s the retry late", m, command) << QString::fromLatin1(m) << f << QList<int>{};
                 f.delay = {};
                 f.silence = {};
                 f.after = 0;
                 f.pause.times = 10;
                 f.pauseAfterBytes = 2;
                 f.pauseMs = w * 5 / 2;
-                QTest::addRow("%s %s every reply paused", m, command) << QString::fromLatin1(m) << f;
+                QTest::addRow("%s %s every reply paused", m, command) << QString::fromLatin1(m) << f << QList<int>{};
             }
         }
+        sim::Faults f;
+        f.onCommand = "?PR#";
+        QTest::newRow("RQ 50277 ?PR# the retry later than the first try")
+            << "RQ 50277" << f << QList<int>{4000, 12000};
+        f.onCommand = "?ERR";
+        f.garbage.times = 1;
+        QTest::newRow("RQ 50277 ?ERR garbled") << "RQ 50277" << f << QList<int>{};
     }
     void valuesAreTheirOwnAnswers()
     {
         QFETCH(QString, model);
         QFETCH(sim::Faults, faults);
+        QFETCH(QList<int>, delays);
         PhotometerBench b(model);
         connectMeter(b);
         const bool alt = model == QLatin1String("RQ 50277");
         b.meter.reading = alt ? QStringLiteral("0123 0010 M") : QStringLiteral("0123 0010 m");
         b.meter.method = 2;
         b.meter.faults = faults;
+        b.meter.beforeEachReply = [&delays](sim::Meter& m, const QByteArray& command, const QByteArray&) {
+            if (!delays.isEmpty() && command.contains(m.faults.onCommand)) {
+                m.faults.delay.times = 1;
+                m.faults.delayMs = delays.takeFirst();
+            }
+        };
         Globals::SheetRow = 0;
         Globals::YxxManualSample = true;
         for (int row = 1; row <= 2; ++row) {
@@ -319,6 +340,7 @@ private Q_SLOTS:
             QCOMPARE(b.window.book.TextRC(row, 5), YxxMethods[2].Name);
         }
         Globals::YxxManualSample = false;
+        b.meter.beforeEachReply = {};
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
     }
 
