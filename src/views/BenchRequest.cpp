@@ -81,6 +81,7 @@ QStringList BenchRequest::read()
 {
     auto& owed = m_port.owedAnswers();
     m_joinedStart = QString();
+    m_behindOwed = owed.owed() > 1;
     if (owed.budgetLeftMs() <= 0) {
         // The request's time is up (a line that never stops talking): no
         // more answers are taken from it, the request fails and is told.

@@ -50,6 +50,9 @@ public:
     // first such try): the answer is that start joined to what came after
     // the try, which may be a start cut short glued to a later answer.
     QString joinedStart() const { return m_joinedStart; }
+    // An earlier try was still owed when the last read began: its first
+    // answer may be that try's late answer, cut short, glued to the next.
+    bool readBehindOwed() const { return m_behindOwed; }
     // The request's span of tries has passed (a line that never stops
     // talking was read through it): no further try is worth sending, the
     // request fails and is told within its last window.
@@ -63,6 +66,7 @@ private:
     Framing m_framing;
     qint64 m_windowMs;
     QString m_joinedStart;
+    bool m_behindOwed = false;
     // The start of an answer that was open when a later try went out.
     QByteArray m_crossed;
 };

@@ -394,9 +394,17 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
             // A reading joined to a start heard before the try went out
             // that is not one reading is a start cut short glued to this
             // try's answer: a failed try, neither shown nor logged.
-            if (!stxLike && !query->joinedStart().isNull()
-                && !JoinedReadingWhole(query->joinedStart(), replies.first()))
-                replies.removeFirst();
+            // So is one read behind a try still owed that is not one number.
+            // A CR-ended reply after the first in one read may be a start
+            // cut short glued to the next answer just as well: the first
+            // alone is judged.
+            if (!stxLike) {
+                if ((!query->joinedStart().isNull() && !JoinedReadingWhole(query->joinedStart(), replies.first()))
+                    || (query->readBehindOwed() && !OneReading(replies.first())))
+                    replies.clear();
+                else
+                    replies = replies.mid(0, 1);
+            }
             for (const QString& reply : replies) {
                 Readings[k + 1] = reply;
                 const Judgement j = JudgeSample(reply, group);

@@ -233,14 +233,32 @@ Judgement JudgeSample(const QString& reply, SampleGroup group)
     return retry();
 }
 
+namespace {
+
+// One number, as a meter writes a reading: blanks around it, a sign, digits
+// and at most one decimal point after the first digit.
+const QRegularExpression& readingNumber()
+{
+    static const QRegularExpression number(QStringLiteral("^ *[+-]? *[0-9]+(\\.[0-9]*)? *$"));
+    return number;
+}
+
+QString withoutCr(const QString& reply)
+{
+    return reply.endsWith(CR) ? reply.left(reply.size() - 1) : reply;
+}
+
+} // namespace
+
+bool OneReading(const QString& reply)
+{
+    return readingNumber().match(withoutCr(reply)).hasMatch();
+}
+
 bool JoinedReadingWhole(const QString& start, const QString& reply)
 {
-    // One number, as a meter writes a reading: blanks around it, a sign,
-    // digits and at most one decimal point after the first digit.
-    static const QRegularExpression number(QStringLiteral("^ *[+-]? *[0-9]+(\\.[0-9]*)? *$"));
-    QString whole = reply;
-    if (whole.endsWith(CR))
-        whole.chop(1);
+    const QRegularExpression& number = readingNumber();
+    const QString whole = withoutCr(reply);
     if (!whole.startsWith(start))
         return false;
     if (!number.match(whole).hasMatch())
