@@ -24,18 +24,49 @@ void dropLeadingLineFeeds(QByteArray& bytes)
     bytes.remove(0, n);
 }
 
+// A whole reply of this framing (a CR-ended one with the LF that may end
+// its line): one that answers a try. A reply cut short by the next does not
+// for sure.
+bool wholeReply(Framing framing, QByteArray answer)
+{
+    if (framing == Framing::CrEnded && answer.endsWith('\n'))
+        answer.chop(1);
+    return ReplyComplete(QString::fromLatin1(answer), framing);
+}
+
 } // namespace
 
-BenchRequest::BenchRequest(platform::comm::MSComm& port, Framing framing, int tries, qint64 windowMs)
-    : m_port(port), m_framing(framing)
+BenchRequest::BenchRequest(platform::comm::MSComm& port, Framing framing, int tries, qint64 windowMs, qint64 since)
+    : m_port(port), m_framing(framing), m_windowMs(std::max<qint64>(windowMs, 1))
 {
-    const platform::comm::AnswerEnd end = [framing](const QByteArray& bytes) { return ReplyEnd(framing, bytes); };
-    trace(port.owedAnswers().begin(port, {end, std::max<qint64>(windowMs, 1), std::max(tries, 1)}));
+    platform::comm::AnswerShape shape;
+    shape.end = [framing](const QByteArray& bytes) { return ReplyEnd(framing, bytes); };
+    shape.windowMs = std::max<qint64>(windowMs, 1);
+    shape.tries = std::max(tries, 1);
+    shape.lateUpToSpan = true;
+    shape.whole = [framing](const QByteArray& answer) { return wholeReply(framing, answer); };
+    trace(port.owedAnswers().begin(port, shape, since));
+}
+
+bool BenchRequest::timeUp() const
+{
+    const auto& owed = m_port.owedAnswers();
+    return owed.budgetLeftMs() <= m_windowMs;
+}
+
+qint64 BenchRequest::dropWithinMs() const
+{
+    // A line that keeps talking is read no longer than the request's span
+    // of tries: the window left is for telling the user.
+    return std::max<qint64>(0, m_port.owedAnswers().budgetLeftMs() - m_windowMs);
 }
 
 void BenchRequest::sent()
 {
-    m_port.owedAnswers().sent();
+    auto& owed = m_port.owedAnswers();
+    if (m_crossed.isEmpty())
+        m_crossed = owed.open();
+    owed.sent();
 }
 
 QStringList BenchRequest::arrived()
@@ -49,6 +80,8 @@ QStringList BenchRequest::arrived()
 QStringList BenchRequest::read()
 {
     auto& owed = m_port.owedAnswers();
+    m_joinedStart = QString();
+    m_behindOwed = owed.owed() > 1;
     if (owed.budgetLeftMs() <= 0) {
         // The request's time is up (a line that never stops talking): no
         // more answers are taken from it, the request fails and is told.
@@ -57,10 +90,16 @@ QStringList BenchRequest::read()
     }
     const QByteArray open = owed.open();
     const QByteArray got = owed.readTry(m_port);
+    if (!m_crossed.isEmpty() && got.startsWith(m_crossed))
+        m_joinedStart = QString::fromLatin1(m_crossed);
     // The trace shows what this read brought; the part of an answer joined
     // to it was traced when it came.
     Util::TraceReceived(QString::fromLatin1(got.startsWith(open) ? got.mid(open.size()) : got));
-    return answers(got);
+    const QStringList taken = answers(got);
+    // The start that crossed a try stays only while it is still open.
+    if (!taken.isEmpty() || !owed.open().startsWith(m_crossed))
+        m_crossed.clear();
+    return taken;
 }
 
 QString BenchRequest::heard() const
@@ -79,7 +118,7 @@ QStringList BenchRequest::answers(QByteArray bytes)
         if (n < 0) {
             // No reply of this meter's: a failed try, dropped with what
             // follows it on the line.
-            trace(owed.dropForeign(m_port));
+            trace(owed.dropForeign(m_port, dropWithinMs()));
             return taken;
         }
         if (n == 0) {
@@ -88,6 +127,14 @@ QStringList BenchRequest::answers(QByteArray bytes)
         }
         QByteArray answer = bytes.left(n);
         bytes.remove(0, n);
+        if (!wholeReply(m_framing, answer)) {
+            // A frame cut short by the next: its end lost, or a line that
+            // talks without end. What follows it until the line is quiet is
+            // no answer to trust; the tries it may answer stay owed.
+            trace(owed.dropForeign(m_port, dropWithinMs()));
+            taken << QString::fromLatin1(answer);
+            return taken;
+        }
         owed.answered();
         if (answer.endsWith('\n'))
             answer.chop(1);

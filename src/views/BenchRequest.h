@@ -22,7 +22,11 @@ class BenchRequest {
 public:
     // Begins a request of `tries` tries of `windowMs` each, its replies of
     // this framing. What the line settles on is traced as received.
-    BenchRequest(platform::comm::MSComm& port, Framing framing, int tries, qint64 windowMs);
+    // A meter may answer any try as late as the request's whole span of
+    // tries: the next request waits until each try owed has had that span.
+    // When the line never went quiet while settling, the request's time
+    // runs from `since` (when the reading was asked; the call when -1).
+    BenchRequest(platform::comm::MSComm& port, Framing framing, int tries, qint64 windowMs, qint64 since = -1);
 
     // A try of the command has just gone out.
     void sent();
@@ -41,12 +45,30 @@ public:
     // What was heard of an answer not whole yet (empty when nothing): a try
     // that brought no whole answer is judged by it.
     QString heard() const;
+    // The start of the first answer the last read brought when it was heard
+    // before a try went out (null otherwise; the start as it stood at the
+    // first such try): the answer is that start joined to what came after
+    // the try, which may be a start cut short glued to a later answer.
+    QString joinedStart() const { return m_joinedStart; }
+    // An earlier try was still owed when the last read began: its first
+    // answer may be that try's late answer, cut short, glued to the next.
+    bool readBehindOwed() const { return m_behindOwed; }
+    // The request's span of tries has passed (a line that never stops
+    // talking was read through it): no further try is worth sending, the
+    // request fails and is told within its last window.
+    bool timeUp() const;
 
 private:
     QStringList answers(QByteArray bytes);
+    qint64 dropWithinMs() const;
 
     platform::comm::MSComm& m_port;
     Framing m_framing;
+    qint64 m_windowMs;
+    QString m_joinedStart;
+    bool m_behindOwed = false;
+    // The start of an answer that was open when a later try went out.
+    QByteArray m_crossed;
 };
 
 } // namespace benchlink

@@ -336,6 +336,7 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
     const int tries = SampleTries(group);
     int left = tries;
     auto& port = m_view.MSComm1();
+    const qint64 asked = platform::GetTickCount();
     // Each reading starts with its own set command: a resend mark left by
     // the reading before would skip it and read another quantity.
     mark = false;
@@ -375,17 +376,35 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
                 }
             }
             if (!query)
-                query.emplace(port, framing, tries, c.TimeOut);
+                query.emplace(port, framing, tries, c.TimeOut, asked);
             sendPrefix();
             if (!noPause && !stxLike && group != SampleGroup::RQ9144)
                 ArkiFunz::Delay(c.dlyprefix);
             sendText(c.cmd[k] + QString(CR));
             query->sent();
             QStringList replies = query->read();
+            // The reading's time is up (a line that never stops talking):
+            // no further try can be answered within it.
+            if (replies.isEmpty() && query->timeUp())
+                return false;
             ArkiFunz::Delay(c.dlycmd2set);
             // A try that brought no whole reply is judged by what it heard.
             if (replies.isEmpty())
                 replies << query->heard();
+            // A reading joined to a start heard before the try went out
+            // that is not one reading is a start cut short glued to this
+            // try's answer: a failed try, neither shown nor logged.
+            // So is one read behind a try still owed that is not one number.
+            // A CR-ended reply after the first in one read may be a start
+            // cut short glued to the next answer just as well: the first
+            // alone is judged.
+            if (!stxLike) {
+                if ((!query->joinedStart().isNull() && !JoinedReadingWhole(query->joinedStart(), replies.first()))
+                    || (query->readBehindOwed() && !OneReading(replies.first())))
+                    replies.clear();
+                else
+                    replies = replies.mid(0, 1);
+            }
             for (const QString& reply : replies) {
                 Readings[k + 1] = reply;
                 const Judgement j = JudgeSample(reply, group);

@@ -3,6 +3,7 @@
 #include "core/ModelGroups.h"
 #include "platform/comm/OwedAnswers.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace benchlink {
@@ -122,6 +123,15 @@ qsizetype ReplyEnd(Framing framing, const QByteArray& bytes)
     qsizetype end = 0;
     if (framing == Framing::CrEnded) {
         end = platform::comm::CrEndedAnswer(bytes);
+        // A CR-ended reply is text: a byte that is neither printable nor
+        // one of the line's control characters is no reply.
+        const qsizetype upTo = end > 0 ? end : bytes.size();
+        for (qsizetype i = 0; i < upTo; ++i) {
+            const uchar c = uchar(bytes.at(i));
+            if (c >= 0x7F || (c < 0x20 && c != '\r' && c != '\n' && c != '\t' && c != ACK.unicode()
+                              && c != NAK.unicode() && c != CAN.unicode()))
+                return -1;
+        }
     } else {
         if (bytes.front() != char(STX.unicode()))
             return -1;
@@ -221,6 +231,44 @@ Judgement JudgeSample(const QString& reply, SampleGroup group)
         return accept(withoutLast(reply));
     }
     return retry();
+}
+
+namespace {
+
+// One number, as a meter writes a reading: blanks around it, a sign, digits
+// and at most one decimal point after the first digit.
+const QRegularExpression& readingNumber()
+{
+    static const QRegularExpression number(QStringLiteral("^ *[+-]? *[0-9]+(\\.[0-9]*)? *$"));
+    return number;
+}
+
+QString withoutCr(const QString& reply)
+{
+    return reply.endsWith(CR) ? reply.left(reply.size() - 1) : reply;
+}
+
+} // namespace
+
+bool OneReading(const QString& reply)
+{
+    return readingNumber().match(withoutCr(reply)).hasMatch();
+}
+
+bool JoinedReadingWhole(const QString& start, const QString& reply)
+{
+    const QRegularExpression& number = readingNumber();
+    const QString whole = withoutCr(reply);
+    if (!whole.startsWith(start))
+        return false;
+    if (!number.match(whole).hasMatch())
+        return false;
+    // The rest is a reading of its own when it is a number that begins with
+    // a digit and holds the decimal point the whole holds (or the whole has
+    // none): "2" + "2.03" is two readings, "7." + "03" and "7" + ".03" one.
+    const QString rest = whole.mid(start.size());
+    const QChar point = QLatin1Char('.');
+    return !(number.match(rest).hasMatch() && (rest.contains(point) || !whole.contains(point)));
 }
 
 Judgement JudgeRQ9144SetAnswer(const QString& answer)

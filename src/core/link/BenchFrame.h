@@ -82,6 +82,18 @@ Judgement JudgeCalStatus(const QString& reply, Framing framing);
 Judgement JudgeQsbParam(const QString& reply);
 // One reading of the live sampler.
 Judgement JudgeSample(const QString& reply, SampleGroup group);
+// A CR-ended reading whose start (`start`) was heard before the try went out
+// and whose rest came after it: it may be the meter's paused answer, or a
+// start cut short for good glued to the try's own answer ("2.0" and "2.03"
+// read as "2.02.03"; "2" and "2.03" as "22.03"). It is taken as one reading
+// only when the whole is one number and the rest alone is no reading.
+bool JoinedReadingWhole(const QString& start, const QString& reply);
+// A CR-ended reading that is one number: blanks around it, a sign, digits
+// and at most one decimal point after the first digit. A reply read while an
+// earlier try was still owed may hold that try's late answer, cut short,
+// glued to the next ("22." and "22.3" read as "22.22.3"): it is taken only
+// when it is one number.
+bool OneReading(const QString& reply);
 // The RQ 9144's answer to a set command: Accept (go on to the query), Retry
 // (CAN or NAK: resend prefix and set command, one try used) or Fail (Err 7 /
 // Err 8, with the error state).

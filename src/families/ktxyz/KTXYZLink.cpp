@@ -271,6 +271,9 @@ int16_t request(Request kind)
             }
             if (!accepted && !stop && !modeRetry)
                 --tries;
+            // A line that talked through the request's span: told now.
+            if (!accepted && !stop && line.timeUp())
+                break;
         }
     } catch (const basic::RuntimeError&) {
         // The port failed under the request (the device went away): no

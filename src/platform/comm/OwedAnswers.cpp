@@ -51,9 +51,62 @@ void OwedAnswers::readQuiet(MSComm& port, qint64 quietMs, qint64 maxMs,
     }
 }
 
-QByteArray OwedAnswers::begin(MSComm& port, const AnswerShape& shape)
+void OwedAnswers::settleSpan(MSComm& port, QByteArray& stream, QByteArray& dropped, const std::function<void()>& count,
+                             qint64 since)
+{
+    // Each try owed may still be answered until its span and one window
+    // more have passed since it went out (the window covers the meter's
+    // latency and the answer's bytes), and answers come in order: an answer
+    // queued behind a slow one, or the rest of one begun, may take the span
+    // again from the last answer heard. Whatever comes is read and dropped,
+    // and the line must have been quiet for one window at the end. A line
+    // that never stops talking holds the settle no longer than one span and
+    // window for each try owed.
+    const qint64 window = std::max<qint64>(m_shape.windowMs, 1);
+    const qint64 span = m_shape.spanMs();
+    const qint64 begun = platform::GetTickCount();
+    const qint64 cap = std::max(begun, m_owed.empty() ? begun : m_owed.back())
+        + (span + window) * std::max<qint64>(1, qint64(m_owed.size()));
+    qint64 heard = begun - window;
+    qint64 progress = -1;   // when an answer owed was last heard
+    bool capped = false;
+    for (;;) {
+        if ((m_owed.empty() && stream.isEmpty()) || platform::WaitCancelled())
+            break;
+        const qint64 now = platform::GetTickCount();
+        qint64 end = heard + window;
+        if (!m_owed.empty())
+            end = std::max(end, m_owed.back() + span + window);
+        if (progress >= 0)
+            end = std::max(end, progress + span + window);
+        if (now >= std::min(end, cap)) {
+            capped = end >= cap;
+            break;
+        }
+        end = std::min(end, cap);
+        const QByteArray bytes = port.InputBytes();
+        if (!bytes.isEmpty()) {
+            heard = platform::GetTickCount();
+            dropped += bytes;
+            stream += bytes;
+            const std::size_t before = m_owed.size();
+            count();
+            if (m_owed.size() < before || !stream.isEmpty())
+                progress = heard;
+            continue;
+        }
+        port.WaitForInput(int(std::min<qint64>(end - now, INT_MAX)));
+    }
+    // Still talking when the settle was cut off: the exchange's time began
+    // when it was asked.
+    if (capped && platform::GetTickCount() - heard < window)
+        m_begun = since >= 0 ? since : begun;
+}
+
+QByteArray OwedAnswers::begin(MSComm& port, const AnswerShape& shape, qint64 since)
 {
     QByteArray dropped;
+    qint64 begunAt = -1;
     if (!m_owed.empty() || !m_open.isEmpty()) {
         // The owed answers are framed as the command that is owed them.
         QByteArray stream = std::exchange(m_open, {});
@@ -64,45 +117,53 @@ QByteArray OwedAnswers::begin(MSComm& port, const AnswerShape& shape)
                     stream.clear();
                 if (n <= 0)
                     return;
+                const bool counts = !m_shape.whole || m_shape.whole(stream.left(n));
                 stream.remove(0, n);
-                answered();
+                if (counts)
+                    answered();
             }
         };
         count();
-        // The quiet grows with the lateness an answer read here shows: the
-        // line is read on until it has been quiet that long. Answers queued
-        // behind a slow one come one after the other: each answer counted
-        // gives the tries still owed the span again, so the wait lasts at
-        // most one span for each of them.
-        const qint64 begun = platform::GetTickCount();
-        qint64 heard = begun;
-        qint64 deadline = begun + m_shape.spanMs();
-        auto settled = [&] { return m_owed.empty() && stream.isEmpty(); };
-        for (;;) {
-            const qint64 now = platform::GetTickCount();
-            const qint64 quietLeft = settleQuietMs() - (now - heard);
-            const qint64 timeLeft = deadline - now;
-            if (quietLeft <= 0 || timeLeft <= 0 || settled() || platform::WaitCancelled())
-                break;
-            readQuiet(
-                port, quietLeft, timeLeft,
-                [&](const QByteArray& bytes) {
-                    heard = platform::GetTickCount();
-                    dropped += bytes;
-                    stream += bytes;
-                    const std::size_t before = m_owed.size();
-                    count();
-                    if (m_owed.size() < before)
-                        deadline = std::max(deadline, heard + m_shape.spanMs());
-                },
-                settled);
+        if (m_shape.lateUpToSpan) {
+            m_begun = -1;
+            settleSpan(port, stream, dropped, count, since);
+            begunAt = m_begun;
+        } else {
+            // The quiet grows with the lateness an answer read here shows: the
+            // line is read on until it has been quiet that long. Answers queued
+            // behind a slow one come one after the other: each answer counted
+            // gives the tries still owed the span again, so the wait lasts at
+            // most one span for each of them.
+            const qint64 begun = platform::GetTickCount();
+            qint64 heard = begun;
+            qint64 deadline = begun + m_shape.spanMs();
+            auto settled = [&] { return m_owed.empty() && stream.isEmpty(); };
+            for (;;) {
+                const qint64 now = platform::GetTickCount();
+                const qint64 quietLeft = settleQuietMs() - (now - heard);
+                const qint64 timeLeft = deadline - now;
+                if (quietLeft <= 0 || timeLeft <= 0 || settled() || platform::WaitCancelled())
+                    break;
+                readQuiet(
+                    port, quietLeft, timeLeft,
+                    [&](const QByteArray& bytes) {
+                        heard = platform::GetTickCount();
+                        dropped += bytes;
+                        stream += bytes;
+                        const std::size_t before = m_owed.size();
+                        count();
+                        if (m_owed.size() < before)
+                            deadline = std::max(deadline, heard + m_shape.spanMs());
+                    },
+                    settled);
+            }
         }
     }
     m_owed.clear();
     m_open.clear();
     dropped += port.InputBytes();
     m_shape = shape;
-    m_begun = platform::GetTickCount();
+    m_begun = begunAt >= 0 ? begunAt : platform::GetTickCount();
     return dropped;
 }
 
@@ -176,11 +237,12 @@ QByteArray OwedAnswers::awaitRest(MSComm& port, const QByteArray& part)
     return got;
 }
 
-QByteArray OwedAnswers::dropForeign(MSComm& port)
+QByteArray OwedAnswers::dropForeign(MSComm& port, qint64 withinMs)
 {
     QByteArray dropped;
     m_open.clear();
-    readQuiet(port, m_shape.windowMs, budgetLeftMs(), [&](const QByteArray& bytes) { dropped += bytes; }, {});
+    const qint64 maxMs = withinMs >= 0 ? std::min(withinMs, budgetLeftMs()) : budgetLeftMs();
+    readQuiet(port, m_shape.windowMs, maxMs, [&](const QByteArray& bytes) { dropped += bytes; }, {});
     return dropped;
 }
 

@@ -14,7 +14,9 @@
 //   command, at most its whole span of tries), and never longer than that
 //   span for each try owed (an answer counted gives the tries still owed
 //   the span again: answers queued behind a slow one come one after the
-//   other). A meter that was never late or cut costs nothing here.
+//   other). A meter that was never late or cut costs nothing here. A shape
+//   may ask for the stricter settle of a meter that answers any try up to
+//   its whole span late (`AnswerShape::lateUpToSpan`).
 // - What arrives while tries of this exchange are unanswered answers this
 //   exchange, its oldest try first (`answered`): a late whole answer is
 //   taken, and no further try is needed.
@@ -56,6 +58,14 @@ struct AnswerShape {
     AnswerEnd end;
     qint64 windowMs = 1000;   // one try's window
     int tries = 1;            // the exchange's tries
+    // A meter that may answer any try as late as the whole span of tries,
+    // however early it answered before: the line settles until each try
+    // owed has had its span and one window more since it went out (or has
+    // been answered), and only a whole answer (`whole`) counts as one.
+    bool lateUpToSpan = false;
+    // An answer that counts as one (when set): a reply cut short by the
+    // next, or a piece of a line that never stops talking, answers no try.
+    std::function<bool(const QByteArray& answer)> whole;
     qint64 spanMs() const { return std::max<qint64>(windowMs, 1) * std::max(tries, 1); }
 };
 
@@ -65,7 +75,11 @@ public:
     // while tries of an earlier exchange may still be answered (see above)
     // and takes what waits besides. Returns every byte read and dropped, for
     // the trace.
-    QByteArray begin(MSComm& port, const AnswerShape& shape);
+    // When the line never stopped talking through the settle, the
+    // exchange's budget runs from `since` (the moment the request was asked,
+    // when given; else the call), so that a meter that never stops is told
+    // within it.
+    QByteArray begin(MSComm& port, const AnswerShape& shape, qint64 since = -1);
     // A try of the exchange went out now.
     void sent();
     // A whole answer arrived now, taken or refused: the oldest try owed is
@@ -92,8 +106,9 @@ public:
     QByteArray awaitRest(MSComm& port, const QByteArray& part);
     // A try read bytes that are no answer of this command: drops them and
     // what follows until the line has been quiet for one window (within the
-    // budget). Returns what was dropped after them, for the trace.
-    QByteArray dropForeign(MSComm& port);
+    // budget, or within `withinMs` when that is shorter). Returns what was
+    // dropped after them, for the trace.
+    QByteArray dropForeign(MSComm& port, qint64 withinMs = -1);
     // Keeps a start of an answer open for the next bytes.
     void keepOpen(const QByteArray& part) { m_open = part; }
 
@@ -119,6 +134,9 @@ private:
     void readQuiet(MSComm& port, qint64 quietMs, qint64 maxMs, const std::function<void(const QByteArray&)>& onBytes,
                    const std::function<bool()>& stop);
     qsizetype wholeLength(const QByteArray& bytes) const;
+    // The settle of a shape whose answers may come up to its span late.
+    void settleSpan(MSComm& port, QByteArray& stream, QByteArray& dropped, const std::function<void()>& count,
+                    qint64 since);
 
     AnswerShape m_shape;
     std::deque<qint64> m_owed;   // when each try owed was sent

@@ -81,6 +81,9 @@ private Q_SLOTS:
         QTest::newRow("a line that never stops") << QByteArray(300, '7') << Framing::CrEnded << qsizetype(-1);
         QTest::newRow("a CR after too much") << QByteArray(300, '7') + '\r' << Framing::CrEnded << qsizetype(-1);
         QTest::newRow("a frame that never ends") << '\x02' + QByteArray(1100, '7') << Framing::StxEtx << qsizetype(-1);
+        QTest::newRow("garbage before a reading") << QByteArray("\xFF\x00\x13#%\x80\xFE" "2.11\r", 12) << Framing::CrEnded
+                                                 << qsizetype(-1);
+        QTest::newRow("CAN before a reading") << QByteArray("\x18" "7.01\r") << Framing::CrEnded << qsizetype(6);
     }
     void replyEnd()
     {
@@ -181,6 +184,52 @@ private Q_SLOTS:
         QCOMPARE(j.verdict, verdict);
         QCOMPARE(int(j.errorState), state);
         QCOMPARE(j.retryStatus, status29);
+    }
+
+    // A reading whose start was heard before a try went out and whose rest
+    // came after: one paused reading, or a start cut short for good glued to
+    // the next answer.
+    void joinedReading_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("paused after one byte") << "7" << "7.03\r" << true;
+        QTest::newRow("paused half way") << "7." << "7.03\r" << true;
+        QTest::newRow("paused one byte short") << "7.03" << "7.03\r" << true;
+        // Refused on the safe side: the rest reads as a reading alone.
+        QTest::newRow("signed, paused after the sign") << "-" << "-12.5\r" << false;
+        QTest::newRow("cut after its point") << "2.0" << "2.02.03\r" << false;
+        QTest::newRow("cut before its point") << "2" << "22.03\r" << false;
+        QTest::newRow("cut, then a reading of two digits") << "15" << "1515.3\r" << false;
+        QTest::newRow("cut, then an error") << "2.0" << "2.0ERR 6\r" << false;
+        QTest::newRow("an integer split") << "10" << "1000\r" << false;
+        QTest::newRow("another start") << "8" << "7.03\r" << false;
+    }
+    void joinedReading()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, reply);
+        QFETCH(bool, whole);
+        QCOMPARE(JoinedReadingWhole(start, reply), whole);
+    }
+
+    void oneReading_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("one");
+        QTest::newRow("reading") << "7.02\r" << true;
+        QTest::newRow("blanks and sign") << " -101.5 \r" << true;
+        QTest::newRow("integer") << "1015\r" << true;
+        QTest::newRow("two glued") << "22.22.3\r" << false;
+        QTest::newRow("error text") << "ERR 2\r" << false;
+        QTest::newRow("empty") << "\r" << false;
+    }
+    void oneReading()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, one);
+        QCOMPARE(OneReading(reply), one);
     }
 
     void rq9144SetAnswer()
