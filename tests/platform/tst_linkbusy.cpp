@@ -127,30 +127,42 @@ private Q_SLOTS:
     }
 
     // A click on a button that only the busy look greys (a slow reading
-    // shows it) is made once the operation is over, never lost.
+    // shows it) is made once the operation is over, never lost; so is a
+    // click on another button after it (Log Sample, then Autolog), each
+    // once and in the order clicked, the first one's operation done before
+    // the second is made.
     void clickOnGreyedButtonMadeAfterwards()
     {
         Window win;
         platform::ScopedVirtualClock clock;
-        QSignalSpy siblingClicks(win.sibling, &QPushButton::clicked);
+        QStringList made;
+        QObject::connect(win.sibling, &QPushButton::clicked, [&] {
+            made << QStringLiteral("sibling");
+            ArkiFunz::Delay(300);   // an operation of its own on the link
+            made << QStringLiteral("sibling done");
+        });
+        QObject::connect(win.other, &QPushButton::clicked, [&] { made << QStringLiteral("other"); });
         LoopWatch watch(*clock);
         bool greyed = false;
         watch.at = [&](qint64 t) {
             if (t >= 500 && !greyed && !win.sibling->isEnabled()) {
                 greyed = true;
                 QTest::mouseClick(win.sibling, Qt::LeftButton);
+                QTest::mouseClick(win.other, Qt::LeftButton);
+                QTest::mouseClick(win.sibling, Qt::LeftButton);
             }
         };
         {
             platform::ui::LinkBusy busy(&win.w, {win.stop});
             ArkiFunz::Delay(2000);
-            QCOMPARE(siblingClicks.count(), 0);
+            QVERIFY(made.isEmpty());
         }
         watch.finish();
         QVERIFY(greyed);
+        QTRY_COMPARE(made, (QStringList{QStringLiteral("sibling"), QStringLiteral("sibling done"), QStringLiteral("other")}));
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
-        QCOMPARE(siblingClicks.count(), 1);
+        QCOMPARE(made.size(), 3);
     }
 
     // Long waits and many short ones alike hand the loop its time at least
@@ -316,9 +328,9 @@ private Q_SLOTS:
     // A quiet guard (the clock's readings) shows nothing busy before its
     // time, though only the ending control gets through then; past it the
     // window is busy as under any guard. A click on a button that looked
-    // live is made once the operation is over: once, however often it came,
-    // and only on a button enabled when clicked; an operation the user ended
-    // drops it.
+    // live, or that only the busy look greys, is made once the operation is
+    // over: once, however often it came, and only on a button enabled when
+    // clicked; an operation the user ended drops it.
     void quietGuardShowsBusyLate_data()
     {
         QTest::addColumn<bool>("ended");
@@ -367,7 +379,7 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
         QCOMPARE(otherClicks.count(), ended ? 0 : 1);
         QCOMPARE(offClicks.count(), 0);
-        QCOMPARE(siblingClicks.count(), 0);
+        QCOMPARE(siblingClicks.count(), ended ? 0 : 1);
     }
 
     // Keys never end an operation: not Return, Enter or Space on the control

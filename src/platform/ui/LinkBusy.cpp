@@ -91,18 +91,27 @@ LinkBusy::~LinkBusy()
             },
             Qt::QueuedConnection);
     }
-    // The click held back is made now, once, on a button still there to
-    // take it; an operation the user ended drops it.
-    if (m_heldClick && !m_endedBy) {
-        QPointer<QAbstractButton> held = m_heldClick;
+    // The clicks held back are made now, each once and in the order the
+    // user made them, on buttons still there to take them; an operation the
+    // user ended drops them. One click's operation runs to its end before
+    // the next click is made.
+    if (!m_heldClicks.isEmpty() && !m_endedBy) {
+        const QList<QPointer<QAbstractButton>> held = m_heldClicks;
         QMetaObject::invokeMethod(
-            held,
+            qApp,
             [held] {
-                if (held && held->isEnabled() && held->isVisible())
-                    held->click();
+                for (const QPointer<QAbstractButton>& button : held)
+                    if (button && button->isEnabled() && button->isVisible())
+                        button->click();
             },
             Qt::QueuedConnection);
     }
+}
+
+void LinkBusy::holdClick(QAbstractButton* button)
+{
+    if (button && !m_heldClicks.contains(button))
+        m_heldClicks.append(button);
 }
 
 bool LinkBusy::isEnder(const QObject* o) const
@@ -567,8 +576,8 @@ void LinkBusy::takeClick(QWidget* watched, QEvent* event)
         if (ender && !m_endedBy)
             m_endedBy = ender;
         else if (auto* button = qobject_cast<QAbstractButton*>(watched);
-                 button && !ender && button->isEnabled() && !m_heldClick)
-            m_heldClick = button;
+                 button && !ender && button->isEnabled())
+            holdClick(button);
         return;
     }
     // A click: the left button goes down and comes up on the control. (A key
@@ -598,8 +607,8 @@ void LinkBusy::takeClick(QWidget* watched, QEvent* event)
     if (ender) {
         if (!m_endedBy)
             m_endedBy = ender;
-    } else if (!m_heldClick) {
-        m_heldClick = static_cast<QAbstractButton*>(target);
+    } else {
+        holdClick(static_cast<QAbstractButton*>(target));
     }
 }
 

@@ -149,9 +149,11 @@ private:
     QPointer<QWidget> m_focusMovedTo;
     bool m_focusMoved = false;
     // The control a left button went down on while a wait ran, and the
-    // click on a live button held for after the operation.
+    // live buttons clicked meanwhile, each once, in the order first clicked,
+    // held for after the operation.
     QPointer<QWidget> m_pressedOn;
-    QPointer<QAbstractButton> m_heldClick;
+    QList<QPointer<QAbstractButton>> m_heldClicks;
+    void holdClick(QAbstractButton* button);
     // The shortcut of a command (an action) held for after the operation.
     struct HeldShortcut {
         std::unique_ptr<QEvent> event;
