@@ -99,8 +99,9 @@ public:
     void intesta_status_53377();
     // Every byte until `silenceMs` pass without new ones, traced; a meter
     // that never stops ends the read at maxBytes (or the time that many
-    // take on the line), what arrived kept and `bounded` set.
-    platform::comm::SilenceReply CollectUntilSilence(int silenceMs, qint64 maxBytes);
+    // take on the line, or maxMs when that is shorter and not 0), what
+    // arrived kept and `bounded` set.
+    platform::comm::SilenceReply CollectUntilSilence(int silenceMs, qint64 maxBytes, qint64 maxMs = 0);
     // Reads and traces everything waiting on the port; the text is dropped.
     void DrainInput();
     // The portable port keeps one request in flight (its OwedAnswers): an
@@ -117,6 +118,11 @@ public:
     // read; the shape of a set frame's answer.
     platform::comm::AnswerShape TextPacketShape(int numBytes, qint64 maxBytes = 0, int extraMs = 0) const;
     platform::comm::AnswerShape SetFrameShape() const;
+    // The shape of an STX/ETX packet read by get_packet_2 (its window the
+    // row's TimeOut), and of a reply read by GetPacket3 (its window the
+    // silence that ends it and extraMs waited before the read).
+    platform::comm::AnswerShape FramedReplyShape(int tries = 1) const;
+    platform::comm::AnswerShape Packet3Shape(int extraMs = 0) const;
     // Opens the serial trace window and switches the trace on.
     void ShowSerialTrace();
 

@@ -244,6 +244,14 @@ int Fprinter::Delay(int dtime)
 
 namespace {
 
+// A read of an exchange ends within the exchange's time; one outside any
+// (its time long run out) keeps the reply's own bound.
+qint64 exchangeBound(const platform::comm::OwedAnswers& owed, qint64 maxMs)
+{
+    const qint64 left = owed.budgetLeftMs();
+    return left > 0 ? std::min(maxMs, left) : maxMs;
+}
+
 qint64 packetLimit(int numBytes, qint64 maxBytes)
 {
     const qint64 limit = numBytes > 0 ? numBytes : maxBytes;
@@ -323,16 +331,32 @@ int16_t Fprinter::get_packet_2(QString& buffer)
     platform::ui::HourglassGuard hourglass;
     MSComm1->setNullDiscard(false);
     MSComm1->setInputMode(platform::comm::comInputModeBinary);
-    portable::StxEtxReader reader(portable::FamilyOf(model()) == portable::Family::Turbidity);
+    // The packet is read as the answer owed to the request sent last: a
+    // start heard before is joined to what comes; a reply that does not begin
+    // with STX, or runs longer than any packet, is no answer; a start that
+    // the window's silence cut off is none either, and stays open so that
+    // its rest is dropped before the next request.
+    platform::comm::OwedAnswers& owed = MSComm1->owedAnswers();
+    const bool turbidity = portable::FamilyOf(model()) == portable::Family::Turbidity;
     const int timeout = row().TimeOut;
+    const platform::comm::AnswerShape shape = FramedReplyShape();
+    // A meter that never stops sending holds the read no longer than the
+    // exchange's time.
     const platform::comm::SilenceBounds bounds = platform::comm::ReplyBounds(*MSComm1, PacketByteLimit, timeout);
+    const qint64 maxMs = exchangeBound(owed, bounds.maxMs);
     const qint64 begun = platform::GetTickCount();
+    QByteArray got = owed.join({});
+    qsizetype whole = shape.end(got);
     bool broken = false;
+    bool bounded = false;
     Stopwatch watch;
     for (;;) {
-        if (ArkiFunz::TimeoutElapsed(timeout) || reader.buffer().size() >= bounds.maxBytes
-            || platform::GetTickCount() - begun >= bounds.maxMs) {
-            Util::TraceReceived(text(reader.buffer()));
+        if (whole < 0 || (whole > 0 && !turbidity))
+            break;
+        if (ArkiFunz::TimeoutElapsed(timeout))
+            break;
+        if (got.size() >= bounds.maxBytes || platform::GetTickCount() - begun >= maxMs) {
+            bounded = true;
             break;
         }
         if (CommuBreak) {
@@ -341,16 +365,38 @@ int16_t Fprinter::get_packet_2(QString& buffer)
         }
         const QByteArray chunk = MSComm1->InputBytes();
         Util::TraceReceived(text(chunk));
-        const portable::StxEtxReader::Pass pass = reader.pass(chunk);
-        if (pass.done)
-            break;
-        if (pass.grew)
+        if (!chunk.isEmpty()) {
+            got += chunk;
+            whole = shape.end(got);
             watch.restart();
-        if (chunk.isEmpty())
-            MSComm1->WaitForInput(watch.remaining(timeout));
+        } else {
+            // A turbidity meter's packet ends with the silence after its
+            // check byte.
+            const qint64 left = std::max<qint64>(1, maxMs - (platform::GetTickCount() - begun));
+            MSComm1->WaitForInput(int(std::min<qint64>(watch.remaining(timeout), left)));
+        }
     }
-    buffer = broken ? QString() : text(reader.buffer());
-    return int16_t(std::min<qsizetype>(buffer.size(), 32767));
+    buffer.clear();
+    if (broken)
+        return 0;
+    if (bounded) {
+        // Still sending when the exchange's time ran out: no answer.
+        owed.answered();
+        return 0;
+    }
+    if (whole > 0) {
+        buffer = text(portable::FramedPayload(owed.takeAnswers(got)));
+        return int16_t(std::min<qsizetype>(buffer.size(), 32767));
+    }
+    if (whole < 0) {
+        // A failed try: what follows is dropped once the line is quiet.
+        Util::TraceReceived(text(owed.dropForeign(*MSComm1)));
+        owed.answered();
+        return 0;
+    }
+    if (!got.isEmpty())
+        owed.keepOpen(got);
+    return 0;
 }
 
 int16_t Fprinter::GetPacket3(QString& buffer, portable::Packet3* seen)
@@ -359,14 +405,36 @@ int16_t Fprinter::GetPacket3(QString& buffer, portable::Packet3* seen)
     MSComm1->setNullDiscard(false);
     MSComm1->setInputMode(platform::comm::comInputModeBinary);
     buffer.clear();
-    constexpr int Silence = 2000;
-    const platform::comm::SilenceReply read =
-        platform::comm::ReadUntilSilence(*MSComm1, Silence, platform::comm::ReplyBounds(*MSComm1, PacketByteLimit, Silence));
+    // The reply ends with a silence, as ever; it is read as the answer owed
+    // to the request sent last (a start heard before is joined to it), and
+    // a meter that never stops holds the read no longer than the exchange's
+    // time.
+    platform::comm::OwedAnswers& owed = MSComm1->owedAnswers();
+    constexpr int Silence = portable::Packet3SilenceMs;
+    platform::comm::SilenceBounds bounds = platform::comm::ReplyBounds(*MSComm1, PacketByteLimit, Silence);
+    bounds.maxMs = exchangeBound(owed, bounds.maxMs);
+    const platform::comm::SilenceReply read = platform::comm::ReadUntilSilence(*MSComm1, Silence, bounds);
     if (read.lost)
         throw *read.lost;
-    const QByteArray& reply = read.bytes;
-    Util::TraceReceived(text(reply));
-    const portable::Packet3 packet = portable::UnframePacket3(reply, portable::HasCheckByteReplies(model()));
+    Util::TraceReceived(text(read.bytes));
+    const QByteArray reply = owed.join(read.bytes);
+    const qsizetype whole = Packet3Shape().end(reply);
+    portable::Packet3 packet;
+    if (whole == 0 && !reply.isEmpty() && !read.bounded) {
+        // Cut off by the silence: no answer; the start stays open for the
+        // rest, which is dropped with it before the next request.
+        owed.keepOpen(reply);
+    } else if (!reply.isEmpty()) {
+        // The try has its reply (a lone character, a frame, or bytes that
+        // are none); a meter that was still sending when the exchange's time
+        // ran out gave no answer.
+        if (whole > 0)
+            owed.takeAnswers(reply);
+        else
+            owed.answered();
+        if (!read.bounded)
+            packet = portable::UnframePacket3(reply, portable::HasCheckByteReplies(model()));
+    }
     // A reply that is no frame leaves the buffer empty; `seen` keeps it.
     const bool invalid = packet.kind == portable::Packet3::Kind::Invalid;
     buffer = invalid ? QString() : text(packet.payload);
@@ -422,6 +490,19 @@ platform::comm::AnswerShape Fprinter::SetFrameShape() const
     return portable::SetAnswer(row().ACK, row().NAK, std::max(1, int(row().TimeOut)));
 }
 
+platform::comm::AnswerShape Fprinter::FramedReplyShape(int tries) const
+{
+    // get_packet_2 takes the check byte only from a turbidity meter.
+    return portable::FramedReplyAnswer(portable::FamilyOf(model()) == portable::Family::Turbidity, false,
+                                       PacketByteLimit, std::max(1, int(row().TimeOut)), tries);
+}
+
+platform::comm::AnswerShape Fprinter::Packet3Shape(int extraMs) const
+{
+    return portable::FramedReplyAnswer(portable::HasCheckByteReplies(model()), true, PacketByteLimit,
+                                       portable::Packet3SilenceMs + std::max(0, extraMs), 1);
+}
+
 // ---------------------------------------------------------------------------
 // Identification
 
@@ -434,9 +515,11 @@ bool Fprinter::printer_connect()
     if (!identified && family != Family::Turbidity)
         return true;
 
+    // Each request begins once what earlier ones may still be answered has
+    // come (a connect that failed may have left one owed).
     QString reply;
-    DrainInput();
-    req_cmd(QStringLiteral("MOD"));
+    BeginExchange(FramedReplyShape());
+    RequestTry(QStringLiteral("MOD"));
     if (get_packet_2(reply) == 0)
         return false;
 
@@ -478,7 +561,8 @@ bool Fprinter::printer_connect()
     if (m == QLatin1String("PH 614"))
         Globals::PortableCelsius = true;
     if (portable::IsParModel(m)) {
-        req_cmd(QStringLiteral("PAR"));
+        BeginExchange(FramedReplyShape());
+        RequestTry(QStringLiteral("PAR"));
         if (get_packet_2(reply) == 0)
             return false;
         const QString tail = reply.right(5);
@@ -616,7 +700,12 @@ void Fprinter::b_connect_Click()
         if (family == Family::KTXYZ)
             b_open->setEnabled(true);
         else if (family != Family::RQ501144 && family != Family::Group1 && family != Family::Group2)
-            step([this] { set_cmd(row().endcmd, QString(), false); });
+            step([this] {
+                // An answer the meter may still owe comes first, so that the
+                // end command never meets a reply on its way.
+                SettleLine();
+                set_cmd(row().endcmd, QString(), false);
+            });
         if (family == Family::Turbidity
             || isModel({"RQ 5362", "RQ 5363", "RQ 5569", "RQ 9644", "RQ 55694"}))
             unloadWindow(QStringLiteral("frmGLP"));

@@ -26,6 +26,8 @@
 #include "workbook/WorkbookGlobals.h"
 #include "portable/PortableText.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -215,10 +217,12 @@ void Fprinter::intesta_status_53377()
 // ---------------------------------------------------------------------------
 // Status reads
 
-platform::comm::SilenceReply Fprinter::CollectUntilSilence(int silenceMs, qint64 maxBytes)
+platform::comm::SilenceReply Fprinter::CollectUntilSilence(int silenceMs, qint64 maxBytes, qint64 maxMs)
 {
-    platform::comm::SilenceReply reply = platform::comm::ReadUntilSilence(
-        *MSComm1, silenceMs, platform::comm::ReplyBounds(*MSComm1, maxBytes, silenceMs));
+    platform::comm::SilenceBounds bounds = platform::comm::ReplyBounds(*MSComm1, maxBytes, silenceMs);
+    if (maxMs > 0)
+        bounds.maxMs = std::min(bounds.maxMs, maxMs);
+    platform::comm::SilenceReply reply = platform::comm::ReadUntilSilence(*MSComm1, silenceMs, bounds);
     Util::TraceReceived(QString::fromLatin1(reply.bytes));
     // A device that went away ends the status or lot read through the
     // caller's handler, as every other read of the portable link does.
@@ -279,8 +283,8 @@ namespace {
 // RQ 53341 / 53347). The window shows only a whole report.
 bool readGlp53347(Fprinter& w)
 {
-    w.DrainInput();
-    w.req_cmd(QStringLiteral("GLP"));
+    w.BeginExchange(w.Packet3Shape());
+    w.RequestTry(QStringLiteral("GLP"));
     QString payload;
     if (w.GetPacket3(payload) == 0)
         return false;
@@ -327,12 +331,18 @@ bool readDirectoryStatus(Fprinter& w, const DirectoryFamily& family, bool& nolot
     // many times that long is no directory, and a meter that never stops
     // sending ends there.
     constexpr qint64 DirectoryReplyLimit = 8192;
+    // The read ends within the exchange's time, so that a meter that never
+    // stops is told within its try and one window.
     platform::comm::OwedAnswers& owed = w.MSComm1->owedAnswers();
-    const QByteArray reply = owed.join(w.CollectUntilSilence(family.silenceMs, DirectoryReplyLimit).bytes);
-    const std::optional<portable::LotDirectory> directory = portable::DecodeLotDirectory(reply, family.tagged);
+    const platform::comm::SilenceReply read =
+        w.CollectUntilSilence(family.silenceMs, DirectoryReplyLimit, owed.budgetLeftMs());
+    const QByteArray reply = owed.join(read.bytes);
+    const std::optional<portable::LotDirectory> directory =
+        read.bounded ? std::nullopt : portable::DecodeLotDirectory(reply, family.tagged);
     if (!directory) {
-        // Paused past the silence or cut short: the start stays open, and
-        // the rest is dropped with it before the next request.
+        // Paused past the silence, cut short or still coming when the time
+        // ran out: the start stays open, and the rest is dropped with it
+        // before the next request.
         if (!reply.isEmpty())
             owed.keepOpen(reply);
         return false;
@@ -383,8 +393,8 @@ bool Fprinter::GetStatus_53377(bool& nolot)
 
 bool Fprinter::GetGlp_PH614()
 {
-    DrainInput();
-    req_cmd(QStringLiteral("GLP"));
+    BeginExchange(FramedReplyShape());
+    RequestTry(QStringLiteral("GLP"));
     QString payload;
     if (get_packet_2(payload) == 0)
         return false;
@@ -400,7 +410,9 @@ bool Fprinter::GetGlp_PH614()
 
 bool Fprinter::RequestPacket3()
 {
-    req_cmd(row().status);
+    // One try; its window the pause and the reply's silence.
+    BeginExchange(Packet3Shape(row().cmd2cmddelay));
+    RequestTry(row().status);
     ArkiFunz::Delay(row().cmd2cmddelay);
     QString reply;
     portable::Packet3 seen;

@@ -1,5 +1,7 @@
 #include "portable/PortableAnswers.h"
 
+#include "core/link/PortableFrame.h"
+
 namespace portable {
 
 qsizetype TextPacketEnd(const QByteArray& bytes, char start, char end, qint64 limit)
@@ -47,6 +49,54 @@ platform::comm::AnswerShape SetAnswer(int ack, int nak, qint64 windowMs)
                 return 0;
             },
             windowMs, 1};
+}
+
+qsizetype FramedReplyEnd(const QByteArray& bytes, bool checkByte, bool lone, qint64 limit)
+{
+    if (bytes.isEmpty())
+        return 0;
+    const char first = bytes.front();
+    if (lone && (first == CAN || first == NAK))
+        return 1;
+    if (first != STX)
+        return -1;
+    const qsizetype etx = bytes.indexOf(ETX, 1);
+    const qsizetype end = etx < 0 ? -1 : etx + (checkByte ? 2 : 1);
+    if (end < 0 || end > bytes.size())
+        return bytes.size() > limit ? -1 : 0;
+    return end > limit ? -1 : end;
+}
+
+platform::comm::AnswerShape FramedReplyAnswer(bool checkByte, bool lone, qint64 limit, qint64 windowMs, int tries)
+{
+    platform::comm::AnswerShape shape;
+    shape.end = [checkByte, lone, limit](const QByteArray& bytes) { return FramedReplyEnd(bytes, checkByte, lone, limit); };
+    shape.windowMs = windowMs;
+    shape.tries = tries;
+    return shape;
+}
+
+platform::comm::AnswerShape CalibrationAnswer(qint64 windowMs)
+{
+    platform::comm::AnswerShape shape;
+    shape.end = [](const QByteArray& bytes) -> qsizetype {
+        if (bytes.isEmpty())
+            return 0;
+        if (bytes.front() != STX)
+            return -1;
+        return bytes.size() >= CalibrationReplyLength ? CalibrationReplyLength : 0;
+    };
+    shape.windowMs = windowMs;
+    shape.tries = 1;
+    return shape;
+}
+
+QByteArray FramedPayload(const QByteArray& answer)
+{
+    if (!answer.startsWith(STX))
+        return {};
+    const qsizetype etx = answer.indexOf(ETX, 1);
+    return answer.mid(1, etx < 0 ? -1 : etx - 1);
 }
 
 } // namespace portable

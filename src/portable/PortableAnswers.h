@@ -28,4 +28,20 @@ QByteArray TextPacketOf(const QByteArray& answer, char end);
 // The answer to a set frame: it ends with the ACK or the NAK character.
 platform::comm::AnswerShape SetAnswer(int ack, int nak, qint64 windowMs);
 
+// The silence that ends a reply read by Fprinter::GetPacket3.
+inline constexpr int Packet3SilenceMs = 2000;
+
+// A framed reply: STX, the payload, ETX and, with checkByte, the one check
+// byte after it; with `lone`, a lone CAN or NAK answers too. Longer than
+// `limit` without its end, or starting otherwise, it is no answer of the
+// command.
+qsizetype FramedReplyEnd(const QByteArray& bytes, bool checkByte, bool lone, qint64 limit);
+platform::comm::AnswerShape FramedReplyAnswer(bool checkByte, bool lone, qint64 limit, qint64 windowMs, int tries = 1);
+// The calibration points of a portable turbidity meter ("RMC"): three
+// record frames of 20 bytes, the first beginning with STX.
+inline constexpr qint64 CalibrationReplyLength = 3 * 20;
+platform::comm::AnswerShape CalibrationAnswer(qint64 windowMs);
+// What the framed reply `answer` carries between STX and ETX.
+QByteArray FramedPayload(const QByteArray& answer);
+
 } // namespace portable

@@ -13,10 +13,13 @@
 #include "platform/cursor/MousePointer.h"
 #include "platform/ui/Prompts.h"
 #include "core/link/PortableFrame.h"
+#include "portable/PortableAnswers.h"
 #include "portable/PortableGlp.h"
 #include "core/link/PrinterCommands.h"
 #include "portable/StatusWindows.h"
 #include "workbook/WorkbookGlobals.h"
+
+#include <algorithm>
 
 
 namespace {
@@ -30,11 +33,13 @@ bool isY791()
     return Globals::CurrentModel.trimmed() == QLatin1String("Y 791");
 }
 
-// One request after the waiting input is dropped: the packet that answers it.
+// One request, once what earlier requests may still be answered has come:
+// the packet that answers it. Its one try waits the pause and the reply's
+// silence.
 portable::Packet3 request(Fprinter& w, const QString& command, QString& payload)
 {
-    w.DrainInput();
-    w.req_cmd(command);
+    w.BeginExchange(w.Packet3Shape(row().cmd2cmddelay));
+    w.RequestTry(command);
     ArkiFunz::Delay(row().cmd2cmddelay);
     portable::Packet3 seen;
     w.GetPacket3(payload, &seen);
@@ -119,14 +124,38 @@ namespace RQ56246 {
 
 void WakeTurbidityMeter(Fprinter& w)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        w.DrainInput();
-        w.req_cmd(QStringLiteral("MOD"));
-        ArkiFunz::Delay(row().cmd2cmddelay);
-        const QString answer = w.MSComm1->Input();
-        Util::TraceReceived(answer);
-        if (!answer.isEmpty())
-            break;
+    // Two tries of "MOD", each waiting the pause; the second goes only when
+    // the first heard nothing. An answer is not examined, but it is read
+    // whole: a late answer of the first try ends the tries, a paused one is
+    // waited for, and what the tries are still owed is waited for before the
+    // next request.
+    constexpr int Tries = 2;
+    const int pause = std::max(1, int(row().cmd2cmddelay));
+    platform::comm::OwedAnswers& owed = w.MSComm1->owedAnswers();
+    const platform::comm::AnswerShape shape =
+        portable::FramedReplyAnswer(true, false, portable::TextPacketCeiling, pause, Tries);
+    w.BeginExchange(shape);
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+        w.RequestTry(QStringLiteral("MOD"));
+        ArkiFunz::Delay(pause);
+        QByteArray answer = owed.join(w.MSComm1->InputBytes());
+        if (answer.isEmpty())
+            continue;
+        qsizetype whole = shape.end(answer);
+        if (whole == 0) {
+            answer = owed.awaitRest(*w.MSComm1, answer);
+            whole = shape.end(answer);
+        }
+        Util::TraceReceived(QString::fromLatin1(answer));
+        if (whole > 0) {
+            owed.takeAnswers(answer);
+        } else if (whole < 0) {
+            Util::TraceReceived(QString::fromLatin1(owed.dropForeign(*w.MSComm1)));
+            owed.answered();
+        } else {
+            owed.keepOpen(answer);
+        }
+        break;
     }
 }
 
@@ -136,7 +165,8 @@ bool ReadTurbidityStatus(bool* notANumber)
     if (!w)
         return false;
     WakeTurbidityMeter(*w);
-    w->req_cmd(row().status);
+    w->BeginExchange(w->Packet3Shape(row().cmd2cmddelay));
+    w->RequestTry(row().status);
     ArkiFunz::Delay(row().cmd2cmddelay);
     QString payload;
     if (w->GetPacket3(payload) == 0)
@@ -185,12 +215,32 @@ bool TurbidityStatus(bool& messageShown)
         platform::ui::setScreenMousePointer(saved);
         return false;
     }
-    w->DrainInput();
-    w->req_cmd(QStringLiteral("RMC"));
+    // The calibration points: one try, read after three pauses. A reply
+    // begun in that time is waited for until the line has been quiet for as
+    // long; one that did not come is still owed, and the next request waits
+    // for it.
+    const int pauses = 3 * std::max(0, int(row().cmd2cmddelay));
+    const platform::comm::AnswerShape shape = portable::CalibrationAnswer(std::max(1, pauses));
+    platform::comm::OwedAnswers& owed = w->MSComm1->owedAnswers();
+    w->BeginExchange(shape);
+    w->RequestTry(QStringLiteral("RMC"));
     for (int i = 0; i < 3; ++i)
         ArkiFunz::Delay(row().cmd2cmddelay);
-    const QByteArray reply = w->MSComm1->InputBytes();
+    QByteArray reply = owed.join(w->MSComm1->InputBytes());
+    qsizetype whole = shape.end(reply);
+    if (whole == 0 && !reply.isEmpty()) {
+        reply = owed.awaitRest(*w->MSComm1, reply);
+        whole = shape.end(reply);
+    }
     Util::TraceReceived(QString::fromLatin1(reply));
+    if (whole > 0) {
+        owed.takeAnswers(reply);
+    } else if (whole < 0) {
+        Util::TraceReceived(QString::fromLatin1(owed.dropForeign(*w->MSComm1)));
+        owed.answered();
+    } else if (!reply.isEmpty()) {
+        owed.keepOpen(reply);
+    }
     FrmGlp* glp = FrmGlp::load();
     glp->txtGLP->setText(QString());
     const TurbidityCalibration report = TurbidityCalibrationReport(reply, isY791(), [](int n) { return D(n); });

@@ -12,12 +12,14 @@
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/ScriptedPrompts.h"
+#include "portable/PortableLink.h"
 #include "portable/StatusWindows.h"
 #include "sim/PortableMeter.h"
 #include "workbook/Flot.h"
 #include "workbook/Flot53377.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using platform::ui::ScriptedPrompts;
@@ -26,7 +28,7 @@ namespace Mb = platform::ui::Mb;
 namespace {
 
 // How the meter's answer to one command goes wrong.
-enum class Fault { None, Late, Paused, Endless };
+enum class Fault { None, Late, Paused, Endless, Silent };
 
 void setFault(sim::PortableMeter& meter, const QString& command, Fault fault, int ms, int pauseAfter = 1)
 {
@@ -47,7 +49,23 @@ void setFault(sim::PortableMeter& meter, const QString& command, Fault fault, in
     case Fault::Endless:
         meter.faults.endless.times = 1;
         break;
+    case Fault::Silent:
+        meter.faults.silence.times = 1;
+        break;
     }
+}
+
+// A pause after -1: one byte short of the whole reply; -2: half of it; the
+// reply's length known once the meter answers `command`.
+void pauseInReply(sim::PortableMeter& meter, const QString& command, int pauseAfter)
+{
+    if (pauseAfter >= 0)
+        return;
+    const QByteArray heard = command.toLatin1();
+    meter.beforeEachReply = [heard, pauseAfter](sim::Meter& m, const QByteArray& cmd, const QByteArray& reply) {
+        if (cmd.contains(heard))
+            m.faults.pauseAfterBytes = int(pauseAfter == -1 ? reply.size() - 1 : reply.size() / 2);
+    };
 }
 
 // When the meter heard the last command that holds `command` (ms), or -1.
@@ -306,6 +324,172 @@ private Q_SLOTS:
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(OpenWindows<Flot>().size(), 1);
         QCOMPARE(OpenWindows<Flot>().first()->Sheet1->LastRow(), 5);
+        QVERIFY2(fx.meter->heardWhileReplying.isEmpty(), qPrintable(fx.meter->heardWhileReplying.join(u' ')));
+    }
+
+    // The exchanges of a connect, each one try: the identification ("MOD",
+    // and "PAR" for the temperature unit; window the row's TimeOut), the
+    // binary directory (the pause and its silence), the calibration report
+    // ("GLP"), the single-lot meters' count, "RPA", "PAR" and "GLP" (the
+    // pause and the 2 s silence of the reply). A reply that comes too late or
+    // pauses past its window fails the connect, told within one try and one
+    // window more; the next Connect starts once it has come and reads every
+    // reply whole, the meter's own temperature unit and lots.
+    void connectExchanges_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<int>("pauseAfter");   // -1 one byte short, -2 half
+        QTest::addColumn<int>("window");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("MOD late") << "RQ 53347" << "MOD" << Fault::Late << 1500 << 0 << 1000 << false;
+        QTest::newRow("MOD endless") << "RQ 53347" << "MOD" << Fault::Endless << 0 << 0 << 1000 << false;
+        QTest::newRow("PAR late") << "RQ 53347" << "PAR" << Fault::Late << 1500 << 0 << 1000 << false;
+        QTest::newRow("PAR paused within its window") << "RQ 53347" << "PAR" << Fault::Paused << 700 << -2 << 1000
+                                                      << true;
+        QTest::newRow("PAR paused, 1 byte") << "RQ 53347" << "PAR" << Fault::Paused << 1500 << 1 << 1000 << false;
+        QTest::newRow("PAR paused, half") << "RQ 53347" << "PAR" << Fault::Paused << 1500 << -2 << 1000 << false;
+        QTest::newRow("PAR paused, one byte short")
+            << "RQ 53347" << "PAR" << Fault::Paused << 1500 << -1 << 1000 << false;
+        QTest::newRow("directory endless") << "RQ 53347" << "STS" << Fault::Endless << 0 << 0 << 2000 << false;
+        QTest::newRow("PH 614 directory endless") << "PH 614" << "STS" << Fault::Endless << 0 << 0 << 3000 << false;
+        QTest::newRow("GLP late") << "RQ 53347" << "GLP" << Fault::Late << 2500 << 0 << 2000 << false;
+        QTest::newRow("GLP paused, one byte short")
+            << "RQ 53347" << "GLP" << Fault::Paused << 2500 << -1 << 2000 << false;
+        QTest::newRow("GLP endless") << "RQ 53347" << "GLP" << Fault::Endless << 0 << 0 << 2000 << false;
+        QTest::newRow("PH 614 GLP late") << "PH 614" << "GLP" << Fault::Late << 1500 << 0 << 1000 << false;
+        QTest::newRow("PH 614 GLP paused, half") << "PH 614" << "GLP" << Fault::Paused << 1500 << -2 << 1000 << false;
+        QTest::newRow("count paused within its silence")
+            << "RQ 53704" << "STS" << Fault::Paused << 1500 << -1 << 2100 << true;
+        QTest::newRow("count late") << "RQ 53704" << "STS" << Fault::Late << 2500 << 0 << 2100 << false;
+        QTest::newRow("count paused, 1 byte") << "RQ 53704" << "STS" << Fault::Paused << 2500 << 1 << 2100 << false;
+        QTest::newRow("count silent") << "RQ 53704" << "STS" << Fault::Silent << 0 << 0 << 2100 << false;
+        QTest::newRow("count endless") << "RQ 53704" << "STS" << Fault::Endless << 0 << 0 << 2100 << false;
+        QTest::newRow("PAR fields late") << "RQ 53704" << "PAR" << Fault::Late << 2500 << 0 << 2100 << false;
+        QTest::newRow("PAR fields paused, one byte short")
+            << "RQ 53704" << "PAR" << Fault::Paused << 2500 << -1 << 2100 << false;
+        QTest::newRow("GLP report late") << "RQ 53714" << "GLP" << Fault::Late << 2500 << 0 << 2100 << false;
+        QTest::newRow("GLP report endless") << "RQ 53714" << "GLP" << Fault::Endless << 0 << 0 << 2100 << false;
+        QTest::newRow("RPA late") << "KT 640" << "RPA" << Fault::Late << 2500 << 0 << 2100 << false;
+        QTest::newRow("RPA paused, half") << "KT 640" << "RPA" << Fault::Paused << 2500 << -2 << 2100 << false;
+    }
+    void connectExchanges()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, command);
+        QFETCH(Fault, fault);
+        QFETCH(int, ms);
+        QFETCH(int, pauseAfter);
+        QFETCH(int, window);
+        QFETCH(bool, taken);
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(model);
+        QVERIFY(f);
+        fx.meter->fahrenheit = true;
+        fx.meter->sampleCount = 37;
+        fx.meter->lots = {{3, 12, QStringLiteral("1")}, {5, 7, QStringLiteral("1")}};
+        setFault(*fx.meter, command, fault, ms, std::max(pauseAfter, 1));
+        pauseInReply(*fx.meter, command, pauseAfter);
+        qint64 toldAt = -1;
+        if (!taken)
+            script.answer(Mb::OK, D(25)).meanwhile([&] { toldAt = platform::GetTickCount(); });
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        if (!taken) {
+            QVERIFY(!Globals::PortableConnected);
+            const qint64 asked = heardAt(*fx.meter, command);
+            QVERIFY(asked >= 0);
+            qInfo("told after %lld ms", toldAt - asked);
+            QVERIFY2(toldAt - asked <= 2 * window, qPrintable(QStringLiteral("told after %1 ms").arg(toldAt - asked)));
+            if (fault == Fault::Endless)
+                return;
+            fx.meter->faults = {};
+            fx.meter->beforeEachReply = nullptr;
+            f->b_connect->click();
+            QVERIFY2(script.finished(), qPrintable(script.report()));
+        }
+        PortableFixture::checkConnected(f);
+        const bool singleLot = portable::StatusBranch(model) <= 4;
+        QCOMPARE(Globals::PortableLotCount, singleLot ? 1 : 2);
+        if (singleLot)
+            QCOMPARE(Fstatus::instance()->FB1Sts->TextRC(1, Globals::PrinterCommands.nch + 2), QStringLiteral("37"));
+        if (portable::IsParModel(model))
+            QVERIFY(!Globals::PortableCelsius);
+        QVERIFY2(fx.meter->heardWhileReplying.isEmpty(), qPrintable(fx.meter->heardWhileReplying.join(u' ')));
+    }
+
+    // The wake-up of a portable turbidity meter before its count: "MOD", a
+    // second time only when the first heard nothing in the pause (200 ms).
+    // An answer of the first try that comes in the second's pause ends the
+    // tries, a paused one is waited for, and the count is asked once every
+    // try has been answered: it is read whole, the meter's own.
+    void turbidityWake_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<int>("pauseAfter");   // -1 one byte short, -2 half
+        QTest::addColumn<bool>("firstSilent");
+        QTest::addColumn<int>("tries");
+        QTest::newRow("late on every try") << Fault::Late << 2 << 300 << 0 << false << 2;
+        QTest::newRow("late on every try, by the tries' span") << Fault::Late << 2 << 400 << 0 << false << 2;
+        QTest::newRow("the retry late") << Fault::Late << 1 << 300 << 0 << true << 2;
+        QTest::newRow("paused, 1 byte") << Fault::Paused << 1 << 300 << 1 << false << 1;
+        QTest::newRow("paused, half") << Fault::Paused << 1 << 300 << -2 << false << 1;
+        QTest::newRow("paused, one byte short") << Fault::Paused << 1 << 300 << -1 << false << 1;
+    }
+    void turbidityWake()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(int, times);
+        QFETCH(int, ms);
+        QFETCH(int, pauseAfter);
+        QFETCH(bool, firstSilent);
+        QFETCH(int, tries);
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(QStringLiteral("Y 791"));
+        QVERIFY(f);
+        fx.meter->sampleCount = 37;
+        setFault(*fx.meter, QStringLiteral("MOD"), fault, ms, std::max(pauseAfter, 1));
+        pauseInReply(*fx.meter, QStringLiteral("MOD"), pauseAfter);
+        // The identification's "MOD" goes through; the wake-up's do not.
+        fx.meter->faults.after = 1;
+        fx.meter->faults.delay.times = fault == Fault::Late ? times : 0;
+        fx.meter->faults.silence.times = firstSilent ? 1 : 0;
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        PortableFixture::checkConnected(f);
+        QCOMPARE(int(fx.meter->commands.count(QStringLiteral("MOD"))), 1 + tries);
+        QCOMPARE(Fstatus::instance()->FB1Sts->TextRC(1, Globals::PrinterCommands.nch + 2), QStringLiteral("37"));
+        QVERIFY(FrmGlp::instance());
+        QVERIFY2(FrmGlp::instance()->txtGLP->toPlainText().contains(D(152)),
+                 qPrintable(FrmGlp::instance()->txtGLP->toPlainText()));
+        // A retry may go while the try before it is still owed; no other
+        // command may.
+        const QStringList others = fx.meter->heardWhileReplying.filter(QRegularExpression(QStringLiteral("^(?!MOD$)")));
+        QVERIFY2(others.isEmpty(), qPrintable(fx.meter->heardWhileReplying.join(u' ')));
+    }
+
+    // Disconnect of a turbidity meter whose calibration points ("RMC") came
+    // after their window (600 ms), within the tries' span: the connect has
+    // shown no report, and the end command waits until the reply still on
+    // its way has come.
+    void disconnectAfterLateAnswer()
+    {
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(QStringLiteral("Y 791"));
+        QVERIFY(f);
+        setFault(*fx.meter, QStringLiteral("RMC"), Fault::Late, 700);
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        PortableFixture::checkConnected(f);
+        fx.meter->heardWhileReplying.clear();
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        PortableFixture::checkIdle(f);
+        QVERIFY(fx.meter->ended);
         QVERIFY2(fx.meter->heardWhileReplying.isEmpty(), qPrintable(fx.meter->heardWhileReplying.join(u' ')));
     }
 };
