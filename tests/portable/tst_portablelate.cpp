@@ -333,7 +333,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("requests");
         QTest::addColumn<bool>("taken");
         for (const char* model : {"RQ 53914", "RQ 53314", "RQ 53341"}) {
-            auto row = [&](const char* name) -> QTestData& { return QTest::addRow("%s, %s", model, name) << QString::fromLatin1(model); };
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::addRow("%s, %s", model, name) << QString::fromLatin1(model);
+            };
             row("late on every try") << Fault::Late << 3 << 0 << 1 << 2 << true;
             row("late past two tries") << Fault::Late << 3 << 0 << 2 << 3 << true;
             row("the retries late") << Fault::Late << 2 << 1 << 1 << 3 << true;
@@ -390,7 +392,8 @@ private Q_SLOTS:
         if (!taken) {
             QVERIFY(OpenWindows<Flot>().isEmpty());
             qInfo("told after %lld ms, bound %lld ms", toldAt - clicked, 4 * window);
-            QVERIFY2(toldAt - clicked <= 4 * window, qPrintable(QStringLiteral("told after %1 ms").arg(toldAt - clicked)));
+            QVERIFY2(toldAt - clicked <= 4 * window,
+                     qPrintable(QStringLiteral("told after %1 ms").arg(toldAt - clicked)));
             return;
         }
         QCOMPARE(OpenWindows<Flot>().size(), 1);
@@ -424,7 +427,9 @@ private Q_SLOTS:
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<int>("ms");
         for (const char* model : {"RQ 53604", "RQ 55711"}) {
-            auto row = [&](const char* name) -> QTestData& { return QTest::addRow("%s, %s", model, name) << QString::fromLatin1(model); };
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::addRow("%s, %s", model, name) << QString::fromLatin1(model);
+            };
             row("late") << Fault::Late << 3000;
             row("paused past the silence") << Fault::Paused << 3000;
             row("paused one byte short") << Fault::Paused << 3000;

@@ -112,8 +112,8 @@ const QList<Exchange>& exchanges()
         // The generic Get Lot: the lot packet of 12 samples, one try of the
         // row's TimeOut.
         l.push_back({QStringLiteral("getlot"), QStringLiteral("RQ 566644"), {}, false, 1, [row](Fprinter& f) {
-                         return portable::LotWindowMs(*f.MSComm1, portable::LotPacketLength(QStringLiteral("RQ 566644"), 12, 1),
-                                                      row().TimeOut, 0);
+                         const qint64 packet = portable::LotPacketLength(QStringLiteral("RQ 566644"), 12, 1);
+                         return portable::LotWindowMs(*f.MSComm1, packet, row().TimeOut, 0);
                      }});
         // The lot directories at Connect: the pause of 1000 ms after the
         // request, then a generic text packet (the row's TimeOut, 99
@@ -127,7 +127,9 @@ const QList<Exchange>& exchanges()
         l.push_back({QStringLiteral("dir-binary"), QStringLiteral("RQ 53347"), QStringLiteral("STS"), true, 1,
                      [](Fprinter& f) { return portable::LotWindowMs(*f.MSComm1, 17 * 48 + 2, 1000, 1000); }});
         l.push_back({QStringLiteral("dir-ktxyz"), QStringLiteral("RQ 794"), QStringLiteral("LDR"), true, 1,
-                     [row](Fprinter& f) { return portable::LotWindowMs(*f.MSComm1, 99 * 8 + 2, row().TimeOut, 1000); }});
+                     [row](Fprinter& f) {
+                         return portable::LotWindowMs(*f.MSComm1, 99 * 8 + 2, row().TimeOut, 1000);
+                     }});
         return l;
     }();
     return list;

@@ -21,7 +21,8 @@ int main(int argc, char** argv)
     if (families.isEmpty())
         families = linksoak::Families() + portabletell::Exchanges();
     const QStringList portables = portabletell::Exchanges();
-    std::printf("%-11s %-9s %6s %9s %10s %10s  %s\n", "family", "meter", "tries", "window ms", "told ms", "bound ms", "");
+    std::printf("%-11s %-9s %6s %9s %10s %10s  %s\n", "family", "meter", "tries", "window ms", "told ms", "bound ms",
+                "");
     int over = 0;
     for (const QString& f : families) {
         for (const bool endless : {false, true}) {
