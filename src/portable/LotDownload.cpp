@@ -102,9 +102,14 @@ void Fprinter::b_getlot_Click()
     try {
         const int tries = portable::LotTries(routine);
         bool done = false;
+        portable::TakeLotTriesEnded();
+        // A try that found the meter talking on past any lot ends the tries:
+        // the user is told at once.
         for (int n = 1; n <= tries && !done && !CommuBreak; ++n) {
             portable::SetLotTry(n);
             done = tryOnce();
+            if (portable::TakeLotTriesEnded())
+                break;
         }
         portable::SetLotTry(1);
         if (!done)

@@ -12,7 +12,9 @@
 #include "core/Subsystems.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/Waits.h"
 #include "platform/comm/MSComm.h"
+#include "platform/comm/OwedAnswers.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/cursor/Hourglass.h"
 #include "platform/ui/Prompts.h"
@@ -20,6 +22,8 @@
 #include "portable/LotDownload.h"
 #include "portable/LotReply.h"
 #include "portable/LotFormats.h"
+#include "portable/PortableAnswers.h"
+#include "core/link/PortableFrame.h"
 #include "core/link/PrinterCommands.h"
 #include "portable/StatusWindows.h"
 #include "workbook/Flot.h"
@@ -54,6 +58,92 @@ void repaintGlpWindow()
     if (ArkiFunz::IsFormLoaded(QStringLiteral("frmGLP")))
         if (FrmGlp* glp = FrmGlp::instance())
             glp->repaint();
+}
+
+// The read of a lot try was broken off: Disconnect, the port closed, the
+// user ended the wait. Nothing more is read or sent then.
+bool brokenOff(const Fprinter& w)
+{
+    return w.CommuBreak || !w.MSComm1->PortOpen() || platform::WaitCancelled();
+}
+
+// What a lot try's read comes to under the port's owed answers (the read
+// ends at the first whole answer, at bytes that can be none, at the byte
+// limit or at the silence).
+struct LotTryRead {
+    enum class Kind {
+        Taken,     // a whole answer: `reply`
+        Nothing,   // nothing heard: the try is still owed
+        Foreign,   // no answer of the request, or longer than any lot
+        Rest,      // the start of an answer, its rest still to come
+    } kind = Kind::Nothing;
+    QByteArray reply;
+};
+
+// `got` is what the try read, the start an earlier try heard joined to it.
+// A reply the shape finds no end in but which ended with the silence and
+// reads as a packet as it is (`asIs`: a damaged or short one) is the try's
+// answer too: the checks refuse it or keep what it holds.
+LotTryRead judgeLotTry(Fprinter& w, const platform::comm::AnswerShape& shape, const QByteArray& got, qint64 limit,
+                       const std::function<bool(const QByteArray&)>& asIs)
+{
+    platform::comm::OwedAnswers& owed = w.MSComm1->owedAnswers();
+    LotTryRead read;
+    if (got.isEmpty())
+        return read;
+    const qsizetype whole = shape.end(got);
+    if (whole > 0) {
+        read.kind = LotTryRead::Kind::Taken;
+        read.reply = owed.takeAnswers(got);
+        return read;
+    }
+    if (whole < 0 || got.size() >= limit) {
+        read.kind = LotTryRead::Kind::Foreign;
+        owed.answered();
+        return read;
+    }
+    if (asIs(got)) {
+        read.kind = LotTryRead::Kind::Taken;
+        read.reply = got;
+        owed.answered();
+        return read;
+    }
+    read.kind = LotTryRead::Kind::Rest;
+    owed.keepOpen(got);
+    return read;
+}
+
+// After a try that heard no answer it can take (foreign bytes, or the
+// start of one whose rest is still on its way), what the meter still sends
+// is dropped until the line has been quiet for silenceMs, within one try's
+// window and what is left of the exchange's time. A start whose rest came
+// is answered; one still not whole stays open for the next request to wait
+// for. Returns false when the meter was still talking at the end (further
+// tries are of no use then).
+bool dropLotRest(Fprinter& w, const platform::comm::AnswerShape& shape, const LotTryRead& read, int silenceMs)
+{
+    if (brokenOff(w) || (read.kind != LotTryRead::Kind::Foreign && read.kind != LotTryRead::Kind::Rest))
+        return true;
+    platform::comm::OwedAnswers& owed = w.MSComm1->owedAnswers();
+    const QByteArray start = owed.join({});
+    const qint64 within = std::min(shape.windowMs, owed.budgetLeftMs());
+    if (within <= 0) {
+        if (!start.isEmpty())
+            owed.keepOpen(start);
+        return w.MSComm1->InBufferCount() <= 0;
+    }
+    const platform::comm::SilenceReply rest = platform::comm::ReadUntilSilence(*w.MSComm1, silenceMs, {0, within});
+    if (rest.lost)
+        throw *rest.lost;
+    Util::TraceReceived(text(rest.bytes));
+    if (read.kind == LotTryRead::Kind::Rest) {
+        const QByteArray joined = start + rest.bytes;
+        if (shape.end(joined) == 0 && !rest.bounded)
+            owed.keepOpen(joined);
+        else
+            owed.answered();
+    }
+    return !rest.bounded;
 }
 
 } // namespace
@@ -162,26 +252,54 @@ bool Fprinter::GetBinaryLoggerLot(BinaryLogger family)
     }
     platform::ui::HourglassGuard hourglass;
     portable::LotProgress progress(status);
-    // The RQ 53341 / 53347 take no flush: a stale byte spoils the packet and
-    // the next try sends the request again.
-    if (family != BinaryLogger::WideTemperature)
-        DrainInput();
 
     const int lotNumber = selection.LotNumber;
     int e = 0;
+    QString request = QStringLiteral("LOD");
     if (lotNumber != 0) {
-        req_cmd(row().getlot + QStringLiteral("%1").arg(lotNumber, 2, 10, QLatin1Char('0')));
+        request = row().getlot + QStringLiteral("%1").arg(lotNumber, 2, 10, QLatin1Char('0'));
         e = Fstatus::instance() ? Fstatus::instance()->FB1Sts->Row() - 1 : 0;
-    } else {
-        req_cmd(QStringLiteral("LOD"));
     }
     e = std::clamp(e, 0, int(Globals::PortableLots.size()) - 1);
     const Globals::PortableLot entry = Globals::PortableLots[size_t(e)];
     const qint64 least = LeastLotLength(lotNumber, entry, row().nch);
-    const QByteArray received = ReceiveLotReply(phFamily ? 2000 : 1000, least,
-                                                family != BinaryLogger::PhLogger, progress);
+
+    // The reply ends with a silence (2000 ms for the pH loggers, 1000 ms for
+    // the temperature loggers) and is whole at the ETX that balances it.
+    // Every try sends the same request, so a late or paused reply of an
+    // earlier try is this lot's: the first try begins the exchange, dropping
+    // what earlier requests may still be answered, and the tries after it
+    // keep what the earlier ones are owed.
+    const int silenceMs = phFamily ? 2000 : 1000;
+    const qint64 limit = platform::comm::ReplyByteLimit(least);
+    const portable::LotRoutine routine = phFamily                             ? portable::LotRoutine::RQ53914
+                                         : family == BinaryLogger::Temperature ? portable::LotRoutine::RQ53314
+                                                                                : portable::LotRoutine::RQ53341;
+    const platform::comm::AnswerShape shape{
+        [least, limit](const QByteArray& bytes) { return portable::BalancedPacketEnd(bytes, least, limit); },
+        portable::LotWindowMs(*MSComm1, limit, silenceMs, row().cmd2cmddelay), portable::LotTries(routine), false,
+        {}};
+    const bool lastTry = portable::LotTry() >= shape.tries;
+    if (portable::LotTry() <= 1) {
+        // The RQ 53341 / 53347 trace no flush.
+        if (family == BinaryLogger::WideTemperature)
+            MSComm1->owedAnswers().begin(*MSComm1, shape);
+        else
+            BeginExchange(shape);
+    }
+    RequestTry(request);
+    const QByteArray got = ReceiveLotReply(silenceMs, least, family != BinaryLogger::PhLogger, progress, shape.end);
     if (phFamily)
-        Util::TraceReceived(text(received));
+        Util::TraceReceived(text(got));
+    const LotTryRead read = judgeLotTry(*this, shape, got, limit, [least](const QByteArray& bytes) {
+        return bytes.size() >= least && bytes.back() == portable::ETX;
+    });
+    // A foreign reply is dropped before the next try; the start of one is
+    // joined to what the next try reads, or dropped after the last.
+    if (read.kind == LotTryRead::Kind::Foreign || (read.kind == LotTryRead::Kind::Rest && lastTry))
+        if (!dropLotRest(*this, shape, read, silenceMs))
+            portable::EndLotTries();
+    const QByteArray& received = read.reply;
 
     const CheckedPacket packet = CheckBalancedPacket(received, least);
     if (packet.check != PacketCheck::Ok) {
@@ -244,9 +362,20 @@ bool Fprinter::get_lot_2()
     }
     const Globals::PortableLot entry = *found;
     platform::ui::HourglassGuard hourglass;
-    DrainInput();
-    req_cmd(lotNumber != 0 ? row().getlot + QStringLiteral("%1").arg(lotNumber, 2, 10, QLatin1Char('0'))
-                           : QStringLiteral("LOD"));
+    // The reply is whole at the ETX that balances it; its tries (counted in
+    // LotTryCount) send the same request, so a late or paused reply of an
+    // earlier try is this lot's, as in GetBinaryLoggerLot.
+    constexpr int SilenceMs = 3000;
+    const qint64 least = LeastLotLength(lotNumber, entry, row().nch);
+    const qint64 limit = platform::comm::ReplyByteLimit(least);
+    const platform::comm::AnswerShape shape{
+        [least, limit](const QByteArray& bytes) { return portable::BalancedPacketEnd(bytes, least, limit); },
+        portable::LotWindowMs(*MSComm1, limit, SilenceMs, 0), 3, false, {}};
+    const bool lastTry = Globals::LotTryCount >= shape.tries;
+    if (Globals::LotTryCount <= 1)
+        BeginExchange(shape);
+    RequestTry(lotNumber != 0 ? row().getlot + QStringLiteral("%1").arg(lotNumber, 2, 10, QLatin1Char('0'))
+                              : QStringLiteral("LOD"));
     MSComm1->setNullDiscard(false);
     MSComm1->setInputMode(platform::comm::comInputModeBinary);
     portable::LotProgress progress(status);
@@ -270,28 +399,39 @@ bool Fprinter::get_lot_2()
     };
 
     // Lots 1..99 end one second after the last sample has come, or after
-    // three seconds of silence before; lot 0 after three seconds of silence.
+    // three seconds of silence before; lot 0 after three seconds of silence;
+    // both at the end of a whole answer, or at bytes that can be none. The
+    // decoder takes the bytes up to the end of the answer.
+    QByteArray got = MSComm1->owedAnswers().join({});
+    qsizetype fed = 0;
+    auto feed = [&] {
+        const qsizetype whole = shape.end(got);
+        const qsizetype upTo = whole > 0 ? whole : got.size();
+        if (upTo > fed) {
+            write(lot.take(got.mid(fed, upTo - fed)));
+            fed = upTo;
+        }
+        return whole != 0;
+    };
     {
         portable::ReplyPending pending;
-        const platform::comm::SilenceBounds bounds = platform::comm::ReplyBounds(
-            *MSComm1, platform::comm::ReplyByteLimit(LeastLotLength(lotNumber, entry, row().nch)), 3000);
+        const platform::comm::SilenceBounds bounds = platform::comm::ReplyBounds(*MSComm1, limit, SilenceMs);
         const qint64 byteLimit = bounds.maxBytes;
         const qint64 timeLimit = bounds.maxMs;
         const qint64 start = platform::GetTickCount();
         qint64 lastByte = start;
-        qint64 received = 0;
         QPointer<Fprinter> self(this);
         auto stopped = [&] { return !self || self->CommuBreak || !self->MSComm1->PortOpen(); };
-        while (!stopped()) {
+        bool ended = !got.isEmpty() && feed();
+        while (!ended && !stopped()) {
             const QByteArray chunk = MSComm1->InputBytes();
             const qint64 now = platform::GetTickCount();
-            const int silenceMs = lotNumber != 0 && lot.complete() ? 1000 : 3000;
+            const int silenceMs = lotNumber != 0 && lot.complete() ? 1000 : SilenceMs;
             if (!chunk.isEmpty()) {
                 lastByte = now;
-                received += chunk.size();
                 Util::TraceReceived(text(chunk));
-                write(lot.take(chunk));
-                if (received >= byteLimit)
+                got += chunk;
+                if (feed() || got.size() >= byteLimit)
                     break;
             } else if (now - lastByte > silenceMs) {
                 break;
@@ -304,6 +444,11 @@ bool Fprinter::get_lot_2()
         if (!self)
             return false;
     }
+    const LotTryRead read = judgeLotTry(*this, shape, got, limit, [least](const QByteArray& bytes) {
+        return bytes.size() >= least && bytes.back() == portable::ETX;
+    });
+    if (read.kind == LotTryRead::Kind::Foreign || (read.kind == LotTryRead::Kind::Rest && lastTry))
+        dropLotRest(*this, shape, read, SilenceMs);
 
     auto end = [&](bool result) {
         progress.stop();
@@ -312,7 +457,11 @@ bool Fprinter::get_lot_2()
             s->repaint();
         return result;
     };
-    const StreamedPhLot::Outcome outcome = lot.finish();
+    StreamedPhLot::Outcome outcome = lot.finish();
+    // Only a whole answer of the request is a lot: bytes that balance by
+    // chance before its end are none.
+    if (outcome == StreamedPhLot::Outcome::Accepted && read.kind != LotTryRead::Kind::Taken)
+        outcome = StreamedPhLot::Outcome::Refused;
     if (outcome == StreamedPhLot::Outcome::Accepted) {
         if (window)
             window->setToBeSaved(true);
@@ -368,27 +517,43 @@ bool Fprinter::GetSingleLot(SingleLot family)
         return false;
     }
     platform::ui::HourglassGuard hourglass;
-    DrainInput();
+    // What the meter may still send for an earlier request (a lot that did
+    // not come whole) is dropped before the count is asked again.
+    SettleLine();
     RequestPacket3();
     if (selection.LotNumber != 0) {
         if (withCaption)
             putmsg(kept);
         return false;
     }
-    req_cmd(row().getlot);
-    const qint64 asked = platform::GetTickCount();
     portable::LotProgress progress(status);
     double shown = 0;
     if (Fstatus* s = Fstatus::instance())
         shown = s->FB1Sts->NumberRC(1, row().nch + 2);
     const qint64 expected = qint64(shown) * 17 + 2;
+    // One try: the reply ends with a silence of 1200 ms, and is whole at the
+    // ETX (and check byte) that balances the announced records.
     constexpr int Silence = 1200;
-    // The exchange's own limit: the reply's bounds, from the request on.
-    const platform::comm::SilenceBounds bounds =
-        platform::comm::ReplyBounds(*MSComm1, platform::comm::ReplyByteLimit(expected), Silence);
-    const QByteArray received = ReceiveLotReply(Silence, expected, family == SingleLot::Flagged, progress);
+    const bool trailed = family == SingleLot::Ranged;
+    const qint64 limit = platform::comm::ReplyByteLimit(expected);
+    const platform::comm::AnswerShape shape{
+        [trailed, expected, limit](const QByteArray& bytes) {
+            return trailed ? portable::TrailedPacketEnd(bytes, expected, limit)
+                           : portable::BalancedPacketEnd(bytes, expected, limit);
+        },
+        portable::LotWindowMs(*MSComm1, limit, Silence, row().cmd2cmddelay), 1, false, {}};
+    BeginExchange(shape);
+    RequestTry(row().getlot);
+    const QByteArray got = ReceiveLotReply(Silence, expected, family == SingleLot::Flagged, progress, shape.end);
     if (family != SingleLot::Flagged)
-        Util::TraceReceived(text(received));
+        Util::TraceReceived(text(got));
+    // A packet of fewer records than announced, or a damaged one, ends with
+    // the silence: it is the try's answer as it is, for the checks below.
+    const LotTryRead read = judgeLotTry(*this, shape, got, limit, [trailed](const QByteArray& bytes) {
+        return trailed ? bytes.size() >= 3 && bytes.at(bytes.size() - 2) == portable::ETX
+                       : bytes.size() >= 2 && bytes.back() == portable::ETX;
+    });
+    const QByteArray& received = read.reply;
 
     const CheckedPacket packet =
         family == SingleLot::Ranged ? CheckTrailedPacket(received) : CheckBalancedPacket(received, 0);
@@ -403,23 +568,17 @@ bool Fprinter::GetSingleLot(SingleLot family)
             Globals::NoDiscardPrompt = true;
             repaintGlpWindow();
         }
-        const bool broken = CommuBreak || !MSComm1->PortOpen();
+        const bool broken = brokenOff(*this);
         fail();
-        // A packet cut short, paused past the silence that ends it or
-        // damaged opens no window: the rest of it, still on its way, is
-        // dropped once the line is quiet (it is no answer to the next
-        // request), and the user is told, unless Disconnect broke the read
-        // off. The drop stays within the exchange's own limit, so a meter
-        // that never stops talking holds the program no longer than its
-        // reply's bounds.
+        // A packet cut short, paused past the silence that ends it, damaged
+        // or no packet opens no window, and the user is told at once, unless
+        // Disconnect broke the read off. The rest of it, still on its way,
+        // is dropped after that (it is no answer to the next request),
+        // within one try's window: a meter that never stops talking holds
+        // the program no longer.
         if (!broken) {
-            const qint64 left = bounds.maxMs - (platform::GetTickCount() - asked);
-            if (left > 0) {
-                const QByteArray late = platform::comm::DropUntilQuiet(*MSComm1, Silence, left);
-                if (!late.isEmpty())
-                    Util::TraceReceived(text(late));
-            }
             platform::ui::MsgBox(D(156), platform::ui::Mb::OKOnly | platform::ui::Mb::Exclamation);
+            dropLotRest(*this, shape, read, Silence);
         }
         return false;
     }

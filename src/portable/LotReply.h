@@ -4,6 +4,12 @@
 // Lot.
 #include "views/LotProgress.h"
 
+#include <QtGlobal>
+
+namespace platform::comm {
+class MSComm;
+}
+
 namespace portable {
 
 // Marks a lot reply as awaited for as long as it lives.
@@ -26,5 +32,19 @@ bool TakeDisconnectAfterLot();
 // dispatch): a download tried again keeps what its earlier tries are owed.
 int LotTry();
 void SetLotTry(int n);
+// A try found the meter talking on past anything a lot can be: further tries
+// are of no use, and Get Lot # tells the user at once (set by the download,
+// taken by the dispatch).
+void EndLotTries();
+bool TakeLotTriesEnded();
+
+// One try of a lot download as the user waits it: the pause before the read,
+// the time the longest reply taken (longestBytes) takes on the line at the
+// port's rate, and the silence that ends the reply. A meter that never
+// answers or never stops is told within the tries and one such window more.
+qint64 LotWindowMs(const platform::comm::MSComm& port, qint64 longestBytes, int silenceMs, int pauseMs);
+// The time `bytes` bytes take on the line at the port's rate (9600 baud when
+// unknown), ten bits a byte.
+qint64 LineMs(const platform::comm::MSComm& port, qint64 bytes);
 
 } // namespace portable

@@ -99,4 +99,42 @@ QByteArray FramedPayload(const QByteArray& answer)
     return answer.mid(1, etx < 0 ? -1 : etx - 1);
 }
 
+namespace {
+
+// checkAfter: the ETX is followed by a check byte that belongs to the sum.
+qsizetype binaryPacketEnd(const QByteArray& bytes, qint64 least, qint64 limit, bool checkAfter)
+{
+    if (bytes.isEmpty())
+        return 0;
+    if (bytes.front() != STX)
+        return -1;
+    // No end before `least` bytes: a long packet is scanned only once it
+    // can be whole.
+    if (bytes.size() < least)
+        return 0;
+    const qsizetype tail = checkAfter ? 2 : 1;
+    unsigned sum = 0;
+    for (qsizetype i = 1; i + tail <= bytes.size(); ++i) {
+        if (bytes.at(i) == ETX && i + tail >= least) {
+            const unsigned total = checkAfter ? sum + uint8_t(bytes.at(i + 1)) : sum;
+            if (total % 256 == 0)
+                return i + tail;
+        }
+        sum += uint8_t(bytes.at(i));
+    }
+    return bytes.size() > limit ? -1 : 0;
+}
+
+} // namespace
+
+qsizetype BalancedPacketEnd(const QByteArray& bytes, qint64 least, qint64 limit)
+{
+    return binaryPacketEnd(bytes, least, limit, false);
+}
+
+qsizetype TrailedPacketEnd(const QByteArray& bytes, qint64 least, qint64 limit)
+{
+    return binaryPacketEnd(bytes, least, limit, true);
+}
+
 } // namespace portable

@@ -44,4 +44,14 @@ platform::comm::AnswerShape CalibrationAnswer(qint64 windowMs);
 // What the framed reply `answer` carries between STX and ETX.
 QByteArray FramedPayload(const QByteArray& answer);
 
+// A binary lot packet: STX, a body whose bytes sum to a multiple of 256,
+// ETX. It ends at the first ETX from `least` bytes on that closes such a
+// body (an ETX inside the data closes none, or one too short); bytes that
+// do not start with STX, or more than `limit` of them without that end, are
+// no lot packet.
+qsizetype BalancedPacketEnd(const QByteArray& bytes, qint64 least, qint64 limit);
+// The same with the check byte after the ETX: STX, body, ETX, a check byte
+// that balances the body to a multiple of 256.
+qsizetype TrailedPacketEnd(const QByteArray& bytes, qint64 least, qint64 limit);
+
 } // namespace portable

@@ -20,6 +20,7 @@
 #include "platform/ui/Prompts.h"
 #include "platform/comm/ReadUntilSilence.h"
 #include "core/link/PortableFrame.h"
+#include "portable/LotReply.h"
 #include "portable/PortableGlp.h"
 #include "core/link/PrinterCommands.h"
 #include "portable/SingleLotStatus.h"
@@ -93,36 +94,51 @@ bool DownloadTurbidityLot()
     const double count = status ? status->FB1Sts->NumberRC(1, nch + 2) : Globals::PortableLots[0].SampleCount;
     const qint64 expected = qint64(count) * 20;
     // The lot ends when the line has been quiet for SilenceMs; it is whole
-    // once the announced records are in.
+    // once the announced records are in, and a reply longer than that is no
+    // lot (a meter that never stops is told as soon as it passes it). One
+    // try: its window is the pause after the request, the lot's time on the
+    // line and the silence.
     constexpr int SilenceMs = 1200;
+    const qint64 whole = std::max<qint64>(expected, 1);
     platform::comm::OwedAnswers& owed = w->MSComm1->owedAnswers();
-    w->BeginExchange({[expected](const QByteArray& bytes) -> qsizetype {
-                          return bytes.size() >= std::max<qint64>(expected, 1) ? std::max<qint64>(expected, 1) : 0;
-                      },
-                      SilenceMs + row().cmd2cmddelay, 1});
+    const platform::comm::AnswerShape shape{
+        [whole](const QByteArray& bytes) -> qsizetype { return bytes.size() >= whole ? whole : 0; },
+        portable::LotWindowMs(*w->MSComm1, whole, SilenceMs, row().cmd2cmddelay), 1, false, {}};
+    w->BeginExchange(shape);
     w->RequestTry(row().getlot);
-    const qint64 asked = platform::GetTickCount();
-    const platform::comm::SilenceBounds bounds =
-        platform::comm::ReplyBounds(*w->MSComm1, platform::comm::ReplyByteLimit(expected), SilenceMs);
     ArkiFunz::Delay(row().cmd2cmddelay);
-    const platform::comm::SilenceReply transfer = w->CollectUntilSilence(SilenceMs, bounds.maxBytes);
+    // A meter that sends slower than its line runs is held to twice the
+    // lot's time on the line and the silence.
+    const platform::comm::SilenceReply transfer = platform::comm::ReadUntilSilence(
+        *w->MSComm1, SilenceMs, {whole + 1, 2 * portable::LineMs(*w->MSComm1, whole + 1) + SilenceMs});
+    Util::TraceReceived(QString::fromLatin1(transfer.bytes));
+    if (transfer.lost)
+        throw *transfer.lost;
     QByteArray received = transfer.bytes;
-    if (!received.isEmpty())
-        owed.answered();
-    if (transfer.bounded || received.size() < expected) {
-        // A lot cut short or paused past the silence: the rest, still on its
-        // way, is dropped once the line is quiet (within the exchange's own
-        // limit). A lot that did not come at all is still owed: the next
-        // request waits for it. A meter that did not stop within the bounds
-        // is told at once.
-        if (!received.isEmpty() && !transfer.bounded && !platform::WaitCancelled()) {
-            const qint64 left = bounds.maxMs - (platform::GetTickCount() - asked);
-            if (left > 0)
-                Util::TraceReceived(QString::fromLatin1(platform::comm::DropUntilQuiet(*w->MSComm1, SilenceMs, left)));
-        }
+    const bool overlong = transfer.bounded || received.size() > whole;
+    if (overlong || received.size() < expected) {
+        // No lot: the user is told at once. What the meter still sends is
+        // dropped after that, until the line is quiet, within one window
+        // and what is left of the exchange's two. A lot cut short or paused
+        // past the silence whose rest did not come by then stays open, and a
+        // lot that did not come at all is still owed: the next request
+        // waits for them.
         platform::ui::MsgBox(D(156), OKOnly);
+        if (received.isEmpty())
+            return finish(false);
+        QByteArray rest;
+        const qint64 left = std::min(shape.windowMs, owed.budgetLeftMs());
+        if (left > 0 && !platform::WaitCancelled() && w->MSComm1->PortOpen()) {
+            rest = platform::comm::DropUntilQuiet(*w->MSComm1, SilenceMs, left);
+            Util::TraceReceived(QString::fromLatin1(rest));
+        }
+        if (overlong || received.size() + rest.size() >= whole)
+            owed.answered();
+        else
+            owed.keepOpen(received + rest);
         return finish(false);
     }
+    owed.answered();
 
     auto* window = new Flot(w);
     SetupTurbidityLotWindow(window);

@@ -11,8 +11,13 @@
 #include "core/ShellGlobals.h"
 #include "platform/book/F1Book.h"
 #include "platform/clock/Clock.h"
+#include "platform/comm/MSComm.h"
+#include "platform/comm/ReadUntilSilence.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "portable/PortableLink.h"
+#include "portable/LotDownload.h"
+#include "portable/LotFormats.h"
+#include "portable/LotReply.h"
 #include "portable/StatusWindows.h"
 #include "sim/PortableMeter.h"
 #include "workbook/Flot.h"
@@ -21,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 
 using platform::ui::ScriptedPrompts;
 namespace Mb = platform::ui::Mb;
@@ -298,6 +304,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("ms");
         QTest::newRow("late") << Fault::Late << 1600;
         QTest::newRow("paused past the silence") << Fault::Paused << 1500;
+        QTest::newRow("late past the quiet after it") << Fault::Late << 2500;
+        QTest::newRow("paused past the quiet after it") << Fault::Paused << 3000;
     }
     void turbidityLot()
     {
@@ -490,6 +498,259 @@ private Q_SLOTS:
         QVERIFY2(script.finished(), qPrintable(script.report()));
         PortableFixture::checkIdle(f);
         QVERIFY(fx.meter->ended);
+        QVERIFY2(fx.meter->heardWhileReplying.isEmpty(), qPrintable(fx.meter->heardWhileReplying.join(u' ')));
+    }
+    // Get Lot # of the binary loggers: three tries of the same request,
+    // each ending with a silence (2000 ms for the pH loggers, 1000 ms for
+    // the temperature loggers). A late or paused reply to an earlier try is
+    // the lot's; the next download, of another lot, starts once the replies
+    // still owed have come, and shows that lot. A meter that never stops or
+    // never answers is told within the tries and one window more.
+    void binaryLoggerLot_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<int>("times");      // replies the fault takes
+        QTest::addColumn<int>("after");      // replies it lets through first
+        QTest::addColumn<int>("silences");   // the silences a late reply outlasts
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<bool>("taken");
+        for (const char* model : {"RQ 53914", "RQ 53314", "RQ 53341"}) {
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::addRow("%s, %s", model, name) << QString::fromLatin1(model);
+            };
+            row("late on every try") << Fault::Late << 3 << 0 << 1 << 2 << true;
+            row("late past two tries") << Fault::Late << 3 << 0 << 2 << 3 << true;
+            row("the retries late") << Fault::Late << 2 << 1 << 1 << 3 << true;
+            row("paused past the silence") << Fault::Paused << 1 << 0 << 1 << 2 << true;
+            row("endless") << Fault::Endless << -1 << 0 << 0 << 1 << false;
+            row("silent") << Fault::None << -1 << 0 << 0 << 3 << false;
+        }
+    }
+    void binaryLoggerLot()
+    {
+        QFETCH(QString, model);
+        QFETCH(Fault, fault);
+        QFETCH(int, times);
+        QFETCH(int, after);
+        QFETCH(int, silences);
+        QFETCH(int, requests);
+        QFETCH(bool, taken);
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(model);
+        QVERIFY(f);
+        fx.meter->lots = {{1, 12, QStringLiteral("1001")}, {2, 8, QStringLiteral("1001")}};
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        PortableFixture::checkConnected(f);
+
+        const PrinterCommandSet& row = Globals::PrinterCommands;
+        const int silence = model == QLatin1String("RQ 53914") ? 2000 : 1000;
+        const qint64 least = portable::lots::LeastLotLength(1, Globals::PortableLots[0], row.nch);
+        const qint64 window =
+            portable::LotWindowMs(*f->MSComm1, platform::comm::ReplyByteLimit(least), silence, row.cmd2cmddelay);
+        // Late past `silences` tries' reads, each the pause and the silence.
+        const int late = silences * (row.cmd2cmddelay + silence) + silence / 4;
+        setFault(*fx.meter, QStringLiteral("LOT01"), fault, late, 5);
+        if (fault == Fault::Late)
+            fx.meter->faults.delay.times = times;
+        if (fault == Fault::Endless) {
+            fx.meter->faults.endless.times = times;
+            fx.meter->endlessLimit = 1 << 20;
+        }
+        if (fault == Fault::None)
+            fx.meter->faults.silence.times = times;
+        fx.meter->faults.after = after;
+        // The reply the fault lets through first is damaged: that try fails.
+        fx.meter->lotOptions.wrongSums = after;
+        fx.meter->commands.clear();
+        qint64 toldAt = -1;
+        if (!taken)
+            script.answer(Mb::OK, D(25)).meanwhile([&] { toldAt = platform::GetTickCount(); });
+        const qint64 clicked = platform::GetTickCount();
+        Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(int(fx.meter->commands.count(QStringLiteral("LOT01"))), requests);
+        if (!taken) {
+            QVERIFY(OpenWindows<Flot>().isEmpty());
+            qInfo("told after %lld ms, bound %lld ms", toldAt - clicked, 4 * window);
+            QVERIFY2(toldAt - clicked <= 4 * window,
+                     qPrintable(QStringLiteral("told after %1 ms").arg(toldAt - clicked)));
+            return;
+        }
+        QCOMPARE(OpenWindows<Flot>().size(), 1);
+        QCOMPARE(OpenWindows<Flot>().first()->Sheet1->LastRow(), 12);
+
+        // Lot 2 next: asked once what is still owed has come, and shown as
+        // lot 2 (8 samples), never as lot 1's late reply.
+        fx.meter->faults = {};
+        fx.meter->commands.clear();
+        fx.meter->heardWhileReplying.clear();
+        Fstatus::instance()->FB1Sts->SetActiveCell(2, 1);
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(fx.meter->commands, QStringList{QStringLiteral("LOT02")});
+        QList<int> rows;
+        for (Flot* w : OpenWindows<Flot>())
+            rows << w->Sheet1->LastRow();
+        std::sort(rows.begin(), rows.end());
+        QCOMPARE(rows, (QList<int>{8, 12}));
+        QVERIFY2(fx.meter->heardWhileReplying.isEmpty(), qPrintable(fx.meter->heardWhileReplying.join(u' ')));
+    }
+
+    // Get Lot # of the single-lot meters: one try, the lot ending with a
+    // silence of 1200 ms. A lot that came late, paused past the silence,
+    // never came or never ended opens no window and is told within the try
+    // and one window more; the next download starts once what the meter
+    // still sends has come, and is the meter's lot, whole.
+    void singleLot_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<int>("ms");
+        for (const char* model : {"RQ 53604", "RQ 55711"}) {
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::addRow("%s, %s", model, name) << QString::fromLatin1(model);
+            };
+            row("late") << Fault::Late << 3000;
+            row("paused past the silence") << Fault::Paused << 3000;
+            row("paused one byte short") << Fault::Paused << 3000;
+            row("endless") << Fault::Endless << 0;
+            row("silent") << Fault::None << 0;
+        }
+    }
+    void singleLot()
+    {
+        QFETCH(QString, model);
+        QFETCH(Fault, fault);
+        QFETCH(int, ms);
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(model);
+        QVERIFY(f);
+        fx.meter->sampleCount = 30;
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        PortableFixture::checkConnected(f);
+
+        const QString getlot = Globals::PrinterCommands.getlot;
+        const bool oneShort = QByteArray(QTest::currentDataTag()).contains("one byte short");
+        setFault(*fx.meter, getlot, fault, ms, oneShort ? 30 * 17 + 2 : 40);
+        if (fault == Fault::Endless)
+            fx.meter->endlessLimit = 1 << 20;
+        if (fault == Fault::None)
+            fx.meter->faults.silence.times = 1;
+        qint64 toldAt = -1;
+        script.answer(Mb::OK, D(156)).meanwhile([&] { toldAt = platform::GetTickCount(); });
+        Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(OpenWindows<Flot>().isEmpty());
+        const qint64 asked = heardAt(*fx.meter, getlot);
+        QVERIFY(asked >= 0);
+        const PrinterCommandSet& row = Globals::PrinterCommands;
+        const qint64 window = portable::LotWindowMs(*f->MSComm1, platform::comm::ReplyByteLimit(30 * 17 + 2), 1200,
+                                                    row.cmd2cmddelay);
+        qInfo("told after %lld ms, bound %lld ms", toldAt - asked, 2 * window);
+        QVERIFY2(toldAt - asked <= 2 * window, qPrintable(QStringLiteral("told after %1 ms").arg(toldAt - asked)));
+        if (fault == Fault::Endless)
+            return;
+
+        fx.meter->faults = {};
+        fx.meter->commands.clear();
+        fx.meter->heardWhileReplying.clear();
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(int(fx.meter->commands.count(getlot)), 1);
+        QCOMPARE(OpenWindows<Flot>().size(), 1);
+        QVERIFY(!OpenWindows<Flot>().first()->Sheet1->TextRC(30, 1).isEmpty());
+        QVERIFY(OpenWindows<Flot>().first()->Sheet1->TextRC(31, 1).isEmpty());
+        QVERIFY2(fx.meter->heardWhileReplying.isEmpty(), qPrintable(fx.meter->heardWhileReplying.join(u' ')));
+    }
+
+    // The turbidity lot (one try, a silence of 1200 ms): a meter that never
+    // answers or never stops is told within the try and one window more,
+    // counted from the lot request.
+    void turbidityLotTold_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::newRow("endless") << Fault::Endless;
+        QTest::newRow("silent") << Fault::None;
+    }
+    void turbidityLotTold()
+    {
+        QFETCH(Fault, fault);
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(QStringLiteral("Y 791"));
+        QVERIFY(f);
+        fx.meter->sampleCount = 5;
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(Globals::PortableConnected);
+
+        const QString getlot = Globals::PrinterCommands.getlot;
+        setFault(*fx.meter, getlot, fault, 0);
+        fx.meter->endlessLimit = 1 << 20;
+        if (fault == Fault::None)
+            fx.meter->faults.silence.times = 1;
+        qint64 toldAt = -1;
+        script.answer(Mb::OK, D(156)).meanwhile([&] { toldAt = platform::GetTickCount(); });
+        Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
+        f->b_getlot->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(OpenWindows<Flot>().isEmpty());
+        const qint64 asked = heardAt(*fx.meter, getlot);
+        QVERIFY(asked >= 0);
+        const qint64 window = portable::LotWindowMs(*f->MSComm1, 5 * 20, 1200, Globals::PrinterCommands.cmd2cmddelay);
+        qInfo("told after %lld ms, bound %lld ms", toldAt - asked, 2 * window);
+        QVERIFY2(toldAt - asked <= 2 * window, qPrintable(QStringLiteral("told after %1 ms").arg(toldAt - asked)));
+    }
+
+    // The earlier streamed download of the pH loggers, tried again by its
+    // caller while LotTryCount counts the refusals: a reply late past the
+    // first try's silence, or paused past it, is the lot of the second try;
+    // the next download, begun afresh, starts once the reply still owed has
+    // come and is whole.
+    void earlierDownloadLate_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::newRow("late on every try") << Fault::Late;
+        QTest::newRow("paused past the silence") << Fault::Paused;
+    }
+    void earlierDownloadLate()
+    {
+        QFETCH(Fault, fault);
+        ScriptedPrompts script;
+        Fprinter* f = fx.portable(QStringLiteral("RQ 53914"));
+        QVERIFY(f);
+        fx.meter->lots = {{1, 12, QStringLiteral("101")}};
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        PortableFixture::checkConnected(f);
+        Globals::PortableLots[0].FlagByte = 0x80;
+        setFault(*fx.meter, QStringLiteral("LOT01"), fault, 3600, 9);
+        fx.meter->faults.delay.times = fault == Fault::Late ? 2 : 0;
+        Fstatus::instance()->FB1Sts->SetActiveCell(1, 1);
+        auto shownWindows = [] {
+            int n = 0;
+            for (Flot* w : OpenWindows<Flot>())
+                n += w->isVisible() ? 1 : 0;
+            return n;
+        };
+        Globals::LotTryCount = 1;
+        QVERIFY(!f->get_lot_2());
+        QCOMPARE(int(Globals::LotTryCount), 2);
+        QVERIFY(f->get_lot_2());
+        QCOMPARE(shownWindows(), 1);
+
+        fx.meter->faults = {};
+        fx.meter->commands.clear();
+        fx.meter->heardWhileReplying.clear();
+        Globals::LotTryCount = 1;
+        QVERIFY(f->get_lot_2());
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(fx.meter->commands, QStringList{QStringLiteral("LOT01")});
+        QCOMPARE(shownWindows(), 2);
         QVERIFY2(fx.meter->heardWhileReplying.isEmpty(), qPrintable(fx.meter->heardWhileReplying.join(u' ')));
     }
 };

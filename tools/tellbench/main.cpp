@@ -3,8 +3,11 @@
 // the message (or the link closed), on the virtual clock over the loop link,
 // so the figure is the time the program's own waits take as a user would
 // wait them, without the machine's load. Printed beside the bound the
-// family's tries and window give: tries x window plus one window.
+// family's tries and window give: tries x window plus one window. The
+// portable exchanges (PortableTell.h) follow: the program's own Connect and
+// Get Lot # against the simulated portable meter.
 #include "LinkSoak.h"
+#include "PortableTell.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -16,15 +19,18 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStringList families = app.arguments().mid(1);
     if (families.isEmpty())
-        families = linksoak::Families();
-    std::printf("%-8s %-9s %6s %9s %10s %10s  %s\n", "family", "meter", "tries", "window ms", "told ms", "bound ms", "");
+        families = linksoak::Families() + portabletell::Exchanges();
+    const QStringList portables = portabletell::Exchanges();
+    std::printf("%-11s %-9s %6s %9s %10s %10s  %s\n", "family", "meter", "tries", "window ms", "told ms", "bound ms",
+                "");
     int over = 0;
     for (const QString& f : families) {
         for (const bool endless : {false, true}) {
-            const linksoak::TellTime t = linksoak::TimeToTell(f, endless);
+            const linksoak::TellTime t =
+                portables.contains(f) ? portabletell::TimeToTell(f, endless) : linksoak::TimeToTell(f, endless);
             const bool within = t.toldMs >= 0 && t.toldMs <= t.boundMs;
             over += within ? 0 : 1;
-            std::printf("%-8s %-9s %6d %9lld %10s %10lld  %s%s\n", qPrintable(f), endless ? "endless" : "silent",
+            std::printf("%-11s %-9s %6d %9lld %10s %10lld  %s%s\n", qPrintable(f), endless ? "endless" : "silent",
                         t.tries, static_cast<long long>(t.windowMs),
                         t.toldMs >= 0 ? qPrintable(QString::number(t.toldMs)) : "never",
                         static_cast<long long>(t.boundMs), qPrintable(t.how), within ? "" : "  OVER THE BOUND");
