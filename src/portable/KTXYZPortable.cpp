@@ -84,11 +84,15 @@ bool ReadLotDirectoryRQ79X(Fprinter& w, bool& tooShort, bool& filled)
 {
     const PrinterCommandSet& row = Globals::PrinterCommands;
     constexpr int PauseMs = 1000;
-    w.BeginExchange(w.TextPacketShape(0, 0, PauseMs));
+    // A directory holds 8 characters a lot; one of more than twice the lots
+    // kept is no directory (a meter that never stops), and is read no longer
+    // than such a packet takes on the line.
+    constexpr qint64 MaxDirectory = 2 * LotDirectoryCapacity79X * 8 + 2;
+    w.BeginExchange(w.TextPacketShape(0, MaxDirectory, PauseMs));
     w.RequestTry(row.status);
     ArkiFunz::Delay(PauseMs);
     QString payload;
-    if (!w.get_packet(payload))
+    if (!w.get_packet(payload, 0, MaxDirectory))
         return false;
     const QString upper = payload.toUpper();
     if (upper.contains(QLatin1String("ERR8"))) {

@@ -51,8 +51,12 @@ void InstallPortableLink()
             w->get_printercmd();
     };
     services.SendEndCommand = [] {
-        if (Fprinter* w = Fprinter::instance())
+        if (Fprinter* w = Fprinter::instance()) {
+            // An answer the meter may still owe comes first, so that the end
+            // command never meets a reply on its way.
+            w->SettleLine();
             w->set_cmd(Globals::PrinterCommands.endcmd, QString(), false);
+        }
     };
     services.printer_unconnect = [] {
         if (Fprinter* w = Fprinter::instance())

@@ -190,6 +190,12 @@ private Q_SLOTS:
         QTest::newRow("no lots") << framed(QStringLiteral("ab")) << D(47) << 0 << true;
         QTest::newRow("no end character") << QByteArray("\x02" "0100200") << D(25) << 0 << false;
         QTest::newRow("no reply") << QByteArray() << D(25) << 0 << false;
+        // More than twice the lots a directory keeps: no directory (a meter
+        // that never stops is read no longer than that).
+        QString tooLong;
+        for (int k = 1; k <= 201; ++k)
+            tooLong += entry(k % 100, k, 1);
+        QTest::newRow("longer than any directory") << framed(tooLong) << D(25) << 0 << false;
     }
     void connectFailures()
     {
