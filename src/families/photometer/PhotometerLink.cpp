@@ -392,8 +392,6 @@ bool isRQ50277Model()
 
 // The command of the request being read, for the shape of its answer.
 QString g_command;
-// The shape of the answers of the request being made.
-platform::comm::AnswerShape g_shape;
 // A log of this request was heard cut or foreign: what a later try hears
 // may begin with the rest of it, so its bytes are never split into answers.
 bool g_logCut = false;
@@ -677,60 +675,6 @@ int readReply(platform::comm::MSComm& port, int family)
     return int(YxxReply.size());
 }
 
-// The last try sent on the bench port, while tries of its request may still
-// be answered: when it went out, the request's span of tries and window,
-// and where its answers end.
-struct LastTry {
-    qint64 at = -1;
-    qint64 spanMs = 0;
-    qint64 windowMs = 0;
-    platform::comm::AnswerEnd end;
-};
-LastTry g_lastTry;
-
-// Before another request goes out: a meter may answer any try as late as
-// its request's whole span of tries, later than it answered the one before,
-// and a reply does not say which command it answers. While tries of the
-// last request are owed, the line is read (answers counted, dropped and
-// traced) until each of them has been answered, or the span of tries and
-// one window have passed since the last of them went out. Once the bytes
-// stop making answers nothing more is counted: the line is read to the end
-// of that time. A meter that answered every try costs nothing here.
-void settleOwedTries(platform::comm::MSComm& port, platform::comm::OwedAnswers& owed)
-{
-    const LastTry last = std::exchange(g_lastTry, {});
-    if (owed.owed() == 0 || last.at < 0 || !last.end)
-        return;
-    const qint64 until = last.at + last.spanMs + last.windowMs;
-    QByteArray stream = owed.join({});
-    bool counting = true;
-    while ((owed.owed() > 0 || !counting) && !platform::WaitCancelled()) {
-        const qint64 left = until - platform::clock().now();
-        if (left <= 0)
-            break;
-        if (port.InBufferCount() == 0) {
-            port.WaitForInput(int(std::min<qint64>(left, std::numeric_limits<int>::max())));
-            continue;
-        }
-        const QByteArray bytes = port.InputBytes();
-        trace(QString::fromLatin1(bytes));
-        if (!counting)
-            continue;
-        stream += bytes;
-        for (qsizetype n = last.end(stream); n != 0; n = last.end(stream)) {
-            if (n < 0) {
-                counting = false;
-                stream.clear();
-                break;
-            }
-            stream.remove(0, n);
-            owed.answered();
-        }
-    }
-    if (counting)
-        owed.keepOpen(stream);
-}
-
 } // namespace
 
 int ReadReplyY644(platform::comm::MSComm& port)
@@ -760,14 +704,17 @@ int Exchange(platform::comm::MSComm& port, int kind, const QString& command, con
         // A new request: the line settles while tries of an earlier one
         // may still be answered.
         const int32_t expected = YxxExpectedLength;
-        const platform::comm::AnswerShape shape{
+        platform::comm::AnswerShape shape{
             [family, kind, command, expected](const QByteArray& bytes) {
                 return PhotometerAnswerEnd(family, kind, command, expected, bytes);
             },
             ReaderRowOf(family, kind).windowMs, options.requestTries > 0 ? options.requestTries : options.attempts};
-        settleOwedTries(port, owed);
+        // A meter may answer any try as late as the request's whole span of
+        // tries, later than it answered the one before, and a reply does
+        // not say which command it answers: the next request waits for
+        // every try of this one.
+        shape.lateEnd = shape.end;
         trace(QString::fromLatin1(owed.begin(port, shape)));
-        g_shape = shape;
     }
     for (int attempt = 0; attempt < options.attempts; ++attempt) {
         if (platform::WaitCancelled())
@@ -778,7 +725,6 @@ int Exchange(platform::comm::MSComm& port, int kind, const QString& command, con
         YxxReplyKind = kind;
         ArkiFunz::SendCommand(port, command + QChar(CR), int16_t(std::clamp<int32_t>(row.TimeOut, 0, 32767)));
         owed.sent();
-        g_lastTry = {platform::clock().now(), g_shape.spanMs(), g_shape.windowMs, g_shape.end};
         if (options.extraWaitMs > 0)
             ArkiFunz::Delay(options.extraWaitMs);
         // A try that heard nothing waited its window in silence: the next

@@ -163,66 +163,15 @@ void traceDropped(const QByteArray& dropped)
         Util::TraceReceived(QString::fromLatin1(dropped));
 }
 
-// The bench port's last try, while tries of its request may still be
-// answered: when it went out, the request's span of tries and window, and
-// where its answers end.
-struct LastTry {
-    qint64 at = -1;
-    qint64 spanMs = 0;
-    qint64 windowMs = 0;
-    platform::comm::AnswerEnd end;
-};
-LastTry g_benchLastTry;
-
-void benchTrySent(platform::comm::OwedAnswers& owed, const platform::comm::AnswerEnd& end, qint64 windowMs, int tries)
+// A bench request's answers: a meter may answer any try as late as its
+// request's whole span of tries, and nothing in a reply names its command or
+// channel, so before another request goes out on the bench port the line
+// waits for every try of this one (see AnswerShape::lateEnd).
+platform::comm::AnswerShape benchShape(const platform::comm::AnswerEnd& end, qint64 windowMs, int tries)
 {
-    owed.sent();
-    g_benchLastTry = {platform::GetTickCount(), windowMs * tries, windowMs, end};
-}
-
-// Before another request goes out on the bench port: a meter may answer
-// any try as late as its request's whole span of tries, and nothing in a
-// reply names its command or channel, so while tries of the last request
-// are owed the line is read (answers counted, dropped and traced) until each
-// of them has been answered, or the span of tries and one window have passed
-// since the last of them went out. What this meter showed of its lateness
-// alone is no bound: a later try may come later still. Once the bytes stop
-// making answers (the rest of a reply cut short, garbage) nothing more is
-// counted: the line is read to the end of that time. A meter that answered
-// every try costs nothing here.
-void settleOwedTries(platform::comm::MSComm& port, platform::comm::OwedAnswers& owed)
-{
-    const LastTry last = std::exchange(g_benchLastTry, {});
-    if (owed.owed() == 0 || last.at < 0 || !last.end)
-        return;
-    const qint64 until = last.at + last.spanMs + last.windowMs;
-    QByteArray stream = owed.join({});
-    bool counting = true;
-    while ((owed.owed() > 0 || !counting) && !platform::WaitCancelled()) {
-        const qint64 left = until - platform::GetTickCount();
-        if (left <= 0)
-            break;
-        if (port.InBufferCount() == 0) {
-            port.WaitForInput(int(std::min<qint64>(left, std::numeric_limits<int>::max())));
-            continue;
-        }
-        const QByteArray bytes = port.InputBytes();
-        traceDropped(bytes);
-        if (!counting)
-            continue;
-        stream += bytes;
-        for (qsizetype n = last.end(stream); n != 0; n = last.end(stream)) {
-            if (n < 0) {
-                counting = false;
-                stream.clear();
-                break;
-            }
-            stream.remove(0, n);
-            owed.answered();
-        }
-    }
-    if (counting)
-        owed.keepOpen(stream);
+    platform::comm::AnswerShape shape{end, windowMs, tries};
+    shape.lateEnd = end;
+    return shape;
 }
 
 // The exchanges of a bench connect, counted for the progress it shows.
@@ -305,13 +254,12 @@ bool BenchCommand(const QString& command)
         constexpr int Tries = 5;
         platform::comm::OwedAnswers& owed = port.owedAnswers();
         // What earlier requests may still be answered settles first.
-        settleOwedTries(port, owed);
-        traceDropped(owed.begin(port, {ReplyEnd, limit, Tries}));
+        traceDropped(owed.begin(port, benchShape(ReplyEnd, limit, Tries)));
         // No retry once the request's budget is spent (a meter that never
         // stops talking).
         for (int tries = Tries; tries > 0 && !done && (tries == Tries || owed.budgetLeftMs() > 0); --tries) {
             ArkiFunz::SendCommand(port, CommandFrame(command), int16_t(limit));
-            benchTrySent(owed, ReplyEnd, limit, Tries);
+            owed.sent();
             const QByteArray got = readTry(port, owed, ReplyEnd, limit, false);
             const QString received = takeTry(port, owed, ReplyEnd, got);
             Util::TraceReceived(QString::fromLatin1(got) + QLatin1Char(' ')
@@ -537,11 +485,10 @@ int16_t PollReading(int channel)
             // Before this channel is asked, every earlier request (the other
             // channel's late reading included) has been answered or the line
             // has been quiet as long as this meter has been late.
-            settleOwedTries(port, owed);
-            traceDropped(owed.begin(port, {ReadingReplyEnd, limit, Tries}));
+            traceDropped(owed.begin(port, benchShape(ReadingReplyEnd, limit, Tries)));
             for (int tries = Tries; tries > 0 && (tries == Tries || owed.budgetLeftMs() > 0); --tries) {
                 ArkiFunz::SendCommand(port, CommandFrame(command), int16_t(limit));
-                benchTrySent(owed, ReadingReplyEnd, limit, Tries);
+                owed.sent();
                 LastSample.Reply.clear();
                 const QByteArray got = readTry(port, owed, ReadingReplyEnd, limit, false);
                 const QString received = takeTry(port, owed, ReadingReplyEnd, got);

@@ -126,57 +126,23 @@ QByteArray readTry(platform::comm::MSComm& port, platform::comm::OwedAnswers& ow
     return got;
 }
 
-// When the last try of a reading went out, while the reading's tries may
-// still be answered.
-qint64 g_lastTryAt = -1;
-
-// Before another reading goes out: a meter may answer any try as late as
-// its reading's whole span of tries, and a reply does not say which request
-// it answers (every reading asks the same command), so while tries of the
-// last reading are owed the line is read (answers counted, dropped and
-// traced) until each of them has been answered, or the span of tries and
-// one window have passed since the last of them went out. What the meter
-// showed of its lateness alone is no bound: a later try may come later
-// still. Once the bytes stop making replies (a reply cut short, garbage)
-// nothing more is counted: the line is read to the end of that time. A
-// meter that answered every try costs nothing here.
-void settleOwedTries(platform::comm::MSComm& port, platform::comm::OwedAnswers& owed)
+// Where a late answer ends while the line waits for a reading's tries: a
+// reply cut short by the next reply's start answered its try.
+qsizetype lateReplyEnd(const QByteArray& bytes)
 {
-    const qint64 last = std::exchange(g_lastTryAt, -1);
-    if (owed.owed() == 0 || last < 0)
-        return;
-    const qint64 until = last + (ReadingTries + 1) * readingWindowMs();
-    QByteArray stream = owed.join({});
-    bool counting = true;
-    while ((owed.owed() > 0 || !counting) && !platform::WaitCancelled()) {
-        const qint64 left = until - platform::GetTickCount();
-        if (left <= 0)
-            break;
-        if (port.InBufferCount() == 0) {
-            port.WaitForInput(int(std::min<qint64>(left, INT_MAX)));
-            continue;
-        }
-        const QByteArray bytes = port.InputBytes();
-        traceDropped(bytes);
-        if (!counting)
-            continue;
-        stream += bytes;
-        for (qsizetype cut = CutReplyAhead(stream); cut > 0; cut = CutReplyAhead(stream)) {
-            stream.remove(0, cut);
-            owed.answered();
-        }
-        for (qsizetype n = ReplyEnd(stream); n != 0; n = ReplyEnd(stream)) {
-            if (n < 0) {
-                counting = false;
-                stream.clear();
-                break;
-            }
-            stream.remove(0, n);
-            owed.answered();
-        }
-    }
-    if (counting)
-        owed.keepOpen(stream);
+    const qsizetype cut = CutReplyAhead(bytes);
+    return cut > 0 ? cut : ReplyEnd(bytes);
+}
+
+// A reading's answers: a meter may answer any try as late as the reading's
+// whole span of tries, and a reply does not say which request it answers
+// (every reading asks the same command), so before another request goes out
+// the line waits for every try of this one (see AnswerShape::lateEnd).
+platform::comm::AnswerShape readingShape()
+{
+    platform::comm::AnswerShape shape{ReplyEnd, readingWindowMs(), ReadingTries};
+    shape.lateEnd = lateReplyEnd;
+    return shape;
 }
 
 // A try heard bytes that are no reply of this meter, or a meter that talks
@@ -395,14 +361,12 @@ int RequestReading(const MeterPanel& p)
         // to one of these tries is this reading's.
         platform::comm::OwedAnswers& owed = port.owedAnswers();
         auto begin = [&] {
-            settleOwedTries(port, owed);
-            traceDropped(owed.begin(port, {ReplyEnd, readingWindowMs(), ReadingTries}));
+            traceDropped(owed.begin(port, readingShape()));
         };
         begin();
         for (int attempt = 0; attempt < ReadingTries && !done; ++attempt) {
             SendRequest(port, row().cmd[2]);
             owed.sent();
-            g_lastTryAt = platform::GetTickCount();
             ArkiFunz::Delay(row().dlyset2cmd, true);
             QByteArray got = readTry(port, owed);
             // A reply cut short for good answered its try: the reply after

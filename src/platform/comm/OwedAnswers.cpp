@@ -103,9 +103,47 @@ void OwedAnswers::settleSpan(MSComm& port, QByteArray& stream, QByteArray& dropp
         m_begun = since >= 0 ? since : begun;
 }
 
+QByteArray OwedAnswers::awaitLateTries(MSComm& port)
+{
+    if (!m_shape.lateEnd || m_owed.empty())
+        return {};
+    // What this meter showed of its lateness alone is no bound: a later try
+    // may come later still.
+    const qint64 until = m_owed.back() + m_shape.spanMs() + m_shape.windowMs;
+    QByteArray dropped;
+    QByteArray stream = join({});
+    bool counting = true;
+    while ((!m_owed.empty() || !counting) && !platform::WaitCancelled()) {
+        const qint64 left = until - platform::GetTickCount();
+        if (left <= 0)
+            break;
+        if (port.InBufferCount() == 0) {
+            port.WaitForInput(int(std::min<qint64>(left, INT_MAX)));
+            continue;
+        }
+        const QByteArray bytes = port.InputBytes();
+        dropped += bytes;
+        if (!counting)
+            continue;
+        stream += bytes;
+        for (qsizetype n = m_shape.lateEnd(stream); n != 0; n = m_shape.lateEnd(stream)) {
+            if (n < 0) {
+                counting = false;
+                stream.clear();
+                break;
+            }
+            stream.remove(0, n);
+            answered();
+        }
+    }
+    if (counting)
+        m_open = stream;
+    return dropped;
+}
+
 QByteArray OwedAnswers::begin(MSComm& port, const AnswerShape& shape, qint64 since)
 {
-    QByteArray dropped;
+    QByteArray dropped = awaitLateTries(port);
     qint64 begunAt = -1;
     if (!m_owed.empty() || !m_open.isEmpty()) {
         // The owed answers are framed as the command that is owed them.

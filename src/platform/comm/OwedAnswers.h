@@ -16,7 +16,9 @@
 //   the span again: answers queued behind a slow one come one after the
 //   other). A meter that was never late or cut costs nothing here. A shape
 //   may ask for the stricter settle of a meter that answers any try up to
-//   its whole span late (`AnswerShape::lateUpToSpan`).
+//   its whole span late (`AnswerShape::lateUpToSpan`), or for a wait from
+//   the last try sent, whatever the meter showed of its lateness
+//   (`AnswerShape::lateEnd`).
 // - What arrives while tries of this exchange are unanswered answers this
 //   exchange, its oldest try first (`answered`): a late whole answer is
 //   taken, and no further try is needed.
@@ -66,6 +68,16 @@ struct AnswerShape {
     // An answer that counts as one (when set): a reply cut short by the
     // next, or a piece of a line that never stops talking, answers no try.
     std::function<bool(const QByteArray& answer)> whole;
+    // A meter that may answer any try as late as the whole span of tries
+    // from the last try sent, later than it answered the one before (when
+    // set): where its answers end while the next exchange waits for them.
+    // Before the next `begin` settles, the line is read (answers counted
+    // with this end, and dropped) until each try owed has been answered, or
+    // the span and one window have passed since the last try went out. Once
+    // the bytes stop making answers (the rest of a reply cut short,
+    // garbage) nothing more is counted: the line is read to the end of that
+    // time. A meter that answered every try costs nothing here.
+    AnswerEnd lateEnd;
     qint64 spanMs() const { return std::max<qint64>(windowMs, 1) * std::max(tries, 1); }
 };
 
@@ -134,6 +146,9 @@ private:
     void readQuiet(MSComm& port, qint64 quietMs, qint64 maxMs, const std::function<void(const QByteArray&)>& onBytes,
                    const std::function<bool()>& stop);
     qsizetype wholeLength(const QByteArray& bytes) const;
+    // The wait of a shape with a lateEnd, for the tries of its last
+    // exchange; returns what it read and dropped.
+    QByteArray awaitLateTries(MSComm& port);
     // The settle of a shape whose answers may come up to its span late.
     void settleSpan(MSComm& port, QByteArray& stream, QByteArray& dropped, const std::function<void()>& count,
                     qint64 since);

@@ -12,10 +12,19 @@
 #include "core/link/BenchCommands.h"
 #include "platform/comm/LoopLink.h"
 #include "platform/comm/PortMap.h"
+#include "sim/KTXYZMeter.h"
+#include "sim/PhotometerMeter.h"
+#include "sim/RQ197XMeter.h"
+#include "sim/RQ556XXMeter.h"
+#include "sim/RQ988Meter.h"
+#include "sim/RQ99XMeter.h"
+#include "sim/ThermometerMeter.h"
+#include "sim/TurbidityMeter.h"
 #include "workbook/WorkbookGlobals.h"
 
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 const QString Device = QStringLiteral("loop:bench");
@@ -30,6 +39,30 @@ Globals::BenchCommandSet shippedRow(const QString& model)
     if (!row)
         qFatal("no Bench row for %s", qPrintable(model));
     return *row;
+}
+
+std::unique_ptr<sim::Meter> SimMeterFor(const QString& model, bool typicalReadings)
+{
+    if (model == u"RQ 997")
+        return std::make_unique<sim::RQ99XMeter>();
+    if (model == u"RQ 779" || model == u"RQ 794")
+        return std::make_unique<sim::KTXYZMeter>(model);
+    if (model == u"RQ 988")
+        return std::make_unique<sim::RQ988Meter>();
+    if (model == u"RQ 1979")
+        return std::make_unique<sim::RQ197XMeter>(model);
+    if (model == u"Y644")
+        return std::make_unique<sim::PhotometerMeter>(model);
+    if (model == u"RQ 56869R")
+        return std::make_unique<sim::ThermometerMeter>(model);
+    if (model == u"TZ 9444-77")
+        return std::make_unique<sim::TurbidityMeter>();
+    if (model == u"RQ 9644")
+        return std::make_unique<sim::RQ556XXMeter>(model);
+    auto m = std::make_unique<sim::BenchTableMeter>(simRow(shippedRow(model)));
+    if (typicalReadings)
+        m->useTypicalReadings();
+    return m;
 }
 
 sim::BenchRow simRow(const Globals::BenchCommandSet& c)
@@ -157,4 +190,22 @@ QString LoadAndConnect(bench::Fbench& w, const platform::ui::ScriptedPrompts& sc
     if (!w.MSComm1->PortOpen())
         return QStringLiteral("the port is closed after Connect");
     return QString();
+}
+
+void RunWindowClock(bench::Fbench& w, platform::VirtualClock& clock, qint64 ms)
+{
+    const qint64 end = clock.now() + ms;
+    while (clock.now() < end) {
+        if (!w.tmr_lcd->isActive()) {
+            clock.advance(end - clock.now());
+            return;
+        }
+        const qint64 wait = w.tmr_lcd->interval();
+        if (clock.now() + wait > end) {
+            clock.advance(end - clock.now());
+            return;
+        }
+        clock.advance(wait);
+        w.tmr_lcd_Timer();
+    }
 }

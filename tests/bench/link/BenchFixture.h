@@ -16,6 +16,9 @@
 namespace platform::comm {
 class LoopPeer;
 }
+namespace sim {
+class Meter;
+}
 namespace bench {
 class Fbench;
 }
@@ -23,6 +26,9 @@ class Fbench;
 // The row of a model in the shipped instr.mdb (fails the test when missing).
 Globals::BenchCommandSet shippedRow(const QString& model);
 sim::BenchRow simRow(const Globals::BenchCommandSet& row);
+// A simulated meter of the model's family; a bench table model's meter serves
+// its shipped row, with typical readings when asked.
+std::unique_ptr<sim::Meter> SimMeterFor(const QString& model, bool typicalReadings = true);
 
 // The end of a loop-link bench fixture: the bench port closed, the loop
 // device and the port routes forgotten, the instrument database closed.
@@ -69,6 +75,10 @@ private:
 // Loads and shows the bench window and clicks Connect. Empty when every
 // scripted box was answered and the port is open; otherwise what went wrong.
 QString LoadAndConnect(bench::Fbench& w, const platform::ui::ScriptedPrompts& script);
+
+// Runs the window's clock for ms of virtual time, woken as its timer is armed;
+// a stopped timer lets the time pass without a step.
+void RunWindowClock(bench::Fbench& w, platform::VirtualClock& clock, qint64 ms);
 
 // The workbook layer's view of the same window.
 class WorkbookSide : public sim::HeadlessWorkbookSide {

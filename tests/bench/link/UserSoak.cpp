@@ -15,14 +15,6 @@
 #include "platform/ui/Prompts.h"
 #include "platform/ui/QtPrompts.h"
 #include "sim/BenchTableMeter.h"
-#include "sim/KTXYZMeter.h"
-#include "sim/PhotometerMeter.h"
-#include "sim/RQ197XMeter.h"
-#include "sim/RQ556XXMeter.h"
-#include "sim/RQ988Meter.h"
-#include "sim/RQ99XMeter.h"
-#include "sim/ThermometerMeter.h"
-#include "sim/TurbidityMeter.h"
 #include "workbook/RQ988Globals.h"
 
 #include <QAbstractItemView>
@@ -78,29 +70,6 @@ const QList<FamilyModels>& Table()
     return table;
 }
 
-std::unique_ptr<sim::Meter> meterFor(const QString& model)
-{
-    if (model == u"RQ 997")
-        return std::make_unique<sim::RQ99XMeter>();
-    if (model == u"RQ 779" || model == u"RQ 794")
-        return std::make_unique<sim::KTXYZMeter>(model);
-    if (model == u"RQ 988")
-        return std::make_unique<sim::RQ988Meter>();
-    if (model == u"RQ 1979")
-        return std::make_unique<sim::RQ197XMeter>(model);
-    if (model == u"Y644")
-        return std::make_unique<sim::PhotometerMeter>(model);
-    if (model == u"RQ 56869R")
-        return std::make_unique<sim::ThermometerMeter>(model);
-    if (model == u"TZ 9444-77")
-        return std::make_unique<sim::TurbidityMeter>();
-    if (model == u"RQ 9644")
-        return std::make_unique<sim::RQ556XXMeter>(model);
-    auto m = std::make_unique<sim::BenchTableMeter>(simRow(shippedRow(model)));
-    m->useTypicalReadings();
-    return m;
-}
-
 // The message boxes the program shows are noted and answered as a user in a
 // hurry answers them: No where it is offered (no save first), else the
 // default. File dialogs are Qt's own, shown and typed into.
@@ -154,7 +123,7 @@ public:
 // The bench window on a model with its simulated meter, on the virtual
 // clock; autolog logs a row every autologMs.
 struct Window {
-    Window(const QString& model, int autologMs) : device(meterFor(model)), road(model, Device)
+    Window(const QString& model, int autologMs) : device(SimMeterFor(model)), road(model, Device)
     {
         road.writeIni("Bench", "AutoLogDelay", QString::number(autologMs));
         TZ944477::ResetState();
@@ -835,7 +804,7 @@ void Soak::plan()
         m_what = QStringLiteral("Connect");
         input(between(300, 2000), [this, &w] {
             const QString model = Globals::CurrentModel.trimmed();
-            auto meter = meterFor(model);
+            auto meter = SimMeterFor(model);
             meter->latencyMs = int(between(5, 300));
             meter->faults.delay.times = int(between(0, 3));
             meter->faults.after = int(between(8, 40));

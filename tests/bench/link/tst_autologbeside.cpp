@@ -39,26 +39,6 @@ QString D(int n)
     return Globals::DictTexts.value(n);
 }
 
-// The window's clock for ms of virtual time, woken as its timer is armed; a
-// stopped timer lets the time pass without a step.
-void runClock(bench::Fbench& w, platform::VirtualClock& clock, qint64 ms)
-{
-    const qint64 end = clock.now() + ms;
-    while (clock.now() < end) {
-        if (!w.tmr_lcd->isActive()) {
-            clock.advance(end - clock.now());
-            return;
-        }
-        const qint64 wait = w.tmr_lcd->interval();
-        if (clock.now() + wait > end) {
-            clock.advance(end - clock.now());
-            return;
-        }
-        clock.advance(wait);
-        w.tmr_lcd_Timer();
-    }
-}
-
 // Rows the model logged on every sheet, by the row counters its writers
 // keep.
 int loggedRows(const QString& model)
@@ -142,7 +122,7 @@ private Q_SLOTS:
         w.b_autolog->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(Globals::AutologOn);
-        runClock(w, *clock, 25000);
+        RunWindowClock(w, *clock, 25000);
         const int before = loggedRows(model);
         QVERIFY(before >= 2);
 
@@ -152,13 +132,13 @@ private Q_SLOTS:
         script.answer(Mb::Yes, D(28).trimmed())
             .meanwhile([&] {
                 const int n = loggedRows(model);
-                runClock(w, *clock, 10000);
+                RunWindowClock(w, *clock, 10000);
                 duringQuestion = loggedRows(model) - n;
             })
             .save(path)
             .meanwhile([&] {
                 const int n = loggedRows(model);
-                runClock(w, *clock, 30000);
+                RunWindowClock(w, *clock, 30000);
                 duringDialog = loggedRows(model) - n;
             });
         const int sheet = w.F1Book1->Sheet();
@@ -174,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(w.F1Book1->LastRow(), 0);
         QCOMPARE(loggedRows(model), 0);
         QVERIFY(Globals::AutologOn);
-        runClock(w, *clock, 20000);
+        RunWindowClock(w, *clock, 20000);
         QVERIFY(loggedRows(model) >= 1);
         QVERIFY2(script.finished(), qPrintable(script.report()));
         w.b_autolog->click();
@@ -199,7 +179,7 @@ private Q_SLOTS:
         auto* ops = w.findChild<dialogs::RQ988Operations*>();
         QVERIFY(ops);
         w.b_autolog->click();
-        runClock(w, *clock, 25000);
+        RunWindowClock(w, *clock, 25000);
         const int before = loggedRows(model);
         QVERIFY(before >= 2);
 
@@ -209,7 +189,7 @@ private Q_SLOTS:
             .answer(Mb::OK, QStringLiteral("nonexistent"))
             .meanwhile([&] {
                 const int n = loggedRows(model);
-                runClock(w, *clock, 20000);
+                RunWindowClock(w, *clock, 20000);
                 whileTold = loggedRows(model) - n;
             });
         const int sheet = w.F1Book1->Sheet();
@@ -217,7 +197,7 @@ private Q_SLOTS:
         ops->ClearPrintCmd->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QCOMPARE(whileTold, 0);
-        runClock(w, *clock, 1000);
+        RunWindowClock(w, *clock, 1000);
         QCOMPARE(loggedRows(model), before + 2);
 
         // Nothing cleared; every row whole, no header text left among them.
@@ -260,7 +240,7 @@ private Q_SLOTS:
         w.b_autolog->click();
         QVERIFY(Globals::AutologOn);
         script.answer(Mb::OK, full);
-        runClock(w, *clock, 80000);
+        RunWindowClock(w, *clock, 80000);
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(!Globals::AutologOn);
         QCOMPARE(loggedRows(model), 3);

@@ -12,9 +12,6 @@
 #include "platform/clock/Clock.h"
 #include "platform/comm/MSComm.h"
 #include "platform/ui/ScriptedPrompts.h"
-#include "sim/RQ197XMeter.h"
-#include "sim/RQ988Meter.h"
-#include "sim/BenchTableMeter.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -23,41 +20,6 @@
 #include <memory>
 
 using platform::ui::ScriptedPrompts;
-
-namespace {
-
-// The window's clock for ms of virtual time, woken as its timer is armed; a
-// stopped timer lets the time pass without a step.
-void runClock(bench::Fbench& w, platform::VirtualClock& clock, qint64 ms)
-{
-    const qint64 end = clock.now() + ms;
-    while (clock.now() < end) {
-        if (!w.tmr_lcd->isActive()) {
-            clock.advance(end - clock.now());
-            return;
-        }
-        const qint64 wait = w.tmr_lcd->interval();
-        if (clock.now() + wait > end) {
-            clock.advance(end - clock.now());
-            return;
-        }
-        clock.advance(wait);
-        w.tmr_lcd_Timer();
-    }
-}
-
-std::unique_ptr<sim::Meter> meterFor(const QString& model)
-{
-    if (model == QLatin1String("RQ 988"))
-        return std::make_unique<sim::RQ988Meter>();
-    if (model == QLatin1String("RQ 1979"))
-        return std::make_unique<sim::RQ197XMeter>(model);
-    auto m = std::make_unique<sim::BenchTableMeter>(simRow(shippedRow(model)));
-    m->useTypicalReadings();
-    return m;
-}
-
-} // namespace
 
 class TestDialogReading : public QObject {
     Q_OBJECT
@@ -85,7 +47,7 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(bool, readMeanwhile);
         platform::ScopedVirtualClock clock;
-        const auto meter = meterFor(model);
+        const auto meter = SimMeterFor(model);
         WindowRoad road(model, meter.get());
         ScriptedPrompts script;
         QTemporaryDir dir;
@@ -93,13 +55,13 @@ private Q_SLOTS:
         const QString failed = LoadAndConnect(w, script);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         const qint64 period = std::max<qint64>(Globals::LcdPeriod, bench::StepMs);
-        runClock(w, *clock, 2 * period);
+        RunWindowClock(w, *clock, 2 * period);
 
         int meanwhile = -1;
         int atClose = -1;
         auto open = [&] {
             const int before = meter->replies();
-            runClock(w, *clock, 3 * period + period / 2);
+            RunWindowClock(w, *clock, 3 * period + period / 2);
             meanwhile = meter->replies() - before;
             atClose = meter->replies();
         };
@@ -121,7 +83,7 @@ private Q_SLOTS:
             QVERIFY2(meanwhile >= 3, qPrintable(QString::number(meanwhile)));
         QVERIFY(w.tmr_lcd->isActive());
         // The next tick, a tick after the command, asks the meter.
-        runClock(w, *clock, 2 * bench::TickMs);
+        RunWindowClock(w, *clock, 2 * bench::TickMs);
         QVERIFY2(meter->replies() > atClose, "no reading after the dialog");
         QVERIFY(w.MSComm1->PortOpen());
         QVERIFY2(script.finished(), qPrintable(script.report()));

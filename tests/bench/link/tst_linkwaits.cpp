@@ -63,27 +63,6 @@ namespace {
 // its events.
 constexpr qint64 LongestStall = 500;
 
-std::unique_ptr<sim::Meter> meterFor(const QString& model)
-{
-    if (model == u"PH 647")
-        return std::make_unique<sim::BenchTableMeter>(simRow(shippedRow(model)));
-    if (model == u"RQ 997")
-        return std::make_unique<sim::RQ99XMeter>();
-    if (model == u"RQ 779" || model == u"RQ 794")
-        return std::make_unique<sim::KTXYZMeter>(model);
-    if (model == u"RQ 988")
-        return std::make_unique<sim::RQ988Meter>();
-    if (model == u"RQ 1979")
-        return std::make_unique<sim::RQ197XMeter>(model);
-    if (model == u"Y644")
-        return std::make_unique<sim::PhotometerMeter>(model);
-    if (model == u"RQ 56869R")
-        return std::make_unique<sim::ThermometerMeter>(model);
-    if (model == u"TZ 9444-77")
-        return std::make_unique<sim::TurbidityMeter>();
-    return std::make_unique<sim::RQ556XXMeter>(model);
-}
-
 enum class Fault { None, Silent, Endless };
 
 // The percentage the status panel shows, or -1 when it shows none.
@@ -153,7 +132,7 @@ QStringList buttonStates(const bench::Fbench& w)
 // autolog logs a row every autologDelay milliseconds where one is given.
 struct Bench {
     explicit Bench(const QString& model, const QString& autologDelay = {})
-        : meter(meterFor(model)), road(model, meter.get())
+        : meter(SimMeterFor(model, false)), road(model, meter.get())
     {
         if (!autologDelay.isEmpty())
             road.writeIni("Bench", "AutoLogDelay", autologDelay);
