@@ -45,7 +45,20 @@ BenchRequest::BenchRequest(platform::comm::MSComm& port, Framing framing, int tr
     shape.tries = std::max(tries, 1);
     shape.lateUpToSpan = true;
     shape.whole = [framing](const QByteArray& answer) { return wholeReply(framing, answer); };
-    trace(port.owedAnswers().begin(port, shape, since));
+    const QByteArray dropped = port.owedAnswers().begin(port, shape, since);
+    trace(dropped);
+    // The line settled on a reply begun and not ended (or on bytes that are
+    // no reply): its rest may still come, and a tail is no answer.
+    QByteArray rest = dropped;
+    for (;;) {
+        if (framing == Framing::CrEnded)
+            dropLeadingLineFeeds(rest);
+        const qsizetype n = ReplyEnd(framing, rest);
+        if (n <= 0)
+            break;
+        rest.remove(0, n);
+    }
+    m_dropped = !rest.isEmpty();
 }
 
 bool BenchRequest::timeUp() const
@@ -81,7 +94,10 @@ QStringList BenchRequest::read()
 {
     auto& owed = m_port.owedAnswers();
     m_joinedStart = QString();
-    m_behindOwed = owed.owed() > 1;
+    m_owedAtRead = owed.owed();
+    m_forgiving = m_forgiveNext;
+    m_afterDrop = m_dropped;
+    m_behindOwed = behindOwed(0);
     if (owed.budgetLeftMs() <= 0) {
         // The request's time is up (a line that never stops talking): no
         // more answers are taken from it, the request fails and is told.
@@ -96,6 +112,8 @@ QStringList BenchRequest::read()
     // to it was traced when it came.
     Util::TraceReceived(QString::fromLatin1(got.startsWith(open) ? got.mid(open.size()) : got));
     const QStringList taken = answers(got);
+    if (!taken.isEmpty())
+        m_forgiveNext = false;
     // The start that crossed a try stays only while it is still open.
     if (!taken.isEmpty() || !owed.open().startsWith(m_crossed))
         m_crossed.clear();
@@ -118,6 +136,7 @@ QStringList BenchRequest::answers(QByteArray bytes)
         if (n < 0) {
             // No reply of this meter's: a failed try, dropped with what
             // follows it on the line.
+            m_dropped = true;
             trace(owed.dropForeign(m_port, dropWithinMs()));
             return taken;
         }
@@ -131,11 +150,13 @@ QStringList BenchRequest::answers(QByteArray bytes)
             // A frame cut short by the next: its end lost, or a line that
             // talks without end. What follows it until the line is quiet is
             // no answer to trust; the tries it may answer stay owed.
+            m_dropped = true;
             trace(owed.dropForeign(m_port, dropWithinMs()));
             taken << QString::fromLatin1(answer);
             return taken;
         }
         owed.answered();
+        m_dropped = false;
         if (answer.endsWith('\n'))
             answer.chop(1);
         taken << QString::fromLatin1(answer);

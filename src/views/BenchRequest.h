@@ -53,6 +53,27 @@ public:
     // An earlier try was still owed when the last read began: its first
     // answer may be that try's late answer, cut short, glued to the next.
     bool readBehindOwed() const { return m_behindOwed; }
+    // Whether the answer at `index` of the last read came while an earlier
+    // try was still owed (the first: readBehindOwed).
+    bool behindOwed(qsizetype index) const { return m_owedAtRead - index > 1; }
+    // The same, less a try a reply refused as glued may have answered (see
+    // refusedGlued): whether a start cut short may be glued to the answer.
+    bool gluedBehindOwed(qsizetype index) const
+    {
+        return m_owedAtRead - index - (index == 0 && m_forgiving ? 1 : 0) > 1;
+    }
+    // A reply that may be a start cut short for good glued to a later
+    // answer was refused, and the line then stayed quiet for a window:
+    // either it was such a pair, which answered two tries where one was
+    // counted, or the try after it is late or unanswered, and a late
+    // answer comes whole. The next whole answer is judged as if one try
+    // less were owed: a cut costs a try, not the request's every try.
+    void refusedGlued() { m_forgiveNext = true; }
+    // Whether the answer at `index` of the last read is the first whole
+    // one after bytes were dropped as no reply, or after the line settled
+    // on a reply begun and not ended as the request began: its start may
+    // have gone with them, and what came is its tail alone.
+    bool afterDrop(qsizetype index) const { return index == 0 && m_afterDrop; }
     // The request's span of tries has passed (a line that never stops
     // talking was read through it): no further try is worth sending, the
     // request fails and is told within its last window.
@@ -67,6 +88,15 @@ private:
     qint64 m_windowMs;
     QString m_joinedStart;
     bool m_behindOwed = false;
+    // Tries owed when the last read began.
+    qsizetype m_owedAtRead = 0;
+    // The last read's first answer is judged with one try less owed.
+    bool m_forgiving = false;
+    bool m_forgiveNext = false;
+    // Bytes were dropped as no reply since the last whole answer (as the
+    // last read began, and now).
+    bool m_afterDrop = false;
+    bool m_dropped = false;
     // The start of an answer that was open when a later try went out.
     QByteArray m_crossed;
 };

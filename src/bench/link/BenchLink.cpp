@@ -88,6 +88,27 @@ bool is567147(const QString& m)
 {
     return IsOneOf(m, {"RQ 567147", "RQ 507147", "PH 947", "PH 944", "PH 979", "PH 976"});
 }
+// Why a CR-ended answer of a request's last read may be no reading of its
+// own: a start cut short for good glued to it (joined to a start heard
+// before the try went out, the rest reading as a reading alone; or read
+// while an earlier try was still owed, and not one number, or one with an
+// end that reads alone and begins as the start before it), or a tail whose
+// start was dropped with bytes that were no reply.
+enum class Doubt { None, Glued, Tail };
+
+Doubt doubtOf(const BenchRequest& request, const QStringList& replies, qsizetype at)
+{
+    const QString& reply = replies.at(at);
+    const QString start = at == 0 ? request.joinedStart() : QString();
+    if (!start.isNull() && !JoinedReadingWhole(start, reply))
+        return Doubt::Glued;
+    if (request.behindOwed(at) && !OneReading(reply))
+        return Doubt::Glued;
+    if (request.gluedBehindOwed(at) && MayBeGlued(reply))
+        return Doubt::Glued;
+    return request.afterDrop(at) ? Doubt::Tail : Doubt::None;
+}
+
 bool newFirmware()
 {
     return KTXYZCode::IsNewFirmware(Globals::FirmwareVersion);
@@ -389,21 +410,31 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
                 return false;
             ArkiFunz::Delay(c.dlycmd2set);
             // A try that brought no whole reply is judged by what it heard.
-            if (replies.isEmpty())
+            const bool whole = !replies.isEmpty();
+            if (!whole)
                 replies << query->heard();
-            // A reading joined to a start heard before the try went out
-            // that is not one reading is a start cut short glued to this
-            // try's answer: a failed try, neither shown nor logged.
-            // So is one read behind a try still owed that is not one number.
-            // A CR-ended reply after the first in one read may be a start
-            // cut short glued to the next answer just as well: the first
-            // alone is judged.
-            if (!stxLike) {
-                if ((!query->joinedStart().isNull() && !JoinedReadingWhole(query->joinedStart(), replies.first()))
-                    || (query->readBehindOwed() && !OneReading(replies.first())))
-                    replies.clear();
-                else
-                    replies = replies.mid(0, 1);
+            // A CR-ended reply read behind a try still owed, or joined to a
+            // start heard before the try went out, may be a start cut short
+            // for good glued to a later answer ("1" and "11.19" read as
+            // "111.19"), or a late or paused answer whole. The bytes do not
+            // tell; what follows does: a whole answer after it is the
+            // meter's answer to a later try, judged in its place; a line
+            // that stays quiet for one window leaves the doubt, and the
+            // reply is refused, a failed try, the next try's answer judged
+            // as the first owed. So is the first reply after bytes dropped
+            // as no reply, which may be a tail whose start went with them.
+            // Only the first reply of a read is judged.
+            if (!stxLike && whole) {
+                qsizetype at = 0;
+                for (Doubt d; !replies.isEmpty() && (d = doubtOf(*query, replies, at)) != Doubt::None;) {
+                    if (++at < replies.size())
+                        continue;
+                    replies = query->read();
+                    at = 0;
+                    if (replies.isEmpty() && d == Doubt::Glued)
+                        query->refusedGlued();
+                }
+                replies = replies.mid(at, 1);
             }
             for (const QString& reply : replies) {
                 Readings[k + 1] = reply;

@@ -255,20 +255,38 @@ bool OneReading(const QString& reply)
     return readingNumber().match(withoutCr(reply)).hasMatch();
 }
 
+namespace {
+
+// The end of a reading (`rest`) is a reading of its own when it is a number
+// that holds the decimal point the whole holds (or the whole has none):
+// "2" + "2.03" is two readings, "7." + "03" and "7" + ".03" one.
+bool readsAlone(const QString& whole, const QString& rest)
+{
+    const QChar point = QLatin1Char('.');
+    return readingNumber().match(rest).hasMatch() && (rest.contains(point) || !whole.contains(point));
+}
+
+} // namespace
+
 bool JoinedReadingWhole(const QString& start, const QString& reply)
 {
-    const QRegularExpression& number = readingNumber();
     const QString whole = withoutCr(reply);
     if (!whole.startsWith(start))
         return false;
-    if (!number.match(whole).hasMatch())
+    if (!readingNumber().match(whole).hasMatch())
         return false;
-    // The rest is a reading of its own when it is a number that begins with
-    // a digit and holds the decimal point the whole holds (or the whole has
-    // none): "2" + "2.03" is two readings, "7." + "03" and "7" + ".03" one.
-    const QString rest = whole.mid(start.size());
-    const QChar point = QLatin1Char('.');
-    return !(number.match(rest).hasMatch() && (rest.contains(point) || !whole.contains(point)));
+    return !readsAlone(whole, whole.mid(start.size()));
+}
+
+bool MayBeGlued(const QString& reply)
+{
+    const QString whole = withoutCr(reply);
+    for (qsizetype i = 1; i < whole.size(); ++i) {
+        const QString rest = whole.mid(i);
+        if (rest.startsWith(whole.left(i)) && readsAlone(whole, rest))
+            return true;
+    }
+    return false;
 }
 
 Judgement JudgeRQ9144SetAnswer(const QString& answer)

@@ -94,6 +94,14 @@ bool JoinedReadingWhole(const QString& start, const QString& reply);
 // glued to the next ("22." and "22.3" read as "22.22.3"): it is taken only
 // when it is one number.
 bool OneReading(const QString& reply);
+// A CR-ended reading that may be a start cut short for good glued to a later
+// answer of the same request: an end of it is a reading of its own that
+// begins as the start before it does, as every try of one request asks the
+// same reading ("1" and "11.19" read as "111.19"; "22.5" may be "2" and
+// "2.5"; "21.2" no start of "1.2" glued to it). A start heard before the
+// try went out may itself hold such a pair. Nothing in the bytes tells it
+// from one reading; only what the meter sends after it does.
+bool MayBeGlued(const QString& reply);
 // The RQ 9144's answer to a set command: Accept (go on to the query), Retry
 // (CAN or NAK: resend prefix and set command, one try used) or Fail (Err 7 /
 // Err 8, with the error state).

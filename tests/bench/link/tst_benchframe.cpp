@@ -232,6 +232,27 @@ private Q_SLOTS:
         QCOMPARE(OneReading(reply), one);
     }
 
+    // A reading that may be a start of the same reading cut short for good
+    // glued to it.
+    void mayBeGlued_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("glued");
+        QTest::newRow("one digit glued") << "111.19\r" << true;
+        QTest::newRow("two digits glued") << "2323.1\r" << true;
+        QTest::newRow("a reading that begins twice alike") << "11.19\r" << true;
+        QTest::newRow("integers") << "1010\r" << true;
+        QTest::newRow("signed") << "-12.5\r" << false;
+        QTest::newRow("no end begins as its start") << "21.2\r" << false;
+        QTest::newRow("one integer digit") << "7.03\r" << false;
+    }
+    void mayBeGlued()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, glued);
+        QCOMPARE(MayBeGlued(reply), glued);
+    }
+
     void rq9144SetAnswer()
     {
         QCOMPARE(JudgeRQ9144SetAnswer(QStringLiteral("OK") + R).verdict, Verdict::Accept);

@@ -95,6 +95,55 @@ private Q_SLOTS:
         QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
     }
 
+    // A CR-ended reply whose start came apart from its rest, read with the
+    // answers of the tries after it: a start cut short for good glued to
+    // the next try's answer is no reading ("1" and "11.19" read together
+    // make "111.19"); a paused start is joined to its tail; when the retry's
+    // answer follows the joined reply, it is taken at once.
+    void startApart_data()
+    {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("fault");   // on the first PH? reply
+        QTest::addColumn<int>("bytes");       // bytes of it sent, the rest cut or paused
+        QTest::addColumn<QString>("commands");
+        QTest::newRow("cut start, late, then the next try's answer")
+            << "11.19" << "cut" << 1 << "PH? PH? PH? TE?";
+        QTest::newRow("paused start, then its tail") << "7.03" << "pause" << 2 << "PH? PH? TE?";
+        QTest::newRow("paused start, its tail, then the retry's answer")
+            << "11.19" << "pause" << 1 << "PH? PH? TE?";
+    }
+    void startApart()
+    {
+        QFETCH(QString, reading);
+        QFETCH(QString, fault);
+        QFETCH(int, bytes);
+        QFETCH(QString, commands);
+        LoopBench b(QStringLiteral("PH 647"));
+        b.meter->readings[0] = reading;
+        b.meter->readings[1] = QStringLiteral("21.2");
+        b.meter->faults.onCommand = "PH?";
+        if (fault == QLatin1String("cut")) {
+            // Sent late, so that the next try's answer runs on from it.
+            b.meter->script(QStringLiteral("PH?"), reading.left(bytes), 1, sim::Meter::Scripted::Raw);
+            b.meter->faults.delay.times = 1;
+            b.meter->faults.delayMs = 1500;
+        } else {
+            arm(*b.meter, fault, QStringLiteral("PH?"), bytes, 1500, 1);
+        }
+        b.open();
+        Globals::AutologOn = true;
+        QCOMPARE(int(b.link.get_sample()), 0);
+        b.link.lcd_refresh();
+        b.link.sheet_refresh();
+        QCOMPARE(b.view.lcds[0], reading);
+        QCOMPARE(b.view.lcds[1], QStringLiteral("21.2"));
+        QCOMPARE(b.view.book.EntryRC(1, 3), reading);
+        QCOMPARE(b.view.book.EntryRC(1, 4), QStringLiteral("21.2"));
+        QCOMPARE(b.commands(), commands);
+        QVERIFY(b.view.port.PortOpen());
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
     // A meter that ends its lines CR LF, the LF with its CR or a moment
     // after it: each reply ends at its CR, the LF is dropped, and every
     // reading is taken on its first try.

@@ -45,12 +45,6 @@ private Q_SLOTS:
         QFETCH(QString, family);
         QFETCH(quint64, seed);
         const linksoak::Outcome o = linksoak::Soak(family, seed, Samples);
-        // Still found by the soak, a fault of its own to mend: a CR-ended
-        // start cut short to digits alone ("1") glued to the next reading
-        // ("11.19") reads as one number. The listed rows are expected to
-        // fail until then; one that passes shows up as XPASS.
-        if (KnownFailing.contains(family) || KnownFailing.contains(QString::fromLatin1(QTest::currentDataTag())))
-            QEXPECT_FAIL("", "a fault still found by the soak (see above)", Abort);
         QVERIFY2(o.failures.isEmpty(), o.failures.isEmpty() ? "" : qPrintable(o.failures.first().text()));
         QCOMPARE(o.samples, Samples);
         // The faults reached the replies, and both ways out were taken.
@@ -61,7 +55,6 @@ private Q_SLOTS:
 
 private:
     static constexpr int Samples = 1000;
-    inline static const QStringList KnownFailing = {QStringLiteral("ph647 seed 4242")};
 };
 
 QTEST_MAIN(TestLinkSoak)
