@@ -73,18 +73,12 @@ void OwedAnswers::settleSpan(MSComm& port, QByteArray& stream, QByteArray& dropp
     for (;;) {
         if ((m_owed.empty() && stream.isEmpty()) || platform::WaitCancelled())
             break;
+        // What waits on the port is read before the time is judged: a reply
+        // begun there, dropped unread, would leave its tail to the next
+        // request. A start read here waits for its rest until the line has
+        // been quiet for one window, within the cap.
         const qint64 now = platform::GetTickCount();
-        qint64 end = heard + window;
-        if (!m_owed.empty())
-            end = std::max(end, m_owed.back() + span + window);
-        if (progress >= 0)
-            end = std::max(end, progress + span + window);
-        if (now >= std::min(end, cap)) {
-            capped = end >= cap;
-            break;
-        }
-        end = std::min(end, cap);
-        const QByteArray bytes = port.InputBytes();
+        const QByteArray bytes = now < cap ? port.InputBytes() : QByteArray();
         if (!bytes.isEmpty()) {
             heard = platform::GetTickCount();
             dropped += bytes;
@@ -95,6 +89,16 @@ void OwedAnswers::settleSpan(MSComm& port, QByteArray& stream, QByteArray& dropp
                 progress = heard;
             continue;
         }
+        qint64 end = heard + window;
+        if (!m_owed.empty())
+            end = std::max(end, m_owed.back() + span + window);
+        if (progress >= 0)
+            end = std::max(end, progress + span + window);
+        if (now >= std::min(end, cap)) {
+            capped = end >= cap;
+            break;
+        }
+        end = std::min(end, cap);
         port.WaitForInput(int(std::min<qint64>(end - now, INT_MAX)));
     }
     // Still talking when the settle was cut off: the exchange's time began

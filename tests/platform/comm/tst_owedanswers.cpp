@@ -33,10 +33,12 @@ sim::BenchRow row()
 
 // One request as a bench link asks it: the line settles, then up to Tries
 // tries, each sent and read; the answer taken, or empty.
-QByteArray ask(MSComm& port, const QByteArray& command)
+QByteArray ask(MSComm& port, const QByteArray& command, bool lateUpToSpan = false)
 {
     OwedAnswers& owed = port.owedAnswers();
-    owed.begin(port, {CrEndedAnswer, Window, Tries});
+    AnswerShape shape{CrEndedAnswer, Window, Tries};
+    shape.lateUpToSpan = lateUpToSpan;
+    owed.begin(port, shape);
     for (int t = 0; t < Tries; ++t) {
         port.Output(QByteArray(1, '\x1b') + command + '\r');
         owed.sent();
@@ -180,6 +182,28 @@ private Q_SLOTS:
         ask(*m_port, "PH?");
         ask(*m_port, "TE?");
         QVERIFY(platform::GetTickCount() - begun <= 3 * (Tries * Window + Window));
+    }
+
+    // A reply begun after its try's span, waiting on the port when the next
+    // request is asked later still: it is read and its rest awaited before
+    // the next command goes, never left for that command to take.
+    void startWaitingPastTheSpan()
+    {
+        sim::Faults f;
+        f.onCommand = "PH?";
+        f.pause.times = 1;
+        f.pauseAfterBytes = 2;
+        f.pauseMs = 6000;
+        m_meter->faults = f;
+        m_port->setPortOpen(true);
+        AnswerShape shape{CrEndedAnswer, Window, Tries};
+        shape.lateUpToSpan = true;
+        OwedAnswers& owed = m_port->owedAnswers();
+        owed.begin(*m_port, shape);
+        m_port->Output(QByteArray("\x1bPH?\r"));
+        owed.sent();
+        ArkiFunz::Delay(Tries * Window + Window + 600);
+        QCOMPARE(ask(*m_port, "TE?", true), QByteArray("21.2\r"));
     }
 
     // Once the user ended the wait, nothing more goes out.
