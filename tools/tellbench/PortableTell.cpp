@@ -44,36 +44,7 @@ namespace {
 
 const QString kDevice = QStringLiteral("loop:tellbench-portable");
 
-// Every message box is answered with its default and its time kept.
-class Told final : public platform::ui::Prompts {
-public:
-    Told() : m_previous(&platform::ui::prompts()) { platform::ui::installPrompts(this); }
-    ~Told() override { platform::ui::installPrompts(m_previous == this ? nullptr : m_previous); }
-    int messageBox(const platform::ui::MessageBoxRequest& request) override
-    {
-        if (request.answers().contains(platform::ui::Mb::No))
-            return platform::ui::Mb::No;
-        texts << request.text;
-        if (firstAt < 0)
-            firstAt = platform::GetTickCount();
-        return request.defaultAnswer();
-    }
-    std::optional<platform::ui::FileDialogAnswer> fileDialog(const platform::ui::FileDialogRequest&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<platform::ui::PrintDialogAnswer> printDialog(const platform::ui::PrintDialogRequest&) override
-    {
-        return std::nullopt;
-    }
-    int showModal(QWidget*) override { return 0; }
-
-    QStringList texts;
-    qint64 firstAt = -1;
-
-private:
-    platform::ui::Prompts* m_previous;
-};
+using linksoak::Told;
 
 // What one exchange is: the model, the command whose answer fails, whether
 // it is read at Connect or by Get Lot #, its tries and window.

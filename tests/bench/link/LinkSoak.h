@@ -13,12 +13,50 @@
 //
 // The same seed runs the same soak: a failure names its family, seed and
 // sample, and `linksoak --family F --seed S` replays it.
+#include "platform/clock/Clock.h"
+#include "platform/ui/Prompts.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 
 namespace linksoak {
+
+// Every message box answered with its default button and remembered, with
+// the virtual time it was shown: the user told. Questions are answered No.
+class Told final : public platform::ui::Prompts {
+public:
+    Told() : m_previous(&platform::ui::prompts()) { platform::ui::installPrompts(this); }
+    ~Told() override { platform::ui::installPrompts(m_previous == this ? nullptr : m_previous); }
+    int messageBox(const platform::ui::MessageBoxRequest& request) override
+    {
+        // A question (save the workbook first?) is answered No: the sample
+        // goes on without a file dialog. It tells nothing about the link.
+        if (request.answers().contains(platform::ui::Mb::No))
+            return platform::ui::Mb::No;
+        texts << request.text;
+        if (firstAt < 0)
+            firstAt = platform::GetTickCount();
+        return request.defaultAnswer();
+    }
+    std::optional<platform::ui::FileDialogAnswer> fileDialog(const platform::ui::FileDialogRequest&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<platform::ui::PrintDialogAnswer> printDialog(const platform::ui::PrintDialogRequest&) override
+    {
+        return std::nullopt;
+    }
+    int showModal(QWidget*) override { return 0; }
+
+    QStringList texts;
+    qint64 firstAt = -1;
+
+private:
+    platform::ui::Prompts* m_previous;
+};
 
 // The families soaked, by the names the soak and its tools take.
 QStringList Families();
