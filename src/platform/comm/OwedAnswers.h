@@ -67,7 +67,7 @@ struct AnswerShape {
     bool lateUpToSpan = false;
     // An answer that counts as one (when set): a reply cut short by the
     // next, or a piece of a line that never stops talking, answers no try.
-    std::function<bool(const QByteArray& answer)> whole;
+    std::function<bool(const QByteArray& answer)> whole = {};
     // A meter that may answer any try as late as the whole span of tries
     // from the last try sent, later than it answered the one before (when
     // set): where its answers end while the next exchange waits for them.
@@ -77,7 +77,7 @@ struct AnswerShape {
     // the bytes stop making answers (the rest of a reply cut short,
     // garbage) nothing more is counted: the line is read to the end of that
     // time. A meter that answered every try costs nothing here.
-    AnswerEnd lateEnd;
+    AnswerEnd lateEnd = {};
     qint64 spanMs() const { return std::max<qint64>(windowMs, 1) * std::max(tries, 1); }
 };
 

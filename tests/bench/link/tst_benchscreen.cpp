@@ -264,7 +264,8 @@ struct Program {
             main->showMaximized();
         else
             main->show();
-        QTest::qWaitForWindowExposed(main);
+        if (!QTest::qWaitForWindowExposed(main))
+            qWarning("the main window was never shown");
         QCoreApplication::processEvents();
         const auto subs = main->mdiArea()->subWindowList();
         bench = subs.isEmpty() ? nullptr : qobject_cast<bench::Fbench*>(subs.first()->widget());

@@ -302,7 +302,7 @@ private Q_SLOTS:
         for (const char* m : {"Y644", "Y944", "RQ 50277"}) {
             const QString model = QString::fromLatin1(m);
             const int w = model == u"Y644" ? 1000 : 3000;
-            for (const QByteArray command : {QByteArray("?PR#"), QByteArray("?CNQ")}) {
+            for (const QByteArray& command : {QByteArray("?PR#"), QByteArray("?CNQ")}) {
                 const QByteArray row = QByteArray(m) + ' ' + command + ' ';
                 sim::Faults f;
                 f.delay.times = 5;
