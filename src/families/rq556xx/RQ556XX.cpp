@@ -331,6 +331,8 @@ void Disconnect(const MeterPanel& p)
     for (QLineEdit* t : p.Text)
         if (t)
             t->clear();
+    // The status says what the link is now: down.
+    p.putmsg(D(32));
 }
 
 void BenchLcdTick(const MeterPanel& p)
@@ -431,9 +433,8 @@ int RequestReading(const MeterPanel& p)
     platform::ui::MsgBox(app::FailureText(25, gone), Mb::OKOnly);
     if (AutologOn)
         AutologStop(p);
+    // The link is down: Disconnect's status says so, not "Reading...".
     Disconnect(p);
-    // The link is down: the status says so, not "Reading...".
-    p.putmsg(D(32));
     platform::ui::setScreenMousePointer(savedPointer);
     SampleBusy = false;
     return 2;

@@ -116,6 +116,7 @@ private Q_SLOTS:
         QVERIFY(!t.w.MSComm1->PortOpen());
         QVERIFY(!t.w.fraInstInfo->isVisible());
         QVERIFY(t.w.cmb_model->isEnabled());
+        QCOMPARE(t.w.status->text(), D(32));
         // Connected again, the panel has the size of the first connect.
         t.w.b_connect->click();
         QVERIFY(t.w.MSComm1->PortOpen());
