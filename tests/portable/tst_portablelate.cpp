@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 
 using platform::ui::ScriptedPrompts;
 namespace Mb = platform::ui::Mb;
@@ -92,6 +93,30 @@ class PortableLateTest : public QObject {
 
     PortableFixture fx;
 
+    // The portable window of model, connected to its meter once ready has
+    // set the meter up; null, with the failure recorded, when the window did
+    // not open or the connect was not made.
+    Fprinter* connected(const QString& model, ScriptedPrompts& script,
+                        const std::function<void(sim::PortableMeter&)>& ready)
+    {
+        Fprinter* f = fx.portable(model);
+        if (!f) {
+            QTest::qFail("the portable window did not open", __FILE__, __LINE__);
+            return nullptr;
+        }
+        ready(*fx.meter);
+        f->b_connect->click();
+        if (!script.finished()) {
+            QTest::qFail(qPrintable(script.report()), __FILE__, __LINE__);
+            return nullptr;
+        }
+        if (!Globals::PortableConnected) {
+            QTest::qFail("the meter is not connected", __FILE__, __LINE__);
+            return nullptr;
+        }
+        return f;
+    }
+
 private Q_SLOTS:
     void initTestCase() { PortableFixture::InitRun("8944-portablelate-"); }
     void init() { QVERIFY(fx.setUp()); }
@@ -131,11 +156,10 @@ private Q_SLOTS:
         QFETCH(int, pauseAfter);
         QFETCH(bool, taken);
         ScriptedPrompts script;
-        Fprinter* f = fx.portable(QStringLiteral("RQ 566644"));
+        Fprinter* f = connected(QStringLiteral("RQ 566644"), script, [](sim::PortableMeter& meter) {
+            meter.lots = {{3, 12, QStringLiteral("1")}};
+        });
         QVERIFY(f);
-        fx.meter->lots = {{3, 12, QStringLiteral("1")}};
-        f->b_connect->click();
-        QVERIFY2(script.finished(), qPrintable(script.report()));
         PortableFixture::checkConnected(f);
         const qint64 window = Globals::PrinterCommands.TimeOut;
 
@@ -251,11 +275,10 @@ private Q_SLOTS:
         QFETCH(int, requests);
         QFETCH(bool, taken);
         ScriptedPrompts script;
-        Fprinter* f = fx.portable(QStringLiteral("RQ 53377"));
+        Fprinter* f = connected(QStringLiteral("RQ 53377"), script, [](sim::PortableMeter& meter) {
+            meter.lots = {{1, 6, QStringLiteral("1")}};
+        });
         QVERIFY(f);
-        fx.meter->lots = {{1, 6, QStringLiteral("1")}};
-        f->b_connect->click();
-        QVERIFY2(script.finished(), qPrintable(script.report()));
         PortableFixture::checkConnected(f);
 
         setFault(*fx.meter, QStringLiteral("LOT01"), fault, ms, 5);
@@ -312,12 +335,10 @@ private Q_SLOTS:
         QFETCH(Fault, fault);
         QFETCH(int, ms);
         ScriptedPrompts script;
-        Fprinter* f = fx.portable(QStringLiteral("Y 791"));
+        Fprinter* f = connected(QStringLiteral("Y 791"), script, [](sim::PortableMeter& meter) {
+            meter.sampleCount = 5;
+        });
         QVERIFY(f);
-        fx.meter->sampleCount = 5;
-        f->b_connect->click();
-        QVERIFY2(script.finished(), qPrintable(script.report()));
-        QVERIFY(Globals::PortableConnected);
 
         setFault(*fx.meter, Globals::PrinterCommands.getlot, fault, ms, 25);
         script.answer(Mb::OK, D(156));
@@ -457,17 +478,16 @@ private Q_SLOTS:
         QFETCH(bool, firstSilent);
         QFETCH(int, tries);
         ScriptedPrompts script;
-        Fprinter* f = fx.portable(QStringLiteral("Y 791"));
+        Fprinter* f = connected(QStringLiteral("Y 791"), script, [&](sim::PortableMeter& meter) {
+            meter.sampleCount = 37;
+            setFault(meter, QStringLiteral("MOD"), fault, ms, std::max(pauseAfter, 1));
+            pauseInReply(meter, QStringLiteral("MOD"), pauseAfter);
+            // The identification's "MOD" goes through; the wake-up's do not.
+            meter.faults.after = 1;
+            meter.faults.delay.times = fault == Fault::Late ? times : 0;
+            meter.faults.silence.times = firstSilent ? 1 : 0;
+        });
         QVERIFY(f);
-        fx.meter->sampleCount = 37;
-        setFault(*fx.meter, QStringLiteral("MOD"), fault, ms, std::max(pauseAfter, 1));
-        pauseInReply(*fx.meter, QStringLiteral("MOD"), pauseAfter);
-        // The identification's "MOD" goes through; the wake-up's do not.
-        fx.meter->faults.after = 1;
-        fx.meter->faults.delay.times = fault == Fault::Late ? times : 0;
-        fx.meter->faults.silence.times = firstSilent ? 1 : 0;
-        f->b_connect->click();
-        QVERIFY2(script.finished(), qPrintable(script.report()));
         PortableFixture::checkConnected(f);
         QCOMPARE(int(fx.meter->commands.count(QStringLiteral("MOD"))), 1 + tries);
         QCOMPARE(Fstatus::instance()->FB1Sts->TextRC(1, Globals::PrinterCommands.nch + 2), QStringLiteral("37"));
@@ -487,11 +507,10 @@ private Q_SLOTS:
     void disconnectAfterLateAnswer()
     {
         ScriptedPrompts script;
-        Fprinter* f = fx.portable(QStringLiteral("Y 791"));
+        Fprinter* f = connected(QStringLiteral("Y 791"), script, [](sim::PortableMeter& meter) {
+            setFault(meter, QStringLiteral("RMC"), Fault::Late, 700);
+        });
         QVERIFY(f);
-        setFault(*fx.meter, QStringLiteral("RMC"), Fault::Late, 700);
-        f->b_connect->click();
-        QVERIFY2(script.finished(), qPrintable(script.report()));
         PortableFixture::checkConnected(f);
         fx.meter->heardWhileReplying.clear();
         f->b_connect->click();
@@ -537,11 +556,10 @@ private Q_SLOTS:
         QFETCH(int, requests);
         QFETCH(bool, taken);
         ScriptedPrompts script;
-        Fprinter* f = fx.portable(model);
+        Fprinter* f = connected(model, script, [](sim::PortableMeter& meter) {
+            meter.lots = {{1, 12, QStringLiteral("1001")}, {2, 8, QStringLiteral("1001")}};
+        });
         QVERIFY(f);
-        fx.meter->lots = {{1, 12, QStringLiteral("1001")}, {2, 8, QStringLiteral("1001")}};
-        f->b_connect->click();
-        QVERIFY2(script.finished(), qPrintable(script.report()));
         PortableFixture::checkConnected(f);
 
         const PrinterCommandSet& row = Globals::PrinterCommands;
@@ -626,11 +644,10 @@ private Q_SLOTS:
         QFETCH(Fault, fault);
         QFETCH(int, ms);
         ScriptedPrompts script;
-        Fprinter* f = fx.portable(model);
+        Fprinter* f = connected(model, script, [](sim::PortableMeter& meter) {
+            meter.sampleCount = 30;
+        });
         QVERIFY(f);
-        fx.meter->sampleCount = 30;
-        f->b_connect->click();
-        QVERIFY2(script.finished(), qPrintable(script.report()));
         PortableFixture::checkConnected(f);
 
         const QString getlot = Globals::PrinterCommands.getlot;
@@ -681,12 +698,10 @@ private Q_SLOTS:
     {
         QFETCH(Fault, fault);
         ScriptedPrompts script;
-        Fprinter* f = fx.portable(QStringLiteral("Y 791"));
+        Fprinter* f = connected(QStringLiteral("Y 791"), script, [](sim::PortableMeter& meter) {
+            meter.sampleCount = 5;
+        });
         QVERIFY(f);
-        fx.meter->sampleCount = 5;
-        f->b_connect->click();
-        QVERIFY2(script.finished(), qPrintable(script.report()));
-        QVERIFY(Globals::PortableConnected);
 
         const QString getlot = Globals::PrinterCommands.getlot;
         setFault(*fx.meter, getlot, fault, 0);
@@ -721,11 +736,10 @@ private Q_SLOTS:
     {
         QFETCH(Fault, fault);
         ScriptedPrompts script;
-        Fprinter* f = fx.portable(QStringLiteral("RQ 53914"));
+        Fprinter* f = connected(QStringLiteral("RQ 53914"), script, [](sim::PortableMeter& meter) {
+            meter.lots = {{1, 12, QStringLiteral("101")}};
+        });
         QVERIFY(f);
-        fx.meter->lots = {{1, 12, QStringLiteral("101")}};
-        f->b_connect->click();
-        QVERIFY2(script.finished(), qPrintable(script.report()));
         PortableFixture::checkConnected(f);
         Globals::PortableLots[0].FlagByte = 0x80;
         setFault(*fx.meter, QStringLiteral("LOT01"), fault, 3600, 9);
