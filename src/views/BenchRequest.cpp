@@ -172,9 +172,10 @@ void AnswerShapes::keep(const QString& command, const QString& reply)
 bool AnswerShapes::fits(const QString& command, const QString& reply) const
 {
     const ReplyShape shape = ShapeOf(reply);
-    const auto taken = m_taken.constFind(command);
+    if (const auto taken = m_taken.constFind(command); taken != m_taken.constEnd())
+        return *taken == shape;
     const auto refused = m_refused.constFind(command);
-    return (taken != m_taken.constEnd() && *taken == shape) || (refused != m_refused.constEnd() && *refused == shape);
+    return refused != m_refused.constEnd() && *refused == shape && shape.oneReading();
 }
 
 void AnswerShapes::forget()

@@ -90,10 +90,10 @@ private:
 
 // What this meter's answers to each command looked like (ReplyShape): a
 // reply joined across a silence longer than its window is taken only when it
-// looks like the meter's earlier answer to the same command: the last one
-// taken, or the last one refused since (two answers alike are the meter's
-// own, as when its reading moves from 9.99 to 10.02). Forgotten with the
-// meter.
+// looks like the meter's earlier answer to the same command, the last one
+// taken. Before any was taken, the last one refused serves, when it was one
+// reading (two answers alike of a meter late on every try are its own).
+// Forgotten with the meter.
 class AnswerShapes {
 public:
     // A reply of `command` was taken.

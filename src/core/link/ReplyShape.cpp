@@ -37,4 +37,14 @@ ReplyShape ShapeOf(const QString& reply)
     return shape;
 }
 
+bool ReplyShape::oneReading() const
+{
+    if (before == 0 || end.contains(QLatin1Char('.')))
+        return false;
+    for (const QChar c : end)
+        if (c.isDigit())
+            return false;
+    return true;
+}
+
 } // namespace benchlink

@@ -16,6 +16,9 @@ struct ReplyShape {
     qsizetype after = -1;  // digits after the decimal point; -1 without a point
     QString end;           // what follows the number, its final CR left out
     bool operator==(const ReplyShape&) const = default;
+    // One number, followed by no digit and no decimal point: what a reading
+    // looks like ("25.3\xB0C"); not two run together ("24.024.0").
+    bool oneReading() const;
 };
 
 // The shape of a reply (a final CR is not part of it).

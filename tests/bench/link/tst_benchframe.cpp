@@ -225,6 +225,27 @@ private Q_SLOTS:
         QCOMPARE(ShapeOf(reply) == ShapeOf(earlier), same);
     }
 
+    void oneReading_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("one");
+        QTest::newRow("reading") << "7.02\r" << true;
+        QTest::newRow("signed, padded") << " -101.5" << true;
+        QTest::newRow("integer") << "1015" << true;
+        QTest::newRow("with its unit") << "25.3\u00B0C" << true;
+        QTest::newRow("a cut reading run into the next") << "24.024.0\r" << false;
+        QTest::newRow("a start cut after its point") << "8.48.49" << false;
+        QTest::newRow("a number and text with digits") << "7.02 ERR 6" << false;
+        QTest::newRow("error text") << "ERR 2" << false;
+        QTest::newRow("empty") << "\r" << false;
+    }
+    void oneReading()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, one);
+        QCOMPARE(ShapeOf(reply).oneReading(), one);
+    }
+
     void rq9144SetAnswer()
     {
         QCOMPARE(JudgeRQ9144SetAnswer(QStringLiteral("OK") + R).verdict, Verdict::Accept);
