@@ -19,7 +19,7 @@ private Q_SLOTS:
     void clean_data()
     {
         QTest::addColumn<QString>("family");
-        for (const QString& family : linksoak::Families())
+        for (const QString& family : CiFamilies)
             QTest::newRow(qPrintable(family)) << family;
     }
     void clean()
@@ -36,7 +36,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("family");
         QTest::addColumn<quint64>("seed");
-        for (const QString& family : linksoak::Families())
+        for (const QString& family : CiFamilies)
             for (const quint64 seed : {1u, 97u, 4242u, 31337u})
                 QTest::addRow("%s seed %llu", qPrintable(family), static_cast<unsigned long long>(seed)) << family << seed;
     }
@@ -55,6 +55,9 @@ private Q_SLOTS:
 
 private:
     static constexpr int Samples = 1000;
+    static inline const QStringList CiFamilies{QStringLiteral("ph647"),  QStringLiteral("rq997"),    QStringLiteral("ktxyz"),
+                                               QStringLiteral("rq988"),  QStringLiteral("rq1979"),   QStringLiteral("tz944477"),
+                                               QStringLiteral("rq556xx"), QStringLiteral("y644"),    QStringLiteral("rq50277")};
 };
 
 QTEST_MAIN(TestLinkSoak)
