@@ -1124,7 +1124,8 @@ QStringList FamiliesReached(Draw draw)
     case UnansweredSet:
         return withSet;
     case CrLf:
-        return crTable + QStringList{QStringLiteral("rq1979"), QStringLiteral("y644"), QStringLiteral("rq50277")};
+        // Not the RQ 50277: its reading replies must end with their CR.
+        return crTable + QStringList{QStringLiteral("rq1979"), QStringLiteral("y644")};
     default:
         return Families();
     }
@@ -1200,7 +1201,6 @@ Outcome Soak(const QString& family, quint64 seed, int samples, const std::functi
             f->meter().faults = sim::Faults{};
             f->connect();
             f->meter().beforeEachReply = hook;
-            cleanBefore = false;
         }
         f->setReadings(n);
         before = draw.drawn;
@@ -1239,6 +1239,13 @@ Outcome Soak(const QString& family, quint64 seed, int samples, const std::functi
             fail(n, QStringLiteral("nothing taken and the user not told"), QString(),
                  QStringLiteral("no message, link open; ") + left.join(QStringLiteral(", ")));
         }
+        // A healthy sample (every reply whole and at once, after a sample
+        // that was healthy too, nothing on its way) is read.
+        const bool healthy = !draw.faultedNow && cleanBefore && quietAtStart && !draw.drawn.isEmpty();
+        if (healthy && !taken)
+            fail(n, QStringLiteral("a healthy sample not taken"), QStringLiteral("taken"),
+                 told.texts.size() > messages ? QStringLiteral("told: ") + told.texts.constLast().simplified()
+                                              : QStringLiteral("not taken"));
         if (draws & Timing) {
             QList<Family::ReadingTime> readings = f->readingTimes;
             if (readings.isEmpty())
@@ -1260,11 +1267,9 @@ Outcome Soak(const QString& family, quint64 seed, int samples, const std::functi
                              .arg(tryMs),
                          QStringLiteral("%1 ms").arg(r.end - first));
             }
-            // A healthy sample (every reply at once, after a sample that was
-            // healthy too, nothing on its way) costs the protocol's pauses,
-            // the meter's latency and the line.
-            const bool healthy = taken && !draw.faultedNow && cleanBefore && quietAtStart && !draw.drawn.isEmpty();
-            if (healthy) {
+            // A healthy sample costs the protocol's pauses, the meter's
+            // latency and the line.
+            if (healthy && taken) {
                 const qint64 bytes = on.line.heardSince(0) - heardBefore + draw.replyBytes;
                 const qint64 own = f->pausesMs() + draw.latencyMs + LineMs(f->meter(), bytes);
                 const qint64 allowed = own + HealthyMarginMs + 5 * draw.drawn.size() + f->stepMs();
@@ -1280,7 +1285,7 @@ Outcome Soak(const QString& family, quint64 seed, int samples, const std::functi
                          QStringLiteral("%1 ms").arg(spent));
             }
         }
-        cleanBefore = taken && !draw.faultedNow;
+        cleanBefore = !draw.faultedNow;
         if (!out.failures.isEmpty())
             break;
         taken ? ++out.read : ++out.told;

@@ -90,7 +90,8 @@ enum Draw : unsigned {
 QStringList DrawNames();
 // The families a draw reaches: bytes above 127 and crossing readings the
 // CR-ended table models, unanswered set commands the models with one, line
-// feeds the CR-ended families; the others every family.
+// feeds the CR-ended families whose replies may end so; the others every
+// family.
 QStringList FamiliesReached(Draw draw);
 // "high,set", "all" or "" (none); nullopt names a draw that does not exist.
 std::optional<unsigned> ParseDraws(const QString& names);
