@@ -720,7 +720,9 @@ public:
             ms += 50 * 15;
         return ms;
     }
-    qint64 tryMs() const override { return windowMs() + Globals::BenchCommands.dlyprefix; }
+    // A try's reply may begin as late as its window and ends only after a
+    // window of silence.
+    qint64 tryMs() const override { return 2 * windowMs() + Globals::BenchCommands.dlyprefix; }
     // The program number, the display word and the reading.
     int exchanges() const override { return 3; }
     bool crEnded() const override { return true; }
@@ -1385,9 +1387,17 @@ ReadTimes MeasureReadTimes(const QString& family, int readings)
             replies = 0;
             replyBytes = 0;
             const qint64 heard = on.line.heardSince(0);
+            f->readingTimes.clear();
             const qint64 start = f->clock().now();
             const bool taken = f->sample();
-            const qint64 spent = f->clock().now() - start;
+            // The reading calls' time (not the window clock's ticks between
+            // them), or the sample's.
+            qint64 spent = f->clock().now() - start;
+            if (!f->readingTimes.isEmpty()) {
+                spent = 0;
+                for (const Family::ReadingTime& r : f->readingTimes)
+                    spent += r.end - r.start;
+            }
             slowest = std::max(slowest, spent);
             if (!taken)
                 ++out.notTaken;

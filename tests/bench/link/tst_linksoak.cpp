@@ -1,8 +1,9 @@
 // The bench families' live readings soaked over the loop link: a fixed list
 // of seeds, each a thousand samples whose replies come late, paused, cut,
-// garbled, silent or endless at random (see LinkSoak.h). A failure names the
-// family, the seed and the sample; `linksoak --family F --seed S` replays it
-// and runs longer soaks.
+// garbled, silent or endless at random, and each further draw on seeds of
+// its own (see LinkSoak.h). A failure names the family, the seed and the
+// sample; `linksoak --family F --seed S --draws D` replays it and runs
+// longer soaks.
 #include "LinkSoak.h"
 
 #include "platform/basic/Regional.h"
@@ -15,28 +16,42 @@ private Q_SLOTS:
     void init() { basic::regional() = basic::RegionalSettings{}; }
 
     // The soak's own check against meters that never fail, only answer
-    // within 0 to 250 ms: every sample read, nobody told.
+    // within 0 to 250 ms: every sample read, nobody told; and with the time
+    // of every reading checked, each no slower than its protocol. The
+    // meters write a degree or micro sign after their numbers, end their
+    // lines CR LF where they may, and leave set commands unanswered at
+    // random: a working meter is read whatever it does of these.
     void clean_data()
     {
         QTest::addColumn<QString>("family");
-        for (const QString& family : CiFamilies)
-            QTest::newRow(qPrintable(family)) << family;
+        QTest::addColumn<unsigned>("draws");
+        for (const QString& family : linksoak::Families()) {
+            QTest::addRow("%s", qPrintable(family)) << family << 0u;
+            unsigned draws = linksoak::Timing;
+            for (const linksoak::Draw d : {linksoak::HighBytes, linksoak::CrLf, linksoak::UnansweredSet})
+                if (linksoak::FamiliesReached(d).contains(family))
+                    draws |= d;
+            QTest::addRow("%s %s", qPrintable(family), qPrintable(linksoak::DrawsText(draws))) << family << draws;
+        }
     }
     void clean()
     {
         QFETCH(QString, family);
-        const linksoak::Outcome o = linksoak::Soak(family, 7, 50, {}, true);
+        QFETCH(unsigned, draws);
+        const linksoak::Outcome o = linksoak::Soak(family, 7, 50, {}, true, draws);
         if (!o.failures.isEmpty())
             QFAIL(qPrintable(o.failures.first().text()));
         QCOMPARE(o.read, 50);
         QCOMPARE(o.faulted, 0);
+        if (draws & linksoak::Timing)
+            QVERIFY(o.healthy >= 40);
     }
 
     void soak_data()
     {
         QTest::addColumn<QString>("family");
         QTest::addColumn<quint64>("seed");
-        for (const QString& family : CiFamilies)
+        for (const QString& family : linksoak::Families())
             for (const quint64 seed : {1u, 97u, 4242u, 31337u})
                 QTest::addRow("%s seed %llu", qPrintable(family), static_cast<unsigned long long>(seed)) << family << seed;
     }
@@ -53,11 +68,32 @@ private Q_SLOTS:
         QVERIFY(o.told > 0);
     }
 
+    // Each further draw on the families it reaches, on a seed of its own:
+    // the base draws of the seeds above stay what they were.
+    void draws_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<unsigned>("draws");
+        for (const QString& name : linksoak::DrawNames()) {
+            const unsigned draw = *linksoak::ParseDraws(name);
+            for (const QString& family : linksoak::FamiliesReached(linksoak::Draw(draw)))
+                QTest::addRow("%s %s", qPrintable(name), qPrintable(family)) << family << draw;
+        }
+    }
+    void draws()
+    {
+        QFETCH(QString, family);
+        QFETCH(unsigned, draws);
+        const linksoak::Outcome o = linksoak::Soak(family, DrawSeed, DrawSamples, {}, false, draws);
+        QVERIFY2(o.failures.isEmpty(), o.failures.isEmpty() ? "" : qPrintable(o.failures.first().text()));
+        QCOMPARE(o.samples, DrawSamples);
+        QVERIFY(o.read > 0);
+    }
+
 private:
     static constexpr int Samples = 1000;
-    static inline const QStringList CiFamilies{QStringLiteral("ph647"),  QStringLiteral("rq997"),    QStringLiteral("ktxyz"),
-                                               QStringLiteral("rq988"),  QStringLiteral("rq1979"),   QStringLiteral("tz944477"),
-                                               QStringLiteral("rq556xx"), QStringLiteral("y644"),    QStringLiteral("rq50277")};
+    static constexpr quint64 DrawSeed = 11;
+    static constexpr int DrawSamples = 200;
 };
 
 QTEST_MAIN(TestLinkSoak)
