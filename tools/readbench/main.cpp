@@ -1,8 +1,8 @@
 // How long a user's reading takes, per bench family, on the virtual clock
 // through the family's own reading calls (the soak's families and meters,
 // over the loop link): readings one after the other, healthy; with the
-// first reply of every fifth reading lost (never sent); and with it
-// garbage. Each run prints its slowest reading beside the protocol's own
+// first reply to a query of every fifth reading lost (never sent); and
+// with it garbage. Each run prints its slowest reading beside the protocol's own
 // time of a healthy one (its pauses, the meter's 20 ms latency and the bytes
 // on the line) and one try (the window and the pauses around it): a healthy
 // reading should take the protocol's time, one lost or bad reply about one
@@ -64,6 +64,6 @@ int main(int argc, char** argv)
                     qPrintable(Ms(t.garbageMs)), qPrintable(Ms(beyond)), t.notTaken);
         std::fflush(stdout);
     }
-    std::printf("(%d readings a run; lost and garbage: the first reply of every fifth reading)\n", n);
+    std::printf("(%d readings a run; lost and garbage: the first query reply of every fifth reading)\n", n);
     return 0;
 }

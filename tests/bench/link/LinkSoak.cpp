@@ -156,6 +156,9 @@ public:
     // What the draws need of a family; by default it has none of it.
     virtual bool crEnded() const { return false; }
     virtual bool isSetCommand(const QByteArray&) const { return false; }
+    // The most a sound meter takes to answer a set command: the protocol
+    // reads the answer in its pause before the query.
+    virtual int setAnswerMs() const { return 0; }
     // Replies with bytes above 127 from the next sample on (or no more).
     virtual void setHighBytes(bool) {}
     // Arranges this sample's reading to cross a leading digit: true when the
@@ -222,6 +225,7 @@ public:
                 return true;
         return false;
     }
+    int setAnswerMs() const override { return std::max(1, Globals::BenchCommands.dlyset2cmd - 20); }
     bool arrangeCrossing(QRandomGenerator& rng) override
     {
         if (!m_cr)
@@ -784,9 +788,12 @@ public:
     int tries() const override { return 1; }
     qint64 windowMs() const override { return w.tmrSBTWatchdog->interval(); }
     // The identification before the request: the pause before its
-    // command and the one after it; the request goes at once and its
-    // answer is shown as it comes.
-    qint64 pausesMs() const override { return Globals::BenchCommands.dlyprefix + Globals::BenchCommands.dlycmd2set; }
+    // command and the one after it; the request goes at once, and its
+    // answer is handled a pause after it begins to come.
+    qint64 pausesMs() const override
+    {
+        return Globals::BenchCommands.dlyprefix + 2 * qint64(Globals::BenchCommands.dlycmd2set);
+    }
     qint64 stepMs() const override { return 50; }
 
 private:
@@ -948,11 +955,14 @@ public:
     void operator()(sim::Meter& m, const QByteArray& command, const QByteArray& reply)
     {
         m.faults = sim::Faults{};
-        m.latencyMs = int(m_rng.bounded(251));
+        // A set command's answer comes within the pause before the query,
+        // or it is late.
+        const bool set = m_family.isSetCommand(command);
+        m.latencyMs = int(m_rng.bounded(set ? m_family.setAnswerMs() + 1 : 251));
         ++replies;
         const int size = int(reply.size());
         const qint64 now = m_family.clock().now();
-        QString kind = draw(m, command, size, now);
+        QString kind = draw(m, set, command, size, now);
         if (kind != QLatin1String("clean") && kind != QLatin1String("set unanswered")) {
             ++faulted;
             faultedNow = true;
@@ -973,9 +983,9 @@ public:
     qint64 replyBytes = 0;
 
 private:
-    QString draw(sim::Meter& m, const QByteArray& command, int size, qint64 now)
+    QString draw(sim::Meter& m, bool set, const QByteArray& command, int size, qint64 now)
     {
-        if (m_setUnanswered && m_family.isSetCommand(command)) {
+        if (m_setUnanswered && set) {
             m.faults.silence.times = 1;
             return QStringLiteral("set unanswered");
         }
@@ -1364,15 +1374,19 @@ ReadTimes MeasureReadTimes(const QString& family, int readings)
         out.tryMs = f->tryMs();
         sim::Meter& m = f->meter();
         m.faults = sim::Faults{};
-        // The first reply of every fifth reading, from the fifth on.
+        // The first reply of every fifth reading, from the fifth on (a
+        // query's: a set command's answer owes nothing).
         int reading = 0;
         int replies = 0;
+        bool faulted = false;
         qint64 replyBytes = 0;
-        m.beforeEachReply = [&](sim::Meter& meter, const QByteArray&, const QByteArray& reply) {
+        m.beforeEachReply = [&](sim::Meter& meter, const QByteArray& command, const QByteArray& reply) {
             meter.faults = sim::Faults{};
             replyBytes += reply.size();
-            if (replies++ > 0 || reading % 5 != 0)
+            ++replies;
+            if (faulted || reading % 5 != 0 || f->isSetCommand(command))
                 return;
+            faulted = true;
             if (run == Run::Lost)
                 meter.faults.silence.times = 1;
             else if (run == Run::Garbage)
@@ -1385,6 +1399,7 @@ ReadTimes MeasureReadTimes(const QString& family, int readings)
             f->setReadings(reading);
             f->clearShown();
             replies = 0;
+            faulted = false;
             replyBytes = 0;
             const qint64 heard = on.line.heardSince(0);
             f->readingTimes.clear();

@@ -1,10 +1,11 @@
 #pragma once
 // A randomised soak of the bench families' live readings over the loop link
 // on the virtual clock. Each family's simulated meter answers every reply
-// with a fault drawn for that reply alone (a latency of 0 to 250 ms; a reply
-// late by up to the family's whole span of tries, paused after one byte,
-// half of it or all but its last byte for up to that span, cut short,
-// replaced by garbage, never sent, or sent without end), and its readings
+// with a fault drawn for that reply alone (a latency of 0 to 250 ms, a set
+// command's answer within the pause before its query; a reply late by up
+// to the family's whole span of tries, paused after one byte, half of it or
+// all but its last byte for up to that span, cut short, replaced by
+// garbage, never sent, or sent without end), and its readings
 // change at every sample, so that a value taken can be traced back to the
 // request it answered. Each sample goes through the family's own reading
 // calls, as the bench window's clock makes them; after each one every value
@@ -149,7 +150,8 @@ TellTime TimeToTell(const QString& family, bool endless);
 
 // How long a user's reading takes, on the virtual clock through the
 // family's own reading calls, one reading after the other: healthy, and
-// with the first reply of every fifth reading lost (silent) or garbage.
+// with the first reply to a query (not to a set command) of every fifth
+// reading lost (silent) or garbage.
 // Beside them the protocol's own time of a healthy reading (its pauses, the
 // meter's latency and the bytes on the line) and one try.
 struct ReadTimes {
