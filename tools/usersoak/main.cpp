@@ -50,7 +50,8 @@ int main(int argc, char** argv)
                                     QStringLiteral("name"));
     const QCommandLineOption steps(QStringLiteral("steps"), QStringLiteral("User steps a seed takes (default 20)."),
                                    QStringLiteral("n"), QStringLiteral("20"));
-    parser.addOptions({minutes, seed, family, steps});
+    const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Print every step a seed took."));
+    parser.addOptions({minutes, seed, family, steps, trace});
     parser.process(app);
 
     const QStringList families = parser.isSet(family) ? QStringList{parser.value(family)} : usersoak::Families();
@@ -78,6 +79,9 @@ int main(int argc, char** argv)
         saves += o.saves;
         changes += o.modelChanges;
         meterMs += o.meterMs;
+        if (parser.isSet(trace))
+            for (const QString& step : o.trace)
+                std::printf("      %s\n", qPrintable(step));
         if (o.ok()) {
             std::printf("ok    %s\n", qPrintable(o.summary()));
         } else {

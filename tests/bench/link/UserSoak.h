@@ -46,6 +46,7 @@ struct Outcome {
     int saves = 0;
     int modelChanges = 0;
     QStringList messages;  // message boxes the program showed
+    QStringList trace;     // each step done, as the failure would name it
     QString failure;       // empty: every check held
     bool ok() const { return failure.isEmpty(); }
     // One line: seed, family, model, steps, rows, keys, saves, time.
