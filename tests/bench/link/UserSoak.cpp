@@ -1180,6 +1180,7 @@ void Soak::plan()
                     picks << int(m_rng.bounded(4u));
             }
             const bool pageDown = m_rng.bounded(2u) == 0;
+            const bool inWait = m_rng.bounded(3u) != 0;
             m_what = QStringLiteral("remarks by keyboard");
             // The cells of the remarks as the moves lead; the chain ends
             // before a move to a cell that is not the user's to type into.
@@ -1227,7 +1228,7 @@ void Soak::plan()
                              .arg(std::get<1>(cells->first()))
                              .arg(col)
                              .arg(said.join(QStringLiteral(", ")), moment());
-            });
+            }, inWait ? duringWait(8000) : std::function<bool()>{}, QStringLiteral("a reading"));
             for (qsizetype k = 0; k < texts.size(); ++k) {
                 // Each remark's keys and the move after them, typed only
                 // when the chain reaches that far.
