@@ -16,13 +16,14 @@
 #include "PortableSoak.h"
 #include "UserSoak.h"
 
-#include "app/SubsystemWiring.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cstdio>
 
 namespace {
@@ -81,24 +82,49 @@ int main(int argc, char** argv)
     int changes = 0;
     qint64 meterMs = 0;
     QStringList failed;
-    // A portable run is one of the bench's outcome, with its downloads as
-    // its rows; the subsystems it needs are installed for it alone.
+    // A portable run gives an outcome like the bench's, its downloads as its
+    // rows. Portable operation installs the program's subsystems for good,
+    // which the bench soak runs without: beside bench seeds, a portable seed
+    // runs in a process of its own.
+    const bool portableApart = families.size() > 1 && families.contains(portable);
     auto run = [&](quint32 s, const QString& f) {
         if (f != portable)
             return usersoak::Run(s, f, stepCount);
+        usersoak::Outcome o;
+        o.seed = s;
+        o.family = f;
+        o.model = portablesoak::Model();
+        if (portableApart) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--seed"), QString::number(s), QStringLiteral("--family"), portable,
+                         QStringLiteral("--steps"), QString::number(stepCount), QStringLiteral("--trace")});
+            child.waitForFinished(-1);
+            const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n');
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const QString line = lines.at(i).trimmed();
+                if (line.startsWith(QLatin1String("step ")))
+                    o.trace << line;
+                else if (line.startsWith(QLatin1String("FAIL")))
+                    o.failure = lines.value(i + 1).trimmed();
+            }
+            const QRegularExpression totals(QStringLiteral("\\((\\d+) s of meter time\\): (\\d+) rows, (\\d+) keys"));
+            if (const QRegularExpressionMatch m = totals.match(lines.join(u'\n')); m.hasMatch()) {
+                o.meterMs = m.captured(1).toLongLong() * 1000;
+                o.rowsLogged = m.captured(2).toInt();
+                o.keysTyped = m.captured(3).toInt();
+                o.steps = int(o.trace.size());
+            } else if (o.failure.isEmpty()) {
+                o.failure = QStringLiteral("the portable seed's process ended without its summary (exit %1)").arg(child.exitCode());
+            }
+            return o;
+        }
         static bool initialised = false;
         if (!initialised) {
             PortableFixture::InitRun("8944-usersoak-");
             initialised = true;
-        } else {
-            app::RegisterSubsystems();
         }
         const portablesoak::Outcome p = portablesoak::Run(s, std::max(1, stepCount / 3));
-        app::WithdrawSubsystems();
-        usersoak::Outcome o;
-        o.seed = p.seed;
-        o.family = f;
-        o.model = portablesoak::Model();
         o.steps = p.steps;
         o.meterMs = p.meterMs;
         o.rowsLogged = p.downloads;
