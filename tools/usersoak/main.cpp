@@ -115,7 +115,9 @@ int main(int argc, char** argv)
                 o.keysTyped = m.captured(3).toInt();
                 o.steps = int(o.trace.size());
             } else if (o.failure.isEmpty()) {
-                o.failure = QStringLiteral("the portable seed's process ended without its summary (exit %1)").arg(child.exitCode());
+                o.failure = QStringLiteral("the portable seed's process ended without its summary (exit %1): %2")
+                                .arg(child.exitCode())
+                                .arg(QString::fromUtf8(child.readAllStandardError().right(600)).simplified());
             }
             return o;
         }

@@ -17,7 +17,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("family");
         QTest::addColumn<quint32>("seed");
         for (const QString& family : usersoak::Families())
-            for (const quint32 seed : {1u, 2u, 3u})
+            for (const quint32 seed : {1u, 2u, 3u, 4u, 5u})
                 QTest::addRow("%s seed %u", qPrintable(family), seed) << family << seed;
     }
     void soak()
