@@ -790,7 +790,11 @@ QString Soak::check(const Snapshot& now)
             for (const auto& [q, value] : now.cells)
                 if (q != p && !value.isEmpty() && text.startsWith(value.left(3)) && value != m_base.at(q))
                     went += QStringLiteral("; %1 reads \"%2\"").arg(place(q), value);
-            return QStringLiteral("the remark typed into %1 reads \"%2\"; the user typed \"%3\"%4").arg(place(p), now.at(p), text, went);
+            for (const auto& [q, typed] : m_typed)
+                if (q != p && now.at(q) != m_base.at(q))
+                    went += QStringLiteral("; %1 reads \"%2\", typed \"%3\"").arg(place(q), now.at(q), typed);
+            return QStringLiteral("the remark typed into %1 reads \"%2\" (\"%3\" before); the user typed \"%4\"%5")
+                .arg(place(p), now.at(p), m_base.at(p), text, went);
         }
     const bool relaid = cleared || m_kind == Kind::Disconnect;
     // No cell the user did not touch changed; cells new to rows that were
