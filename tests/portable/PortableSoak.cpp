@@ -162,6 +162,7 @@ private:
     QList<Flot53377*> m_windowsBefore;
     int m_messagesBefore = 0;
     int m_keysInWaits = 0;
+    int m_keysOfStep = 0;
 };
 
 void Soak::fail(const QString& why)
@@ -277,6 +278,7 @@ void Soak::plan()
 {
     m_inputs.clear();
     m_keysInWaits = 0;
+    m_keysOfStep = 0;
     m_stepClock.start();
     m_base = cellsOf(*m_status);
     m_windowsBefore = lotWindows();
@@ -298,6 +300,8 @@ void Soak::plan()
     input(between(50, 1500), [this] {
         if (platform::InsideWait())
             m_what += QStringLiteral(" (the note's cell clicked inside a wait)");
+        else if (lotWindows().size() == m_windowsBefore.size())
+            m_what += QStringLiteral(" (the note's cell clicked before the lot window opened)");
         clickCell(m_noteCell.first, m_noteCell.second);
     });
     QList<std::pair<Qt::Key, QString>> keys;
@@ -312,6 +316,8 @@ void Soak::plan()
             QWidget* to = QApplication::focusWidget();
             if (!to)
                 to = QApplication::activeWindow() ? QApplication::activeWindow() : m_f;
+            if (m_keysOfStep++ == 0 && lotWindows().size() > m_windowsBefore.size())
+                m_what += QStringLiteral(", the lot window open at the first key");
             if (key == Qt::Key_Return)
                 m_what += QStringLiteral(", Enter to a %1 of %2%3")
                               .arg(QString::fromLatin1(to->metaObject()->className()),
