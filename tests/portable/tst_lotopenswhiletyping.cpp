@@ -74,8 +74,18 @@ private Q_SLOTS:
         fx.tearDown();
     }
 
+    // Typed during the download, or only clicked into the grid then and
+    // typed once the lot has come: either way the user is at work in the
+    // lots grid, and the keys stay there.
+    void keysStayInTheLotsGrid_data()
+    {
+        QTest::addColumn<QString>("during");
+        QTest::newRow("typed while the lot comes in") << QStringLiteral("x004");
+        QTest::newRow("clicked while the lot comes in") << QString();
+    }
     void keysStayInTheLotsGrid()
     {
+        QFETCH(QString, during);
         ScriptedPrompts script;
         Fprinter* f = fx.portable(QStringLiteral("RQ 53377"));
         QVERIFY(f);
@@ -102,7 +112,7 @@ private Q_SLOTS:
                 return;
             typed = true;
             clickCell(lots, 5, 1);
-            type(QStringLiteral("x004"));
+            type(during);
         };
         f->b_getlot->click();
         watch.finish();
@@ -114,7 +124,7 @@ private Q_SLOTS:
 
         // Every key in the lots grid, in order; the lot in front, inactive,
         // with the meter's date in row 1.
-        QCOMPARE(lots->TextRC(5, 1), QStringLiteral("x004x006x0"));
+        QCOMPARE(lots->TextRC(5, 1), during + QStringLiteral("x006x0"));
         QVERIFY(lots->isAncestorOf(QApplication::focusWidget()));
         QVERIFY(lot->isVisible());
         QCOMPARE(f->mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), lot->subWindow());

@@ -851,19 +851,23 @@ void TestLotWindows::strayTypingKeepsValues()
     QCOMPARE(w->ToBeSaved() != 0, text != before);
 }
 
-// A window the program opens while the user types into another one shows
-// in front and leaves the keys where the user types them, until the user
-// moves to it; after a click it opens active.
+// A window the program opens while the user types into another one, or has
+// clicked into a cell of it, shows in front and leaves the keys where the
+// user types them, until the user moves to it; after a click elsewhere it
+// opens active.
 void TestLotWindows::openedWhileTypingTakesNoKeys_data()
 {
-    QTest::addColumn<bool>("typing");
-    QTest::newRow("typing into another lot") << true;
-    QTest::newRow("a click last") << false;
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("keepsKeys");
+    QTest::newRow("typing into another lot") << QStringLiteral("ab") << true;
+    QTest::newRow("clicked into another lot's cell") << QString() << true;
+    QTest::newRow("a click elsewhere last") << QString() << false;
 }
 
 void TestLotWindows::openedWhileTypingTakesNoKeys()
 {
-    QFETCH(bool, typing);
+    QFETCH(QString, before);
+    QFETCH(bool, keepsKeys);
 
     Fixture fx;
     QVERIFY(activeArea(fx));
@@ -872,21 +876,22 @@ void TestLotWindows::openedWhileTypingTakesNoKeys()
     QTableView* grid = typedInto->Sheet1->view();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect(typedInto, 2, 3).center());
     QTRY_COMPARE(QApplication::focusWidget(), grid);
-    if (typing)
-        typeKeys(QStringLiteral("ab"));
+    typeKeys(before);
+    if (!keepsKeys)
+        QTest::mouseClick(typedInto, Qt::LeftButton, {}, QPoint(2, 2));
 
     auto* opened = new Flot;
     opened->Show();
     opened->Sheet1->SetTextRC(1, 1, QStringLiteral("7.01"));
     QVERIFY(opened->isVisible());
     QCOMPARE(fx.area.subWindowList(QMdiArea::StackingOrder).last(), opened->subWindow());
-    if (!typing) {
+    if (!keepsKeys) {
         QCOMPARE(fx.area.activeSubWindow(), opened->subWindow());
         return;
     }
     QCOMPARE(fx.area.activeSubWindow(), typedInto->subWindow());
     typeKeys(QStringLiteral("cd\n"));
-    QCOMPARE(typedInto->Sheet1->TextRC(2, 3), QStringLiteral("abcd"));
+    QCOMPARE(typedInto->Sheet1->TextRC(2, 3), before + QStringLiteral("cd"));
     QCOMPARE(opened->Sheet1->TextRC(2, 3), QString());
 
     // The user moves to the new window: the keys go there from then on.
@@ -894,7 +899,7 @@ void TestLotWindows::openedWhileTypingTakesNoKeys()
     QCOMPARE(fx.area.activeSubWindow(), opened->subWindow());
     typeKeys(QStringLiteral("ef\n"));
     QCOMPARE(opened->Sheet1->TextRC(2, 3), QStringLiteral("ef"));
-    QCOMPARE(typedInto->Sheet1->TextRC(2, 3), QStringLiteral("abcd"));
+    QCOMPARE(typedInto->Sheet1->TextRC(2, 3), before + QStringLiteral("cd"));
 }
 
 QTEST_MAIN(TestLotWindows)

@@ -1,5 +1,7 @@
 #include "platform/ui/OpenedByProgram.h"
 
+#include "platform/ui/HeldInput.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -53,6 +55,11 @@ protected:
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+            // A click into a control that takes text (a grid's cell, a
+            // field) puts the user at work there, as typing into it does;
+            // a click anywhere else (a button, a window) ends it.
+            typedInto = watched->isWidgetType() ? TextControlOf(static_cast<QWidget*>(watched)) : nullptr;
+            break;
         case QEvent::Shortcut:
             typedInto = nullptr;
             break;

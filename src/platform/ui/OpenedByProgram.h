@@ -10,8 +10,9 @@
 //
 // Typing is a key without Ctrl, Alt or Meta, not a function key, taken by a
 // control other than a button: a grid (or the editor of one of its cells,
-// which counts as the grid), a field, a list. A click anywhere, a shortcut
-// or a key that is no typing ends it. Keys a busy window held back and gives
+// which counts as the grid), a field, a list; a click into such a control
+// begins it too. A click anywhere else, a shortcut or a key that is no
+// typing ends it. Keys a busy window held back and gives
 // afterwards count when they are given.
 class QWidget;
 
