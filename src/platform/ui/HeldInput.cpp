@@ -427,6 +427,25 @@ void HeldInput::giveTypedInto(Held& held)
 
 bool HeldInput::eventFilter(QObject* watched, QEvent* event)
 {
+    // A list that closed before the window system told it had become
+    // active (the completions of a name box, opened and closed by keys
+    // given one after another) leaves no window with the keyboard: it goes
+    // back to the window the list was open over, as it does when the list
+    // closes in time.
+    if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+        auto* const list = static_cast<QWidget*>(watched);
+        if (list->windowType() == Qt::Popup && !list->isVisible() && !QApplication::activePopupWidget()) {
+            QWidget* over = list->focusProxy() ? list->focusProxy()->window() : QApplication::activeModalWidget();
+            if (over && over->isVisible())
+                QMetaObject::invokeMethod(
+                    this,
+                    [list = QPointer<QWidget>(list), over = QPointer<QWidget>(over)] {
+                        if (over && over->isVisible() && list && QApplication::activeWindow() == list.data())
+                            QApplication::setActiveWindow(over);
+                    },
+                    Qt::QueuedConnection);
+        }
+    }
     // A key given back to the control it was typed into goes no further.
     if (m_keysReach && isKey(event) && watched->isWidgetType()) {
         auto* const w = static_cast<QWidget*>(watched);
