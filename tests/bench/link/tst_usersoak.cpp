@@ -8,6 +8,7 @@
 #include "UserSoak.h"
 
 #include <QTest>
+#include <utility>
 
 class TestUserSoak : public QObject {
     Q_OBJECT
@@ -19,6 +20,18 @@ private Q_SLOTS:
         for (const QString& family : usersoak::Families())
             for (const quint32 seed : {1u, 2u, 3u, 4u, 5u})
                 QTest::addRow("%s seed %u", qPrintable(family), seed) << family << seed;
+        // Seeds that soon change the model from one of several sheets,
+        // connected before, to one of a single sheet, and connect it: the
+        // sheet left must show the headings of the model chosen.
+        const std::pair<const char*, quint32> modelChanges[] = {
+            {"ktxyz", 585711804u},
+            {"rq988", 1935960485u},
+            {"rq988", 3927380322u},
+            {"rq197x", 4132955818u},
+            {"photometer", 227558040u},
+        };
+        for (const auto& [family, seed] : modelChanges)
+            QTest::addRow("%s seed %u", family, seed) << QString::fromLatin1(family) << seed;
     }
     void soak()
     {
