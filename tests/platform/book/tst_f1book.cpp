@@ -82,9 +82,10 @@ private Q_SLOTS:
 
     // The program writes while the user types into a cell: the editor stays
     // open on its sheet with what was typed, and Enter writes it into that
-    // cell of that sheet; the sheet and cell the program made current are
-    // shown once the edit ends. A change of the shown sheet's extents ends
-    // the edit first, its text kept.
+    // cell of that sheet. Once the edit ends, the cell the user edited stays
+    // current where the program wrote on the sheet shown; a sheet the
+    // program made current is shown with its cell. A change of the shown
+    // sheet's extents ends the edit first, its text kept.
     void editSurvivesTheProgramsWrites_data()
     {
         QTest::addColumn<bool>("otherSheet");   // the program writes on another sheet
@@ -135,7 +136,12 @@ private Q_SLOTS:
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(b.tabBar()->currentIndex(), otherSheet ? 1 : 0);
         QCOMPARE(b.Sheet(), otherSheet ? 2 : 1);
-        QTRY_COMPARE(b.view()->currentIndex(), at(b, 2, 1));
+        // (The editor writes its text and closes once Enter is handled.)
+        QTRY_VERIFY(!editor);
+        // On the sheet shown the user's cell stays current (the next keys
+        // go on from it); the program's row on another sheet comes forward
+        // with that sheet.
+        QTRY_COMPARE(b.view()->currentIndex(), otherSheet ? at(b, 2, 1) : at(b, 1, 5));
         b.SetSheet(1);
         QCOMPARE(b.EntryRC(1, 5), QString("rinsed, slow"));
         QCOMPARE(b.EntryRC(1, 1), QString("logged"));
