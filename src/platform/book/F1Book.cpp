@@ -858,6 +858,17 @@ void SheetModel::endUserEdit()
 
 void SheetModel::editEnded()
 {
+    // The user goes on from the cell they edited (a key that ended the edit
+    // moves from it, the next keys type into where it leads): a cell the
+    // program made current while they typed does not take it from them.
+    const QModelIndex at = m_book->m_view->currentIndex();
+    if ((m_book->m_dirty & F1Book::ChangeSelection) && at.isValid() && m_shown.sheet == m_book->Sheet()
+        && !(m_book->m_dirty & (F1Book::ChangeSheets | F1Book::ChangeCurrent))) {
+        auto& sheet = m_book->sheetAt(m_shown.sheet);
+        sheet.activeRow = at.row() + 1;
+        sheet.activeCol = at.column() + 1;
+        sheet.selection = {Range{at.row() + 1, at.column() + 1, at.row() + 1, at.column() + 1}};
+    }
     if (m_book->m_dirty)
         m_book->m_pending->start();
 }

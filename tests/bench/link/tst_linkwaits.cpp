@@ -991,6 +991,81 @@ private Q_SLOTS:
         QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
     }
 
+    void remarksMovedByKeyboard_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("RQ 997") << "RQ 997";
+        QTest::newRow("PH 647") << "PH 647";
+    }
+    // A remark typed into row 1's Remarks while autolog logs a row (the
+    // program makes that row current meanwhile), ended by Enter, then Down
+    // and the next remark typed at once: the keys after the move start an
+    // edit of row 2's Remarks, below the cell the user left, and each
+    // remark is whole in its own cell.
+    void remarksMovedByKeyboard()
+    {
+        QFETCH(QString, model);
+        Bench b(model, QStringLiteral("2000"));
+        QVERIFY(b.connect());
+        platform::book::F1Book& book = *b.w.F1Book1;
+        QTableView* const view = book.view();
+        QVERIFY(b.focusOn(view));
+        auto tick = [&b] {
+            b.clock->advance(bench::TickMs);
+            QMetaObject::invokeMethod(b.w.tmr_lcd, "timeout");
+        };
+        b.w.b_autolog->click();
+        QVERIFY(Globals::AutologOn);
+        for (int i = 0; i < 4000 && book.LastRow() < 2; ++i)
+            tick();
+        QVERIFY(book.LastRow() >= 2);
+        const int col = remarksColumn(book);
+        QVERIFY(col > 0);
+        // A double click opens a Remarks cell to typing: row 2's is opened
+        // and left as it was, then row 1's is edited.
+        for (const int row : {2, 1}) {
+            const QModelIndex cell = view->model()->index(row - 1, col - 1);
+            view->scrollTo(cell);
+            const QPoint at = view->visualRect(cell).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+            if (row == 2) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QTRY_COMPARE(QApplication::focusWidget(), view);
+            }
+        }
+        // To the focus of the active window (or its open list), as the
+        // window system gives a key, what the key started handled before
+        // the next.
+        auto press = [](Qt::Key key, const QString& text = QString()) {
+            QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), key, text, Qt::NoModifier);
+            QCoreApplication::processEvents();
+        };
+        auto type = [&press](const QString& text) {
+            for (const QChar c : text)
+                press(Qt::Key(c.toUpper().unicode()), QString(c));
+        };
+        type(QStringLiteral("first"));
+        // A row is logged while the editor is open.
+        const int rows = book.LastRow();
+        for (int i = 0; i < 4000 && book.LastRow() == rows; ++i)
+            tick();
+        QVERIFY(book.LastRow() > rows);
+        press(Qt::Key_Return);
+        press(Qt::Key_Down);
+        type(QStringLiteral("second"));
+        press(Qt::Key_Return);
+        b.w.b_autolog->click();
+        QVERIFY(!Globals::AutologOn);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const Cells after = allCells(book);
+        const int sheet = book.Sheet();
+        QCOMPARE(after.count({sheet, 1, col}) ? after.at({sheet, 1, col}) : QString(), QStringLiteral("first"));
+        QCOMPARE(after.count({sheet, 2, col}) ? after.at({sheet, 2, col}) : QString(), QStringLiteral("second"));
+    }
+
     void saveNameTypedDuringReadings_data()
     {
         QTest::addColumn<QString>("model");

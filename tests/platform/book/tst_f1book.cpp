@@ -82,9 +82,10 @@ private Q_SLOTS:
 
     // The program writes while the user types into a cell: the editor stays
     // open on its sheet with what was typed, and Enter writes it into that
-    // cell of that sheet; the sheet and cell the program made current are
-    // shown once the edit ends. A change of the shown sheet's extents ends
-    // the edit first, its text kept.
+    // cell of that sheet. Once the edit ends, the cell the user edited stays
+    // current where the program wrote on the sheet shown; a sheet the
+    // program made current is shown with its cell. A change of the shown
+    // sheet's extents ends the edit first, its text kept.
     void editSurvivesTheProgramsWrites_data()
     {
         QTest::addColumn<bool>("otherSheet");   // the program writes on another sheet
@@ -135,7 +136,15 @@ private Q_SLOTS:
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(b.tabBar()->currentIndex(), otherSheet ? 1 : 0);
         QCOMPARE(b.Sheet(), otherSheet ? 2 : 1);
-        QTRY_COMPARE(b.view()->currentIndex(), at(b, 2, 1));
+        // (The editor writes its text and closes once Enter is handled, and
+        // what waited for the edit is applied.)
+        QTRY_VERIFY(!editor);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        // On the sheet shown the user's cell stays current (the next keys
+        // go on from it); the program's row on another sheet comes forward
+        // with that sheet.
+        QTRY_COMPARE(b.view()->currentIndex(), otherSheet ? at(b, 2, 1) : at(b, 1, 5));
         b.SetSheet(1);
         QCOMPARE(b.EntryRC(1, 5), QString("rinsed, slow"));
         QCOMPARE(b.EntryRC(1, 1), QString("logged"));
@@ -143,6 +152,76 @@ private Q_SLOTS:
         b.SetSheet(2);
         QCOMPARE(b.EntryRC(1, 5), QString());
         QCOMPARE(b.EntryRC(2, 5), otherSheet ? QString("status") : QString());
+    }
+
+    // The program writes a row and selects its first cell while the user
+    // types into row 1: however the user ends the edit (Enter, Tab, a click
+    // on another cell), the next move and keys go on from where the user
+    // was, and each text lands whole in its own cell.
+    void userGoesOnFromTheCellEdited_data()
+    {
+        QTest::addColumn<QString>("ends");   // how the first edit ends, and the move after it
+        QTest::addColumn<int>("row");        // where the next keys land
+        QTest::addColumn<int>("col");
+        QTest::newRow("Enter, then Down") << "enter down" << 2 << 3;
+        QTest::newRow("Tab") << "tab" << 1 << 4;
+        QTest::newRow("a click on another cell") << "click" << 4 << 2;
+    }
+    void userGoesOnFromTheCellEdited()
+    {
+        QFETCH(QString, ends);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        F1Book b;
+        b.SetMaxRow(20);
+        b.SetMaxCol(5);
+        b.show();
+        b.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&b));
+        b.view()->setFocus();
+        b.view()->setCurrentIndex(at(b, 1, 3));
+        b.view()->edit(at(b, 1, 3));
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QTest::keyClicks(QApplication::focusWidget(), "first");
+        // The program's row, as a row writer leaves it.
+        b.SetTextRC(2, 1, "row 2");
+        b.SetActiveCell(2, 1);
+        b.ShowActiveCell();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        const QPointer<QWidget> editor = QApplication::focusWidget();
+        // The user's keys and clicks come one by one, what the last one
+        // started handled before the next.
+        auto settle = [] {
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+        };
+        if (ends == "click") {
+            QTest::mouseClick(b.view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              b.view()->visualRect(at(b, row, col)).center());
+        } else if (ends == "tab") {
+            QTest::keyClick(editor, Qt::Key_Tab);
+        } else {
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(!editor);
+            settle();
+            QTest::keyClick(b.view(), Qt::Key_Down);
+        }
+        QTRY_VERIFY(!editor);
+        settle();
+        QCOMPARE(b.view()->currentIndex(), at(b, row, col));
+        // Each key to the focus, as the window system gives it: the first
+        // opens the cell's editor, the rest go into it.
+        for (const QChar c : QString("second")) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            settle();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), b.view());
+        QTRY_COMPARE(b.EntryRC(row, col), QString("second"));
+        QCOMPARE(b.view()->currentIndex(), at(b, row, col));
+        QCOMPARE(b.EntryRC(1, 3), QString("first"));
+        QCOMPARE(b.EntryRC(2, 1), QString("row 2"));
     }
 
     // A sheet the user picks by its tab: the program's rows written on
