@@ -141,10 +141,10 @@ void BenchTableMeter::onByte(char byte, qint64 at)
     }
 }
 
-void BenchTableMeter::send(const QString& payload, qint64 at)
+void BenchTableMeter::send(const QString& payload, qint64 at, bool toSet)
 {
-    reply(frame(payload), at);
-    if (lineFeedAfterMs >= 0 && m_framing == Framing::CrEnded)
+    const bool sent = toSet ? replyToSet(frame(payload), at) : reply(frame(payload), at);
+    if (sent && lineFeedAfterMs >= 0 && m_framing == Framing::CrEnded)
         follow("\n", lineFeedAfterMs);
 }
 
@@ -156,7 +156,7 @@ void BenchTableMeter::answer(const QString& command, qint64 at)
         return;
     for (int k = 0; k < 4; ++k) {
         if (!m_row.set[k].isEmpty() && command == m_row.set[k]) {
-            send(setReply, at);
+            send(setReply, at, true);
             return;
         }
     }

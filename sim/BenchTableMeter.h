@@ -69,7 +69,7 @@ protected:
 
 private:
     void answer(const QString& command, qint64 at);
-    void send(const QString& payload, qint64 at);
+    void send(const QString& payload, qint64 at, bool toSet = false);
 
     enum class State { Idle, Prefixed, Unprefixed };
     BenchRow m_row;

@@ -119,10 +119,18 @@ bool Meter::replyScripted(const QString& command, qint64 at)
     return true;
 }
 
-void Meter::reply(const QByteArray& bytes, qint64 at)
+bool Meter::replyToSet(const QByteArray& bytes, qint64 at)
+{
+    m_toSet = true;
+    const bool sent = reply(bytes, at);
+    m_toSet = false;
+    return sent;
+}
+
+bool Meter::reply(const QByteArray& bytes, qint64 at)
 {
     if (m_cutAtMs >= 0 || m_frozen)
-        return;
+        return false;
     ++m_replies;
     // A reply sent in pieces answers the command heard before its first piece.
     if (!m_heard.isEmpty()) {
@@ -134,13 +142,21 @@ void Meter::reply(const QByteArray& bytes, qint64 at)
     if ((!faults.onCommand.isEmpty() && !m_command.contains(faults.onCommand))
         || m_faultable++ < faults.after) {
         queue(bytes, (at + latencyMs) * 1000);
-        return;
+        return true;
     }
     if (faults.silence.active()) {
         faults.silence.use();
-        return;
+        return false;
+    }
+    if (m_toSet && faults.silentSet.active()) {
+        faults.silentSet.use();
+        return false;
     }
     QByteArray out = bytes;
+    if (faults.degreeSign.active()) {
+        faults.degreeSign.use();
+        out.insert(out.endsWith(CR) ? out.size() - 1 : out.size(), "\xB0" "C");
+    }
     if (faults.errorReply.active()) {
         faults.errorReply.use();
         out = errorReply();
@@ -154,9 +170,19 @@ void Meter::reply(const QByteArray& bytes, qint64 at)
         out.chop(std::min<qsizetype>(faults.cutBytes, out.size()));
     }
     qint64 startUs = (at + latencyMs) * 1000;
+    if (faults.stray.active()) {
+        faults.stray.use();
+        queue(faults.strayGarbage ? GarbageBytes : QByteArray(1, '\x06'), startUs);
+        startUs = m_lineFreeUs + qint64(std::max(0, faults.strayGapMs)) * 1000;
+    }
     if (faults.delay.active()) {
         faults.delay.use();
         startUs += qint64(faults.delayMs) * 1000;
+    }
+    if (faults.lateCut.active()) {
+        faults.lateCut.use();
+        queue(out.left(std::max(0, faults.lateCutAfterBytes)), startUs + qint64(faults.delayMs) * 1000);
+        return true;
     }
     if (faults.endless.active()) {
         faults.endless.use();
@@ -165,22 +191,23 @@ void Meter::reply(const QByteArray& bytes, qint64 at)
         if (!body.isEmpty())
             body.chop(1);
         startEndless(body, startUs);
-        return;
+        return true;
     }
     if (faults.lineCut.active()) {
         faults.lineCut.use();
         out = out.left(faults.lineCutAfter);
         queue(out, startUs);
         m_cutAtMs = ceilMs(m_lineFreeUs) + 1;
-        return;
+        return true;
     }
     if (faults.pause.active() && out.size() > faults.pauseAfterBytes) {
         faults.pause.use();
         queue(out.left(faults.pauseAfterBytes), startUs);
         queue(out.mid(faults.pauseAfterBytes), m_lineFreeUs + qint64(faults.pauseMs) * 1000);
-        return;
+        return true;
     }
     queue(out, startUs);
+    return true;
 }
 
 void Meter::startEndless(const QByteArray& body, qint64 startUs)

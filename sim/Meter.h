@@ -53,6 +53,21 @@ struct Faults {
     FaultSwitch lineCut;      // the line is cut after lineCutAfter bytes of the reply
     int lineCutAfter = 2;
     FaultSwitch endless;      // the reply never ends: its text repeats without end
+    // The reply carries "°C" (0xB0 'C', Latin-1) before its end CR, as a
+    // temperature reply of some meters does.
+    FaultSwitch degreeSign;
+    // A set command gets no reply (the query the program sends after it is
+    // answered as usual); replies to other commands leave the switch as it is.
+    FaultSwitch silentSet;
+    // A stray goes before the whole reply: a lone ACK, or garbage without CR
+    // (strayGarbage), then after strayGapMs of quiet the reply itself.
+    FaultSwitch stray;
+    bool strayGarbage = false;
+    int strayGapMs = 0;
+    // Only the first lateCutAfterBytes bytes of the reply go out, delayMs
+    // late; the rest never comes.
+    FaultSwitch lateCut;
+    int lateCutAfterBytes = 1;
     int after = 0;            // the switches wait for this many replies first
     // When set, the switches (and `after`) count and take only the replies to
     // commands that contain this text; other replies go out as usual.
@@ -118,8 +133,11 @@ protected:
     virtual void onByte(char byte, qint64 at) = 0;
     // The meter's own error reply, complete with its framing.
     virtual QByteArray errorReply() const = 0;
-    // Schedules a reply to a command that ended at `at`, with the faults.
-    void reply(const QByteArray& bytes, qint64 at);
+    // Schedules a reply to a command that ended at `at`, with the faults;
+    // false when no byte of it goes out.
+    bool reply(const QByteArray& bytes, qint64 at);
+    // The same for the reply to a set command (silentSet takes it).
+    bool replyToSet(const QByteArray& bytes, qint64 at);
     // Bytes that follow the reply scheduled last after a gap of gapMs (a line
     // feed a meter sends a moment after the CR that ends its reply).
     void follow(const QByteArray& bytes, qint64 gapMs);
@@ -149,6 +167,7 @@ private:
     int m_faultable = 0;          // of them, replies the fault switches may take
     QByteArray m_heard;           // bytes heard since the last reply began
     QByteArray m_command;         // what the reply being scheduled answers
+    bool m_toSet = false;         // the reply being scheduled answers a set command
     qint64 m_sent = 0;            // bytes sent since the meter was made
     qint64 m_firstOpenedMs = -1;
     bool m_frozen = false;

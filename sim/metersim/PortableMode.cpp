@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 namespace metersim {
 
@@ -114,6 +115,17 @@ void applyTimeFaults(sim::Meter& meter, const QCommandLineParser& p)
         meter.faults.pauseAfterBytes = std::max(0, p.value(QStringLiteral("pause-after-bytes")).toInt());
     if (p.isSet(QStringLiteral("pause-secs")))
         meter.faults.pauseMs = int(p.value(QStringLiteral("pause-secs")).toDouble() * 1000);
+    for (const auto& [name, fault] : {std::pair{"degree-sign", &sim::Faults::degreeSign},
+                                      std::pair{"silent-set", &sim::Faults::silentSet},
+                                      std::pair{"stray", &sim::Faults::stray},
+                                      std::pair{"late-cut", &sim::Faults::lateCut}})
+        if (p.isSet(QLatin1String(name)))
+            (meter.faults.*fault).times = p.value(QLatin1String(name)).toInt();
+    meter.faults.strayGarbage = p.isSet(QStringLiteral("stray-garbage"));
+    if (p.isSet(QStringLiteral("stray-gap-ms")))
+        meter.faults.strayGapMs = std::max(0, p.value(QStringLiteral("stray-gap-ms")).toInt());
+    if (p.isSet(QStringLiteral("late-cut-after-bytes")))
+        meter.faults.lateCutAfterBytes = std::max(0, p.value(QStringLiteral("late-cut-after-bytes")).toInt());
     if (p.isSet(QStringLiteral("faults-on")))
         meter.faults.onCommand = p.value(QStringLiteral("faults-on")).toLatin1();
     if (p.isSet(QStringLiteral("freeze-after-bytes")))

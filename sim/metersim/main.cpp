@@ -496,6 +496,25 @@ int main(int argc, char** argv)
         {QStringLiteral("error"), QStringLiteral("Fault: the meter's error reply, next N."), QStringLiteral("n")},
         {QStringLiteral("line-cut"), QStringLiteral("Fault: the line is cut during the next reply (1)."), QStringLiteral("n")},
         {QStringLiteral("endless"), QStringLiteral("Fault: a reply that never ends, next N."), QStringLiteral("n")},
+        {QStringLiteral("degree-sign"),
+         QStringLiteral("Fault: \"\u00B0C\" (byte 0xB0, then C) before the reply's end CR, next N (-1 all; e.g. "
+                        "--degree-sign -1 --faults-on \"TE?\")."),
+         QStringLiteral("n")},
+        {QStringLiteral("silent-set"),
+         QStringLiteral("Fault: a set command gets no reply (the query after it is answered), next N set "
+                        "commands (-1 all)."),
+         QStringLiteral("n")},
+        {QStringLiteral("stray"),
+         QStringLiteral("Fault: a lone ACK before the whole reply, next N (-1 all)."), QStringLiteral("n")},
+        {QStringLiteral("stray-garbage"), QStringLiteral("The stray is garbage without CR instead of an ACK.")},
+        {QStringLiteral("stray-gap-ms"),
+         QStringLiteral("Quiet between the stray and the reply (0 unless given)."), QStringLiteral("ms")},
+        {QStringLiteral("late-cut"),
+         QStringLiteral("Fault: the reply's first bytes come late (by --delay-secs / --delay-ms) and the rest "
+                        "never, next N."),
+         QStringLiteral("n")},
+        {QStringLiteral("late-cut-after-bytes"),
+         QStringLiteral("How many bytes a late-cut reply sends (1 unless given)."), QStringLiteral("k")},
         {QStringLiteral("faults-after"),
          QStringLiteral("The fault switches wait for N replies first (e.g. --line-cut 1 --faults-after 3: the device "
                         "goes during the fourth reply)."),

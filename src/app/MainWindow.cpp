@@ -71,7 +71,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     // The bench window grew past the area (a model whose captions or
     // controls need more room): the main window grows with it, within the
     // screen, so that it is shown whole.
-    if (watched == m_benchSub && event->type() == QEvent::Resize && !m_growing) {
+    if (event->type() == QEvent::Resize && watched == m_benchSub && !m_growing) {
         QMdiSubWindow* sub = m_benchSub;
         const QSize inner = mdiArea()->viewport()->size();
         if (!sub->isMaximized() && !sub->isMinimized() && sub->widget()

@@ -371,7 +371,12 @@ void Fbench::b_export_Click()
         else if (IsRQ79X(model) || IsRQ197X(model))
             KTXYZCode::ExportSheetAsSemicolonText(*F1Book1, path, sheet, SheetTable[size_t(qBound(0, int(sheet), 8))].CurRow);
         else
-            ArkiFunz::ExportSheetAsText(*F1Book1, path, SheetRow);
+            // The row writers of some models (the RQ 779 and RQ 776, the
+            // thermometers, the turbidity meter) keep their own row count and
+            // leave SheetRow at 0: their sheet is exported to its last row,
+            // not written as an empty file.
+            ArkiFunz::ExportSheetAsText(*F1Book1, path,
+                                        SheetRow > 0 ? std::optional<int32_t>(SheetRow) : std::nullopt);
     } catch (const basic::RuntimeError& e) {
         // The file could not be written: the message names it and the reason.
         MsgBox(workbook::savesteps::WriteFailureText(e), Mb::OKOnly | Mb::Critical);

@@ -113,6 +113,11 @@ public:
     void BeginExchange(const platform::comm::AnswerShape& shape);
     void RequestTry(const QString& cmd);
     void SettleLine();
+    // Before the end command of Disconnect and of the program's end: an
+    // answer the meter still owes (a try that heard nothing in its window)
+    // may yet come, late; the line is given one TimeOut of the row for it to
+    // begin, then settles as before any command.
+    void SettleBeforeEnd();
     // The shape of a text packet read by get_packet (numBytes and maxBytes as
     // there), its window the row's TimeOut and extraMs waited before the
     // read; the shape of a set frame's answer.

@@ -479,6 +479,14 @@ void Fprinter::SettleLine()
     BeginExchange({{}, std::max(1, int(row().TimeOut)), 1});
 }
 
+void Fprinter::SettleBeforeEnd()
+{
+    const platform::comm::OwedAnswers& owed = MSComm1->owedAnswers();
+    if (MSComm1->PortOpen() && (owed.owed() > 0 || !owed.open().isEmpty()) && MSComm1->InBufferCount() == 0)
+        MSComm1->WaitForInput(std::max(1, int(row().TimeOut)));
+    SettleLine();
+}
+
 platform::comm::AnswerShape Fprinter::TextPacketShape(int numBytes, qint64 maxBytes, int extraMs) const
 {
     return portable::TextPacketAnswer(row().start, row().end, packetLimit(numBytes, maxBytes),
@@ -661,7 +669,7 @@ bool Fprinter::Connect_501144()
         return true;
     }
     if (!nolot)
-        platform::ui::MsgBox(D(25), OKOnly | Critical);
+        portable::TellFailure(D(25), OKOnly | Critical);
     putmsg(D(36));
     return false;
 }
@@ -679,19 +687,21 @@ void Fprinter::b_connect_Click()
 
     if (family == Family::RQ197X && RQ197X::PortableExchangeWaiting()) {
         // An RQ197X exchange waits for its reply: Disconnect breaks it off
-        // and its operation closes the link through its failure path.
+        // and its operation closes the link through its failure path; a lot
+        // download then says that the user stopped it.
         RQ197X::BreakPortableExchange();
+        portable::AskDisconnectAfterLot();
         platform::ui::setScreenMousePointer(savedPointer);
         return;
     }
     if (Globals::PortableConnected) {
         if ((family == Family::KTXYZ && KTXYZCode::LotReplyPending()) || portable::LotReplyPending()) {
-            // A lot download waits for its reply: it ends as a failed
-            // download and the link closes after it (Get Lot closes it), so
-            // the port is never closed under the waiting reader.
+            // A lot download waits for its reply: it ends without a lot and
+            // the link closes after it (Get Lot closes it, saying that the
+            // user stopped it), so the port is never closed under the
+            // waiting reader.
             CommuBreak = true;
-            if (family != Family::KTXYZ)
-                portable::AskDisconnectAfterLot();
+            portable::AskDisconnectAfterLot();
             platform::ui::setScreenMousePointer(savedPointer);
             return;
         }
@@ -699,11 +709,13 @@ void Fprinter::b_connect_Click()
         Util::TraceReceived(QStringLiteral("--- Disconnect ---"));
         if (family == Family::KTXYZ)
             b_open->setEnabled(true);
-        else if (family != Family::RQ501144 && family != Family::Group1 && family != Family::Group2)
+        else if (family != Family::RQ501144 && family != Family::Group1 && family != Family::Group2
+                 && !portable::DisconnectAfterLotAsked())
             step([this] {
                 // An answer the meter may still owe comes first, so that the
-                // end command never meets a reply on its way.
-                SettleLine();
+                // end command never meets a reply on its way. A lot the user
+                // stopped gets none: the rest of it is still on its way.
+                SettleBeforeEnd();
                 set_cmd(row().endcmd, QString(), false);
             });
         if (family == Family::Turbidity
@@ -714,6 +726,8 @@ void Fprinter::b_connect_Click()
         return;
     }
 
+    // A Disconnect asked for during an earlier operation is over.
+    portable::TakeDisconnectAfterLot();
     step([this] {
         const QString line = QStringLiteral("--- Connect ---  COM:") + QString::number(MSComm1->CommPort()) +
                              QStringLiteral("  ") + MSComm1->Settings() + QStringLiteral("  ") +
@@ -808,7 +822,7 @@ void Fprinter::b_connect_Click()
     if (!identifiedOk) {
         if (identified)
             setWindowCaption(QStringLiteral("Fstatus"), D(36));
-        platform::ui::MsgBox(D(25), OKOnly | Critical);
+        portable::TellFailure(D(25), OKOnly | Critical);
         putmsg(D(36));
         finish();
         return;
@@ -818,7 +832,7 @@ void Fprinter::b_connect_Click()
         bool baudOk = false;
         step([&] { baudOk = set_baud(); });
         if (!baudOk) {
-            platform::ui::MsgBox(D(25), OKOnly | Critical);
+            portable::TellFailure(D(25), OKOnly | Critical);
             putmsg(D(36));
             finish();
             return;
@@ -835,7 +849,7 @@ void Fprinter::b_connect_Click()
             return;
         }
         if (!nolot) {
-            platform::ui::MsgBox(D(25), OKOnly | Critical);
+            portable::TellFailure(D(25), OKOnly | Critical);
             putmsg(D(36));
             finish();
             return;

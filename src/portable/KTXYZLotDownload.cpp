@@ -3,6 +3,7 @@
 // the new Flot79X window; and the window layouts of a downloaded lot and of
 // a reopened lot file.
 #include "portable/KTXYZPortable.h"
+#include "portable/PortableLink.h"
 
 #include "core/Conversions.h"
 #include "portable/Fprinter.h"
@@ -159,10 +160,11 @@ bool failDownload(Fprinter& w, int channel, bool alwaysGeneric)
     w.putmsg(QString());
     platform::ui::setScreenMousePointer(platform::ui::MousePointer::Default);
     if (!alwaysGeneric && (Globals::CommErrorCode == 7 || Globals::CommErrorCode == 8))
-        platform::ui::MsgBox(D(271) + QLatin1Char('\r') + D(272), OKOnly | Exclamation);
+        portable::TellFailure(D(271) + QLatin1Char('\r') + D(272), OKOnly | Exclamation);
     else
-        platform::ui::MsgBox(D(25), OKOnly);
-    if (w.MSComm1->PortOpen()) {
+        portable::TellFailure(D(25), OKOnly);
+    // After the user's Disconnect nothing more is sent.
+    if (w.MSComm1->PortOpen() && !portable::DisconnectAfterLotAsked()) {
         // Once what the meter may still send for the failed request has
         // come, or the line has been quiet.
         basic::PassOver([&] { w.SettleLine(); });

@@ -1,6 +1,7 @@
 // The connect of the KTXYZ portables: the lot directory read into the status
 // sheet, and the sheet's two layouts.
 #include "portable/KTXYZPortable.h"
+#include "portable/PortableLink.h"
 
 #include "core/Conversions.h"
 #include "portable/Fprinter.h"
@@ -195,9 +196,9 @@ bool ConnectRQ79X()
     if (tooShort) {
         w->putmsg(D(36));
     } else if (Globals::CommErrorCode == 7 || Globals::CommErrorCode == 8) {
-        platform::ui::MsgBox(D(271) + QLatin1Char('\r') + D(272), OKOnly | Exclamation);
+        portable::TellFailure(D(271) + QLatin1Char('\r') + D(272), OKOnly | Exclamation);
     } else {
-        platform::ui::MsgBox(D(25), OKOnly | Critical);
+        portable::TellFailure(D(25), OKOnly | Critical);
         w->putmsg(D(36));
     }
     w->status->setStyleSheet(QString());

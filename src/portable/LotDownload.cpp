@@ -5,6 +5,7 @@
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "portable/Fprinter.h"
+#include "portable/PortableLink.h"
 #include "core/ModelText.h"
 #include "core/ShellGlobals.h"
 #include "core/Subsystems.h"
@@ -12,6 +13,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
+#include "platform/clock/Waits.h"
 #include "platform/comm/CommError.h"
 #include "platform/cursor/MousePointer.h"
 #include "platform/ui/Prompts.h"
@@ -92,8 +94,9 @@ void Fprinter::b_getlot_Click()
         return true;
     };
 
-    // Disconnect while the lot reply was awaited, or a device that went
-    // away: the download has failed, and the link ends as Disconnect ends it.
+    // Disconnect while the lot reply was awaited (the download was stopped),
+    // or a device that went away (it failed): the link ends as Disconnect
+    // ends it.
     auto endLink = [this] {
         CommuBreak = false;
         if (Globals::PortableConnected)
@@ -105,7 +108,7 @@ void Fprinter::b_getlot_Click()
         portable::TakeLotTriesEnded();
         // A try that found the meter talking on past any lot ends the tries:
         // the user is told at once.
-        for (int n = 1; n <= tries && !done && !CommuBreak; ++n) {
+        for (int n = 1; n <= tries && !done && !CommuBreak && !platform::WaitCancelled(); ++n) {
             portable::SetLotTry(n);
             done = tryOnce();
             if (portable::TakeLotTriesEnded())
@@ -113,7 +116,7 @@ void Fprinter::b_getlot_Click()
         }
         portable::SetLotTry(1);
         if (!done)
-            platform::ui::MsgBox(D(25), OKOnly | Critical);
+            portable::TellFailure(D(25), OKOnly | Critical);
     } catch (const basic::RuntimeError& e) {
         if (e.number() != platform::comm::CommErr::ReadError) {
             if (Globals::PortableConnected)
@@ -127,8 +130,11 @@ void Fprinter::b_getlot_Click()
             b_getlot->setEnabled(true);
         throw;
     }
-    if (portable::TakeDisconnectAfterLot())
+    if (portable::DisconnectAfterLotAsked()) {
         endLink();
+        portable::TakeDisconnectAfterLot();
+        putmsg(D(536));
+    }
     if (Globals::PortableConnected)
         b_getlot->setEnabled(true);
 }
@@ -173,13 +179,15 @@ bool Fprinter::get_lot()
         status->setStyleSheet(QString());
         putmsg(QString());
         platform::ui::setScreenMousePointer(platform::ui::MousePointer::Default);
-        platform::ui::MsgBox(D(25), OKOnly | Critical);
+        portable::TellFailure(D(25), OKOnly | Critical);
         // The end command goes once what the meter may still send for the
-        // failed request has come or the line has been quiet.
-        basic::PassOver([this] {
-            SettleLine();
-            set_cmd(row().endcmd, QString(), false);
-        });
+        // failed request has come or the line has been quiet; after the
+        // user's Disconnect nothing more is sent.
+        if (!portable::DisconnectAfterLotAsked())
+            basic::PassOver([this] {
+                SettleLine();
+                set_cmd(row().endcmd, QString(), false);
+            });
         printer_unconnect();
         return false;
     };
@@ -269,5 +277,5 @@ void Fprinter::WriteRQ566644Sample(const QString& reading, const QString& second
 
 void Fprinter::ReportLeftOutSamples(int32_t leftOut)
 {
-    platform::ui::MsgBox(Util::FormatMessage(D(519), {QString::number(leftOut)}), OKOnly | platform::ui::Mb::Exclamation);
+    portable::TellFailure(Util::FormatMessage(D(519), {QString::number(leftOut)}), OKOnly | platform::ui::Mb::Exclamation);
 }

@@ -6,6 +6,7 @@
 #include "core/ArkiFunzFiles.h"
 #include "core/Globals.h"
 #include "portable/Fprinter.h"
+#include "portable/PortableLink.h"
 #include "core/ModelText.h"
 #include "core/ShellGlobals.h"
 #include "core/Trace.h"
@@ -468,7 +469,7 @@ bool Fprinter::get_lot_2()
         return end(true);
     }
     if (outcome == StreamedPhLot::Outcome::Cancelled) {
-        platform::ui::MsgBox(D(25), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
+        portable::TellFailure(D(25), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
         return end(false);
     }
     Globals::NoDiscardPrompt = true;
@@ -482,7 +483,7 @@ bool Fprinter::get_lot_2()
             progress.stop();
             putmsg(QString());
         }
-        platform::ui::MsgBox(D(25), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
+        portable::TellFailure(D(25), platform::ui::Mb::OKOnly | platform::ui::Mb::Critical);
     } else {
         ++Globals::LotTryCount;
     }

@@ -40,6 +40,11 @@ bool TakeDisconnectAfterLot()
     return std::exchange(g_disconnectAfterLot, false);
 }
 
+bool DisconnectAfterLotAsked()
+{
+    return g_disconnectAfterLot;
+}
+
 int LotTry()
 {
     return g_lotTry;

@@ -28,6 +28,8 @@ bool LotReplyPending();
 // Get Lot, which then ends the link).
 void AskDisconnectAfterLot();
 bool TakeDisconnectAfterLot();
+// True while a Disconnect asked that way waits to be taken.
+bool DisconnectAfterLotAsked();
 // The try of the Get Lot # click under way (1 for the first, set by the
 // dispatch): a download tried again keeps what its earlier tries are owed.
 int LotTry();

@@ -8,6 +8,9 @@
 #include "portable/Fpsettings.h"
 #include "dialogs/LotDir.h"
 #include "core/link/PrinterCommands.h"
+#include "platform/clock/Waits.h"
+#include "portable/LotReply.h"
+#include "platform/ui/Prompts.h"
 
 #include <QMdiArea>
 
@@ -17,6 +20,12 @@ LinkSeams& Seams()
 {
     static LinkSeams seams;
     return seams;
+}
+
+void TellFailure(const QString& text, int style)
+{
+    if (!platform::WaitCancelled() && !DisconnectAfterLotAsked())
+        platform::ui::MsgBox(text, style);
 }
 
 int StatusBranch(const QString& model)
@@ -54,7 +63,7 @@ void InstallPortableLink()
         if (Fprinter* w = Fprinter::instance()) {
             // An answer the meter may still owe comes first, so that the end
             // command never meets a reply on its way.
-            w->SettleLine();
+            w->SettleBeforeEnd();
             w->set_cmd(Globals::PrinterCommands.endcmd, QString(), false);
         }
     };

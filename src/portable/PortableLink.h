@@ -26,6 +26,13 @@ LinkSeams& Seams();
 // Branch of the status dispatch for a model (see LinkSeams::StatusRead).
 int StatusBranch(const QString& model);
 
+// Tells the user that an exchange with the meter failed (a message box with
+// this text and style), unless the user ended the operation with Disconnect
+// (the wait ended, or a Disconnect asked for after the lot): what was broken
+// off then is no failure of the meter, and the window says that the user
+// stopped it once the operation is over.
+void TellFailure(const QString& text, int style);
+
 // Fills the portable slots of the shell services and registers the portable
 // windows (settings dialog, serial trace window).
 void InstallPortableLink();

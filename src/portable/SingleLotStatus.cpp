@@ -1,4 +1,5 @@
 #include "portable/SingleLotStatus.h"
+#include "portable/PortableLink.h"
 
 #include "core/ArkiFunzFiles.h"
 #include "core/ChannelText.h"
@@ -253,7 +254,7 @@ bool TurbidityStatus(bool& messageShown)
     platform::ui::setScreenMousePointer(saved);
     if (report.result != 0)
         return true;
-    platform::ui::MsgBox(D(25), OKOnly | platform::ui::Mb::Critical);
+    portable::TellFailure(D(25), OKOnly | platform::ui::Mb::Critical);
     messageShown = true;
     w->printer_unconnect();
     QWidget* frame = glp->parentWidget() ? glp->parentWidget() : glp;

@@ -11,6 +11,7 @@
 #include "database/LotSettingForm.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
+#include "platform/ui/OpenedByProgram.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 #include "workbook/BenchWindow.h"
@@ -353,7 +354,8 @@ FrmGlp* FrmGlp::load()
     } else if (sub) {
         ArkiFunz::CascadeSubWindow(sub);
     }
-    shown->show();
+    // The report leaves the keys where the user is typing them.
+    platform::ui::ShowOpenedByProgram(shown);
     glp->fitToContent();
     return glp;
 }

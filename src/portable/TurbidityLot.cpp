@@ -6,6 +6,7 @@
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "portable/Fprinter.h"
+#include "portable/PortableLink.h"
 #include "core/ModelText.h"
 #include "core/Trace.h"
 #include "platform/basic/DateTime.h"
@@ -123,7 +124,7 @@ bool DownloadTurbidityLot()
         // past the silence whose rest did not come by then stays open, and a
         // lot that did not come at all is still owed: the next request
         // waits for them.
-        platform::ui::MsgBox(D(156), OKOnly);
+        portable::TellFailure(D(156), OKOnly);
         if (received.isEmpty())
             return finish(false);
         QByteArray rest;

@@ -75,28 +75,36 @@ qint64 BenchRequest::dropWithinMs() const
 
 void BenchRequest::sent()
 {
-    auto& owed = m_port.owedAnswers();
-    if (m_crossed.isEmpty())
-        m_crossed = owed.open();
-    owed.sent();
+    m_port.owedAnswers().sent();
 }
 
-QStringList BenchRequest::arrived()
+QString BenchRequest::setAnswer()
 {
     auto& owed = m_port.owedAnswers();
-    const QByteArray bytes = m_port.InputBytes();
-    trace(bytes);
-    return answers(owed.join(bytes));
+    const QByteArray came = m_port.InputBytes();
+    trace(came);
+    QByteArray rest = owed.join(came);
+    const QString answer = QString::fromLatin1(rest);
+    for (;;) {
+        if (m_framing == Framing::CrEnded)
+            dropLeadingLineFeeds(rest);
+        const qsizetype n = ReplyEnd(m_framing, rest);
+        if (n <= 0)
+            break;
+        if (wholeReply(m_framing, rest.left(n)))
+            owed.answered();
+        rest.remove(0, n);
+    }
+    if (!rest.isEmpty())
+        m_dropped = true;
+    return answer;
 }
 
 QStringList BenchRequest::read()
 {
     auto& owed = m_port.owedAnswers();
-    m_joinedStart = QString();
     m_owedAtRead = owed.owed();
-    m_forgiving = m_forgiveNext;
     m_afterDrop = m_dropped;
-    m_behindOwed = behindOwed(0);
     if (owed.budgetLeftMs() <= 0) {
         // The request's time is up (a line that never stops talking): no
         // more answers are taken from it, the request fails and is told.
@@ -105,18 +113,10 @@ QStringList BenchRequest::read()
     }
     const QByteArray open = owed.open();
     const QByteArray got = owed.readTry(m_port);
-    if (!m_crossed.isEmpty() && got.startsWith(m_crossed))
-        m_joinedStart = QString::fromLatin1(m_crossed);
     // The trace shows what this read brought; the part of an answer joined
     // to it was traced when it came.
     Util::TraceReceived(QString::fromLatin1(got.startsWith(open) ? got.mid(open.size()) : got));
-    const QStringList taken = answers(got);
-    if (!taken.isEmpty())
-        m_forgiveNext = false;
-    // The start that crossed a try stays only while it is still open.
-    if (!taken.isEmpty() || !owed.open().startsWith(m_crossed))
-        m_crossed.clear();
-    return taken;
+    return answers(got);
 }
 
 QString BenchRequest::heard() const
@@ -160,6 +160,27 @@ QStringList BenchRequest::answers(QByteArray bytes)
             answer.chop(1);
         taken << QString::fromLatin1(answer);
     }
+}
+
+void AnswerShapes::keep(const QString& command, const QString& reply)
+{
+    m_taken.insert(command, ShapeOf(reply));
+    m_refused.remove(command);
+}
+
+bool AnswerShapes::fits(const QString& command, const QString& reply) const
+{
+    const ReplyShape shape = ShapeOf(reply);
+    if (const auto taken = m_taken.constFind(command); taken != m_taken.constEnd())
+        return *taken == shape;
+    const auto refused = m_refused.constFind(command);
+    return refused != m_refused.constEnd() && *refused == shape && shape.oneReading();
+}
+
+void AnswerShapes::forget()
+{
+    m_taken.clear();
+    m_refused.clear();
 }
 
 } // namespace benchlink

@@ -7,9 +7,16 @@
 // been late; every try sent may still be answered, so a late answer of an
 // earlier try is this request's answer; a try that heard part of a reply
 // waits for the rest and joins it; bytes that cannot be a reply are dropped,
-// never read as one.
+// never read as one. A set command sent before the query belongs to the
+// request and owes nothing.
+//
+// A reply joined across a silence longer than its window may be two replies
+// run together; the readings keep what each command's answers looked like
+// (AnswerShapes) and take such a reply only when it looks like them.
 #include "core/link/BenchFrame.h"
+#include "core/link/ReplyShape.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace platform::comm {
@@ -30,9 +37,6 @@ public:
 
     // A try of the command has just gone out.
     void sent();
-    // The whole answers that have come by now, without waiting: for a
-    // command whose answer is read after a pause.
-    QStringList arrived();
     // The read of the try just sent: up to one window for a whole answer; a
     // part heard waits for the rest until the line has been quiet for one
     // window. Returns the whole answers read, oldest first, each a reply of
@@ -42,37 +46,27 @@ public:
     // and one window more have passed, it brings none. Traced as received.
     QStringList read();
 
+    // What came after a set command of the request, within the pause before
+    // its query: the set command's answer, read, traced and given back to
+    // be judged, never taken as a reply. A set command owes no answer: a
+    // meter that does not answer it costs nothing. Whole replies in it
+    // answer the tries still owed, oldest first; a start heard before it
+    // goes with it, and a start it leaves is dropped (its tail may come).
+    QString setAnswer();
+
     // What was heard of an answer not whole yet (empty when nothing): a try
     // that brought no whole answer is judged by it.
     QString heard() const;
-    // The start of the first answer the last read brought when it was heard
-    // before a try went out (null otherwise; the start as it stood at the
-    // first such try): the answer is that start joined to what came after
-    // the try, which may be a start cut short glued to a later answer.
-    QString joinedStart() const { return m_joinedStart; }
-    // An earlier try was still owed when the last read began: its first
-    // answer may be that try's late answer, cut short, glued to the next.
-    bool readBehindOwed() const { return m_behindOwed; }
-    // Whether the answer at `index` of the last read came while an earlier
-    // try was still owed (the first: readBehindOwed).
-    bool behindOwed(qsizetype index) const { return m_owedAtRead - index > 1; }
-    // The same, less a try a reply refused as glued may have answered (see
-    // refusedGlued): whether a start cut short may be glued to the answer.
-    bool gluedBehindOwed(qsizetype index) const
-    {
-        return m_owedAtRead - index - (index == 0 && m_forgiving ? 1 : 0) > 1;
-    }
-    // A reply that may be a start cut short for good glued to a later
-    // answer was refused, and the line then stayed quiet for a window:
-    // either it was such a pair, which answered two tries where one was
-    // counted, or the try after it is late or unanswered, and a late
-    // answer comes whole. The next whole answer is judged as if one try
-    // less were owed: a cut costs a try, not the request's every try.
-    void refusedGlued() { m_forgiveNext = true; }
-    // Whether the answer at `index` of the last read is the first whole
-    // one after bytes were dropped as no reply, or after the line settled
-    // on a reply begun and not ended as the request began: its start may
-    // have gone with them, and what came is its tail alone.
+    // Whether the answer at `index` of the last read may be joined across a
+    // silence longer than its window: it came while an earlier try, whose
+    // window passed in silence, was still owed (a start kept open across
+    // tries, or a late reply that may be a start cut short for good run
+    // into the next try's answer), or it is the first whole one after bytes
+    // were dropped as no reply, or after the line settled on a reply begun
+    // and not ended (its start may have gone with them).
+    bool joined(qsizetype index) const { return m_owedAtRead - index > 1 || afterDrop(index); }
+    // Whether the answer at `index` of the last read is the first whole one
+    // after bytes were dropped.
     bool afterDrop(qsizetype index) const { return index == 0 && m_afterDrop; }
     // The request's span of tries has passed (a line that never stops
     // talking was read through it): no further try is worth sending, the
@@ -86,19 +80,34 @@ private:
     platform::comm::MSComm& m_port;
     Framing m_framing;
     qint64 m_windowMs;
-    QString m_joinedStart;
-    bool m_behindOwed = false;
     // Tries owed when the last read began.
     qsizetype m_owedAtRead = 0;
-    // The last read's first answer is judged with one try less owed.
-    bool m_forgiving = false;
-    bool m_forgiveNext = false;
     // Bytes were dropped as no reply since the last whole answer (as the
     // last read began, and now).
     bool m_afterDrop = false;
     bool m_dropped = false;
-    // The start of an answer that was open when a later try went out.
-    QByteArray m_crossed;
+};
+
+// What this meter's answers to each command looked like (ReplyShape): a
+// reply joined across a silence longer than its window is taken only when it
+// looks like the meter's earlier answer to the same command, the last one
+// taken. Before any was taken, the last one refused serves, when it was one
+// reading (two answers alike of a meter late on every try are its own).
+// Forgotten with the meter.
+class AnswerShapes {
+public:
+    // A reply of `command` was taken.
+    void keep(const QString& command, const QString& reply);
+    // A reply of `command` was refused as joined.
+    void refuse(const QString& command, const QString& reply) { m_refused.insert(command, ShapeOf(reply)); }
+    // Whether the reply looks like an earlier answer to `command` (false
+    // without one).
+    bool fits(const QString& command, const QString& reply) const;
+    void forget();
+
+private:
+    QHash<QString, ReplyShape> m_taken;
+    QHash<QString, ReplyShape> m_refused;
 };
 
 } // namespace benchlink

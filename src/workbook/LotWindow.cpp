@@ -10,6 +10,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/book/F1Book.h"
 #include "platform/ui/CommonDialog.h"
+#include "platform/ui/OpenedByProgram.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Twips.h"
 #include "workbook/Family.h"
@@ -17,8 +18,12 @@
 #include "workbook/SaveSteps.h"
 #include "workbook/Workbook.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -77,6 +82,42 @@ void fitRows(LotWindow& w)
     const int least = platform::ui::twipsToPixelsY(w.design().height, &w);
     sub->setGeometry(QRect(w.property("openedAt").toPoint(), QSize(sub->width(), std::max(wanted, least))));
     ArkiFunz::FitSubWindow(sub);
+}
+
+// True when a key that reached a lot sheet's grid, no cell's editor open,
+// would type over a cell that holds something (a character or a space opens
+// the current cell's editor on what it types) or clear one (Delete, over the
+// selected cells). The values a meter sent are changed only
+// by a deliberate edit: a double click (or F2) opens the cell; typing goes
+// into empty cells alone (the remarks of a row, say).
+bool typesOverValue(const F1Book& sheet, const QEvent* event)
+{
+    const QTableView* view = sheet.view();
+    // An editor open in a cell takes what is typed; a key it leaves on to
+    // the grid types nothing.
+    if (const QWidget* focus = QApplication::focusWidget(); focus && view->viewport()->isAncestorOf(focus))
+        return false;
+    QModelIndexList cells;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        if (key->key() == Qt::Key_Delete)
+            cells = view->selectionModel()->selectedIndexes();
+        else if (!key->text().isEmpty() && key->text().at(0).isPrint())
+            cells = {view->currentIndex()};
+        else
+            return false;
+    } else if (event->type() == QEvent::InputMethod) {
+        if (static_cast<const QInputMethodEvent*>(event)->commitString().isEmpty())
+            return false;
+        cells = {view->currentIndex()};
+    } else {
+        return false;
+    }
+    return std::any_of(cells.cbegin(), cells.cend(), [&sheet](const QModelIndex& i) {
+        return i.isValid() && sheet.TypeRC(i.row() + 1, i.column() + 1) != platform::book::TypeEmpty;
+    });
 }
 
 } // namespace
@@ -145,6 +186,8 @@ LotWindow::LotWindow(const LotWindowDesign& design, QWidget* parent)
     connect(Sheet1, &F1Book::DblClick, this,
             [this](int r, int c) { app::Guarded([=, this] { Sheet1_DblClick(r, c); }); });
     connect(Sheet1, &F1Book::EndEdit, this, [this](const QString&) { Sheet1_EndEdit(); });
+    // Stray typing never replaces a value of the lot (typesOverValue).
+    Sheet1->view()->installEventFilter(this);
     connect(Sheet1, &F1Book::MouseDown, this, [this](int button, int, int, int) {
         app::Guarded([=, this] { sheetMouseDown(button); });
     });
@@ -278,7 +321,9 @@ void LotWindow::Show()
         }
     }
     attachToSubWindow();
-    outer()->show();
+    // The window does not take the keys the user is typing into another
+    // window meanwhile (a lot that opens at the end of a download).
+    platform::ui::ShowOpenedByProgram(outer());
     // A window hidden while its file was read shows with its frame.
     if (outer() != this)
         QWidget::show();
@@ -336,6 +381,8 @@ bool LotWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_watched && event->type() == QEvent::Resize)
         Form_Resize();
+    if (watched == Sheet1->view() && typesOverValue(*Sheet1, event))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

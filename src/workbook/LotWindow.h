@@ -10,6 +10,11 @@
 // MDI area. The code that fills a window reaches its members by the names
 // below, in C++; they are Qt properties as well, for the tests.
 //
+// The values of a lot are changed only by a deliberate edit: a double click
+// (or F2) opens a cell that holds something; a key typed at a current cell
+// that holds something, or Delete over such cells, changes nothing. Empty
+// cells take typing as usual.
+//
 // Unsaved data: every lot window keeps its own unsaved flag behind ToBeSaved.
 // Saving, discarding or filling one window never changes the flag of another
 // window or of the bench workbook (DataModified), so no window closes with
@@ -167,7 +172,9 @@ public:
     void Load();
     bool isLoaded() const { return m_loaded; }
     // Opens the window in the main window's MDI area (on its own when there
-    // is none) and shows it; loads it first.
+    // is none) and shows it; loads it first. While the user types into a
+    // control of another window, the window shows without taking the keys
+    // (platform/ui/OpenedByProgram.h).
     void Show();
     // Asks the window to close (close box, Discard, the main window's exit and
     // code all come here); false when the close was refused. A window closed

@@ -645,16 +645,29 @@ private Q_SLOTS:
     }
 
     // Export of a table-driven workbook: comma text up to SheetRow, the
-    // clock off meanwhile and back afterwards.
+    // clock off meanwhile and back afterwards. A model whose row writer
+    // keeps its own count leaves SheetRow at 0: its rows are exported all
+    // the same, never an empty file.
+    void exportUpToSheetRow_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("sheetRow");
+        QTest::addColumn<bool>("third");
+        QTest::newRow("table model, two rows counted") << "RQ 5469" << 2 << false;
+        QTest::newRow("RQ 779, rows not counted") << "RQ 779" << 0 << true;
+    }
     void exportUpToSheetRow()
     {
+        QFETCH(QString, model);
+        QFETCH(int, sheetRow);
+        QFETCH(bool, third);
         BenchFixture fx;
-        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), QStringLiteral("RQ 5469"));
+        fx.writeIni(QStringLiteral("Bench"), QStringLiteral("Instrument"), model);
         ScriptedPrompts script;
         auto w = fx.load();
         for (int r = 1; r <= 3; ++r)
             w->F1Book1->SetNumberRC(r, 3, 100 * r + 11);
-        Globals::SheetRow = 2;
+        Globals::SheetRow = sheetRow;
         w->enable_timer(true);
         const QString path = fx.folder() + QStringLiteral("rows.CSV");
         script.save(path);
@@ -665,7 +678,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray text = f.readAll();
         QVERIFY(text.contains("111") && text.contains("211"));
-        QVERIFY(!text.contains("311"));
+        QCOMPARE(text.contains("311"), third);
         QVERIFY(w->dlg_lot.FileName.isEmpty());
     }
 

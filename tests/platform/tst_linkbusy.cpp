@@ -6,12 +6,17 @@
 #include "platform/comm/MSComm.h"
 #include "platform/comm/PortMap.h"
 #include "platform/style/LookPictures.h"
+#include "platform/ui/HeldInput.h"
 #include "platform/ui/LinkBusy.h"
 #include "platform/cursor/MousePointer.h"
 #include "LoopWatch.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
@@ -114,7 +119,12 @@ private:
 class TestLinkBusy : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { QVERIFY(!platform::waitHost()); }
+    void cleanup()
+    {
+        QVERIFY(!platform::waitHost());
+        // What a test held is made before the next one starts.
+        QTRY_VERIFY(!platform::ui::HeldInput::instance().holding());
+    }
 
     // Without a busy window a wait lets no event through, as before.
     void withoutHostNoEventRuns()
@@ -163,6 +173,133 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
         QCOMPARE(made.size(), 3);
+    }
+
+    // Once a click is held for after the operation, the keys and clicks that
+    // follow it wait behind it, whatever they were given to, and are made in
+    // order once it is made: the keys typed right after a click that opens
+    // a dialog reach that dialog (and Return there answers it), never the
+    // grid that had the keyboard; after a click that opens nothing, they
+    // reach the grid, and only once the click is made.
+    void inputAfterAHeldClickFollowsIt_data()
+    {
+        QTest::addColumn<bool>("opensDialog");
+        QTest::newRow("the click opens a dialog") << true;
+        QTest::newRow("the click opens nothing") << false;
+    }
+    void inputAfterAHeldClickFollowsIt()
+    {
+        QFETCH(bool, opensDialog);
+        WindowWithText win;
+        QTableWidget* const sheet = win.sheet;
+        win.w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&win.w));
+        sheet->setFocus();
+        sheet->setCurrentCell(1, 1);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(sheet));
+        QString typedInDialog;
+        int dialogResult = -1;
+        QString cellWhenClicked = QStringLiteral("(not clicked)");
+        QObject::connect(win.other, &QPushButton::clicked, [&] {
+            cellWhenClicked = sheet->item(1, 1) ? sheet->item(1, 1)->text() : QString();
+            if (!opensDialog)
+                return;
+            QDialog dialog(&win.w);
+            auto* field = new QLineEdit(&dialog);
+            auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+            QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+            QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+            auto* layout = new QVBoxLayout(&dialog);
+            layout->addWidget(field);
+            layout->addWidget(buttons);
+            field->setFocus();
+            dialogResult = dialog.exec();
+            typedInDialog = field->text();
+        });
+        // The click, then the keys, then a click on another cell and a key.
+        const QPoint otherCell = sheet->visualRect(sheet->model()->index(3, 0)).center();
+        const std::vector<std::function<void()>> input{
+            [&] { QTest::mouseClick(win.other, Qt::LeftButton); },
+            [] { QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_A, QStringLiteral("a"), Qt::NoModifier); },
+            [] { QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_B, QStringLiteral("b"), Qt::NoModifier); },
+            [] { QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_Return, QString(), Qt::NoModifier); },
+            [&] { QTest::mouseClick(sheet->viewport(), Qt::LeftButton, Qt::NoModifier, otherCell); },
+            [] { QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_C, QStringLiteral("c"), Qt::NoModifier); },
+            [] { QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_Return, QString(), Qt::NoModifier); },
+        };
+        platform::ScopedVirtualClock clock;
+        LoopWatch watch(*clock);
+        size_t given = 0;
+        watch.at = [&](qint64) {
+            if (platform::InsideWait() && given < input.size())
+                input[given++]();
+        };
+        {
+            platform::ui::LinkBusy busy(&win.w, {win.stop}, nullptr, 60000);
+            ArkiFunz::Delay(5000);
+            QVERIFY(!busy.cancelled());
+        }
+        watch.finish();
+        QCOMPARE(given, input.size());
+        auto cell = [sheet](int row, int col) { return sheet->item(row, col) ? sheet->item(row, col)->text() : QString(); };
+        // Nothing was taken ahead of the click.
+        QCOMPARE(cell(1, 1), QString());
+        QCOMPARE(cellWhenClicked, QStringLiteral("(not clicked)"));
+        QTRY_COMPARE(cell(3, 0), QStringLiteral("c"));
+        QCOMPARE(cellWhenClicked, QString());
+        QCOMPARE(typedInDialog, opensDialog ? QStringLiteral("ab") : QString());
+        QCOMPARE(dialogResult, opensDialog ? int(QDialog::Accepted) : -1);
+        QCOMPARE(cell(1, 1), opensDialog ? QString() : QStringLiteral("ab"));
+        for (int row = 0; row < sheet->rowCount(); ++row)
+            for (int col = 0; col < sheet->columnCount(); ++col)
+                if ((row != 1 || col != 1) && (row != 3 || col != 0))
+                    QCOMPARE(cell(row, col), QString());
+    }
+
+    // The window's close asked for while a wait runs (its close button) is
+    // made once the operation is over, once; a close the program sends is
+    // refused meanwhile, as before.
+    void closeAskedInAWaitMadeAfterwards()
+    {
+        struct Closing : QWidget {
+            int asked = 0;
+            void closeEvent(QCloseEvent* e) override
+            {
+                ++asked;
+                e->accept();
+            }
+        } top;
+        auto* stop = new QPushButton(QStringLiteral("Disconnect"), &top);
+        top.resize(200, 100);
+        top.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&top));
+        platform::ScopedVirtualClock clock;
+        LoopWatch watch(*clock);
+        bool closed = false;
+        bool programCloseRefused = false;
+        watch.at = [&](qint64) {
+            if (!platform::InsideWait() || closed)
+                return;
+            closed = true;
+            QCloseEvent close;
+            QCoreApplication::sendEvent(&top, &close);
+            programCloseRefused = !close.isAccepted();
+            top.windowHandle()->close();
+            top.windowHandle()->close();
+        };
+        {
+            platform::ui::LinkBusy busy(&top, {stop});
+            ArkiFunz::Delay(3000);
+            QCOMPARE(top.asked, 0);
+            QVERIFY(top.isVisible());
+        }
+        watch.finish();
+        QVERIFY(closed);
+        QVERIFY(programCloseRefused);
+        QTRY_VERIFY(!top.isVisible());
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(top.asked, 1);
     }
 
     // Long waits and many short ones alike hand the loop its time at least

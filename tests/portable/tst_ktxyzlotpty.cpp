@@ -460,8 +460,9 @@ private Q_SLOTS:
         QCOMPARE(basic::CDbl(sheet.TextRC(1, 3)), sim::KTXYZSampleOf(1, 1, 1, false).reading / 100.0);
     }
 
-    // Disconnect while the lot arrives: the download ends as a failed one,
-    // the port is not closed under the waiting reader, and the meter
+    // Disconnect while the lot arrives: the download ends without a lot and
+    // without a message, the port is not closed under the waiting reader,
+    // the status panel says that the user stopped it, and the meter
     // connects again.
     void disconnectDuringDownload()
     {
@@ -478,10 +479,10 @@ private Q_SLOTS:
             clicked = true;
             f->b_connect->click();
         });
-        script.answer(Mb::OK, D(25));
         f->b_getlot->click();
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(clicked);
+        QCOMPARE(f->status->text(), D(536));
         // The progress of the transfer was on the panel.
         QVERIFY2(shown.endsWith(QLatin1String(" %")) && shown.chopped(2).toInt() > 0, qPrintable(shown));
         QVERIFY(OpenWindows<Flot79X>().isEmpty());

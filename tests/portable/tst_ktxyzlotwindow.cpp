@@ -482,8 +482,9 @@ private Q_SLOTS:
     }
 
     // Disconnect pressed while the reader waits for the reply: the download
-    // ends as a failure and closes the link itself; the port is not closed
-    // under the reader.
+    // ends without a lot and without a message, sends nothing more and
+    // closes the link itself (the port is not closed under the reader); the
+    // status panel says that the user stopped it.
     void disconnectWhileWaiting()
     {
         Fprinter* f = connectedWith(QStringLiteral("KT 754"), entry(7, 3, 1));
@@ -503,14 +504,13 @@ private Q_SLOTS:
         });
         waiting.start();
         ScriptedPrompts script;
-        script.answer(Mb::OK, D(25));
         getLot(f, 1, QStringLiteral("MLP007"), QByteArray());
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(portOpenAtClick);
         QVERIFY(!KTXYZCode::LotReplyPending());
         QVERIFY(OpenWindows<Flot79X>().isEmpty());
-        QCOMPARE(fx.meter->commands.last(), QStringLiteral("MLP"));
-        PortableFixture::checkIdle(f);
+        QCOMPARE(fx.meter->commands.last(), QStringLiteral("MLP007"));
+        PortableFixture::checkIdle(f, 536);
         QVERIFY(!f->MSComm1->PortOpen());
     }
 

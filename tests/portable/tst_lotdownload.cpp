@@ -386,9 +386,10 @@ private Q_SLOTS:
 
     // A meter whose lot reply never ends, a Disconnect while the reply is
     // awaited, a device that goes away in the middle of the reply: each ends
-    // the download as a failure with its message. The endless reply is
-    // tried three times and leaves the link connected; Disconnect and the
-    // vanished device end the link as Disconnect does.
+    // the download without a lot. The endless reply is tried three times,
+    // told, and leaves the link connected; the vanished device is told and
+    // ends the link as Disconnect does; Disconnect ends it without a message,
+    // the status panel saying that the user stopped it.
     void rq53377ReplyThatDoesNotEnd_data()
     {
         QTest::addColumn<QString>("fault");
@@ -425,8 +426,10 @@ private Q_SLOTS:
             disconnect.start();
         }
         chooseRow(1);
-        // one message (with the reason for a vanished device)
-        script.answer(Mb::OK, fault == QLatin1String("gone") ? D(25) + QStringLiteral("\rError reading comm device") : D(25));
+        // one message (with the reason for a vanished device), none for Disconnect
+        if (fault != QLatin1String("disconnect"))
+            script.answer(Mb::OK, fault == QLatin1String("gone") ? D(25) + QStringLiteral("\rError reading comm device")
+                                                                 : D(25));
         f->b_getlot->click();
         disconnect.stop();
         QVERIFY2(script.finished(), qPrintable(script.report()));
@@ -434,7 +437,7 @@ private Q_SLOTS:
         QVERIFY(OpenWindows<Flot53377>().isEmpty());
         QVERIFY(!portable::LotReplyPending());
         if (linkEnds)
-            PortableFixture::checkIdle(f);
+            PortableFixture::checkIdle(f, fault == QLatin1String("disconnect") ? 536 : 36);
         else
             PortableFixture::checkConnected(f);
     }
@@ -468,6 +471,54 @@ private Q_SLOTS:
         QVERIFY(busyWhenClicked);
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(OpenWindows<Flot53377>().isEmpty());
+        PortableFixture::checkIdle(f, 536);
+    }
+
+    // Disconnect clicked while a long lot comes in, whatever the family's
+    // download: it ends at once without a message (the meter did not fail),
+    // nothing more is sent, the link is closed and the status panel says
+    // that the user stopped it.
+    void disconnectDuringLot_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("generic") << "RQ 566644";
+        QTest::newRow("PH 614 group") << "RQ 53914";
+        QTest::newRow("RQ 53314 group") << "RQ 53394";
+        QTest::newRow("RQ 53377") << "RQ 53377";
+        QTest::newRow("RQ 53341 group") << "RQ 53347";
+        QTest::newRow("RQ 55711 group") << "RQ 53714";
+        QTest::newRow("RQ 53704") << "RQ 53704";
+        QTest::newRow("RQ 53604") << "RQ 53604";
+        QTest::newRow("turbidity") << "RQ 56246-77";
+    }
+    void disconnectDuringLot()
+    {
+        QFETCH(QString, model);
+        ScriptedPrompts script;
+        Fprinter* f = connectedWith(model, [](sim::PortableMeter& m) {
+            m.lots = {lotOf(1, 3000, QStringLiteral("1"))};
+            m.sampleCount = 3000;
+        });
+        QVERIFY2(f, qPrintable(script.report()));
+        chooseRow(1);
+        // Clicked once the lot is on its way (a few hundred bytes after Get
+        // Lot #; the lot holds thousands), whenever the window runs its
+        // events then.
+        const qint64 sentBefore = fx.meter->bytesSent();
+        qsizetype heardAtClick = -1;
+        LoopWatch watch(dynamic_cast<platform::VirtualClock&>(platform::clock()));
+        watch.at = [&](qint64) {
+            if (heardAtClick >= 0 || fx.meter->bytesSent() - sentBefore < 400)
+                return;
+            heardAtClick = fx.meter->received().size();
+            watch.stop();
+            QTest::mouseClick(f->b_connect, Qt::LeftButton);
+        };
+        f->b_getlot->click();
+        watch.finish();
+        QVERIFY(heardAtClick >= 0);
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QCOMPARE(fx.meter->received().mid(heardAtClick), QByteArray());
         PortableFixture::checkIdle(f, 536);
     }
 

@@ -356,6 +356,34 @@ private Q_SLOTS:
         QVERIFY2(fx.meter->heardWhileReplying.isEmpty(), qPrintable(fx.meter->heardWhileReplying.join(u' ')));
     }
 
+    // Disconnect right after a connect whose calibration report ("RMC", read
+    // after three pauses) is still on its way, late: the end command goes
+    // once the report has come, never into it, and the window is idle.
+    void turbidityDisconnectRightAfterConnect_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::newRow("report 1.5 s late") << 1500;
+        QTest::newRow("report 2 s late") << 2000;
+    }
+    void turbidityDisconnectRightAfterConnect()
+    {
+        QFETCH(int, ms);
+        ScriptedPrompts script;
+        Fprinter* f = connected(QStringLiteral("Y 791"), script, [ms](sim::PortableMeter& meter) {
+            meter.sampleCount = 5;
+            setFault(meter, QStringLiteral("RMC"), Fault::Late, ms);
+        });
+        QVERIFY(f);
+        const qint64 asked = heardAt(*fx.meter, QStringLiteral("RMC"));
+        QVERIFY(asked >= 0);
+        QVERIFY(platform::clock().now() - asked < ms);
+        f->b_connect->click();
+        QVERIFY2(script.finished(), qPrintable(script.report()));
+        QVERIFY(fx.meter->ended);
+        QVERIFY2(fx.meter->heardWhileReplying.isEmpty(), qPrintable(fx.meter->heardWhileReplying.join(u' ')));
+        PortableFixture::checkIdle(f);
+    }
+
     // The exchanges of a connect, each one try: the identification ("MOD",
     // and "PAR" for the temperature unit; window the row's TimeOut), the
     // binary directory (the pause and its silence), the calibration report

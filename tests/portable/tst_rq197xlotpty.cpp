@@ -442,7 +442,8 @@ private Q_SLOTS:
     }
 
     // Disconnect while a lot comes: the transfer ends through its failure
-    // path without a message, no window opens and the link is closed.
+    // path without a message, no window opens, the link is closed and the
+    // status panel says that the user stopped it.
     void disconnectDuringTransfer()
     {
         ScriptedPrompts script;
@@ -462,7 +463,7 @@ private Q_SLOTS:
         QVERIFY(clicked);
         QVERIFY2(script.finished(), qPrintable(script.report()));
         QVERIFY(OpenWindows<Flot197X>().isEmpty());
-        PortableFixture::checkIdle(f);
+        PortableFixture::checkIdle(f, 536);
         QVERIFY(!f->MSComm1->PortOpen());
     }
 };

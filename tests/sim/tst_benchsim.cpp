@@ -185,6 +185,55 @@ private Q_SLOTS:
         QCOMPARE(exchange(*m_port, row5469(), QStringLiteral("PH?")).reply, QByteArray("7.00\r"));
     }
 
+    // The faults of the replies a meter's reader must judge: a degree sign
+    // inside a CR-ended reply, a set command left unanswered (the switch
+    // waits for one), a stray before the whole reply, and a reply whose head
+    // comes late and whose rest never comes. Each takes one reply; what
+    // follows is sound.
+    void replyFaults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QByteArray>("late");
+        QTest::addColumn<QByteArray>("sound");
+        QTest::newRow("degree sign") << "degreeSign" << "TE?" << QByteArray("25.3\xB0" "C\r") << QByteArray()
+                                     << QByteArray("25.3\r");
+        QTest::newRow("set unanswered") << "silentSet" << "PHR" << QByteArray() << QByteArray() << QByteArray("OK\r");
+        QTest::newRow("stray ACK") << "stray" << "PH?" << QByteArray("\x06" "7.00\r") << QByteArray()
+                                   << QByteArray("7.00\r");
+        QTest::newRow("stray garbage") << "strayGarbage" << "PH?" << QByteArray(sim::GarbageBytes + "7.00\r")
+                                       << QByteArray() << QByteArray("7.00\r");
+        QTest::newRow("late and cut") << "lateCut" << "TE?" << QByteArray() << QByteArray("25") << QByteArray("25.3\r");
+    }
+    void replyFaults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, command);
+        QFETCH(QByteArray, reply);
+        QFETCH(QByteArray, late);
+        QFETCH(QByteArray, sound);
+        start();
+        m_meter->readings[1] = QStringLiteral("25.3");
+        sim::Faults& f = m_meter->faults;
+        f.delayMs = 1500;
+        f.lateCutAfterBytes = 2;
+        f.strayGarbage = fault == "strayGarbage";
+        sim::FaultSwitch& sw = fault == "degreeSign" ? f.degreeSign
+                               : fault == "silentSet" ? f.silentSet
+                               : fault == "lateCut"   ? f.lateCut
+                                                      : f.stray;
+        sw.times = 1;
+        // A query leaves the set command's switch as it is.
+        if (fault == "silentSet")
+            QCOMPARE(exchange(*m_port, row5469(), QStringLiteral("PH?")).reply, QByteArray("7.00\r"));
+        QCOMPARE(exchange(*m_port, row5469(), command).reply, reply);
+        ArkiFunz::Delay(3000);
+        QCOMPARE(m_port->InputBytes(), late);
+        QVERIFY(!sw.active());
+        QCOMPARE(exchange(*m_port, row5469(), command).reply, sound);
+    }
+
     void faultCountsReplies()
     {
         start();

@@ -17,6 +17,7 @@
 #include "workbook/Workbook.h"
 
 #include <QMdiSubWindow>
+#include <QTableView>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -33,7 +34,51 @@ namespace {
 // Answers of the close question in the matrix.
 enum Answer { NotAsked, Yes, YesCancelDialog, No, Cancel };
 
+// How the user comes to type at a cell.
+enum class Opening { None, DoubleClick, F2 };
+
+// The cell (row, col) of a lot sheet's grid, shown.
+QRect cellRect(const LotWindow* w, int row, int col)
+{
+    w->Sheet1->Refresh();
+    const QTableView* view = w->Sheet1->view();
+    return view->visualRect(view->model()->index(row - 1, col - 1));
+}
+
+// Keys typed where the keyboard is: '\n' Return, '\x7f' Delete, '\x01'
+// Ctrl+A. A cell's editor ends from the event queue.
+void typeKeys(const QString& keys)
+{
+    for (const QChar ch : keys) {
+        QWidget* to = QApplication::focusWidget();
+        QVERIFY(to);
+        switch (ch.unicode()) {
+        case '\n':
+            QTest::keyClick(to, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            break;
+        case 0x7f:
+            QTest::keyClick(to, Qt::Key_Delete);
+            break;
+        case 0x01:
+            QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
+            break;
+        default:
+            QTest::keyClick(to, ch.toLatin1());
+        }
+    }
+}
+
+// The fixture's area as the active window, the keyboard's.
+bool activeArea(Fixture& fx)
+{
+    fx.area.activateWindow();
+    return QTest::qWaitForWindowActive(&fx.area);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Opening)
 
 class TestLotWindows : public QObject {
     Q_OBJECT
@@ -66,6 +111,10 @@ private Q_SLOTS:
     void endEditMarksUnsaved();
     void mouseDownGoesToLotsMenu();
     void plotButtonHiddenAndNamed();
+    void strayTypingKeepsValues_data();
+    void strayTypingKeepsValues();
+    void openedWhileTypingTakesNoKeys_data();
+    void openedWhileTypingTakesNoKeys();
 
     void saveClearsTheMarkOnlyWhenWritten_data();
     void saveClearsTheMarkOnlyWhenWritten();
@@ -740,6 +789,117 @@ void TestLotWindows::exportFailureIsReported()
     script.save(path).answer(Mb::OK, path + QStringLiteral("\": ") + SystemReason(ENOENT));
     w->b_export->click();
     QVERIFY2(script.finished(), qPrintable(script.report()));
+}
+
+// ---- typing -----------------------------------------------------------------------
+
+// A value of the lot is changed only by a deliberate edit: a key typed at
+// a cell that holds something, or Delete over it, changes nothing; a double
+// click or F2 opens it; an empty cell takes typing.
+void TestLotWindows::strayTypingKeepsValues_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<Opening>("opening");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");   // the cell's text afterwards
+
+    // Cell (1,1) holds a date text, (1,4) the value 7.01, (2,3) nothing.
+    QTest::newRow("characters over a date") << 1 << 1 << Opening::None << "x004\n" << "26/12/2013";
+    QTest::newRow("a character over a value") << 1 << 4 << Opening::None << "9\n" << "7.01";
+    QTest::newRow("a space over a value") << 1 << 4 << Opening::None << " \n" << "7.01";
+    QTest::newRow("Delete over a value") << 1 << 4 << Opening::None << "\x7f" << "7.01";
+    QTest::newRow("typing into an empty cell") << 2 << 3 << Opening::None << "ab\n" << "ab";
+    QTest::newRow("a double click, then typing") << 1 << 4 << Opening::DoubleClick << "\x01" "abc\n" << "abc";
+    QTest::newRow("F2, then typing") << 1 << 4 << Opening::F2 << "\x01" "abc\n" << "abc";
+}
+
+void TestLotWindows::strayTypingKeepsValues()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(Opening, opening);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+
+    Fixture fx;
+    QVERIFY(activeArea(fx));
+    auto* w = new Flot;
+    w->Show();
+    w->Sheet1->SetMaxCol(4);
+    w->Sheet1->SetTextRC(1, 1, QStringLiteral("26/12/2013"));
+    w->Sheet1->SetTextRC(1, 4, QStringLiteral("7.01"));
+    const QString before = w->Sheet1->TextRC(row, col);
+    // The cell current as the program left it, or as the user opens it.
+    w->Sheet1->SetActiveCell(row, col);
+    w->Sheet1->Refresh();
+    QTableView* view = w->Sheet1->view();
+    QCOMPARE(view->currentIndex(), view->model()->index(row - 1, col - 1));
+    view->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), view);
+    if (opening == Opening::DoubleClick) {
+        const QPoint cell = cellRect(w, row, col).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+    } else if (opening == Opening::F2) {
+        QTest::keyClick(view, Qt::Key_F2);
+    }
+    if (opening != Opening::None)
+        QTRY_VERIFY(view->viewport()->isAncestorOf(QApplication::focusWidget()));
+    typeKeys(keys);
+    QCOMPARE(w->Sheet1->TextRC(row, col), text);
+    QCOMPARE(w->ToBeSaved() != 0, text != before);
+}
+
+// A window the program opens while the user types into another one, or has
+// clicked into a cell of it, shows in front and leaves the keys where the
+// user types them, until the user moves to it; after a click elsewhere it
+// opens active.
+void TestLotWindows::openedWhileTypingTakesNoKeys_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("keepsKeys");
+    QTest::newRow("typing into another lot") << QStringLiteral("ab") << true;
+    QTest::newRow("clicked into another lot's cell") << QString() << true;
+    QTest::newRow("a click elsewhere last") << QString() << false;
+}
+
+void TestLotWindows::openedWhileTypingTakesNoKeys()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, keepsKeys);
+
+    Fixture fx;
+    QVERIFY(activeArea(fx));
+    auto* typedInto = new Flot;
+    typedInto->Show();
+    QTableView* grid = typedInto->Sheet1->view();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect(typedInto, 2, 3).center());
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    typeKeys(before);
+    if (!keepsKeys)
+        QTest::mouseClick(typedInto, Qt::LeftButton, {}, QPoint(2, 2));
+
+    auto* opened = new Flot;
+    opened->Show();
+    opened->Sheet1->SetTextRC(1, 1, QStringLiteral("7.01"));
+    QVERIFY(opened->isVisible());
+    QCOMPARE(fx.area.subWindowList(QMdiArea::StackingOrder).last(), opened->subWindow());
+    if (!keepsKeys) {
+        QCOMPARE(fx.area.activeSubWindow(), opened->subWindow());
+        return;
+    }
+    QCOMPARE(fx.area.activeSubWindow(), typedInto->subWindow());
+    typeKeys(QStringLiteral("cd\n"));
+    QCOMPARE(typedInto->Sheet1->TextRC(2, 3), before + QStringLiteral("cd"));
+    QCOMPARE(opened->Sheet1->TextRC(2, 3), QString());
+
+    // The user moves to the new window: the keys go there from then on.
+    QTest::mouseClick(opened->Sheet1->view()->viewport(), Qt::LeftButton, {}, cellRect(opened, 2, 3).center());
+    QCOMPARE(fx.area.activeSubWindow(), opened->subWindow());
+    typeKeys(QStringLiteral("ef\n"));
+    QCOMPARE(opened->Sheet1->TextRC(2, 3), QStringLiteral("ef"));
+    QCOMPARE(typedInto->Sheet1->TextRC(2, 3), before + QStringLiteral("cd"));
 }
 
 QTEST_MAIN(TestLotWindows)

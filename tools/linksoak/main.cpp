@@ -1,17 +1,21 @@
 // Long soaks of the bench families' live readings over the loop link on the
 // virtual clock (the engine of tst_linksoak): seed after seed, family after
 // family, until the minutes are up, with random latency, late, paused, cut,
-// garbled, silent and endless replies. Prints the family, seed and sample of
-// every failure (`--family F --seed S` replays it) and a summary.
+// garbled, silent and endless replies, and the further draws `--draws` names.
+// Prints the family, seed and sample of every failure (`--family F --seed S`
+// with the same draws replays it) and a summary.
 //   linksoak --minutes 60
 //   linksoak --family rq1979 --seed 4242 --samples 300
+//   linksoak --draws all --minutes 5
 #include "LinkSoak.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QMap>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char** argv)
 {
@@ -34,8 +38,18 @@ int main(int argc, char** argv)
                                    QStringLiteral("S"), QStringLiteral("1"));
     const QCommandLineOption clean(QStringLiteral("clean"),
                                    QStringLiteral("Draw no fault, only the latency (the soak's check against a sound meter)."));
-    p.addOptions({minutes, seed, family, samples, first, clean});
+    const QCommandLineOption draws(QStringLiteral("draws"),
+                                   QStringLiteral("Further draws, comma-separated, or all: ")
+                                       + linksoak::DrawNames().join(QStringLiteral(", ")),
+                                   QStringLiteral("D"), QString());
+    p.addOptions({minutes, seed, family, samples, first, clean, draws});
     p.process(app);
+    const std::optional<unsigned> drawn = linksoak::ParseDraws(p.value(draws));
+    if (!drawn) {
+        std::fprintf(stderr, "no such draw in %s; the draws: %s, all\n", qPrintable(p.value(draws)),
+                     qPrintable(linksoak::DrawNames().join(QStringLiteral(", "))));
+        return 2;
+    }
 
     const QStringList families = p.isSet(family) ? QStringList{p.value(family)} : linksoak::Families();
     for (const QString& f : families)
@@ -51,8 +65,8 @@ int main(int argc, char** argv)
     auto timeUp = [&] { return !p.isSet(seed) && wall.elapsed() >= limitMs; };
 
     struct Tally {
-        int seeds = 0, samples = 0, read = 0, told = 0, failed = 0;
-        qint64 virtualMs = 0;
+        int seeds = 0, samples = 0, read = 0, told = 0, failed = 0, healthy = 0;
+        qint64 virtualMs = 0, healthyOverMs = 0;
     };
     QMap<QString, Tally> tally;
     quint64 s = p.isSet(seed) ? p.value(seed).toULongLong() : p.value(first).toULongLong();
@@ -62,31 +76,38 @@ int main(int argc, char** argv)
         for (const QString& f : families) {
             if (timeUp())
                 break;
-            const linksoak::Outcome o = linksoak::Soak(f, s, perSeed, timeUp, p.isSet(clean));
+            const linksoak::Outcome o = linksoak::Soak(f, s, perSeed, timeUp, p.isSet(clean), *drawn);
             Tally& t = tally[f];
             ++t.seeds;
             t.samples += o.samples;
             t.read += o.read;
             t.told += o.told;
             t.virtualMs += o.virtualMs;
+            t.healthy += o.healthy;
+            t.healthyOverMs = std::max(t.healthyOverMs, o.slowestHealthyOverMs);
             for (const linksoak::Failure& fail : o.failures) {
                 ++t.failed;
-                std::printf("FAIL %s\n", qPrintable(fail.text()));
+                std::printf("FAIL [draws %s] %s\n", qPrintable(linksoak::DrawsText(*drawn)), qPrintable(fail.text()));
                 std::fflush(stdout);
             }
         }
         ++s;
     }
-    std::printf("\n%-8s %7s %9s %9s %9s %7s %12s\n", "family", "seeds", "samples", "read", "told", "failed",
-                "virtual h");
+    std::printf("\ndraws: %s\n", qPrintable(linksoak::DrawsText(*drawn)));
+    const bool timed = *drawn & linksoak::Timing;
+    std::printf("%-8s %7s %9s %9s %9s %7s %12s%s\n", "family", "seeds", "samples", "read", "told", "failed",
+                "virtual h", timed ? "   healthy  over ms" : "");
     int failed = 0;
     for (auto it = tally.cbegin(); it != tally.cend(); ++it) {
         const Tally& t = it.value();
-        std::printf("%-8s %7d %9d %9d %9d %7d %12.1f\n", qPrintable(it.key()), t.seeds, t.samples, t.read, t.told,
+        std::printf("%-8s %7d %9d %9d %9d %7d %12.1f", qPrintable(it.key()), t.seeds, t.samples, t.read, t.told,
                     t.failed, double(t.virtualMs) / 3600000.0);
+        if (timed)
+            std::printf(" %9d %8lld", t.healthy, static_cast<long long>(t.healthyOverMs));
+        std::printf("\n");
         failed += t.failed;
     }
     std::printf("wall %.1f min; %s\n", double(wall.elapsed()) / 60000.0,
-                failed ? "FAILURES above (replay: --family F --seed S --samples N)" : "no failure");
+                failed ? "FAILURES above (replay: --family F --seed S --samples N with the same --draws)" : "no failure");
     return failed ? 1 : 0;
 }

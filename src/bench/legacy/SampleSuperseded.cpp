@@ -46,21 +46,18 @@ bool reading(Link& link, int i, SampleKind kind, bool& resend)
     const int all = SampleTries(row);
     int tries = all;
     auto& port = link.view().MSComm1();
-    // The query's request, begun anew after a set command (a request of its
-    // own, see BenchRequest).
-    std::optional<BenchRequest> query;
+    // One request for the reading: its set commands (which owe no answer)
+    // and its query's tries.
+    BenchRequest query(port, framing, all, c.TimeOut);
     for (;;) {
         QString answer;
         if (!c.set[size_t(i)].isEmpty() && !(framed && resend)) {
-            query.reset();
-            BenchRequest set(port, framing, 1, c.TimeOut);
             link.sendPrefix();
             if (pausesAfterSetPrefix(m, kind))
                 ArkiFunz::Delay(c.dlyprefix);
             link.sendText(c.set[size_t(i)] + QString(CR));
-            set.sent();
             ArkiFunz::Delay(c.dlyset2cmd);
-            answer = set.arrived().join(QString());
+            answer = query.setAnswer();
         } else {
             ArkiFunz::Delay(c.dlyset2cmd);
         }
@@ -78,17 +75,15 @@ bool reading(Link& link, int i, SampleKind kind, bool& resend)
                 continue;
             }
         }
-        if (!query)
-            query.emplace(port, framing, all, c.TimeOut);
         link.sendPrefix();
         if (pausesAfterQueryPrefix(m, kind))
             ArkiFunz::Delay(c.dlyprefix);
         link.sendText(c.cmd[size_t(i)] + QString(CR));
-        query->sent();
-        QStringList replies = query->read();
+        query.sent();
+        QStringList replies = query.read();
         ArkiFunz::Delay(c.dlycmd2set);
         if (replies.isEmpty())
-            replies << query->heard();
+            replies << query.heard();
         QString& slot = link.Readings[size_t(i + 1)];
         for (const QString& reply : replies) {
             slot = reply;

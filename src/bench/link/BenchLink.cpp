@@ -52,7 +52,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <optional>
 
 namespace benchlink {
 
@@ -88,27 +87,6 @@ bool is567147(const QString& m)
 {
     return IsOneOf(m, {"RQ 567147", "RQ 507147", "PH 947", "PH 944", "PH 979", "PH 976"});
 }
-// Why a CR-ended answer of a request's last read may be no reading of its
-// own: a start cut short for good glued to it (joined to a start heard
-// before the try went out, the rest reading as a reading alone; or read
-// while an earlier try was still owed, and not one number, or one with an
-// end that reads alone and begins as the start before it), or a tail whose
-// start was dropped with bytes that were no reply.
-enum class Doubt { None, Glued, Tail };
-
-Doubt doubtOf(const BenchRequest& request, const QStringList& replies, qsizetype at)
-{
-    const QString& reply = replies.at(at);
-    const QString start = at == 0 ? request.joinedStart() : QString();
-    if (!start.isNull() && !JoinedReadingWhole(start, reply))
-        return Doubt::Glued;
-    if (request.behindOwed(at) && !OneReading(reply))
-        return Doubt::Glued;
-    if (request.gluedBehindOwed(at) && MayBeGlued(reply))
-        return Doubt::Glued;
-    return request.afterDrop(at) ? Doubt::Tail : Doubt::None;
-}
-
 bool newFirmware()
 {
     return KTXYZCode::IsNewFirmware(Globals::FirmwareVersion);
@@ -351,6 +329,7 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
 {
     const auto& c = Globals::BenchCommands;
     const QString m = model();
+    const QString& command = c.cmd[k];
     const bool stxLike = group == SampleGroup::Stx || group == SampleGroup::RQ988;
     const bool noPause = IsNoPrefixPauseModel(m);
     const Framing framing = stxLike ? Framing::StxEtx : Framing::CrEnded;
@@ -364,22 +343,18 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
     // A port that fails under the exchange (the device went away) ends the
     // reading at once: no further try can reach the meter.
     try {
-        // The query and its tries; begun anew after a set command, which is
-        // a request of its own: it goes once what the query's tries are
-        // owed has come, and the query once the set command's answer has.
-        std::optional<BenchRequest> query;
+        // One request for the reading: its set commands and its query's
+        // tries.
+        BenchRequest query(port, framing, tries, c.TimeOut, asked);
         for (;;) {
             QString setAnswer;
             if (!c.set[k].isEmpty() && !(mark && stxLike)) {
-                query.reset();
-                BenchRequest set(port, framing, 1, c.TimeOut);
                 sendPrefix();
                 if (!noPause && !stxLike)
                     ArkiFunz::Delay(c.dlyprefix);
                 sendText(c.set[k] + QString(CR));
-                set.sent();
                 ArkiFunz::Delay(c.dlyset2cmd);
-                setAnswer = set.arrived().join(QString());
+                setAnswer = query.setAnswer();
             } else {
                 ArkiFunz::Delay(c.dlyset2cmd);
             }
@@ -396,43 +371,40 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
                     continue;
                 }
             }
-            if (!query)
-                query.emplace(port, framing, tries, c.TimeOut, asked);
             sendPrefix();
             if (!noPause && !stxLike && group != SampleGroup::RQ9144)
                 ArkiFunz::Delay(c.dlyprefix);
-            sendText(c.cmd[k] + QString(CR));
-            query->sent();
-            QStringList replies = query->read();
+            sendText(command + QString(CR));
+            query.sent();
+            QStringList replies = query.read();
             // The reading's time is up (a line that never stops talking):
             // no further try can be answered within it.
-            if (replies.isEmpty() && query->timeUp())
+            if (replies.isEmpty() && query.timeUp())
                 return false;
             ArkiFunz::Delay(c.dlycmd2set);
             // A try that brought no whole reply is judged by what it heard.
             const bool whole = !replies.isEmpty();
             if (!whole)
-                replies << query->heard();
-            // A CR-ended reply read behind a try still owed, or joined to a
-            // start heard before the try went out, may be a start cut short
-            // for good glued to a later answer ("1" and "11.19" read as
-            // "111.19"), or a late or paused answer whole. The bytes do not
-            // tell; what follows does: a whole answer after it is the
-            // meter's answer to a later try, judged in its place; a line
-            // that stays quiet for one window leaves the doubt, and the
-            // reply is refused, a failed try, the next try's answer judged
-            // as the first owed. So is the first reply after bytes dropped
-            // as no reply, which may be a tail whose start went with them.
-            // Only the first reply of a read is judged.
+                replies << query.heard();
+            // A CR-ended reply joined across a silence longer than its
+            // window ("7" of a reply cut short for good, then "6.99") is
+            // taken only when it looks like the meter's earlier answer to
+            // the command; otherwise it is a failed try, and the next
+            // answer (read on for one window) is judged in its place. Only
+            // the first reply of a read is judged.
             if (!stxLike && whole) {
                 qsizetype at = 0;
-                for (Doubt d; !replies.isEmpty() && (d = doubtOf(*query, replies, at)) != Doubt::None;) {
-                    if (++at < replies.size())
-                        continue;
-                    replies = query->read();
-                    at = 0;
-                    if (replies.isEmpty() && d == Doubt::Glued)
-                        query->refusedGlued();
+                for (;;) {
+                    if (at == replies.size()) {
+                        replies = query.read();
+                        at = 0;
+                        if (replies.isEmpty())
+                            break;
+                    }
+                    if (!query.joined(at) || m_shapes.fits(command, replies.at(at)))
+                        break;
+                    m_shapes.refuse(command, replies.at(at));
+                    ++at;
                 }
                 replies = replies.mid(at, 1);
             }
@@ -446,6 +418,8 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
                 else if (j.mark == Mark::Clear)
                     mark = false;
                 if (j.verdict == Verdict::Accept) {
+                    if (!stxLike)
+                        m_shapes.keep(command, reply);
                     Readings[k + 1] = j.text;
                     return true;
                 }
@@ -856,6 +830,7 @@ void LinkEngine::b_connect_Click()
 void LinkEngine::bench_connect()
 {
     auto& port = m_view.MSComm1();
+    m_shapes.forget();
     bool afterStep10 = false;
     try {
         m_view.putmsg(D(34));
@@ -993,6 +968,7 @@ void LinkEngine::bench_connect()
 
 void LinkEngine::bench_unconnect()
 {
+    m_shapes.forget();
     unconnect_window();
     unconnect_family();
 }

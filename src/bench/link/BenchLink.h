@@ -18,6 +18,7 @@
 // wait lets an event through, so a transaction, a sample and a connect never
 // overlap.
 #include "core/link/BenchFrame.h"
+#include "views/BenchRequest.h"
 #include "views/FamilyLink.h"
 #include "families/benchtable/LcdPainters.h"
 #include "families/benchtable/RowWriters.h"
@@ -97,6 +98,9 @@ private:
     bool sampleReading(int k, SampleGroup group, bool& mark);
     void showFailure();
     void applyPaint(const LcdPaint& p);
+
+    // What the meter's answers to each query of the live sample looked like.
+    AnswerShapes m_shapes;
 };
 
 } // namespace benchlink

@@ -3,7 +3,6 @@
 #include "core/ModelGroups.h"
 #include "platform/comm/OwedAnswers.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace benchlink {
@@ -123,12 +122,13 @@ qsizetype ReplyEnd(Framing framing, const QByteArray& bytes)
     qsizetype end = 0;
     if (framing == Framing::CrEnded) {
         end = platform::comm::CrEndedAnswer(bytes);
-        // A CR-ended reply is text: a byte that is neither printable nor
-        // one of the line's control characters is no reply.
+        // A CR-ended reply is text in the meter's code page: a control
+        // character that is none of the line's own is no reply. A byte
+        // above 127 is a character of the text ("25.3\xB0C").
         const qsizetype upTo = end > 0 ? end : bytes.size();
         for (qsizetype i = 0; i < upTo; ++i) {
             const uchar c = uchar(bytes.at(i));
-            if (c >= 0x7F || (c < 0x20 && c != '\r' && c != '\n' && c != '\t' && c != ACK.unicode()
+            if (c == 0x7F || (c < 0x20 && c != '\r' && c != '\n' && c != '\t' && c != ACK.unicode()
                               && c != NAK.unicode() && c != CAN.unicode()))
                 return -1;
         }
@@ -231,62 +231,6 @@ Judgement JudgeSample(const QString& reply, SampleGroup group)
         return accept(withoutLast(reply));
     }
     return retry();
-}
-
-namespace {
-
-// One number, as a meter writes a reading: blanks around it, a sign, digits
-// and at most one decimal point after the first digit.
-const QRegularExpression& readingNumber()
-{
-    static const QRegularExpression number(QStringLiteral("^ *[+-]? *[0-9]+(\\.[0-9]*)? *$"));
-    return number;
-}
-
-QString withoutCr(const QString& reply)
-{
-    return reply.endsWith(CR) ? reply.left(reply.size() - 1) : reply;
-}
-
-} // namespace
-
-bool OneReading(const QString& reply)
-{
-    return readingNumber().match(withoutCr(reply)).hasMatch();
-}
-
-namespace {
-
-// The end of a reading (`rest`) is a reading of its own when it is a number
-// that holds the decimal point the whole holds (or the whole has none):
-// "2" + "2.03" is two readings, "7." + "03" and "7" + ".03" one.
-bool readsAlone(const QString& whole, const QString& rest)
-{
-    const QChar point = QLatin1Char('.');
-    return readingNumber().match(rest).hasMatch() && (rest.contains(point) || !whole.contains(point));
-}
-
-} // namespace
-
-bool JoinedReadingWhole(const QString& start, const QString& reply)
-{
-    const QString whole = withoutCr(reply);
-    if (!whole.startsWith(start))
-        return false;
-    if (!readingNumber().match(whole).hasMatch())
-        return false;
-    return !readsAlone(whole, whole.mid(start.size()));
-}
-
-bool MayBeGlued(const QString& reply)
-{
-    const QString whole = withoutCr(reply);
-    for (qsizetype i = 1; i < whole.size(); ++i) {
-        const QString rest = whole.mid(i);
-        if (rest.startsWith(whole.left(i)) && readsAlone(whole, rest))
-            return true;
-    }
-    return false;
 }
 
 Judgement JudgeRQ9144SetAnswer(const QString& answer)

@@ -47,11 +47,14 @@ bool ReplyComplete(const QString& reply, Framing framing);
 // Where the first reply in bytes read from the bench port ends (the meter's
 // answers come one after the other on the line): its length when it is
 // whole, 0 while only its start has come, -1 when the bytes cannot be a
-// reply of this framing. A CR-ended reply ends at its CR (a LF right after
-// it belongs to it); an STX..ETX reply at its ETX, or where the next STX
-// begins before it (a reply cut short, never complete), and bytes that do
-// not begin with STX are none. Nor is a reply longer than any a bench meter
-// sends (MaxReplyBytes): a line that never stops talking.
+// reply of this framing. A CR-ended reply is text ended at its CR (a LF
+// right after it belongs to it): any character of the meter's code page,
+// a degree sign or a micro sign included, but no control character other
+// than the line's own (TAB, LF, ACK, NAK, CAN). An STX..ETX reply ends at
+// its ETX, or where the next STX begins before it (a reply cut short, never
+// complete), and bytes that do not begin with STX are none. Nor is a reply
+// longer than any a bench meter sends (MaxReplyBytes): a line that never
+// stops talking.
 qsizetype ReplyEnd(Framing framing, const QByteArray& bytes);
 // The longest reply of each framing, its end included: the setup and
 // calibration texts of the CR-ended meters are a few dozen characters, the
@@ -82,26 +85,6 @@ Judgement JudgeCalStatus(const QString& reply, Framing framing);
 Judgement JudgeQsbParam(const QString& reply);
 // One reading of the live sampler.
 Judgement JudgeSample(const QString& reply, SampleGroup group);
-// A CR-ended reading whose start (`start`) was heard before the try went out
-// and whose rest came after it: it may be the meter's paused answer, or a
-// start cut short for good glued to the try's own answer ("2.0" and "2.03"
-// read as "2.02.03"; "2" and "2.03" as "22.03"). It is taken as one reading
-// only when the whole is one number and the rest alone is no reading.
-bool JoinedReadingWhole(const QString& start, const QString& reply);
-// A CR-ended reading that is one number: blanks around it, a sign, digits
-// and at most one decimal point after the first digit. A reply read while an
-// earlier try was still owed may hold that try's late answer, cut short,
-// glued to the next ("22." and "22.3" read as "22.22.3"): it is taken only
-// when it is one number.
-bool OneReading(const QString& reply);
-// A CR-ended reading that may be a start cut short for good glued to a later
-// answer of the same request: an end of it is a reading of its own that
-// begins as the start before it does, as every try of one request asks the
-// same reading ("1" and "11.19" read as "111.19"; "22.5" may be "2" and
-// "2.5"; "21.2" no start of "1.2" glued to it). A start heard before the
-// try went out may itself hold such a pair. Nothing in the bytes tells it
-// from one reading; only what the meter sends after it does.
-bool MayBeGlued(const QString& reply);
 // The RQ 9144's answer to a set command: Accept (go on to the query), Retry
 // (CAN or NAK: resend prefix and set command, one try used) or Fail (Err 7 /
 // Err 8, with the error state).

@@ -1,5 +1,7 @@
 #include "platform/ui/LinkBusy.h"
 
+#include "platform/ui/HeldInput.h"
+
 #include "platform/clock/Clock.h"
 #include "platform/clock/EventLoopWatch.h"
 #include "platform/cursor/Hourglass.h"
@@ -53,8 +55,14 @@ LinkBusy::LinkBusy(QWidget* window, const QList<QWidget*>& enders, BusyProgress*
 
 LinkBusy::~LinkBusy()
 {
-    if (!m_active)
+    // The input held for after an operation is made once no wait runs: an
+    // operation that ends (one of the same window inside another's dialog
+    // too) may be the last wait.
+    if (!m_active) {
+        if (QCoreApplication::instance())
+            HeldInput::instance().makeLater();
         return;
+    }
     platform::setWaitHost(m_previousHost);
     QCoreApplication::instance()->removeEventFilter(this);
     restoreState();
@@ -76,42 +84,12 @@ LinkBusy::~LinkBusy()
         m_hourglass.reset();
         setScreenMousePointer(m_pointerAtStart);
     }
-    giveHeldKeys();
-    // A command's shortcut held back is made now, once; an operation the
-    // user ended drops it.
-    if (m_heldShortcut.event && m_heldShortcut.receiver && !m_endedBy) {
-        QPointer<QObject> receiver = m_heldShortcut.receiver;
-        std::shared_ptr<QEvent> shortcut(m_heldShortcut.event.release());
-        QMetaObject::invokeMethod(
-            receiver,
-            [receiver, shortcut] {
-                auto* const action = qobject_cast<QAction*>(receiver);
-                if (receiver && (!action || action->isEnabled()))
-                    QCoreApplication::sendEvent(receiver, shortcut.get());
-            },
-            Qt::QueuedConnection);
-    }
-    // The clicks held back are made now, each once and in the order the
-    // user made them, on buttons still there to take them; an operation the
-    // user ended drops them. One click's operation runs to its end before
-    // the next click is made.
-    if (!m_heldClicks.isEmpty() && !m_endedBy) {
-        const QList<QPointer<QAbstractButton>> held = m_heldClicks;
-        QMetaObject::invokeMethod(
-            qApp,
-            [held] {
-                for (const QPointer<QAbstractButton>& button : held)
-                    if (button && button->isEnabled() && button->isVisible())
-                        button->click();
-            },
-            Qt::QueuedConnection);
-    }
-}
-
-void LinkBusy::holdClick(QAbstractButton* button)
-{
-    if (button && !m_heldClicks.contains(button))
-        m_heldClicks.append(button);
+    // What the user held meanwhile is made now, in order, each once; an
+    // operation the user ended drops the clicks and shortcuts it held.
+    HeldInput& held = HeldInput::instance();
+    if (m_endedBy)
+        held.dropHeldBy(this);
+    held.makeLater();
 }
 
 bool LinkBusy::isEnder(const QObject* o) const
@@ -155,31 +133,6 @@ bool keepsLook(const QWidget* w)
         return true;
     const QWidget* holder = qobject_cast<const QTabBar*>(w) ? w->parentWidget() : nullptr;
     return holder && holder->findChild<QAbstractItemView*>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-// A control the user types text into: an entry field, a text box, an
-// editable list, or a grid whose cells open their editor at a key.
-bool takesText(const QWidget* w)
-{
-    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
-        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w))
-        return true;
-    if (const auto* box = qobject_cast<const QComboBox*>(w))
-        return box->isEditable();
-    const auto* view = qobject_cast<const QAbstractItemView*>(w);
-    return view && view->editTriggers().testFlag(QAbstractItemView::AnyKeyPressed);
-}
-
-// The outermost control taking text that w is or lies in: a grid for the
-// editor of its cell (the keys the editor leaves, the arrows, move the
-// grid's cell), w itself for an entry field.
-QWidget* textControlOf(QWidget* w)
-{
-    QWidget* outermost = nullptr;
-    for (QWidget* p = w; p; p = p->isWindow() ? nullptr : p->parentWidget())
-        if (takesText(p))
-            outermost = p;
-    return outermost;
 }
 
 } // namespace
@@ -235,75 +188,26 @@ bool LinkBusy::takenAtOnce(const QWidget* w, const QEvent* event) const
     if (!w->isEnabled())
         return false;
     for (const QWidget* p = w; p; p = p->isWindow() ? nullptr : p->parentWidget())
-        if (takesText(p) || qobject_cast<const QAbstractSlider*>(p))
+        if (TakesText(p) || qobject_cast<const QAbstractSlider*>(p))
             return true;
     return showsData(w);
 }
 
 bool LinkBusy::typedInto(const QWidget* w) const
 {
-    if (takesText(w) || (w->focusProxy() && takesText(w->focusProxy())))
+    if (TakesText(w) || (w->focusProxy() && TakesText(w->focusProxy())))
         return true;
     return w->isWindow() && !w->focusWidget() && m_focusToRestore && m_focusToRestore->window() == w
-        && takesText(m_focusToRestore);
+        && TakesText(m_focusToRestore);
 }
 
 QWidget* LinkBusy::typedTarget(QWidget* w) const
 {
-    if (takesText(w))
+    if (TakesText(w))
         return w;
-    if (w->focusProxy() && takesText(w->focusProxy()))
+    if (w->focusProxy() && TakesText(w->focusProxy()))
         return w->focusProxy();
     return w->isWindow() && m_focusToRestore ? m_focusToRestore.data() : w;
-}
-
-void LinkBusy::giveHeldKeys()
-{
-    if (m_heldKeys.empty())
-        return;
-    std::vector<HeldKey> keys;
-    keys.swap(m_heldKeys);
-    QCoreApplication::instance()->installEventFilter(this);
-    m_givingKeys = true;
-    // The editors of cells that a key given back closed.
-    QSet<const QObject*> closedByKeys;
-    for (const HeldKey& key : keys) {
-        QWidget* const control = key.control;
-        if (!control)
-            continue;
-        auto* const grid = qobject_cast<QAbstractItemView*>(control);
-        // A cell's editor is gone once its grid closed it (hidden, then
-        // deleted later).
-        const bool inEditor = key.targetId != control;
-        QWidget* to = key.target;
-        if (!to || (inEditor && to->isHidden())) {
-            if (!grid || !closedByKeys.contains(key.targetId))
-                continue;
-            to = control;
-        }
-        // A key typed into the grid goes to the editor a key before it opened.
-        if (to == control && grid) {
-            QWidget* const focus = control->window()->focusWidget();
-            if (focus && control->isAncestorOf(focus))
-                to = focus;
-        }
-        if (!to->isEnabled() || !(takesText(to) || textControlOf(to) == control))
-            continue;
-        m_keysReach = control;
-        const QPointer<QWidget> reached = to;
-        const QObject* const id = to;
-        key.event->accept();
-        QCoreApplication::sendEvent(to, key.event.get());
-        // Enter ends a cell's edit from the event queue: the cell takes its
-        // text before the next key.
-        if (grid && key.control && grid->itemDelegate())
-            QCoreApplication::sendPostedEvents(grid->itemDelegate(), QEvent::MetaCall);
-        if (to != control && (!reached || reached->isHidden()))
-            closedByKeys.insert(id);
-    }
-    m_givingKeys = false;
-    m_keysReach = nullptr;
-    QCoreApplication::instance()->removeEventFilter(this);
 }
 
 bool LinkBusy::disabledByBusyLook(const QWidget* w) const
@@ -501,6 +405,27 @@ void LinkBusy::yield(qint64 passed, qint64 limit)
     m_focusMovedTo = m_focusMoved ? moved : nullptr;
 }
 
+bool LinkBusy::endsOperation(const QWidget* w, const QEvent* event) const
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Shortcut:
+        return w && isEnder(w);
+    case QEvent::ShortcutOverride: {
+        const QKeySequence key(static_cast<const QKeyEvent*>(event)->keyCombination());
+        for (const QPointer<QWidget>& e : m_enders) {
+            const auto* button = qobject_cast<const QAbstractButton*>(e.data());
+            if (button && (button->shortcut() == key || QKeySequence::mnemonic(button->text()) == key))
+                return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
 bool LinkBusy::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_quietToggle && event->type() == QEvent::EnabledChange && watched->isWidgetType()) {
@@ -512,9 +437,6 @@ bool LinkBusy::eventFilter(QObject* watched, QEvent* event)
     }
     const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
         || event->type() == QEvent::ShortcutOverride || event->type() == QEvent::InputMethod;
-    // A key given back goes no further than the control taking it.
-    if (m_givingKeys && key && watched->isWidgetType())
-        return !m_keysReach || !(watched == m_keysReach || m_keysReach->isAncestorOf(static_cast<QWidget*>(watched)));
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -536,16 +458,39 @@ bool LinkBusy::eventFilter(QObject* watched, QEvent* event)
     }
     if (!m_yielding)
         return false;   // a window's own events reach its widgets, where they are judged
-    if (!watched->isWidgetType()) {
+    HeldInput& held = HeldInput::instance();
+    QWidget* const widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+    // Once input is held, what follows waits behind it, wherever it goes;
+    // a click on an ending control ends the operation all the same, and a
+    // click on a button is judged as ever (held once, or nothing where the
+    // button was disabled).
+    if (held.holdsFor(widget) && !endsOperation(widget, event)) {
+        const bool onButton = qobject_cast<QAbstractButton*>(widget)
+            && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                || event->type() == QEvent::MouseButtonDblClick);
+        if (onButton) {
+            takeClick(widget, event);
+            return true;
+        }
+        if (held.holdBehind(watched, event, this))
+            return true;
+    }
+    // The user's close of a window (its close button) is made once the
+    // operation is over; a dialog of the toolkit's own closes as it answers.
+    if (QWidget* const closed = ClosedByUser(watched, event)) {
+        if (isToolkitDialog(closed) && closed != m_window)
+            return false;
+        event->ignore();
+        held.holdClose(closed);
+        return true;
+    }
+    if (!widget) {
         // A shortcut of a menu's command (an action) starts what the
         // command starts: it is made once the operation is over.
-        if (event->type() == QEvent::Shortcut && !m_heldShortcut.event) {
-            m_heldShortcut.event.reset(event->clone());
-            m_heldShortcut.receiver = watched;
-        }
+        if (event->type() == QEvent::Shortcut)
+            held.holdShortcut(event, watched, this);
         return event->type() == QEvent::Shortcut;
     }
-    auto* const widget = static_cast<QWidget*>(watched);
     if (event->type() == QEvent::Close) {
         // A dialog of the toolkit's own closes as it answers (a file dialog
         // accepted); no other window closes under the operation.
@@ -560,9 +505,9 @@ bool LinkBusy::eventFilter(QObject* watched, QEvent* event)
         // A control that takes text claims its own keys from the shortcuts,
         // and what it takes waits for the operation to end.
         if (event->type() == QEvent::ShortcutOverride)
-            return !takesText(widget);
+            return !TakesText(widget);
         QWidget* const target = typedTarget(widget);
-        m_heldKeys.push_back({std::unique_ptr<QEvent>(event->clone()), target, textControlOf(target), target});
+        held.holdTypedInto(event, target, TextControlOf(target));
         return true;
     }
     takeClick(widget, event);
@@ -571,13 +516,14 @@ bool LinkBusy::eventFilter(QObject* watched, QEvent* event)
 
 void LinkBusy::takeClick(QWidget* watched, QEvent* event)
 {
+    HeldInput& held = HeldInput::instance();
     QWidget* const ender = enderOf(watched);
     if (event->type() == QEvent::Shortcut) {
         if (ender && !m_endedBy)
             m_endedBy = ender;
         else if (auto* button = qobject_cast<QAbstractButton*>(watched);
                  button && !ender && button->isEnabled())
-            holdClick(button);
+            held.holdClick(button, this);
         return;
     }
     // A click: the left button goes down and comes up on the control. (A key
@@ -587,6 +533,12 @@ void LinkBusy::takeClick(QWidget* watched, QEvent* event)
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton)
         return;
+    // The frame of a window in a workspace (its close button among its
+    // controls) takes the click once the operation is over.
+    if (event->type() == QEvent::MouseButtonPress && qobject_cast<QMdiSubWindow*>(watched)) {
+        held.holdBehind(watched, event, this);
+        return;
+    }
     // What takes the click: the ending control, or a button that is live
     // (enabled where the busy look is not on) or that only the busy look
     // greys: its click is made once the operation is over, never lost.
@@ -608,7 +560,7 @@ void LinkBusy::takeClick(QWidget* watched, QEvent* event)
         if (!m_endedBy)
             m_endedBy = ender;
     } else {
-        holdClick(static_cast<QAbstractButton*>(target));
+        held.holdClick(static_cast<QAbstractButton*>(target), this);
     }
 }
 

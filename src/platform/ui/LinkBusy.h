@@ -13,18 +13,21 @@
 // as when nothing waits: the window's grid (its cells, the editor of a cell,
 // its headings, scroll bars and sheet tabs), the dialogs of the toolkit's
 // own (a file dialog, a message box) and, in other windows, grids, fields
-// typed into and scroll bars. The rest waits: a click on a button that
-// looked live then (one not disabled: the quiet part of an operation,
-// another window), or a command's shortcut, is held and made once the
-// operation is over, unless it was ended; a menu, a list of choices and a
-// context menu take nothing meanwhile, and no window but a dialog of the
-// toolkit's own (closing as it answers) can be closed.
-// Keys typed into a control that takes text and that the busy window
-// disabled (its focus taken away), and the text an input method commits
-// there, are held and given, in the order typed, to the control they were
-// typed into once the operation is over. Keys whose control is gone (a
-// window closed) are dropped, never given to another control. What the
-// control leaves of a key given back goes no further.
+// typed into and scroll bars. The rest waits (HeldInput): a click on a
+// button that looked live then (one not disabled: the quiet part of an
+// operation, another window), a command's shortcut, the close of a window
+// (its close button, a click on the frame of a window in the workspace) is
+// held and made once the operation is over; keys typed into a control that
+// takes text and that the busy window disabled (its focus taken away), and
+// the text an input method commits there, are held and given, in the order
+// typed, to the control they were typed into. Once something is held, all
+// the input that follows, wherever it goes, is held behind it, in order:
+// nothing is taken ahead of input made before it. Only a click on an ending
+// control (or its shortcut) is taken at once then; the operation it ends
+// drops the clicks and shortcuts it held, with the input held behind them.
+// A menu, a list of choices and a context menu take nothing meanwhile; no
+// window but a dialog of the toolkit's own (closing as it answers) is
+// closed under the operation.
 // A guard made while another one of the same window is active does nothing;
 // one of another window (a dialog that the operation shows, with its own
 // operations on the link) takes over until it ends.
@@ -39,7 +42,6 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace platform::ui {
 
@@ -116,9 +118,9 @@ private:
     bool typedInto(const QWidget* w) const;
     // The control a key or text that reached w was typed into.
     QWidget* typedTarget(QWidget* w) const;
-    // Gives the keys held to the controls they were typed into, each as if
-    // it were typed now.
-    void giveHeldKeys();
+    // True when event, given to w, ends the operation: a click on an ending
+    // control, its shortcut, or the key of that shortcut.
+    bool endsOperation(const QWidget* w, const QEvent* event) const;
     void disableAllBut(QWidget* parent);
     void applyBusyState();
     void restoreState();
@@ -148,31 +150,8 @@ private:
     QPointer<QWidget> m_focusToRestore;
     QPointer<QWidget> m_focusMovedTo;
     bool m_focusMoved = false;
-    // The control a left button went down on while a wait ran, and the
-    // live buttons clicked meanwhile, each once, in the order first clicked,
-    // held for after the operation.
+    // The control a left button went down on while a wait ran.
     QPointer<QWidget> m_pressedOn;
-    QList<QPointer<QAbstractButton>> m_heldClicks;
-    void holdClick(QAbstractButton* button);
-    // The shortcut of a command (an action) held for after the operation.
-    struct HeldShortcut {
-        std::unique_ptr<QEvent> event;
-        QPointer<QObject> receiver;
-    };
-    HeldShortcut m_heldShortcut;
-    // A key (or an input method's text) typed into a control that takes
-    // text while a wait ran: the control it was typed into, and the one
-    // that takes it with what it holds (a grid with the editor of its cell).
-    struct HeldKey {
-        std::unique_ptr<QEvent> event;
-        QPointer<QWidget> target;
-        QPointer<QWidget> control;
-        const QObject* targetId = nullptr;   // who the target was, once it is gone
-    };
-    // The keys held; while they are given, the control that takes them.
-    std::vector<HeldKey> m_heldKeys;
-    QPointer<QWidget> m_keysReach;
-    bool m_givingKeys = false;
     bool m_yielding = false;
     bool m_filtering = false;
     // Once the busy look is painted, the state put on and taken off around

@@ -37,10 +37,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
+#include <algorithm>
 #include <array>
+#include <deque>
 #include <memory>
+#include <vector>
 
 namespace linksoak {
 
@@ -129,9 +133,51 @@ public:
     // The reading exchange's tries and one try's window.
     virtual int tries() const = 0;
     virtual qint64 windowMs() const { return Globals::BenchCommands.TimeOut; }
+    // One try as the protocol makes it: its window and the pauses around it.
+    virtual qint64 tryMs() const { return windowMs(); }
+    // The protocol's own pauses in one healthy sample, besides the meter's
+    // latency and the bytes on the line.
+    virtual qint64 pausesMs() const = 0;
+    // The step in which the soak lets a sample's time pass, when it does.
+    virtual qint64 stepMs() const { return 0; }
+    // The exchanges of one reading, each with its own tries.
+    virtual int exchanges() const { return 1; }
+
+    // The readings of the last sample on the virtual clock (a family that
+    // takes one reading per sample leaves it empty: the sample is one).
+    struct ReadingTime {
+        QString what;
+        qint64 start = 0;
+        qint64 end = 0;
+        qint64 firstRequest = -1;   // -1: when the line first heard the host after start
+    };
+    QList<ReadingTime> readingTimes;
+
+    // What the draws need of a family; by default it has none of it.
+    virtual bool crEnded() const { return false; }
+    virtual bool isSetCommand(const QByteArray&) const { return false; }
+    // The most a sound meter takes to answer a set command: the protocol
+    // reads the answer in its pause before the query.
+    virtual int setAnswerMs() const { return 0; }
+    // Replies with bytes above 127 from the next sample on (or no more).
+    virtual void setHighBytes(bool) {}
+    // Arranges this sample's reading to cross a leading digit: true when the
+    // family can; then the first reply to the query isCrossQuery() names
+    // is the one made late and cut, and crossOver() moves the reading on.
+    virtual bool arrangeCrossing(QRandomGenerator&) { return false; }
+    virtual bool isCrossQuery(const QByteArray&) const { return false; }
+    virtual void crossOver() {}
 };
 
 // ---- the table-driven models (CR-ended and STX framed) ---------------------------
+
+// The leading number of a reply ("25.3" of "25.3\xB0C"), as a display
+// shows it.
+QString LeadingNumber(const QString& reply)
+{
+    static const QRegularExpression number(QStringLiteral("^ *[+-]?[0-9]*\\.?[0-9]*"));
+    return number.match(reply).captured(0).trimmed();
+}
 
 class TableFamily final : public Family {
 public:
@@ -160,6 +206,62 @@ public:
             r[2] = QString::number(200 + n % 700);
             r[3] = QString::asprintf("%d.%02d", n % 10, (n / 10) % 100);
         }
+        m_before = {};
+        // A meter that writes its unit after the number: Latin-1 signs.
+        for (int k = 0; m_high && k < 4; ++k) {
+            const QString& unit = Globals::BenchCommands.um[k + 1];
+            if (unit.contains(QChar(0xB0)))
+                r[k] += QStringLiteral("\u00B0C");
+            else if (unit.contains(QChar(0xB5)))
+                r[k] += QStringLiteral("\u00B5S");
+        }
+    }
+    void setHighBytes(bool on) override { m_high = on && m_cr; }
+    bool crEnded() const override { return m_cr; }
+    bool isSetCommand(const QByteArray& command) const override
+    {
+        for (int k = 1; k <= 4; ++k)
+            if (!Globals::BenchCommands.set[k].isEmpty() && command.contains(Globals::BenchCommands.set[k].toLatin1() + '\r'))
+                return true;
+        return false;
+    }
+    int setAnswerMs() const override { return std::max(1, Globals::BenchCommands.dlyset2cmd - 20); }
+    bool arrangeCrossing(QRandomGenerator& rng) override
+    {
+        if (!m_cr)
+            return false;
+        // A pH crossing 7.00 or a temperature crossing 20 degrees, up or
+        // down, on the first reading whose unit says which it is.
+        const int n = std::clamp<int>(Globals::BenchCommands.nmisure, 0, 4);
+        for (int k = 1; k <= n; ++k) {
+            const QString& unit = Globals::BenchCommands.um[k];
+            QStringList pair;
+            if (unit == QLatin1String("pH"))
+                pair = {QStringLiteral("6.99"), QStringLiteral("7.01")};
+            else if (unit.contains(QChar(0xB0)))
+                pair = {QStringLiteral("19.9"), QStringLiteral("20.1")};
+            else
+                continue;
+            if (rng.bounded(2))
+                std::swap(pair[0], pair[1]);
+            const QString suffix = b.meter->readings[k - 1].mid(LeadingNumber(b.meter->readings[k - 1]).size());
+            b.meter->readings[k - 1] = pair[0] + suffix;
+            m_crossAfter = pair[1] + suffix;
+            m_crossing = k;
+            m_before[size_t(k - 1)] = pair[0] + suffix;
+            return true;
+        }
+        return false;
+    }
+    bool isCrossQuery(const QByteArray& command) const override
+    {
+        return m_crossing > 0 && command.contains(Globals::BenchCommands.cmd[m_crossing].toLatin1() + '\r');
+    }
+    void crossOver() override
+    {
+        if (m_crossing > 0)
+            b.meter->readings[m_crossing - 1] = m_crossAfter;
+        m_crossing = 0;
     }
     void clearShown() override
     {
@@ -174,7 +276,10 @@ public:
     }
     bool sample() override
     {
+        const qint64 start = b.clock->now();
+        const qsizetype heard = b.meter->commands.size();
         const int16_t r = b.link.get_sample();
+        timeReadings(start, heard);
         if (r != 0)
             return false;
         b.link.lcd_refresh();
@@ -188,23 +293,88 @@ public:
         const int n = std::clamp<int>(Globals::BenchCommands.nmisure, 0, 4);
         for (int k = 1; k <= n; ++k) {
             const QString expected = b.meter->readings[k - 1];
-            out.append({QStringLiteral("reading %1 taken").arg(k), expected, b.link.Readings[k + 1], false, true});
+            QStringList before;
+            if (!m_before[size_t(k - 1)].isEmpty())
+                before << m_before[size_t(k - 1)];
+            out.append({QStringLiteral("reading %1 taken").arg(k), expected, b.link.Readings[k + 1], false, true, before});
             if (!m_cr)
                 continue;
-            out.append({QStringLiteral("display %1").arg(k), expected, b.view.lcds[size_t(k - 1)], true});
+            QStringList shownBefore;
+            for (const QString& e : before)
+                shownBefore << LeadingNumber(e);
+            out.append({QStringLiteral("display %1").arg(k), LeadingNumber(expected), b.view.lcds[size_t(k - 1)], true,
+                        false, shownBefore});
             if (Globals::SheetRow != m_row)
-                out.append({QStringLiteral("row %1 cell %2").arg(Globals::SheetRow).arg(k + 2), expected,
-                            b.view.book.EntryRC(Globals::SheetRow, k + 2), true});
+                out.append({QStringLiteral("row %1 cell %2").arg(Globals::SheetRow).arg(k + 2), LeadingNumber(expected),
+                            b.view.book.EntryRC(Globals::SheetRow, k + 2), true, false, shownBefore});
         }
         return out;
     }
     int tries() const override { return benchlink::SampleTries(benchlink::SampleGroupOf(b.view.modelText)); }
+    qint64 tryMs() const override
+    {
+        qint64 most = 0;
+        for (int k = 1; k <= std::clamp<int>(Globals::BenchCommands.nmisure, 0, 4); ++k)
+            most = std::max(most, readingPausesMs(k));
+        return windowMs() + most;
+    }
+    qint64 pausesMs() const override
+    {
+        qint64 sum = 0;
+        for (int k = 1; k <= std::clamp<int>(Globals::BenchCommands.nmisure, 0, 4); ++k)
+            sum += readingPausesMs(k);
+        return sum;
+    }
 
     LoopBench b;
 
 private:
+    // The pauses of one try of reading k: after the set command's prefix,
+    // before the query (the set command's answer), after the query's
+    // prefix, after its reply.
+    qint64 readingPausesMs(int k) const
+    {
+        const auto& c = Globals::BenchCommands;
+        const auto group = benchlink::SampleGroupOf(c.Model);
+        const bool stxLike = group == benchlink::SampleGroup::Stx || group == benchlink::SampleGroup::RQ988;
+        const bool noPause = benchlink::IsNoPrefixPauseModel(c.Model) || stxLike;
+        qint64 ms = c.dlyset2cmd + c.dlycmd2set;
+        if (!c.set[k].isEmpty() && !noPause)
+            ms += c.dlyprefix;
+        if (!noPause && group != benchlink::SampleGroup::RQ9144)
+            ms += c.dlyprefix;
+        return ms;
+    }
+    // Reading k runs from its first command to the next reading's first
+    // command (the first from the sample's start), the last to the end.
+    void timeReadings(qint64 start, qsizetype heard)
+    {
+        const auto& c = Globals::BenchCommands;
+        const int n = std::clamp<int>(c.nmisure, 0, 4);
+        const qint64 end = b.clock->now();
+        QList<qint64> firsts;
+        qsizetype at = heard;
+        for (int k = 1; k <= n; ++k) {
+            for (; at < b.meter->commands.size(); ++at) {
+                const QString& command = b.meter->commands.at(at);
+                if (command == c.cmd[k] || (!c.set[k].isEmpty() && command == c.set[k]))
+                    break;
+            }
+            if (at >= b.meter->commands.size())
+                break;
+            firsts << b.meter->commandTimes.at(at);
+        }
+        for (int k = 0; k < firsts.size(); ++k)
+            readingTimes.append({QStringLiteral("reading %1").arg(k + 1), k == 0 ? start : firsts.at(k),
+                                 k + 1 < firsts.size() ? firsts.at(k + 1) : end, k == 0 ? -1 : firsts.at(k)});
+    }
+
     bool m_cr;
     int m_row = 0;
+    bool m_high = false;
+    int m_crossing = 0;
+    QString m_crossAfter;
+    std::array<QString, 4> m_before;
 };
 
 // ---- KTXYZ (RQ 779) -----------------------------------------------------------------
@@ -229,6 +399,12 @@ public:
         return {{QStringLiteral("reading taken"), b.meter.readingReply(), Globals::LastSample.Reply, false, true}};
     }
     int tries() const override { return KTXYZCode::RequestTries; }
+    // A request's prefix, the pauses after it, then the command.
+    qint64 pausesMs() const override
+    {
+        return Globals::BenchCommands.dlyset2cmd + Globals::BenchCommands.dlyprefix;
+    }
+    qint64 tryMs() const override { return windowMs() + pausesMs(); }
 
     KtBench b;
 };
@@ -293,6 +469,12 @@ public:
                 {QStringLiteral("display 1"), QString::number(m_meter.ph, 'f', 2), view.lcds[0], true}};
     }
     int tries() const override { return benchlink::SampleTries(benchlink::SampleGroup::RQ988); }
+    // The table sampler's pauses before the query and after its reply.
+    qint64 pausesMs() const override
+    {
+        return Globals::BenchCommands.dlyset2cmd + Globals::BenchCommands.dlycmd2set;
+    }
+    qint64 tryMs() const override { return windowMs() + pausesMs(); }
 
 private:
     static inline const QString Device = QStringLiteral("loop:soak988");
@@ -363,10 +545,16 @@ public:
     bool sample() override
     {
         // As the bench link's sampler asks: channel 1, then channel 2.
+        const qint64 start = clock().now();
         const bool one = RQ197X::GetSample(1) == 0;
+        const qint64 between = clock().now();
         const bool two = RQ197X::GetSample(2) == 0;
+        readingTimes = {{QStringLiteral("channel 1"), start, between}, {QStringLiteral("channel 2"), between, clock().now()}};
         return one && two;
     }
+    bool crEnded() const override { return true; }
+    // The polls send at once and read at once.
+    qint64 pausesMs() const override { return 0; }
     QList<Shown> shown() override
     {
         QList<Shown> out;
@@ -468,9 +656,17 @@ public:
         // at a later tick.
         for (int i = 0; i < 2000 && !shownOne() && port().PortOpen(); ++i) {
             clock().advance(bench::TickMs);
+            const qint64 start = clock().now();
             w.tmr_lcd_Timer();
+            if (clock().now() > start)
+                readingTimes.append({QStringLiteral("tick %1").arg(i + 1), start, clock().now()});
         }
         return shownOne();
+    }
+    // The request's pause after it is sent and before its reply is read.
+    qint64 pausesMs() const override
+    {
+        return Globals::BenchCommands.dlyprefix + Globals::BenchCommands.dlyset2cmd;
     }
     QList<Shown> shown() override
     {
@@ -513,6 +709,27 @@ public:
     {
         return Modulo1::ReaderRowOf(Modulo1::ReplyFamily(Globals::PhotometerFamily), Modulo1::Kind::Reading).windowMs;
     }
+    // A sample's three exchanges (program, display word, reading): each the
+    // pause before its command and the reader's whole window of silence
+    // after the reply, the reading a pause more after its command; the
+    // RQ 50277 sends its commands 50 ms a character.
+    qint64 pausesMs() const override
+    {
+        namespace Kind = Modulo1::Kind;
+        const auto family = Modulo1::ReplyFamily(Globals::PhotometerFamily);
+        qint64 ms = 3 * qint64(Globals::BenchCommands.dlyprefix) + Globals::BenchCommands.dlycmd2set;
+        for (const int kind : {Kind::Program, Kind::Display, Kind::Reading})
+            ms += Modulo1::ReaderRowOf(family, kind).windowMs;
+        if (Globals::CurrentModel == QLatin1String("RQ 50277"))
+            ms += 50 * 15;
+        return ms;
+    }
+    // A try's reply may begin as late as its window and ends only after a
+    // window of silence.
+    qint64 tryMs() const override { return 2 * windowMs() + Globals::BenchCommands.dlyprefix; }
+    // The program number, the display word and the reading.
+    int exchanges() const override { return 3; }
+    bool crEnded() const override { return true; }
 
 private:
     int m_digits = 0;
@@ -570,6 +787,14 @@ public:
     // watchdog.
     int tries() const override { return 1; }
     qint64 windowMs() const override { return w.tmrSBTWatchdog->interval(); }
+    // The identification before the request: the pause before its
+    // command and the one after it; the request goes at once, and its
+    // answer is handled a pause after it begins to come.
+    qint64 pausesMs() const override
+    {
+        return Globals::BenchCommands.dlyprefix + 2 * qint64(Globals::BenchCommands.dlycmd2set);
+    }
+    qint64 stepMs() const override { return 50; }
 
 private:
     int m_rows = 0;
@@ -582,6 +807,12 @@ std::unique_ptr<Family> Make(const QString& name)
         return std::make_unique<TableFamily>(QStringLiteral("PH 647"));
     if (name == QLatin1String("rq997"))
         return std::make_unique<TableFamily>(QStringLiteral("RQ 997"));
+    if (name == QLatin1String("rq9144"))
+        return std::make_unique<TableFamily>(QStringLiteral("RQ 9144"));
+    if (name == QLatin1String("rq50984"))
+        return std::make_unique<TableFamily>(QStringLiteral("RQ 50984"));
+    if (name == QLatin1String("rq50914"))
+        return std::make_unique<TableFamily>(QStringLiteral("RQ 50914"));
     if (name == QLatin1String("ktxyz"))
         return std::make_unique<KtxyzFamily>(QStringLiteral("RQ 779"));
     if (name == QLatin1String("rq988"))
@@ -599,6 +830,99 @@ std::unique_ptr<Family> Make(const QString& name)
     return nullptr;
 }
 
+// The line between the link and the family's meter: it hands the meter's
+// bytes through, puts stray bytes of its own on it at their moment, ends
+// every CR the meter sends with a LF when asked, and notes when the host's
+// bytes reached the meter.
+class Line final : public platform::comm::LoopPeer {
+public:
+    static inline const QString Device = QStringLiteral("loop:soakline");
+
+    void attach(sim::Meter* meter) { m_meter = meter; }
+    // Bytes on the line at atMs, before whatever the meter sends later.
+    void stray(const QByteArray& bytes, qint64 atMs)
+    {
+        auto at = std::upper_bound(m_stray.begin(), m_stray.end(), atMs,
+                                   [](qint64 t, const std::pair<qint64, QByteArray>& s) { return t < s.first; });
+        m_stray.insert(at, {atMs, bytes});
+    }
+    // Whether bytes are still on their way to the host at now.
+    bool busy(qint64 now) const { return !m_stray.empty() || (m_meter && m_meter->replyingAt(now)); }
+    // The moment the first byte from the host reached the meter at or after
+    // `since` (-1: none yet), and the bytes it heard since.
+    qint64 firstHeard(qint64 since) const
+    {
+        const auto at = std::lower_bound(m_heard.begin(), m_heard.end(), since);
+        return at == m_heard.end() ? -1 : *at;
+    }
+    qsizetype heardSince(qint64 since) const
+    {
+        return m_heard.end() - std::lower_bound(m_heard.begin(), m_heard.end(), since);
+    }
+    bool lineFeeds = false;
+
+    void hostOpened(const platform::comm::LineSettings& settings, qint64 now) override
+    {
+        m_stray.clear();
+        m_meter->hostOpened(settings, now);
+    }
+    void hostSettings(const platform::comm::LineSettings& settings) override { m_meter->hostSettings(settings); }
+    void hostClosed(qint64 now) override { m_meter->hostClosed(now); }
+    void receive(char byte, qint64 at) override
+    {
+        m_heard.push_back(at);
+        m_meter->receive(byte, at);
+    }
+    QByteArray transmit(qint64 now) override
+    {
+        QByteArray out;
+        while (!m_stray.empty() && m_stray.front().first <= now) {
+            out += m_stray.front().second;
+            m_stray.pop_front();
+        }
+        QByteArray bytes = m_meter->transmit(now);
+        if (lineFeeds)
+            bytes.replace("\r", "\r\n");
+        return out + bytes;
+    }
+    qint64 nextEvent() const override
+    {
+        const qint64 meter = m_meter->nextEvent();
+        if (m_stray.empty())
+            return meter;
+        return meter < 0 ? m_stray.front().first : std::min(meter, m_stray.front().first);
+    }
+    bool lineCut(qint64 now) const override { return m_meter->lineCut(now); }
+    QList<int> lineEvents(qint64 now) override { return m_meter->lineEvents(now); }
+
+private:
+    sim::Meter* m_meter = nullptr;
+    std::deque<std::pair<qint64, QByteArray>> m_stray;
+    std::vector<qint64> m_heard;
+};
+
+// A family's meter reached through the soak's line: COM1 opens the line,
+// which hands everything to the meter. The line outlives the family, whose
+// port closes as it goes.
+struct OnLine {
+    explicit OnLine(const QString& name) : family(Make(name))
+    {
+        if (!family)
+            return;
+        line.attach(&family->meter());
+        platform::comm::registerLoopDevice(Line::Device, &line);
+        platform::comm::setPortLookup(
+            [](const QString& key) { return key == QLatin1String("COM1") ? Line::Device : QString(); });
+    }
+    ~OnLine()
+    {
+        family.reset();
+        platform::comm::unregisterLoopDevice(Line::Device);
+    }
+    Line line;
+    std::unique_ptr<Family> family;
+};
+
 // A command as a failure names it: its printable characters.
 QString Printable(const QByteArray& command)
 {
@@ -612,64 +936,220 @@ QString Printable(const QByteArray& command)
 // The faults of one reply, drawn from the soak's generator.
 class FaultDraw {
 public:
-    FaultDraw(QRandomGenerator& rng, qint64 spanMs, bool clean) : m_rng(rng), m_span(spanMs), m_clean(clean) {}
+    FaultDraw(QRandomGenerator& rng, Family& family, Line& line, qint64 spanMs, bool clean, unsigned draws)
+        : m_rng(rng), m_family(family), m_line(line), m_span(spanMs), m_clean(clean), m_draws(draws)
+    {
+    }
+
+    // What a sample draws once, before its first request.
+    void beginSample()
+    {
+        m_setUnanswered = (m_draws & UnansweredSet) && m_rng.bounded(2);
+        m_crossing = (m_draws & Crossing) && !m_clean && m_rng.bounded(4) == 0 && m_family.arrangeCrossing(m_rng);
+        drawn.clear();
+        latencyMs = 0;
+        replyBytes = 0;
+        faultedNow = false;
+    }
 
     void operator()(sim::Meter& m, const QByteArray& command, const QByteArray& reply)
     {
         m.faults = sim::Faults{};
-        m.latencyMs = int(m_rng.bounded(251));
+        // A set command's answer comes within the pause before the query,
+        // or it is late.
+        const bool set = m_family.isSetCommand(command);
+        m.latencyMs = int(m_rng.bounded(set ? m_family.setAnswerMs() + 1 : 251));
         ++replies;
         const int size = int(reply.size());
-        const int pick = m_clean ? 0 : int(m_rng.bounded(100));
-        QString kind;
-        if (pick < 45) {
-            kind = QStringLiteral("clean");
-        } else if (pick < 63) {
-            m.faults.delay.times = 1;
-            m.faults.delayMs = int(m_rng.bounded(int(m_span) + 1));
-            kind = QStringLiteral("late %1").arg(m.faults.delayMs);
-        } else if (pick < 78 && size > 1) {
-            const int where = int(m_rng.bounded(3));
-            m.faults.pause.times = 1;
-            m.faults.pauseAfterBytes = where == 0 ? 1 : where == 1 ? std::max(1, size / 2) : size - 1;
-            m.faults.pauseMs = int(m_rng.bounded(int(m_span) + 1));
-            kind = QStringLiteral("paused %1/%2 %3").arg(m.faults.pauseAfterBytes).arg(size).arg(m.faults.pauseMs);
-        } else if (pick < 84 && size > 1) {
-            m.faults.cutShort.times = 1;
-            m.faults.cutBytes = 1 + int(m_rng.bounded(size - 1));
-            kind = QStringLiteral("cut %1").arg(m.faults.cutBytes);
-        } else if (pick < 90) {
-            m.faults.garbage.times = 1;
-            kind = QStringLiteral("garbage");
-        } else if (pick < 98) {
-            m.faults.silence.times = 1;
-            kind = QStringLiteral("silent");
-        } else {
-            m.faults.endless.times = 1;
-            m.endlessLimit = 1 + qint64(m_rng.bounded(int(m_span) + 1));
-            kind = QStringLiteral("endless %1 bytes").arg(m.endlessLimit);
-        }
-        if (kind != QLatin1String("clean"))
+        const qint64 now = m_family.clock().now();
+        QString kind = draw(m, set, command, size, now);
+        if (kind != QLatin1String("clean") && kind != QLatin1String("set unanswered")) {
             ++faulted;
+            faultedNow = true;
+        } else if (kind == QLatin1String("clean")) {
+            latencyMs += m.latencyMs;
+            replyBytes += size + (m_line.lineFeeds ? reply.count('\r') : 0);
+        }
         drawn << QStringLiteral("%1 %2 +%3ms").arg(Printable(command), kind).arg(m.latencyMs);
     }
 
     QStringList drawn;   // this sample's
     int replies = 0;
     int faulted = 0;
+    // This sample's: whether a reply had a fault, and the latency and bytes
+    // of its clean replies.
+    bool faultedNow = false;
+    qint64 latencyMs = 0;
+    qint64 replyBytes = 0;
 
 private:
+    QString draw(sim::Meter& m, bool set, const QByteArray& command, int size, qint64 now)
+    {
+        if (m_setUnanswered && set) {
+            m.faults.silence.times = 1;
+            return QStringLiteral("set unanswered");
+        }
+        if (m_crossing && m_family.isCrossQuery(command) && size > 2) {
+            // Late past its window and cut for good after its first
+            // characters; the meter's reading moves on before the next try.
+            m_crossing = false;
+            const qint64 window = m_family.windowMs();
+            const qint64 late = std::max<qint64>(0, window - m.latencyMs - 50 + m_rng.bounded(int(m_family.tryMs() - window) + 400));
+            m.faults.delay.times = 1;
+            m.faults.delayMs = int(late);
+            const int keep = 1 + int(m_rng.bounded(size - 2));
+            m.faults.cutShort.times = 1;
+            m.faults.cutBytes = size - keep;
+            m_family.crossOver();
+            return QStringLiteral("crossing: late %1, cut to %2 of %3").arg(late).arg(keep).arg(size);
+        }
+        const unsigned extra = m_draws & (Stray | PastSpan);
+        if (extra && !m_clean && m_rng.bounded(100) < 20) {
+            const bool stray = (extra & Stray) && (!(extra & PastSpan) || m_rng.bounded(2));
+            if (stray) {
+                const bool ack = m_rng.bounded(2);
+                m_line.stray(ack ? QByteArray(1, '\x06') : sim::GarbageBytes, now + m.latencyMs);
+                if (m_rng.bounded(2)) {
+                    m.faults.silence.times = 1;
+                    return QStringLiteral("stray %1, no answer").arg(ack ? QStringLiteral("ACK") : QStringLiteral("garbage"));
+                }
+                m.faults.delay.times = 1;
+                m.faults.delayMs = int(m_family.windowMs() + m_rng.bounded(int(std::max<qint64>(1, m_span - m_family.windowMs()))));
+                return QStringLiteral("stray %1, answer late %2")
+                    .arg(ack ? QStringLiteral("ACK") : QStringLiteral("garbage"))
+                    .arg(m.faults.delayMs);
+            }
+            const int past = int(m_span + m_rng.bounded(int(m_span) + 1));
+            if (size > 1 && m_rng.bounded(2)) {
+                const int where = int(m_rng.bounded(3));
+                m.faults.pause.times = 1;
+                m.faults.pauseAfterBytes = where == 0 ? 1 : where == 1 ? std::max(1, size / 2) : size - 1;
+                m.faults.pauseMs = past;
+                return QStringLiteral("paused past the span %1/%2 %3").arg(m.faults.pauseAfterBytes).arg(size).arg(past);
+            }
+            m.faults.delay.times = 1;
+            m.faults.delayMs = past;
+            return QStringLiteral("late past the span %1").arg(past);
+        }
+        const int pick = m_clean ? 0 : int(m_rng.bounded(100));
+        if (pick < 45)
+            return QStringLiteral("clean");
+        if (pick < 63) {
+            m.faults.delay.times = 1;
+            m.faults.delayMs = int(m_rng.bounded(int(m_span) + 1));
+            return QStringLiteral("late %1").arg(m.faults.delayMs);
+        }
+        if (pick < 78 && size > 1) {
+            const int where = int(m_rng.bounded(3));
+            m.faults.pause.times = 1;
+            m.faults.pauseAfterBytes = where == 0 ? 1 : where == 1 ? std::max(1, size / 2) : size - 1;
+            m.faults.pauseMs = int(m_rng.bounded(int(m_span) + 1));
+            return QStringLiteral("paused %1/%2 %3").arg(m.faults.pauseAfterBytes).arg(size).arg(m.faults.pauseMs);
+        }
+        if (pick < 84 && size > 1) {
+            m.faults.cutShort.times = 1;
+            m.faults.cutBytes = 1 + int(m_rng.bounded(size - 1));
+            return QStringLiteral("cut %1").arg(m.faults.cutBytes);
+        }
+        if (pick < 90) {
+            m.faults.garbage.times = 1;
+            return QStringLiteral("garbage");
+        }
+        if (pick < 98) {
+            m.faults.silence.times = 1;
+            return QStringLiteral("silent");
+        }
+        m.faults.endless.times = 1;
+        m.endlessLimit = 1 + qint64(m_rng.bounded(int(m_span) + 1));
+        return QStringLiteral("endless %1 bytes").arg(m.endlessLimit);
+    }
+
     QRandomGenerator& m_rng;
+    Family& m_family;
+    Line& m_line;
     qint64 m_span;
     bool m_clean;
+    unsigned m_draws;
+    bool m_setUnanswered = false;
+    bool m_crossing = false;
 };
 
 } // namespace
 
 QStringList Families()
 {
-    return {QStringLiteral("ph647"), QStringLiteral("rq997"), QStringLiteral("ktxyz"), QStringLiteral("rq988"),
-            QStringLiteral("rq1979"), QStringLiteral("tz944477"), QStringLiteral("rq556xx"), QStringLiteral("y644"), QStringLiteral("rq50277")};
+    return {QStringLiteral("ph647"), QStringLiteral("rq997"), QStringLiteral("rq9144"), QStringLiteral("rq50984"),
+            QStringLiteral("rq50914"), QStringLiteral("ktxyz"), QStringLiteral("rq988"), QStringLiteral("rq1979"),
+            QStringLiteral("tz944477"), QStringLiteral("rq556xx"), QStringLiteral("y644"), QStringLiteral("rq50277")};
+}
+
+namespace {
+
+const std::array<std::pair<const char*, Draw>, 7> DrawTable{{{"high", HighBytes},
+                                                               {"set", UnansweredSet},
+                                                               {"stray", Stray},
+                                                               {"crlf", CrLf},
+                                                               {"past", PastSpan},
+                                                               {"cross", Crossing},
+                                                               {"time", Timing}}};
+
+} // namespace
+
+QStringList DrawNames()
+{
+    QStringList names;
+    for (const auto& [name, draw] : DrawTable)
+        names << QString::fromLatin1(name);
+    return names;
+}
+
+std::optional<unsigned> ParseDraws(const QString& names)
+{
+    unsigned draws = 0;
+    for (const QString& name : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString n = name.trimmed();
+        if (n == QLatin1String("all")) {
+            for (const auto& [text, draw] : DrawTable)
+                draws |= draw;
+            continue;
+        }
+        bool known = false;
+        for (const auto& [text, draw] : DrawTable)
+            if (n == QLatin1String(text)) {
+                draws |= draw;
+                known = true;
+            }
+        if (!known)
+            return std::nullopt;
+    }
+    return draws;
+}
+
+QStringList FamiliesReached(Draw draw)
+{
+    const QStringList withSet{QStringLiteral("rq9144"), QStringLiteral("rq50984"), QStringLiteral("rq50914")};
+    const QStringList crTable = QStringList{QStringLiteral("ph647")} + withSet;
+    switch (draw) {
+    case HighBytes:
+    case Crossing:
+        return crTable;
+    case UnansweredSet:
+        return withSet;
+    case CrLf:
+        // Not the RQ 50277: its reading replies must end with their CR.
+        return crTable + QStringList{QStringLiteral("rq1979"), QStringLiteral("y644")};
+    default:
+        return Families();
+    }
+}
+
+QString DrawsText(unsigned draws)
+{
+    QStringList names;
+    for (const auto& [text, draw] : DrawTable)
+        if (draws & draw)
+            names << QString::fromLatin1(text);
+    return names.isEmpty() ? QStringLiteral("base") : names.join(QLatin1Char(','));
 }
 
 QString Failure::text() const
@@ -682,26 +1162,48 @@ QString Failure::text() const
              QLatin1Char('"') + got + QLatin1Char('"'), faults);
 }
 
-Outcome Soak(const QString& family, quint64 seed, int samples, const std::function<bool()>& stop, bool clean)
+namespace {
+
+// Milliseconds the line takes for `bytes` bytes at the meter's rate.
+qint64 LineMs(const sim::Meter& m, qint64 bytes)
+{
+    return (bytes * 10000 + m.baud() - 1) / m.baud();
+}
+
+// A healthy sample's own time beyond the protocol's: the waits rounded to
+// whole milliseconds, a few per reply.
+constexpr qint64 HealthyMarginMs = 20;
+
+} // namespace
+
+Outcome Soak(const QString& family, quint64 seed, int samples, const std::function<bool()>& stop, bool clean,
+             unsigned draws)
 {
     Outcome out;
-    std::unique_ptr<Family> f = Make(family);
+    OnLine on(family);
+    Family* f = on.family.get();
     if (!f) {
         out.failures.append({family, seed, 0, QStringLiteral("no such family"), Families().join(QLatin1Char(' ')), family, QString()});
         return out;
     }
     QRandomGenerator rng(quint32(seed ^ (seed >> 32)));
     Told told;
+    on.line.lineFeeds = (draws & CrLf) && f->crEnded();
+    f->setHighBytes(draws & HighBytes);
     f->connect();
     const qint64 begun = f->clock().now();
-    FaultDraw draw(rng, f->tries() * f->windowMs(), clean);
-    f->meter().beforeEachReply = [&draw](sim::Meter& m, const QByteArray& c, const QByteArray& r) { draw(m, c, r); };
+    FaultDraw draw(rng, *f, on.line, f->tries() * f->windowMs(), clean, draws);
+    auto hook = [&draw](sim::Meter& m, const QByteArray& c, const QByteArray& r) { draw(m, c, r); };
+    f->meter().beforeEachReply = hook;
     QStringList before;
+    bool cleanBefore = false;
     auto fail = [&](int n, const QString& what, const QString& expected, const QString& got) {
         out.failures.append({family, seed, n, what, expected, got,
                              draw.drawn.join(QStringLiteral(", ")) + QStringLiteral("; sample before: ")
                                  + before.join(QStringLiteral(", "))});
     };
+    const qint64 tryMs = f->tryMs();
+    const qint64 boundMs = f->exchanges() * f->tries() * tryMs + tryMs;
     for (int n = 1; n <= samples; ++n) {
         if (stop && stop())
             break;
@@ -710,15 +1212,17 @@ Outcome Soak(const QString& family, quint64 seed, int samples, const std::functi
             f->meter().beforeEachReply = {};
             f->meter().faults = sim::Faults{};
             f->connect();
-            f->meter().beforeEachReply = [&draw](sim::Meter& m, const QByteArray& c, const QByteArray& r) {
-                draw(m, c, r);
-            };
+            f->meter().beforeEachReply = hook;
         }
         f->setReadings(n);
-        f->clearShown();
         before = draw.drawn;
-        draw.drawn.clear();
+        draw.beginSample();
+        f->clearShown();
+        f->readingTimes.clear();
         const int messages = int(told.texts.size());
+        const qint64 sampleStart = f->clock().now();
+        const bool quietAtStart = !on.line.busy(sampleStart);
+        const qsizetype heardBefore = on.line.heardSince(0);
         bool taken = false;
         try {
             taken = f->sample();
@@ -726,6 +1230,7 @@ Outcome Soak(const QString& family, quint64 seed, int samples, const std::functi
             fail(n, QStringLiteral("the sample raised an error"), QString(), QString::fromLocal8Bit(e.what()));
             break;
         }
+        const qint64 sampleEnd = f->clock().now();
         ++out.samples;
         const bool toldNow = told.texts.size() > messages || !f->port().PortOpen();
         for (const Shown& s : f->shown()) {
@@ -746,6 +1251,53 @@ Outcome Soak(const QString& family, quint64 seed, int samples, const std::functi
             fail(n, QStringLiteral("nothing taken and the user not told"), QString(),
                  QStringLiteral("no message, link open; ") + left.join(QStringLiteral(", ")));
         }
+        // A healthy sample (every reply whole and at once, after a sample
+        // that was healthy too, nothing on its way) is read.
+        const bool healthy = !draw.faultedNow && cleanBefore && quietAtStart && !draw.drawn.isEmpty();
+        if (healthy && !taken)
+            fail(n, QStringLiteral("a healthy sample not taken"), QStringLiteral("taken"),
+                 told.texts.size() > messages ? QStringLiteral("told: ") + told.texts.constLast().simplified()
+                                              : QStringLiteral("not taken"));
+        if (draws & Timing) {
+            QList<Family::ReadingTime> readings = f->readingTimes;
+            if (readings.isEmpty())
+                readings.append({QStringLiteral("the sample"), sampleStart, sampleEnd});
+            qint64 spent = 0;
+            for (const Family::ReadingTime& r : readings) {
+                spent += r.end - r.start;
+                const qint64 first = r.firstRequest >= 0 ? r.firstRequest : on.line.firstHeard(r.start);
+                if (first < 0 || first > r.end)
+                    continue;
+                if (first - r.start > boundMs)
+                    fail(n, r.what + QStringLiteral(": waited before its first request longer than its bound"),
+                         QStringLiteral("at most %1 ms").arg(boundMs), QStringLiteral("%1 ms").arg(first - r.start));
+                if (r.end - first > boundMs)
+                    fail(n, r.what + QStringLiteral(": took longer than its tries allow"),
+                         QStringLiteral("at most %1 ms (%2 tries of %3 ms and one more)")
+                             .arg(boundMs)
+                             .arg(f->exchanges() * f->tries())
+                             .arg(tryMs),
+                         QStringLiteral("%1 ms").arg(r.end - first));
+            }
+            // A healthy sample costs the protocol's pauses, the meter's
+            // latency and the line.
+            if (healthy && taken) {
+                const qint64 bytes = on.line.heardSince(0) - heardBefore + draw.replyBytes;
+                const qint64 own = f->pausesMs() + draw.latencyMs + LineMs(f->meter(), bytes);
+                const qint64 allowed = own + HealthyMarginMs + 5 * draw.drawn.size() + f->stepMs();
+                ++out.healthy;
+                out.slowestHealthyOverMs = std::max(out.slowestHealthyOverMs, spent - own);
+                if (spent > allowed)
+                    fail(n, QStringLiteral("a healthy sample slower than its protocol"),
+                         QStringLiteral("at most %1 ms (%2 ms of pauses, %3 ms of latency, %4 bytes on the line)")
+                             .arg(allowed)
+                             .arg(f->pausesMs())
+                             .arg(draw.latencyMs)
+                             .arg(bytes),
+                         QStringLiteral("%1 ms").arg(spent));
+            }
+        }
+        cleanBefore = !draw.faultedNow;
         if (!out.failures.isEmpty())
             break;
         taken ? ++out.read : ++out.told;
@@ -763,14 +1315,16 @@ Outcome Soak(const QString& family, quint64 seed, int samples, const std::functi
 TellTime TimeToTell(const QString& family, bool endless)
 {
     TellTime t;
-    std::unique_ptr<Family> f = Make(family);
+    OnLine on(family);
+    Family* f = on.family.get();
     if (!f)
         return t;
     Told told;
     f->connect();
     t.tries = f->tries();
     t.windowMs = f->windowMs();
-    t.boundMs = t.tries * t.windowMs + t.windowMs;
+    t.tryMs = f->tryMs();
+    t.boundMs = t.tries * t.tryMs + t.tryMs;
     f->setReadings(1);
     sim::Meter& m = f->meter();
     m.faults = sim::Faults{};
@@ -803,6 +1357,73 @@ TellTime TimeToTell(const QString& family, bool endless)
     }
     m.faults = sim::Faults{};
     return t;
+}
+
+ReadTimes MeasureReadTimes(const QString& family, int readings)
+{
+    ReadTimes out;
+    out.readings = readings;
+    enum class Run { Healthy, Lost, Garbage };
+    for (const Run run : {Run::Healthy, Run::Lost, Run::Garbage}) {
+        OnLine on(family);
+        Family* f = on.family.get();
+        if (!f)
+            return out;
+        Told told;
+        f->connect();
+        out.tryMs = f->tryMs();
+        sim::Meter& m = f->meter();
+        m.faults = sim::Faults{};
+        // The first reply of every fifth reading, from the fifth on (a
+        // query's: a set command's answer owes nothing).
+        int reading = 0;
+        int replies = 0;
+        bool faulted = false;
+        qint64 replyBytes = 0;
+        m.beforeEachReply = [&](sim::Meter& meter, const QByteArray& command, const QByteArray& reply) {
+            meter.faults = sim::Faults{};
+            replyBytes += reply.size();
+            ++replies;
+            if (faulted || reading % 5 != 0 || f->isSetCommand(command))
+                return;
+            faulted = true;
+            if (run == Run::Lost)
+                meter.faults.silence.times = 1;
+            else if (run == Run::Garbage)
+                meter.faults.garbage.times = 1;
+        };
+        qint64 slowest = 0;
+        for (reading = 1; reading <= readings; ++reading) {
+            if (!f->port().PortOpen())
+                f->connect();
+            f->setReadings(reading);
+            f->clearShown();
+            replies = 0;
+            faulted = false;
+            replyBytes = 0;
+            const qint64 heard = on.line.heardSince(0);
+            f->readingTimes.clear();
+            const qint64 start = f->clock().now();
+            const bool taken = f->sample();
+            // The reading calls' time (not the window clock's ticks between
+            // them), or the sample's.
+            qint64 spent = f->clock().now() - start;
+            if (!f->readingTimes.isEmpty()) {
+                spent = 0;
+                for (const Family::ReadingTime& r : f->readingTimes)
+                    spent += r.end - r.start;
+            }
+            slowest = std::max(slowest, spent);
+            if (!taken)
+                ++out.notTaken;
+            if (run == Run::Healthy && reading == 1)
+                out.protocolMs = f->pausesMs() + qint64(replies) * m.latencyMs
+                                 + LineMs(m, on.line.heardSince(0) - heard + replyBytes);
+        }
+        m.beforeEachReply = {};
+        (run == Run::Healthy ? out.healthyMs : run == Run::Lost ? out.lostMs : out.garbageMs) = slowest;
+    }
+    return out;
 }
 
 } // namespace linksoak

@@ -1,10 +1,11 @@
 #pragma once
 // A randomised soak of the bench families' live readings over the loop link
 // on the virtual clock. Each family's simulated meter answers every reply
-// with a fault drawn for that reply alone (a latency of 0 to 250 ms; a reply
-// late by up to the family's whole span of tries, paused after one byte,
-// half of it or all but its last byte for up to that span, cut short,
-// replaced by garbage, never sent, or sent without end), and its readings
+// with a fault drawn for that reply alone (a latency of 0 to 250 ms, a set
+// command's answer within the pause before its query; a reply late by up
+// to the family's whole span of tries, paused after one byte, half of it or
+// all but its last byte for up to that span, cut short, replaced by
+// garbage, never sent, or sent without end), and its readings
 // change at every sample, so that a value taken can be traced back to the
 // request it answered. Each sample goes through the family's own reading
 // calls, as the bench window's clock makes them; after each one every value
@@ -61,6 +62,42 @@ private:
 // The families soaked, by the names the soak and its tools take.
 QStringList Families();
 
+// Draws a soak may add to its faults, each chosen by name, so that a fixed
+// seed without them draws what it always drew:
+//   high   replies holding bytes above 127 (a degree or micro sign after the
+//          number, "25.3\xB0C");
+//   set    set commands the meter leaves unanswered (the models with a set
+//          command before their query);
+//   stray  a lone ACK or garbage where a try's answer was due, the whole
+//          answer late behind it or never;
+//   crlf   a meter that ends its CR-ended replies CR LF;
+//   past   a reply late, or paused after its start, past the span of tries;
+//   cross  a reading that crosses a leading digit between tries (6.99 to
+//          7.01, 19.9 to 20.1) while its first answer comes late, past its
+//          window, and cut for good after its first characters;
+//   time   not a fault but a check: every reading within its tries x try
+//          plus one try, and a healthy reading no slower than the
+//          protocol's own time (its pauses, the meter's latency, the line)
+//          plus a small margin.
+enum Draw : unsigned {
+    HighBytes = 1u << 0,
+    UnansweredSet = 1u << 1,
+    Stray = 1u << 2,
+    CrLf = 1u << 3,
+    PastSpan = 1u << 4,
+    Crossing = 1u << 5,
+    Timing = 1u << 6,
+};
+QStringList DrawNames();
+// The families a draw reaches: bytes above 127 and crossing readings the
+// CR-ended table models, unanswered set commands the models with one, line
+// feeds the CR-ended families whose replies may end so; the others every
+// family.
+QStringList FamiliesReached(Draw draw);
+// "high,set", "all" or "" (none); nullopt names a draw that does not exist.
+std::optional<unsigned> ParseDraws(const QString& names);
+QString DrawsText(unsigned draws);
+
 struct Failure {
     QString family;
     quint64 seed = 0;
@@ -79,6 +116,8 @@ struct Outcome {
     int replies = 0;       // replies the meter gave
     int faulted = 0;       // of them, replies with a fault
     qint64 virtualMs = 0;  // virtual time the soak took
+    int healthy = 0;       // samples whose time was checked as healthy ones
+    qint64 slowestHealthyOverMs = 0;   // the most a healthy sample took over its protocol's time
     QList<Failure> failures;   // the first failure, if any
 };
 
@@ -86,8 +125,11 @@ struct Outcome {
 // failure. `stop` (when given) is asked between samples and ends the soak
 // early when it answers true. `clean` draws no fault, only the latency: the
 // soak's own check against a meter that never fails.
+// `draws` adds the named draws (Draw) to the faults, or with `clean` alone
+// to the clean meter (its line feeds, its bytes above 127, its unanswered
+// set commands, the time check).
 Outcome Soak(const QString& family, quint64 seed, int samples, const std::function<bool()>& stop = {},
-             bool clean = false);
+             bool clean = false, unsigned draws = 0);
 
 // How long the user waits to be told when the meter never answers
 // (`endless` false) or never stops talking (`endless` true): virtual
@@ -99,8 +141,28 @@ struct TellTime {
     qint64 boundMs = 0;
     int tries = 0;
     qint64 windowMs = 0;
+    // One try: the window and the protocol's pauses around it (the bound
+    // is tries x try plus one try); the window alone where it has none.
+    qint64 tryMs = 0;
     QString how;           // how the user was told
 };
 TellTime TimeToTell(const QString& family, bool endless);
+
+// How long a user's reading takes, on the virtual clock through the
+// family's own reading calls, one reading after the other: healthy, and
+// with the first reply to a query (not to a set command) of every fifth
+// reading lost (silent) or garbage.
+// Beside them the protocol's own time of a healthy reading (its pauses, the
+// meter's latency and the bytes on the line) and one try.
+struct ReadTimes {
+    int readings = 0;          // per run
+    qint64 protocolMs = 0;
+    qint64 tryMs = 0;
+    qint64 healthyMs = -1;     // the slowest healthy reading
+    qint64 lostMs = -1;        // the slowest reading with a reply lost
+    qint64 garbageMs = -1;     // the slowest reading with a garbage reply
+    int notTaken = 0;          // readings of the three runs not taken (the user told)
+};
+ReadTimes MeasureReadTimes(const QString& family, int readings);
 
 } // namespace linksoak

@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
@@ -35,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <deque>
 #include <functional>
 #include <map>
@@ -72,15 +74,20 @@ const QList<FamilyModels>& Table()
 
 // The message boxes the program shows are noted and answered as a user in a
 // hurry answers them: No where it is offered (no save first), else the
-// default. File dialogs are Qt's own, shown and typed into.
+// default; the question whether to save before the program ends is
+// answered Cancel (the user stays). File dialogs are Qt's own, shown and
+// typed into.
 class SoakPrompts final : public platform::ui::Prompts {
 public:
     SoakPrompts() { platform::ui::installPrompts(this); }
     ~SoakPrompts() override { platform::ui::installPrompts(nullptr); }
     int messageBox(const platform::ui::MessageBoxRequest& r) override
     {
-        told << r.text.simplified();
+        const QString text = r.text.simplified();
+        told << text;
         const QList<int> answers = r.answers();
+        if (answers.contains(platform::ui::Mb::Cancel) && text == Globals::DictTexts.value(30).simplified())
+            return platform::ui::Mb::Cancel;
         return answers.contains(platform::ui::Mb::No) ? platform::ui::Mb::No : r.defaultAnswer();
     }
     std::optional<platform::ui::FileDialogAnswer> fileDialog(const platform::ui::FileDialogRequest& r) override
@@ -320,7 +327,22 @@ public:
     Outcome run();
 
 private:
-    enum class Kind { Connect, Disconnect, Choose, Remark, ClickCell, ClickTab, Save, LogSample, Autolog, Idle };
+    enum class Kind {
+        Connect,
+        Disconnect,
+        Choose,
+        Remark,
+        KeyRemarks,
+        ClickCell,
+        ClickTab,
+        Save,
+        Export,
+        LogSample,
+        Autolog,
+        Close,
+        Exit,
+        Idle
+    };
     struct Input {
         qint64 after = 0;                 // ms after the input before (or the step's start)
         std::function<bool()> ready;      // the person waits for this (empty: nothing)
@@ -346,6 +368,17 @@ private:
     qint64 timerDue();
     void input(qint64 after, std::function<void()> act, std::function<bool()> ready = {}, const QString& waitsFor = {});
     void typeKeys(const QString& text, qint64 from, qint64 to, std::function<bool()> live = {});
+    void typeKeyList(const QList<Key>& keys, qint64 from, qint64 to, std::function<bool()> live = {});
+    // Ready as a reading begins (inside a wait of the link), or once
+    // `patience` ms of the meter's time have passed without one.
+    std::function<bool()> duringWait(qint64 patience);
+    QString remarkText();
+    // The next cell of the sheet in front from (row, col) by a key: Down,
+    // Up, Tab (on to the next row after the last column); none when it is
+    // not a cell of a logged row that the user may edit, empty or holding
+    // the user's own remark (which the new one replaces).
+    std::optional<Place> keyMove(const Place& from, Qt::Key key) const;
+    bool mayEdit(int row, int col) const;
     void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
     int shownSheet() const { return m_book->tabBar()->currentIndex() + 1; }
     QPoint cellCentre(int row, int col) const;
@@ -353,6 +386,8 @@ private:
     qint64 between(qint64 lo, qint64 hi) { return qint64(m_rng.bounded(quint32(lo), quint32(hi + 1))); }
     QString stepName() const;
     QString readBack(const QString& path) const;
+    // What is wrong with an exported text file (empty: nothing).
+    static QString readText(const QString& path, int rows);
     // The folder of this step's save, one of its own for every save (so
     // the dialog has no name to complete).
     QString saveFolder() const
@@ -403,6 +438,8 @@ private:
     int m_writes = 0;               // cell writes of the program and the user (EndRecalc)
     QString m_chosenModel;
     QString m_savedName;
+    bool m_exported = false;        // the step's file was exported as text
+    QString m_closedBy;             // Close: how the user asked the window to close
     QString m_meterSetup;           // the meter's latency and late replies
     bool m_failed = false;
 };
@@ -474,6 +511,11 @@ void Soak::typeKeys(const QString& text, qint64 from, qint64 to, std::function<b
 {
     QList<Key> keys = keysOf(text);
     keys.append({Qt::Key_Return, QString()});
+    typeKeyList(keys, from, to, std::move(live));
+}
+
+void Soak::typeKeyList(const QList<Key>& keys, qint64 from, qint64 to, std::function<bool()> live)
+{
     for (const Key& k : keys)
         input(between(from, to), [this, k, live] {
             if (live && !live())
@@ -492,6 +534,70 @@ void Soak::typeKeys(const QString& text, qint64 from, qint64 to, std::function<b
                 to = QApplication::activeWindow() ? QApplication::activeWindow() : &m_win->w;
             QTest::sendKeyEvent(QTest::Click, to, k.key, k.text, Qt::NoModifier);
         });
+}
+
+std::function<bool()> Soak::duringWait(qint64 patience)
+{
+    auto since = std::make_shared<qint64>(-1);
+    return [this, since, patience] {
+        const qint64 now = m_win->clock->now();
+        if (*since < 0)
+            *since = now;
+        return platform::InsideWait() || now - *since >= patience;
+    };
+}
+
+// A remark of letters, figures and marks, started and ended by a letter.
+QString Soak::remarkText()
+{
+    static const QString chars = QStringLiteral("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789.,;-+()%°éà");
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    QString text = letters.at(int(m_rng.bounded(quint32(letters.size()))));
+    const int length = int(between(2, 30));
+    for (int i = 0; i < length; ++i)
+        text += chars.at(int(m_rng.bounded(quint32(chars.size()))));
+    text += letters.at(int(m_rng.bounded(quint32(letters.size()))));
+    return text;
+}
+
+bool Soak::mayEdit(int row, int col) const
+{
+    const QAbstractItemModel* model = m_book->view()->model();
+    const QModelIndex index = model->index(row - 1, col - 1);
+    return index.isValid() && (model->flags(index) & Qt::ItemIsEditable);
+}
+
+std::optional<Place> Soak::keyMove(const Place& from, Qt::Key key) const
+{
+    const auto [sheet, row, col] = from;
+    int r = row;
+    int c = col;
+    if (key == Qt::Key_Down) {
+        ++r;
+    } else if (key == Qt::Key_Up) {
+        --r;
+    } else if (key == Qt::Key_Tab) {
+        // The next column shown.
+        const QTableView* view = m_book->view();
+        const int columns = view->model()->columnCount();
+        for (++c; c <= columns && view->isColumnHidden(c - 1); ++c) {
+        }
+        if (c > columns) {
+            ++r;
+            for (c = 1; c <= columns && view->isColumnHidden(c - 1); ++c) {
+            }
+        }
+    } else {
+        return std::nullopt;
+    }
+    bool logged = false;
+    for (const auto& [p, v] : m_base.cells)
+        if (std::get<0>(p) == sheet && std::get<1>(p) == r && !m_typed.count(p))
+            logged = true;
+    const Place to{sheet, r, c};
+    if (r < 1 || !logged || (!m_base.at(to).isEmpty() && !m_typed.count(to)) || !mayEdit(r, c))
+        return std::nullopt;
+    return to;
 }
 
 QPoint Soak::cellCentre(int row, int col) const
@@ -569,8 +675,12 @@ void Soak::pump()
         if (m_modalSince < 0)
             m_modalSince = now;
         if (now - m_modalSince > 30000) {
-            fail(QStringLiteral("a dialog (%1) is still open 30 s after the last key")
-                     .arg(QString::fromLatin1(QApplication::activeModalWidget()->metaObject()->className())));
+            QWidget* open = QApplication::activeModalWidget();
+            QString holds;
+            if (auto* name = open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                holds = QStringLiteral(", its name box holding \"%1\"").arg(name->text());
+            fail(QStringLiteral("a dialog (%1) is still open 30 s after the last key%2")
+                     .arg(QString::fromLatin1(open->metaObject()->className()), holds));
             return;
         }
     } else {
@@ -622,6 +732,17 @@ QString Soak::readBack(const QString& path) const
     return QString();
 }
 
+QString Soak::readText(const QString& path, int rows)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot be read: ") + file.errorString();
+    const QByteArray text = file.readAll();
+    if (text.count('\n') < 1)
+        return QStringLiteral("holds no line (%1 bytes); the sheet in front holds %2 rows").arg(text.size()).arg(rows);
+    return QString();
+}
+
 QString Soak::checkRow(const Snapshot& now, int sheet, int row)
 {
     ++m_out.rowsLogged;
@@ -669,7 +790,11 @@ QString Soak::check(const Snapshot& now)
             for (const auto& [q, value] : now.cells)
                 if (q != p && !value.isEmpty() && text.startsWith(value.left(3)) && value != m_base.at(q))
                     went += QStringLiteral("; %1 reads \"%2\"").arg(place(q), value);
-            return QStringLiteral("the remark typed into %1 reads \"%2\"; the user typed \"%3\"%4").arg(place(p), now.at(p), text, went);
+            for (const auto& [q, typed] : m_typed)
+                if (q != p && now.at(q) != m_base.at(q))
+                    went += QStringLiteral("; %1 reads \"%2\", typed \"%3\"").arg(place(q), now.at(q), typed);
+            return QStringLiteral("the remark typed into %1 reads \"%2\" (\"%3\" before); the user typed \"%4\"%5")
+                .arg(place(p), now.at(p), m_base.at(p), text, went);
         }
     const bool relaid = cleared || m_kind == Kind::Disconnect;
     // No cell the user did not touch changed; cells new to rows that were
@@ -743,11 +868,19 @@ QString Soak::check(const Snapshot& now)
                 .arg(current.row() + 1)
                 .arg(current.column() + 1);
     }
+    // A close asked with rows not saved: the program asked whether to save
+    // them (or said why not) and, told Cancel, the window stays.
+    if ((m_kind == Kind::Close || m_kind == Kind::Exit) && !m_closedBy.isEmpty()) {
+        if (m_win->prompts.told.size() == m_messagesBefore)
+            return QStringLiteral("the user asked the window to close (%1) with rows not saved; the program said nothing").arg(m_closedBy);
+        if (!m_win->w.isVisible())
+            return QStringLiteral("the window closed; the user answered Cancel");
+    }
     // A save wrote the file under the name typed, and nothing else.
-    if (m_kind == Kind::Save) {
+    if (m_kind == Kind::Save || m_kind == Kind::Export) {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (qobject_cast<QFileDialog*>(top) && top->isVisible())
-                return QStringLiteral("the Save dialog is still open after \"%1\" and Enter were typed").arg(m_savedName);
+                return QStringLiteral("the file dialog is still open after \"%1\" and Enter were typed").arg(m_savedName);
         const QDir folder(saveFolder());
         const QStringList files = folder.entryList(QDir::Files, QDir::Name);
         for (const QString& f : files)
@@ -755,7 +888,15 @@ QString Soak::check(const Snapshot& now)
                 return QStringLiteral("a file \"%1\" was saved; the user typed \"%2\"").arg(f, m_savedName);
         if (!files.contains(m_savedName))
             return QStringLiteral("no file \"%1\" was saved").arg(m_savedName);
-        if (const QString why = readBack(folder.filePath(m_savedName)); !why.isEmpty())
+        // An export writes the rows of the sheet in front.
+        std::set<int> shownRows;
+        for (const auto& [p, value] : m_base.cells)
+            if (std::get<0>(p) == shownSheet())
+                shownRows.insert(std::get<1>(p));
+        // (a sheet without rows exports an empty file)
+        const QString file = folder.filePath(m_savedName);
+        const QString why = !m_exported ? readBack(file) : shownRows.empty() ? QString() : readText(file, int(shownRows.size()));
+        if (!why.isEmpty())
             return QStringLiteral("the file \"%1\": %2").arg(m_savedName, why);
         ++m_out.saves;
     }
@@ -779,6 +920,7 @@ void Soak::endStep()
         m_userTab = 0;
     }
     m_base = now;
+    m_out.trace << QStringLiteral("step %1 [%2]").arg(m_out.steps + 1).arg(m_what);
     ++m_out.steps;
     if (m_out.steps >= m_steps) {
         m_loop.quit();
@@ -793,6 +935,8 @@ void Soak::plan()
     bench::Fbench& w = m_win->w;
     m_inputs.clear();
     m_clicked.reset();
+    m_exported = false;
+    m_closedBy.clear();
     m_keysInWaits = 0;
     m_keysOfStep = 0;
     m_modalSince = -1;
@@ -805,7 +949,7 @@ void Soak::plan()
         input(between(300, 2000), [this, &w] {
             const QString model = Globals::CurrentModel.trimmed();
             auto meter = SimMeterFor(model);
-            meter->latencyMs = int(between(5, 300));
+            meter->latencyMs = int(between(5, 600));
             meter->faults.delay.times = int(between(0, 3));
             meter->faults.after = int(between(8, 40));
             meter->faults.delayMs = int(between(300, 2500));
@@ -839,17 +983,23 @@ void Soak::plan()
     } else {
         // Connected: what a person does beside the readings.
         const bool rows = !m_base.cells.empty();
+        // Rows not saved, autolog off: closing asks whether to save first.
+        const bool unsaved = rows && Globals::DataModified && !Globals::AutologOn;
         struct Choice {
             Kind kind;
             int weight;
         };
         const Choice choices[] = {
-            {Kind::Remark, 30},
+            {Kind::Remark, 24},
+            {Kind::KeyRemarks, rows ? 20 : 0},
             {Kind::ClickCell, 10},
             {Kind::ClickTab, m_book->NumSheets() > 1 ? 12 : 0},
-            {Kind::Save, rows && w.b_save->isEnabled() ? 8 : 0},
+            {Kind::Save, rows && w.b_save->isEnabled() ? 10 : 0},
+            {Kind::Export, rows && w.b_export->isVisible() && w.b_export->isEnabled() ? 5 : 0},
             {Kind::LogSample, w.b_logsample->isEnabled() ? 12 : 0},
             {Kind::Autolog, w.b_autolog->isEnabled() ? 10 : 0},
+            {Kind::Close, unsaved ? 4 : 0},
+            {Kind::Exit, unsaved && w.b_exit->isVisible() && w.b_exit->isEnabled() ? 3 : 0},
             {Kind::Disconnect, 4},
             {Kind::Idle, 10},
         };
@@ -867,14 +1017,7 @@ void Soak::plan()
         }
         switch (m_kind) {
         case Kind::Remark: {
-            // A remark of letters, figures and marks, started and ended by a letter.
-            static const QString chars = QStringLiteral("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789.,;-+()%°éà");
-            static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-            QString text = letters.at(int(m_rng.bounded(quint32(letters.size()))));
-            const int length = int(between(2, 30));
-            for (int i = 0; i < length; ++i)
-                text += chars.at(int(m_rng.bounded(quint32(chars.size()))));
-            text += letters.at(int(m_rng.bounded(quint32(letters.size()))));
+            const QString text = remarkText();
             const int rowPick = int(between(0, 1000));
             m_what = QStringLiteral("remark \"%1\"").arg(text);
             auto target = std::make_shared<std::optional<Place>>();
@@ -961,28 +1104,42 @@ void Soak::plan()
             });
             break;
         }
-        case Kind::Save: {
+        case Kind::Save:
+        case Kind::Export: {
             static const QString chars = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
-            m_savedName = QStringLiteral("s");
+            const bool exporting = m_kind == Kind::Export;
+            QPushButton* button = exporting ? w.b_export : w.b_save;
+            const QString command = exporting ? QStringLiteral("Export") : QStringLiteral("Save");
+            m_exported = exporting;
+            m_savedName = exporting ? QStringLiteral("e") : QStringLiteral("s");
             const int length = int(between(3, 10));
             for (int i = 0; i < length; ++i)
                 m_savedName += chars.at(int(m_rng.bounded(quint32(chars.size()))));
-            m_savedName += QStringLiteral(".xls");
-            m_what = QStringLiteral("Save as \"%1\"").arg(m_savedName);
+            m_savedName += exporting ? QStringLiteral(".csv") : QStringLiteral(".xls");
+            // The person who knows the dialog comes types the file's whole
+            // path and Enter right after the click, before the dialog is
+            // shown, often as a reading begins; or waits for the dialog.
+            const bool atOnce = exporting || m_rng.bounded(2u) == 0;
+            const bool inWait = m_rng.bounded(3u) != 0;
+            m_what = QStringLiteral("%1 as \"%2\"%3").arg(command, m_savedName, atOnce ? QStringLiteral(", typed at once") : QString());
             auto dialog = std::make_shared<QPointer<QFileDialog>>();
-            input(between(300, 3000), [this, &w] {
+            input(between(300, 3000), [this, button] {
                 // Save disabled by the window itself (not by a wait): the
                 // person sees it and leaves it.
-                if (!w.b_save->isEnabled() && !platform::InsideWait()) {
+                if (!button->isEnabled() && !platform::InsideWait()) {
                     m_inputs.clear();
                     m_kind = Kind::Idle;
-                    m_what += QStringLiteral(": Save disabled, left");
+                    m_what += QStringLiteral(": %1 disabled, left").arg(button->text());
                     return;
                 }
-                m_what += moment() + (w.b_save->isEnabled() ? QString() : QStringLiteral(" (Save disabled by the wait)"));
+                m_what += moment() + (button->isEnabled() ? QString() : QStringLiteral(" (disabled by the wait)"));
                 activate();
-                click(w.b_save);
-            });
+                click(button);
+            }, inWait ? duringWait(8000) : std::function<bool()>{}, QStringLiteral("a reading"));
+            if (atOnce) {
+                typeKeys(QDir(saveFolder()).filePath(m_savedName), 30, 150);
+                break;
+            }
             // The person sees the dialog, goes to the folder and clicks into the name.
             input(between(500, 1500), [this, dialog] {
                 if (dialog->isNull())
@@ -999,6 +1156,123 @@ void Soak::plan()
                 return !dialog->isNull();
             }, QStringLiteral("the Save dialog"));
             typeKeys(m_savedName, 100, 250);
+            break;
+        }
+        case Kind::KeyRemarks: {
+            // Remarks typed by keyboard: the Remarks cell of a logged row
+            // double-clicked, a remark, a key that moves the current cell
+            // (an arrow, Tab, or Enter and Down) and the next remark at
+            // once, ..., and Enter or Page Down after the last.
+            const int count = int(between(2, 4));
+            const int rowPick = int(between(0, 1000));
+            struct Move {
+                QList<Key> keys;
+                Qt::Key key;   // the move to the next cell
+                const char* name;
+            };
+            static const Move moves[] = {
+                {{{Qt::Key_Down, QString()}}, Qt::Key_Down, "Down"},
+                {{{Qt::Key_Up, QString()}}, Qt::Key_Up, "Up"},
+                {{{Qt::Key_Tab, QStringLiteral("\t")}}, Qt::Key_Tab, "Tab"},
+                {{{Qt::Key_Return, QString()}, {Qt::Key_Down, QString()}}, Qt::Key_Down, "Enter, Down"},
+            };
+            QStringList texts;
+            QList<int> picks;
+            for (int k = 0; k < count; ++k) {
+                texts << remarkText();
+                if (k + 1 < count)
+                    picks << int(m_rng.bounded(4u));
+            }
+            const bool pageDown = m_rng.bounded(2u) == 0;
+            const bool inWait = m_rng.bounded(3u) != 0;
+            m_what = QStringLiteral("remarks by keyboard");
+            // The cells of the remarks as the moves lead; the chain ends
+            // before a move to a cell that is not the user's to type into.
+            auto cells = std::make_shared<QList<Place>>();
+            input(between(300, 3000), [this, cells, rowPick, picks, pageDown] {
+                const int sheet = shownSheet();
+                const int col = remarksColumn(m_base, sheet);
+                if (col == 0)
+                    return;
+                std::set<int> logged;
+                for (const auto& [p, v] : m_base.cells)
+                    if (std::get<0>(p) == sheet && !m_typed.count(p))
+                        logged.insert(std::get<1>(p));
+                QList<int> empty;
+                for (const int r : logged)
+                    if (m_base.at({sheet, r, col}).isEmpty() && !m_typed.count({sheet, r, col}))
+                        empty << r;
+                if (empty.isEmpty())
+                    return;
+                Place at{sheet, empty.at(rowPick % empty.size()), col};
+                // The double click opens the Remarks cell (and the one
+                // beside it) to typing.
+                activate();
+                const QPoint centre = cellCentre(std::get<1>(at), col);
+                QTest::mouseClick(m_book->view()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+                QTest::mouseDClick(m_book->view()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+                if (!mayEdit(std::get<1>(at), col)) {
+                    m_what += QStringLiteral(": the Remarks cell of row %1 stays locked, left").arg(std::get<1>(at));
+                    return;
+                }
+                QStringList said;
+                *cells << at;
+                for (const int pick : picks) {
+                    const std::optional<Place> next = keyMove(at, moves[pick].key);
+                    if (!next || cells->contains(*next))
+                        break;
+                    said << QString::fromLatin1(moves[pick].name);
+                    at = *next;
+                    *cells << at;
+                }
+                said << (pageDown ? QStringLiteral("Page Down") : QStringLiteral("Enter"));
+                m_what = QStringLiteral("%1 remarks by keyboard from sheet %2 row %3 column %4 (%5)%6")
+                             .arg(cells->size())
+                             .arg(sheet)
+                             .arg(std::get<1>(cells->first()))
+                             .arg(col)
+                             .arg(said.join(QStringLiteral(", ")), moment());
+            }, inWait ? duringWait(8000) : std::function<bool()>{}, QStringLiteral("a reading"));
+            for (qsizetype k = 0; k < texts.size(); ++k) {
+                // Each remark's keys and the move after them, typed only
+                // when the chain reaches that far.
+                auto live = [cells, k] { return k < cells->size(); };
+                typeKeyList(keysOf(texts.at(k)), 40, 200, live);
+                if (k + 1 < texts.size())
+                    typeKeyList(moves[picks.at(k)].keys, 20, 150, [cells, k] { return k + 1 < cells->size(); });
+                else
+                    typeKeyList({{pageDown ? Qt::Key_PageDown : Qt::Key_Return, QString()}}, 20, 150, live);
+                if (k + 1 < texts.size())
+                    typeKeyList({{pageDown ? Qt::Key_PageDown : Qt::Key_Return, QString()}}, 20, 150,
+                                [cells, k] { return k + 1 == cells->size(); });
+            }
+            input(0, [this, cells, texts] {
+                for (qsizetype k = 0; k < cells->size(); ++k)
+                    m_typed[cells->at(k)] = texts.at(k);
+            });
+            break;
+        }
+        case Kind::Close:
+        case Kind::Exit: {
+            // The window's close box or Exit, clicked with rows not saved,
+            // often as a reading begins: the program asks whether to save
+            // them (answered Cancel), or says why it does not close.
+            const bool byBox = m_kind == Kind::Close;
+            m_what = byBox ? QStringLiteral("close the window") : QStringLiteral("Exit");
+            input(between(300, 3000), [this, &w, byBox] {
+                m_what += moment();
+                m_closedBy = m_what;
+                activate();
+                if (!byBox) {
+                    click(w.b_exit);
+                    return;
+                }
+                // As the window manager asks a window to close.
+                if (QWindow* window = w.windowHandle())
+                    window->close();
+                else
+                    w.close();
+            }, m_rng.bounded(3u) != 0 ? duringWait(8000) : std::function<bool()>{}, QStringLiteral("a reading"));
             break;
         }
         case Kind::LogSample:

@@ -358,12 +358,15 @@ private Q_SLOTS:
 
     // The first two "PH?" replies stop after two bytes, fall quiet past the
     // window and resume: the link asks again, and what is shown, logged and
-    // saved is the meter's reading, never the end of the reply before.
+    // saved is the meter's reading, never the end of the reply before. The
+    // meter's latency keeps the second paused reply's tail well inside the
+    // quiet that its lateness asks for before the next command, whatever a
+    // busy machine does to the timing.
     void pausedOnceOverPty()
     {
         QTemporaryDir dir;
-        PtyLink t(QStringLiteral("PH 647"), {"--pause", "2", "--pause-after-bytes", "2", "--pause-secs", "1.3",
-                                             "--faults-on", "PH?"});
+        PtyLink t(QStringLiteral("PH 647"), {"--latency", "500", "--pause", "2", "--pause-after-bytes", "2",
+                                             "--pause-secs", "1.5", "--faults-on", "PH?"});
         QVERIFY2(t.sim.started(), qPrintable(t.sim.failure()));
         t.link.b_connect_Click();
         QVERIFY2(t.prompts.asked().isEmpty(), qPrintable(t.prompts.report()));

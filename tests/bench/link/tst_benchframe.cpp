@@ -1,6 +1,7 @@
 // The bench frame's reply rules: completeness and the judgements of the
 // transactions and of the live sampler, per model group.
 #include "core/link/BenchFrame.h"
+#include "core/link/ReplyShape.h"
 
 #include <QTest>
 
@@ -84,6 +85,9 @@ private Q_SLOTS:
         QTest::newRow("garbage before a reading") << QByteArray("\xFF\x00\x13#%\x80\xFE" "2.11\r", 12) << Framing::CrEnded
                                                  << qsizetype(-1);
         QTest::newRow("CAN before a reading") << QByteArray("\x18" "7.01\r") << Framing::CrEnded << qsizetype(6);
+        QTest::newRow("a degree sign") << QByteArray("25.3\xB0" "C\r") << Framing::CrEnded << qsizetype(7);
+        QTest::newRow("a micro sign, cut") << QByteArray("1413 \xB5") << Framing::CrEnded << qsizetype(0);
+        QTest::newRow("DEL") << QByteArray("7.0\x7F\r") << Framing::CrEnded << qsizetype(-1);
     }
     void replyEnd()
     {
@@ -186,32 +190,39 @@ private Q_SLOTS:
         QCOMPARE(j.retryStatus, status29);
     }
 
-    // A reading whose start was heard before a try went out and whose rest
-    // came after: one paused reading, or a start cut short for good glued to
-    // the next answer.
-    void joinedReading_data()
+    // The shape of a reading: a reply that does not look like the earlier
+    // answer to its command may be two replies run together or a tail.
+    void replyShape_data()
     {
-        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("earlier");
         QTest::addColumn<QString>("reply");
-        QTest::addColumn<bool>("whole");
-        QTest::newRow("paused after one byte") << "7" << "7.03\r" << true;
-        QTest::newRow("paused half way") << "7." << "7.03\r" << true;
-        QTest::newRow("paused one byte short") << "7.03" << "7.03\r" << true;
-        // Refused on the safe side: the rest reads as a reading alone.
-        QTest::newRow("signed, paused after the sign") << "-" << "-12.5\r" << false;
-        QTest::newRow("cut after its point") << "2.0" << "2.02.03\r" << false;
-        QTest::newRow("cut before its point") << "2" << "22.03\r" << false;
-        QTest::newRow("cut, then a reading of two digits") << "15" << "1515.3\r" << false;
-        QTest::newRow("cut, then an error") << "2.0" << "2.0ERR 6\r" << false;
-        QTest::newRow("an integer split") << "10" << "1000\r" << false;
-        QTest::newRow("another start") << "8" << "7.03\r" << false;
+        QTest::addColumn<bool>("same");
+        QTest::newRow("another reading") << "7.03\r" << "7.07\r" << true;
+        QTest::newRow("CR left out") << "7.03" << "6.99\r" << true;
+        QTest::newRow("cut start run into the next") << "7.03" << "76.99" << false;
+        QTest::newRow("one digit more before the point") << "19.9" << "120.1" << false;
+        QTest::newRow("two readings' digits") << "19.9" << "1920.0" << false;
+        QTest::newRow("paused start and its rest") << "21.2" << "2122.1" << false;
+        QTest::newRow("tail without its start") << "7.02" << "02" << false;
+        QTest::newRow("more decimals") << "7.0" << "7.03" << false;
+        QTest::newRow("sign") << "-12.3" << "12.3" << false;
+        QTest::newRow("signed alike") << "-12.3" << "-15.0" << true;
+        QTest::newRow("blank before the sign") << " -5.1" << "-15.1" << true;
+        QTest::newRow("padded to its width") << " 7.03" << "17.03" << true;
+        QTest::newRow("integers") << "1413" << "1420" << true;
+        QTest::newRow("integer of another width") << "1413" << "141" << false;
+        QTest::newRow("a unit after it") << "25.3\u00B0C" << "25.9\u00B0C" << true;
+        QTest::newRow("another unit") << "25.3\u00B0C" << "25.3\u00B0F" << false;
+        QTest::newRow("the unit lost") << "25.3\u00B0C" << "25.3" << false;
+        QTest::newRow("error text") << "7.02" << "ERR 6" << false;
+        QTest::newRow("texts alike") << "ERR 6" << "ERR 6\r" << true;
     }
-    void joinedReading()
+    void replyShape()
     {
-        QFETCH(QString, start);
+        QFETCH(QString, earlier);
         QFETCH(QString, reply);
-        QFETCH(bool, whole);
-        QCOMPARE(JoinedReadingWhole(start, reply), whole);
+        QFETCH(bool, same);
+        QCOMPARE(ShapeOf(reply) == ShapeOf(earlier), same);
     }
 
     void oneReading_data()
@@ -219,38 +230,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reply");
         QTest::addColumn<bool>("one");
         QTest::newRow("reading") << "7.02\r" << true;
-        QTest::newRow("blanks and sign") << " -101.5 \r" << true;
-        QTest::newRow("integer") << "1015\r" << true;
-        QTest::newRow("two glued") << "22.22.3\r" << false;
-        QTest::newRow("error text") << "ERR 2\r" << false;
+        QTest::newRow("signed, padded") << " -101.5" << true;
+        QTest::newRow("integer") << "1015" << true;
+        QTest::newRow("with its unit") << "25.3\u00B0C" << true;
+        QTest::newRow("a cut reading run into the next") << "24.024.0\r" << false;
+        QTest::newRow("a start cut after its point") << "8.48.49" << false;
+        QTest::newRow("a number and text with digits") << "7.02 ERR 6" << false;
+        QTest::newRow("error text") << "ERR 2" << false;
         QTest::newRow("empty") << "\r" << false;
     }
     void oneReading()
     {
         QFETCH(QString, reply);
         QFETCH(bool, one);
-        QCOMPARE(OneReading(reply), one);
-    }
-
-    // A reading that may be a start of the same reading cut short for good
-    // glued to it.
-    void mayBeGlued_data()
-    {
-        QTest::addColumn<QString>("reply");
-        QTest::addColumn<bool>("glued");
-        QTest::newRow("one digit glued") << "111.19\r" << true;
-        QTest::newRow("two digits glued") << "2323.1\r" << true;
-        QTest::newRow("a reading that begins twice alike") << "11.19\r" << true;
-        QTest::newRow("integers") << "1010\r" << true;
-        QTest::newRow("signed") << "-12.5\r" << false;
-        QTest::newRow("no end begins as its start") << "21.2\r" << false;
-        QTest::newRow("one integer digit") << "7.03\r" << false;
-    }
-    void mayBeGlued()
-    {
-        QFETCH(QString, reply);
-        QFETCH(bool, glued);
-        QCOMPARE(MayBeGlued(reply), glued);
+        QCOMPARE(ShapeOf(reply).oneReading(), one);
     }
 
     void rq9144SetAnswer()

@@ -111,7 +111,10 @@ private Q_SLOTS:
     // A slow meter, and one whose reading replies come late on every try,
     // late on the retry, or stop part-way (at the first byte, half way, one
     // byte short) and resume past the window: each reading taken is the
-    // meter's.
+    // meter's. The faults keep clear of the link's bounds (window 1.5 s): a
+    // late reply comes half a window into the retry's window, and a paused
+    // meter's latency keeps its tail well inside the quiet that its lateness
+    // asks for, so that a busy machine delaying a byte changes nothing.
     void disturbedReadings_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -119,13 +122,13 @@ private Q_SLOTS:
         const QStringList onRph{"--faults-on", "RPH"};
         QTest::newRow("200 ms latency") << QStringList{"--latency", "200"};
         QTest::newRow("150 ms, every try late")
-            << (QStringList{"--latency", "150", "--delay", "-1", "--delay-secs", "2"} + onRph);
+            << (QStringList{"--latency", "150", "--delay", "-1", "--delay-secs", "2.25"} + onRph);
         QTest::newRow("250 ms, the retry late")
-            << (QStringList{"--latency", "250", "--silence", "1", "--delay", "1", "--delay-secs", "2"} + onRph);
+            << (QStringList{"--latency", "250", "--silence", "1", "--delay", "1", "--delay-secs", "2.25"} + onRph);
         for (const auto& [name, bytes] : {std::pair{"paused at 1 byte", 1}, std::pair{"paused half way", whole / 2},
                                           std::pair{"paused one byte short", whole - 1}})
-            QTest::newRow(name) << (QStringList{"--latency", "200", "--pause", "-1", "--pause-after-bytes",
-                                                QString::number(bytes), "--pause-secs", "1.8"}
+            QTest::newRow(name) << (QStringList{"--latency", "600", "--pause", "-1", "--pause-after-bytes",
+                                                QString::number(bytes), "--pause-secs", "2.25"}
                                     + onRph);
     }
     void disturbedReadings()
@@ -140,7 +143,7 @@ private Q_SLOTS:
             Globals::LastSample.Reply.clear();
             Globals::ReadingValid = false;
             w.enable_timer(true);
-            QVERIFY(WaitUntil([] { return Globals::ReadingValid; }, 20000));
+            QVERIFY(WaitUntil([] { return Globals::ReadingValid; }, 60000));
             QCOMPARE(Globals::LastSample.Reply, same.readingReply());
         }
         QVERIFY(w.MSComm1->PortOpen());

@@ -51,21 +51,25 @@ private Q_SLOTS:
         QTest::addColumn<int>("bytes");
         QTest::addColumn<int>("ms");
         QTest::addColumn<int>("times");   // replies taken by the fault, -1 every one
-        QTest::newRow("PH? paused just past the window") << 20 << "pause" << "PH?" << 2 << 1300 << 1;
-        QTest::newRow("TE? paused just past the window") << 20 << "pause" << "TE?" << 2 << 1300 << 1;
-        QTest::newRow("PH? paused past the quiet") << 20 << "pause" << "PH?" << 2 << 2400 << 1;
-        QTest::newRow("PH? cut after its first byte") << 20 << "pause" << "PH?" << 1 << 1700 << 1;
-        QTest::newRow("every PH? paused") << 20 << "pause" << "PH?" << 2 << 1300 << -1;
-        QTest::newRow("PH? late") << 20 << "late" << "PH?" << 0 << 1500 << 1;
-        QTest::newRow("TE? late past two windows") << 20 << "late" << "TE?" << 0 << 2600 << 1;
-        QTest::newRow("every PH? 2.5 s late") << 20 << "late" << "PH?" << 0 << 2500 << -1;
-        QTest::newRow("every PH? 2.8 s late") << 20 << "late" << "PH?" << 0 << 2800 << -1;
-        QTest::newRow("every PH? 3.2 s late") << 20 << "late" << "PH?" << 0 << 3200 << -1;
-        QTest::newRow("every TE? 2.5 s late") << 20 << "late" << "TE?" << 0 << 2500 << -1;
-        QTest::newRow("200 ms, every PH? paused 1.5 s at 2 bytes") << 200 << "pause" << "PH?" << 2 << 1500 << -1;
-        QTest::newRow("200 ms, every PH? paused at 1 byte") << 200 << "pause" << "PH?" << 1 << 1500 << -1;
-        QTest::newRow("200 ms, every PH? paused one byte short") << 200 << "pause" << "PH?" << 4 << 1500 << -1;
-        QTest::newRow("200 ms, every PH? paused past two windows") << 200 << "pause" << "PH?" << 2 << 2600 << -1;
+        QTest::addColumn<int>("clean");   // replies to the command given whole first
+        QTest::newRow("PH? paused just past the window") << 20 << "pause" << "PH?" << 2 << 1300 << 1 << 0;
+        QTest::newRow("TE? paused just past the window") << 20 << "pause" << "TE?" << 2 << 1300 << 1 << 0;
+        QTest::newRow("PH? paused past the quiet") << 20 << "pause" << "PH?" << 2 << 2400 << 1 << 0;
+        QTest::newRow("PH? cut after its first byte") << 20 << "pause" << "PH?" << 1 << 1700 << 1 << 0;
+        QTest::newRow("every PH? paused") << 20 << "pause" << "PH?" << 2 << 1300 << -1 << 0;
+        QTest::newRow("PH? late") << 20 << "late" << "PH?" << 0 << 1500 << 1 << 0;
+        QTest::newRow("TE? late past two windows") << 20 << "late" << "TE?" << 0 << 2600 << 1 << 0;
+        QTest::newRow("every PH? 2.5 s late") << 20 << "late" << "PH?" << 0 << 2500 << -1 << 0;
+        QTest::newRow("every PH? 2.8 s late") << 20 << "late" << "PH?" << 0 << 2800 << -1 << 0;
+        QTest::newRow("every PH? 3.2 s late") << 20 << "late" << "PH?" << 0 << 3200 << -1 << 0;
+        QTest::newRow("every TE? 2.5 s late") << 20 << "late" << "TE?" << 0 << 2500 << -1 << 0;
+        QTest::newRow("200 ms, every PH? paused 1.5 s at 2 bytes") << 200 << "pause" << "PH?" << 2 << 1500 << -1 << 0;
+        QTest::newRow("200 ms, every PH? paused at 1 byte") << 200 << "pause" << "PH?" << 1 << 1500 << -1 << 0;
+        QTest::newRow("200 ms, every PH? paused one byte short") << 200 << "pause" << "PH?" << 4 << 1500 << -1 << 0;
+        // Every reply paused past two windows: a reply joined across such a
+        // silence is taken once an earlier answer shows what the meter's
+        // replies look like.
+        QTest::newRow("200 ms, every PH? paused past two windows") << 200 << "pause" << "PH?" << 2 << 2600 << -1 << 1;
     }
     void crEndedReadings()
     {
@@ -75,11 +79,13 @@ private Q_SLOTS:
         QFETCH(int, bytes);
         QFETCH(int, ms);
         QFETCH(int, times);
+        QFETCH(int, clean);
         LoopBench b(QStringLiteral("PH 647"));
         b.meter->latencyMs = latency;
         b.meter->readings[0] = QStringLiteral("7.02");
         b.meter->readings[1] = QStringLiteral("21.2");
         arm(*b.meter, fault, command, bytes, ms, times);
+        b.meter->faults.after = clean;
         b.open();
         Globals::AutologOn = true;
         for (int i = 1; i <= 3; ++i) {
@@ -98,10 +104,13 @@ private Q_SLOTS:
     }
 
     // A CR-ended reply whose start came apart from its rest, read with the
-    // answers of the tries after it: a start cut short for good glued to
+    // answers of the tries after it, on the meter's first reading (no
+    // earlier answer to compare with): a start cut short for good glued to
     // the next try's answer is no reading ("1" and "11.19" read together
-    // make "111.19"); a paused start is joined to its tail; when the retry's
-    // answer follows the joined reply, it is taken at once.
+    // make "111.19"), nor is the next answer, which looks otherwise; the one
+    // after it, alike, is. A paused start joined to its tail is refused the
+    // same way, and the retry's answer that follows it, alike, is taken at
+    // once.
     void startApart_data()
     {
         QTest::addColumn<QString>("reading");
@@ -109,7 +118,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("bytes");       // bytes of it sent, the rest cut or paused
         QTest::addColumn<QString>("commands");
         QTest::newRow("cut start, late, then the next try's answer")
-            << "11.19" << "cut" << 1 << "PH? PH? PH? TE?";
+            << "11.19" << "cut" << 1 << "PH? PH? PH? PH? TE?";
         QTest::newRow("paused start, then its tail") << "7.03" << "pause" << 2 << "PH? PH? TE?";
         QTest::newRow("paused start, its tail, then the retry's answer")
             << "11.19" << "pause" << 1 << "PH? PH? TE?";
@@ -143,6 +152,170 @@ private Q_SLOTS:
         QCOMPARE(b.view.book.EntryRC(1, 4), QStringLiteral("21.2"));
         QCOMPARE(b.commands(), commands);
         QVERIFY(b.view.port.PortOpen());
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
+    // A reply cut short for good after its first characters, late past its
+    // window, runs into the retry's answer while the reading has moved on
+    // ("7" and "6.99" read as "76.99"): it does not look like the meter's
+    // earlier answer to the command, so it is a failed try and the next
+    // answer is the reading. A paused reply that looks like it ("7." and
+    // "07") is taken at once.
+    void cutStartRunIntoTheNext_data()
+    {
+        QTest::addColumn<int>("slot");        // 0: PH?, 1: TE?
+        QTest::addColumn<QString>("earlier");
+        QTest::addColumn<QString>("start");   // sent late, the rest of the reply lost
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("commands");
+        QTest::newRow("pH falls below 7") << 0 << "7.03" << "7" << "6.99" << "PH? PH? PH? TE?";
+        QTest::newRow("pH rises above 7") << 0 << "6.98" << "6" << "7.01" << "PH? PH? PH? TE?";
+        QTest::newRow("temperature crosses 20") << 1 << "19.9" << "1" << "20.1" << "PH? TE? TE? TE?";
+        QTest::newRow("two characters cut, then 20.3") << 1 << "19.9" << "19" << "20.3" << "PH? TE? TE? TE?";
+        QTest::newRow("two characters cut, then 22.1") << 1 << "21.8" << "21" << "22.1" << "PH? TE? TE? TE?";
+    }
+    void cutStartRunIntoTheNext()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, earlier);
+        QFETCH(QString, start);
+        QFETCH(QString, reading);
+        QFETCH(QString, commands);
+        LoopBench b(QStringLiteral("PH 647"));
+        const QString command = slot == 0 ? QStringLiteral("PH?") : QStringLiteral("TE?");
+        b.meter->readings[0] = QStringLiteral("7.02");
+        b.meter->readings[1] = QStringLiteral("21.2");
+        b.meter->readings[slot] = earlier;
+        b.open();
+        Globals::AutologOn = true;
+        QCOMPARE(int(b.link.get_sample()), 0);
+        b.link.sheet_refresh();
+        QCOMPARE(b.link.Readings[slot + 2], earlier);
+        b.clock->advance(5000);
+
+        b.meter->commands.clear();
+        b.meter->readings[slot] = reading;
+        b.meter->script(command, start, 1, sim::Meter::Scripted::Raw);
+        arm(*b.meter, QStringLiteral("late"), command, 0, 1300, 1);
+        QCOMPARE(int(b.link.get_sample()), 0);
+        b.link.lcd_refresh();
+        b.link.sheet_refresh();
+        QCOMPARE(b.link.Readings[slot + 2], reading);
+        QCOMPARE(b.view.lcds[slot], reading);
+        QCOMPARE(b.view.book.EntryRC(2, slot + 3), reading);
+        QCOMPARE(b.commands(), commands);
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
+    // A reply paused past its window that looks like the meter's earlier
+    // answer ("7." and "07" after "7.03") is the reading, taken on the try
+    // that read it.
+    void pausedLikeTheEarlierAnswer()
+    {
+        LoopBench b(QStringLiteral("PH 647"));
+        b.meter->readings[0] = QStringLiteral("7.03");
+        b.open();
+        QCOMPARE(int(b.link.get_sample()), 0);
+        b.clock->advance(5000);
+        b.meter->commands.clear();
+        b.meter->readings[0] = QStringLiteral("7.07");
+        arm(*b.meter, QStringLiteral("pause"), QStringLiteral("PH?"), 2, 1300, 1);
+        QCOMPARE(int(b.link.get_sample()), 0);
+        QCOMPARE(b.link.Readings[2], QStringLiteral("7.07"));
+        QCOMPARE(b.commands(), QStringLiteral("PH? PH? TE?"));
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
+    // A reply holding characters of the meter's code page above 127 (a
+    // degree sign after the temperature) is text to read, on the first try.
+    void characterAbove127()
+    {
+        LoopBench b(QStringLiteral("PH 647"));
+        b.meter->readings[0] = QStringLiteral("7.01");
+        b.meter->readings[1] = QStringLiteral("25.3\u00B0C");
+        b.open();
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(int(b.link.get_sample()), 0);
+            b.link.lcd_refresh();
+            QCOMPARE(b.link.Readings[3], QStringLiteral("25.3\u00B0C"));
+            QCOMPARE(b.view.lcds[0], QStringLiteral("7.01"));
+            QCOMPARE(b.view.lcds[1], QStringLiteral("25.3"));
+            b.clock->advance(5000);
+        }
+        QCOMPARE(b.commands(), QStringLiteral("PH? TE? PH? TE?"));
+        QVERIFY(b.view.port.PortOpen());
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
+    // The models that send a set command before each query: a meter that
+    // does not answer it costs nothing (the query goes after the pause the
+    // row gives it), one that answers it costs nothing either, and each
+    // reading is its own.
+    void setCommandsCostNothing_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("RQ 9144, set commands unanswered") << "RQ 9144" << false;
+        QTest::newRow("RQ 9144, set commands answered") << "RQ 9144" << true;
+        QTest::newRow("RQ 50984, set command unanswered") << "RQ 50984" << false;
+        QTest::newRow("RQ 50914, set command unanswered") << "RQ 50914" << false;
+    }
+    void setCommandsCostNothing()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, answered);
+        LoopBench b(model);
+        const auto& c = Globals::BenchCommands;
+        b.open();
+        for (int i = 0; i < 3; ++i) {
+            if (!answered)
+                for (int k = 1; k <= c.nmisure; ++k)
+                    if (!c.set[k].isEmpty())
+                        b.meter->script(c.set[k], QString(), 1, sim::Meter::Scripted::Silent);
+            const qint64 begun = b.clock->now();
+            QCOMPARE(int(b.link.get_sample()), 0);
+            // The pauses of the row and the bytes on the line, well under
+            // one window.
+            QVERIFY2(b.clock->now() - begun < c.TimeOut, qPrintable(QString::number(b.clock->now() - begun)));
+            for (int k = 1; k <= c.nmisure; ++k)
+                QCOMPARE(b.link.Readings[k + 1], b.meter->readings[k - 1]);
+            b.clock->advance(5000);
+        }
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
+    // A meter with a set command before its query that falls silent (its
+    // set commands unanswered too) is told within its tries of a window and
+    // one window more.
+    void silentSetCommandModelTold_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("commands");   // of one try
+        QTest::addColumn<int>("tries");
+        QTest::newRow("RQ 9144") << "RQ 9144" << "DOR DO?" << 8;
+        QTest::newRow("RQ 50984") << "RQ 50984" << "PHR PH?" << 4;
+    }
+    void silentSetCommandModelTold()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, commands);
+        QFETCH(int, tries);
+        LoopBench b(model);
+        const qint64 window = Globals::BenchCommands.TimeOut;
+        b.open();
+        QCOMPARE(int(b.link.get_sample()), 0);
+        b.clock->advance(5000);
+        b.meter->faults.silence.times = -1;
+        b.meter->commands.clear();
+        qint64 told = -1;
+        b.prompts->answer(platform::ui::Mb::OK, QStringLiteral("D25")).meanwhile([&] { told = b.clock->now(); });
+        const qint64 begun = b.clock->now();
+        QCOMPARE(int(b.link.get_sample()), 2);
+        // The closing command of the pH meter goes before the message.
+        const qint64 closing = SendsClosingCommand(model) ? b.view.port.LineTimeMs(int(ClosingCommand().size())) : 0;
+        QVERIFY2(told - begun <= tries * window + window + closing, qPrintable(QString::number(told - begun)));
+        QCOMPARE(b.commands(), QStringList(tries, commands).join(QLatin1Char(' ')));
+        QVERIFY(!b.view.port.PortOpen());
         QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
     }
 

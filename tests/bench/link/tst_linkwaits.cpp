@@ -7,6 +7,9 @@
 #include "BenchFixture.h"
 #include "MeterSimFixture.h"
 
+#include "app/MainWindow.h"
+#include "core/Subsystems.h"
+
 #include "core/Globals.h"
 #include "bench/BenchClock.h"
 #include "bench/Fbench.h"
@@ -45,6 +48,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QPointer>
@@ -52,6 +57,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <map>
 #include <memory>
@@ -235,6 +241,42 @@ public:
 private:
     platform::ui::Prompts& m_script;
     platform::ui::QtPrompts m_qt;
+};
+
+// The main window in Bench-Top operation, its bench window on a simulated
+// meter, on the virtual clock; the program's end is noted, not made.
+struct BenchProgram {
+    explicit BenchProgram(const QString& model) : meter(SimMeterFor(model, false)), road(model, meter.get())
+    {
+        Globals::PortableMode = 0;
+        TZ944477::ResetState();
+        Globals::GetLotPending = false;
+        Globals::SbtRequestPending = false;
+        Modulo1::PhotometerModelCodes = {};
+        Modulo1::LoadPhotometerModelList();
+        app::ResetProgramEnded();
+        app::SetEndProgramHandler([this] { ended = true; });
+        main = std::make_unique<app::MainWindow>();
+        main->MDIForm_Load();
+        main->show();
+        const auto subs = main->mdiArea()->subWindowList();
+        w = subs.isEmpty() ? nullptr : qobject_cast<bench::Fbench*>(subs.first()->widget());
+    }
+    ~BenchProgram()
+    {
+        if (w && w->MSComm1->PortOpen())
+            w->MSComm1->setPortOpen(false);
+        main.reset();
+        app::SetEndProgramHandler({});
+        app::ResetProgramEnded();
+    }
+    platform::ScopedVirtualClock clock;
+    std::unique_ptr<sim::Meter> meter;
+    WindowRoad road;
+    MeterSimPrompts prompts;
+    std::unique_ptr<app::MainWindow> main;
+    QPointer<bench::Fbench> w;
+    bool ended = false;
 };
 
 // The double click that opens the editor of a cell, as a user gives it.
@@ -1013,6 +1055,136 @@ private Q_SLOTS:
         QVERIFY(b.w.MSComm1->PortOpen());
     }
 
+    void typedAfterAClickReachesWhatItOpens_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Save") << "Save";
+        QTest::newRow("Export") << "Export";
+    }
+    // Save or Export clicked as a reading begins, the current cell a remark,
+    // and the file's name typed at once, before the dialog is there, with
+    // Return, while the readings wait on a slow meter. The click is made once
+    // the reading is over, and the keys typed after it reach the dialog it
+    // opens, in order: the file is written under the name typed, and the
+    // remark is left as it was.
+    void typedAfterAClickReachesWhatItOpens()
+    {
+        QFETCH(QString, button);
+        Bench b(QStringLiteral("RQ 997"));
+        b.meter->latencyMs = 400;
+        QVERIFY(b.connect());
+        platform::book::F1Book& book = *b.w.F1Book1;
+        const int col = workbook::RQ99XColumnsOf(Globals::BenchCommands.nmisure).remarks;
+        QTableView* const view = book.view();
+        QVERIFY(b.focusOn(view));
+        doubleClickCell(view, 2, col);
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        for (const auto& key : keysOf(QStringLiteral("keepk001k002"), true))
+            typeKey(key);
+        QTRY_COMPARE(book.TextRC(2, col), QStringLiteral("keepk001k002"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view));
+        QCOMPARE(view->currentIndex(), view->model()->index(1, col - 1));
+
+        RealFileDialogs dialogs(b.prompts);
+        QTemporaryDir dir;
+        const QString name = QDir(dir.path()).filePath(QStringLiteral("ux"));
+        const auto keys = keysOf(name, true);
+        QPushButton* const clicked = button == u"Save" ? b.w.b_save : b.w.b_export;
+        LoopWatch watch(*b.clock);
+        bool clickedInReading = false;
+        qsizetype typed = 0;
+        qsizetype typedInReading = 0;
+        watch.at = [&](qint64) {
+            if (!clickedInReading) {
+                if (!platform::InsideWait())
+                    return;
+                clickedInReading = true;
+                QTest::mouseClick(clicked, Qt::LeftButton);
+            }
+            // Three keys at every hand-over, in the reading and after it.
+            for (int k = 0; k < 3 && typed < keys.size(); ++k) {
+                typeKey(keys.at(typed++));
+                typedInReading += platform::InsideWait() ? 1 : 0;
+            }
+        };
+        auto written = [&] {
+            return QDir(dir.path()).entryList(QDir::Files);
+        };
+        for (int i = 0; i < 2000 && written().isEmpty(); ++i) {
+            b.clock->advance(bench::TickMs);
+            QMetaObject::invokeMethod(b.w.tmr_lcd, "timeout");
+            // The program's own loop runs between two readings.
+            QCoreApplication::processEvents();
+        }
+        watch.finish();
+        QVERIFY(clickedInReading);
+        QCOMPARE(typed, keys.size());
+        QVERIFY2(typedInReading > 3, qPrintable(QString::number(typedInReading)));
+        const QStringList files = written();
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files.first().startsWith(QLatin1String("ux")), qPrintable(files.first()));
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(book.TextRC(2, col), QStringLiteral("keepk001k002"));
+        for (int r = 1; r <= 8; ++r)
+            if (r != 2)
+                QCOMPARE(book.TextRC(r, col), QString());
+        QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
+        QVERIFY(b.w.MSComm1->PortOpen());
+    }
+
+    void closeDuringAReadingAsksAfterIt_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Cancel") << int(platform::ui::Mb::Cancel);
+        QTest::newRow("No") << int(platform::ui::Mb::No);
+    }
+    // The main window's close button clicked as a reading begins, connected,
+    // autolog off, a row not saved: once the reading is over the program
+    // asks whether to save, as a close does when nothing waits; Cancel keeps
+    // it running and connected, No ends it.
+    void closeDuringAReadingAsksAfterIt()
+    {
+        QFETCH(int, answer);
+        BenchProgram p(QStringLiteral("RQ 997"));
+        QVERIFY(p.w);
+        p.meter->latencyMs = 400;
+        p.w->b_connect->click();
+        p.w->tmr_lcd->stop();
+        QVERIFY(p.w->MSComm1->PortOpen());
+        p.w->b_logsample->click();
+        QVERIFY(p.w->F1Book1->LastRow() >= 1);
+        QVERIFY(Globals::DataModified);
+        QVERIFY(!Globals::AutologOn);
+        p.prompts.script.answer(answer, Globals::DictTexts.value(30).left(12));
+        LoopWatch watch(*p.clock);
+        bool closed = false;
+        bool askedInReading = false;
+        watch.at = [&](qint64) {
+            if (!platform::InsideWait())
+                return;
+            askedInReading = askedInReading || !p.prompts.script.asked().isEmpty();
+            if (closed)
+                return;
+            closed = true;
+            p.main->windowHandle()->close();
+        };
+        for (int i = 0; i < 200 && !closed; ++i) {
+            p.clock->advance(bench::TickMs);
+            QMetaObject::invokeMethod(p.w->tmr_lcd, "timeout");
+        }
+        QVERIFY(closed);
+        QVERIFY(p.prompts.script.asked().isEmpty());
+        QTRY_VERIFY2(p.prompts.script.finished(), qPrintable(p.prompts.script.report()));
+        watch.finish();
+        QVERIFY(!askedInReading);
+        const bool cancelled = answer == platform::ui::Mb::Cancel;
+        QTRY_COMPARE(p.ended, !cancelled);
+        if (cancelled) {
+            QVERIFY(p.main->isVisible());
+            QVERIFY(p.w && p.w->MSComm1->PortOpen());
+        }
+    }
+
     void cellDoubleClickedAsAReadingStarts_data()
     {
         QTest::addColumn<QString>("model");
@@ -1171,8 +1343,8 @@ private Q_SLOTS:
     }
     // A remark typed while autolog runs, a key at every hand-over of the
     // readings; Stop Autolog clicked half way, right after a key, while a
-    // reading waits, and the typing goes on. Every key typed is in the cell
-    // once Return ends the edit, and autolog stops once the reading is over.
+    // reading waits, and the typing goes on. Autolog stops once the reading
+    // is over, and every key typed is in the cell once Return ends the edit.
     void stopAutologWhileTyping()
     {
         QFETCH(QString, model);
@@ -1213,7 +1385,8 @@ private Q_SLOTS:
         QVERIFY(stopClicked);
         QCOMPARE(typed, keys.size());
         QTRY_VERIFY(!Globals::AutologOn);
-        QCOMPARE(book.TextRC(1, col), remark);
+        // The keys typed after the click follow it.
+        QTRY_COMPARE(book.TextRC(1, col), remark);
         QVERIFY2(b.prompts.script.finished(), qPrintable(b.prompts.script.report()));
     }
 

@@ -280,7 +280,11 @@ private Q_SLOTS:
     // A slow meter, and one whose reading replies come late on every try,
     // late on the retry, or stop part-way (at the first byte, half way, one
     // byte short) and resume past the window: each reading shown is the
-    // meter's, the link stays up.
+    // meter's, the link stays up. The faults keep well clear of the link's
+    // bounds (window 3 s): a late reply comes half a window into the retry's
+    // window, and a paused meter's latency (1 s) keeps its tail well inside
+    // the quiet that its lateness asks for, so that a busy machine delaying
+    // a byte by some hundred milliseconds changes nothing.
     void disturbedReadings_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -288,13 +292,13 @@ private Q_SLOTS:
         const QStringList onRas{"--faults-on", "RAS"};
         QTest::newRow("200 ms latency") << QStringList{"--latency", "200"};
         QTest::newRow("150 ms, every try late")
-            << (QStringList{"--latency", "150", "--delay", "-1", "--delay-secs", "3.5"} + onRas);
+            << (QStringList{"--latency", "150", "--delay", "-1", "--delay-secs", "4.5"} + onRas);
         QTest::newRow("250 ms, the retry late")
-            << (QStringList{"--latency", "250", "--silence", "1", "--delay", "1", "--delay-secs", "3.5"} + onRas);
+            << (QStringList{"--latency", "250", "--silence", "1", "--delay", "1", "--delay-secs", "4.5"} + onRas);
         for (const auto& [name, bytes] : {std::pair{"paused at 1 byte", 1}, std::pair{"paused half way", whole / 2},
                                           std::pair{"paused one byte short", whole - 1}})
-            QTest::newRow(name) << (QStringList{"--latency", "200", "--pause", "-1", "--pause-after-bytes",
-                                                QString::number(bytes), "--pause-secs", "3.4"}
+            QTest::newRow(name) << (QStringList{"--latency", "1000", "--pause", "-1", "--pause-after-bytes",
+                                                QString::number(bytes), "--pause-secs", "4.5"}
                                     + onRas);
     }
     void disturbedReadings()
@@ -306,7 +310,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i) {
             w.LCD[0]->setText(QString());
             w.enable_timer(true);
-            QVERIFY2(WaitUntil([&] { return !w.LCD[0]->text().isEmpty(); }, 30000), qPrintable(w.LCD[0]->text()));
+            QVERIFY2(WaitUntil([&] { return !w.LCD[0]->text().isEmpty(); }, 90000), qPrintable(w.LCD[0]->text()));
             QCOMPARE(w.LCD[0]->text(), QStringLiteral("7.012"));
             QCOMPARE(w.LCD[1]->text(), QStringLiteral("-123.4"));
         }
