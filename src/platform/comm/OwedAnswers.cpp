@@ -153,7 +153,7 @@ QByteArray OwedAnswers::takeAnswers(const QByteArray& bytes)
     QByteArray first;
     QByteArray rest = bytes;
     for (;;) {
-        const qsizetype n = wholeLength(rest);
+        qsizetype n = wholeLength(rest);
         if (n < 0)
             return first;
         if (n == 0) {
@@ -162,6 +162,10 @@ QByteArray OwedAnswers::takeAnswers(const QByteArray& bytes)
         }
         if (first.isEmpty())
             first = rest.left(n);
+        // A line feed right after an answer's CR ends its line (a meter that
+        // ends its lines CR LF): it is no start of another answer.
+        if (rest.at(n - 1) == '\r' && n < rest.size() && rest.at(n) == '\n')
+            ++n;
         rest.remove(0, n);
         answered();
     }

@@ -202,6 +202,29 @@ private Q_SLOTS:
         QCOMPARE(ask(*m_port, "PH?"), QByteArray("7.03\r"));
     }
 
+    // A meter that ends its lines CR LF, read by a command whose answer ends
+    // at its CR: the line feed ends the answer's line and is no start of the
+    // next one, so the next request does not wait for it to end.
+    void lineFeedAfterAnswer()
+    {
+        const AnswerEnd endAtCr = [](const QByteArray& bytes) -> qsizetype {
+            const qsizetype cr = bytes.indexOf('\r');
+            return cr < 0 ? 0 : cr + 1;
+        };
+        m_port->setPortOpen(true);
+        OwedAnswers& owed = m_port->owedAnswers();
+        owed.begin(*m_port, {endAtCr, Window, Tries});
+        owed.sent();
+        owed.sent();
+        QCOMPARE(owed.takeAnswers("7.03\r\n7.03\r\n2"), QByteArray("7.03\r"));
+        QCOMPARE(owed.owed(), 0);
+        QCOMPARE(owed.open(), QByteArray("2"));
+        owed.begin(*m_port, {endAtCr, Window, Tries});
+        owed.sent();
+        QCOMPARE(owed.takeAnswers("21.2\r\n"), QByteArray("21.2\r"));
+        QVERIFY(owed.open().isEmpty());
+    }
+
     // A meter that never answers is told within its tries; one that never
     // stops talking holds the next request no longer than the owed tries'
     // span.
