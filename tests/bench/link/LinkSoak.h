@@ -79,7 +79,14 @@ QStringList Families();
 //   stray  a lone ACK or garbage where a try's answer was due, the whole
 //          answer late behind it or never;
 //   crlf   a meter that ends its CR-ended replies CR LF;
-//   past   a reply late, or paused after its start, past the span of tries;
+//   past   a reply late, or paused after its start, past the span of tries
+//          (and so every late try of its request). Either the exchange's
+//          last window hears it (the meter has then shown itself that late,
+//          and the line settles the span before the next request), or the
+//          user is told and the link closes, and the meter opened again has
+//          nothing in flight. An answer later than the span and later than
+//          the meter has ever shown itself late that reached a link left
+//          open could be told from the next request's answer by no rule;
 //   cross  a reading that crosses a leading digit between tries (6.99 to
 //          7.01, 19.9 to 20.1) while its first answer comes late, past its
 //          window, and cut for good after its first characters;
