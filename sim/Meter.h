@@ -104,6 +104,8 @@ public:
     // Whether a reply is still on its way at atMs: a byte of it due later,
     // or an endless one running.
     bool replyingAt(qint64 atMs) const;
+    // When the line is free of the replies already queued (ms).
+    qint64 lineFreeMs() const { return (m_lineFreeUs + 999) / 1000; }
 
     // Replies given once each, in order, to a command before its usual
     // reply: a fault script per command. Framed payloads get the meter's

@@ -75,6 +75,7 @@ void TurbidityMeter::onByte(char byte, qint64 at)
         if (--m_sbtLeft == 0) {
             m_sbtLeft = -1;
             commands << QStringLiteral("SBT");
+            commandTimes << at;
             if (replyScripted(QStringLiteral("SBT"), at))
                 return;
             QByteArray record;
@@ -104,6 +105,7 @@ void TurbidityMeter::onByte(char byte, qint64 at)
 void TurbidityMeter::command(const QString& text, qint64 at)
 {
     commands << text;
+    commandTimes << at;
     if (replyScripted(text, at))
         return;
     if (text == QLatin1String("MOD")) {

@@ -34,8 +34,10 @@ public:
     // The next N frames carry a wrong check byte (-1 all).
     FaultSwitch badCheck;
 
-    // The commands received, in order ("SBT" for a log-sample request).
+    // The commands received, in order ("SBT" for a log-sample request), and
+    // when each of them ended (ms).
     QStringList commands;
+    QList<qint64> commandTimes;
 
     // Generates a log of n records with varied values.
     void generateLog(int n);

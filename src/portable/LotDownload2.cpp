@@ -278,7 +278,7 @@ bool Fprinter::GetBinaryLoggerLot(BinaryLogger family)
                                                                                 : portable::LotRoutine::RQ53341;
     const platform::comm::AnswerShape shape{
         [least, limit](const QByteArray& bytes) { return portable::BalancedPacketEnd(bytes, least, limit); },
-        portable::LotWindowMs(*MSComm1, limit, silenceMs, row().cmd2cmddelay), portable::LotTries(routine), false,
+        portable::LotWindowMs(*MSComm1, limit, silenceMs, row().cmd2cmddelay), portable::LotTries(routine),
         {}};
     const bool lastTry = portable::LotTry() >= shape.tries;
     if (portable::LotTry() <= 1) {
@@ -371,7 +371,7 @@ bool Fprinter::get_lot_2()
     const qint64 limit = platform::comm::ReplyByteLimit(least);
     const platform::comm::AnswerShape shape{
         [least, limit](const QByteArray& bytes) { return portable::BalancedPacketEnd(bytes, least, limit); },
-        portable::LotWindowMs(*MSComm1, limit, SilenceMs, 0), 3, false, {}};
+        portable::LotWindowMs(*MSComm1, limit, SilenceMs, 0), 3, {}};
     const bool lastTry = Globals::LotTryCount >= shape.tries;
     if (Globals::LotTryCount <= 1)
         BeginExchange(shape);
@@ -542,7 +542,7 @@ bool Fprinter::GetSingleLot(SingleLot family)
             return trailed ? portable::TrailedPacketEnd(bytes, expected, limit)
                            : portable::BalancedPacketEnd(bytes, expected, limit);
         },
-        portable::LotWindowMs(*MSComm1, limit, Silence, row().cmd2cmddelay), 1, false, {}};
+        portable::LotWindowMs(*MSComm1, limit, Silence, row().cmd2cmddelay), 1, {}};
     BeginExchange(shape);
     RequestTry(row().getlot);
     const QByteArray got = ReceiveLotReply(Silence, expected, family == SingleLot::Flagged, progress, shape.end);

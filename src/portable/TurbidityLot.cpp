@@ -104,7 +104,7 @@ bool DownloadTurbidityLot()
     platform::comm::OwedAnswers& owed = w->MSComm1->owedAnswers();
     const platform::comm::AnswerShape shape{
         [whole](const QByteArray& bytes) -> qsizetype { return bytes.size() >= whole ? whole : 0; },
-        portable::LotWindowMs(*w->MSComm1, whole, SilenceMs, row().cmd2cmddelay), 1, false, {}};
+        portable::LotWindowMs(*w->MSComm1, whole, SilenceMs, row().cmd2cmddelay), 1, {}};
     w->BeginExchange(shape);
     w->RequestTry(row().getlot);
     ArkiFunz::Delay(row().cmd2cmddelay);

@@ -43,7 +43,6 @@ BenchRequest::BenchRequest(platform::comm::MSComm& port, Framing framing, int tr
     shape.end = [framing](const QByteArray& bytes) { return ReplyEnd(framing, bytes); };
     shape.windowMs = std::max<qint64>(windowMs, 1);
     shape.tries = std::max(tries, 1);
-    shape.lateUpToSpan = true;
     shape.whole = [framing](const QByteArray& answer) { return wholeReply(framing, answer); };
     const QByteArray dropped = port.owedAnswers().begin(port, shape, since);
     trace(dropped);

@@ -275,12 +275,14 @@ qsizetype PhotometerAnswerEnd(int replyFamily, int kind, const QString& command,
         return bytes.at(whole - 1) == char(CR) ? whole : -1;
     }
     const qsizetype end = platform::comm::CrEndedAnswer(bytes);
-    if (replyFamily == 644) {
-        // One answer holds one lead: a second one is the next answer, ahead
-        // of which this one was cut.
+    if (kind != Kind::Date && kind != Kind::Time && kind != Kind::LogData) {
+        // One answer holds one lead, first: a lead after it begins the next
+        // answer, ahead of which what came before was cut short or no
+        // answer at all (a lone ACK, garbage without its CR). Only binary
+        // answers may hold the lead's byte.
         const QByteArray text = end > 0 ? bytes.left(end) : bytes;
         if (text.indexOf(char(ACK), 1) >= 0 || text.indexOf(char(NAK), 1) >= 0)
-            return kind == Kind::Date || kind == Kind::Time || kind == Kind::LogData ? end : -1;
+            return -1;
     }
     if (kind == Kind::Display && replyFamily == 502) {
         // The RQ 50277 display status: one code character, "0" to "F"
@@ -709,11 +711,6 @@ int Exchange(platform::comm::MSComm& port, int kind, const QString& command, con
                 return PhotometerAnswerEnd(family, kind, command, expected, bytes);
             },
             ReaderRowOf(family, kind).windowMs, options.requestTries > 0 ? options.requestTries : options.attempts};
-        // A meter may answer any try as late as the request's whole span of
-        // tries, later than it answered the one before, and a reply does
-        // not say which command it answers: the next request waits for
-        // every try of this one.
-        shape.lateEnd = shape.end;
         trace(QString::fromLatin1(owed.begin(port, shape)));
     }
     for (int attempt = 0; attempt < options.attempts; ++attempt) {

@@ -163,17 +163,6 @@ void traceDropped(const QByteArray& dropped)
         Util::TraceReceived(QString::fromLatin1(dropped));
 }
 
-// A bench request's answers: a meter may answer any try as late as its
-// request's whole span of tries, and nothing in a reply names its command or
-// channel, so before another request goes out on the bench port the line
-// waits for every try of this one (see AnswerShape::lateEnd).
-platform::comm::AnswerShape benchShape(const platform::comm::AnswerEnd& end, qint64 windowMs, int tries)
-{
-    platform::comm::AnswerShape shape{end, windowMs, tries};
-    shape.lateEnd = end;
-    return shape;
-}
-
 // The exchanges of a bench connect, counted for the progress it shows.
 int g_connectExchanges = 0;
 int g_connectDone = 0;
@@ -254,7 +243,7 @@ bool BenchCommand(const QString& command)
         constexpr int Tries = 5;
         platform::comm::OwedAnswers& owed = port.owedAnswers();
         // What earlier requests may still be answered settles first.
-        traceDropped(owed.begin(port, benchShape(ReplyEnd, limit, Tries)));
+        traceDropped(owed.begin(port, {ReplyEnd, limit, Tries}));
         // No retry once the request's budget is spent (a meter that never
         // stops talking).
         for (int tries = Tries; tries > 0 && !done && (tries == Tries || owed.budgetLeftMs() > 0); --tries) {
@@ -485,7 +474,7 @@ int16_t PollReading(int channel)
             // Before this channel is asked, every earlier request (the other
             // channel's late reading included) has been answered or the line
             // has been quiet as long as this meter has been late.
-            traceDropped(owed.begin(port, benchShape(ReadingReplyEnd, limit, Tries)));
+            traceDropped(owed.begin(port, {ReadingReplyEnd, limit, Tries}));
             for (int tries = Tries; tries > 0 && (tries == Tries || owed.budgetLeftMs() > 0); --tries) {
                 ArkiFunz::SendCommand(port, CommandFrame(command), int16_t(limit));
                 owed.sent();

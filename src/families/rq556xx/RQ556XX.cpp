@@ -126,23 +126,20 @@ QByteArray readTry(platform::comm::MSComm& port, platform::comm::OwedAnswers& ow
     return got;
 }
 
-// Where a late answer ends while the line waits for a reading's tries: a
-// reply cut short by the next reply's start answered its try.
-qsizetype lateReplyEnd(const QByteArray& bytes)
+// Where a reading's answer ends: a reply cut short by the next reply's
+// start answered its try.
+qsizetype readingAnswerEnd(const QByteArray& bytes)
 {
     const qsizetype cut = CutReplyAhead(bytes);
     return cut > 0 ? cut : ReplyEnd(bytes);
 }
 
-// A reading's answers: a meter may answer any try as late as the reading's
-// whole span of tries, and a reply does not say which request it answers
-// (every reading asks the same command), so before another request goes out
-// the line waits for every try of this one (see AnswerShape::lateEnd).
+// A reading's answers: a reply does not say which request it answers (every
+// reading asks the same command), so before another request goes out the
+// line settles while tries of this one may still be answered.
 platform::comm::AnswerShape readingShape()
 {
-    platform::comm::AnswerShape shape{ReplyEnd, readingWindowMs(), ReadingTries};
-    shape.lateEnd = lateReplyEnd;
-    return shape;
+    return {readingAnswerEnd, readingWindowMs(), ReadingTries};
 }
 
 // A try heard bytes that are no reply of this meter, or a meter that talks

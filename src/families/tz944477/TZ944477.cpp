@@ -204,8 +204,15 @@ bool IdentifyTurbidityMeter(platform::comm::MSComm& port)
         ArkiFunz::Delay(Globals::BenchCommands.dlycmd2set);
         before = last;
         const int owing = owed.owed();
-        const QByteArray heard = readWaiting(port);
-        const QByteArray answer = owed.join(heard);
+        QByteArray heard = readWaiting(port);
+        QByteArray answer = owed.join(heard);
+        // The LF of a line ended CR LF comes right after its CR, or not at
+        // all (a meter that ends its lines with CR alone).
+        if (answer.endsWith('\r') && port.WaitForInput(port.LineTimeMs(2))) {
+            const QByteArray more = readWaiting(port);
+            heard += more;
+            answer += more;
+        }
         // A meter that never stops talking is no meter identified: what it
         // sends runs into every answer after it.
         if (TalksOn(port, answer, owing)) {
@@ -213,6 +220,12 @@ bool IdentifyTurbidityMeter(platform::comm::MSComm& port)
             break;
         }
         owed.takeAnswers(answer);
+        // A line ended by CR alone is whole: nothing of it is left open for
+        // the next request to wait on.
+        if (owed.open().endsWith('\r')) {
+            owed.keepOpen({});
+            owed.answered();
+        }
         // A request that heard nothing was not answered, whatever the one
         // before it left.
         last = heard.isEmpty() ? Identity::None : IdentityOf(answer);
@@ -566,6 +579,10 @@ void ReceiveTurbidityData(const MeterPanel& p)
 
 void SetTurbidityAutologRunning(const MeterPanel& p)
 {
+    // The clock's steps that were due while autolog was off (the first one
+    // after the clock was switched on, steps a long exchange held back) are
+    // not taken now: the first request falls on the grid.
+    SkipPassedSteps(platform::GetTickCount(), Globals::ClockLastTick);
     Globals::AutologCountdown = 0;
     Globals::AutologOn = true;
     p.b_autolog->setText(D(27));

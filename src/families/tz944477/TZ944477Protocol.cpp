@@ -312,4 +312,10 @@ bool AutologStep(qint64 now, qint64& lastTick, bool autologOn, int32_t period, i
     return true;
 }
 
+void SkipPassedSteps(qint64 now, qint64& lastTick)
+{
+    if (now - lastTick >= AutologStepMs)
+        lastTick += (now - lastTick) / AutologStepMs * AutologStepMs;
+}
+
 } // namespace TZ944477

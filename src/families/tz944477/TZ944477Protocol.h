@@ -133,6 +133,10 @@ InstrumentText InstrumentInformation(const QByteArray& reply, int count);
 // One tick of the 20-second autolog grid at now: true when a log-sample
 // request is due. The step mark grows by exactly 20000 ms per step.
 bool AutologStep(qint64 now, qint64& lastTick, bool autologOn, int32_t period, int32_t& countdown);
+// Autolog switched on at now: the steps of the grid that passed before are
+// no requests. The step mark moves on by whole steps to the last step at or
+// before now, so that the first request falls on the next 20-second step.
+void SkipPassedSteps(qint64 now, qint64& lastTick);
 
 constexpr int32_t AutologStepMs = 20000;
 constexpr int32_t RecordBytes = 20;

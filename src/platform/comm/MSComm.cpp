@@ -128,6 +128,7 @@ void MSComm::setPortOpen(bool open)
         link->open(m_line);
         m_in.clear();
         m_owedAnswers.forget();
+        m_lastArrival = platform::GetTickCount();
         m_lostReported = false;
         m_overflowReported = false;
         m_arrivalPosted = false;
@@ -198,6 +199,8 @@ void MSComm::pull()
         return;
     }
     QByteArray bytes = link.read(std::min<qint64>(n, InBufferLimit - m_in.size()));
+    if (!bytes.isEmpty())
+        m_lastArrival = platform::GetTickCount();
     if (m_nullDiscard)
         bytes.replace('\0', QByteArray());
     m_in.append(bytes);

@@ -129,6 +129,11 @@ public:
     // Sleeps until the output queue is empty or ms have passed.
     bool WaitForOutput(int ms);
 
+    // When the port last took characters from the device (the tick count;
+    // the opening of the port before any): the line has been quiet since
+    // then while nothing waits.
+    qint64 lastArrivalMs() const { return m_lastArrival; }
+
     // The answers the meter on this port still owes (see OwedAnswers.h);
     // forgotten whenever the port opens or closes.
     OwedAnswers& owedAnswers() { return m_owedAnswers; }
@@ -181,7 +186,8 @@ private:
     bool m_overflowReported = false;
     QList<int> m_lineEvents;
     bool m_lineEventsPosted = false;
-    OwedAnswers m_owedAnswers;
+    qint64 m_lastArrival = 0;
+    OwedAnswers m_owedAnswers{this};
 };
 
 } // namespace platform::comm

@@ -51,156 +51,75 @@ void OwedAnswers::readQuiet(MSComm& port, qint64 quietMs, qint64 maxMs,
     }
 }
 
-void OwedAnswers::settleSpan(MSComm& port, QByteArray& stream, QByteArray& dropped, const std::function<void()>& count,
-                             qint64 since)
+qint64 OwedAnswers::settle(MSComm& port, QByteArray& dropped, qint64 since)
 {
-    // Each try owed may still be answered until its span and one window
-    // more have passed since it went out (the window covers the meter's
-    // latency and the answer's bytes), and answers come in order: an answer
-    // queued behind a slow one, or the rest of one begun, may take the span
-    // again from the last answer heard. Whatever comes is read and dropped,
-    // and the line must have been quiet for one window at the end. A line
-    // that never stops talking holds the settle no longer than one span and
-    // window for each try owed.
+    // The owed answers are framed as the command that is owed them. Once the
+    // bytes stop making answers (garbage, the rest of a reply cut short)
+    // nothing more is counted: the line is read until it is quiet.
+    QByteArray stream = std::exchange(m_open, {});
+    bool counting = true;
+    auto count = [&] {
+        while (counting) {
+            const qsizetype n = wholeLength(stream);
+            if (n < 0) {
+                counting = false;
+                stream.clear();
+            }
+            if (n <= 0)
+                return;
+            const bool counts = !m_shape.whole || m_shape.whole(stream.left(n));
+            stream.remove(0, n);
+            if (counts)
+                answered();
+        }
+    };
+    count();
     const qint64 window = std::max<qint64>(m_shape.windowMs, 1);
     const qint64 span = m_shape.spanMs();
     const qint64 begun = platform::GetTickCount();
-    const qint64 cap = std::max(begun, m_owed.empty() ? begun : m_owed.back())
-        + (span + window) * std::max<qint64>(1, qint64(m_owed.size()));
-    qint64 heard = begun - window;
-    qint64 progress = -1;   // when an answer owed was last heard
-    bool capped = false;
+    qint64 heard = begun;
+    // A line that never stops talking holds the settle no longer than the
+    // span; an answer counted gives the tries still owed the span again.
+    qint64 deadline = begun + span;
+    bool talking = false;
     for (;;) {
         if ((m_owed.empty() && stream.isEmpty()) || platform::WaitCancelled())
             break;
-        // What waits on the port is read before the time is judged: a reply
-        // begun there, dropped unread, would leave its tail to the next
-        // request. A start read here waits for its rest until the line has
-        // been quiet for one window, within the cap.
         const qint64 now = platform::GetTickCount();
-        const QByteArray bytes = now < cap ? port.InputBytes() : QByteArray();
+        const QByteArray bytes = now < deadline ? port.InputBytes() : QByteArray();
         if (!bytes.isEmpty()) {
             heard = platform::GetTickCount();
             dropped += bytes;
-            stream += bytes;
-            const std::size_t before = m_owed.size();
-            count();
-            if (m_owed.size() < before || !stream.isEmpty())
-                progress = heard;
+            if (counting) {
+                stream += bytes;
+                const std::size_t before = m_owed.size();
+                count();
+                if (m_owed.size() < before)
+                    deadline = std::max(deadline, heard + span);
+            }
             continue;
         }
-        qint64 end = heard + window;
-        if (!m_owed.empty())
-            end = std::max(end, m_owed.back() + span + window);
-        if (progress >= 0)
-            end = std::max(end, progress + span + window);
-        if (now >= std::min(end, cap)) {
-            capped = end >= cap;
+        // The quiet grows with the lateness an answer read here shows.
+        const qint64 end = std::min(heard + settleQuietMs(), deadline);
+        if (now >= end) {
+            talking = now >= deadline && now - heard < window;
             break;
         }
-        end = std::min(end, cap);
         port.WaitForInput(int(std::min<qint64>(end - now, INT_MAX)));
     }
     // Still talking when the settle was cut off: the exchange's time began
     // when it was asked.
-    if (capped && platform::GetTickCount() - heard < window)
-        m_begun = since >= 0 ? since : begun;
-}
-
-QByteArray OwedAnswers::awaitLateTries(MSComm& port)
-{
-    if (!m_shape.lateEnd || m_owed.empty())
-        return {};
-    // What this meter showed of its lateness alone is no bound: a later try
-    // may come later still.
-    const qint64 until = m_owed.back() + m_shape.spanMs() + m_shape.windowMs;
-    QByteArray dropped;
-    QByteArray stream = join({});
-    bool counting = true;
-    while ((!m_owed.empty() || !counting) && !platform::WaitCancelled()) {
-        const qint64 left = until - platform::GetTickCount();
-        if (left <= 0)
-            break;
-        if (port.InBufferCount() == 0) {
-            port.WaitForInput(int(std::min<qint64>(left, INT_MAX)));
-            continue;
-        }
-        const QByteArray bytes = port.InputBytes();
-        dropped += bytes;
-        if (!counting)
-            continue;
-        stream += bytes;
-        for (qsizetype n = m_shape.lateEnd(stream); n != 0; n = m_shape.lateEnd(stream)) {
-            if (n < 0) {
-                counting = false;
-                stream.clear();
-                break;
-            }
-            stream.remove(0, n);
-            answered();
-        }
-    }
-    if (counting)
-        m_open = stream;
-    return dropped;
+    if (talking)
+        return since >= 0 ? since : begun;
+    return -1;
 }
 
 QByteArray OwedAnswers::begin(MSComm& port, const AnswerShape& shape, qint64 since)
 {
-    QByteArray dropped = awaitLateTries(port);
+    QByteArray dropped;
     qint64 begunAt = -1;
-    if (!m_owed.empty() || !m_open.isEmpty()) {
-        // The owed answers are framed as the command that is owed them.
-        QByteArray stream = std::exchange(m_open, {});
-        auto count = [&] {
-            for (;;) {
-                const qsizetype n = wholeLength(stream);
-                if (n < 0)
-                    stream.clear();
-                if (n <= 0)
-                    return;
-                const bool counts = !m_shape.whole || m_shape.whole(stream.left(n));
-                stream.remove(0, n);
-                if (counts)
-                    answered();
-            }
-        };
-        count();
-        if (m_shape.lateUpToSpan) {
-            m_begun = -1;
-            settleSpan(port, stream, dropped, count, since);
-            begunAt = m_begun;
-        } else {
-            // The quiet grows with the lateness an answer read here shows: the
-            // line is read on until it has been quiet that long. Answers queued
-            // behind a slow one come one after the other: each answer counted
-            // gives the tries still owed the span again, so the wait lasts at
-            // most one span for each of them.
-            const qint64 begun = platform::GetTickCount();
-            qint64 heard = begun;
-            qint64 deadline = begun + m_shape.spanMs();
-            auto settled = [&] { return m_owed.empty() && stream.isEmpty(); };
-            for (;;) {
-                const qint64 now = platform::GetTickCount();
-                const qint64 quietLeft = settleQuietMs() - (now - heard);
-                const qint64 timeLeft = deadline - now;
-                if (quietLeft <= 0 || timeLeft <= 0 || settled() || platform::WaitCancelled())
-                    break;
-                readQuiet(
-                    port, quietLeft, timeLeft,
-                    [&](const QByteArray& bytes) {
-                        heard = platform::GetTickCount();
-                        dropped += bytes;
-                        stream += bytes;
-                        const std::size_t before = m_owed.size();
-                        count();
-                        if (m_owed.size() < before)
-                            deadline = std::max(deadline, heard + m_shape.spanMs());
-                    },
-                    settled);
-            }
-        }
-    }
+    if (!m_owed.empty() || !m_open.isEmpty())
+        begunAt = settle(port, dropped, since);
     m_owed.clear();
     m_open.clear();
     dropped += port.InputBytes();
@@ -218,7 +137,9 @@ void OwedAnswers::answered()
 {
     if (m_owed.empty())
         return;
-    m_latenessMs = std::max(m_latenessMs, platform::GetTickCount() - m_owed.front());
+    const qint64 now = platform::GetTickCount();
+    const qint64 at = m_port ? std::clamp(m_port->lastArrivalMs(), m_owed.front(), now) : now;
+    m_latenessMs = std::max(m_latenessMs, at - m_owed.front());
     m_owed.pop_front();
 }
 
@@ -232,7 +153,7 @@ QByteArray OwedAnswers::takeAnswers(const QByteArray& bytes)
     QByteArray first;
     QByteArray rest = bytes;
     for (;;) {
-        const qsizetype n = wholeLength(rest);
+        qsizetype n = wholeLength(rest);
         if (n < 0)
             return first;
         if (n == 0) {
@@ -241,6 +162,10 @@ QByteArray OwedAnswers::takeAnswers(const QByteArray& bytes)
         }
         if (first.isEmpty())
             first = rest.left(n);
+        // A line feed right after an answer's CR ends its line (a meter that
+        // ends its lines CR LF): it is no start of another answer.
+        if (rest.at(n - 1) == '\r' && n < rest.size() && rest.at(n) == '\n')
+            ++n;
         rest.remove(0, n);
         answered();
     }

@@ -9,16 +9,15 @@
 //
 // - An exchange begins (`begin`) by letting the line settle when tries of an
 //   earlier request may still be answered: what arrives is read and dropped
-//   until each of them has been answered, or the line has been quiet as long
-//   as this meter has shown itself late (at least one window of the owed
-//   command, at most its whole span of tries), and never longer than that
-//   span for each try owed (an answer counted gives the tries still owed
-//   the span again: answers queued behind a slow one come one after the
-//   other). A meter that was never late or cut costs nothing here. A shape
-//   may ask for the stricter settle of a meter that answers any try up to
-//   its whole span late (`AnswerShape::lateUpToSpan`), or for a wait from
-//   the last try sent, whatever the meter showed of its lateness
-//   (`AnswerShape::lateEnd`).
+//   (what waits on the port first) until each of them has been answered, or
+//   the line has been quiet as long as this meter has shown itself late:
+//   one window of the owed command for a meter never late, its whole span
+//   of tries only once it has answered that late. A meter that answers
+//   every try costs nothing here; a lost or refused reply about one window.
+//   An answer counted gives the tries still owed the span again (answers
+//   queued behind a slow one come one after the other); a line that never
+//   stops talking holds the settle no longer than the span, and the
+//   exchange's budget then runs from the moment it was asked.
 // - What arrives while tries of this exchange are unanswered answers this
 //   exchange, its oldest try first (`answered`): a late whole answer is
 //   taken, and no further try is needed.
@@ -60,29 +59,17 @@ struct AnswerShape {
     AnswerEnd end;
     qint64 windowMs = 1000;   // one try's window
     int tries = 1;            // the exchange's tries
-    // A meter that may answer any try as late as the whole span of tries,
-    // however early it answered before: the line settles until each try
-    // owed has had its span and one window more since it went out (or has
-    // been answered), and only a whole answer (`whole`) counts as one.
-    bool lateUpToSpan = false;
     // An answer that counts as one (when set): a reply cut short by the
     // next, or a piece of a line that never stops talking, answers no try.
     std::function<bool(const QByteArray& answer)> whole = {};
-    // A meter that may answer any try as late as the whole span of tries
-    // from the last try sent, later than it answered the one before (when
-    // set): where its answers end while the next exchange waits for them.
-    // Before the next `begin` settles, the line is read (answers counted
-    // with this end, and dropped) until each try owed has been answered, or
-    // the span and one window have passed since the last try went out. Once
-    // the bytes stop making answers (the rest of a reply cut short,
-    // garbage) nothing more is counted: the line is read to the end of that
-    // time. A meter that answered every try costs nothing here.
-    AnswerEnd lateEnd = {};
     qint64 spanMs() const { return std::max<qint64>(windowMs, 1) * std::max(tries, 1); }
 };
 
 class OwedAnswers {
 public:
+    // The answers owed on this port (its last arrival dates an answer).
+    explicit OwedAnswers(const MSComm* port = nullptr) : m_port(port) {}
+
     // Begins an exchange of a command with this shape: settles the line
     // while tries of an earlier exchange may still be answered (see above)
     // and takes what waits besides. Returns every byte read and dropped, for
@@ -94,8 +81,10 @@ public:
     QByteArray begin(MSComm& port, const AnswerShape& shape, qint64 since = -1);
     // A try of the exchange went out now.
     void sent();
-    // A whole answer arrived now, taken or refused: the oldest try owed is
-    // answered, and the meter's lateness learned from it.
+    // A whole answer arrived, taken or refused: the oldest try owed is
+    // answered, and the meter's lateness learned from it (from when the
+    // port last took characters, not from when a reader that waited for
+    // silence after it counts it).
     void answered();
     // Joins bytes a try read to the start of an answer heard before and left
     // open; the open start is taken.
@@ -146,13 +135,11 @@ private:
     void readQuiet(MSComm& port, qint64 quietMs, qint64 maxMs, const std::function<void(const QByteArray&)>& onBytes,
                    const std::function<bool()>& stop);
     qsizetype wholeLength(const QByteArray& bytes) const;
-    // The wait of a shape with a lateEnd, for the tries of its last
-    // exchange; returns what it read and dropped.
-    QByteArray awaitLateTries(MSComm& port);
-    // The settle of a shape whose answers may come up to its span late.
-    void settleSpan(MSComm& port, QByteArray& stream, QByteArray& dropped, const std::function<void()>& count,
-                    qint64 since);
+    // The settle of `begin` for the tries owed; what it read and dropped
+    // goes to dropped. Returns when the exchange's budget begins (-1: now).
+    qint64 settle(MSComm& port, QByteArray& dropped, qint64 since);
 
+    const MSComm* m_port = nullptr;
     AnswerShape m_shape;
     std::deque<qint64> m_owed;   // when each try owed was sent
     QByteArray m_open;

@@ -34,6 +34,7 @@
 #include "workbook/WorkbookGlobals.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -947,6 +948,8 @@ public:
         m_setUnanswered = (m_draws & UnansweredSet) && m_rng.bounded(2);
         m_crossing = (m_draws & Crossing) && !m_clean && m_rng.bounded(4) == 0 && m_family.arrangeCrossing(m_rng);
         drawn.clear();
+        m_lateness.clear();
+        m_query.clear();
         latencyMs = 0;
         replyBytes = 0;
         faultedNow = false;
@@ -962,7 +965,15 @@ public:
         ++replies;
         const int size = int(reply.size());
         const qint64 now = m_family.clock().now();
+        // The tries of one request are the same command sent again (a set
+        // command before its query goes with it): another command begins
+        // another request.
+        if (!set && command != m_query) {
+            m_query = command;
+            m_lateness.clear();
+        }
         QString kind = draw(m, set, command, size, now);
+        sameLateness(m, command, now, kind);
         if (kind != QLatin1String("clean") && kind != QLatin1String("set unanswered")) {
             ++faulted;
             faultedNow = true;
@@ -981,6 +992,9 @@ public:
     bool faultedNow = false;
     qint64 latencyMs = 0;
     qint64 replyBytes = 0;
+    // The latest a reply of this meter was drawn to end after its try, when
+    // later than one window (0: never).
+    qint64 lateMs = 0;
 
 private:
     QString draw(sim::Meter& m, bool set, const QByteArray& command, int size, qint64 now)
@@ -1064,9 +1078,39 @@ private:
         return QStringLiteral("endless %1 bytes").arg(m.endlessLimit);
     }
 
+    // A slow meter is slow on every try of a request: the first try drawn
+    // late (delayed, or paused after its first bytes) sets how late its
+    // reply ends, its latency and the replies queued before it included,
+    // and every later try of it drawn late ends just as late after it was
+    // sent. The failure text names the amount each try was given.
+    void sameLateness(sim::Meter& m, const QByteArray& command, qint64 now, QString& kind)
+    {
+        const bool delayed = m.faults.delay.times > 0;
+        const bool paused = !delayed && m.faults.pause.times > 0;
+        if (!delayed && !paused)
+            return;
+        // Where the reply (its part after the pause) begins, but for the
+        // lateness drawn.
+        const qint64 start = std::max<qint64>(m.latencyMs, m.lineFreeMs() - now);
+        const qint64 before = paused ? start + (qint64(m.faults.pauseAfterBytes) * 10000 + m.baud() - 1) / m.baud() : m.latencyMs;
+        int& late = delayed ? m.faults.delayMs : m.faults.pauseMs;
+        const auto it = m_lateness.constFind(command);
+        if (it == m_lateness.constEnd()) {
+            m_lateness.insert(command, before + late);
+            if (before + late > m_family.windowMs())
+                lateMs = std::max(lateMs, before + late);
+            return;
+        }
+        late = int(std::max<qint64>(0, *it - before));
+        static const QRegularExpression drawnMs(QStringLiteral(" \\d+$"));
+        kind.replace(drawnMs, QStringLiteral(" %1 (as its request)").arg(late));
+    }
+
     QRandomGenerator& m_rng;
     Family& m_family;
     Line& m_line;
+    QHash<QByteArray, qint64> m_lateness;   // this request's, by command
+    QByteArray m_query;                      // the command of this request
     qint64 m_span;
     bool m_clean;
     unsigned m_draws;
@@ -1203,7 +1247,7 @@ Outcome Soak(const QString& family, quint64 seed, int samples, const std::functi
                                  + before.join(QStringLiteral(", "))});
     };
     const qint64 tryMs = f->tryMs();
-    const qint64 boundMs = f->exchanges() * f->tries() * tryMs + tryMs;
+    const qint64 tryBoundMs = f->exchanges() * f->tries() * tryMs + tryMs;
     for (int n = 1; n <= samples; ++n) {
         if (stop && stop())
             break;
@@ -1262,6 +1306,14 @@ Outcome Soak(const QString& family, quint64 seed, int samples, const std::functi
             QList<Family::ReadingTime> readings = f->readingTimes;
             if (readings.isEmpty())
                 readings.append({QStringLiteral("the sample"), sampleStart, sampleEnd});
+            // A meter that has answered later than a window makes the line
+            // settle before each exchange until the tries it owes are
+            // answered, their answers as late as it was drawn, and then as
+            // long again as it has shown itself late, at most the span.
+            const qint64 span = f->tries() * f->windowMs();
+            const qint64 settleMs = draw.lateMs > 0 ? f->exchanges() * (draw.lateMs + span) : 0;
+            const qint64 boundMs = tryBoundMs + settleMs;
+            const QString settled = settleMs > 0 ? QStringLiteral(", %1 ms of settle for a meter %2 ms late").arg(settleMs).arg(draw.lateMs) : QString();
             qint64 spent = 0;
             for (const Family::ReadingTime& r : readings) {
                 spent += r.end - r.start;
@@ -1270,13 +1322,14 @@ Outcome Soak(const QString& family, quint64 seed, int samples, const std::functi
                     continue;
                 if (first - r.start > boundMs)
                     fail(n, r.what + QStringLiteral(": waited before its first request longer than its bound"),
-                         QStringLiteral("at most %1 ms").arg(boundMs), QStringLiteral("%1 ms").arg(first - r.start));
+                         QStringLiteral("at most %1 ms").arg(boundMs) + settled, QStringLiteral("%1 ms").arg(first - r.start));
                 if (r.end - first > boundMs)
                     fail(n, r.what + QStringLiteral(": took longer than its tries allow"),
-                         QStringLiteral("at most %1 ms (%2 tries of %3 ms and one more)")
+                         QStringLiteral("at most %1 ms (%2 tries of %3 ms and one more%4)")
                              .arg(boundMs)
                              .arg(f->exchanges() * f->tries())
-                             .arg(tryMs),
+                             .arg(tryMs)
+                             .arg(settled),
                          QStringLiteral("%1 ms").arg(r.end - first));
             }
             // A healthy sample costs the protocol's pauses, the meter's

@@ -5,7 +5,15 @@
 // command's answer within the pause before its query; a reply late by up
 // to the family's whole span of tries, paused after one byte, half of it or
 // all but its last byte for up to that span, cut short, replaced by
-// garbage, never sent, or sent without end), and its readings
+// garbage, never sent, or sent without end), but for how late: a slow
+// meter is slow on every try of a request, so the first try of a request
+// drawn late (delayed or paused) sets how late, its latency included, and
+// every later try of it drawn late is late by that same amount. The link
+// settles before its next command until the tries owed are answered or the
+// line has been quiet as long as this meter has shown itself late (one
+// window for a meter never late, at most the span of the tries owed); a
+// retry answered later than the meter has ever shown itself late could only
+// be read as the next request's answer, and is not drawn. Its readings
 // change at every sample, so that a value taken can be traced back to the
 // request it answered. Each sample goes through the family's own reading
 // calls, as the bench window's clock makes them; after each one every value
@@ -71,7 +79,14 @@ QStringList Families();
 //   stray  a lone ACK or garbage where a try's answer was due, the whole
 //          answer late behind it or never;
 //   crlf   a meter that ends its CR-ended replies CR LF;
-//   past   a reply late, or paused after its start, past the span of tries;
+//   past   a reply late, or paused after its start, past the span of tries
+//          (and so every late try of its request). Either the exchange's
+//          last window hears it (the meter has then shown itself that late,
+//          and the line settles the span before the next request), or the
+//          user is told and the link closes, and the meter opened again has
+//          nothing in flight. An answer later than the span and later than
+//          the meter has ever shown itself late that reached a link left
+//          open could be told from the next request's answer by no rule;
 //   cross  a reading that crosses a leading digit between tries (6.99 to
 //          7.01, 19.9 to 20.1) while its first answer comes late, past its
 //          window, and cut for good after its first characters;

@@ -12,6 +12,8 @@
 #include "workbook/WorkbookGlobals.h"
 
 #include <QTest>
+#include <functional>
+#include <memory>
 
 using namespace benchlink;
 
@@ -407,6 +409,72 @@ private Q_SLOTS:
             b.clock->advance(5000);
         }
         QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
+    // A meter never late that loses one reply, or answers one with garbage:
+    // the retry's answer is taken, and what follows goes out about one
+    // window after it, never after the tries' span (the wait of a meter
+    // that has shown itself that late).
+    void oneBadReplyCostsAWindow_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("PH 647 one PH? reply lost") << "PH 647" << "silent";
+        QTest::newRow("RQ 997 one PH? reply lost") << "RQ 997" << "silent";
+        QTest::newRow("RQ 988 one reply garbage") << "RQ 988" << "garbage";
+        QTest::newRow("RQ 779 one RAS reply lost") << "RQ 779" << "silent";
+        QTest::newRow("RQ 779 one RAS reply garbage") << "RQ 779" << "garbage";
+    }
+    void oneBadReplyCostsAWindow()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, fault);
+        std::unique_ptr<KtBench> kt;
+        std::unique_ptr<LoopBench> loop;
+        sim::Meter* meter = nullptr;
+        std::function<int()> sample;
+        std::function<qint64()> now;
+        std::function<void(qint64)> advance;
+        if (model == QLatin1String("RQ 779")) {
+            kt = std::make_unique<KtBench>(model);
+            kt->open();
+            meter = &kt->meter;
+            sample = [&] { return int(kt->link.get_sample()); };
+            now = [&] { return kt->clock->now(); };
+            advance = [&](qint64 ms) { kt->clock->advance(ms); };
+        } else {
+            loop = std::make_unique<LoopBench>(model);
+            loop->open();
+            meter = loop->meter.get();
+            sample = [&] { return int(loop->link.get_sample()); };
+            now = [&] { return loop->clock->now(); };
+            advance = [&](qint64 ms) { loop->clock->advance(ms); };
+        }
+        const qint64 window = Globals::BenchCommands.TimeOut;
+        // A healthy reading first: what a reading costs.
+        qint64 t0 = now();
+        QCOMPARE(sample(), 0);
+        const qint64 healthy = now() - t0;
+        advance(5000);
+        // The first reply of the next reading lost or garbage, then a
+        // reading on the next clock step.
+        meter->faults.onCommand = Globals::BenchCommands.cmd[1].toLatin1();
+        (fault == QLatin1String("silent") ? meter->faults.silence : meter->faults.garbage).times = 1;
+        t0 = now();
+        QCOMPARE(sample(), 0);
+        const qint64 disturbed = now() - t0;
+        advance(5000);
+        t0 = now();
+        QCOMPARE(sample(), 0);
+        const qint64 next = now() - t0;
+        // The failed try's window (and the garbage dropped until the line is
+        // quiet), then about one window before the next command.
+        const qint64 more = disturbed + next - 2 * healthy;
+        QVERIFY2(more <= 3 * window + 200, qPrintable(QString::number(more)));
+        if (kt)
+            QVERIFY2(kt->prompts.finished(), qPrintable(kt->prompts.report()));
+        else
+            QVERIFY2(loop->prompts->finished(), qPrintable(loop->prompts->report()));
     }
 
     // A setup read of the bench window's transaction, answered late or in

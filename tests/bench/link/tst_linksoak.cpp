@@ -18,23 +18,18 @@ namespace {
 // as an expected failure with what it shows; once the link reads it, the
 // row passes unexpectedly and fails the run, and comes off this list.
 // - The set-command models (RQ 9144, RQ 50984, RQ 50914): a set command's
-//   answer ("OK") that comes after its pause is read as the query's reply.
+//   answer ("OK") that comes after its pause is read as the query's reply,
+//   in the base soak and in every draw (the time check's too).
 // - A stray ACK or garbage before a whole answer is kept in the reading
 //   (RQ 997, KTXYZ, RQ 988), or moves channel 1's answer to channel 2 (RQ
 //   1979); the photometers are left showing what they showed, untold.
-// - An answer later than the meter has shown itself late on a request past
-//   the span ("past") is read as the next request's answer.
-// - The time check: a lost reply of PH 647, RQ 997, KTXYZ, RQ 988, RQ 1979
-//   and RQ556XX costs more than one window (the line settles the whole span
-//   of the owed tries), and an RQ 1979 that ends its lines CR LF waits a
-//   window at every sample.
+// - The photometers (Y644, RQ 50277) with replies late past the span
+//   ("past"): the answer of a request whose every try came later than the
+//   span is read as the display word of the next request ("CAP"), and the
+//   user is not told.
 const QSet<QString>& StillOpen(const char* function)
 {
     static const QHash<QString, QSet<QString>> rows = {
-        {QStringLiteral("clean"),
-         {
-             QStringLiteral("rq1979 crlf,time"),
-         }},
         {QStringLiteral("draws"),
          {
              QStringLiteral("crlf rq50914"),
@@ -46,14 +41,11 @@ const QSet<QString>& StillOpen(const char* function)
              QStringLiteral("high rq50914"),
              QStringLiteral("high rq50984"),
              QStringLiteral("high rq9144"),
-             QStringLiteral("past ktxyz"),
-             QStringLiteral("past ph647"),
              QStringLiteral("past rq50277"),
+             QStringLiteral("past y644"),
              QStringLiteral("past rq50914"),
              QStringLiteral("past rq50984"),
              QStringLiteral("past rq9144"),
-             QStringLiteral("past rq988"),
-             QStringLiteral("past rq997"),
              QStringLiteral("set rq50914"),
              QStringLiteral("set rq50984"),
              QStringLiteral("set rq9144"),
@@ -66,15 +58,9 @@ const QSet<QString>& StillOpen(const char* function)
              QStringLiteral("stray rq988"),
              QStringLiteral("stray rq997"),
              QStringLiteral("stray y644"),
-             QStringLiteral("time ktxyz"),
-             QStringLiteral("time ph647"),
-             QStringLiteral("time rq1979"),
              QStringLiteral("time rq50914"),
              QStringLiteral("time rq50984"),
-             QStringLiteral("time rq556xx"),
              QStringLiteral("time rq9144"),
-             QStringLiteral("time rq988"),
-             QStringLiteral("time rq997"),
          }},
         {QStringLiteral("soak"),
          {

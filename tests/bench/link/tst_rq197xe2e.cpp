@@ -163,7 +163,7 @@ private Q_SLOTS:
                 paused.pauseAfterBytes = bytes;
                 return paused;
             }() << QStringList{};
-        QTest::newRow("the retry later than the reading was") << 20 << f << QStringList{"late 2600", "late 5800"};
+        QTest::newRow("the reading later than its retry") << 20 << f << QStringList{"late 5800", "late 2600"};
         for (const char* first : {"garbage", "cut 14", "endless 300"})
             QTest::addRow("%s, then each retry later than the one before", first)
                 << 20 << f << QStringList{QString::fromLatin1(first), "late 2500", "late 5000"};

@@ -127,6 +127,48 @@ private Q_SLOTS:
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
     }
 
+    // A connect request whose first reply is lost or garbage: the retry's
+    // answer is taken, and the next request goes out about one window after
+    // it, never after the span of the lost request's tries.
+    void oneBadReplyAtConnect_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow(":FACTR lost") << ":FACTR" << "silent";
+        QTest::newRow(":FACTR garbage") << ":FACTR" << "garbage";
+        QTest::newRow(":PHS1R lost") << ":PHS1R" << "silent";
+    }
+    void oneBadReplyAtConnect()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, fault);
+        const QString model = QStringLiteral("RQ 1979");
+        qint64 healthy = 0;
+        {
+            RqBench h(model);
+            const qint64 t0 = h.clock->now();
+            h.connect();
+            healthy = h.clock->now() - t0;
+        }
+        RqBench b(model);
+        b.meter.faults.onCommand = command.toLatin1();
+        (fault == QLatin1String("silent") ? b.meter.faults.silence : b.meter.faults.garbage).times = 1;
+        const qint64 t0 = b.clock->now();
+        QCOMPARE(RQ197X::BenchConnect(), int16_t(0));
+        const qint64 took = b.clock->now() - t0;
+        QVERIFY(Globals::RQ197XConnected);
+        const int tries = int(b.meter.commands.count(command));
+        QVERIFY(tries >= 2);
+        QCOMPARE(RQ197X::FactoryData.FactoryNumber, 12.0);
+        QCOMPARE(RQ197X::PhSetups[1].Text478, QStringLiteral("USER"));
+        // The failed try's window (and the garbage dropped until the line is
+        // quiet), then at most about one window before the next request.
+        const qint64 window = Globals::BenchCommands.TimeOut + RQ197X::BaudExtraTime;
+        QVERIFY2(took - healthy <= (tries + 1) * window + 200,
+                 qPrintable(QStringLiteral("%1 ms, %2 tries").arg(took - healthy).arg(tries)));
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+    }
+
     // An RQ 1979 answering while the RQ 1977 is selected: dictionary 126,
     // nothing more is sent.
     void wrongModel()

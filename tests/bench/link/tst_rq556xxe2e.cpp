@@ -178,7 +178,7 @@ private Q_SLOTS:
         QTest::newRow("a try and its retry 1.2 s late") << 20 << late << QList<int>{};
         late.delay.times = -1;
         QTest::newRow("every try 1.2 s late") << 20 << late << QList<int>{};
-        QTest::newRow("a try 1.2 s late, its retry later than that") << 20 << f << QList<int>{1200, 5000};
+        QTest::newRow("a try 2 s late, its retry 1.2 s late") << 20 << f << QList<int>{2000, 1200};
         sim::Faults paused = f;
         paused.pause.times = 1;
         paused.pauseAfterBytes = 5;
@@ -236,6 +236,35 @@ private Q_SLOTS:
         QVERIFY(t.w.MSComm1->PortOpen());
         QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
         t.meter.beforeEachReply = {};
+    }
+
+    // One reading reply lost: the retry's answer is shown, and the next
+    // reading, asked at once, goes out about one window after it, never
+    // after the span of the six tries.
+    void oneLostReplyCostsAWindow()
+    {
+        Road t;
+        QVERIFY(t.connect().isEmpty());
+        t.w.tmr_lcd->stop();
+        const bench::MeterPanel p = bench::MeterPanelOf(t.w);
+        qint64 t0 = t.clock->now();
+        QCOMPARE(RQ556XX::RequestReading(p), 0);
+        const qint64 healthy = t.clock->now() - t0;
+        t.meter.faults.onCommand = "RDG";
+        t.meter.faults.silence.times = 1;
+        t0 = t.clock->now();
+        for (int value : {1600, 1700}) {
+            t.meter.valueDigits = value;
+            QCOMPARE(RQ556XX::RequestReading(p), 0);
+            RQ556XX::PaintLcd(p);
+            QCOMPARE(t.w.LCD[0]->text(), QString::number(value));
+        }
+        const auto& row = Globals::BenchCommands;
+        const qint64 window = qint64(row.dlyprefix) + 2 * qint64(row.dlyset2cmd) + row.TimeOut;
+        const qint64 more = t.clock->now() - t0 - 2 * healthy;
+        QVERIFY2(more <= 3 * window, qPrintable(QString::number(more)));
+        QVERIFY(t.w.MSComm1->PortOpen());
+        QVERIFY2(t.script.finished(), qPrintable(t.script.report()));
     }
 
     // A meter that stops answering readings, or never stops talking: told

@@ -688,6 +688,68 @@ private Q_SLOTS:
         QCOMPARE(t.w.status->text(), D(31));
     }
 
+    // A healthy meter's Connect: each request goes out once the answer
+    // before it has come whole, not after a silence as long as a window.
+    void healthyConnectWaitsForNoSilence_data()
+    {
+        QTest::addColumn<QString>("lineEnd");   // of the identification
+        QTest::newRow("CR LF") << "\r\n";
+        QTest::newRow("CR") << "\r";
+        QTest::newRow("LF") << "\n";
+    }
+    void healthyConnectWaitsForNoSilence()
+    {
+        QFETCH(QString, lineEnd);
+        Road t;
+        t.meter.generateLog(5);
+        t.meter.ident = QStringLiteral("TZ 9444-77 V1.04") + lineEnd;
+        QVERIFY(t.connect().isEmpty());
+        QCOMPARE(t.meter.commands, (QStringList{QStringLiteral("MOD"), QStringLiteral("CNT"), QStringLiteral("CAL")}));
+        QCOMPARE(int(Globals::MeterLogCount), 5);
+        QVERIFY(t.w.fraInstInfo->isVisible());
+        const QList<qint64>& at = t.meter.commandTimes;
+        const auto& row = Globals::BenchCommands;
+        QString times;
+        for (qint64 a : at)
+            times += QString::number(a - at[0]) + QLatin1Char(' ');
+        // The identification's answer is read dlycmd2set after its request;
+        // the count's reply ends after a silence of its own.
+        QVERIFY2(at[1] - at[0] <= row.dlycmd2set + row.dlyprefix + 100, qPrintable(times));
+        QVERIFY2(at[2] - at[1] <= row.dlycmd2set + 2000 + row.dlyprefix + 100, qPrintable(times));
+    }
+
+    // Autolog clicked a while after Connect: its first request falls on the
+    // next 20-second step of the clock's grid, the next one 20 s later.
+    void autologFirstRequestOnTheGrid()
+    {
+        Road t;
+        t.meter.log = {QStringLiteral("00012")};
+        QVERIFY(t.connect().isEmpty());
+        // The grid the clock keeps from Connect.
+        const qint64 grid = Globals::ClockLastTick;
+        Globals::AutologPeriod = 20000;
+        t.clock->advance(7300);
+        t.w.b_autolog->click();
+        const qint64 clicked = t.clock->now();
+        QList<qint64> requests;
+        for (int i = 0; i < 1200 && requests.size() < 2; ++i) {
+            t.clock->advance(60);
+            t.w.tmr_lcd_Timer();
+            QCoreApplication::processEvents();
+            const QList<qint64>& at = t.meter.commandTimes;
+            for (qsizetype k = 0; k < at.size(); ++k)
+                if (t.meter.commands.at(k) == QLatin1String("SBT") && at[k] > clicked && !requests.contains(at[k]))
+                    requests << at[k];
+        }
+        QCOMPARE(requests.size(), 2);
+        QVERIFY(requests[0] > clicked);
+        // A request goes out after its identification, well within a second
+        // of its step.
+        const qint64 offGrid = (requests[0] - grid) % 20000;
+        QVERIFY2(offGrid < 1000, qPrintable(QString::number(offGrid)));
+        QVERIFY2(qAbs(requests[1] - requests[0] - 20000) < 200, qPrintable(QString::number(requests[1] - requests[0])));
+    }
+
     // Over a pseudo-terminal in real time: connect, Get Lot, Log Sample,
     // saved as Excel 5, reopened with its checksum intact, read by xlrd.
     void overPty()

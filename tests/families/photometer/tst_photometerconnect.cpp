@@ -343,6 +343,54 @@ private Q_SLOTS:
         QCOMPARE(b.window.lcds[1], YxxMethods[2].Name);
     }
 
+    // A first "?MOD" try that brings no answer (none, a lone ACK, garbage
+    // without its CR), then the right answer to the retry: the meter is
+    // identified by the right answer alone, never by it joined to what the
+    // failed try heard, and connected; the failed try costs the connect its
+    // own windows, the requests after it nothing more.
+    void oneFailedIdentifyTry_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("first");   // the first answer as sent; empty: none
+        QTest::newRow("Y944 unanswered") << "Y944" << QString();
+        QTest::newRow("Y944 lone ACK") << "Y944" << QStringLiteral("\x06");
+        QTest::newRow("Y944 garbage without CR") << "Y944" << QStringLiteral("#~%");
+        QTest::newRow("RQ 50277 lone ACK") << "RQ 50277" << QStringLiteral("\x06");
+        QTest::newRow("Y644 unanswered") << "Y644" << QString();
+        QTest::newRow("Y644 lone ACK") << "Y644" << QStringLiteral("\x06");
+    }
+    void oneFailedIdentifyTry()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, first);
+        qint64 healthy = 0;
+        {
+            PhotometerBench h(model);
+            h.meter.lead = sim::PhotometerMeter::Lead::Ack;
+            ConnectPhotometer(h.port, h.window);
+            QVERIFY(h.port.PortOpen());
+            healthy = h.elapsed();
+        }
+        PhotometerBench b(model);
+        b.meter.lead = sim::PhotometerMeter::Lead::Ack;
+        if (first.isEmpty()) {
+            b.meter.faults.onCommand = "?MOD";
+            b.meter.faults.silence.times = 1;
+        } else {
+            b.meter.script(QStringLiteral("?MOD"), first, 1, sim::Meter::Scripted::Raw);
+        }
+        ConnectPhotometer(b.port, b.window);
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+        QVERIFY(b.port.PortOpen());
+        QCOMPARE(YxxConnectedModel, model);
+        QCOMPARE(b.meter.commands.count(QStringLiteral("?MOD")), 2);
+        // The failed try (a start heard waits one window more for its rest),
+        // then about one window before the next request.
+        const qint64 window = ReaderRowOf(ReplyFamily(Globals::PhotometerFamily), Kind::Identify).windowMs;
+        const qint64 more = b.elapsed() - healthy;
+        QVERIFY2(more <= 3 * window, qPrintable(QString::number(more)));
+    }
+
     // The Y997 shows method 1 whatever number the meter reports.
     void y997TakesMethodOne()
     {

@@ -305,8 +305,8 @@ private Q_SLOTS:
         }
         sim::Faults f;
         f.onCommand = "?PR#";
-        QTest::newRow("RQ 50277 ?PR# the retry later than the first try")
-            << "RQ 50277" << f << QList<int>{4000, 12000};
+        QTest::newRow("RQ 50277 ?PR# the first try later than its retry")
+            << "RQ 50277" << f << QList<int>{12000, 4000};
         f.onCommand = "?ERR";
         f.garbage.times = 1;
         QTest::newRow("RQ 50277 ?ERR garbled") << "RQ 50277" << f << QList<int>{};

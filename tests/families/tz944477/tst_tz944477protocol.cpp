@@ -298,6 +298,36 @@ private Q_SLOTS:
         QCOMPARE((lastTick - (1000000 - AutologStepMs)) % AutologStepMs, qint64(0));
     }
 
+    // Autolog switched on some time after the clock was (its first steps
+    // never taken, or taken): the first request falls on the next step of
+    // the grid, never at the click.
+    void autologOnWaitsForTheGrid_data()
+    {
+        QTest::addColumn<qint64>("clickAt");   // ms after the clock was switched on
+        QTest::addColumn<bool>("firstTaken");  // the step at the switch-on was taken
+        QTest::addColumn<qint64>("firstRequest");
+        QTest::newRow("at once, first step not taken") << qint64(100) << false << qint64(20000);
+        QTest::newRow("7.3 s later, first step not taken") << qint64(7300) << false << qint64(20000);
+        QTest::newRow("7.3 s later, first step taken") << qint64(7300) << true << qint64(20000);
+        QTest::newRow("27.3 s later, two steps held back") << qint64(27300) << false << qint64(40000);
+    }
+    void autologOnWaitsForTheGrid()
+    {
+        QFETCH(qint64, clickAt);
+        QFETCH(bool, firstTaken);
+        QFETCH(qint64, firstRequest);
+        const qint64 armed = 1000000;
+        qint64 lastTick = armed - AutologStepMs;
+        int32_t countdown = 0;
+        if (firstTaken)
+            QVERIFY(!AutologStep(armed, lastTick, false, 20000, countdown));
+        qint64 now = armed + clickAt;
+        SkipPassedSteps(now, lastTick);
+        for (; !AutologStep(now, lastTick, true, 20000, countdown); now += 60)
+            QVERIFY(now < armed + 100000);
+        QVERIFY2(now - armed >= firstRequest && now - armed < firstRequest + 60, qPrintable(QString::number(now - armed)));
+    }
+
     void autologOffMakesNoRequest()
     {
         qint64 lastTick = 0;

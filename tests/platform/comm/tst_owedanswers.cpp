@@ -33,12 +33,10 @@ sim::BenchRow row()
 
 // One request as a bench link asks it: the line settles, then up to Tries
 // tries, each sent and read; the answer taken, or empty.
-QByteArray ask(MSComm& port, const QByteArray& command, bool lateUpToSpan = false)
+QByteArray ask(MSComm& port, const QByteArray& command)
 {
     OwedAnswers& owed = port.owedAnswers();
-    AnswerShape shape{CrEndedAnswer, Window, Tries};
-    shape.lateUpToSpan = lateUpToSpan;
-    owed.begin(port, shape);
+    owed.begin(port, {CrEndedAnswer, Window, Tries});
     for (int t = 0; t < Tries; ++t) {
         port.Output(QByteArray(1, '\x1b') + command + '\r');
         owed.sent();
@@ -164,6 +162,69 @@ private Q_SLOTS:
         QCOMPARE(ask(*m_port, "TE?"), QByteArray("21.2\r"));
     }
 
+    // Before another command the line settles by what this meter has shown:
+    // nothing for a meter that answered every try, about one window after
+    // one lost reply, as long as it has been late for a meter that answered
+    // late.
+    void settleCost_data()
+    {
+        QTest::addColumn<sim::Faults>("faults");
+        QTest::addColumn<int>("askedAfter");   // ms between the two requests
+        QTest::addColumn<int>("most");         // the most the settle may take, ms
+        sim::Faults f;
+        f.onCommand = "PH?";
+        QTest::newRow("every try answered") << f << 0 << 20;
+        f.silence.times = 1;
+        QTest::newRow("one reply lost") << f << 0 << int(Window) + 100;
+        f = {};
+        f.onCommand = "PH?";
+        f.delay.times = 1;
+        f.delayMs = 2500;
+        QTest::newRow("one reply 2.5 s late") << f << 0 << 2500 + 100;
+    }
+    void settleCost()
+    {
+        QFETCH(sim::Faults, faults);
+        QFETCH(int, askedAfter);
+        QFETCH(int, most);
+        m_port->setPortOpen(true);
+        QCOMPARE(ask(*m_port, "TE?"), QByteArray("21.2\r"));
+        qint64 begun = platform::GetTickCount();
+        QCOMPARE(ask(*m_port, "TE?"), QByteArray("21.2\r"));
+        const qint64 healthy = platform::GetTickCount() - begun;
+        m_meter->faults = faults;
+        QCOMPARE(ask(*m_port, "PH?"), QByteArray("7.03\r"));
+        ArkiFunz::Delay(askedAfter);
+        begun = platform::GetTickCount();
+        QCOMPARE(ask(*m_port, "TE?"), QByteArray("21.2\r"));
+        const qint64 settle = platform::GetTickCount() - begun - healthy;
+        QVERIFY2(settle <= most, qPrintable(QString::number(settle)));
+        QCOMPARE(ask(*m_port, "PH?"), QByteArray("7.03\r"));
+    }
+
+    // A meter that ends its lines CR LF, read by a command whose answer ends
+    // at its CR: the line feed ends the answer's line and is no start of the
+    // next one, so the next request does not wait for it to end.
+    void lineFeedAfterAnswer()
+    {
+        const AnswerEnd endAtCr = [](const QByteArray& bytes) -> qsizetype {
+            const qsizetype cr = bytes.indexOf('\r');
+            return cr < 0 ? 0 : cr + 1;
+        };
+        m_port->setPortOpen(true);
+        OwedAnswers& owed = m_port->owedAnswers();
+        owed.begin(*m_port, {endAtCr, Window, Tries});
+        owed.sent();
+        owed.sent();
+        QCOMPARE(owed.takeAnswers("7.03\r\n7.03\r\n2"), QByteArray("7.03\r"));
+        QCOMPARE(owed.owed(), 0);
+        QCOMPARE(owed.open(), QByteArray("2"));
+        owed.begin(*m_port, {endAtCr, Window, Tries});
+        owed.sent();
+        QCOMPARE(owed.takeAnswers("21.2\r\n"), QByteArray("21.2\r"));
+        QVERIFY(owed.open().isEmpty());
+    }
+
     // A meter that never answers is told within its tries; one that never
     // stops talking holds the next request no longer than the owed tries'
     // span.
@@ -196,14 +257,12 @@ private Q_SLOTS:
         f.pauseMs = 6000;
         m_meter->faults = f;
         m_port->setPortOpen(true);
-        AnswerShape shape{CrEndedAnswer, Window, Tries};
-        shape.lateUpToSpan = true;
         OwedAnswers& owed = m_port->owedAnswers();
-        owed.begin(*m_port, shape);
+        owed.begin(*m_port, {CrEndedAnswer, Window, Tries});
         m_port->Output(QByteArray("\x1bPH?\r"));
         owed.sent();
         ArkiFunz::Delay(Tries * Window + Window + 600);
-        QCOMPARE(ask(*m_port, "TE?", true), QByteArray("21.2\r"));
+        QCOMPARE(ask(*m_port, "TE?"), QByteArray("21.2\r"));
     }
 
     // Once the user ended the wait, nothing more goes out.
