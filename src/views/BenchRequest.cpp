@@ -211,6 +211,7 @@ QStringList BenchRequest::read()
     }
     for (;;) {
         const QByteArray open = owed.open();
+        m_openAtRead = QString::fromLatin1(open);
         const QByteArray got = owed.readTry(m_port);
         // The trace shows what this read brought; the part of an answer
         // joined to it was traced when it came.
@@ -288,11 +289,21 @@ void AnswerShapes::keep(const QString& command, const QString& reply)
     m_refused.remove(command);
 }
 
-bool AnswerShapes::fits(const QString& command, const QString& reply) const
+void AnswerShapes::refuse(const QString& command, const QString& reply, bool repeated)
+{
+    if (repeated)
+        m_refused.remove(command);
+    else
+        m_refused.insert(command, ShapeOf(reply));
+}
+
+bool AnswerShapes::fits(const QString& command, const QString& reply, bool repeated) const
 {
     const ReplyShape shape = ShapeOf(reply);
     if (const auto taken = m_taken.constFind(command); taken != m_taken.constEnd())
         return *taken == shape;
+    if (repeated)
+        return false;
     const auto refused = m_refused.constFind(command);
     return refused != m_refused.constEnd() && *refused == shape && shape.oneReading();
 }

@@ -91,7 +91,22 @@ public:
     // into the next try's answer), or it is the first whole one after bytes
     // were dropped as no reply, or after the line settled on a reply begun
     // and not ended (its start may have gone with them).
-    bool joined(qsizetype index) const { return m_owedAtRead - index > 1 || afterDrop(index); }
+    // So may the first when it begins with a start heard before and kept
+    // open while the line was quiet for a window.
+    bool joined(qsizetype index) const
+    {
+        return m_owedAtRead - index > 1 || afterDrop(index) || startKeptOpen(index);
+    }
+    // Whether the answer at `index` of the last read begins with a start
+    // heard before and kept open while the line was quiet for a window.
+    bool startKeptOpen(qsizetype index) const { return index == 0 && !m_openAtRead.isEmpty(); }
+    // Whether that start is followed by what begins the same way: a start
+    // cut short for good run into the next try's answer ("16" and
+    // "168.3"), as it may the same way at every try.
+    bool startRepeated(qsizetype index, const QString& reply) const
+    {
+        return startKeptOpen(index) && reply.mid(m_openAtRead.size()).startsWith(m_openAtRead);
+    }
     // Whether the answer at `index` of the last read is the first whole one
     // after bytes were dropped.
     bool afterDrop(qsizetype index) const { return index == 0 && m_afterDrop; }
@@ -132,6 +147,8 @@ private:
     QStringList m_setTexts;
     // Tries owed when the last read began.
     qsizetype m_owedAtRead = 0;
+    // The start heard before and kept open that the last read began with.
+    QString m_openAtRead;
     // Bytes were dropped as no reply since the last whole answer (as the
     // last read began, and now).
     bool m_afterDrop = false;
@@ -142,17 +159,20 @@ private:
 // reply joined across a silence longer than its window is taken only when it
 // looks like the meter's earlier answer to the same command, the last one
 // taken. Before any was taken, the last one refused serves, when it was one
-// reading (two answers alike of a meter late on every try are its own).
-// Forgotten with the meter.
+// reading (two answers alike of a meter late on every try are its own) and
+// neither is a start kept open run into what begins like it (a start cut
+// short for good runs into the next answer alike each time). Forgotten with
+// the meter.
 class AnswerShapes {
 public:
     // A reply of `command` was taken.
     void keep(const QString& command, const QString& reply);
-    // A reply of `command` was refused as joined.
-    void refuse(const QString& command, const QString& reply) { m_refused.insert(command, ShapeOf(reply)); }
+    // A reply of `command` was refused as joined; `repeated`: a start kept
+    // open run into what begins like it (BenchRequest::startRepeated).
+    void refuse(const QString& command, const QString& reply, bool repeated = false);
     // Whether the reply looks like an earlier answer to `command` (false
     // without one).
-    bool fits(const QString& command, const QString& reply) const;
+    bool fits(const QString& command, const QString& reply, bool repeated = false) const;
     void forget();
 
 private:

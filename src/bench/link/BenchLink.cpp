@@ -404,9 +404,10 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
                             break;
                     }
                     const QString& reply = replies.at(at);
-                    if ((!query.joined(at) && BeginsAsReading(reply)) || m_shapes.fits(command, reply))
+                    const bool repeated = query.startRepeated(at, reply);
+                    if ((!query.joined(at) && BeginsAsReading(reply)) || m_shapes.fits(command, reply, repeated))
                         break;
-                    m_shapes.refuse(command, replies.at(at));
+                    m_shapes.refuse(command, reply, repeated);
                     ++at;
                 }
                 replies = replies.mid(at, 1);
