@@ -356,6 +356,42 @@ private Q_SLOTS:
         QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
     }
 
+    // A reply cut short for good after its first characters, heard and
+    // kept open while the line was quiet, then run into the retry's answer
+    // that begins like it ("16" and "168.3"), twice on the meter's first
+    // reading of a meter of eight tries: neither glued text is the meter's,
+    // however alike the two are; the clean answer after them is.
+    void cutStartRunIntoAlikeAnswer_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("reading");   // the command's reading
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("SA? 16, then 168.3") << "RQ 9144" << "SA?" << 3 << "168.3" << "16";
+        QTest::newRow("DO? 8, then 8.45") << "RQ 9144" << "DO?" << 1 << "8.45" << "8";
+        QTest::newRow("TE? 25., then 25.04") << "RQ 9144" << "TE?" << 2 << "25.04" << "25.";
+    }
+    void cutStartRunIntoAlikeAnswer()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, command);
+        QFETCH(int, reading);
+        QFETCH(QString, value);
+        QFETCH(QString, start);
+        LoopBench b(model);
+        b.meter->latencyMs = 20;
+        b.meter->readings[reading - 1] = value;
+        for (int i = 0; i < 2; ++i) {
+            b.meter->script(command, start, 1, sim::Meter::Scripted::Raw);
+            b.meter->script(command, value, 1, sim::Meter::Scripted::Framed);
+        }
+        b.open();
+        QCOMPARE(int(b.link.get_sample()), 0);
+        QCOMPARE(b.link.Readings[reading + 1], value);
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
     // A meter with a set command before its query that falls silent (its
     // set commands unanswered too) is told within its tries of a window and
     // one window more.
