@@ -404,7 +404,9 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
                             break;
                     }
                     const QString& reply = replies.at(at);
-                    const bool repeated = query.startRepeated(at, reply);
+                    // A start cut short run into what begins like it, or
+                    // the tail of a start dropped, may look alike each time.
+                    const bool repeated = query.startRepeated(at, reply) || query.afterDrop(at);
                     if ((!query.joined(at) && BeginsAsReading(reply)) || m_shapes.fits(command, reply, repeated))
                         break;
                     m_shapes.refuse(command, reply, repeated);

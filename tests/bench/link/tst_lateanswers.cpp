@@ -392,6 +392,24 @@ private Q_SLOTS:
         QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
     }
 
+    // A reply paused past the window after its start ("8." ... "456"), its
+    // start dropped at the next set command, twice on the meter's first
+    // reading: the two tails look alike, and neither is the reading; the
+    // clean answer after them is.
+    void droppedStartTailsAlike()
+    {
+        LoopBench b(QStringLiteral("RQ 9144"));
+        b.meter->latencyMs = 20;
+        b.meter->faults.onCommand = "DO?";
+        b.meter->faults.pause.times = 2;
+        b.meter->faults.pauseAfterBytes = 2;
+        b.meter->faults.pauseMs = 2000;
+        b.open();
+        QCOMPARE(int(b.link.get_sample()), 0);
+        QCOMPARE(b.link.Readings[2], b.meter->readings[0]);
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
     // A meter with a set command before its query that falls silent (its
     // set commands unanswered too) is told within its tries of a window and
     // one window more.
