@@ -21,9 +21,9 @@ namespace {
 //   answer that begins like it ("18" and "18.0"), the same way twice before
 //   any answer to the command was taken, is read as the meter's (RQ 50984
 //   and RQ 50914 with CR LF endings).
-// - Answers late one behind the other past the span of tries: a
-//   temperature's answer is read as the next reading's (RQ 9144, seed
-//   31337).
+// - Answers late one behind the other, or a reply paused, until past the
+//   span of tries: a temperature's answer is read as the next reading's
+//   (RQ 9144: seed 31337, and with set commands left unanswered).
 // - A stray ACK or garbage before a whole answer is kept in the reading
 //   (RQ 997, KTXYZ, RQ 988), or moves channel 1's answer to channel 2 (RQ
 //   1979); the photometers are left showing what they showed, untold.
@@ -52,6 +52,7 @@ const QSet<QString>& StillOpen(const char* function)
              QStringLiteral("past rq9144"),
              QStringLiteral("past rq988"),
              QStringLiteral("past rq997"),
+             QStringLiteral("set rq9144"),
              QStringLiteral("stray ktxyz"),
              QStringLiteral("stray rq1979"),
              QStringLiteral("stray rq50277"),
