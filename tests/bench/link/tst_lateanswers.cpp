@@ -284,6 +284,134 @@ private Q_SLOTS:
         QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
     }
 
+    // A set command's answer ("OK") that comes after the pause before its
+    // query, whole or cut short, is never read as the query's reply: each
+    // reading is the meter's answer to its own query, on its first try and
+    // well within one window, or (a cut answer run into the query's)
+    // refused and read again.
+    void lateSetAnswerNeverRead_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<int>("lateMs");
+        QTest::addColumn<int>("cut");      // bytes cut off the end of the set command's answer
+        QTest::addColumn<int>("times");    // answers late, -1 every one
+        QTest::addColumn<QString>("commands");   // of the first sample
+        QTest::newRow("RQ 9144, DOR answered 300 ms late")
+            << "RQ 9144" << "DOR" << 300 << 0 << 1 << "DOR DO? TER TE? SA?";
+        QTest::newRow("RQ 9144, every DOR and TER answered past the query's window")
+            << "RQ 9144" << "" << 1800 << 0 << -1 << "";
+        QTest::newRow("RQ 50984, PHR answered 250 ms late")
+            << "RQ 50984" << "PHR" << 250 << 0 << 1 << "PHR PH? TE?";
+        QTest::newRow("RQ 50914, every ECR answered 400 ms late")
+            << "RQ 50914" << "ECR" << 400 << 0 << -1 << "ECR EC? TE?";
+        QTest::newRow("RQ 50984, PHR answered late without its CR")
+            << "RQ 50984" << "PHR" << 250 << 2 << 1 << "PHR PH? PHR PH? TE?";
+        QTest::newRow("RQ 9144, TER answered late without its CR")
+            << "RQ 9144" << "TER" << 300 << 1 << 1 << "DOR DO? TER TE? TER TE? SA?";
+    }
+    void lateSetAnswerNeverRead()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, set);
+        QFETCH(int, lateMs);
+        QFETCH(int, cut);
+        QFETCH(int, times);
+        QFETCH(QString, commands);
+        LoopBench b(model);
+        const auto& c = Globals::BenchCommands;
+        b.meter->latencyMs = 20;
+        b.meter->faults.onCommand = set.toLatin1();
+        if (set.isEmpty()) {
+            // Only the set commands' answers.
+            b.meter->beforeEachReply = [](sim::Meter& m, const QByteArray& command, const QByteArray&) {
+                const auto& row = Globals::BenchCommands;
+                bool isSet = false;
+                for (int k = 1; k <= row.nmisure; ++k)
+                    isSet = isSet || (!row.set[k].isEmpty() && command.contains(row.set[k].toLatin1() + '\r'));
+                m.faults.delay.times = isSet ? 1 : 0;
+            };
+        }
+        b.meter->faults.delay.times = times;
+        b.meter->faults.delayMs = lateMs;
+        if (cut > 0) {
+            b.meter->faults.cutShort.times = times;
+            b.meter->faults.cutBytes = cut;
+        }
+        b.open();
+        for (int i = 1; i <= 3; ++i) {
+            b.meter->commands.clear();
+            const qint64 begun = b.clock->now();
+            QCOMPARE(int(b.link.get_sample()), 0);
+            const qint64 took = b.clock->now() - begun;
+            for (int k = 1; k <= c.nmisure; ++k)
+                QCOMPARE(b.link.Readings[k + 1], b.meter->readings[k - 1]);
+            if (i == 1 && !commands.isEmpty())
+                QCOMPARE(b.commands(), commands);
+            // An answer late within the window costs its lateness, never a
+            // try's window more.
+            if (cut == 0 && lateMs < c.TimeOut)
+                QVERIFY2(took < c.nmisure * (lateMs + 400) + c.TimeOut, qPrintable(QString::number(took)));
+            b.clock->advance(5000);
+        }
+        QVERIFY(b.view.port.PortOpen());
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
+    // A reply cut short for good after its first characters, heard and
+    // kept open while the line was quiet, then run into the retry's answer
+    // that begins like it ("16" and "168.3"), twice on the meter's first
+    // reading of a meter of eight tries: neither glued text is the meter's,
+    // however alike the two are; the clean answer after them is.
+    void cutStartRunIntoAlikeAnswer_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("reading");   // the command's reading
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("SA? 16, then 168.3") << "RQ 9144" << "SA?" << 3 << "168.3" << "16";
+        QTest::newRow("DO? 8, then 8.45") << "RQ 9144" << "DO?" << 1 << "8.45" << "8";
+        QTest::newRow("TE? 25., then 25.04") << "RQ 9144" << "TE?" << 2 << "25.04" << "25.";
+    }
+    void cutStartRunIntoAlikeAnswer()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, command);
+        QFETCH(int, reading);
+        QFETCH(QString, value);
+        QFETCH(QString, start);
+        LoopBench b(model);
+        b.meter->latencyMs = 20;
+        b.meter->readings[reading - 1] = value;
+        for (int i = 0; i < 2; ++i) {
+            b.meter->script(command, start, 1, sim::Meter::Scripted::Raw);
+            b.meter->script(command, value, 1, sim::Meter::Scripted::Framed);
+        }
+        b.open();
+        QCOMPARE(int(b.link.get_sample()), 0);
+        QCOMPARE(b.link.Readings[reading + 1], value);
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
+    // A reply paused past the window after its start ("8." ... "456"), its
+    // start dropped at the next set command, twice on the meter's first
+    // reading: the two tails look alike, and neither is the reading; the
+    // clean answer after them is.
+    void droppedStartTailsAlike()
+    {
+        LoopBench b(QStringLiteral("RQ 9144"));
+        b.meter->latencyMs = 20;
+        b.meter->faults.onCommand = "DO?";
+        b.meter->faults.pause.times = 2;
+        b.meter->faults.pauseAfterBytes = 2;
+        b.meter->faults.pauseMs = 2000;
+        b.open();
+        QCOMPARE(int(b.link.get_sample()), 0);
+        QCOMPARE(b.link.Readings[2], b.meter->readings[0]);
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
     // A meter with a set command before its query that falls silent (its
     // set commands unanswered too) is told within its tries of a window and
     // one window more.
