@@ -5,6 +5,7 @@
 #include "core/ModelText.h"
 #include "core/SerialSend.h"
 #include "core/Trace.h"
+#include "core/link/BenchFrame.h"
 #include "core/link/BenchGlobals.h"
 #include "logs/GetLogCommands.h"
 #include "logs/LogDownload.h"
@@ -275,6 +276,14 @@ qsizetype PhotometerAnswerEnd(int replyFamily, int kind, const QString& command,
         return bytes.at(whole - 1) == char(CR) ? whole : -1;
     }
     const qsizetype end = platform::comm::CrEndedAnswer(bytes);
+    // The answers of a sample and of the identification are text, led by
+    // ACK where the meter leads them: a stray ACK or garbage on the line is
+    // no part of one. (The date, time, log and erase answers carry raw
+    // bytes.)
+    const bool text = kind == Kind::Identify || kind == Kind::Firmware || kind == Kind::Display
+        || kind == Kind::Program || kind == Kind::Battery || kind == Kind::LogCount || kind == Kind::Reading;
+    if (text && !benchlink::IsReplyText(bytes, 0, end > 0 ? end : bytes.size()))
+        return -1;
     if (replyFamily == 644) {
         // One answer holds one lead: a second one is the next answer, ahead
         // of which this one was cut.
@@ -574,11 +583,13 @@ int readReply(platform::comm::MSComm& port, int family)
         QByteArray got = text.toLatin1();
         qsizetype n = judge(got);
         if (n < 0 && !open.isEmpty() && got.size() > open.size()) {
-            // The start kept open was an answer cut short for good: what
-            // this try heard is judged alone.
+            // The start kept open was an answer cut short for good (which
+            // answered its try), or a stray byte on the line (which
+            // answered none): what this try heard is judged alone.
             const QByteArray fresh = got.mid(open.size());
             if (judge(fresh) >= 0) {
-                owed.answered();
+                if (benchlink::StartAnsweredTry(open))
+                    owed.answered();
                 got = fresh;
                 n = judge(got);
             }
