@@ -19,9 +19,7 @@ namespace {
 // row passes unexpectedly and fails the run, and comes off this list.
 // - The set-command models (RQ 9144, RQ 50984, RQ 50914): a set command's
 //   answer ("OK") that comes after its pause is read as the query's reply.
-// - A stray ACK or garbage before a whole answer is kept in the reading
-//   (RQ 997, KTXYZ, RQ 988), or moves channel 1's answer to channel 2 (RQ
-//   1979); the photometers are left showing what they showed, untold.
+// - A stray ACK or garbage before a whole answer on the set-command models.
 // - An answer later than the meter has shown itself late on a request past
 //   the span ("past") is read as the next request's answer.
 // - The time check: a lost reply of PH 647, RQ 997, KTXYZ, RQ 988, RQ 1979
@@ -57,15 +55,9 @@ const QSet<QString>& StillOpen(const char* function)
              QStringLiteral("set rq50914"),
              QStringLiteral("set rq50984"),
              QStringLiteral("set rq9144"),
-             QStringLiteral("stray ktxyz"),
-             QStringLiteral("stray rq1979"),
-             QStringLiteral("stray rq50277"),
              QStringLiteral("stray rq50914"),
              QStringLiteral("stray rq50984"),
              QStringLiteral("stray rq9144"),
-             QStringLiteral("stray rq988"),
-             QStringLiteral("stray rq997"),
-             QStringLiteral("stray y644"),
              QStringLiteral("time ktxyz"),
              QStringLiteral("time ph647"),
              QStringLiteral("time rq1979"),
