@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace benchlink {
 
 namespace {
@@ -115,6 +117,35 @@ qsizetype MaxReplyBytes(Framing framing)
     return framing == Framing::CrEnded ? 256 : 1024;
 }
 
+namespace {
+
+bool IsRefusal(char byte)
+{
+    const uchar c = uchar(byte);
+    return c == ACK.unicode() || c == NAK.unicode() || c == CAN.unicode();
+}
+
+} // namespace
+
+bool IsReplyText(const QByteArray& bytes, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < std::min(to, bytes.size()); ++i) {
+        const uchar c = uchar(bytes.at(i));
+        if (c == '\r' || c == '\n' || c == '\t')
+            continue;
+        if (i == from && IsRefusal(bytes.at(i)))
+            continue;
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool StartAnsweredTry(const QByteArray& start)
+{
+    return start.size() >= 2 && !IsRefusal(start.at(1));
+}
+
 qsizetype ReplyEnd(Framing framing, const QByteArray& bytes)
 {
     if (bytes.isEmpty())
@@ -122,16 +153,8 @@ qsizetype ReplyEnd(Framing framing, const QByteArray& bytes)
     qsizetype end = 0;
     if (framing == Framing::CrEnded) {
         end = platform::comm::CrEndedAnswer(bytes);
-        // A CR-ended reply is text in the meter's code page: a control
-        // character that is none of the line's own is no reply. A byte
-        // above 127 is a character of the text ("25.3\xB0C").
-        const qsizetype upTo = end > 0 ? end : bytes.size();
-        for (qsizetype i = 0; i < upTo; ++i) {
-            const uchar c = uchar(bytes.at(i));
-            if (c == 0x7F || (c < 0x20 && c != '\r' && c != '\n' && c != '\t' && c != ACK.unicode()
-                              && c != NAK.unicode() && c != CAN.unicode()))
-                return -1;
-        }
+        if (!IsReplyText(bytes, 0, end > 0 ? end : bytes.size()))
+            return -1;
     } else {
         if (bytes.front() != char(STX.unicode()))
             return -1;
@@ -141,6 +164,14 @@ qsizetype ReplyEnd(Framing framing, const QByteArray& bytes)
             end = next;
         else
             end = etx < 0 ? 0 : etx + 1;
+        const qsizetype text = end > 0 ? end - (bytes.at(end - 1) == char(ETX.unicode()) ? 1 : 0) : bytes.size();
+        if (!IsReplyText(bytes, 1, text))
+            return -1;
+        // A frame's ACK is its whole payload ("\x02\x06\x03"): an ACK with
+        // more after it is a stray one run into a frame on its way. (A NAK
+        // or CAN may lead a refusal that says more, "\x02\x15Err\x03".)
+        if (text > 2 && bytes.at(1) == char(ACK.unicode()))
+            return -1;
     }
     const qsizetype length = end > 0 ? end : bytes.size();
     return length > MaxReplyBytes(framing) ? -1 : end;

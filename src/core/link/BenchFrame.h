@@ -44,17 +44,32 @@ int SampleTries(SampleGroup group);
 QString ClosingCommand();
 
 bool ReplyComplete(const QString& reply, Framing framing);
+// Whether the bytes from `from` up to `to` can be the text of a meter's reply
+// whose payload begins at `from`: any character of the meter's code page (a
+// byte above 127 is one, "25.3\xB0C"), the line's own TAB, CR and LF, and
+// ACK, NAK or CAN as the payload's first character, where a meter puts its
+// refusal. Any other control character, or ACK, NAK or CAN further on, is a
+// byte the line put there (a stray ACK, garbage run into a reply paused):
+// the bytes are no reply of any framing that carries text.
+bool IsReplyText(const QByteArray& bytes, qsizetype from, qsizetype to);
+// Whether the start of a reply, heard and never ended, answered a try: only
+// when it holds a character of its payload after its first one. A lone byte
+// (or one and a refusal character) cannot be told from a stray ACK on the
+// line, which answers nothing: counted, it would let the next request begin
+// while this one's answers are still to come, and one of them be read as
+// the next request's.
+bool StartAnsweredTry(const QByteArray& start);
 // Where the first reply in bytes read from the bench port ends (the meter's
 // answers come one after the other on the line): its length when it is
 // whole, 0 while only its start has come, -1 when the bytes cannot be a
 // reply of this framing. A CR-ended reply is text ended at its CR (a LF
-// right after it belongs to it): any character of the meter's code page,
-// a degree sign or a micro sign included, but no control character other
-// than the line's own (TAB, LF, ACK, NAK, CAN). An STX..ETX reply ends at
-// its ETX, or where the next STX begins before it (a reply cut short, never
-// complete), and bytes that do not begin with STX are none. Nor is a reply
-// longer than any a bench meter sends (MaxReplyBytes): a line that never
-// stops talking.
+// right after it belongs to it); an STX..ETX reply ends at its ETX, or where
+// the next STX begins before it (a reply cut short, never complete), and
+// bytes that do not begin with STX are none. In both the text between the
+// frame characters must be reply text (IsReplyText), a degree sign or a
+// micro sign included; a frame's ACK is its whole payload (a stray ACK that
+// runs into a frame on its way makes "\x02\x06" and the frame's text). Nor is a reply longer than any a bench meter sends
+// (MaxReplyBytes): a line that never stops talking.
 qsizetype ReplyEnd(Framing framing, const QByteArray& bytes);
 // The longest reply of each framing, its end included: the setup and
 // calibration texts of the CR-ended meters are a few dozen characters, the

@@ -5,6 +5,7 @@
 #include "core/ModelText.h"
 #include "core/SerialSend.h"
 #include "core/Trace.h"
+#include "core/link/BenchFrame.h"
 #include "core/link/BenchGlobals.h"
 #include "logs/GetLogCommands.h"
 #include "logs/LogDownload.h"
@@ -275,13 +276,21 @@ qsizetype PhotometerAnswerEnd(int replyFamily, int kind, const QString& command,
         return bytes.at(whole - 1) == char(CR) ? whole : -1;
     }
     const qsizetype end = platform::comm::CrEndedAnswer(bytes);
+    // The answers of a sample and of the identification are text, led by
+    // ACK where the meter leads them: a stray ACK or garbage on the line is
+    // no part of one. (The date, time, log and erase answers carry raw
+    // bytes.)
+    const bool text = kind == Kind::Identify || kind == Kind::Firmware || kind == Kind::Display
+        || kind == Kind::Program || kind == Kind::Battery || kind == Kind::LogCount || kind == Kind::Reading;
+    if (text && !benchlink::IsReplyText(bytes, 0, end > 0 ? end : bytes.size()))
+        return -1;
     if (kind != Kind::Date && kind != Kind::Time && kind != Kind::LogData) {
         // One answer holds one lead, first: a lead after it begins the next
         // answer, ahead of which what came before was cut short or no
         // answer at all (a lone ACK, garbage without its CR). Only binary
         // answers may hold the lead's byte.
-        const QByteArray text = end > 0 ? bytes.left(end) : bytes;
-        if (text.indexOf(char(ACK), 1) >= 0 || text.indexOf(char(NAK), 1) >= 0)
+        const QByteArray answer = end > 0 ? bytes.left(end) : bytes;
+        if (answer.indexOf(char(ACK), 1) >= 0 || answer.indexOf(char(NAK), 1) >= 0)
             return -1;
     }
     if (kind == Kind::Display && replyFamily == 502) {
@@ -576,11 +585,13 @@ int readReply(platform::comm::MSComm& port, int family)
         QByteArray got = text.toLatin1();
         qsizetype n = judge(got);
         if (n < 0 && !open.isEmpty() && got.size() > open.size()) {
-            // The start kept open was an answer cut short for good: what
-            // this try heard is judged alone.
+            // The start kept open was an answer cut short for good (which
+            // answered its try), or a stray byte on the line (which
+            // answered none): what this try heard is judged alone.
             const QByteArray fresh = got.mid(open.size());
             if (judge(fresh) >= 0) {
-                owed.answered();
+                if (benchlink::StartAnsweredTry(open))
+                    owed.answered();
                 got = fresh;
                 n = judge(got);
             }

@@ -1,6 +1,7 @@
 #include "families/rq197x/RQ197XFrame.h"
 
 #include "core/Conversions.h"
+#include "core/link/BenchFrame.h"
 
 namespace RQ197X {
 
@@ -148,6 +149,10 @@ TryJudgement JudgePollTry(const QString& received)
 qsizetype ReplyEnd(const QByteArray& bytes)
 {
     const qsizetype cr = bytes.indexOf('\r', 1);
+    // After the leading character the reply is text: a stray ACK or garbage
+    // on the line is no reply, nor part of one.
+    if (!benchlink::IsReplyText(bytes, 1, cr < 0 ? bytes.size() : cr))
+        return -1;
     return cr < 0 ? 0 : cr + 1;
 }
 

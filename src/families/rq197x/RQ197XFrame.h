@@ -62,7 +62,9 @@ TryJudgement JudgePollTry(const QString& received);
 // Where a reply ends, for the exchanges that keep a meter's late answers
 // apart: the length of the first whole reply at the start of the bytes, up
 // to and with its CR (the leading character is never examined, so it may be
-// a CR itself); 0 while no reply has ended.
+// a CR itself); 0 while no reply has ended; -1 when the bytes after the
+// leading character are no reply text (a stray ACK or garbage on the line,
+// benchlink::IsReplyText).
 qsizetype ReplyEnd(const QByteArray& bytes);
 // A reading (":MES") as received: leading character, the record (32 bytes
 // and the checksum byte as hex pairs) and CR.

@@ -12,6 +12,7 @@
 #include "core/ModelText.h"
 #include "core/SerialSend.h"
 #include "core/Trace.h"
+#include "core/link/BenchFrame.h"
 #include "core/link/BenchGlobals.h"
 #include "views/FamilyLink.h"
 #include "core/link/LinkGlobals.h"
@@ -101,10 +102,11 @@ QByteArray readTry(platform::comm::MSComm& port, platform::comm::OwedAnswers& ow
             break;
         if (!got.isEmpty() && end(got) != 0) {
             // The open start and what this try heard make no reply: the
-            // start was a reply cut short for good (or garbage), and it
-            // answered its try. What this try heard is judged alone.
+            // start was a reply cut short for good, or a stray byte on the
+            // line. What this try heard is judged alone.
             if (end(got) < 0 && open > 0 && got.size() > open && end(got.mid(open)) >= 0) {
-                owed.answered();
+                if (benchlink::StartAnsweredTry(got.left(open)))
+                    owed.answered();
                 got.remove(0, std::exchange(open, 0));
                 continue;
             }

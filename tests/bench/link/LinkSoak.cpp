@@ -1196,6 +1196,21 @@ QString DrawsText(unsigned draws)
     return names.isEmpty() ? QStringLiteral("base") : names.join(QLatin1Char(','));
 }
 
+namespace {
+
+// A value as the failure shows it: control characters written as \xNN, so
+// that a NUL of garbage does not end the line printed.
+QString Visible(const QString& text)
+{
+    QString out;
+    for (const QChar c : text)
+        out += c.unicode() < 0x20 || c.unicode() == 0x7F ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                                                          : QString(c);
+    return out;
+}
+
+} // namespace
+
 QString Failure::text() const
 {
     return QStringLiteral("family %1 seed %2 sample %3: %4: expected %5, got %6 (replies: %7)")
@@ -1203,7 +1218,7 @@ QString Failure::text() const
         .arg(seed)
         .arg(sample)
         .arg(what, expected.isNull() ? QStringLiteral("-") : QLatin1Char('"') + expected + QLatin1Char('"'),
-             QLatin1Char('"') + got + QLatin1Char('"'), faults);
+             QLatin1Char('"') + Visible(got) + QLatin1Char('"'), faults);
 }
 
 namespace {

@@ -88,6 +88,21 @@ private Q_SLOTS:
         QTest::newRow("a degree sign") << QByteArray("25.3\xB0" "C\r") << Framing::CrEnded << qsizetype(7);
         QTest::newRow("a micro sign, cut") << QByteArray("1413 \xB5") << Framing::CrEnded << qsizetype(0);
         QTest::newRow("DEL") << QByteArray("7.0\x7F\r") << Framing::CrEnded << qsizetype(-1);
+        // A stray byte of the line run into a reply on its way: no reply.
+        QTest::newRow("a NAK inside a reading") << QByteArray("7.0\x15" "1\r") << Framing::CrEnded << qsizetype(-1);
+        QTest::newRow("a NAK and text") << QByteArray("\x15" "12\r") << Framing::CrEnded << qsizetype(4);
+        QTest::newRow("a frame's refusal") << QByteArray("\x02\x06\x03") << Framing::StxEtx << qsizetype(3);
+        QTest::newRow("a refusal's start") << QByteArray("\x02\x15") << Framing::StxEtx << qsizetype(0);
+        QTest::newRow("a refusal that says more") << QByteArray("\x02\x15" "Err\x03") << Framing::StxEtx
+                                                 << qsizetype(6);
+        QTest::newRow("an ACK run into a frame") << QByteArray("\x02\x06" "7.01\x03") << Framing::StxEtx
+                                                << qsizetype(-1);
+        QTest::newRow("an ACK inside a frame") << QByteArray("\x02" "7.0\x06" "1\x03") << Framing::StxEtx
+                                              << qsizetype(-1);
+        QTest::newRow("garbage run into a frame's start") << QByteArray("\x02" "7.0\xFF\x00", 6) << Framing::StxEtx
+                                                         << qsizetype(-1);
+        QTest::newRow("a degree sign in a frame") << QByteArray("\x02" "25.3\xB0" "C\x03") << Framing::StxEtx
+                                                 << qsizetype(8);
     }
     void replyEnd()
     {

@@ -420,6 +420,35 @@ private Q_SLOTS:
             QCOMPARE(b.view.status, statusBefore);
     }
 
+    // A stray byte on the line that runs into a reading frame on its way
+    // (an ACK, garbage) makes no reading: the try fails, and the meter's
+    // answer to the next try is the reading taken.
+    void strayInAFrame_data()
+    {
+        QTest::addColumn<int>("at");   // frame text before the stray
+        QTest::addColumn<QByteArray>("stray");
+        QTest::addRow("an ACK after the STX") << 0 << QByteArray("\x06");
+        QTest::addRow("an ACK in the text") << 8 << QByteArray("\x06");
+        QTest::addRow("garbage in the text") << 8 << sim::GarbageBytes;
+        QTest::addRow("a NAK in the text") << 4 << QByteArray("\x15");
+    }
+    void strayInAFrame()
+    {
+        QFETCH(int, at);
+        QFETCH(QByteArray, stray);
+        KtBench b(QStringLiteral("RQ 779"));
+        b.open();
+        const QString reading = b.meter.readingReply();
+        QVERIFY(reading.size() > at);
+        b.meter.scriptReadings(QString(QChar(2)) + reading.left(at) + QString::fromLatin1(stray) + reading.mid(at)
+                                   + QChar(3),
+                               1, Kind::Raw);
+        QCOMPARE(int(b.link.get_sample()), 0);
+        QCOMPARE(Globals::LastSample.Reply, reading);
+        QCOMPARE(int(b.meter.commands.size()), 2);
+        QVERIFY(b.prompts.asked().isEmpty());
+    }
+
     void requestEdges()
     {
         // A request while another runs: nothing touched.

@@ -605,6 +605,40 @@ private Q_SLOTS:
             QVERIFY2(loop->prompts->finished(), qPrintable(loop->prompts->report()));
     }
 
+    // A stray byte on the line that runs into an RQ 997 reading frame on its
+    // way (an ACK, garbage) makes no reading: the try fails, and the
+    // meter's answer to the next try is the reading taken.
+    void strayInAFrame_data()
+    {
+        QTest::addColumn<int>("query");
+        QTest::addColumn<int>("at");   // frame text before the stray
+        QTest::addColumn<QByteArray>("stray");
+        QTest::newRow("an ACK after the STX") << 1 << 0 << QByteArray("\x06");
+        QTest::newRow("an ACK in the text") << 2 << 2 << QByteArray("\x06");
+        QTest::newRow("garbage in the text") << 2 << 1 << sim::GarbageBytes;
+        QTest::newRow("a CAN in the text") << 3 << 1 << QByteArray("\x18");
+    }
+    void strayInAFrame()
+    {
+        QFETCH(int, query);
+        QFETCH(int, at);
+        QFETCH(QByteArray, stray);
+        LoopBench b(QStringLiteral("RQ 997"));
+        const int n = Globals::BenchCommands.nmisure;
+        QVERIFY(n >= query);
+        const QString& reading = b.meter->readings[query - 1];
+        QVERIFY(reading.size() > at);
+        b.meter->script(Globals::BenchCommands.cmd[query],
+                        QString(QChar(2)) + reading.left(at) + QString::fromLatin1(stray) + reading.mid(at) + QChar(3), 1,
+                        sim::Meter::Scripted::Raw);
+        b.open();
+        QCOMPARE(int(b.link.get_sample_old()), 0);
+        for (int k = 1; k <= n; ++k)
+            QCOMPARE(b.link.Readings[k + 1], b.meter->readings[k - 1]);
+        QCOMPARE(int(b.meter->commands.count(Globals::BenchCommands.cmd[query])), 2);
+        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
+    }
+
     // A setup read of the bench window's transaction, answered late or in
     // two parts: the answer is the meter's, and the next command's answer
     // is its own.

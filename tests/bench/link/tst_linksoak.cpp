@@ -24,9 +24,6 @@ namespace {
 // - Answers late one behind the other, or a reply paused, until past the
 //   span of tries: a temperature's answer is read as the next reading's
 //   (RQ 9144: seed 31337, and with set commands left unanswered).
-// - A stray ACK or garbage before a whole answer is kept in the reading
-//   (RQ 997, KTXYZ, RQ 988), or moves channel 1's answer to channel 2 (RQ
-//   1979); the photometers are left showing what they showed, untold.
 // - The photometers (Y644, RQ 50277) with replies late past the span
 //   ("past"): the answer of a request whose every try came later than the
 //   span is read as the display word of the next request ("CAP"), and the
@@ -45,12 +42,6 @@ const QSet<QString>& StillOpen(const char* function)
              QStringLiteral("past rq9144"),
              QStringLiteral("past y644"),
              QStringLiteral("set rq9144"),
-             QStringLiteral("stray ktxyz"),
-             QStringLiteral("stray rq1979"),
-             QStringLiteral("stray rq50277"),
-             QStringLiteral("stray rq988"),
-             QStringLiteral("stray rq997"),
-             QStringLiteral("stray y644"),
              QStringLiteral("time rq50914"),
              QStringLiteral("time rq50984"),
              QStringLiteral("time rq9144"),

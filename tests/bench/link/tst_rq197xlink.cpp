@@ -352,6 +352,17 @@ private Q_SLOTS:
         paused.pauseAfterBytes = 10;
         paused.pauseMs = 1900;
         QTest::newRow("paused 1.9 s after 10 bytes, answers after 500 ms") << 500 << paused;
+        // A stray on the line where a try's answer was due answers no try:
+        // the answers behind it still owed keep the next channel waiting.
+        sim::Faults stray = f;
+        stray.stray.times = 2;
+        stray.strayGapMs = 2500;
+        QTest::newRow("a stray ACK before the reading and its retry, each answer 2.5 s behind it") << 20 << stray;
+        stray.strayGarbage = true;
+        QTest::newRow("garbage before the reading and its retry, each answer 2.5 s behind it") << 20 << stray;
+        stray.stray.times = 1;
+        stray.strayGapMs = 1500;
+        QTest::newRow("garbage before the reading, its answer 1.5 s behind it") << 20 << stray;
     }
     void lateReadingStaysOnItsChannel()
     {

@@ -263,6 +263,35 @@ private Q_SLOTS:
         QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
     }
 
+    // A stray byte on the line that runs into a reading frame on its way
+    // (an ACK, garbage) makes no reading: the try fails, and the meter's
+    // answer to the next try is the reading taken and shown.
+    void strayInAReading_data()
+    {
+        QTest::addColumn<int>("at");   // frame text before the stray
+        QTest::addColumn<QByteArray>("stray");
+        QTest::addRow("an ACK after the STX") << 0 << QByteArray("\x06");
+        QTest::addRow("an ACK in the text") << 12 << QByteArray("\x06");
+        QTest::addRow("garbage in the text") << 8 << sim::GarbageBytes;
+    }
+    void strayInAReading()
+    {
+        QFETCH(int, at);
+        QFETCH(QByteArray, stray);
+        RQ988Bench b;
+        b.open();
+        const QString reading = b.meter.readingReply();
+        b.meter.script(QStringLiteral("RAS"),
+                       QString(QChar(2)) + reading.left(at) + QString::fromLatin1(stray) + reading.mid(at) + QChar(3), 1,
+                       sim::Meter::Scripted::Raw);
+        b.view.lcds.fill(QString());
+        QCOMPARE(b.sample(), 0);
+        QCOMPARE(b.link.Readings[2], reading);
+        QCOMPARE(b.meter.commands, QStringList({QStringLiteral("RAS"), QStringLiteral("RAS")}));
+        QCOMPARE(b.view.lcds[0], QString::number(b.meter.ph, 'f', 3));
+        QVERIFY2(b.prompts.finished(), qPrintable(b.prompts.report()));
+    }
+
     // A meter that never answers or never stops talking is told within the
     // command's tries and one window more.
     void failingMeterToldInTime_data()

@@ -310,6 +310,21 @@ private Q_SLOTS:
         f.onCommand = "?ERR";
         f.garbage.times = 1;
         QTest::newRow("RQ 50277 ?ERR garbled") << "RQ 50277" << f << QList<int>{};
+        // A stray ACK or garbage where a try's answer was due answers no
+        // try: the answers behind it, and the retry's late one, are waited
+        // for before the next command, never read as its answer.
+        for (const char* m : {"Y644", "RQ 50277"}) {
+            const int w = QByteArray(m) == "Y644" ? 1000 : 3000;
+            for (const bool garbage : {false, true}) {
+                sim::Faults s;
+                s.onCommand = "?PR#";
+                s.stray.times = 1;
+                s.strayGarbage = garbage;
+                s.strayGapMs = w * 2;
+                QTest::addRow("%s ?PR# %s before its answer, the retry late too", m, garbage ? "garbage" : "a stray ACK")
+                    << QString::fromLatin1(m) << s << QList<int>{0, w * 19 / 10};
+            }
+        }
     }
     void valuesAreTheirOwnAnswers()
     {

@@ -208,6 +208,14 @@ private Q_SLOTS:
         QTest::newRow("a start run into a whole reading") << record.left(20) + record << qsizetype(88) << qsizetype(-1);
         QTest::newRow("a reading's length without its end") << record.left(30) + record.left(38) << qsizetype(0)
                                                             << qsizetype(-1);
+        // A stray byte of the line: no reply, nor part of one.
+        const QByteArray garbage("\xFF\x00\x13#%\x80\xFE", 7);
+        QTest::newRow("garbage") << garbage << qsizetype(-1) << qsizetype(-1);
+        QTest::newRow("garbage run into a reading") << record.left(10) + garbage + record.mid(10)
+                                                    << qsizetype(-1) << qsizetype(-1);
+        QTest::newRow("a stray ACK") << QByteArray("\x06") << qsizetype(0) << qsizetype(0);
+        QTest::newRow("an ACK inside a reading") << record.left(10) + '\x06' + record.mid(10) << qsizetype(-1)
+                                                 << qsizetype(-1);
     }
     void replyEnds()
     {
