@@ -759,6 +759,7 @@ F1Book::F1Book(QWidget* parent)
             [this](const QModelIndex& current) {
                 if (m_syncing || !current.isValid())
                     return;
+                m_userCell = true;
                 const OnShownSheet shown(m_model->shown());
                 auto& s = cur();
                 s.activeRow = current.row() + 1;
@@ -869,6 +870,7 @@ void SheetModel::editEnded()
         sheet.activeCol = at.column() + 1;
         sheet.selection = {Range{at.row() + 1, at.column() + 1, at.row() + 1, at.column() + 1}};
     }
+    m_book->m_userCell = true;
     if (m_book->m_dirty)
         m_book->m_pending->start();
 }
@@ -942,11 +944,22 @@ void F1Book::applyPending(bool fromLoop)
             m_model->endUserEdit();
     }
     picked.held = picked.picked && Sheet() != picked.sheet;
-    const unsigned what = m_dirty;
+    unsigned what = m_dirty;
     const bool allCells = std::exchange(m_allCells, false);
     m_dirty = 0;
     if (!what)
         return;
+    // The cell the program makes active (the row a writer wrote) does not
+    // take the grid's current cell from the user at work there: the keys
+    // they type on go into the cell they moved to, not the program's. (The
+    // program's active cell stays its own: Row() gives the row written.)
+    int userRow = -1, userCol = -1;
+    if (what & ChangeSheets) {
+        m_userCell = false;
+    } else if ((what & (ChangeCurrent | ChangeLayout | ChangeSelection | ChangeScroll)) && keepsUserCell()) {
+        userRow = m_view->currentIndex().row();
+        userCol = m_view->currentIndex().column();
+    }
     // (Brought up to date, the grid shows the program's current sheet, or
     // the one picked.)
     std::optional<OnShownSheet> onPicked;
@@ -970,10 +983,19 @@ void F1Book::applyPending(bool fromLoop)
         else if (what & ChangeCells)
             m_model->refreshRows(m_firstRow, m_lastRow);
     }
-    if (what & (ChangeSelection | ChangeCurrent | ChangeLayout))
+    const bool userCell = userRow >= 0 && userRow < MaxRow() && userCol < MaxCol();
+    if (userCell) {
+        // (A sheet laid out anew shows the user's cell again.)
+        const QModelIndex at = m_model->index(userRow, userCol);
+        if (what & (ChangeCurrent | ChangeLayout)) {
+            m_view->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+            m_view->scrollTo(at);
+        }
+    } else if (what & (ChangeSelection | ChangeCurrent | ChangeLayout)) {
         applySelection();
+    }
     m_syncing = false;
-    if (what & (ChangeScroll | ChangeCurrent))
+    if ((what & (ChangeScroll | ChangeCurrent)) && !userCell)
         applyScroll();
     // Widths set again as they were change nothing, unless a column moves.
     if (what & ~unsigned(ChangeWidths))
@@ -1119,6 +1141,19 @@ void F1Book::applyScroll()
         m_view->scrollTo(m_model->index(s.activeRow - 1, s.activeCol - 1));
 }
 
+bool F1Book::keepsUserCell()
+{
+    QWidget* const focus = QApplication::focusWidget();
+    if (!m_userCell || !focus || (focus != m_view && !m_view->isAncestorOf(focus))
+        || m_model->shown().sheet != Sheet()) {
+        m_userCell = false;
+        return false;
+    }
+    const QModelIndex at = m_view->currentIndex();
+    const auto& s = cur();
+    return at.isValid() && (at.row() + 1 != s.activeRow || at.column() + 1 != s.activeCol);
+}
+
 bool F1Book::userMayEdit(int row, int col) const
 {
     const OnShownSheet shown(m_model->shown());
@@ -1162,6 +1197,8 @@ bool F1Book::eventFilter(QObject* watched, QEvent* event)
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint p = static_cast<QWidget*>(watched)->mapTo(this, me->position().toPoint());
         const OnShownSheet shown(m_model->shown());
+        if (event->type() == QEvent::MouseButtonPress && watched == m_viewport)
+            m_userCell = true;
         if (event->type() == QEvent::MouseButtonPress)
             Q_EMIT MouseDown(buttonOf(me->button()), shiftOf(me->modifiers()), p.x(), p.y());
         else

@@ -15,6 +15,10 @@
 // - lets the user type into a cell: the text is taken as an entry
 //   (SetEntryRC) and EndEdit follows. On a protected sheet locked cells
 //   cannot be typed into or cleared (Delete).
+// - keeps the current cell where the user put it (a key, a click, an edit)
+//   while the keyboard stays in the grid: the cell the program makes active
+//   (a row written) is the book's, the grid's current cell stays the user's,
+//   so that the keys they type on land where they moved.
 //
 // Events (Qt signals)
 // - Click(row, col), DblClick(row, col): on a cell; row 0 is the heading
@@ -107,6 +111,11 @@ private:
     void applyScroll();
     bool userMayEdit(int row, int col) const;
     void userEdited(int row, int col, const QString& text);
+    // True while the user is at work in the grid on a cell of the sheet
+    // shown that is not the program's active cell: they put the grid's
+    // current cell there (a key, a click, an edit) and the keyboard stayed
+    // in the grid since.
+    bool keepsUserCell();
 
     QTableView* m_view = nullptr;
     QWidget* m_viewport = nullptr;   // the view's viewport, watched for its size
@@ -128,6 +137,7 @@ private:
     bool m_lastColumnFills = false;
     bool m_keepsPicked = false;
     bool m_showPicked = false;      // the next apply shows the sheet the user picked
+    bool m_userCell = false;        // the grid's current cell is where the user put it
     // The rows the grid hid or gave a height of their own, from the sheet
     // shown last: a reset with as many rows keeps each row as it was.
     std::vector<int> m_shapedRows;

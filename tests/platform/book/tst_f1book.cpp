@@ -224,6 +224,90 @@ private Q_SLOTS:
         QCOMPARE(b.EntryRC(2, 1), QString("row 2"));
     }
 
+    // The user ends a remark with a key that moves the current cell (onto a
+    // cell holding their earlier remark, or an empty one); the program then
+    // writes a row and makes its first cell active before the next keys
+    // come. The keys go on where the user moved: the remark there is
+    // replaced whole, as typing over a cell does, and the program's row
+    // keeps its text. Once the keyboard left the grid, the program's active
+    // cell is the grid's current one again.
+    void programRowTakesNotTheCellMovedTo_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<int>("row");   // where the move leads from row 2, column 3
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("written");   // the program's row (past the last: the sheet grows)
+        QTest::newRow("Up onto an earlier remark") << "up" << 1 << 3 << 5;
+        QTest::newRow("Up, the sheet grows") << "up" << 1 << 3 << 21;
+        QTest::newRow("Enter, Down") << "enter down" << 3 << 3 << 5;
+        QTest::newRow("Tab") << "tab" << 2 << 4 << 5;
+    }
+    void programRowTakesNotTheCellMovedTo()
+    {
+        QFETCH(QString, move);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(int, written);
+        F1Book b;
+        b.SetMaxRow(20);
+        b.SetMaxCol(5);
+        b.SetTextRC(1, 3, "earlier");
+        b.show();
+        b.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&b));
+        auto settle = [] {
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+        };
+        b.view()->setFocus();
+        b.view()->setCurrentIndex(at(b, 2, 3));
+        b.view()->edit(at(b, 2, 3));
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        const QPointer<QWidget> editor = QApplication::focusWidget();
+        QTest::keyClicks(editor, "first");
+        if (move == "enter down") {
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(!editor);
+            settle();
+            QTest::keyClick(b.view(), Qt::Key_Down);
+        } else {
+            QTest::keyClick(editor, move == "tab" ? Qt::Key_Tab : Qt::Key_Up);
+        }
+        QTRY_VERIFY(!editor);
+        settle();
+        QCOMPARE(b.view()->currentIndex(), at(b, row, col));
+        // The program's row, as a row writer leaves it.
+        if (written > b.MaxRow())
+            b.SetMaxRow(written);
+        b.SetTextRC(written, 1, "written");
+        b.SetActiveCell(written, 1);
+        b.ShowActiveCell();
+        settle();
+        QCOMPARE(b.Row(), written);
+        for (const QChar c : QString("second")) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            settle();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), b.view());
+        settle();
+        QCOMPARE(b.EntryRC(row, col), QString("second"));
+        QCOMPARE(b.EntryRC(2, 3), QString("first"));
+        QCOMPARE(b.EntryRC(written, 1), QString("written"));
+        if (row != 1)
+            QCOMPARE(b.EntryRC(1, 3), QString("earlier"));
+        // The keyboard goes elsewhere: the program's next row is current.
+        QLineEdit elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        elsewhere.setFocus();
+        b.SetTextRC(6, 2, "row 6");
+        b.SetActiveCell(6, 2);
+        settle();
+        QCOMPARE(b.view()->currentIndex(), at(b, 6, 2));
+    }
+
     // A sheet the user picks by its tab: the program's rows written on
     // another sheet, which it makes current, come not forward where the grid
     // keeps the sheet picked (the program's current sheet is the one picked
