@@ -110,9 +110,6 @@ public:
     // Whether the answer at `index` of the last read is the first whole one
     // after bytes were dropped.
     bool afterDrop(qsizetype index) const { return index == 0 && m_afterDrop; }
-    // Whether a set command of this request may still be answered: a reply
-    // then may be that answer run into the query's.
-    bool setAnswerMayCome() const { return !m_sets->empty(); }
     // The request's span of tries has passed (a line that never stops
     // talking was read through it): no further try is worth sending, the
     // request fails and is told within its last window.

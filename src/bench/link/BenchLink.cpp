@@ -391,12 +391,9 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
             // taken only when it looks like the meter's earlier answer to
             // the command; otherwise it is a failed try, and the next
             // answer (read on for one window) is judged in its place. So is
-            // one that does not begin as a reading's answer does while a set
-            // command's answer may still come ("O" of "OK" cut short, then
-            // "2.13"), or that begins with a stray control byte. Any other
-            // reply heard alone is read as the meter wrote it: "----" over
-            // range is the meter's answer too. Only the first reply of a
-            // read is judged.
+            // one that does not begin as a reading's answer does ("O" of a
+            // set command's answer cut short, then "2.13"). Only the first
+            // reply of a read is judged.
             if (!stxLike && whole) {
                 qsizetype at = 0;
                 for (;;) {
@@ -410,9 +407,7 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
                     // A start cut short run into what begins like it, or
                     // the tail of a start dropped, may look alike each time.
                     const bool repeated = query.startRepeated(at, reply) || query.afterDrop(at);
-                    const bool asWritten = BeginsAsReading(reply)
-                        || (!query.setAnswerMayCome() && !reply.isEmpty() && reply.front() >= QLatin1Char(' '));
-                    if ((!query.joined(at) && asWritten) || m_shapes.fits(command, reply, repeated))
+                    if ((!query.joined(at) && BeginsAsReading(reply)) || m_shapes.fits(command, reply, repeated))
                         break;
                     m_shapes.refuse(command, reply, repeated);
                     ++at;

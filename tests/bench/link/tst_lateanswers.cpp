@@ -39,34 +39,6 @@ void arm(sim::Meter& meter, const QString& fault, const QString& command, int by
 class TestLateAnswers : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // A meter over range answers text, not a number ("----", "Or"): it is
-    // its answer like any other, read at the first try and shown as the
-    // meter wrote it, also on the models with a set command before each
-    // query.
-    void textAnswerIsRead_data()
-    {
-        QTest::addColumn<QString>("model");
-        QTest::addColumn<QString>("text");
-        for (const char* m : {"PH 647", "RQ 9144", "RQ 50984"})
-            for (const char* t : {"----", "Or", " ---.-"})
-                QTest::addRow("%s \"%s\"", m, t) << QString::fromLatin1(m) << QString::fromLatin1(t);
-    }
-    void textAnswerIsRead()
-    {
-        QFETCH(QString, model);
-        QFETCH(QString, text);
-        LoopBench b(model);
-        b.open();
-        QCOMPARE(int(b.link.get_sample()), 0);
-        const qsizetype healthy = b.meter->commands.size();
-        b.meter->readings[0] = text;
-        b.clock->advance(5000);
-        QCOMPARE(int(b.link.get_sample()), 0);
-        QCOMPARE(b.link.Readings[2], text);
-        QCOMPARE(b.meter->commands.size(), 2 * healthy);
-        QVERIFY2(b.prompts->finished(), qPrintable(b.prompts->report()));
-    }
-
     void init() { basic::regional() = basic::RegionalSettings{}; }
 
     // A pH meter whose replies end at CR: "7.02" and "21.2". Three clock
