@@ -8,9 +8,7 @@
 // earlier try is this request's answer; a try that heard part of a reply
 // waits for the rest and joins it; bytes that cannot be a reply are dropped,
 // never read as one. A set command sent before the query belongs to the
-// request and owes nothing: a meter that leaves it unanswered costs nothing,
-// and its answer, when it comes after the pause before the query, is never
-// taken as the query's (see MayAnswerReading).
+// request and owes nothing.
 //
 // A reply joined across a silence longer than its window may be two replies
 // run together; the readings keep what each command's answers looked like
@@ -20,28 +18,12 @@
 
 #include <QHash>
 #include <QStringList>
-#include <deque>
-#include <memory>
 
 namespace platform::comm {
 class MSComm;
 }
 
 namespace benchlink {
-
-// Whether a whole CR-ended reply can answer a reading's query: it holds a
-// digit (a number, or an error the reading's judging knows, "ERR 6") and
-// does not begin with ACK, NAK or CAN. What a meter answers its set
-// commands with ("OK", a bare CR, ACK, NAK, CAN) cannot; while a set
-// command's answer may still come, such a reply is that answer.
-bool MayAnswerReading(const QString& reply);
-// Whether a whole CR-ended reply begins as a reading's answer does: a
-// number ("7.02", "-12.3", " 25.3\xB0C"), an error ("ERR 6", "Err7", one
-// holding "Err 6"), or a refusal (NAK, CAN). One that does not ("O" of a
-// set command's answer cut short run into "2.13", a stray ACK before
-// "2.87", a line that talks without end run into the answer) may be two
-// replies run together, as a reply joined across a silence may.
-bool BeginsAsReading(const QString& reply);
 
 class BenchRequest {
 public:
@@ -67,18 +49,9 @@ public:
     // What came after a set command of the request, within the pause before
     // its query: the set command's answer, read, traced and given back to
     // be judged, never taken as a reply. A set command owes no answer: a
-    // meter that does not answer it costs nothing. Whole replies in it that
-    // may answer a reading (MayAnswerReading) answer the tries still owed,
-    // oldest first, and are left out of what is given back; a start heard
-    // before it goes with it, and a start it leaves is dropped (its tail
-    // may come).
-    // Until its answer has come, or an answer of a query try sent after it
-    // has (the meter answers in order), a set command's answer may still
-    // come: a whole reply that cannot answer a reading is then its answer,
-    // traced and dropped wherever it comes (a try's read, or the line
-    // settling before the next request), and answers no try of the query;
-    // a try that heard only such an answer reads on for one window, the
-    // query's answer queued behind it.
+    // meter that does not answer it costs nothing. Whole replies in it
+    // answer the tries still owed, oldest first; a start heard before it
+    // goes with it, and a start it leaves is dropped (its tail may come).
     QString setAnswer();
 
     // What was heard of an answer not whole yet (empty when nothing): a try
@@ -91,22 +64,7 @@ public:
     // into the next try's answer), or it is the first whole one after bytes
     // were dropped as no reply, or after the line settled on a reply begun
     // and not ended (its start may have gone with them).
-    // So may the first when it begins with a start heard before and kept
-    // open while the line was quiet for a window.
-    bool joined(qsizetype index) const
-    {
-        return m_owedAtRead - index > 1 || afterDrop(index) || startKeptOpen(index);
-    }
-    // Whether the answer at `index` of the last read begins with a start
-    // heard before and kept open while the line was quiet for a window.
-    bool startKeptOpen(qsizetype index) const { return index == 0 && !m_openAtRead.isEmpty(); }
-    // Whether that start is followed by what begins the same way: a start
-    // cut short for good run into the next try's answer ("16" and
-    // "168.3"), as it may the same way at every try.
-    bool startRepeated(qsizetype index, const QString& reply) const
-    {
-        return startKeptOpen(index) && reply.mid(m_openAtRead.size()).startsWith(m_openAtRead);
-    }
+    bool joined(qsizetype index) const { return m_owedAtRead - index > 1 || afterDrop(index); }
     // Whether the answer at `index` of the last read is the first whole one
     // after bytes were dropped.
     bool afterDrop(qsizetype index) const { return index == 0 && m_afterDrop; }
@@ -118,37 +76,12 @@ public:
 private:
     QStringList answers(QByteArray bytes);
     qint64 dropWithinMs() const;
-    // A whole reply (its CR, and a LF after it, included) is the late
-    // answer of a set command: one may still come, and the reply cannot
-    // answer a reading. That set command is answered.
-    bool lateSetAnswer(const QByteArray& reply);
-    // A whole reply answers the oldest try owed: the set commands sent
-    // before that try are owed no answer any more.
-    void queryAnswered();
-    // A whole reply that may answer a reading is the start of the query's
-    // answer cut short for good run into a set command's late answer
-    // ("22" and "OK"): a set command's answer may still come, and the reply
-    // ends with what the meter answered this request's set commands with.
-    // The cut answer answers its try, and that set command is answered.
-    bool cutIntoSetAnswer(const QByteArray& reply);
 
     platform::comm::MSComm& m_port;
     Framing m_framing;
     qint64 m_windowMs;
-    // Query tries sent.
-    int m_sent = 0;
-    // For each set command whose answer may still come, the query tries
-    // sent before it. Shared with the line's settle before the next request
-    // (a set command's answer there answers no try either).
-    std::shared_ptr<std::deque<int>> m_sets = std::make_shared<std::deque<int>>();
-    // The last read heard a set command's late answer and nothing else.
-    bool m_onlySetAnswers = false;
-    // What the meter answered this request's set commands with ("OK").
-    QStringList m_setTexts;
     // Tries owed when the last read began.
     qsizetype m_owedAtRead = 0;
-    // The start heard before and kept open that the last read began with.
-    QString m_openAtRead;
     // Bytes were dropped as no reply since the last whole answer (as the
     // last read began, and now).
     bool m_afterDrop = false;
@@ -159,20 +92,17 @@ private:
 // reply joined across a silence longer than its window is taken only when it
 // looks like the meter's earlier answer to the same command, the last one
 // taken. Before any was taken, the last one refused serves, when it was one
-// reading (two answers alike of a meter late on every try are its own) and
-// neither is a start kept open run into what begins like it (a start cut
-// short for good runs into the next answer alike each time). Forgotten with
-// the meter.
+// reading (two answers alike of a meter late on every try are its own).
+// Forgotten with the meter.
 class AnswerShapes {
 public:
     // A reply of `command` was taken.
     void keep(const QString& command, const QString& reply);
-    // A reply of `command` was refused as joined; `repeated`: a start kept
-    // open run into what begins like it (BenchRequest::startRepeated).
-    void refuse(const QString& command, const QString& reply, bool repeated = false);
+    // A reply of `command` was refused as joined.
+    void refuse(const QString& command, const QString& reply) { m_refused.insert(command, ShapeOf(reply)); }
     // Whether the reply looks like an earlier answer to `command` (false
     // without one).
-    bool fits(const QString& command, const QString& reply, bool repeated = false) const;
+    bool fits(const QString& command, const QString& reply) const;
     void forget();
 
 private:

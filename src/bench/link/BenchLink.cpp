@@ -390,10 +390,8 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
             // window ("7" of a reply cut short for good, then "6.99") is
             // taken only when it looks like the meter's earlier answer to
             // the command; otherwise it is a failed try, and the next
-            // answer (read on for one window) is judged in its place. So is
-            // one that does not begin as a reading's answer does ("O" of a
-            // set command's answer cut short, then "2.13"). Only the first
-            // reply of a read is judged.
+            // answer (read on for one window) is judged in its place. Only
+            // the first reply of a read is judged.
             if (!stxLike && whole) {
                 qsizetype at = 0;
                 for (;;) {
@@ -403,13 +401,9 @@ bool LinkEngine::sampleReading(int k, SampleGroup group, bool& mark)
                         if (replies.isEmpty())
                             break;
                     }
-                    const QString& reply = replies.at(at);
-                    // A start cut short run into what begins like it, or
-                    // the tail of a start dropped, may look alike each time.
-                    const bool repeated = query.startRepeated(at, reply) || query.afterDrop(at);
-                    if ((!query.joined(at) && BeginsAsReading(reply)) || m_shapes.fits(command, reply, repeated))
+                    if (!query.joined(at) || m_shapes.fits(command, replies.at(at)))
                         break;
-                    m_shapes.refuse(command, reply, repeated);
+                    m_shapes.refuse(command, replies.at(at));
                     ++at;
                 }
                 replies = replies.mid(at, 1);
