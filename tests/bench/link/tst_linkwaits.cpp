@@ -161,6 +161,12 @@ struct Bench {
         control->setFocus();
         return QTest::qWaitFor([control] { return QApplication::focusWidget() == control; });
     }
+    // One step of the bench window's clock, as its timer makes it.
+    void tick()
+    {
+        clock->advance(bench::TickMs);
+        QMetaObject::invokeMethod(w.tmr_lcd, "timeout");
+    }
     // Connects, the clock stopped; false when the port stayed closed.
     bool connect()
     {
@@ -886,10 +892,7 @@ private Q_SLOTS:
         QTableView* const view = book.view();
         QVERIFY(b.focusOn(view));
         const bool rq988 = model == u"RQ 988";
-        auto tick = [&b] {
-            b.clock->advance(bench::TickMs);
-            QMetaObject::invokeMethod(b.w.tmr_lcd, "timeout");
-        };
+        const auto tick = [&b] { b.tick(); };
         b.w.b_autolog->click();
         QVERIFY(Globals::AutologOn);
         for (int i = 0; i < 2000 && book.LastRow() < 1; ++i)
@@ -1010,10 +1013,7 @@ private Q_SLOTS:
         platform::book::F1Book& book = *b.w.F1Book1;
         QTableView* const view = book.view();
         QVERIFY(b.focusOn(view));
-        auto tick = [&b] {
-            b.clock->advance(bench::TickMs);
-            QMetaObject::invokeMethod(b.w.tmr_lcd, "timeout");
-        };
+        const auto tick = [&b] { b.tick(); };
         b.w.b_autolog->click();
         QVERIFY(Globals::AutologOn);
         for (int i = 0; i < 4000 && book.LastRow() < 2; ++i)
@@ -1332,10 +1332,7 @@ private Q_SLOTS:
         platform::book::F1Book& book = *b.w.F1Book1;
         QTableView* const view = book.view();
         QVERIFY(b.focusOn(view));
-        auto tick = [&b] {
-            b.clock->advance(bench::TickMs);
-            QMetaObject::invokeMethod(b.w.tmr_lcd, "timeout");
-        };
+        const auto tick = [&b] { b.tick(); };
         b.w.b_autolog->click();
         QVERIFY(Globals::AutologOn);
         for (int i = 0; i < 2000 && book.LastRow() < 1; ++i)
@@ -1428,10 +1425,7 @@ private Q_SLOTS:
         platform::book::F1Book& book = *b.w.F1Book1;
         QTableView* const view = book.view();
         QVERIFY(b.focusOn(view));
-        auto tick = [&b] {
-            b.clock->advance(bench::TickMs);
-            QMetaObject::invokeMethod(b.w.tmr_lcd, "timeout");
-        };
+        const auto tick = [&b] { b.tick(); };
         b.w.b_autolog->click();
         QVERIFY(Globals::AutologOn);
         for (int i = 0; i < 2000 && book.LastRow() < 1; ++i)
